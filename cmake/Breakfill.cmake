@@ -1,0 +1,64 @@
+# Build helpers shared by every folder.
+
+set(BF_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+# Adds each listed folder that has a CMakeLists.txt.
+function(bf_subdirs)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# bf_library(<name> [STATIC] DIRS <folders...> [DEPS <targets...>] [EXCLUDE <regex>])
+# One shared library from every source below the folders (relative to the calling CMakeLists).
+function(bf_library name)
+  cmake_parse_arguments(A "STATIC" "EXCLUDE" "DIRS;DEPS" ${ARGN})
+  set(srcs)
+  foreach(dir IN LISTS A_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
+  endif()
+  if(A_STATIC)
+    add_library(${name} STATIC ${srcs})
+  else()
+    add_library(${name} SHARED ${srcs})
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${BF_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# bf_test(<name> DIRS <folders under tests/...> DEPS <targets...>)
+# One GoogleTest program from every .cpp below the folders; each test case becomes a ctest test.
+# The shared test main gives each program a temporary data root and a scripted UI.
+function(bf_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "DIRS;DEPS" ${ARGN})
+  set(srcs)
+  foreach(dir IN LISTS A_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${BF_WARNINGS})
+  target_link_libraries(${name} PRIVATE bf_testsupport ${A_DEPS})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${A_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8")
+endfunction()

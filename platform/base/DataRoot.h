@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The one folder under which everything the system keeps on disk lives: settings hives,
+// profiles, databases, logs and trace files. BREAKFILL_DATA_ROOT moves it, so tests and
+// trial runs never touch a user's files.
+class DataRoot {
+public:
+    static constexpr const char* EnvironmentVariable = "BREAKFILL_DATA_ROOT";
+
+    // The root folder, without a trailing "/". Created on first use.
+    static QString Path();
+
+    // A folder below the root ("Settings", "Temp", ...), created when missing.
+    static QString SubFolder(const QString& name);
+
+    // Forgets the cached root so the environment variable is read again (tests).
+    static void Reset();
+};
+
+} // namespace platform

@@ -1,0 +1,438 @@
+#include "platform/registry/SettingsStore.h"
+
+#include "platform/base/DataRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTextStream>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QString lower(const QString& s)
+{
+    return s.toLower();
+}
+
+// Escapes so a name or value survives on one line and "=" can separate them.
+QString escape(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '=': out += "\\="; break;
+        case '[': out += "\\["; break;
+        case ']': out += "\\]"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString unescape(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (c == '\\' && i + 1 < s.size()) {
+            QChar n = s[++i];
+            if (n == 'n') out += '\n';
+            else if (n == 'r') out += '\r';
+            else out += n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Index of the first "=" not escaped by a backslash, or -1.
+qsizetype unescapedEquals(const QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\') { ++i; continue; }
+        if (s[i] == '=') return i;
+    }
+    return -1;
+}
+
+bool caseLess(const QString& a, const QString& b)
+{
+    int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+std::unique_ptr<SettingsStore>& sharedInstance()
+{
+    static std::unique_ptr<SettingsStore> instance;
+    return instance;
+}
+
+QString& sharedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+SettingsStore& SettingsStore::Instance()
+{
+    static QMutex guard;
+    QMutexLocker lock(&guard);
+    QString folder = DataRoot::Path() + "/Settings";
+    if (!sharedInstance() || sharedFolder() != folder) {
+        sharedInstance() = std::make_unique<SettingsStore>(folder);
+        sharedFolder() = folder;
+    }
+    return *sharedInstance();
+}
+
+void SettingsStore::ResetInstance()
+{
+    sharedInstance().reset();
+    sharedFolder().clear();
+}
+
+SettingsStore::SettingsStore(const QString& folder) : mFolder(folder) {}
+
+QStringList SettingsStore::SplitKey(const QString& key)
+{
+    QString k = key;
+    k.replace('/', '\\');
+    return k.split('\\', Qt::SkipEmptyParts);
+}
+
+QString SettingsStore::HiveFile(Hive hive) const
+{
+    return mFolder + (hive == Hive::LocalMachine ? "/HKEY_LOCAL_MACHINE.ini" : "/HKEY_CURRENT_USER.ini");
+}
+
+SettingsStore::HiveState& SettingsStore::state(Hive hive) const
+{
+    return mHives[hive == Hive::LocalMachine ? 0 : 1];
+}
+
+void SettingsStore::refresh(Hive hive) const
+{
+    HiveState& st = state(hive);
+    QFileInfo fi(HiveFile(hive));
+    qint64 size = fi.exists() ? fi.size() : -1;
+    QDateTime stamp = fi.exists() ? fi.lastModified() : QDateTime();
+    if (!st.loaded || size != st.loadedSize || stamp != st.loadedStamp)
+        load(hive);
+}
+
+void SettingsStore::load(Hive hive) const
+{
+    HiveState& st = state(hive);
+    st.root = Key();
+    st.loaded = true;
+    QFile f(HiveFile(hive));
+    QFileInfo fi(f);
+    st.loadedSize = fi.exists() ? fi.size() : -1;
+    st.loadedStamp = fi.exists() ? fi.lastModified() : QDateTime();
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    Key* current = nullptr;
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (line.startsWith('[') && line.endsWith(']') && !line.endsWith("\\]")) {
+            QString path = unescape(line.mid(1, line.size() - 2));
+            current = findOrCreate(st.root, SplitKey(path));
+            continue;
+        }
+        if (!current)
+            continue;
+        qsizetype eq = unescapedEquals(line);
+        if (eq < 0)
+            continue;
+        QString rawName = line.left(eq);
+        QString rest = line.mid(eq + 1);
+        Value v;
+        v.name = rawName == "@" ? QString() : unescape(rawName);
+        if (rest.startsWith("dword:")) {
+            v.kind = ValueKind::Dword;
+            v.dword = rest.mid(6).toUInt();
+        } else if (rest.startsWith("sz:")) {
+            v.kind = ValueKind::String;
+            v.text = unescape(rest.mid(3));
+        } else {
+            continue;
+        }
+        current->values[lower(v.name)] = v;
+    }
+}
+
+void SettingsStore::writeKey(QString& out, const Key& k, const QString& path)
+{
+    if (!path.isEmpty()) {
+        out += '[' + escape(path) + "]\n";
+        std::vector<const Value*> vals;
+        for (const auto& [_, v] : k.values)
+            vals.push_back(&v);
+        std::sort(vals.begin(), vals.end(), [](const Value* a, const Value* b) { return caseLess(a->name, b->name); });
+        for (const Value* v : vals) {
+            QString name = v->name.isEmpty() ? QStringLiteral("@") : escape(v->name);
+            if (v->kind == ValueKind::Dword)
+                out += name + "=dword:" + QString::number(v->dword) + '\n';
+            else
+                out += name + "=sz:" + escape(v->text) + '\n';
+        }
+        out += '\n';
+    }
+    for (const auto& [_, sub] : k.subkeys)
+        writeKey(out, *sub, path.isEmpty() ? sub->name : path + '\\' + sub->name);
+}
+
+bool SettingsStore::save(Hive hive) const
+{
+    HiveState& st = state(hive);
+    QDir().mkpath(mFolder);
+    QString text = "; Breakfill settings hive\n";
+    writeKey(text, st.root, QString());
+    QSaveFile f(HiveFile(hive));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QByteArray bytes = text.toUtf8();
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        return false;
+    QFileInfo fi(HiveFile(hive));
+    st.loadedSize = fi.size();
+    st.loadedStamp = fi.lastModified();
+    return true;
+}
+
+const SettingsStore::Key* SettingsStore::find(Hive hive, const QString& key) const
+{
+    const Key* k = &state(hive).root;
+    for (const QString& part : SplitKey(key)) {
+        auto it = k->subkeys.find(lower(part));
+        if (it == k->subkeys.end())
+            return nullptr;
+        k = it->second.get();
+    }
+    return k;
+}
+
+SettingsStore::Key* SettingsStore::findOrCreate(Key& root, const QStringList& parts) const
+{
+    Key* k = &root;
+    for (const QString& part : parts) {
+        auto& slot = k->subkeys[lower(part)];
+        if (!slot) {
+            slot = std::make_unique<Key>();
+            slot->name = part;
+        }
+        k = slot.get();
+    }
+    return k;
+}
+
+std::unique_ptr<SettingsStore::Key> SettingsStore::cloneKey(const Key& k)
+{
+    auto c = std::make_unique<Key>();
+    c->name = k.name;
+    c->values = k.values;
+    for (const auto& [n, sub] : k.subkeys)
+        c->subkeys[n] = cloneKey(*sub);
+    return c;
+}
+
+bool SettingsStore::KeyExists(Hive hive, const QString& key) const
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    return SplitKey(key).isEmpty() ? true : find(hive, key) != nullptr;
+}
+
+bool SettingsStore::CreateKey(Hive hive, const QString& key)
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    if (find(hive, key))
+        return true;
+    auto backup = cloneKey(state(hive).root);
+    findOrCreate(state(hive).root, SplitKey(key));
+    if (save(hive))
+        return true;
+    state(hive).root = std::move(*backup);
+    return false;
+}
+
+bool SettingsStore::DeleteKey(Hive hive, const QString& key)
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    const Key* k = find(hive, key);
+    if (!k || !k->subkeys.empty() || SplitKey(key).isEmpty())
+        return false;
+    lock.unlock();
+    return DeleteTree(hive, key);
+}
+
+bool SettingsStore::DeleteTree(Hive hive, const QString& key)
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    QStringList parts = SplitKey(key);
+    if (parts.isEmpty())
+        return false;
+    QString leaf = lower(parts.takeLast());
+    Key* parent = &state(hive).root;
+    for (const QString& part : parts) {
+        auto it = parent->subkeys.find(lower(part));
+        if (it == parent->subkeys.end())
+            return true;
+        parent = it->second.get();
+    }
+    auto it = parent->subkeys.find(leaf);
+    if (it == parent->subkeys.end())
+        return true;
+    std::unique_ptr<Key> removed = std::move(it->second);
+    parent->subkeys.erase(it);
+    if (save(hive))
+        return true;
+    parent->subkeys[leaf] = std::move(removed);
+    return false;
+}
+
+QStringList SettingsStore::SubKeys(Hive hive, const QString& key) const
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    QStringList names;
+    if (const Key* k = find(hive, key))
+        for (const auto& [_, sub] : k->subkeys)
+            names << sub->name;
+    std::sort(names.begin(), names.end(), caseLess);
+    return names;
+}
+
+QStringList SettingsStore::ValueNames(Hive hive, const QString& key) const
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    QStringList names;
+    if (const Key* k = find(hive, key))
+        for (const auto& [_, v] : k->values)
+            names << v.name;
+    std::sort(names.begin(), names.end(), caseLess);
+    return names;
+}
+
+ValueKind SettingsStore::Kind(Hive hive, const QString& key, const QString& name) const
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    const Key* k = find(hive, key);
+    if (!k)
+        return ValueKind::Missing;
+    auto it = k->values.find(lower(name));
+    return it == k->values.end() ? ValueKind::Missing : it->second.kind;
+}
+
+std::optional<QString> SettingsStore::ReadString(Hive hive, const QString& key, const QString& name) const
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    const Key* k = find(hive, key);
+    if (!k)
+        return std::nullopt;
+    auto it = k->values.find(lower(name));
+    if (it == k->values.end() || it->second.kind != ValueKind::String)
+        return std::nullopt;
+    return it->second.text;
+}
+
+std::optional<quint32> SettingsStore::ReadDword(Hive hive, const QString& key, const QString& name) const
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    const Key* k = find(hive, key);
+    if (!k)
+        return std::nullopt;
+    auto it = k->values.find(lower(name));
+    if (it == k->values.end() || it->second.kind != ValueKind::Dword)
+        return std::nullopt;
+    return it->second.dword;
+}
+
+QString SettingsStore::GetString(Hive hive, const QString& key, const QString& name, const QString& def) const
+{
+    return ReadString(hive, key, name).value_or(def);
+}
+
+quint32 SettingsStore::GetDword(Hive hive, const QString& key, const QString& name, quint32 def) const
+{
+    return ReadDword(hive, key, name).value_or(def);
+}
+
+bool SettingsStore::SetString(Hive hive, const QString& key, const QString& name, const QString& value)
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    auto backup = cloneKey(state(hive).root);
+    Key* k = findOrCreate(state(hive).root, SplitKey(key));
+    Value v;
+    v.name = name;
+    v.kind = ValueKind::String;
+    v.text = value;
+    k->values[lower(name)] = v;
+    if (save(hive))
+        return true;
+    state(hive).root = std::move(*backup);
+    return false;
+}
+
+bool SettingsStore::SetDword(Hive hive, const QString& key, const QString& name, quint32 value)
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    auto backup = cloneKey(state(hive).root);
+    Key* k = findOrCreate(state(hive).root, SplitKey(key));
+    Value v;
+    v.name = name;
+    v.kind = ValueKind::Dword;
+    v.dword = value;
+    k->values[lower(name)] = v;
+    if (save(hive))
+        return true;
+    state(hive).root = std::move(*backup);
+    return false;
+}
+
+bool SettingsStore::DeleteValue(Hive hive, const QString& key, const QString& name)
+{
+    QMutexLocker lock(&mMutex);
+    refresh(hive);
+    const Key* found = find(hive, key);
+    if (!found)
+        return false;
+    Key* k = const_cast<Key*>(found);
+    auto it = k->values.find(lower(name));
+    if (it == k->values.end())
+        return false;
+    Value removed = it->second;
+    k->values.erase(it);
+    if (save(hive))
+        return true;
+    k->values[lower(name)] = removed;
+    return false;
+}
+
+} // namespace platform

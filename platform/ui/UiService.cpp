@@ -1,0 +1,321 @@
+#include "platform/ui/UiService.h"
+
+#include "platform/base/TraceHook.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace platform {
+
+namespace {
+
+std::shared_ptr<IUiService>& installed()
+{
+    static std::shared_ptr<IUiService> service;
+    return service;
+}
+
+template <typename T>
+bool takeFront(std::vector<T>& queue, T* out)
+{
+    if (queue.empty())
+        return false;
+    *out = std::move(queue.front());
+    queue.erase(queue.begin());
+    return true;
+}
+
+QMessageBox::StandardButton toQt(int result)
+{
+    switch (result) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+} // namespace
+
+std::vector<int> ButtonsOf(int style)
+{
+    switch (style & 7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+int DefaultAnswer(int style)
+{
+    std::vector<int> buttons = ButtonsOf(style);
+    size_t index = static_cast<size_t>((style >> 8) & 3);
+    return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+bool IsOpenableUrl(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    QString scheme = url.scheme().toLower();
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "file";
+}
+
+IUiService& Ui()
+{
+    auto& s = installed();
+    if (!s)
+        s = std::make_shared<QtUiService>();
+    return *s;
+}
+
+void InstallUi(std::shared_ptr<IUiService> service)
+{
+    installed() = std::move(service);
+}
+
+std::shared_ptr<IUiService> CurrentUi()
+{
+    Ui();
+    return installed();
+}
+
+// ---- Qt ----
+
+int QtUiService::MsgBox(const QString& text, int style, const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box.setText(text);
+    switch (style & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    std::vector<int> buttons = ButtonsOf(style);
+    QMessageBox::StandardButtons set;
+    for (int b : buttons)
+        set |= toQt(b);
+    box.setStandardButtons(set);
+    box.setDefaultButton(toQt(DefaultAnswer(style)));
+    // Escape gives Cancel where there is one, else the only button.
+    int result = box.exec();
+    for (int b : buttons)
+        if (toQt(b) == result)
+            return b;
+    for (int b : buttons)
+        if (b == vbCancel)
+            return vbCancel;
+    return buttons.size() == 1 ? buttons.front() : DefaultAnswer(style);
+}
+
+std::optional<QString> QtUiService::InputBox(const QString& prompt, const QString& title, const QString& def)
+{
+    bool ok = false;
+    QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, def, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QStringList QtUiService::ChooseFiles(const FileRequest& r)
+{
+    QWidget* parent = QApplication::activeWindow();
+    QString start = r.fileName.isEmpty() ? r.folder : (r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName);
+    switch (r.mode) {
+    case FileRequest::Open: {
+        QString f = QFileDialog::getOpenFileName(parent, r.title, start, r.filter);
+        return f.isEmpty() ? QStringList() : QStringList{f};
+    }
+    case FileRequest::OpenMany:
+        return QFileDialog::getOpenFileNames(parent, r.title, start, r.filter);
+    case FileRequest::Save: {
+        QString f = QFileDialog::getSaveFileName(parent, r.title, start, r.filter);
+        return f.isEmpty() ? QStringList() : QStringList{f};
+    }
+    case FileRequest::Folder: {
+        QString f = QFileDialog::getExistingDirectory(parent, r.title, r.folder);
+        return f.isEmpty() ? QStringList() : QStringList{f};
+    }
+    }
+    return {};
+}
+
+std::optional<QColor> QtUiService::ChooseColour(const QColor& initial, const QString& title)
+{
+    QColor c = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUiService::OpenUrl(const QUrl& url)
+{
+    if (!IsOpenableUrl(url))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+void QtUiService::SetWaitCursor(bool on)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (on) {
+        ++mWaitDepth;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (mWaitDepth > 0) {
+        --mWaitDepth;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtUiService::DoEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// ---- Silent ----
+
+int SilentUiService::MsgBox(const QString& text, int style, const QString& title)
+{
+    int answer = DefaultAnswer(style);
+    TraceHook::Write("Silent message '" + title + "': " + text, 5);
+    return answer;
+}
+
+std::optional<QString> SilentUiService::InputBox(const QString& prompt, const QString& title, const QString&)
+{
+    TraceHook::Write("Silent input box '" + title + "' cancelled: " + prompt, 5);
+    return std::nullopt;
+}
+
+QStringList SilentUiService::ChooseFiles(const FileRequest& r)
+{
+    TraceHook::Write("Silent file chooser cancelled: " + r.title, 5);
+    return {};
+}
+
+std::optional<QColor> SilentUiService::ChooseColour(const QColor&, const QString& title)
+{
+    TraceHook::Write("Silent colour chooser cancelled: " + title, 5);
+    return std::nullopt;
+}
+
+bool SilentUiService::ChoosePrinter(QPrinter&, const QString& title)
+{
+    TraceHook::Write("Silent printer chooser cancelled: " + title, 5);
+    return false;
+}
+
+bool SilentUiService::OpenUrl(const QUrl& url)
+{
+    TraceHook::Write("Silent run did not open " + url.toString(), 5);
+    return false;
+}
+
+void SilentUiService::DoEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// ---- Scripted ----
+
+int ScriptedUiService::MsgBox(const QString& text, int style, const QString& title)
+{
+    mRecords.push_back({"MsgBox", text, title, style});
+    int answer = 0;
+    if (takeFront(mAnswers, &answer))
+        return answer;
+    return DefaultAnswer(style);
+}
+
+std::optional<QString> ScriptedUiService::InputBox(const QString& prompt, const QString& title, const QString&)
+{
+    mRecords.push_back({"InputBox", prompt, title, 0});
+    std::optional<QString> answer;
+    if (takeFront(mInputs, &answer))
+        return answer;
+    return std::nullopt;
+}
+
+QStringList ScriptedUiService::ChooseFiles(const FileRequest& r)
+{
+    mRecords.push_back({"ChooseFiles", r.title, r.title, static_cast<int>(r.mode)});
+    QStringList answer;
+    takeFront(mFiles, &answer);
+    return answer;
+}
+
+std::optional<QColor> ScriptedUiService::ChooseColour(const QColor&, const QString& title)
+{
+    mRecords.push_back({"ChooseColour", title, title, 0});
+    std::optional<QColor> answer;
+    takeFront(mColours, &answer);
+    return answer;
+}
+
+bool ScriptedUiService::ChoosePrinter(QPrinter&, const QString& title)
+{
+    mRecords.push_back({"ChoosePrinter", title, title, 0});
+    bool answer = false;
+    takeFront(mPrinters, &answer);
+    return answer;
+}
+
+bool ScriptedUiService::OpenUrl(const QUrl& url)
+{
+    mRecords.push_back({"OpenUrl", url.toString(), QString(), 0});
+    return IsOpenableUrl(url);
+}
+
+void ScriptedUiService::DoEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+QStringList ScriptedUiService::Messages() const
+{
+    QStringList out;
+    for (const Record& r : mRecords)
+        if (r.kind == "MsgBox")
+            out << r.text;
+    return out;
+}
+
+void ScriptedUiService::Clear()
+{
+    mRecords.clear();
+    mAnswers.clear();
+    mInputs.clear();
+    mFiles.clear();
+    mColours.clear();
+    mPrinters.clear();
+}
+
+} // namespace platform

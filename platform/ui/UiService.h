@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPrinter;
+
+namespace platform {
+
+// Message box styles and answers with the design's numbers, so calls read as it does.
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+
+enum MsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+};
+
+// The answer a box gives when nobody is there to press a button: its default button.
+int DefaultAnswer(int style);
+// The buttons of a style in order, as results.
+std::vector<int> ButtonsOf(int style);
+// Only web, mail and local file links are opened.
+bool IsOpenableUrl(const QUrl& url);
+
+struct FileRequest {
+    enum Mode { Open, OpenMany, Save, Folder };
+    Mode mode = Open;
+    QString title;
+    QString folder;   // starting folder
+    QString fileName; // suggested name
+    QString filter;   // Qt filter text, "Audio (*.wav *.mp3);;All files (*)"
+};
+
+// Every modal window the system shows goes through one of these. Production shows Qt
+// dialogs; tests install a scripted one; unattended runs a silent one.
+class IUiService {
+public:
+    virtual ~IUiService() = default;
+
+    // A message box; returns one of MsgBoxResult.
+    virtual int MsgBox(const QString& text, int style, const QString& title) = 0;
+    // Nothing when cancelled.
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& def) = 0;
+    // Chosen paths; empty when cancelled.
+    virtual QStringList ChooseFiles(const FileRequest& request) = 0;
+    virtual std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) = 0;
+    // Lets the user pick and set up a printer; false when cancelled.
+    virtual bool ChoosePrinter(QPrinter& printer, const QString& title) = 0;
+    virtual bool OpenUrl(const QUrl& url) = 0;
+    virtual void SetWaitCursor(bool on) = 0;
+    // Lets the window system run, so windows repaint and a Stop button can be pressed.
+    virtual void DoEvents() = 0;
+    // False for silent and scripted services: nobody will see a window.
+    virtual bool IsInteractive() const = 0;
+};
+
+// The service in use. Until one is installed, the Qt one.
+IUiService& Ui();
+void InstallUi(std::shared_ptr<IUiService> service);
+std::shared_ptr<IUiService> CurrentUi();
+
+// Shows real Qt dialogs.
+class QtUiService : public IUiService {
+public:
+    int MsgBox(const QString& text, int style, const QString& title) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& def) override;
+    QStringList ChooseFiles(const FileRequest& request) override;
+    std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
+    bool ChoosePrinter(QPrinter& printer, const QString& title) override;
+    bool OpenUrl(const QUrl& url) override;
+    void SetWaitCursor(bool on) override;
+    void DoEvents() override;
+    bool IsInteractive() const override { return true; }
+
+private:
+    int mWaitDepth = 0;
+};
+
+// Unattended: every box answers its default and its text goes to the trace; choosers are
+// cancelled; nothing is opened.
+class SilentUiService : public IUiService {
+public:
+    int MsgBox(const QString& text, int style, const QString& title) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& def) override;
+    QStringList ChooseFiles(const FileRequest& request) override;
+    std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
+    bool ChoosePrinter(QPrinter& printer, const QString& title) override;
+    bool OpenUrl(const QUrl& url) override;
+    void SetWaitCursor(bool) override {}
+    void DoEvents() override;
+    bool IsInteractive() const override { return false; }
+};
+
+// For tests: records what would have been shown and gives the answers queued for it.
+// With no answer queued, a box gives its default and a chooser is cancelled.
+class ScriptedUiService : public IUiService {
+public:
+    struct Record {
+        QString kind; // "MsgBox", "InputBox", "ChooseFiles", "ChooseColour", "ChoosePrinter", "OpenUrl"
+        QString text;
+        QString title;
+        int style = 0;
+    };
+
+    int MsgBox(const QString& text, int style, const QString& title) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& def) override;
+    QStringList ChooseFiles(const FileRequest& request) override;
+    std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
+    bool ChoosePrinter(QPrinter& printer, const QString& title) override;
+    bool OpenUrl(const QUrl& url) override;
+    void SetWaitCursor(bool on) override { mWaitCursor = on; }
+    void DoEvents() override;
+    bool IsInteractive() const override { return false; }
+
+    void QueueAnswer(int result) { mAnswers.push_back(result); }
+    void QueueInput(std::optional<QString> text) { mInputs.push_back(std::move(text)); }
+    void QueueFiles(QStringList paths) { mFiles.push_back(std::move(paths)); }
+    void QueueColour(std::optional<QColor> colour) { mColours.push_back(colour); }
+    void QueuePrinter(bool accept) { mPrinters.push_back(accept); }
+
+    const std::vector<Record>& Records() const { return mRecords; }
+    // Texts of the message boxes shown so far.
+    QStringList Messages() const;
+    void Clear();
+    bool WaitCursor() const { return mWaitCursor; }
+
+private:
+    std::vector<Record> mRecords;
+    std::vector<int> mAnswers;
+    std::vector<std::optional<QString>> mInputs;
+    std::vector<QStringList> mFiles;
+    std::vector<std::optional<QColor>> mColours;
+    std::vector<bool> mPrinters;
+    bool mWaitCursor = false;
+};
+
+} // namespace platform

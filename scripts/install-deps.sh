@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs, only where missing, every Debian package the build, the tests and the program need.
+# Safe to run again: packages already present are skipped and apt is not touched.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
+  qt6-multimedia-dev libqt6serialport6-dev libqt6opengl6-dev
+  qt6-l10n-tools
+  # decoding, zip
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libzip-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # server database for the server-database tests
+  postgresql postgresql-client
+  # stable font metrics, screenshots, PDF checks
+  fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils
+  # SQLite shell for inspecting station databases
+  sqlite3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

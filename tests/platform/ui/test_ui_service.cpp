@@ -1,0 +1,79 @@
+#include "platform/base/TraceHook.h"
+#include "platform/ui/UiService.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(UiService, DefaultAnswersFollowTheDefaultButton)
+{
+    struct Case { int style; int answer; };
+    const Case cases[] = {
+        {vbOKOnly, vbOK},
+        {vbOKCancel | vbDefaultButton2, vbCancel},
+        {vbYesNo | vbQuestion | vbDefaultButton2, vbNo},
+        {vbYesNo | vbQuestion, vbYes},
+        {vbYesNoCancel | vbDefaultButton3, vbCancel},
+        {vbAbortRetryIgnore | vbDefaultButton2, vbRetry},
+        {vbRetryCancel | vbDefaultButton3, vbRetry}, // no third button: the first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultAnswer(c.style), c.answer) << c.style;
+}
+
+TEST(UiService, ScriptedRecordsTextIconAndGivesTheAnswer)
+{
+    bftest::TempDataRoot root;
+    root.Ui().QueueAnswer(vbYes);
+    int first = Ui().MsgBox("Delete the advert?", vbYesNo | vbQuestion | vbDefaultButton2, "Breakfill");
+    int second = Ui().MsgBox("The cart is in use.", vbExclamation, "Breakfill");
+    EXPECT_EQ(first, vbYes);
+    EXPECT_EQ(second, vbOK);
+    ASSERT_EQ(root.Ui().Records().size(), 2u);
+    EXPECT_EQ(root.Ui().Records()[0].text, "Delete the advert?");
+    EXPECT_EQ(root.Ui().Records()[0].style & 0x70, static_cast<int>(vbQuestion));
+    EXPECT_EQ(root.Ui().Records()[1].style & 0x70, static_cast<int>(vbExclamation));
+    EXPECT_EQ(root.Ui().Messages(), (QStringList{"Delete the advert?", "The cart is in use."}));
+}
+
+TEST(UiService, ScriptedChoosersAreCancelledUnlessAnswered)
+{
+    bftest::TempDataRoot root;
+    EXPECT_TRUE(Ui().ChooseFiles({FileRequest::Open, "Open", "", "", ""}).isEmpty());
+    root.Ui().QueueFiles({"/tmp/a.wav"});
+    EXPECT_EQ(Ui().ChooseFiles({FileRequest::Open, "Open", "", "", ""}), QStringList{"/tmp/a.wav"});
+    EXPECT_FALSE(Ui().InputBox("Name?", "Title", "x").has_value());
+    root.Ui().QueueInput(QString("typed"));
+    EXPECT_EQ(Ui().InputBox("Name?", "Title", "x").value_or(""), "typed");
+}
+
+TEST(UiService, OnlyWebMailAndFileLinksOpen)
+{
+    EXPECT_TRUE(IsOpenableUrl(QUrl("https://example.org/")));
+    EXPECT_TRUE(IsOpenableUrl(QUrl("mailto:sales@example.org")));
+    EXPECT_TRUE(IsOpenableUrl(QUrl::fromLocalFile("/tmp/report.pdf")));
+    EXPECT_FALSE(IsOpenableUrl(QUrl("javascript:alert(1)")));
+    EXPECT_FALSE(IsOpenableUrl(QUrl("smb://server/share")));
+}
+
+TEST(UiService, SilentNeverShowsAWindowAndTracesTheText)
+{
+    QStringList traced;
+    TraceHook::Install([&](const QString& t, int) { traced << t; });
+    auto previous = CurrentUi();
+    InstallUi(std::make_shared<SilentUiService>());
+    int answer = Ui().MsgBox("No station database is open.", vbExclamation | vbYesNo | vbDefaultButton2, "Breakfill");
+    bool opened = Ui().OpenUrl(QUrl("https://example.org"));
+    auto input = Ui().InputBox("Password", "Log in", "");
+    InstallUi(previous);
+    TraceHook::Install(nullptr);
+    EXPECT_EQ(answer, vbNo);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(input.has_value());
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    ASSERT_FALSE(traced.isEmpty());
+    EXPECT_TRUE(traced.first().contains("No station database is open."));
+}

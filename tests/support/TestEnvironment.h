@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/ui/UiService.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace bftest {
+
+// A fresh data root in a temporary folder and a scripted UI for one test; the previous
+// root and UI come back when it ends.
+class TempDataRoot {
+public:
+    TempDataRoot();
+    ~TempDataRoot();
+    QString Path() const { return mDir.path(); }
+    // A file or folder path below the root.
+    QString File(const QString& relative) const { return mDir.path() + "/" + relative; }
+    platform::ScriptedUiService& Ui() { return *mUi; }
+    std::shared_ptr<platform::ScriptedUiService> UiPtr() { return mUi; }
+
+private:
+    QTemporaryDir mDir;
+    QByteArray mPreviousRoot;
+    std::shared_ptr<platform::IUiService> mPreviousUi;
+    std::shared_ptr<platform::ScriptedUiService> mUi;
+};
+
+// Writes bytes to a file, creating folders; false on failure.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+QByteArray ReadFile(const QString& path);
+
+} // namespace bftest

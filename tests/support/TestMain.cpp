@@ -1,0 +1,26 @@
+// Shared main of every test program: a headless application, a private data root and a
+// scripted UI, so no test touches a user's files or blocks on a window.
+#include "platform/base/DataRoot.h"
+#include "platform/ui/UiService.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    qputenv(platform::DataRoot::EnvironmentVariable, root.path().toUtf8());
+    platform::DataRoot::Reset();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("CorvaneBreakfill4");
+    platform::InstallUi(std::make_shared<platform::ScriptedUiService>());
+
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    platform::InstallUi(nullptr);
+    return result;
+}
