@@ -36,29 +36,36 @@ function(bf_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# bf_test(<name> DIRS <folders under tests/...> DEPS <targets...>)
-# One GoogleTest program from every .cpp below the folders; each test case becomes a ctest test.
+# bf_test(<prefix> DIRS <folders> DEPS <targets...> [TIMEOUT <s>])
+# One GoogleTest program per .cpp file below the folders (so one broken file breaks only its
+# own program), named <prefix>_<file>; each test case becomes a ctest test. Other .cpp/.h
+# files in a "fixtures" folder below are compiled into every program of the call.
 # The shared test main gives each program a temporary data root and a scripted UI.
-function(bf_test name)
+function(bf_test prefix)
   cmake_parse_arguments(A "" "TIMEOUT" "DIRS;DEPS" ${ARGN})
-  set(srcs)
-  foreach(dir IN LISTS A_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
-    list(APPEND srcs ${found})
-  endforeach()
-  if(NOT srcs)
-    return()
-  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  add_executable(${name} ${srcs})
-  target_compile_options(${name} PRIVATE ${BF_WARNINGS})
-  target_link_libraries(${name} PRIVATE bf_testsupport ${A_DEPS})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${A_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8")
+  set(tests)
+  set(fixtures)
+  foreach(dir IN LISTS A_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB_RECURSE fx CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/fixtures/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/fixtures/*.h)
+    list(FILTER found EXCLUDE REGEX "/fixtures/")
+    list(APPEND tests ${found})
+    list(APPEND fixtures ${fx})
+  endforeach()
+  foreach(src IN LISTS tests)
+    get_filename_component(base ${src} NAME_WE)
+    set(name ${prefix}_${base})
+    add_executable(${name} ${src} ${fixtures})
+    target_compile_options(${name} PRIVATE ${BF_WARNINGS})
+    target_link_libraries(${name} PRIVATE bf_testsupport ${A_DEPS})
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${A_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8")
+  endforeach()
 endfunction()

@@ -9,7 +9,7 @@ PACKAGES=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-multimedia-dev libqt6serialport6-dev libqt6opengl6-dev
-  qt6-l10n-tools
+  qt6-l10n-tools libxkbcommon-dev
   # decoding, zip
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libzip-dev
   # tests and benchmarks

@@ -1,0 +1,12 @@
+#include "breakfill/services/Globals.h"
+
+ProgramGlobals& Globals()
+{
+    static ProgramGlobals globals;
+    return globals;
+}
+
+void ResetGlobals()
+{
+    Globals() = ProgramGlobals{};
+}
