@@ -64,6 +64,7 @@ function(bf_test prefix)
     target_compile_options(${name} PRIVATE ${BF_WARNINGS})
     target_link_libraries(${name} PRIVATE bf_testsupport ${A_DEPS})
     gtest_discover_tests(${name}
+      TEST_PREFIX "${prefix}."
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8")

@@ -1,0 +1,236 @@
+#include "breakfill/scheduling/AdvertLog_FN.h"
+
+#include <QStringDecoder>
+#include <QStringList>
+#include <cmath>
+
+namespace AdvertLog_FN {
+
+namespace {
+
+// Columns count from 1; a column beyond the end reads as nothing.
+QString cols(const QString& line, int first, int count)
+{
+    if (first - 1 >= line.size())
+        return {};
+    return line.mid(first - 1, count);
+}
+
+QString colsToEnd(const QString& line, int first)
+{
+    if (first - 1 >= line.size())
+        return {};
+    return line.mid(first - 1);
+}
+
+// Exactly width characters: longer text is cut so later columns never shift.
+QString fitLeft(const QString& text, int width)
+{
+    return text.left(width).leftJustified(width, ' ');
+}
+
+QString fitRight(const QString& text, int width)
+{
+    return text.left(width).rightJustified(width, ' ');
+}
+
+// The number at the start of a text, blanks ignored; 0 when there is none.
+double leadingNumber(const QString& text)
+{
+    QString digits;
+    bool seenPoint = false;
+    for (QChar c : text) {
+        if (c == ' ')
+            continue;
+        if (c.isDigit()) {
+            digits += c;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+            digits += c;
+        } else if ((c == '-' || c == '+') && digits.isEmpty()) {
+            digits += c;
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    double v = digits.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+// "mm:ss" (or "h:mm:ss", "ss") as seconds.
+double lengthTextToSeconds(const QString& text)
+{
+    double total = 0;
+    for (const QString& part : text.split(':'))
+        total = total * 60 + leadingNumber(part);
+    return total;
+}
+
+QString secondsAsClock(float seconds)
+{
+    long s = std::lround(std::floor(seconds));
+    if (s < 0)
+        s = 0;
+    s %= 86400;
+    return QString("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QChar('0'))
+        .arg((s / 60) % 60, 2, 10, QChar('0'))
+        .arg(s % 60, 2, 10, QChar('0'));
+}
+
+QChar ansiChar(int code)
+{
+    if (code < 0x80 || code > 0x9F)
+        return QChar(code);
+    static QStringDecoder decoder("windows-1252");
+    char byte = static_cast<char>(code);
+    QString s = decoder.isValid() ? decoder.decode(QByteArray(&byte, 1)) : QString(QChar(code));
+    return s.isEmpty() ? QChar(code) : s[0];
+}
+
+int hexValue(QChar c)
+{
+    if (c >= '0' && c <= '9') return c.unicode() - '0';
+    if (c >= 'a' && c <= 'f') return c.unicode() - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString FormatAdvertLogFields(const QString& time, const QString& itemType, const QString& cart,
+                              const QString& title, const QString& schedulerRef, float length,
+                              const QString& notes)
+{
+    // Halves go to the even number (29.5 -> 30, 28.5 -> 28).
+    double rounded = std::nearbyint(static_cast<double>(length));
+    QString line = fitLeft(time, 8) + "|" + fitLeft(itemType, 4) + "|" + fitRight(cart, 8) + "|" +
+                   fitLeft(title, 30) + "|" + fitRight(QString::number(static_cast<qint64>(rounded)), 4) + "|" +
+                   schedulerRef;
+    if (!notes.isEmpty())
+        line = line.leftJustified(99, ' ') + "|" + EncodeLogText(notes);
+    return line;
+}
+
+QString BuildAdvertLogLine(float startTime, const QString& itemType, const QString& cart, const QString& title,
+                           const QString& schedulerRef, float length, const QString& notes)
+{
+    return FormatAdvertLogFields(secondsAsClock(startTime).left(8), itemType, cart, title, schedulerRef, length, notes);
+}
+
+QString NormaliseAdvertLogLine(const QString& line)
+{
+    auto at = [&](int column) { return column - 1 < line.size() ? line[column - 1] : QChar(); };
+    QChar first = at(1);
+    if ((first == 'C' || first == 'c') && at(6) == ':') {
+        QString hhmm = cols(line, 2, 4);
+        QString time = hhmm.left(2) + ":" + hhmm.mid(2, 2) + ":00";
+        QString lengthText = cols(line, 39, 5);
+        lengthText.replace(' ', '0');
+        return FormatAdvertLogFields(time, QString(), cols(line, 9, 4), cols(line, 13, 26), cols(line, 48, 32),
+                                     static_cast<float>(lengthTextToSeconds(lengthText)), QString());
+    }
+    if (at(5) == '|') {
+        return FormatAdvertLogFields(cols(line, 6, 8), cols(line, 21, 4), cols(line, 15, 5), cols(line, 26, 42),
+                                     QString(), static_cast<float>(leadingNumber(cols(line, 70, 4))), QString());
+    }
+    if (at(6) == '|') {
+        return line.left(5) + ":00" + cols(line, 6, 6) + "    " + cols(line, 12, 36) + " " + colsToEnd(line, 48);
+    }
+    return line;
+}
+
+float GetAdvertLogLineTime(const QString& line)
+{
+    if (line.isEmpty())
+        return -1.0f;
+    QString n = NormaliseAdvertLogLine(line);
+    double h = leadingNumber(cols(n, 1, 2));
+    double m = leadingNumber(cols(n, 4, 2));
+    double s = leadingNumber(cols(n, 7, 2));
+    return static_cast<float>(h * 3600 + m * 60 + s);
+}
+
+QString GetAdvertLogLineType(const QString& line)
+{
+    if (line.isEmpty())
+        return {};
+    return cols(NormaliseAdvertLogLine(line), 10, 4).trimmed().toUpper();
+}
+
+QString GetAdvertLogLineCart(const QString& line, qint32 cartOffset)
+{
+    if (line.isEmpty())
+        return "0";
+    QString cart = cols(NormaliseAdvertLogLine(line), 15, 8).trimmed();
+    if (cartOffset == 0)
+        return cart;
+    return QString::number(static_cast<qint64>(leadingNumber(cart)) + cartOffset);
+}
+
+QString GetAdvertLogLineTitle(const QString& line)
+{
+    if (line.isEmpty())
+        return {};
+    return cols(NormaliseAdvertLogLine(line), 24, 30).trimmed();
+}
+
+QString GetAdvertLogLineSchedulerRef(const QString& line)
+{
+    if (line.isEmpty())
+        return {};
+    return cols(NormaliseAdvertLogLine(line), 60, 34);
+}
+
+QString GetAdvertLogLineNotes(const QString& line)
+{
+    if (line.isEmpty())
+        return {};
+    QString notes = colsToEnd(NormaliseAdvertLogLine(line), 101).trimmed();
+    return notes.isEmpty() ? notes : DecodeLogText(notes);
+}
+
+// Blank as "+"; "+", "%", "|" and control characters as "%" and two hex digits, so the
+// notes stay on one line and decode back unchanged.
+QString EncodeLogText(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        ushort u = c.unicode();
+        if (c == ' ')
+            out += '+';
+        else if (c == '+' || c == '%' || c == '|' || u < 32 || u == 127)
+            out += QString("%%1").arg(u, 2, 16, QChar('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString DecodeLogText(const QString& text)
+{
+    QString t = text;
+    t.replace('+', ' ');
+    if (!t.contains('%'))
+        return t;
+    QString out;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        QChar c = t[i];
+        if (c == '%' && i + 2 < t.size()) {
+            int hi = hexValue(t[i + 1]);
+            int lo = hexValue(t[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += ansiChar(hi * 16 + lo);
+                i += 3;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace AdvertLog_FN
