@@ -1,0 +1,152 @@
+#include "controls/render/GraphicFunctions.h"
+
+#include "controls/render/Twips.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/frmGraphicsHolder.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+
+namespace GraphicFunctions {
+
+namespace {
+
+// One shared renderer per library; all users run on the host's user-interface thread.
+std::shared_ptr<cGraphicsRenderer> gSharedRenderer;
+int gSharedUsers = 0;
+
+int Channel(int value, float factor)
+{
+    const double product = static_cast<double>(value) * static_cast<double>(factor);
+    return std::min(255, std::max(0, Twips::RoundEven(product)));
+}
+
+} // namespace
+
+QColor ToQColor(OLE_COLOR colour)
+{
+    if (colour & 0x80000000u) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (colour & 0xFF) {
+        case 5: return pal.color(QPalette::Base);             // window background
+        case 6: return pal.color(QPalette::Shadow);           // window frame
+        case 8: return pal.color(QPalette::Text);             // window text
+        case 13: return pal.color(QPalette::Highlight);
+        case 14: return pal.color(QPalette::HighlightedText);
+        case 15: return pal.color(QPalette::Button);          // button face
+        case 16: return pal.color(QPalette::Dark);            // button shadow
+        case 17: return pal.color(QPalette::Disabled, QPalette::Text);
+        case 18: return pal.color(QPalette::ButtonText);
+        case 20: return pal.color(QPalette::Light);           // button highlight
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+qint32 FromQColor(const QColor& colour)
+{
+    return RGB(colour.red(), colour.green(), colour.blue());
+}
+
+qint32 TranslateColour(OLE_COLOR colour)
+{
+    return (colour & 0x80000000u) ? FromQColor(ToQColor(colour)) : static_cast<qint32>(colour & 0xFFFFFF);
+}
+
+qint32 ApplyFactors(qint32 colour, const tyFactors& factors)
+{
+    return RGB(Channel(RedOf(colour), factors.RedCustomFactor), Channel(GreenOf(colour), factors.GreenCustomFactor),
+               Channel(BlueOf(colour), factors.BlueCustomFactor));
+}
+
+void RecolourPicture(const QImage& source, QImage& dest, int width, int height, const tyFactors& factors)
+{
+    if (source.isNull() || width <= 0 || height <= 0)
+        return;
+    QImage work = source.convertToFormat(QImage::Format_RGB32).copy(0, 0, width, height);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(work.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = line[x];
+            const qint32 c = ApplyFactors(RGB(qRed(p), qGreen(p), qBlue(p)), factors);
+            line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+        }
+    }
+    if (dest.width() < width || dest.height() < height || dest.format() != QImage::Format_RGB32)
+        dest = QImage(std::max(width, dest.width()), std::max(height, dest.height()), QImage::Format_RGB32);
+    QPainter p(&dest);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, work);
+}
+
+void RenderGraphics(frmGraphicsHolder* holder, tyFactors& factors)
+{
+    if (!holder)
+        return;
+    factors.MainColour = ApplyFactors(0xAAAAAA, factors);
+    factors.InnerColour = ApplyFactors(0x777777, factors);
+    factors.LightColour = ApplyFactors(0xC6C6C6, factors);
+    auto render = [&factors](const QImage& src, QImage& dst) {
+        RecolourPicture(src, dst, src.width(), src.height(), factors);
+    };
+    render(holder->picOriginalPanels, holder->picRenderPanels);
+    render(holder->picOriginalWave, holder->picRenderWave);
+    for (int i = 0; i < 4; ++i)
+        render(holder->picOriginalTabs[i], holder->picRenderTabs[i]);
+}
+
+std::shared_ptr<cGraphicsRenderer> AcquireDefaultRenderer()
+{
+    if (!gSharedRenderer) {
+        gSharedRenderer = std::make_shared<cGraphicsRenderer>();
+        gSharedRenderer->SetIsGlobalRenderer(true);
+    }
+    ++gSharedUsers;
+    return gSharedRenderer;
+}
+
+void ReleaseDefaultRenderer()
+{
+    if (!gSharedRenderer)
+        return;
+    if (--gSharedUsers <= 0) {
+        gSharedUsers = 0;
+        gSharedRenderer.reset();
+    }
+}
+
+std::shared_ptr<cGraphicsRenderer> CurrentDefaultRenderer()
+{
+    return gSharedRenderer;
+}
+
+int DefaultRendererUsers()
+{
+    return gSharedUsers;
+}
+
+QFont StdFont(const QFont& font)
+{
+    QFont f(font.family());
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    f.setPixelSize(std::max(1, Twips::RoundEven(20.0 * points / Twips::TwipsPerPixelY)));
+    f.setWeight(font.weight());
+    f.setItalic(font.italic());
+    f.setUnderline(font.underline());
+    f.setStrikeOut(font.strikeOut());
+    return f;
+}
+
+void SelectStdFont(QPainter& dc, const QFont& font, QFont& newFont, QFont& previousFont)
+{
+    if (!dc.isActive())
+        return;
+    newFont = StdFont(font);
+    previousFont = dc.font();
+    dc.setFont(newFont);
+}
+
+} // namespace GraphicFunctions
