@@ -1,0 +1,263 @@
+#include "breakfill/adverts/RowSet.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool isTextType(const QMetaType& type)
+{
+    switch (type.id()) {
+    case QMetaType::QString:
+    case QMetaType::QChar:
+    case QMetaType::Char:
+    case QMetaType::QByteArray:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Prepares, binds and runs one statement; the error text on failure.
+bool execute(QSqlQuery& query, const QString& sql, const QVariantList& values, QString& error)
+{
+    if (!query.prepare(sql)) {
+        error = query.lastError().text();
+        return false;
+    }
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec()) {
+        error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString RowSet::quoted(const QString& identifier, bool table) const
+{
+    const QSqlDriver* driver = mDb.driver();
+    if (!driver)
+        return identifier;
+    const auto kind = table ? QSqlDriver::TableName : QSqlDriver::FieldName;
+    if (driver->isIdentifierEscaped(identifier, kind))
+        return identifier;
+    return driver->escapeIdentifier(identifier, kind);
+}
+
+bool RowSet::run(const QString& sql, const QVariantList& values, bool keepRows)
+{
+    QSqlQuery query(mDb);
+    query.setForwardOnly(true);
+    if (!execute(query, sql, values, mLastError))
+        return false;
+    if (mFields.isEmpty())
+        mFields = query.record();
+    if (keepRows) {
+        while (query.next())
+            mRows.push_back(query.record());
+    }
+    return true;
+}
+
+bool RowSet::Open(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    Close();
+    mDb = db;
+    mLastError.clear();
+    if (!run(sql, values, true)) {
+        Close();
+        return false;
+    }
+    mOpen = true;
+    mPos = 0;
+    return true;
+}
+
+bool RowSet::OpenTable(const QSqlDatabase& db, const QString& table, const QString& keyColumn,
+                       const QString& where, const QVariantList& values)
+{
+    Close();
+    mDb = db;
+    mTable = table;
+    mKeyColumn = keyColumn;
+    mLastError.clear();
+    // The table's own field list carries the defined sizes that a result may not.
+    mFields = db.record(quoted(table, true));
+    QString sql = "SELECT * FROM " + quoted(table, true);
+    if (!where.isEmpty())
+        sql += " WHERE " + where;
+    if (!run(sql, values, true)) {
+        Close();
+        return false;
+    }
+    mOpen = true;
+    mPos = 0;
+    return true;
+}
+
+bool RowSet::OpenForAppend(const QSqlDatabase& db, const QString& table, const QString& keyColumn)
+{
+    return OpenTable(db, table, keyColumn, "1=0");
+}
+
+void RowSet::Close()
+{
+    mDb = QSqlDatabase();
+    mTable.clear();
+    mKeyColumn.clear();
+    mFields.clear();
+    mRows.clear();
+    mPos = -1;
+    mOpen = false;
+    CancelUpdate();
+}
+
+bool RowSet::IsTextField(const QString& name) const
+{
+    const int i = mFields.indexOf(name);
+    return i >= 0 && isTextType(mFields.field(i).metaType());
+}
+
+int RowSet::FieldSize(const QString& name) const
+{
+    const int i = mFields.indexOf(name);
+    return i >= 0 ? mFields.field(i).length() : -1;
+}
+
+QVariant RowSet::Value(const QString& name) const
+{
+    if (EndOfSet())
+        return {};
+    const QSqlRecord& row = mRows[static_cast<size_t>(mPos)];
+    const int i = row.indexOf(name);
+    if (i < 0)
+        return {};
+    return row.value(i);
+}
+
+QVariant RowSet::Value(int index) const
+{
+    if (EndOfSet())
+        return {};
+    return mRows[static_cast<size_t>(mPos)].value(index);
+}
+
+void RowSet::AddNew()
+{
+    mAdding = true;
+    mPending = mFields;
+    mPending.clearValues();
+    mDirty.assign(static_cast<size_t>(mPending.count()), false);
+}
+
+bool RowSet::SetValue(const QString& name, const QVariant& value)
+{
+    if (!mOpen)
+        return false;
+    if (!mAdding && mDirty.empty()) {
+        if (EndOfSet())
+            return false;
+        mPending = mRows[static_cast<size_t>(mPos)];
+        mDirty.assign(static_cast<size_t>(mPending.count()), false);
+    }
+    const int i = mPending.indexOf(name);
+    if (i < 0)
+        return false;
+    mPending.setValue(i, value);
+    mDirty[static_cast<size_t>(i)] = true;
+    return true;
+}
+
+void RowSet::CancelUpdate()
+{
+    mAdding = false;
+    mPending.clear();
+    mDirty.clear();
+}
+
+bool RowSet::Update()
+{
+    mLastError.clear();
+    if (!mOpen || mTable.isEmpty()) {
+        mLastError = "The row set is not open on a table";
+        return false;
+    }
+    if (!mAdding && mDirty.empty())
+        return true;
+
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < mPending.count(); ++i) {
+        if (mDirty[static_cast<size_t>(i)]) {
+            columns << quoted(mPending.fieldName(i), false);
+            values << mPending.value(i);
+        }
+    }
+
+    QSqlQuery query(mDb);
+    QString sql;
+    if (mAdding) {
+        if (columns.isEmpty()) {
+            sql = "INSERT INTO " + quoted(mTable, true) + " DEFAULT VALUES";
+        } else {
+            QStringList marks;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                marks << "?";
+            sql = "INSERT INTO " + quoted(mTable, true) + " (" + columns.join(",") + ") VALUES (" +
+                  marks.join(",") + ")";
+        }
+    } else {
+        const QSqlRecord& row = mRows[static_cast<size_t>(mPos)];
+        if (row.indexOf(mKeyColumn) < 0 || row.value(mKeyColumn).isNull()) {
+            mLastError = "The row has no key to update it by";
+            return false;
+        }
+        QStringList sets;
+        for (const QString& c : columns)
+            sets << c + "=?";
+        sql = "UPDATE " + quoted(mTable, true) + " SET " + sets.join(",") + " WHERE " +
+              quoted(mKeyColumn, false) + "=?";
+        values << row.value(mKeyColumn);
+    }
+    if (!execute(query, sql, values, mLastError))
+        return false;
+
+    if (mAdding) {
+        const int k = mPending.indexOf(mKeyColumn);
+        if (k >= 0 && !mDirty[static_cast<size_t>(k)]) {
+            const QVariant id = query.lastInsertId();
+            mPending.setValue(k, id.isValid() ? id : QVariant());
+        }
+        mRows.push_back(mPending);
+        mPos = static_cast<int>(mRows.size()) - 1;
+    } else {
+        mRows[static_cast<size_t>(mPos)] = mPending;
+    }
+    CancelUpdate();
+    return true;
+}
+
+bool RowSet::Delete()
+{
+    mLastError.clear();
+    if (EndOfSet() || mTable.isEmpty()) {
+        mLastError = "No current row to delete";
+        return false;
+    }
+    const QSqlRecord& row = mRows[static_cast<size_t>(mPos)];
+    if (row.indexOf(mKeyColumn) < 0 || row.value(mKeyColumn).isNull()) {
+        mLastError = "The row has no key to delete it by";
+        return false;
+    }
+    QSqlQuery query(mDb);
+    if (!execute(query, "DELETE FROM " + quoted(mTable, true) + " WHERE " + quoted(mKeyColumn, false) + "=?",
+                 {row.value(mKeyColumn)}, mLastError))
+        return false;
+    mRows.erase(mRows.begin() + mPos);
+    CancelUpdate();
+    return true;
+}

@@ -1,0 +1,352 @@
+#include "breakfill/adverts/cAdvert.h"
+
+#include "breakfill/adverts/ActualPlaysRandom.h"
+#include "breakfill/adverts/AdvertHelpers.h"
+#include "breakfill/adverts/RowSet.h"
+#include "platform/ui/UiService.h"
+
+#include <QStringList>
+#include <limits>
+
+namespace {
+
+bool dayOk(int day) { return day >= 1 && day <= cAdvert::kDays; }
+bool hourOk(int hour) { return hour >= 0 && hour < cAdvert::kHours; }
+
+// Restores the default cursor however the write ends.
+struct WaitCursor {
+    WaitCursor() { platform::Ui().SetWaitCursor(true); }
+    ~WaitCursor() { platform::Ui().SetWaitCursor(false); }
+};
+
+} // namespace
+
+cAdvert::cAdvert(QObject* parent) : QObject(parent)
+{
+    mStartDate = AdvertHelpers::TodaySerial();
+    mEndDate = mStartDate + 8.0 - 1.0 / 86400.0;
+    for (auto& day : mRequestedPlays)
+        day.fill(QStringLiteral("1"));
+}
+
+void cAdvert::SetReference(qint32 v) { mReference = v; markEdited(); }
+void cAdvert::SetCategory(qint16 v) { mCategory = v; markEdited(); }
+void cAdvert::SetContactReference(qint32 v) { mContactReference = v; markEdited(); }
+void cAdvert::SetTheirRef(const QString& v) { mTheirRef = v; markEdited(); }
+void cAdvert::SetNotes(const QString& v) { mNotes = v; markEdited(); }
+void cAdvert::SetExternalReference(const QString& v) { mExternalReference = v; markEdited(); }
+void cAdvert::SetCreated(double v) { mCreated = v; markEdited(); }
+void cAdvert::SetLastModified(double v) { mLastModified = v; markEdited(); }
+void cAdvert::SetStartDate(double v) { mStartDate = v; markEdited(); }
+void cAdvert::SetEndDate(double v) { mEndDate = v; markEdited(); }
+void cAdvert::SetAllowContactCollisions(bool v) { mAllowContactCollisions = v; markEdited(); }
+void cAdvert::SetAllowAdvertCollisions(bool v) { mAllowAdvertCollisions = v; markEdited(); }
+void cAdvert::SetUseTailAudio(bool v) { mUseTailAudio = v; markEdited(); }
+
+void cAdvert::SetItemTitle(const QString& v)
+{
+    if (v == mItemTitle)
+        return;
+    mItemTitle = v;
+    mTitleFromHD = false;
+    markEdited();
+}
+
+void cAdvert::SetEdited(bool v)
+{
+    mEdited = v;
+    emit EditedChanged(v);
+}
+
+qint32 cAdvert::Collisions(int group) const
+{
+    if (group < 1 || group > kCollisionGroups)
+        return 0;
+    return mCollisions[static_cast<size_t>(group - 1)];
+}
+
+void cAdvert::SetCollisions(int group, qint32 v)
+{
+    if (group < 1 || group > kCollisionGroups)
+        return;
+    mCollisions[static_cast<size_t>(group - 1)] = v;
+}
+
+QString cAdvert::RequestedPlays(int day, int hour) const
+{
+    if (!dayOk(day) || !hourOk(hour))
+        return {};
+    return mRequestedPlays[static_cast<size_t>(day - 1)][static_cast<size_t>(hour)];
+}
+
+void cAdvert::SetRequestedPlays(int day, int hour, const QString& code)
+{
+    if (!dayOk(day) || !hourOk(hour))
+        return;
+    QString stored = code;
+    double number = 0;
+    if (AdvertHelpers::IsNumeric(code, number) && number > 0) {
+        const double plays = AdvertHelpers::Clamp(AdvertHelpers::RoundHalfEven(number), 0, 9);
+        stored = QString::number(static_cast<int>(plays));
+    }
+    mRequestedPlays[static_cast<size_t>(day - 1)][static_cast<size_t>(hour)] = stored;
+}
+
+qint16 cAdvert::RequestedPlaysRange(int day, int range) const
+{
+    if (!dayOk(day) || range < 1 || range > kRanges)
+        return 0;
+    return mRequestedPlaysRange[static_cast<size_t>(day - 1)][static_cast<size_t>(range - 1)];
+}
+
+void cAdvert::SetRequestedPlaysRange(int day, int range, qint16 v)
+{
+    if (!dayOk(day) || range < 1 || range > kRanges)
+        return;
+    mRequestedPlaysRange[static_cast<size_t>(day - 1)][static_cast<size_t>(range - 1)] = v;
+}
+
+QString cAdvert::HDReference(int index) const
+{
+    if (index < 1 || index > 2)
+        return {};
+    return mHDReference[static_cast<size_t>(index - 1)];
+}
+
+void cAdvert::SetHDReference(int index, const QString& cart)
+{
+    if (index < 1 || index > 2)
+        return;
+    mHDReference[static_cast<size_t>(index - 1)] = cart;
+    markEdited();
+}
+
+qint16 cAdvert::ActualPlays(qint32 day, qint16 hour) const
+{
+    if (day <= 0 || !hourOk(hour))
+        return 0;
+    const int weekday = AdvertHelpers::Weekday(day);
+    const QString code = RequestedPlays(weekday, hour);
+    const QString upper = code.toUpper();
+
+    if (upper >= QLatin1String("1") && upper <= QLatin1String("9"))
+        return static_cast<qint16>(AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(code)));
+    if (!(upper >= QLatin1String("A") && upper <= QLatin1String("D")))
+        return 0;
+
+    const int range = upper.at(0).unicode() - 64;
+    const qint16 total = RequestedPlaysRange(weekday, range);
+    if (total <= 0)
+        return 0;
+
+    // The hours that share the range, in ascending order.
+    std::array<int, kHours> hours{};
+    int n = 0;
+    for (int h = 0; h < kHours; ++h) {
+        if (RequestedPlays(weekday, h) == code)
+            hours[static_cast<size_t>(n++)] = h;
+    }
+
+    ActualPlaysRandom random;
+    random.Reset();
+    random.Seed(day);
+    // Adverts sharing a date and a pattern start at different points of the sequence.
+    const double skip = AdvertHelpers::RoundHalfEven(static_cast<double>(n) * 0.66 * static_cast<double>(mReference));
+    random.Skip(static_cast<quint64>(static_cast<qint64>(skip)));
+
+    std::array<int, kHours> plays{};
+    std::array<int, kHours> pool{};
+    int remaining = total;
+    while (remaining > 0) {
+        int poolSize = n;
+        for (int i = 0; i < n; ++i)
+            pool[static_cast<size_t>(i)] = hours[static_cast<size_t>(i)];
+        while (poolSize > 0 && remaining > 0) {
+            const float r = random.Next();
+            int k = static_cast<int>(static_cast<double>(r) * poolSize + 1.0);
+            if (k > poolSize)
+                k = poolSize;
+            const int chosen = pool[static_cast<size_t>(k - 1)];
+            ++plays[static_cast<size_t>(chosen)];
+            for (int i = k; i < poolSize; ++i)
+                pool[static_cast<size_t>(i - 1)] = pool[static_cast<size_t>(i)];
+            --poolSize;
+            --remaining;
+        }
+    }
+    return static_cast<qint16>(plays[static_cast<size_t>(hour)]);
+}
+
+QString cAdvert::RequestedPlaysText(int day) const
+{
+    QStringList parts;
+    for (int h = 0; h < kHours; ++h)
+        parts << RequestedPlays(day, h);
+    return parts.join(',');
+}
+
+QString cAdvert::RequestedPlaysRangeText(int day) const
+{
+    QStringList parts;
+    for (int r = 1; r <= kRanges; ++r)
+        parts << QString::number(RequestedPlaysRange(day, r));
+    return parts.join(',');
+}
+
+QString cAdvert::CollisionsText() const
+{
+    QString text;
+    for (int g = 1; g <= kCollisionGroups; ++g)
+        text += QString::number(Collisions(g));
+    return text;
+}
+
+bool cAdvert::ReadFromRecordSet(const RowSet* rowSet)
+{
+    if (!rowSet || rowSet->EndOfSet())
+        return false;
+
+    auto fail = [&](const QString& column, const QVariant& value) {
+        AdvertHelpers::Trace(QStringLiteral("cAdvert:ReadFromRecordSet - Skipping Advert %1: %2 holds '%3'")
+                                 .arg(rowSet->Value("Reference").toString(), column,
+                                      value.isNull() ? QStringLiteral("Null") : value.toString()));
+        return false;
+    };
+    auto text = [&](const char* column) {
+        const QVariant v = rowSet->Value(QLatin1String(column));
+        return v.isNull() ? QString() : v.toString();
+    };
+    auto date = [&](const char* column, double& field) {
+        const QVariant v = rowSet->Value(QLatin1String(column));
+        double serial = 0;
+        if (!AdvertHelpers::FromStoredDate(v, serial))
+            return fail(QLatin1String(column), v);
+        field = serial;
+        return true;
+    };
+    auto number = [&](const char* column) {
+        const QVariant v = rowSet->Value(QLatin1String(column));
+        return v.isNull() ? qint64(0) : v.toLongLong();
+    };
+    auto flag = [&](const char* column) { return !AdvertHelpers::IsEmptyValue(rowSet->Value(QLatin1String(column))); };
+
+    mReference = static_cast<qint32>(number("Reference"));
+    mCategory = static_cast<qint16>(number("Category"));
+    if (!date("Created", mCreated) || !date("LastModified", mLastModified))
+        return false;
+    mContactReference = static_cast<qint32>(number("ContactReference"));
+    mItemTitle = text("ItemTitle");
+    mTheirRef = text("TheirRef");
+    mNotes = text("Notes");
+    mExternalReference = text("ExternalReference");
+    if (!date("StartDate", mStartDate) || !date("EndDate", mEndDate))
+        return false;
+    mHDReference[0] = text("HDReference1");
+    mHDReference[1] = text("HDReference2");
+    mUseTailAudio = flag("UseTailAudio");
+
+    for (int d = 1; d <= kDays; ++d) {
+        const QString codes = text(QStringLiteral("RequestedPlays%1").arg(d).toLatin1().constData());
+        const QStringList pieces = codes.isEmpty() ? QStringList() : codes.split(',');
+        for (int h = 0; h < kHours; ++h)
+            mRequestedPlays[static_cast<size_t>(d - 1)][static_cast<size_t>(h)] = h < pieces.size() ? pieces[h] : QString();
+
+        const QString rangeColumn = QStringLiteral("RequestedPlaysRange%1").arg(d);
+        const QString totals = text(rangeColumn.toLatin1().constData());
+        const QStringList parts = totals.isEmpty() ? QStringList() : totals.split(',');
+        for (int r = 1; r <= kRanges; ++r) {
+            double total = r <= parts.size() ? AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(parts[r - 1])) : 0;
+            if (total < std::numeric_limits<qint16>::min() || total > std::numeric_limits<qint16>::max())
+                return fail(rangeColumn, totals);
+            mRequestedPlaysRange[static_cast<size_t>(d - 1)][static_cast<size_t>(r - 1)] = static_cast<qint16>(total);
+        }
+    }
+
+    const QString collisions = text("Collisions");
+    for (int g = 1; g <= kCollisionGroups; ++g) {
+        mCollisions[static_cast<size_t>(g - 1)] =
+            g <= collisions.size()
+                ? static_cast<qint32>(AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(collisions.mid(g - 1, 1))))
+                : 0;
+    }
+    mAllowContactCollisions = flag("AllowContactCollisions");
+    mAllowAdvertCollisions = flag("AllowAdvertCollisions");
+    return true;
+}
+
+bool cAdvert::WriteToRecordSet(RowSet* rowSet)
+{
+    if (!rowSet)
+        return false;
+    WaitCursor wait;
+    AdvertHelpers::Trace(QStringLiteral("Started cAdvert:WriteToRecordSet"));
+
+    const bool adding = mReference <= 0 || rowSet->EndOfSet();
+    if (adding) {
+        AdvertHelpers::Trace(QStringLiteral("Create new Advert record"));
+        rowSet->AddNew();
+    } else {
+        AdvertHelpers::Trace(QStringLiteral("Seek for existing Advert record"));
+    }
+
+    const double now = AdvertHelpers::NowSerial();
+    if (mCreated == 0)
+        mCreated = now;
+    mLastModified = now;
+
+    bool columnsOk = true;
+    auto put = [&](const QString& column, const QVariant& value) {
+        if (columnsOk && !rowSet->SetValue(column, value)) {
+            AdvertHelpers::Trace(QStringLiteral("Couldn't save Advert - no column ") + column);
+            columnsOk = false;
+        }
+    };
+    put("Category", QVariant::fromValue<qint16>(mCategory));
+    put("Created", AdvertHelpers::ToStoredDate(mCreated));
+    put("LastModified", AdvertHelpers::ToStoredDate(mLastModified));
+    put("ContactReference", mContactReference);
+    put("ItemTitle", mItemTitle);
+    put("TheirRef", mTheirRef);
+    put("Notes", mNotes);
+    put("ExternalReference", mExternalReference);
+    put("StartDate", AdvertHelpers::ToStoredDate(mStartDate));
+    put("EndDate", AdvertHelpers::ToStoredDate(mEndDate));
+    put("HDReference1", mHDReference[0]);
+    put("HDReference2", mHDReference[1]);
+    put("UseTailAudio", mUseTailAudio ? 1 : 0);
+    for (int d = 1; d <= kDays; ++d) {
+        put(QStringLiteral("RequestedPlays%1").arg(d), RequestedPlaysText(d));
+        put(QStringLiteral("RequestedPlaysRange%1").arg(d), RequestedPlaysRangeText(d));
+    }
+    put("Collisions", CollisionsText());
+    put("AllowContactCollisions", mAllowContactCollisions ? 1 : 0);
+    put("AllowAdvertCollisions", mAllowAdvertCollisions ? 1 : 0);
+    if (!columnsOk) {
+        rowSet->CancelUpdate();
+        AdvertHelpers::Trace(QStringLiteral("Finished WriteToRecordSet"));
+        return false;
+    }
+
+    AdvertHelpers::Trace(QStringLiteral("Saving Advert in database (Recordset.Update)"));
+    if (!rowSet->Update()) {
+        AdvertHelpers::Trace(QStringLiteral("Couldn't save Advert - ") + rowSet->LastError());
+        rowSet->CancelUpdate();
+        AdvertHelpers::Trace(QStringLiteral("Finished WriteToRecordSet"));
+        return false;
+    }
+    if (adding) {
+        const QVariant key = rowSet->Value("Reference");
+        if (!key.isNull() && key.isValid())
+            mReference = key.toInt();
+    }
+    SetEdited(false);
+    AdvertHelpers::Trace(QStringLiteral("Finished WriteToRecordSet"));
+    return true;
+}
+
+bool cAdvert::FillWithHDItemDetails(const QString& cartReference, IPlayoutSystemAudio* playoutAudio, bool overwrite)
+{
+    if (!playoutAudio)
+        return false;
+    return false;
+}
