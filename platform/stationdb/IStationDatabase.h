@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/stationdb/IScheduledLogItems.h"
+#include "platform/stationdb/IStationCategories.h"
+#include "platform/stationdb/IStationDatabaseInfo.h"
+#include "platform/stationdb/IStationDatabaseSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// What the start-time update of one hour is asked to do.
+struct tyStartTimeUpdate {
+    // Recompute each item's estimated start time from the hour start and the lengths before it.
+    bool UpdateEstimatedTimes = true;
+    // Store the hour's length on its start item.
+    bool UpdateHourLengths = true;
+    // The hour's start item (or any item of the hour).
+    double StartReference = 0;
+    // The hour's start as a day serial; 0 takes it from the start item.
+    double StartDateTime = 0;
+};
+
+// One station database: its scheduled log, its settings and the connection lent to the
+// scheduler and the reports. Date-times are day serials (days since 30 December 1899 with
+// the time as the fraction), as the date-time columns hold them.
+class IStationDatabase {
+public:
+    // Result codes of Open.
+    enum OpenResult : qint32 {
+        OpenOk = 0,
+        OpenNoName = 1,       // no name, or no folder and no server
+        OpenBadName = 2,      // a name that is no plain database name (separators, "..")
+        OpenMissing = 3,      // no such database
+        OpenCorrupt = 4,      // the file or database is no station database
+        OpenServerFailed = 5, // the server refused the connection
+        OpenFailed = 6,       // anything else (see LastError)
+    };
+
+    virtual ~IStationDatabase() = default;
+
+    // Opens the database Name: a file in Folder when ServerConnection is empty, else a
+    // database on that server. Mode is accepted as callers pass it; every mode opens for
+    // reading and writing. 0 when open; otherwise one of OpenResult and LastError() says why.
+    // An open database is closed first.
+    virtual qint32 Open(const QString& folder, const QString& serverConnection, const QString& name, qint32 mode = 1) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Text of the last failure, empty after a success.
+    virtual QString LastError() const = 0;
+
+    // The open connection (invalid when closed). Its name is unique to this object.
+    virtual QSqlDatabase Connection() const = 0;
+    // Nothing while closed.
+    virtual IStationDatabaseSettingsPtr Settings() const = 0;
+    virtual IStationDatabaseInfoPtr DatabaseInfo() const = 0;
+    virtual IStationCategoriesPtr Categories() const = 0;
+
+    // A [Settings] item, or Default when it is missing or the database is closed.
+    virtual QVariant SettingsItem(const QString& item, const QVariant& defaultValue = {}) const = 0;
+    virtual bool SetSettingsItem(const QString& item, const QVariant& value) = 0;
+
+    // --- the scheduled log ---------------------------------------------------------------
+
+    // Items matching Filter in the order of Sort. Filter is one condition "Column=number"
+    // on a numeric column of [Log] (callers pass "ScheduledHour=" and the hour key); Sort is
+    // a column name ("Reference"). Nothing when no item matches or the filter is not of that form.
+    virtual IScheduledLogItemsPtr GetScheduledLogItems(const QString& filter, const QString& sort) = 0;
+    // The items of one hour (hour key yyyymmddhh) in reference order; nothing when the hour
+    // is not in the log.
+    virtual IScheduledLogItemsPtr ItemsOfHour(qint64 hourKey) = 0;
+    // Two values bounding one hour, for ItemsBetween.
+    virtual double HourStartValue(qint32 dayNumber, double hourStartSeconds) const = 0;
+    virtual double HourEndValue(qint32 dayNumber, double hourStartSeconds) const = 0;
+    // Items whose date-time lies from Start (included) to End (excluded when EndExclusive),
+    // in reference order. Nothing when there is none.
+    virtual IScheduledLogItemsPtr ItemsBetween(double startValue, double endValue, bool endExclusive = true, bool reserved = false) = 0;
+    // Whether items of a type are known to the log, and whether the check report checks them.
+    virtual void ItemTypeTest(qint32 itemType, bool& known, bool& checked) const = 0;
+
+    // A new, empty item of this database (not stored).
+    virtual IScheduledLogItemPtr NewScheduledLogItem() const = 0;
+    // The item at Reference, read afresh; nothing when there is none. (The flag is accepted
+    // as callers pass it; cart items are always looked up when first asked for.)
+    virtual IScheduledLogItemPtr GetItem(double reference, bool flag = false) = 0;
+    // The item after Reference; nothing at the end.
+    virtual IScheduledLogItemPtr NextItem(double reference, bool flag = false) = 0;
+    // The start item (type 98) of the hour that holds Reference; nothing when none.
+    virtual IScheduledLogItemPtr HourStartItem(double reference) = 0;
+    virtual IScheduledLogItemPtr FirstItem() = 0;
+    virtual IScheduledLogItemPtr LastItem() = 0;
+    // The reference of the item before (Direction < 0) or after (> 0) Reference; AtEnd is
+    // set, and Reference returned, when there is none.
+    virtual double NeighbourReference(double reference, qint32 direction, bool& atEnd) = 0;
+    // The reference of the start item of the hour that starts at DateTime; 0 when none.
+    virtual double HourReference(double dateTime) = 0;
+    // The date-time of the item at Reference; 0 when none.
+    virtual double ReferenceDateTime(double reference) = 0;
+    // Date-time of the earliest and the latest item; 0 when the log is empty.
+    virtual double EarliestItemTime(qint32 reserved1 = 0, qint32 reserved2 = 0) = 0;
+    virtual double LatestItemTime(qint32 reserved1 = 0, qint32 reserved2 = 0) = 0;
+
+    // Stores Item at Reference (a new row when none is there). False when the store refused.
+    virtual bool SaveItem(double reference, const IScheduledLogItem& item, bool flag = false) = 0;
+    // Inserts the items, in their order, right after the item at AfterReference: each gets a
+    // new reference strictly between its neighbours, and its hour from that item. False and
+    // nothing inserted when the item is missing or no room is left between the references.
+    virtual bool InsertItemsAfter(double afterReference, IScheduledLogItems& items) = 0;
+    virtual tyStartTimeUpdate NewStartTimeUpdate() const { return {}; }
+    // Recomputes the estimated start times and the length of the hour of Request.StartReference.
+    virtual bool UpdateStartTimes(const tyStartTimeUpdate& request) = 0;
+    // Removes the advert items (type 4 with the advert flag) from Start to End and clears
+    // the hours' has-adverts mark, so the hours can be pushed again. 0 when done.
+    virtual qint32 RemoveScheduledAdverts(double startDateTime, double endDateTime) = 0;
+    // Records a push of advert logs: the program's title and version, and when.
+    virtual bool RecordPush(const QString& program, double when) = 0;
+    // A new number for each new item; Failed is set when none could be given.
+    virtual qint32 NewItemNumber(bool& failed) = 0;
+
+    // The full path of a day's advert log file (Kind 0) or reconciliation file (Kind 1);
+    // Day -1 gives the listing pattern of the folder. Empty when no advert logs folder is set.
+    virtual QString AdvertLogFileName(qint32 dayNumber, qint32 kind = 0) const = 0;
+
+    // How a cart number becomes its cart item; set by the playout system that makes this
+    // object. Without it items carry no cart item.
+    virtual void SetCartLookup(IScheduledLogItem::CartLookup lookup) = 0;
+};
+
+using IStationDatabasePtr = std::shared_ptr<IStationDatabase>;

@@ -1,0 +1,773 @@
+#include "platform/stationdb/SqlStationDatabase.h"
+
+#include "platform/base/TraceHook.h"
+#include "platform/stationdb/StationCategories.h"
+#include "platform/stationdb/StationDatabaseInfo.h"
+#include "platform/stationdb/StationDatabaseNames.h"
+#include "platform/stationdb/StationDatabaseSchema.h"
+#include "platform/stationdb/StationDatabaseSettings.h"
+#include "platform/stationdb/StationServerConnection.h"
+#include "platform/stationdb/StationSettingNames.h"
+#include "platform/stationdb/StationSettingsTable.h"
+
+#include <QAtomicInteger>
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+QAtomicInteger<quint64> gConnectionCounter;
+
+QString newConnectionName()
+{
+    return QStringLiteral("StationDatabase-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1) + 1);
+}
+
+// Half a second, as a day fraction: the slack of date-time comparisons.
+constexpr double kHalfSecond = 0.5 / 86400.0;
+
+// Columns of [Log] in their stored order, and how an item gives and takes each.
+const QStringList& logColumns()
+{
+    static const QStringList cols = StationDatabaseSchema::ColumnNames(QStringLiteral("Log"));
+    return cols;
+}
+
+QVariantList itemValues(const IScheduledLogItem& i, double reference)
+{
+    return {reference,
+            i.ScheduledHour(),
+            i.ItemType(),
+            i.ItemSubType(),
+            i.ItemStatus(),
+            double(i.ReferenceTime()),
+            i.ItemDateTime(),
+            i.EstimatedStartDateTime(),
+            i.BreakCategory(),
+            i.ScheduledCategory(),
+            i.HDReference(),
+            i.ItemTitle(),
+            i.ItemDescription(),
+            i.ItemNotes(),
+            i.SchedulerReference(),
+            i.SchedulerReference2(),
+            i.ExternalNumber(),
+            i.SuppliedNumber(),
+            i.ItemTitleNumber(),
+            i.ArtistNumber(1),
+            i.ArtistNumber(2),
+            i.ArtistNumber(3),
+            i.AlbumNumber(),
+            double(i.Length1()),
+            double(i.Length2()),
+            i.Transition1(),
+            i.Transition2(),
+            double(i.HourLength()),
+            double(i.ExtraValue1())};
+}
+
+} // namespace
+
+SqlStationDatabase::SqlStationDatabase() = default;
+
+SqlStationDatabase::~SqlStationDatabase()
+{
+    Close();
+}
+
+std::shared_ptr<SqlStationDatabase> SqlStationDatabase::CreateInMemory(const QString& name)
+{
+    auto db = std::make_shared<SqlStationDatabase>();
+    db->mConnectionName = newConnectionName();
+    db->mDb = QSqlDatabase::addDatabase(StationSqlDialect::DriverName(SqlEngine::Sqlite), db->mConnectionName);
+    db->mDb.setDatabaseName(QStringLiteral(":memory:"));
+    QString error;
+    if (!db->mDb.open() || !StationDatabaseSchema::Create(db->mDb, QStringLiteral("In-memory station database"), error)) {
+        db->fail(OpenFailed, error);
+        db->Close();
+        return db;
+    }
+    db->finishOpen(name, QStringLiteral(":memory:"), false, QString());
+    return db;
+}
+
+qint32 SqlStationDatabase::fail(qint32 code, const QString& text)
+{
+    mLastError = text;
+    TraceHook::Write(QStringLiteral("StationDatabase: ") + text, 5);
+    return code;
+}
+
+qint32 SqlStationDatabase::Open(const QString& folder, const QString& serverConnection, const QString& name, qint32 mode)
+{
+    Q_UNUSED(mode);
+    Close();
+    mLastError.clear();
+    const QString plain = StationDatabaseNames::StripExtension(name);
+    if (plain.isEmpty() || (folder.trimmed().isEmpty() && serverConnection.trimmed().isEmpty()))
+        return fail(OpenNoName, QStringLiteral("No station database was named"));
+    if (!StationDatabaseNames::IsValidName(plain))
+        return fail(OpenBadName, QStringLiteral("'%1' is not a valid station database name").arg(name));
+    const qint32 r = serverConnection.trimmed().isEmpty() ? openFile(folder, plain) : openServer(serverConnection, plain);
+    if (r != OpenOk)
+        Close();
+    return r;
+}
+
+qint32 SqlStationDatabase::openFile(const QString& folder, const QString& name)
+{
+    const QString path = StationDatabaseNames::FilePath(folder, name);
+    const QFileInfo fi(path);
+    // Checked before opening: SQLite would otherwise create an empty file.
+    if (!fi.exists() || !fi.isFile())
+        return fail(OpenMissing, QStringLiteral("The station database '%1' cannot be found").arg(path));
+    if (!StationDatabaseNames::IsSqliteFile(path))
+        return fail(OpenCorrupt, QStringLiteral("The file '%1' is not a station database").arg(path));
+    mConnectionName = newConnectionName();
+    mDb = QSqlDatabase::addDatabase(StationSqlDialect::DriverName(SqlEngine::Sqlite), mConnectionName);
+    mDb.setDatabaseName(fi.absoluteFilePath());
+    mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!mDb.open())
+        return fail(OpenCorrupt, QStringLiteral("The station database '%1' cannot be opened: %2").arg(path, mDb.lastError().text()));
+    return finishOpen(name, fi.absoluteFilePath(), false, QString());
+}
+
+qint32 SqlStationDatabase::openServer(const QString& serverConnection, const QString& name)
+{
+    const StationServerConnection c = StationServerConnection::Parse(serverConnection);
+    if (!c.valid)
+        return fail(OpenServerFailed, c.error);
+    mConnectionName = newConnectionName();
+    mDb = QSqlDatabase::addDatabase(StationSqlDialect::DriverName(SqlEngine::PostgreSql), mConnectionName);
+    mDb.setHostName(c.host);
+    mDb.setPort(c.port);
+    if (!c.user.isEmpty())
+        mDb.setUserName(c.user);
+    mDb.setDatabaseName(c.ServerDatabaseName(name));
+    mDb.setConnectOptions(c.options);
+    if (!mDb.open()) {
+        const QString err = mDb.lastError().text();
+        if (err.contains(QLatin1String("does not exist")))
+            return fail(OpenMissing, QStringLiteral("The station database '%1' does not exist on %2").arg(name, c.Describe()));
+        return fail(OpenServerFailed, QStringLiteral("The server %1 refused the station database '%2': %3").arg(c.Describe(), name, err));
+    }
+    return finishOpen(name, c.Describe() + QLatin1Char('/') + c.ServerDatabaseName(name), true, serverConnection);
+}
+
+qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& location, bool server, const QString& serverText)
+{
+    mDialect = StationSqlDialect::For(mDb);
+    // A file that is not SQLite fails here; so does a database without our tables.
+    QSqlQuery probe(mDb);
+    if (!probe.exec(sql(QStringLiteral("SELECT COUNT(*) FROM [Settings]"))))
+        return fail(OpenCorrupt, QStringLiteral("'%1' is not a station database: %2").arg(location, probe.lastError().text()));
+    const QStringList missing = StationDatabaseSchema::MissingTables(mDb);
+    if (!missing.isEmpty())
+        return fail(OpenCorrupt, QStringLiteral("'%1' is not a complete station database (missing %2)").arg(location, missing.join(QStringLiteral(", "))));
+    const QString description = StationSettingsTable::Read(mDb, QString::fromLatin1(StationSettingNames::Description)).value_or(QString());
+    mSettings = std::make_shared<StationDatabaseSettings>(mConnectionName);
+    mInfo = std::make_shared<StationDatabaseInfo>(server, serverText, name, location, description);
+    mCategories = std::make_shared<StationCategories>(mConnectionName);
+    TraceHook::Write(QStringLiteral("StationDatabase: opened '%1' (%2)").arg(name, location), 5);
+    return OpenOk;
+}
+
+void SqlStationDatabase::Close()
+{
+    mSettings.reset();
+    mInfo.reset();
+    mCategories.reset();
+    if (mConnectionName.isEmpty())
+        return;
+    if (mDb.isOpen())
+        mDb.close();
+    mDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(mConnectionName);
+    mConnectionName.clear();
+}
+
+bool SqlStationDatabase::IsOpen() const
+{
+    return mInfo != nullptr && mDb.isOpen();
+}
+
+QSqlDatabase SqlStationDatabase::Connection() const
+{
+    return IsOpen() ? mDb : QSqlDatabase();
+}
+
+IStationDatabaseSettingsPtr SqlStationDatabase::Settings() const
+{
+    return IsOpen() ? mSettings : nullptr;
+}
+
+IStationDatabaseInfoPtr SqlStationDatabase::DatabaseInfo() const
+{
+    return IsOpen() ? mInfo : nullptr;
+}
+
+IStationCategoriesPtr SqlStationDatabase::Categories() const
+{
+    return IsOpen() ? mCategories : nullptr;
+}
+
+QVariant SqlStationDatabase::SettingsItem(const QString& item, const QVariant& defaultValue) const
+{
+    if (!IsOpen())
+        return defaultValue;
+    const auto v = StationSettingsTable::Read(mDb, item);
+    return v ? QVariant(*v) : defaultValue;
+}
+
+bool SqlStationDatabase::SetSettingsItem(const QString& item, const QVariant& value)
+{
+    if (!IsOpen() || item.isEmpty())
+        return false;
+    return StationSettingsTable::Write(mDb, item, StationSettingsTable::ToText(value));
+}
+
+// --- reading items -----------------------------------------------------------------------
+
+QString SqlStationDatabase::selectItems() const
+{
+    return QStringLiteral("SELECT ") + mDialect.QuoteList(logColumns()) + QStringLiteral(" FROM ") + mDialect.Quote(QStringLiteral("Log"));
+}
+
+IScheduledLogItemPtr SqlStationDatabase::readItem(const QSqlQuery& q) const
+{
+    auto i = std::make_shared<IScheduledLogItem>();
+    int c = 0;
+    auto next = [&]() { return q.value(c++); };
+    i->SetReference(next().toDouble());
+    i->SetScheduledHour(next().toLongLong());
+    i->SetItemType(next().toInt());
+    i->SetItemSubType(next().toInt());
+    i->SetItemStatus(next().toInt());
+    i->SetReferenceTime(next().toFloat());
+    i->SetItemDateTime(next().toDouble());
+    i->SetEstimatedStartDateTime(next().toDouble());
+    i->SetBreakCategory(static_cast<qint16>(next().toInt()));
+    i->SetScheduledCategory(next().toInt());
+    i->SetHDReference(next().toString());
+    i->SetItemTitle(next().toString());
+    i->SetItemDescription(next().toString());
+    i->SetItemNotes(next().toString());
+    i->SetSchedulerReference(next().toString());
+    i->SetSchedulerReference2(next().toString());
+    i->SetExternalNumber(next().toInt());
+    i->SetSuppliedNumber(next().toInt());
+    i->SetItemTitleNumber(next().toInt());
+    i->SetArtistNumber(1, next().toInt());
+    i->SetArtistNumber(2, next().toInt());
+    i->SetArtistNumber(3, next().toInt());
+    i->SetAlbumNumber(next().toInt());
+    i->SetLength1(next().toFloat());
+    i->SetLength2(next().toFloat());
+    i->SetTransition1(next().toInt());
+    i->SetTransition2(next().toInt());
+    i->SetHourLength(next().toFloat());
+    i->SetExtraValue1(next().toFloat());
+    i->SetCartLookup(mCartLookup);
+    return i;
+}
+
+IScheduledLogItemsPtr SqlStationDatabase::readItems(QSqlQuery& q) const
+{
+    auto items = std::make_shared<IScheduledLogItems>();
+    while (q.next())
+        items->Add(readItem(q));
+    if (items->Count() == 0)
+        return nullptr;
+    return items;
+}
+
+IScheduledLogItemPtr SqlStationDatabase::oneItem(const QString& whereAndOrder, const QVariantList& values)
+{
+    if (!IsOpen())
+        return nullptr;
+    QSqlQuery q(mDb);
+    q.setForwardOnly(true);
+    if (!q.prepare(selectItems() + QLatin1Char(' ') + sql(whereAndOrder) + QStringLiteral(" LIMIT 1")))
+        return nullptr;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return nullptr;
+    return readItem(q);
+}
+
+IScheduledLogItemsPtr SqlStationDatabase::GetScheduledLogItems(const QString& filter, const QString& sort)
+{
+    // The filter is one "Column=number" condition on a column of [Log]; anything else (which
+    // would put outside text into the statement) is refused.
+    static const QRegularExpression re(QStringLiteral("^\\s*\\[?([A-Za-z][A-Za-z0-9]*)\\]?\\s*=\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*$"));
+    const QRegularExpressionMatch m = re.match(filter);
+    if (!IsOpen() || !m.hasMatch())
+        return nullptr;
+    const QStringList& cols = logColumns();
+    auto known = [&](const QString& name) -> QString {
+        for (const QString& c : cols)
+            if (c.compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return QString();
+    };
+    const QString column = known(m.captured(1));
+    QString order = sort.trimmed();
+    order.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QString orderColumn = order.isEmpty() ? QStringLiteral("Reference") : known(order);
+    if (column.isEmpty() || orderColumn.isEmpty())
+        return nullptr;
+    QSqlQuery q(mDb);
+    q.setForwardOnly(true);
+    q.prepare(selectItems() + QStringLiteral(" WHERE ") + mDialect.Quote(column) + QStringLiteral("=? ORDER BY ")
+              + mDialect.Quote(orderColumn) + (orderColumn == QLatin1String("Reference") ? QString() : QStringLiteral(",") + mDialect.Quote(QStringLiteral("Reference"))));
+    const QString value = m.captured(2);
+    if (value.contains(QLatin1Char('.')))
+        q.addBindValue(value.toDouble());
+    else
+        q.addBindValue(value.toLongLong());
+    if (!q.exec())
+        return nullptr;
+    return readItems(q);
+}
+
+IScheduledLogItemsPtr SqlStationDatabase::ItemsOfHour(qint64 hourKey)
+{
+    return GetScheduledLogItems(QStringLiteral("ScheduledHour=%1").arg(hourKey), QStringLiteral("Reference"));
+}
+
+double SqlStationDatabase::HourStartValue(qint32 dayNumber, double hourStartSeconds) const
+{
+    return dayNumber + hourStartSeconds / 86400.0;
+}
+
+double SqlStationDatabase::HourEndValue(qint32 dayNumber, double hourStartSeconds) const
+{
+    return dayNumber + (hourStartSeconds + 3600.0) / 86400.0;
+}
+
+IScheduledLogItemsPtr SqlStationDatabase::ItemsBetween(double startValue, double endValue, bool endExclusive, bool reserved)
+{
+    Q_UNUSED(reserved);
+    if (!IsOpen())
+        return nullptr;
+    QSqlQuery q(mDb);
+    q.setForwardOnly(true);
+    q.prepare(selectItems() + sql(QStringLiteral(" WHERE [ItemDateTime]>=? AND [ItemDateTime]") + (endExclusive ? QStringLiteral("<?") : QStringLiteral("<=?"))
+                                  + QStringLiteral(" ORDER BY [Reference]")));
+    q.addBindValue(startValue - kHalfSecond);
+    q.addBindValue(endExclusive ? endValue - kHalfSecond : endValue + kHalfSecond);
+    if (!q.exec())
+        return nullptr;
+    return readItems(q);
+}
+
+void SqlStationDatabase::ItemTypeTest(qint32 itemType, bool& known, bool& checked) const
+{
+    switch (itemType) {
+    case IScheduledLogItem::TypeSong:
+    case IScheduledLogItem::TypeLink:
+    case IScheduledLogItem::TypeAdvert:
+        known = true;
+        checked = true; // items that play a cart
+        break;
+    case IScheduledLogItem::TypeHourStart:
+    case IScheduledLogItem::TypeHourEnd:
+    case IScheduledLogItem::TypeAdvertBreak:
+        known = true;
+        checked = false;
+        break;
+    default:
+        known = false;
+        checked = false;
+    }
+}
+
+IScheduledLogItemPtr SqlStationDatabase::NewScheduledLogItem() const
+{
+    auto i = std::make_shared<IScheduledLogItem>();
+    i->SetCartLookup(mCartLookup);
+    return i;
+}
+
+IScheduledLogItemPtr SqlStationDatabase::GetItem(double reference, bool)
+{
+    return oneItem(QStringLiteral("WHERE [Reference]=?"), {reference});
+}
+
+IScheduledLogItemPtr SqlStationDatabase::NextItem(double reference, bool)
+{
+    return oneItem(QStringLiteral("WHERE [Reference]>? ORDER BY [Reference]"), {reference});
+}
+
+IScheduledLogItemPtr SqlStationDatabase::HourStartItem(double reference)
+{
+    IScheduledLogItemPtr item = GetItem(reference);
+    if (item && item->ItemType() == IScheduledLogItem::TypeHourStart)
+        return item;
+    if (item)
+        return oneItem(QStringLiteral("WHERE [ItemType]=? AND [ScheduledHour]=? AND [Reference]<=? ORDER BY [Reference] DESC"),
+                       {IScheduledLogItem::TypeHourStart, item->ScheduledHour(), reference});
+    return oneItem(QStringLiteral("WHERE [ItemType]=? AND [Reference]<=? ORDER BY [Reference] DESC"),
+                   {IScheduledLogItem::TypeHourStart, reference});
+}
+
+IScheduledLogItemPtr SqlStationDatabase::FirstItem()
+{
+    return oneItem(QStringLiteral("ORDER BY [Reference]"), {});
+}
+
+IScheduledLogItemPtr SqlStationDatabase::LastItem()
+{
+    return oneItem(QStringLiteral("ORDER BY [Reference] DESC"), {});
+}
+
+double SqlStationDatabase::NeighbourReference(double reference, qint32 direction, bool& atEnd)
+{
+    atEnd = false;
+    IScheduledLogItemPtr item = direction < 0
+        ? oneItem(QStringLiteral("WHERE [Reference]<? ORDER BY [Reference] DESC"), {reference})
+        : oneItem(QStringLiteral("WHERE [Reference]>? ORDER BY [Reference]"), {reference});
+    if (!item) {
+        atEnd = true;
+        return reference;
+    }
+    return item->Reference();
+}
+
+double SqlStationDatabase::HourReference(double dateTime)
+{
+    IScheduledLogItemPtr item = oneItem(QStringLiteral("WHERE [ItemType]=? AND [ItemDateTime]>=? AND [ItemDateTime]<=? ORDER BY [Reference]"),
+                                        {IScheduledLogItem::TypeHourStart, dateTime - kHalfSecond, dateTime + kHalfSecond});
+    return item ? item->Reference() : 0.0;
+}
+
+double SqlStationDatabase::ReferenceDateTime(double reference)
+{
+    IScheduledLogItemPtr item = GetItem(reference);
+    return item ? item->ItemDateTime() : 0.0;
+}
+
+double SqlStationDatabase::EarliestItemTime(qint32, qint32)
+{
+    if (!IsOpen())
+        return 0;
+    QSqlQuery q(mDb);
+    if (!q.exec(sql(QStringLiteral("SELECT MIN([ItemDateTime]) FROM [Log]"))) || !q.next() || q.value(0).isNull())
+        return 0;
+    return q.value(0).toDouble();
+}
+
+double SqlStationDatabase::LatestItemTime(qint32, qint32)
+{
+    if (!IsOpen())
+        return 0;
+    QSqlQuery q(mDb);
+    if (!q.exec(sql(QStringLiteral("SELECT MAX([ItemDateTime]) FROM [Log]"))) || !q.next() || q.value(0).isNull())
+        return 0;
+    return q.value(0).toDouble();
+}
+
+// --- writing items -----------------------------------------------------------------------
+
+bool SqlStationDatabase::writeItem(const IScheduledLogItem& item, double reference, bool insert)
+{
+    const QStringList& cols = logColumns();
+    QSqlQuery q(mDb);
+    if (insert) {
+        QStringList marks;
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        q.prepare(QStringLiteral("INSERT INTO ") + mDialect.Quote(QStringLiteral("Log")) + QStringLiteral(" (") + mDialect.QuoteList(cols)
+                  + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        for (const QVariant& v : itemValues(item, reference))
+            q.addBindValue(v);
+    } else {
+        QStringList sets;
+        for (qsizetype i = 1; i < cols.size(); ++i)
+            sets << mDialect.Quote(cols.at(i)) + QStringLiteral("=?");
+        q.prepare(QStringLiteral("UPDATE ") + mDialect.Quote(QStringLiteral("Log")) + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+                  + QStringLiteral(" WHERE ") + mDialect.Quote(QStringLiteral("Reference")) + QStringLiteral("=?"));
+        const QVariantList values = itemValues(item, reference);
+        for (qsizetype i = 1; i < values.size(); ++i)
+            q.addBindValue(values.at(i));
+        q.addBindValue(reference);
+    }
+    if (!q.exec()) {
+        mLastError = q.lastError().text();
+        return false;
+    }
+    return !insert ? q.numRowsAffected() > 0 : true;
+}
+
+bool SqlStationDatabase::SaveItem(double reference, const IScheduledLogItem& item, bool)
+{
+    if (!IsOpen() || !std::isfinite(reference))
+        return false;
+    if (reference <= 0) {
+        // A new item at the end of the log.
+        IScheduledLogItemPtr last = LastItem();
+        reference = (last ? std::floor(last->Reference()) : 0.0) + ReferenceStep;
+        return writeItem(item, reference, true);
+    }
+    if (GetItem(reference))
+        return writeItem(item, reference, false);
+    return writeItem(item, reference, true);
+}
+
+bool SqlStationDatabase::InsertItemsAfter(double afterReference, IScheduledLogItems& items)
+{
+    if (!IsOpen())
+        return false;
+    IScheduledLogItemPtr after = GetItem(afterReference);
+    if (!after) {
+        mLastError = QStringLiteral("The item to insert after is not in the scheduled log");
+        return false;
+    }
+    const qint32 n = items.Count();
+    if (n == 0)
+        return true;
+    IScheduledLogItemPtr next = NextItem(afterReference);
+    const double low = afterReference;
+    const double high = next ? next->Reference() : afterReference + ReferenceStep * (n + 1);
+    // Evenly spread between the neighbours; each must be a distinct value strictly between.
+    std::vector<double> refs;
+    refs.reserve(static_cast<size_t>(n));
+    double previous = low;
+    for (qint32 k = 1; k <= n; ++k) {
+        const double r = low + (high - low) * (double(k) / double(n + 1));
+        if (!(r > previous) || !(r < high)) {
+            mLastError = QStringLiteral("There is no room left between two items of the scheduled log");
+            return false;
+        }
+        refs.push_back(r);
+        previous = r;
+    }
+    if (!mDb.transaction())
+        return false;
+    for (qint32 k = 0; k < n; ++k) {
+        IScheduledLogItem copy = *items.Item(k + 1);
+        copy.SetScheduledHour(after->ScheduledHour());
+        if (copy.ItemDateTime() == 0)
+            copy.SetItemDateTime(after->ItemDateTime());
+        if (!writeItem(copy, refs[static_cast<size_t>(k)], true)) {
+            mDb.rollback();
+            return false;
+        }
+    }
+    if (!mDb.commit()) {
+        mDb.rollback();
+        return false;
+    }
+    for (qint32 k = 0; k < n; ++k) {
+        IScheduledLogItemPtr item = items.Item(k + 1);
+        item->SetReference(refs[static_cast<size_t>(k)]);
+        item->SetScheduledHour(after->ScheduledHour());
+        if (item->ItemDateTime() == 0)
+            item->SetItemDateTime(after->ItemDateTime());
+    }
+    return true;
+}
+
+bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths)
+{
+    QSqlQuery q(mDb);
+    q.setForwardOnly(true);
+    q.prepare(selectItems() + sql(QStringLiteral(" WHERE [ScheduledHour]=? AND [Reference]>? ORDER BY [Reference]")));
+    q.addBindValue(start.ScheduledHour());
+    q.addBindValue(start.Reference());
+    if (!q.exec())
+        return false;
+    std::vector<IScheduledLogItemPtr> items;
+    while (q.next()) {
+        IScheduledLogItemPtr i = readItem(q);
+        if (i->ItemType() == IScheduledLogItem::TypeHourStart)
+            break; // the next hour
+        items.push_back(i);
+    }
+    q.finish();
+    // Each item starts when the ones before it in the hour have run; the hour's end item
+    // closes the hour.
+    double offset = 0;
+    QSqlQuery upd(mDb);
+    upd.prepare(sql(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=? WHERE [Reference]=?")));
+    for (const IScheduledLogItemPtr& i : items) {
+        if (times) {
+            upd.addBindValue(startDateTime + offset / 86400.0);
+            upd.addBindValue(i->Reference());
+            if (!upd.exec())
+                return false;
+        }
+        if (i->ItemType() == IScheduledLogItem::TypeHourEnd)
+            break;
+        if (i->Length1() > 0)
+            offset += i->Length1();
+    }
+    QSqlQuery own(mDb);
+    if (lengths && times) {
+        own.prepare(sql(QStringLiteral("UPDATE [Log] SET [HourLength]=?,[EstimatedStartDateTime]=? WHERE [Reference]=?")));
+        own.addBindValue(double(float(offset)));
+        own.addBindValue(startDateTime);
+    } else if (lengths) {
+        own.prepare(sql(QStringLiteral("UPDATE [Log] SET [HourLength]=? WHERE [Reference]=?")));
+        own.addBindValue(double(float(offset)));
+    } else {
+        own.prepare(sql(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=? WHERE [Reference]=?")));
+        own.addBindValue(startDateTime);
+    }
+    own.addBindValue(start.Reference());
+    return own.exec();
+}
+
+bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
+{
+    if (!IsOpen())
+        return false;
+    IScheduledLogItemPtr start = HourStartItem(request.StartReference);
+    if (!start) {
+        mLastError = QStringLiteral("The hour's start is not in the scheduled log");
+        return false;
+    }
+    if (!request.UpdateEstimatedTimes && !request.UpdateHourLengths)
+        return true;
+    const double startTime = request.StartDateTime != 0 ? request.StartDateTime : start->ItemDateTime();
+    if (!mDb.transaction())
+        return false;
+    if (!updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths)) {
+        mLastError = mDb.lastError().text();
+        mDb.rollback();
+        return false;
+    }
+    if (!mDb.commit()) {
+        mDb.rollback();
+        return false;
+    }
+    return true;
+}
+
+qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double endDateTime)
+{
+    if (!IsOpen())
+        return 1;
+    if (!(endDateTime >= startDateTime))
+        return 2;
+    // The hours touched: from the start of the first hour to the end.
+    const double firstHour = std::floor(startDateTime * 24.0 + 1e-9) / 24.0;
+    std::vector<IScheduledLogItemPtr> hours;
+    {
+        QSqlQuery q(mDb);
+        q.setForwardOnly(true);
+        q.prepare(selectItems() + sql(QStringLiteral(" WHERE [ItemType]=? AND [ItemDateTime]>=? AND [ItemDateTime]<=? ORDER BY [Reference]")));
+        q.addBindValue(IScheduledLogItem::TypeHourStart);
+        q.addBindValue(firstHour - kHalfSecond);
+        q.addBindValue(endDateTime + kHalfSecond);
+        if (!q.exec())
+            return 3;
+        while (q.next())
+            hours.push_back(readItem(q));
+    }
+    if (!mDb.transaction())
+        return 3;
+    QSqlQuery del(mDb);
+    del.prepare(sql(QStringLiteral("DELETE FROM [Log] WHERE [ItemType]=? AND [ItemSubType]=? AND ([ItemStatus] & ?)=? "
+                                   "AND [ItemDateTime]>=? AND [ItemDateTime]<=?")));
+    del.addBindValue(IScheduledLogItem::TypeAdvert);
+    del.addBindValue(IScheduledLogItem::SubTypeAdvert);
+    del.addBindValue(IScheduledLogItem::StatusAdvert);
+    del.addBindValue(IScheduledLogItem::StatusAdvert);
+    del.addBindValue(startDateTime - kHalfSecond);
+    del.addBindValue(endDateTime + kHalfSecond);
+    bool ok = del.exec();
+    QSqlQuery mark(mDb);
+    mark.prepare(sql(QStringLiteral("UPDATE [Log] SET [ItemStatus]=? WHERE [Reference]=?")));
+    for (const IScheduledLogItemPtr& h : hours) {
+        if (!ok)
+            break;
+        if (h->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
+            mark.addBindValue(h->ItemStatus() & ~IScheduledLogItem::StatusHourHasAdverts);
+            mark.addBindValue(h->Reference());
+            ok = mark.exec();
+        }
+        if (ok)
+            ok = updateHour(*h, h->ItemDateTime(), true, true);
+    }
+    if (!ok || !mDb.commit()) {
+        mLastError = mDb.lastError().text();
+        mDb.rollback();
+        return 3;
+    }
+    return 0;
+}
+
+bool SqlStationDatabase::RecordPush(const QString& program, double when)
+{
+    if (!IsOpen())
+        return false;
+    return StationSettingsTable::WriteAll(mDb, {{QString::fromLatin1(StationSettingNames::LastPushProgram), program},
+                                                {QString::fromLatin1(StationSettingNames::LastPush), StationSettingsTable::ToText(when)}});
+}
+
+qint32 SqlStationDatabase::NewItemNumber(bool& failed)
+{
+    failed = true;
+    if (!IsOpen() || !mDb.transaction())
+        return 0;
+    const QString item = QString::fromLatin1(StationSettingNames::LastItemNumber);
+    // The update takes the row's lock first, so two writers never get the same number.
+    QSqlQuery q(mDb);
+    q.prepare(sql(QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+1 AS TEXT) WHERE [Item]=?")));
+    q.addBindValue(item);
+    bool ok = q.exec();
+    if (ok && q.numRowsAffected() == 0) {
+        QSqlQuery ins(mDb);
+        ins.prepare(sql(QStringLiteral("INSERT INTO [Settings] ([Item],[Value]) VALUES (?,'1')")));
+        ins.addBindValue(item);
+        ok = ins.exec();
+    }
+    const auto value = ok ? StationSettingsTable::Read(mDb, item) : std::nullopt;
+    if (!value || !mDb.commit()) {
+        mDb.rollback();
+        return 0;
+    }
+    bool isNumber = false;
+    const qint32 n = value->toInt(&isNumber);
+    if (!isNumber)
+        return 0;
+    failed = false;
+    return n;
+}
+
+QString SqlStationDatabase::AdvertLogFileName(qint32 dayNumber, qint32 kind) const
+{
+    if (!IsOpen() || !mSettings)
+        return QString();
+    QString folder = mSettings->AdvertsLogsDirectory().trimmed();
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    if (folder.isEmpty())
+        return QString();
+    const QString prefix = mSettings->AdvertLogsPrefix();
+    const QString extension = kind == 1 ? QStringLiteral(".rec") : QStringLiteral(".log");
+    if (dayNumber < 0)
+        return folder + QLatin1Char('/') + prefix + QLatin1Char('*') + extension;
+    const QString t = mSettings->AdvertLogsTemplate();
+    QString format = QStringLiteral("yyyyMMdd");
+    if (t == QLatin1String("yymmdd"))
+        format = QStringLiteral("yyMMdd");
+    else if (t == QLatin1String("yyddmm"))
+        format = QStringLiteral("yyddMM");
+    else if (t == QLatin1String("ddmmyy"))
+        format = QStringLiteral("ddMMyy");
+    else if (t == QLatin1String("mmddyy"))
+        format = QStringLiteral("MMddyy");
+    const QDate day = QDate(1899, 12, 30).addDays(dayNumber);
+    return folder + QLatin1Char('/') + prefix + day.toString(format) + extension;
+}
+
+} // namespace platform

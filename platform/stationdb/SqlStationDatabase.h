@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/stationdb/IStationDatabase.h"
+#include "platform/stationdb/StationSqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace platform {
+
+// The station database over QtSql: a SQLite file in the database folder, or a PostgreSQL
+// database on the server named by the connection text. Each open object has its own
+// connection name, removed when it closes. A connection belongs to the thread that opened it.
+class SqlStationDatabase : public IStationDatabase {
+public:
+    SqlStationDatabase();
+    ~SqlStationDatabase() override;
+    SqlStationDatabase(const SqlStationDatabase&) = delete;
+    SqlStationDatabase& operator=(const SqlStationDatabase&) = delete;
+
+    // A station database in memory (SQLite), with the schema and defaults: for tests of the
+    // callers, which then need no files.
+    static std::shared_ptr<SqlStationDatabase> CreateInMemory(const QString& name = QStringLiteral("Memory"));
+
+    qint32 Open(const QString& folder, const QString& serverConnection, const QString& name, qint32 mode = 1) override;
+    void Close() override;
+    bool IsOpen() const override;
+    QString LastError() const override { return mLastError; }
+    QSqlDatabase Connection() const override;
+    IStationDatabaseSettingsPtr Settings() const override;
+    IStationDatabaseInfoPtr DatabaseInfo() const override;
+    IStationCategoriesPtr Categories() const override;
+    QVariant SettingsItem(const QString& item, const QVariant& defaultValue = {}) const override;
+    bool SetSettingsItem(const QString& item, const QVariant& value) override;
+
+    IScheduledLogItemsPtr GetScheduledLogItems(const QString& filter, const QString& sort) override;
+    IScheduledLogItemsPtr ItemsOfHour(qint64 hourKey) override;
+    double HourStartValue(qint32 dayNumber, double hourStartSeconds) const override;
+    double HourEndValue(qint32 dayNumber, double hourStartSeconds) const override;
+    IScheduledLogItemsPtr ItemsBetween(double startValue, double endValue, bool endExclusive = true, bool reserved = false) override;
+    void ItemTypeTest(qint32 itemType, bool& known, bool& checked) const override;
+
+    IScheduledLogItemPtr NewScheduledLogItem() const override;
+    IScheduledLogItemPtr GetItem(double reference, bool flag = false) override;
+    IScheduledLogItemPtr NextItem(double reference, bool flag = false) override;
+    IScheduledLogItemPtr HourStartItem(double reference) override;
+    IScheduledLogItemPtr FirstItem() override;
+    IScheduledLogItemPtr LastItem() override;
+    double NeighbourReference(double reference, qint32 direction, bool& atEnd) override;
+    double HourReference(double dateTime) override;
+    double ReferenceDateTime(double reference) override;
+    double EarliestItemTime(qint32 reserved1 = 0, qint32 reserved2 = 0) override;
+    double LatestItemTime(qint32 reserved1 = 0, qint32 reserved2 = 0) override;
+
+    bool SaveItem(double reference, const IScheduledLogItem& item, bool flag = false) override;
+    bool InsertItemsAfter(double afterReference, IScheduledLogItems& items) override;
+    bool UpdateStartTimes(const tyStartTimeUpdate& request) override;
+    qint32 RemoveScheduledAdverts(double startDateTime, double endDateTime) override;
+    bool RecordPush(const QString& program, double when) override;
+    qint32 NewItemNumber(bool& failed) override;
+    QString AdvertLogFileName(qint32 dayNumber, qint32 kind = 0) const override;
+    void SetCartLookup(IScheduledLogItem::CartLookup lookup) override { mCartLookup = std::move(lookup); }
+
+    const StationSqlDialect& Dialect() const { return mDialect; }
+    // The gap left between the references of items added at the end of the log.
+    static constexpr double ReferenceStep = 1024.0;
+
+private:
+    qint32 fail(qint32 code, const QString& text);
+    qint32 openFile(const QString& folder, const QString& name);
+    qint32 openServer(const QString& serverConnection, const QString& name);
+    qint32 finishOpen(const QString& name, const QString& location, bool server, const QString& serverText);
+    QString sql(const QString& text) const { return mDialect.Sql(text); }
+    QString selectItems() const;
+    IScheduledLogItemPtr readItem(const QSqlQuery& q) const;
+    IScheduledLogItemsPtr readItems(QSqlQuery& q) const;
+    IScheduledLogItemPtr oneItem(const QString& whereAndOrder, const QVariantList& values);
+    bool writeItem(const IScheduledLogItem& item, double reference, bool insert);
+    bool updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths);
+
+    QString mConnectionName;
+    QSqlDatabase mDb;
+    StationSqlDialect mDialect;
+    IStationDatabaseSettingsPtr mSettings;
+    IStationDatabaseInfoPtr mInfo;
+    IStationCategoriesPtr mCategories;
+    IScheduledLogItem::CartLookup mCartLookup;
+    QString mLastError;
+};
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+enum class SqlEngine { Sqlite, PostgreSql };
+
+// Column types of the station database, mapped to each engine's own.
+enum class SqlColumnType {
+    SmallInt,  // 16-bit
+    Integer,   // 32-bit
+    BigInt,    // 64-bit
+    Real,      // double precision: day serials, references, lengths
+    Text,
+    Identity,  // 32-bit key the store assigns
+};
+
+// The few places where SQLite and PostgreSQL differ, kept together so that every other
+// statement reads the same on both.
+//
+// Identifiers are always quoted (Log, Position, Value... may be reserved). On PostgreSQL they
+// are folded to lower case, so that quoted and unquoted names, and names written in any case
+// (as callers write [ADVERTS] for [Adverts]), meet the same table; SQLite compares names
+// without regard to case anyway. Field names of results are matched without regard to case
+// by QSqlRecord, so callers read "ScheduledHour" on both.
+class StationSqlDialect {
+public:
+    explicit StationSqlDialect(SqlEngine engine = SqlEngine::Sqlite) : mEngine(engine) {}
+    // The dialect of an open connection, by its driver.
+    static StationSqlDialect For(const QSqlDatabase& db);
+    // Qt driver name of an engine.
+    static QString DriverName(SqlEngine engine);
+
+    SqlEngine Engine() const { return mEngine; }
+    bool IsServer() const { return mEngine == SqlEngine::PostgreSql; }
+
+    // A table or column name, quoted.
+    QString Quote(const QString& identifier) const;
+    // Quotes each name and joins them with ",".
+    QString QuoteList(const QStringList& identifiers) const;
+    // Statement text written with bracketed names ("SELECT [Value] FROM [Settings]") made
+    // into this engine's form. Text inside '...' literals is left alone.
+    QString Sql(const QString& text) const;
+
+    QString ColumnType(SqlColumnType type) const;
+    // The column definition of a key the store assigns, including PRIMARY KEY.
+    QString IdentityColumn(const QString& column) const;
+
+    // INSERT INTO table (columns) VALUES (?, ...) RETURNING key: one placeholder per column.
+    QString InsertReturning(const QString& table, const QStringList& columns, const QString& keyColumn) const;
+    // Makes the identity of Table.Column continue after the largest stored key (after rows
+    // were copied in with their keys). False when the statement failed.
+    bool SyncIdentity(QSqlDatabase& db, const QString& table, const QString& column) const;
+
+    // The tables of the connection, as the engine names them (lower case on PostgreSQL).
+    QStringList Tables(const QSqlDatabase& db) const;
+    bool HasTable(const QSqlDatabase& db, const QString& table) const;
+
+private:
+    SqlEngine mEngine;
+};
+
+} // namespace platform
