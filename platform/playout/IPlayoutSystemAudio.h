@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/playout/IAudioCallback.h"
+#include "platform/playout/IAudioSettings.h"
+#include "platform/playout/IAudiowallSettings.h"
+#include "platform/playout/IHardDiskItem.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The playout system's audio object: the audiowall of carts, each known by its number
+// held as text. A cart number is usable when it is all digits (leading zeros allowed) and
+// lies from 1 to the audiowall's highest cart; "0042" and "42" name the same cart, and
+// the object answers with the plain form "42".
+class IPlayoutSystemAudio {
+public:
+    // Capability bits.
+    enum Capability : qint32 {
+        pscBackgroundSearch = 0x100, // a background search can be started
+        pscNumericCarts = 0x1000,    // cart numbers are digits only
+    };
+    // Flag bits of CheckCart.
+    enum CheckFlags : qint32 {
+        ccMustBeValid = 0x1,
+        ccMustBeEmpty = 0x4000, // the cart may not hold audio already
+    };
+    // Result codes of SaveItem.
+    enum SaveResult : qint32 { srSaved = 0, srBadCart = 1, srStoreFailed = 2, srNoItem = 3 };
+
+    virtual ~IPlayoutSystemAudio() = default;
+
+    virtual qint32 CapabilityBits() const = 0;
+    virtual IAudiowallSettings& AudiowallSettings() = 0;
+    virtual std::shared_ptr<IAudioSettings> AudioSettings() const = 0;
+    virtual void SetAudioSettings(std::shared_ptr<IAudioSettings> settings) = 0;
+
+    virtual bool IsValidCartNumber(const QString& text) const = 0;
+    // True when the cart may take an import under the flags (16385: usable and empty).
+    virtual bool CheckCart(const QString& cart, qint32 flags) const = 0;
+    // Whether the cart lies from First to Last, both included.
+    virtual bool CartInRange(const QString& cart, const QString& first, const QString& last) const = 0;
+    // Where the cart lies in the range, 0 to 100 after limiting.
+    virtual qint32 CartRangePosition(const QString& cart, const QString& first, const QString& last) const = 0;
+    // True when the cart holds an item.
+    virtual bool CartExists(const QString& cart) const = 0;
+
+    // Cart numbers as text, "" when there is none: the first usable cart at or after From
+    // (the empty text gives the audiowall's first), the audiowall's highest cart, the
+    // first free cart at or after From, the cart after and before one.
+    virtual QString FirstCart(const QString& from = {}) const = 0;
+    virtual QString LastCart(const QString& from = {}) const = 0;
+    virtual QString NextFreeCart(const QString& from = {}, qint32 mode = 0) const = 0;
+    virtual QString NextCart(const QString& cart) const = 0;
+    virtual QString PreviousCart(const QString& cart) const = 0;
+    // The carts from First to Last that hold an item, in number order.
+    virtual QStringList UsedCarts(const QString& first = {}, const QString& last = {}) const = 0;
+
+    // The cart's item, or nothing when the number is not usable or no item is stored.
+    // Mode and Flag are accepted as callers pass them.
+    virtual std::shared_ptr<IHardDiskItem> HardDiskItem(const QString& cart, qint32 mode, qint32& flag) const = 0;
+    std::shared_ptr<IHardDiskItem> HardDiskItem(const QString& cart, qint32 mode = 3) const
+    {
+        qint32 flag = 0;
+        return HardDiskItem(cart, mode, flag);
+    }
+    // Stores the item in the cart (its reference becomes the cart). Result 0 when stored,
+    // else one of SaveResult; the store is then unchanged.
+    virtual bool SaveItem(const QString& cart, const IHardDiskItem& item, qint32 mode, qint32& result) = 0;
+    // Deletes the cart's item with its audio files and pictures; false, and nothing
+    // changed, when the cart holds no item.
+    virtual bool DeleteItem(const QString& cart) = 0;
+
+    // The path of the cart's audio file in a format (a format code; -1 the item's own
+    // type, or WAV for an empty cart). Empty for a number that is not usable.
+    virtual QString CartAudioFileName(const QString& cart, qint32 fileType) const = 0;
+    // Pictures 1 to the count; the resized one is the bitmap scaled to the audiowall's
+    // picture size. A path is given whether or not its file exists yet.
+    virtual qint16 CartPictureCount(const QString& cart) const = 0;
+    virtual QString CartPictureFile(const QString& cart, qint32 number, bool resized) const = 0;
+    // Copies a picture file in as the cart's picture Number (1 to count + 1).
+    virtual bool SetCartPicture(const QString& cart, qint32 number, const QString& sourceFile) = 0;
+
+    // Listeners hear of saved and deleted carts while attached.
+    virtual void AttachCallback(IAudioCallback* callback) = 0;
+    virtual void DetachCallback(IAudioCallback* callback) = 0;
+};

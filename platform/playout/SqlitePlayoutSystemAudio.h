@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/playout/IPlayoutSystemAudio.h"
+
+#include <QSqlDatabase>
+#include <vector>
+
+// The audiowall kept in one SQLite file ("Audiowall.db", one row per cart holding the
+// whole item) beside an "Audio" folder of the carts' audio files and a "Pictures" folder.
+// With InMemory the rows live only as long as the object (tests and trial runs); the
+// folders are still used for file names.
+class SqlitePlayoutSystemAudio : public IPlayoutSystemAudio {
+public:
+    static constexpr const char* DatabaseFileName = "Audiowall.db";
+    static constexpr const char* AudioFolderName = "Audio";
+    static constexpr const char* PictureFolderName = "Pictures";
+
+    explicit SqlitePlayoutSystemAudio(const QString& folder, bool inMemory = false);
+    ~SqlitePlayoutSystemAudio() override;
+    SqlitePlayoutSystemAudio(const SqlitePlayoutSystemAudio&) = delete;
+    SqlitePlayoutSystemAudio& operator=(const SqlitePlayoutSystemAudio&) = delete;
+
+    // Opens (creating when missing) the store and loads the audiowall settings from
+    // SettingsKey. False, with LastError set and the file left as it was, when the file
+    // is not an audiowall store.
+    bool Open(const QString& settingsKey = DefaultSettingsKey());
+    void Close();
+    bool IsOpen() const;
+    QString LastError() const { return mLastError; }
+    QString Folder() const { return mFolder; }
+    QString AudioFolder() const;
+    QString PictureFolder() const;
+    static QString DefaultSettingsKey() { return "SOFTWARE\\Velmora\\Corvane v3\\Audiowall"; }
+    // Writes the audiowall settings back to the key Open used.
+    bool SaveAudiowallSettings();
+
+    // The plain form of a usable cart number ("0042" -> "42"), "" otherwise.
+    QString NormaliseCart(const QString& text) const;
+
+    qint32 CapabilityBits() const override { return pscNumericCarts; }
+    IAudiowallSettings& AudiowallSettings() override { return mAudiowall; }
+    std::shared_ptr<IAudioSettings> AudioSettings() const override { return mAudioSettings; }
+    void SetAudioSettings(std::shared_ptr<IAudioSettings> settings) override { mAudioSettings = std::move(settings); }
+
+    bool IsValidCartNumber(const QString& text) const override;
+    bool CheckCart(const QString& cart, qint32 flags) const override;
+    bool CartInRange(const QString& cart, const QString& first, const QString& last) const override;
+    qint32 CartRangePosition(const QString& cart, const QString& first, const QString& last) const override;
+    bool CartExists(const QString& cart) const override;
+
+    QString FirstCart(const QString& from = {}) const override;
+    QString LastCart(const QString& from = {}) const override;
+    QString NextFreeCart(const QString& from = {}, qint32 mode = 0) const override;
+    QString NextCart(const QString& cart) const override;
+    QString PreviousCart(const QString& cart) const override;
+    QStringList UsedCarts(const QString& first = {}, const QString& last = {}) const override;
+
+    using IPlayoutSystemAudio::HardDiskItem;
+    std::shared_ptr<IHardDiskItem> HardDiskItem(const QString& cart, qint32 mode, qint32& flag) const override;
+    bool SaveItem(const QString& cart, const IHardDiskItem& item, qint32 mode, qint32& result) override;
+    bool DeleteItem(const QString& cart) override;
+
+    QString CartAudioFileName(const QString& cart, qint32 fileType) const override;
+    qint16 CartPictureCount(const QString& cart) const override;
+    QString CartPictureFile(const QString& cart, qint32 number, bool resized) const override;
+    bool SetCartPicture(const QString& cart, qint32 number, const QString& sourceFile) override;
+
+    void AttachCallback(IAudioCallback* callback) override;
+    void DetachCallback(IAudioCallback* callback) override;
+
+private:
+    // The cart number, or 0 when the text is not a usable cart.
+    qint32 cartNumber(const QString& text) const;
+    void notify(qint32 reason, const QString& cart1, const QString& cart2 = {});
+    bool verifySchema();
+
+    QString mFolder;
+    bool mInMemory = false;
+    QString mConnectionName;
+    QString mSettingsKey;
+    QString mLastError;
+    IAudiowallSettings mAudiowall;
+    std::shared_ptr<IAudioSettings> mAudioSettings;
+    std::vector<IAudioCallback*> mCallbacks;
+};

@@ -1,0 +1,191 @@
+#include "platform/playout/IAudioFormat.h"
+#include "platform/playout/IAudioSettings.h"
+#include "platform/playout/IAudiowallSettings.h"
+#include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/cListItem.h"
+#include "tests/platform/playout/fixtures/CartFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+TEST(AudioFormat, SettingsTextMakesTwoFormatsEqual)
+{
+    IAudioFormat a;
+    a.SetFormatType(afcMP3);
+    a.SetSampleRate(48000);
+    a.SetChannels(1);
+    a.SetBitRate(192);
+    a.SetDescription("odd; text = 100% \n two");
+    IAudioFormat b;
+    ASSERT_TRUE(b.SetFormatSettings(a.FormatSettings()));
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(b.Description(), a.Description());
+    EXPECT_EQ(b.FormatName(), "MP3 192 kbit/s 48000 Hz mono");
+    b.SetSampleRate(44100);
+    EXPECT_NE(a.FormatSettings(), b.FormatSettings());
+}
+
+TEST(AudioFormat, BadSettingsTextChangesNothing)
+{
+    IAudioFormat f;
+    f.SetFormatType(afcOggVorbis);
+    const QString before = f.FormatSettings();
+    for (const QString& bad : {QString(""), QString("garbage"), QString("AF1;Type=x"), QString("AF1;Rate"),
+                               QString("AF1;Desc=%zz")}) {
+        EXPECT_FALSE(f.SetFormatSettings(bad)) << bad.toStdString();
+        EXPECT_EQ(f.FormatSettings(), before);
+    }
+}
+
+TEST(AudioFormat, ReadsAWavHeaderAndAnItemItsLength)
+{
+    bftest::TempDataRoot root;
+    const QString wav = root.File("tone.wav");
+    ASSERT_TRUE(bftest::WriteSilentWav(wav, 22050, 1, 16, 2.0));
+    IAudioFormat f;
+    bool ok = false;
+    f.ReadFileFormat(wav, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(f.SampleRate(), 22050);
+    EXPECT_EQ(f.Channels(), 1);
+    EXPECT_EQ(f.BitsPerSample(), 16);
+    IHardDiskItem item;
+    ASSERT_TRUE(item.ReadFromFile(wav));
+    EXPECT_FLOAT_EQ(item.Length(), 2.0f);
+    EXPECT_EQ(item.AudioFileName(), wav);
+    EXPECT_TRUE(item.HasAudioFile());
+
+    ASSERT_TRUE(bftest::WriteFile(root.File("bad.wav"), "RIFF\x10\0\0\0WAVEjunk"));
+    IHardDiskItem other;
+    EXPECT_FALSE(other.ReadFromFile(root.File("bad.wav")));
+    EXPECT_FALSE(other.ReadFromFile(root.File("missing.wav")));
+    EXPECT_LT(other.Length(), 0) << "a failed read leaves the item empty";
+}
+
+TEST(HardDiskItem, DefaultsAndDerivedLengths)
+{
+    IHardDiskItem item;
+    EXPECT_LT(item.Length(), 0);
+    EXPECT_LT(item.Category(), 0);
+    EXPECT_EQ(static_cast<quint32>(item.BackColour()), 0x8000000Fu);
+    EXPECT_EQ(static_cast<quint32>(item.ForeColour()), 0x80000012u);
+    EXPECT_TRUE(item.Values().isEmpty());
+    item.SetLength(20);
+    item.SetStartPoint(1, 2);
+    item.SetIntroStart(1, 1);
+    item.SetIntroEnd(1, 4);
+    EXPECT_FLOAT_EQ(item.PlayLength(), 18);
+    EXPECT_FLOAT_EQ(item.IntroLength(), 3);
+    item.SetHookStart(1, 5);
+    EXPECT_FLOAT_EQ(item.HookLength(), 0) << "no hook end: no hook";
+    item.SetHookEnd(1, 8);
+    EXPECT_FLOAT_EQ(item.HookLength(), 3);
+    EXPECT_TRUE(item.SetItemEndTypeText("fade", 2));
+    EXPECT_EQ(item.ItemEndTypeName(), "Fade");
+    EXPECT_FALSE(item.SetItemEndTypeText("sideways", 2));
+    EXPECT_EQ(item.ItemEndTypeName(), "Fade");
+    EXPECT_FALSE(item.Property("NoSuchMember").isValid());
+    EXPECT_EQ(item.Property("itemtitle").toString(), "");
+    // Setting a member back to its default leaves nothing stored, so items compare alike.
+    item.SetLength(-1);
+    IHardDiskItem other = item;
+    other.SetLength(5);
+    other.SetLength(-1);
+    EXPECT_TRUE(item == other);
+}
+
+TEST(HardDiskItem, RecordThatIsNoItemGivesNothing)
+{
+    EXPECT_FALSE(IHardDiskItem::FromRecord(QJsonObject{}));
+    EXPECT_FALSE(IHardDiskItem::FromRecord(QJsonObject{{"Members", 5}}));
+    const IHardDiskItem full = bftest::FullItem();
+    auto back = IHardDiskItem::FromRecord(full.ToRecord());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == full);
+}
+
+TEST(AudiowallSettings, DefaultsAndStoredValues)
+{
+    bftest::TempDataRoot root;
+    IAudiowallSettings s;
+    s.Load("SOFTWARE\\Test\\Audiowall");
+    EXPECT_EQ(s.HighestCart(), "99999");
+    EXPECT_EQ(s.DefaultNormalisePercent(), 98);
+    qint32 n = 0;
+    EXPECT_TRUE(s.ContentTypeNumber("advert", true, n));
+    EXPECT_EQ(s.ContentTypeName(n), "Advert");
+    EXPECT_FALSE(s.CategoryNumber(7, "No such genre", true, n));
+    EXPECT_LT(n, 0);
+    EXPECT_FALSE(s.CategoryNumber(3, "Pop", true, n)) << "only list 7 holds categories";
+
+    s.SetHighestCart("2000");
+    s.SetDefaultNormalisePercent(90);
+    s.SetFreeDBServer("cddb.example.org");
+    s.SetList(7, {"", "One", "", "Three"}, 3);
+    s.AudioFormat().SetSampleRate(32000);
+    ASSERT_TRUE(s.Save("SOFTWARE\\Test\\Audiowall"));
+    IAudiowallSettings t;
+    t.Load("software\\test\\audiowall");
+    EXPECT_EQ(t.HighestCart(), "2000");
+    EXPECT_EQ(t.DefaultNormalisePercent(), 90);
+    EXPECT_EQ(t.FreeDBServer(), "cddb.example.org");
+    EXPECT_EQ(t.AudioFormat().SampleRate(), 32000);
+    qint32 count = 0, def = 0;
+    QString text;
+    t.ListItemCount(7, count);
+    t.ListDefaultIndex(7, def);
+    t.ListItemText(7, 3, text);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(def, 3);
+    EXPECT_EQ(text, "Three");
+}
+
+TEST(AudioSettings, ProfileRoundTripAndRefusedNames)
+{
+    bftest::TempDataRoot root;
+    IAudioSettings a;
+    ASSERT_EQ(a.LoadProfile("Profile1", 0, 12), 0);
+    EXPECT_EQ(a.NumberPlayers(), 4);
+    a.SetNumberPlayers(6);
+    a.SetPlayerVolume(70);
+    a.DefaultAudioFormat().SetFormatType(afcMP2);
+    ASSERT_TRUE(a.SaveProfile());
+    IAudioSettings b;
+    ASSERT_EQ(b.LoadProfile("Profile1"), 0);
+    EXPECT_EQ(b.NumberPlayers(), 6);
+    EXPECT_EQ(b.PlayerVolume(), 70);
+    EXPECT_EQ(b.DefaultAudioFormat().FormatSettings(), a.DefaultAudioFormat().FormatSettings());
+    for (const QString& bad : {QString(""), QString("a\\b"), QString("../x"), QString("..")}) {
+        IAudioSettings c;
+        EXPECT_NE(c.LoadProfile(bad), 0) << bad.toStdString();
+        EXPECT_TRUE(c.ProfileName().isEmpty());
+        EXPECT_FALSE(c.SaveProfile(bad));
+    }
+}
+
+TEST(ListItem, TreeKeepsOrderAndFindsKeys)
+{
+    cListItem root;
+    EXPECT_EQ(root.ItemNumber(), 0);
+    EXPECT_EQ(root.Count(), 0);
+    for (qint16 n : {5, 3, 9}) {
+        auto child = std::make_shared<cListItem>();
+        child->SetItemNumber(n);
+        child->SetDescription(QString("item %1").arg(n));
+        root.AddItem(child);
+    }
+    auto grandchild = std::make_shared<cListItem>();
+    grandchild->SetItemNumber(12);
+    root.Item(2)->AddItem(grandchild);
+    EXPECT_EQ(root.Count(), 3);
+    EXPECT_EQ(root.Item(1)->ItemNumber(), 5);
+    EXPECT_EQ(root.Item(3)->ItemNumber(), 9);
+    EXPECT_FALSE(root.Item(0));
+    EXPECT_FALSE(root.Item(4));
+    EXPECT_EQ(root.FindItem(12), grandchild.get());
+    EXPECT_EQ(root.FindItem(0), &root);
+    EXPECT_EQ(root.FindItem(77), nullptr);
+    EXPECT_EQ(static_cast<quint32>(grandchild->BackColour()), 0x80000005u);
+    EXPECT_TRUE(root.RemoveItem(2));
+    EXPECT_EQ(root.FindItem(12), nullptr);
+}

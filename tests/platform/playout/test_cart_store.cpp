@@ -1,0 +1,196 @@
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "tests/platform/playout/fixtures/CartFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Listener : public IAudioCallback {
+public:
+    void Callback(qint32 reason, const QString& cart1, const QString&) override
+    {
+        events.push_back(QString("%1:%2").arg(reason).arg(cart1));
+    }
+    QStringList events;
+};
+
+} // namespace
+
+TEST(CartStore, SavedCartKeepsEveryMemberAfterReopening)
+{
+    bftest::TempDataRoot root;
+    std::vector<bftest::MemberValue> expected;
+    const IHardDiskItem full = bftest::FullItem(&expected);
+    {
+        SqlitePlayoutSystemAudio store(root.File("wall"));
+        ASSERT_TRUE(store.Open()) << store.LastError().toStdString();
+        qint32 result = -1;
+        ASSERT_TRUE(store.SaveItem("00042", full, 0, result));
+        EXPECT_EQ(result, 0);
+    }
+    SqlitePlayoutSystemAudio store(root.File("wall"));
+    ASSERT_TRUE(store.Open());
+    auto item = store.HardDiskItem("42", 3);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->ItemReference(), "42");
+    for (const auto& m : expected) {
+        EXPECT_EQ(item->Property(m.name, m.index).toString(), m.expected.toString())
+            << m.name.toStdString() << "(" << m.index << ")";
+    }
+    // Commands, format and play history come back whole too.
+    ASSERT_TRUE(item->ExtroCommand(1));
+    EXPECT_EQ(item->ExtroCommand(1)->CommandName(), "cmd7");
+    EXPECT_EQ(item->ExtroCommand(1)->HardwareAction(), 70);
+    EXPECT_FALSE(item->LinkedCommand(2)) << "a command never set reads as none";
+    EXPECT_EQ(item->AudioFormat().FormatSettings(), full.AudioFormat().FormatSettings());
+    EXPECT_EQ(item->PlayHistoryCount(), IHardDiskItem::kMaxPlayHistory);
+    EXPECT_EQ(item->PlayCount(), 7);
+    EXPECT_DOUBLE_EQ(item->PlayDate(1), 46006.5) << "newest play first";
+    EXPECT_EQ(item->PlaySystem(5), "3");
+    IHardDiskItem again = full;
+    again.SetItemReference("42");
+    EXPECT_TRUE(*item == again);
+}
+
+TEST(CartStore, UnusableCartNumbersGiveClearFailuresAndChangeNothing)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio store(root.File("wall"));
+    ASSERT_TRUE(store.Open());
+    store.AudiowallSettings().SetHighestCart("500");
+    const IHardDiskItem item = bftest::FullItem();
+    for (const QString& bad : {QString(""), QString("0"), QString("abc"), QString("12a"), QString("-5"),
+                               QString("501"), QString("99999999999")}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(store.IsValidCartNumber(bad));
+        EXPECT_FALSE(store.HardDiskItem(bad, 3));
+        qint32 result = 0;
+        EXPECT_FALSE(store.SaveItem(bad, item, 0, result));
+        EXPECT_EQ(result, IPlayoutSystemAudio::srBadCart);
+        EXPECT_FALSE(store.DeleteItem(bad));
+        EXPECT_TRUE(store.CartAudioFileName(bad, 2).isEmpty());
+    }
+    EXPECT_TRUE(store.UsedCarts().isEmpty());
+    // A usable number without an item is no item either, and deleting it changes nothing.
+    EXPECT_FALSE(store.HardDiskItem("7", 3));
+    EXPECT_FALSE(store.DeleteItem("7"));
+}
+
+TEST(CartStore, CartNumbersWalkTheAudiowall)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio store(root.File("wall"));
+    ASSERT_TRUE(store.Open());
+    store.AudiowallSettings().SetHighestCart("6");
+    IHardDiskItem item;
+    qint32 result = 0;
+    for (const char* c : {"1", "2", "4", "6"})
+        ASSERT_TRUE(store.SaveItem(c, item, 0, result));
+
+    struct Case { QString what, got, want; };
+    const Case cases[] = {
+        {"first", store.FirstCart(""), "1"},
+        {"first at or after", store.FirstCart("003"), "3"},
+        {"last", store.LastCart(""), "6"},
+        {"next free", store.NextFreeCart("", 0), "3"},
+        {"next free from 4", store.NextFreeCart("4", 0), "5"},
+        {"next free from 6", store.NextFreeCart("6", 0), ""},
+        {"next", store.NextCart("5"), "6"},
+        {"next after last", store.NextCart("6"), ""},
+        {"previous", store.PreviousCart("2"), "1"},
+        {"previous of first", store.PreviousCart("1"), ""},
+        {"used", store.UsedCarts("2", "6").join(","), "2,4,6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what.toStdString();
+    EXPECT_TRUE(store.CartInRange("4", "2", "06"));
+    EXPECT_FALSE(store.CartInRange("1", "2", "6"));
+    EXPECT_EQ(store.CartRangePosition("4", "2", "6"), 50);
+    EXPECT_EQ(store.CartRangePosition("1", "2", "6"), 0);
+    EXPECT_TRUE(store.CartExists("0004"));
+    EXPECT_FALSE(store.CartExists("5"));
+}
+
+TEST(CartStore, ImportCheckRefusesCartsThatHoldAudio)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio store(root.File("wall"));
+    ASSERT_TRUE(store.Open());
+    IHardDiskItem empty; // length below 0: no audio
+    IHardDiskItem used;
+    used.SetLength(12.0f);
+    qint32 result = 0;
+    ASSERT_TRUE(store.SaveItem("10", empty, 0, result));
+    ASSERT_TRUE(store.SaveItem("11", used, 0, result));
+    EXPECT_TRUE(store.CheckCart("9", 16385));
+    EXPECT_TRUE(store.CheckCart("10", 16385));
+    EXPECT_FALSE(store.CheckCart("11", 16385));
+    EXPECT_TRUE(store.CheckCart("11", 1));
+    EXPECT_FALSE(store.CheckCart("x", 1));
+}
+
+TEST(CartStore, DeleteTakesTheCartsFilesAndTellsListeners)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio store(root.File("wall"));
+    ASSERT_TRUE(store.Open());
+    Listener listener;
+    store.AttachCallback(&listener);
+    IHardDiskItem item;
+    item.SetAudioFileType(afcMP3);
+    qint32 result = 0;
+    ASSERT_TRUE(store.SaveItem("5", item, 0, result));
+    const QString audio = store.CartAudioFileName("5", -1);
+    EXPECT_TRUE(audio.endsWith("/Audio/5.mp3")) << audio.toStdString();
+    ASSERT_TRUE(bftest::WriteFile(audio, "mp3 bytes"));
+    ASSERT_TRUE(bftest::WriteFile(root.File("pic.png"), "png"));
+    ASSERT_TRUE(store.SetCartPicture("5", 1, root.File("pic.png")));
+    EXPECT_FALSE(store.SetCartPicture("5", 3, root.File("pic.png"))) << "pictures are numbered without gaps";
+    EXPECT_EQ(store.CartPictureCount("5"), 1);
+
+    ASSERT_TRUE(store.DeleteItem("5"));
+    EXPECT_FALSE(store.HardDiskItem("5", 3));
+    EXPECT_FALSE(QFile::exists(audio));
+    EXPECT_EQ(store.CartPictureCount("5"), 0);
+    EXPECT_EQ(listener.events, (QStringList{"1:5", "3:5", "2:5"}));
+    store.DetachCallback(&listener);
+    ASSERT_TRUE(store.SaveItem("6", item, 0, result));
+    EXPECT_EQ(listener.events.size(), 3);
+}
+
+TEST(CartStore, AFileThatIsNoAudiowallStoreIsRefusedAndLeftAlone)
+{
+    bftest::TempDataRoot root;
+    const QString file = root.File(QString("wall/") + SqlitePlayoutSystemAudio::DatabaseFileName);
+    const QByteArray junk = QByteArray("this is not a database at all").repeated(200);
+    ASSERT_TRUE(bftest::WriteFile(file, junk));
+    SqlitePlayoutSystemAudio store(root.File("wall"));
+    EXPECT_FALSE(store.Open());
+    EXPECT_FALSE(store.LastError().isEmpty());
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_FALSE(store.HardDiskItem("1", 3));
+    qint32 result = 0;
+    EXPECT_FALSE(store.SaveItem("1", IHardDiskItem(), 0, result));
+    EXPECT_EQ(result, IPlayoutSystemAudio::srStoreFailed);
+    EXPECT_EQ(bftest::ReadFile(file), junk);
+}
+
+TEST(CartStore, InMemoryStoreForgetsItsCarts)
+{
+    bftest::TempDataRoot root;
+    IHardDiskItem item;
+    item.SetItemTitle("kept only in memory");
+    qint32 result = 0;
+    {
+        SqlitePlayoutSystemAudio store(root.File("wall"), true);
+        ASSERT_TRUE(store.Open());
+        ASSERT_TRUE(store.SaveItem("3", item, 0, result));
+        ASSERT_TRUE(store.HardDiskItem("3"));
+        EXPECT_EQ(store.HardDiskItem("3")->ItemTitle(), "kept only in memory");
+    }
+    SqlitePlayoutSystemAudio again(root.File("wall"), true);
+    ASSERT_TRUE(again.Open());
+    EXPECT_FALSE(again.HardDiskItem("3"));
+}
