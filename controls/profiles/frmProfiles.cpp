@@ -1,0 +1,202 @@
+#include "controls/profiles/frmProfiles.h"
+
+#include "controls/profiles/ModalWindowFN.h"
+#include "controls/profiles/ProfilePicturesFN.h"
+#include "controls/render/Twips.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+QRect pixels(qint32 left, qint32 top, qint32 width, qint32 height)
+{
+    return QRect(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width), Twips::ToPixelsY(height));
+}
+} // namespace
+
+frmProfiles::frmProfiles(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("Choose Profile:");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont("Tahoma", 8));
+    mPicProfiles = new QWidget(this);
+    mPicProfiles->setObjectName("picProfiles");
+    mPicProfiles->setAutoFillBackground(true);
+    QPalette pal = mPicProfiles->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    mPicProfiles->setPalette(pal);
+    mPicProfiles->setFocusPolicy(Qt::StrongFocus);
+    mPicProfiles->installEventFilter(this);
+
+    mOK = new QPushButton("OK", this);
+    mOK->setObjectName("cmdOK");
+    mOK->setDefault(true);
+    mCancel = new QPushButton("Cancel", this);
+    mCancel->setObjectName("cmdCancel");
+    connect(mOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(mCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+QToolButton* frmProfiles::hovProfile(int j) const
+{
+    if (j < 1 || j > static_cast<int>(mButtons.size()))
+        return nullptr;
+    return mButtons[j - 1];
+}
+
+QString frmProfiles::GetProfileName(const QString& DefaultProfile)
+{
+    layOut(DefaultProfile);
+    if (mModel.NumberProfiles() >= 2)
+        ModalWindowFN::Run(*this);
+    mUnloading = true;
+    hide();
+    return mModel.ChosenProfile();
+}
+
+void frmProfiles::layOut(const QString& defaultProfile)
+{
+    mModel.Layout(defaultProfile);
+    const auto& rows = mModel.Buttons();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i >= mButtons.size()) {
+            auto* b = new QToolButton(mPicProfiles);
+            b->setObjectName(QString("hovProfile%1").arg(i + 1));
+            b->setCheckable(true);
+            b->setAutoExclusive(true);
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            b->setAutoRaise(true);
+            b->setFocusPolicy(Qt::StrongFocus);
+            b->installEventFilter(this);
+            const int j = static_cast<int>(i) + 1;
+            connect(b, &QToolButton::clicked, this, [this, j] { hovProfile_Click(j); });
+            mButtons.push_back(b);
+        }
+        QToolButton* b = mButtons[i];
+        const auto& row = rows[i];
+        b->setGeometry(pixels(row.Left, row.Top, cProfileChooserModel::ButtonWidth, cProfileChooserModel::ButtonHeight));
+        b->setText(row.Caption);
+        b->setToolTip(row.ToolTip);
+        b->setProperty("Tag", row.Name);
+        b->setIcon(ProfilePicturesFN::KindPicture(row.Kind, 48));
+        b->setIconSize(QSize(48, 48));
+        b->setVisible(true);
+        b->raise();
+    }
+    while (mButtons.size() > rows.size()) {
+        delete mButtons.back();
+        mButtons.pop_back();
+    }
+    markSelected(false);
+
+    mPicProfiles->setGeometry(pixels(cProfileChooserModel::AreaLeft, cProfileChooserModel::AreaTop,
+                                     mModel.AreaWidth(), mModel.AreaHeight()));
+    const tyPOSITION cancel = mModel.CancelPosition();
+    const tyPOSITION ok = mModel.OkPosition();
+    mCancel->setGeometry(pixels(cancel.Left, cancel.Top, cancel.Width, cancel.Height));
+    mOK->setGeometry(pixels(ok.Left, ok.Top, ok.Width, ok.Height));
+    setFixedSize(Twips::ToPixelsX(mModel.InnerWidth()), Twips::ToPixelsY(mModel.InnerHeight()));
+    mPicProfiles->setFocus();
+}
+
+void frmProfiles::markSelected(bool focus)
+{
+    if (QToolButton* b = hovProfile(mModel.SelectedButton())) {
+        b->setChecked(true);
+        if (focus)
+            b->setFocus();
+    }
+}
+
+void frmProfiles::showEvent(QShowEvent* event)
+{
+    // Activation sets the height again from the buttons.
+    setFixedHeight(Twips::ToPixelsY(mModel.InnerHeight()));
+    QDialog::showEvent(event);
+}
+
+bool frmProfiles::handleKey(int key)
+{
+    using R = cProfileChooserModel::enKeyResult;
+    R result = R::Ignored;
+    switch (key) {
+    case Qt::Key_Left: result = mModel.KeyLeft(); break;
+    case Qt::Key_Right: result = mModel.KeyRight(); break;
+    case Qt::Key_Up: result = mModel.KeyUp(); break;
+    case Qt::Key_Down: result = mModel.KeyDown(); break;
+    default: return false;
+    }
+    if (result == R::Moved)
+        markSelected(true);
+    // Up and Down that cannot move are consumed too, so focus never wanders off the grid.
+    return true;
+}
+
+bool frmProfiles::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (handleKey(key->key()))
+            return true;
+        const bool onButton = watched != mPicProfiles;
+        if (onButton && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            cmdOK_Click();
+            return true;
+        }
+        if (onButton && key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched != mPicProfiles) {
+        // The first click of the pair has chosen the button already; make sure of it.
+        const auto found = std::find(mButtons.begin(), mButtons.end(), watched);
+        if (found != mButtons.end())
+            hovProfile_Click(static_cast<int>(found - mButtons.begin()) + 1);
+        cmdOK_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmProfiles::keyPressEvent(QKeyEvent* event)
+{
+    if (handleKey(event->key()))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void frmProfiles::hovProfile_Click(int j)
+{
+    mModel.Click(j);
+    markSelected(false);
+}
+
+void frmProfiles::cmdOK_Click()
+{
+    if (mModel.Ok())
+        accept();
+}
+
+void frmProfiles::reject()
+{
+    mModel.Cancel();
+    QDialog::reject();
+}
+
+void frmProfiles::closeEvent(QCloseEvent* event)
+{
+    if (!mUnloading) {
+        // The close box: an empty answer; the window stays loaded until the call ends.
+        mModel.CloseBox();
+        event->ignore();
+        QDialog::reject();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
