@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 
+namespace platform {
+
 namespace {
 QString newConnectionName()
 {
@@ -421,3 +423,5 @@ void SqlitePlayoutSystemAudio::notify(qint32 reason, const QString& cart1, const
             cb->Callback(reason, cart1, cart2);
     }
 }
+
+} // namespace platform

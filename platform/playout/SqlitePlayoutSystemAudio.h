@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <vector>
 
+namespace platform {
+
 // The audiowall kept in one SQLite file ("Audiowall.db", one row per cart holding the
 // whole item) beside an "Audio" folder of the carts' audio files and a "Pictures" folder.
 // With InMemory the rows live only as long as the object (tests and trial runs); the
@@ -83,3 +85,5 @@ private:
     std::shared_ptr<IAudioSettings> mAudioSettings;
     std::vector<IAudioCallback*> mCallbacks;
 };
+
+} // namespace platform

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using platform::SqlitePlayoutSystemAudio;
+
 namespace {
 
 class Listener : public IAudioCallback {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/playout/IPlaySysCallback.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/stationdb/IStationDatabase.h"
+#include "platform/stationdb/IStationDatabaseList.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QObject;
+
+// The playout system: its data folders by number, its audio object, the station database
+// factory and list, the host's callback, this computer's system number and the table of
+// the station's computers.
+class IPlayoutSystem {
+public:
+    // Data path numbers.
+    enum DataPathNumber : qint32 {
+        pdpMain = 1,          // main data location; the older adverts databases lie in its "Adverts"
+        pdpData = 4,          // data folder
+        pdpShared = 5,        // the folder whose "Settings" holds saved report settings and hotlists
+        pdpStationDatabases = 6, // the station database files
+        pdpServer = 8,        // the server connection text; empty for file databases
+    };
+
+    virtual ~IPlayoutSystem() = default;
+
+    // Opens the system for a profile. Non-zero when open; 0 (and nothing opened) when the
+    // profile name is unusable or the audio store cannot be opened.
+    virtual qint32 OpenSystem(const QString& profileName, qint32 openFlags, bool a = true, bool b = true) = 0;
+    // The second start-up call, with the host's application object; false when not open.
+    virtual bool StartSystem(QObject* application, qint32 openFlags) = 0;
+    virtual bool IsOpen() const = 0;
+    virtual QString ProfileName() const = 0;
+    // A short text of what went wrong last.
+    virtual QString LastError() const = 0;
+
+    // The folder (without a closing separator) or, for 8, the connection text; empty for
+    // a number that is not configured. The folders are created when missing.
+    virtual QString DataPath(qint32 number) const = 0;
+    // Stores a data path in the settings; false for a number without a path.
+    virtual bool SetDataPath(qint32 number, const QString& path) = 0;
+
+    // The audio object; nothing until the system is open.
+    virtual std::shared_ptr<IPlayoutSystemAudio> PlayoutSystemAudio() const = 0;
+    // A new, unopened station database whose items find their carts here.
+    virtual IStationDatabasePtr NewStationDatabase() const = 0;
+    virtual IStationDatabaseListPtr NewStationDatabaseList() const = 0;
+
+    virtual void AttachCallback(IPlaySysCallback* callback) = 0;
+    virtual void DetachCallback(IPlaySysCallback* callback) = 0;
+    // Tells every attached host of an action.
+    virtual void LogAction(qint32 category, qint32 eventType, const QString& action, const QString& area,
+                           qint32 success) = 0;
+
+    // This computer's system number; below 1 means none.
+    virtual qint32 SystemNumber() const = 0;
+    virtual bool SetSystemNumber(qint32 number) = 0;
+    // The number to use (the current one when it is usable, else one the user gives unless
+    // Silent), or 0 for failure.
+    virtual qint32 CheckSystemNumber(qint32 current, bool silent) = 0;
+
+    // The computers table, numbered from 1: a record's first field is the computer's name,
+    // the second its description. Empty for a number without a record.
+    virtual qint32 ComputerCount() const = 0;
+    virtual QStringList Computer(qint32 number) const = 0;
+    virtual qint32 AddComputer(const QString& name, const QString& description) = 0;
+    // Lets the user choose a computer (through the UI service); false when cancelled.
+    virtual bool ChooseComputer(qint32& number, QString& name) = 0;
+};

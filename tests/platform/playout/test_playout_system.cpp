@@ -1,0 +1,109 @@
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using platform::LocalPlayoutSystem;
+
+namespace {
+class Host : public IPlaySysCallback {
+public:
+    void LogAction(qint32 category, qint32 eventType, const QString& action, const QString& area,
+                   qint32 success) override
+    {
+        lines << QString("%1|%2|%3|%4|%5").arg(category).arg(eventType).arg(action, area).arg(success);
+    }
+    QStringList lines;
+};
+} // namespace
+
+TEST(PlayoutSystem, DataPathsAreFoldersUnderTheDataRootAndCanBeMoved)
+{
+    bftest::TempDataRoot root;
+    LocalPlayoutSystem sys;
+    for (qint32 n : {1, 4, 5, 6}) {
+        const QString p = sys.DataPath(n);
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(p.startsWith(root.Path())) << p.toStdString();
+        EXPECT_FALSE(p.endsWith('/'));
+        EXPECT_TRUE(QFileInfo(p).isDir()) << "created when missing";
+    }
+    EXPECT_TRUE(sys.DataPath(8).isEmpty()) << "no server: file databases";
+    EXPECT_TRUE(sys.DataPath(2).isEmpty());
+    EXPECT_FALSE(sys.SetDataPath(3, "/x"));
+
+    ASSERT_TRUE(sys.SetDataPath(6, root.File("elsewhere/dbs/")));
+    EXPECT_EQ(sys.DataPath(6), root.File("elsewhere/dbs"));
+    EXPECT_TRUE(QFileInfo(root.File("elsewhere/dbs")).isDir());
+    ASSERT_TRUE(sys.SetDataPath(8, " host=db.example port=5432 "));
+    EXPECT_EQ(sys.DataPath(8), "host=db.example port=5432");
+}
+
+TEST(PlayoutSystem, OpensWithAudioObjectAndMakesStationDatabases)
+{
+    bftest::TempDataRoot root;
+    LocalPlayoutSystem sys(true);
+    EXPECT_FALSE(sys.PlayoutSystemAudio());
+    EXPECT_FALSE(sys.StartSystem(nullptr, 65535)) << "not open yet";
+    EXPECT_EQ(sys.OpenSystem("..\\evil", 65535, true, true), 0);
+    EXPECT_FALSE(sys.IsOpen());
+    ASSERT_NE(sys.OpenSystem("Profile1", 65535, true, true), 0) << sys.LastError().toStdString();
+    EXPECT_TRUE(sys.StartSystem(nullptr, 65535));
+    ASSERT_TRUE(sys.PlayoutSystemAudio());
+    EXPECT_TRUE(sys.PlayoutSystemAudio()->IsValidCartNumber("1"));
+    auto db = sys.NewStationDatabase();
+    ASSERT_TRUE(db);
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_TRUE(sys.NewStationDatabaseList());
+}
+
+TEST(PlayoutSystem, LogActionReachesAttachedHostsOnly)
+{
+    bftest::TempDataRoot root;
+    LocalPlayoutSystem sys(true);
+    Host a, b;
+    sys.AttachCallback(&a);
+    sys.AttachCallback(&a);
+    sys.AttachCallback(&b);
+    sys.LogAction(2, 15, "Audio Settings Changed", "Main Audio Settings", 1);
+    sys.DetachCallback(&b);
+    sys.LogAction(4, 211, "x", "y", 0);
+    EXPECT_EQ(a.lines, (QStringList{"2|15|Audio Settings Changed|Main Audio Settings|1", "4|211|x|y|0"}));
+    EXPECT_EQ(b.lines.size(), 1);
+}
+
+TEST(PlayoutSystem, ComputersTableAndSystemNumber)
+{
+    bftest::TempDataRoot root;
+    LocalPlayoutSystem sys;
+    EXPECT_EQ(sys.ComputerCount(), 0);
+    EXPECT_EQ(sys.AddComputer("  ", "blank"), 0);
+    EXPECT_EQ(sys.AddComputer("Studio A", "on air"), 1);
+    EXPECT_EQ(sys.AddComputer("Production", ""), 2);
+    EXPECT_EQ(sys.ComputerCount(), 2);
+    EXPECT_EQ(sys.Computer(2), (QStringList{"Production", ""}));
+    EXPECT_TRUE(sys.Computer(3).isEmpty());
+    EXPECT_TRUE(sys.Computer(0).isEmpty());
+
+    qint32 number = -1;
+    QString name;
+    root.Ui().QueueInput(QString("2"));
+    ASSERT_TRUE(sys.ChooseComputer(number, name));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(name, "Production");
+    root.Ui().QueueInput(QString("9"));
+    EXPECT_FALSE(sys.ChooseComputer(number, name)) << "no such computer";
+    EXPECT_FALSE(sys.ChooseComputer(number, name)) << "cancelled";
+    EXPECT_EQ(number, 2);
+
+    EXPECT_EQ(sys.SystemNumber(), 0);
+    EXPECT_EQ(sys.CheckSystemNumber(3, true), 3);
+    EXPECT_EQ(sys.CheckSystemNumber(0, true), 0) << "silent: nobody to ask";
+    root.Ui().QueueInput(QString("x"));
+    EXPECT_EQ(sys.CheckSystemNumber(0, false), 0);
+    root.Ui().QueueInput(QString("7"));
+    EXPECT_EQ(sys.CheckSystemNumber(0, false), 7);
+    EXPECT_EQ(sys.SystemNumber(), 7);
+}
