@@ -1,0 +1,504 @@
+// The station database on both engines: the schema a new database gets, its settings, and
+// the scheduled log's insertion, start-time update, navigation and removal.
+#include "tests/platform/stationdb/fixtures/StationDbEngines.h"
+
+#include "platform/stationdb/StationDatabaseSchema.h"
+#include "platform/stationdb/StationSettingNames.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+using namespace bftest;
+using platform::SqlStationDatabase;
+using platform::StationDatabaseSchema;
+
+namespace {
+
+constexpr double kDay = 46000; // 9 December 2025
+constexpr qint64 kHour10 = 2025120910;
+constexpr qint64 kHour11 = 2025120911;
+
+IScheduledLogItem makeItem(qint64 hour, qint32 type, double dateTime, float length, qint32 subType = 0)
+{
+    IScheduledLogItem i;
+    i.SetScheduledHour(hour);
+    i.SetItemType(type);
+    i.SetItemSubType(subType);
+    i.SetItemDateTime(dateTime);
+    i.SetLength1(length);
+    i.SetItemTitle(QStringLiteral("type %1").arg(type));
+    return i;
+}
+
+// Two hours: 10:00 with a start, a break, two songs and an end; 11:00 with a start, a song and an end.
+struct TwoHours {
+    double start10 = 1000, break10 = 2000, song10a = 3000, song10b = 4000, end10 = 5000;
+    double start11 = 6000, song11 = 7000, end11 = 8000;
+};
+
+TwoHours buildTwoHours(IStationDatabase& db)
+{
+    TwoHours h;
+    const double t10 = kDay + 10.0 / 24, t11 = kDay + 11.0 / 24;
+    EXPECT_TRUE(db.SaveItem(h.start10, makeItem(kHour10, 98, t10, 0)));
+    EXPECT_TRUE(db.SaveItem(h.break10, makeItem(kHour10, 4, t10 + 900 / 86400.0, 0, 1)));
+    EXPECT_TRUE(db.SaveItem(h.song10a, makeItem(kHour10, 7, t10, 180.5f)));
+    EXPECT_TRUE(db.SaveItem(h.song10b, makeItem(kHour10, 7, t10, 200)));
+    EXPECT_TRUE(db.SaveItem(h.end10, makeItem(kHour10, 97, t10, 0)));
+    EXPECT_TRUE(db.SaveItem(h.start11, makeItem(kHour11, 98, t11, 0)));
+    EXPECT_TRUE(db.SaveItem(h.song11, makeItem(kHour11, 7, t11, 240)));
+    EXPECT_TRUE(db.SaveItem(h.end11, makeItem(kHour11, 97, t11, 0)));
+    return h;
+}
+
+std::vector<double> allReferences(IStationDatabase& db)
+{
+    std::vector<double> refs;
+    for (IScheduledLogItemPtr i = db.FirstItem(); i; i = db.NextItem(i->Reference()))
+        refs.push_back(i->Reference());
+    return refs;
+}
+
+IScheduledLogItemsPtr advertsToInsert(int n)
+{
+    auto items = std::make_shared<IScheduledLogItems>();
+    for (int k = 0; k < n; ++k) {
+        auto a = std::make_shared<IScheduledLogItem>();
+        a->SetItemType(4);
+        a->SetItemSubType(2);
+        a->SetItemStatus(3);
+        a->SetLength1(30);
+        a->SetItemTitle(QStringLiteral("Advert %1").arg(k + 1));
+        a->SetItemDateTime(kDay + (10.0 * 3600 + 900) / 86400.0);
+        items->Add(a);
+    }
+    return items;
+}
+
+} // namespace
+
+TEST_P(StationDbTest, CreatedDatabaseHasEveryTableColumnAndDefault)
+{
+    auto db = CreateAndOpen();
+    ASSERT_TRUE(db->IsOpen());
+    QSqlDatabase c = db->Connection();
+    EXPECT_TRUE(StationDatabaseSchema::MissingTables(c).isEmpty());
+    for (const auto& table : StationDatabaseSchema::Tables()) {
+        const QSqlRecord rec = c.record(db->Dialect().Tables(c).filter(QString::fromLatin1(table.name), Qt::CaseInsensitive).value(0));
+        for (const auto& column : table.columns)
+            EXPECT_GE(rec.indexOf(QString::fromLatin1(column.name)), 0) << table.name << "." << column.name;
+    }
+
+    // The default advert categories and collision groups, in number order.
+    const std::pair<QString, QStringList> lists[] = {{QStringLiteral("AdvertCategories"), StationDatabaseSchema::DefaultCategoryNames()},
+                                                     {QStringLiteral("AdvertCollisions"), StationDatabaseSchema::DefaultCollisionNames()}};
+    for (const auto& [table, names] : lists) {
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec(db->Dialect().Sql(QStringLiteral("SELECT [ItemNumber],[Description],[SortKey],[ParentItemNumber] FROM [%1] ORDER BY [ItemNumber]").arg(table))));
+        QStringList found;
+        int expected = 1;
+        while (q.next()) {
+            EXPECT_EQ(q.value(0).toInt(), expected);
+            EXPECT_EQ(q.value(2).toInt(), expected);
+            EXPECT_EQ(q.value(3).toInt(), 0);
+            found << q.value(1).toString();
+            ++expected;
+        }
+        EXPECT_EQ(found, names) << table.toStdString();
+    }
+    EXPECT_EQ(StationDatabaseSchema::DefaultCategoryNames().size(), 3);
+    EXPECT_EQ(StationDatabaseSchema::DefaultCollisionNames().size(), 8);
+
+    // Default settings, read through the settings object and as items.
+    auto settings = db->Settings();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->AdvertsLogsDirectory(), QString());
+    EXPECT_EQ(settings->AdvertLogsTemplate(), QStringLiteral("yyyymmdd"));
+    EXPECT_EQ(settings->CartOffset(), 0);
+    EXPECT_EQ(settings->MinimumHourLength(), 0);
+    EXPECT_EQ(settings->HistorySpan(), 28);
+    for (const auto& [item, value] : StationDatabaseSchema::DefaultSettings())
+        EXPECT_EQ(db->SettingsItem(QString::fromLatin1(item), QStringLiteral("missing")).toString(), QString::fromLatin1(value)) << item;
+    EXPECT_EQ(db->SettingsItem(QString::fromLatin1(platform::StationSettingNames::SchemaVersion)).toInt(), StationDatabaseSchema::Version);
+
+    auto info = db->DatabaseInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->IsServerDatabase(), GetParam() == Engine::PostgreSql);
+    EXPECT_EQ(info->ShortName(), QStringLiteral("Station"));
+    EXPECT_EQ(info->Description(), QStringLiteral("Test Station Database"));
+    EXPECT_FALSE(info->Location().isEmpty());
+}
+
+TEST_P(StationDbTest, SettingsAreSavedTogetherAndReadBack)
+{
+    auto db = CreateAndOpen();
+    auto s = db->Settings();
+    ASSERT_TRUE(s);
+    s->SetAdvertsLogsDirectory(QStringLiteral("/srv/adlogs"));
+    s->SetAdvertLogsTemplate(QStringLiteral("ddmmyy"));
+    s->SetAdvertLogsPrefix(QStringLiteral("AD"));
+    s->SetAdvertItemType(QStringLiteral("ADVT"));
+    s->SetCartOffset(-5);
+    s->SetMinimumHourLength(3300);
+    s->SetHistorySpan(14);
+    // Unsaved changes are dropped by a reload.
+    ASSERT_TRUE(s->Reload());
+    EXPECT_EQ(s->AdvertsLogsDirectory(), QString());
+    s->SetAdvertsLogsDirectory(QStringLiteral("/srv/adlogs/"));
+    s->SetAdvertLogsTemplate(QStringLiteral("ddmmyy"));
+    s->SetAdvertLogsPrefix(QStringLiteral("AD"));
+    s->SetCartOffset(-5);
+    s->SetMinimumHourLength(3300);
+    s->SetHistorySpan(14);
+    ASSERT_TRUE(s->Save());
+
+    db->Close();
+    EXPECT_FALSE(db->Settings());
+    ASSERT_EQ(db->Open(Folder(), Connection(), QStringLiteral("Station")), 0);
+    auto again = db->Settings();
+    EXPECT_EQ(again->AdvertsLogsDirectory(), QStringLiteral("/srv/adlogs/"));
+    EXPECT_EQ(again->AdvertLogsTemplate(), QStringLiteral("ddmmyy"));
+    EXPECT_EQ(again->AdvertLogsPrefix(), QStringLiteral("AD"));
+    EXPECT_EQ(again->CartOffset(), -5);
+    EXPECT_EQ(again->MinimumHourLength(), 3300);
+    EXPECT_EQ(again->HistorySpan(), 14);
+
+    // Day 46000 is 9 December 2025; day -1 gives the folder's listing pattern.
+    EXPECT_EQ(db->AdvertLogFileName(46000, 0), QStringLiteral("/srv/adlogs/AD091225.log"));
+    EXPECT_EQ(db->AdvertLogFileName(46000, 1), QStringLiteral("/srv/adlogs/AD091225.rec"));
+    EXPECT_EQ(db->AdvertLogFileName(-1, 0), QStringLiteral("/srv/adlogs/AD*.log"));
+
+    // Named items: missing gives the default; values come back as written.
+    EXPECT_EQ(db->SettingsItem(QStringLiteral("Adverts.LastChanged"), QStringLiteral("none")).toString(), QStringLiteral("none"));
+    ASSERT_TRUE(db->SetSettingsItem(QStringLiteral("Adverts.LastChanged"), 46000.5));
+    ASSERT_TRUE(db->SetSettingsItem(QStringLiteral("Adverts.LastChangedXML"), QStringLiteral("2025-12-09T12:00:00")));
+    EXPECT_EQ(db->SettingsItem(QStringLiteral("Adverts.LastChanged")).toString(), QStringLiteral("46000.5"));
+    EXPECT_EQ(db->SettingsItem(QStringLiteral("Adverts.LastChangedXML")).toString(), QStringLiteral("2025-12-09T12:00:00"));
+    // Quotes in values are data, not statement text.
+    ASSERT_TRUE(db->SetSettingsItem(QStringLiteral("It's"), QStringLiteral("a'; DROP TABLE \"Log\"; --")));
+    EXPECT_EQ(db->SettingsItem(QStringLiteral("It's")).toString(), QStringLiteral("a'; DROP TABLE \"Log\"; --"));
+    EXPECT_TRUE(StationDatabaseSchema::MissingTables(db->Connection()).isEmpty());
+}
+
+TEST_P(StationDbTest, ItemsRoundTripEveryField)
+{
+    auto db = CreateAndOpen();
+    IScheduledLogItem i;
+    i.SetScheduledHour(kHour10);
+    i.SetItemType(4);
+    i.SetItemSubType(2);
+    i.SetItemStatus(35);
+    i.SetReferenceTime(36900.25f);
+    i.SetItemDateTime(kDay + 36900.25 / 86400.0);
+    i.SetEstimatedStartDateTime(kDay + 0.4);
+    i.SetBreakCategory(-3);
+    i.SetScheduledCategory(12);
+    i.SetHDReference(QStringLiteral(" 01234 "));
+    i.SetItemTitle(QStringLiteral("Café «Title»"));
+    i.SetItemDescription(QStringLiteral("Line one"));
+    i.SetItemNotes(QStringLiteral("Notes\r\nwith a line break"));
+    i.SetSchedulerReference(QStringLiteral("CBF17:2025-12-09T10:15:00-1"));
+    i.SetSchedulerReference2(QStringLiteral("second"));
+    i.SetExternalNumber(17);
+    i.SetSuppliedNumber(99);
+    i.SetItemTitleNumber(5);
+    i.SetArtistNumber(1, 11);
+    i.SetArtistNumber(2, 22);
+    i.SetArtistNumber(3, 33);
+    i.SetAlbumNumber(44);
+    i.SetLength1(29.5f);
+    i.SetLength2(28.25f);
+    i.SetTransition1(50);
+    i.SetTransition2(0);
+    i.SetHourLength(3599.5f);
+    i.SetExtraValue1(2);
+    // A reference with every bit of a double's precision in use.
+    const double reference = 1.0e11 / 3.0;
+    ASSERT_TRUE(db->SaveItem(reference, i));
+    IScheduledLogItemPtr r = db->GetItem(reference);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Reference(), reference);
+    EXPECT_EQ(r->ScheduledHour(), kHour10);
+    EXPECT_EQ(r->ItemType(), 4);
+    EXPECT_EQ(r->ItemSubType(), 2);
+    EXPECT_EQ(r->ItemStatus(), 35);
+    EXPECT_EQ(r->ReferenceTime(), 36900.25f);
+    EXPECT_EQ(r->ItemDateTime(), i.ItemDateTime());
+    EXPECT_EQ(r->EstimatedStartDateTime(), i.EstimatedStartDateTime());
+    EXPECT_EQ(r->BreakCategory(), -3);
+    EXPECT_EQ(r->ScheduledCategory(), 12);
+    EXPECT_EQ(r->HDReference(), QStringLiteral(" 01234 "));
+    EXPECT_EQ(r->ItemTitle(), i.ItemTitle());
+    EXPECT_EQ(r->ItemDescription(), i.ItemDescription());
+    EXPECT_EQ(r->ItemNotes(), i.ItemNotes());
+    EXPECT_EQ(r->SchedulerReference(), i.SchedulerReference());
+    EXPECT_EQ(r->SchedulerReference2(), i.SchedulerReference2());
+    EXPECT_EQ(r->ExternalNumber(), 17);
+    EXPECT_EQ(r->SuppliedNumber(), 99);
+    EXPECT_EQ(r->ItemTitleNumber(), 5);
+    EXPECT_EQ(r->ArtistNumber(1), 11);
+    EXPECT_EQ(r->ArtistNumber(2), 22);
+    EXPECT_EQ(r->ArtistNumber(3), 33);
+    EXPECT_EQ(r->AlbumNumber(), 44);
+    EXPECT_EQ(r->Length1(), 29.5f);
+    EXPECT_EQ(r->Length2(), 28.25f);
+    EXPECT_EQ(r->Transition1(), 50);
+    EXPECT_EQ(r->Transition2(), 0);
+    EXPECT_EQ(r->HourLength(), 3599.5f);
+    EXPECT_EQ(r->ExtraValue1(), 2.0f);
+
+    // Saving at the same reference updates the row rather than adding one.
+    r->SetItemStatus(r->ItemStatus() | 32);
+    ASSERT_TRUE(db->SaveItem(reference, *r));
+    EXPECT_EQ(db->GetItem(reference)->ItemStatus(), 35 | 32);
+    EXPECT_EQ(allReferences(*db).size(), 1u);
+    // Reference 0 adds a new item after the last one.
+    ASSERT_TRUE(db->SaveItem(0, makeItem(kHour11, 98, kDay + 11.0 / 24, 0)));
+    ASSERT_EQ(allReferences(*db).size(), 2u);
+    EXPECT_GT(db->LastItem()->Reference(), reference);
+}
+
+TEST_P(StationDbTest, InsertionBetweenTwoItemsKeepsTheOrder)
+{
+    auto db = CreateAndOpen();
+    const TwoHours h = buildTwoHours(*db);
+
+    auto first = advertsToInsert(3);
+    ASSERT_TRUE(db->InsertItemsAfter(h.break10, *first));
+    // The inserted items know their new references, strictly between the break and the next song.
+    double previous = h.break10;
+    for (int k = 1; k <= 3; ++k) {
+        const double ref = first->Item(k)->Reference();
+        EXPECT_GT(ref, previous);
+        EXPECT_LT(ref, h.song10a);
+        EXPECT_EQ(first->Item(k)->ScheduledHour(), kHour10);
+        previous = ref;
+    }
+    // Two more between the first and the second advert.
+    auto second = advertsToInsert(2);
+    second->Item(1)->SetItemTitle(QStringLiteral("Late 1"));
+    second->Item(2)->SetItemTitle(QStringLiteral("Late 2"));
+    ASSERT_TRUE(db->InsertItemsAfter(first->Item(1)->Reference(), *second));
+
+    QStringList titles;
+    for (IScheduledLogItemPtr i = db->FirstItem(); i; i = db->NextItem(i->Reference()))
+        titles << i->ItemTitle();
+    EXPECT_EQ(titles, (QStringList{"type 98", "type 4", "Advert 1", "Late 1", "Late 2", "Advert 2", "Advert 3", "type 7",
+                                   "type 7", "type 97", "type 98", "type 7", "type 97"}));
+    // The hour's items, as the scheduler reads them, hold the adverts in the same order.
+    IScheduledLogItemsPtr hour = db->GetScheduledLogItems(QStringLiteral("ScheduledHour=%1").arg(kHour10), QStringLiteral("Reference"));
+    ASSERT_TRUE(hour);
+    EXPECT_EQ(hour->Count(), 10);
+    EXPECT_EQ(hour->Item(4)->ItemTitle(), QStringLiteral("Late 1"));
+
+    // Inserting after the last item of the log goes after it.
+    auto tail = advertsToInsert(1);
+    ASSERT_TRUE(db->InsertItemsAfter(h.end11, *tail));
+    EXPECT_GT(tail->Item(1)->Reference(), h.end11);
+    EXPECT_EQ(db->LastItem()->ItemTitle(), QStringLiteral("Advert 1"));
+}
+
+TEST_P(StationDbTest, InsertionThatCannotKeepTheOrderChangesNothing)
+{
+    auto db = CreateAndOpen();
+    const double a = 5000;
+    const double b = std::nextafter(a, 1e9); // no double lies between these two
+    ASSERT_TRUE(db->SaveItem(a, makeItem(kHour10, 98, kDay, 0)));
+    ASSERT_TRUE(db->SaveItem(b, makeItem(kHour10, 97, kDay, 0)));
+    auto items = advertsToInsert(1);
+    EXPECT_FALSE(db->InsertItemsAfter(a, *items));
+    EXPECT_EQ(items->Item(1)->Reference(), 0.0);
+    EXPECT_EQ(allReferences(*db), (std::vector<double>{a, b}));
+    // After a reference that is not in the log: refused.
+    EXPECT_FALSE(db->InsertItemsAfter(1234, *items));
+    EXPECT_EQ(allReferences(*db).size(), 2u);
+}
+
+TEST_P(StationDbTest, StartTimeUpdateSetsEstimatedTimesAndHourLengths)
+{
+    auto db = CreateAndOpen();
+    const TwoHours h = buildTwoHours(*db);
+    auto adverts = advertsToInsert(2); // 30 seconds each
+    ASSERT_TRUE(db->InsertItemsAfter(h.break10, *adverts));
+
+    tyStartTimeUpdate request = db->NewStartTimeUpdate();
+    EXPECT_TRUE(request.UpdateEstimatedTimes);
+    EXPECT_TRUE(request.UpdateHourLengths);
+    request.StartReference = h.start10;
+    request.StartDateTime = kDay + 10.0 / 24;
+    ASSERT_TRUE(db->UpdateStartTimes(request));
+
+    // 30 + 30 + 180.5 + 200 seconds of items in the hour.
+    IScheduledLogItemPtr start = db->GetItem(h.start10);
+    EXPECT_FLOAT_EQ(start->HourLength(), 440.5f);
+    const double t10 = kDay + 10.0 / 24;
+    const struct {
+        double reference;
+        double offsetSeconds;
+    } expected[] = {{h.start10, 0}, {h.break10, 0}, {adverts->Item(1)->Reference(), 0}, {adverts->Item(2)->Reference(), 30},
+                    {h.song10a, 60}, {h.song10b, 240.5}, {h.end10, 440.5}};
+    for (const auto& e : expected)
+        EXPECT_NEAR(db->GetItem(e.reference)->EstimatedStartDateTime(), t10 + e.offsetSeconds / 86400.0, 1e-9) << e.reference;
+    // The next hour is left alone.
+    EXPECT_EQ(db->GetItem(h.start11)->HourLength(), 0.0f);
+    EXPECT_EQ(db->GetItem(h.song11)->EstimatedStartDateTime(), 0.0);
+
+    // Any item of the hour finds its start; the date-time is taken from it when not given.
+    tyStartTimeUpdate fromSong;
+    fromSong.StartReference = h.song11;
+    ASSERT_TRUE(db->UpdateStartTimes(fromSong));
+    EXPECT_FLOAT_EQ(db->GetItem(h.start11)->HourLength(), 240.0f);
+    EXPECT_NEAR(db->GetItem(h.end11)->EstimatedStartDateTime(), kDay + 11.0 / 24 + 240 / 86400.0, 1e-9);
+
+    // Lengths only: times stay as they were.
+    ASSERT_TRUE(db->SaveItem(h.song11, [&] { auto s = *db->GetItem(h.song11); s.SetLength1(100); return s; }()));
+    tyStartTimeUpdate lengthsOnly;
+    lengthsOnly.StartReference = h.start11;
+    lengthsOnly.UpdateEstimatedTimes = false;
+    ASSERT_TRUE(db->UpdateStartTimes(lengthsOnly));
+    EXPECT_FLOAT_EQ(db->GetItem(h.start11)->HourLength(), 100.0f);
+    EXPECT_NEAR(db->GetItem(h.end11)->EstimatedStartDateTime(), kDay + 11.0 / 24 + 240 / 86400.0, 1e-9);
+
+    // No hour start: a failure, nothing changed.
+    tyStartTimeUpdate nowhere;
+    nowhere.StartReference = 10;
+    EXPECT_FALSE(db->UpdateStartTimes(nowhere));
+}
+
+TEST_P(StationDbTest, NavigatesTheScheduledLog)
+{
+    auto db = CreateAndOpen();
+    EXPECT_EQ(db->EarliestItemTime(0, 0), 0.0);
+    EXPECT_EQ(db->LatestItemTime(0, 0), 0.0);
+    EXPECT_FALSE(db->FirstItem());
+    const TwoHours h = buildTwoHours(*db);
+
+    EXPECT_EQ(db->FirstItem()->Reference(), h.start10);
+    EXPECT_EQ(db->LastItem()->Reference(), h.end11);
+    EXPECT_EQ(db->NextItem(h.break10)->Reference(), h.song10a);
+    EXPECT_EQ(db->NextItem(h.break10 + 1)->Reference(), h.song10a);
+    EXPECT_FALSE(db->NextItem(h.end11));
+    EXPECT_EQ(db->HourStartItem(h.song10b)->Reference(), h.start10);
+    EXPECT_EQ(db->HourStartItem(h.end11)->Reference(), h.start11);
+    EXPECT_EQ(db->HourStartItem(h.start11)->Reference(), h.start11);
+    EXPECT_EQ(db->HourReference(kDay + 11.0 / 24), h.start11);
+    EXPECT_EQ(db->HourReference(kDay + 12.0 / 24), 0.0);
+    EXPECT_EQ(db->ReferenceDateTime(h.start11), kDay + 11.0 / 24);
+    EXPECT_EQ(db->ReferenceDateTime(1), 0.0);
+    EXPECT_EQ(db->EarliestItemTime(), kDay + 10.0 / 24);
+    EXPECT_EQ(db->LatestItemTime(), kDay + 11.0 / 24);
+
+    const struct {
+        double from;
+        qint32 direction;
+        double to;
+        bool atEnd;
+    } neighbours[] = {{h.song10a, 1, h.song10b, false}, {h.song10a, -1, h.break10, false},
+                      {h.start10, -1, h.start10, true}, {h.end11, 1, h.end11, true}};
+    for (const auto& n : neighbours) {
+        bool atEnd = !n.atEnd;
+        EXPECT_EQ(db->NeighbourReference(n.from, n.direction, atEnd), n.to);
+        EXPECT_EQ(atEnd, n.atEnd);
+    }
+
+    EXPECT_EQ(db->ItemsOfHour(kHour11)->Count(), 3);
+    EXPECT_FALSE(db->ItemsOfHour(2025120912));
+    auto between = db->ItemsBetween(db->HourStartValue(46000, 11 * 3600.0), db->HourEndValue(46000, 11 * 3600.0), true, false);
+    ASSERT_TRUE(between);
+    EXPECT_EQ(between->Count(), 3);
+    EXPECT_EQ(between->Item(1)->Reference(), h.start11);
+    EXPECT_FALSE(between->Item(0));
+    EXPECT_FALSE(between->Item(4));
+
+    // Filters that are not one "column=number" condition are refused, and harm nothing.
+    for (const char* bad : {"ScheduledHour=1 OR 1=1", "ScheduledHour=2025120910; DELETE FROM Log", "NoSuchColumn=1",
+                            "ItemTitle='x'", ""})
+        EXPECT_FALSE(db->GetScheduledLogItems(QString::fromLatin1(bad), QStringLiteral("Reference"))) << bad;
+    EXPECT_FALSE(db->GetScheduledLogItems(QStringLiteral("ScheduledHour=%1").arg(kHour10), QStringLiteral("Reference; DROP TABLE Log")));
+    EXPECT_EQ(allReferences(*db).size(), 8u);
+}
+
+TEST_P(StationDbTest, RemovingScheduledAdvertsClearsTheHoursForAnotherPush)
+{
+    auto db = CreateAndOpen();
+    const TwoHours h = buildTwoHours(*db);
+    auto adverts = advertsToInsert(2);
+    ASSERT_TRUE(db->InsertItemsAfter(h.break10, *adverts));
+    IScheduledLogItemPtr start = db->GetItem(h.start10);
+    start->SetItemStatus(32 | 1);
+    ASSERT_TRUE(db->SaveItem(h.start10, *start));
+    // An advert outside the range stays.
+    auto later = advertsToInsert(1);
+    later->Item(1)->SetItemDateTime(kDay + 11.5 / 24);
+    ASSERT_TRUE(db->InsertItemsAfter(h.song11, *later));
+
+    EXPECT_EQ(db->RemoveScheduledAdverts(kDay + 10.0 / 24, kDay + 10.99 / 24), 0);
+    EXPECT_FALSE(db->GetItem(adverts->Item(1)->Reference()));
+    EXPECT_FALSE(db->GetItem(adverts->Item(2)->Reference()));
+    EXPECT_TRUE(db->GetItem(later->Item(1)->Reference()));
+    EXPECT_TRUE(db->GetItem(h.break10)); // the break itself stays
+    EXPECT_EQ(db->GetItem(h.start10)->ItemStatus(), 1);
+    EXPECT_FLOAT_EQ(db->GetItem(h.start10)->HourLength(), 380.5f);
+    EXPECT_NE(db->RemoveScheduledAdverts(kDay + 1, kDay), 0); // end before start
+}
+
+TEST_P(StationDbTest, ItemNumbersAndPushRecords)
+{
+    auto db = CreateAndOpen();
+    bool failed = true;
+    const qint32 a = db->NewItemNumber(failed);
+    EXPECT_FALSE(failed);
+    const qint32 b = db->NewItemNumber(failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_GT(a, 0);
+    ASSERT_TRUE(db->RecordPush(QStringLiteral("Velmora Corvane Breakfill v4.0.0"), kDay + 0.5));
+    EXPECT_EQ(db->SettingsItem(QString::fromLatin1(platform::StationSettingNames::LastPushProgram)).toString(),
+              QStringLiteral("Velmora Corvane Breakfill v4.0.0"));
+    EXPECT_EQ(db->SettingsItem(QString::fromLatin1(platform::StationSettingNames::LastPush)).toDouble(), kDay + 0.5);
+
+    tyStationCategory category;
+    ASSERT_TRUE(db->Categories());
+    EXPECT_TRUE(db->Categories()->Lookup(4, 2, category));
+    EXPECT_EQ(category.Name, QStringLiteral("News Sponsor"));
+    EXPECT_FALSE(db->Categories()->Lookup(7, 2, category));
+    EXPECT_TRUE(category.Name.isEmpty());
+}
+
+TEST_P(StationDbTest, StatementsWrittenWithBracketsRunOnTheEngine)
+{
+    auto db = CreateAndOpen();
+    QSqlDatabase c = db->Connection();
+    const platform::StationSqlDialect& d = db->Dialect();
+    // Names in any case meet the same table; text in literals is left as it is.
+    QSqlQuery q(c);
+    ASSERT_TRUE(q.exec(d.Sql(QStringLiteral("SELECT [Value] FROM [SETTINGS] WHERE [item]='[Adverts Logs Template]' OR [Item]='Adverts Logs Template'"))));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("yyyymmdd"));
+    // Unquoted names, as some readers write them, work as well.
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ScheduledHour,ItemType,ItemStatus,ReferenceTime FROM Log WHERE (ItemType=98) ORDER BY Reference")));
+    EXPECT_FALSE(q.next());
+
+    // New advert rows get their key from the store; copied rows keep theirs and the store
+    // carries on after them.
+    QSqlQuery ins(c);
+    ASSERT_TRUE(ins.prepare(d.InsertReturning(QStringLiteral("Adverts"), {QStringLiteral("ItemTitle"), QStringLiteral("Category")}, QStringLiteral("Reference"))));
+    ins.addBindValue(QStringLiteral("First"));
+    ins.addBindValue(1);
+    ASSERT_TRUE(ins.exec() && ins.next());
+    const int firstKey = ins.value(0).toInt();
+    EXPECT_GT(firstKey, 0);
+    QSqlQuery copy(c);
+    ASSERT_TRUE(copy.prepare(d.Sql(QStringLiteral("INSERT INTO [Adverts] ([Reference],[ItemTitle]) VALUES (?,?)"))));
+    copy.addBindValue(firstKey + 100);
+    copy.addBindValue(QStringLiteral("Copied"));
+    ASSERT_TRUE(copy.exec());
+    ASSERT_TRUE(d.SyncIdentity(c, QStringLiteral("Adverts"), QStringLiteral("Reference")));
+    ins.addBindValue(QStringLiteral("Next"));
+    ins.addBindValue(1);
+    ASSERT_TRUE(ins.exec() && ins.next());
+    EXPECT_GT(ins.value(0).toInt(), firstKey + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StationDbTest, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), EngineName);
