@@ -3,6 +3,7 @@
 #include "platform/base/TraceHook.h"
 #include "platform/stationdb/StationCategories.h"
 #include "platform/stationdb/StationDatabaseInfo.h"
+#include "platform/stationdb/StationDatabaseList.h"
 #include "platform/stationdb/StationDatabaseNames.h"
 #include "platform/stationdb/StationDatabaseSchema.h"
 #include "platform/stationdb/StationDatabaseSettings.h"
@@ -151,13 +152,31 @@ qint32 SqlStationDatabase::openServer(const QString& serverConnection, const QSt
         mDb.setUserName(c.user);
     mDb.setDatabaseName(c.ServerDatabaseName(name));
     mDb.setConnectOptions(c.options);
+    QString stationName = name;
     if (!mDb.open()) {
-        const QString err = mDb.lastError().text();
+        QString err = mDb.lastError().text();
+        if (err.contains(QLatin1String("does not exist"))) {
+            // Names are matched without regard to case: look for the name as the server has it.
+            StationDatabaseLocator locator;
+            for (const QString& n : locator.DatabaseNames(IStationDatabaseLocator::KindStation, QString(), serverConnection))
+                if (n.compare(name, Qt::CaseInsensitive) == 0 && n != name)
+                    stationName = n;
+            if (stationName != name) {
+                mDb.setDatabaseName(c.ServerDatabaseName(stationName));
+                if (mDb.open())
+                    err.clear();
+                else
+                    err = mDb.lastError().text();
+            }
+        }
         if (err.contains(QLatin1String("does not exist")))
             return fail(OpenMissing, QStringLiteral("The station database '%1' does not exist on %2").arg(name, c.Describe()));
+    }
+    if (!mDb.isOpen()) {
+        const QString err = mDb.lastError().text();
         return fail(OpenServerFailed, QStringLiteral("The server %1 refused the station database '%2': %3").arg(c.Describe(), name, err));
     }
-    return finishOpen(name, c.Describe() + QLatin1Char('/') + c.ServerDatabaseName(name), true, serverConnection);
+    return finishOpen(stationName, c.Describe() + QLatin1Char('/') + c.ServerDatabaseName(stationName), true, serverConnection);
 }
 
 qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& location, bool server, const QString& serverText)

@@ -218,7 +218,7 @@ qint32 StationDatabaseLocator::createServer(const QString& name, const QString& 
             return fail(Failed, QStringLiteral("The server %1 cannot be reached: %2").arg(s.Describe(), admin.db().lastError().text()));
         // A database name cannot be bound; it is a validated plain name, quoted.
         QSqlQuery q(admin.db());
-        if (!q.exec(QStringLiteral("CREATE DATABASE ") + d.Quote(dbName) + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0")))
+        if (!q.exec(QStringLiteral("CREATE DATABASE ") + d.QuoteDatabaseName(dbName) + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0")))
             return fail(Failed, QStringLiteral("The station database '%1' could not be created: %2").arg(name, q.lastError().text()));
     }
     QString error;
@@ -233,7 +233,7 @@ qint32 StationDatabaseLocator::createServer(const QString& name, const QString& 
         ScopedConnection admin(SqlEngine::PostgreSql);
         if (openServer(admin, s, s.maintenanceDatabase)) {
             QSqlQuery q(admin.db());
-            q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + d.Quote(dbName));
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + d.QuoteDatabaseName(dbName));
         }
         return fail(Failed, QStringLiteral("The station database '%1' could not be set up: %2").arg(name, error));
     }

@@ -68,7 +68,7 @@ StationServerConnection StationServerConnection::Parse(const QString& text)
 
 QString StationServerConnection::ServerDatabaseName(const QString& stationName) const
 {
-    return (prefix + stationName).toLower();
+    return prefix + stationName;
 }
 
 QString StationServerConnection::Describe() const

@@ -23,8 +23,8 @@ struct StationServerConnection {
 
     // Parses a connection text; on failure valid is false and error says why.
     static StationServerConnection Parse(const QString& text);
-    // The server database's name of a station database name (lower case, as the server
-    // folds names).
+    // The server database's name of a station database name (the prefix and the name, in
+    // the name's own case; the list keeps names unique without regard to case).
     QString ServerDatabaseName(const QString& stationName) const;
     // The text without anything secret, for traces and display.
     QString Describe() const;

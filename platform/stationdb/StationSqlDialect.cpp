@@ -24,6 +24,13 @@ QString StationSqlDialect::Quote(const QString& identifier) const
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+QString StationSqlDialect::QuoteDatabaseName(const QString& name) const
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
 QString StationSqlDialect::QuoteList(const QStringList& identifiers) const
 {
     QStringList out;

@@ -39,6 +39,8 @@ public:
 
     // A table or column name, quoted.
     QString Quote(const QString& identifier) const;
+    // A server database's name, quoted with its case kept (database names are not folded).
+    QString QuoteDatabaseName(const QString& name) const;
     // Quotes each name and joins them with ",".
     QString QuoteList(const QStringList& identifiers) const;
     // Statement text written with bracketed names ("SELECT [Value] FROM [Settings]") made
