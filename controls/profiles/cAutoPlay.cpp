@@ -1,17 +1,15 @@
 #include "controls/profiles/cAutoPlay.h"
 
+#include "controls/profiles/ClockStripFN.h"
 #include "platform/base/Clock.h"
 #include "platform/base/TraceHook.h"
 
-#include <QTime>
 
 cAutoPlay::cAutoPlay(QObject* parent) : QObject(parent) {}
 
 float cAutoPlay::RemainingSecondsOfHour()
 {
-    const QTime now = platform::Clock::Now().time();
-    const double sinceMidnight = now.msecsSinceStartOfDay() / 1000.0;
-    return static_cast<float>((now.hour() + 1) * 3600.0 - sinceMidnight);
+    return ClockStripFN::RemainingSecondsOfHour(platform::Clock::Now().time());
 }
 
 // Errors in a holder's handler must not stop the timing.
