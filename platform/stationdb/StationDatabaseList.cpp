@@ -1,6 +1,7 @@
 #include "platform/stationdb/StationDatabaseList.h"
 
 #include "platform/base/TraceHook.h"
+#include "platform/stationdb/ScopedSqlConnection.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 #include "platform/stationdb/StationDatabaseInfo.h"
 #include "platform/stationdb/StationDatabaseNames.h"
@@ -11,7 +12,6 @@
 #include "platform/stationdb/StationSqlDialect.h"
 #include "platform/ui/UiService.h"
 
-#include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,31 +23,7 @@ namespace platform {
 
 namespace {
 
-QAtomicInteger<quint64> gListConnections;
-
-// A connection used for one operation of the list, removed when it goes.
-class ScopedConnection {
-public:
-    explicit ScopedConnection(SqlEngine engine)
-        : mName(QStringLiteral("StationDatabaseList-%1").arg(gListConnections.fetchAndAddRelaxed(1) + 1))
-    {
-        mDb = QSqlDatabase::addDatabase(StationSqlDialect::DriverName(engine), mName);
-    }
-    ~ScopedConnection()
-    {
-        if (mDb.isOpen())
-            mDb.close();
-        mDb = QSqlDatabase();
-        QSqlDatabase::removeDatabase(mName);
-    }
-    QSqlDatabase& db() { return mDb; }
-
-private:
-    QString mName;
-    QSqlDatabase mDb;
-};
-
-bool openServer(ScopedConnection& c, const StationServerConnection& s, const QString& database)
+bool openServer(ScopedSqlConnection& c, const StationServerConnection& s, const QString& database)
 {
     QSqlDatabase& db = c.db();
     db.setHostName(s.host);
@@ -101,7 +77,7 @@ QStringList StationDatabaseLocator::DatabaseNames(qint32 kind, const QString& fo
             fail(Failed, s.error);
             return names;
         }
-        ScopedConnection c(SqlEngine::PostgreSql);
+        ScopedSqlConnection c(SqlEngine::PostgreSql, QStringLiteral("StationDatabaseList"));
         if (!openServer(c, s, s.maintenanceDatabase)) {
             fail(Failed, QStringLiteral("The server %1 cannot be reached: %2").arg(s.Describe(), c.db().lastError().text()));
             return names;
@@ -191,7 +167,7 @@ qint32 StationDatabaseLocator::createFile(const QString& name, const QString& de
     QString error;
     bool ok = false;
     {
-        ScopedConnection c(SqlEngine::Sqlite);
+        ScopedSqlConnection c(SqlEngine::Sqlite, QStringLiteral("StationDatabaseList"));
         c.db().setDatabaseName(temp);
         ok = c.db().open() && StationDatabaseSchema::Create(c.db(), description, error);
         if (!ok && error.isEmpty())
@@ -213,7 +189,7 @@ qint32 StationDatabaseLocator::createServer(const QString& name, const QString& 
     const QString dbName = s.ServerDatabaseName(name);
     const StationSqlDialect d(SqlEngine::PostgreSql);
     {
-        ScopedConnection admin(SqlEngine::PostgreSql);
+        ScopedSqlConnection admin(SqlEngine::PostgreSql, QStringLiteral("StationDatabaseList"));
         if (!openServer(admin, s, s.maintenanceDatabase))
             return fail(Failed, QStringLiteral("The server %1 cannot be reached: %2").arg(s.Describe(), admin.db().lastError().text()));
         // A database name cannot be bound; it is a validated plain name, quoted.
@@ -224,13 +200,13 @@ qint32 StationDatabaseLocator::createServer(const QString& name, const QString& 
     QString error;
     bool ok = false;
     {
-        ScopedConnection c(SqlEngine::PostgreSql);
+        ScopedSqlConnection c(SqlEngine::PostgreSql, QStringLiteral("StationDatabaseList"));
         ok = openServer(c, s, dbName) && StationDatabaseSchema::Create(c.db(), description, error);
         if (!ok && error.isEmpty())
             error = c.db().lastError().text();
     }
     if (!ok) {
-        ScopedConnection admin(SqlEngine::PostgreSql);
+        ScopedSqlConnection admin(SqlEngine::PostgreSql, QStringLiteral("StationDatabaseList"));
         if (openServer(admin, s, s.maintenanceDatabase)) {
             QSqlQuery q(admin.db());
             q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + d.QuoteDatabaseName(dbName));
