@@ -1,0 +1,141 @@
+#include "controls/render/cPropertyBag.h"
+#include "controls/render/uAnimatedGif.h"
+#include "tests/controls/render/fixtures/GifFixtures.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ThreeFrames(std::optional<int> loops, int delayCs = 0)
+{
+    giffixtures::Stream s;
+    s.width = s.height = 4;
+    s.globalTable = giffixtures::DistinctPalette(4);
+    s.loops = loops;
+    for (char i = 1; i <= 3; ++i) {
+        giffixtures::Frame f;
+        f.width = f.height = 4;
+        f.indices = QByteArray(16, i);
+        f.delayCs = delayCs;
+        s.frames << f;
+    }
+    return giffixtures::Build(s);
+}
+
+} // namespace
+
+TEST(uAnimatedGif, LoopsCountPassesAndEndOnFrameOne)
+{
+    uAnimatedGif g;
+    g.resize(4, 4);
+    g.SetDelayAnimation(gfdNone);
+    ASSERT_TRUE(g.LoadGIFBytes(ThreeFrames(std::nullopt)));
+    g.SetLoops(2);
+    QSignalSpy ended(&g, &uAnimatedGif::LoopsEnded);
+    ASSERT_EQ(g.Action(), gfaPlay);
+    EXPECT_EQ(g.LoopsRemaining(), 2);
+    QList<int> shown{g.CurrentFrame()};
+    QList<int> remaining;
+    while (g.Action() == gfaPlay && shown.size() < 20) {
+        g.FrameTick();
+        shown << g.CurrentFrame();
+        remaining << g.LoopsRemaining();
+    }
+    EXPECT_EQ(shown, QList<int>({1, 2, 3, 1, 2, 3, 1}));
+    EXPECT_EQ(remaining, QList<int>({2, 2, 1, 1, 1, 2}));
+    EXPECT_EQ(g.Action(), gfaStop);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(g.TimerActive());
+}
+
+TEST(uAnimatedGif, GifLoopCountAndDelays)
+{
+    uAnimatedGif g;
+    g.SetDelayAnimation(gfdNone);
+    ASSERT_TRUE(g.LoadGIFBytes(ThreeFrames(3, 0)));
+    EXPECT_EQ(g.Loops(), 3);
+    EXPECT_EQ(g.TimerInterval(), 50); // a frame delay of 0 shows for the minimum delay
+    g.SetMinFrameDelay(5);
+    EXPECT_EQ(g.MinFrameDelay(), 10);
+    g.SetMinFrameDelay(40000);
+    EXPECT_EQ(g.MinFrameDelay(), 32700);
+    g.SetLoops(-4);
+    EXPECT_EQ(g.Loops(), 4);
+}
+
+TEST(uAnimatedGif, ActionsAndSingleFrames)
+{
+    uAnimatedGif g;
+    g.SetDelayAnimation(gfdDoNotAnimate);
+    ASSERT_TRUE(g.LoadGIFBytes(ThreeFrames(std::nullopt)));
+    EXPECT_TRUE(g.BuildPending()); // the rest is built a moment later
+    g.BuildTick();
+    EXPECT_EQ(g.Action(), gfaStop);
+    g.SetAction(gfaForward);
+    g.SetAction(gfaForward);
+    g.SetAction(gfaForward); // past the last frame
+    EXPECT_EQ(g.CurrentFrame(), 1);
+    EXPECT_EQ(g.Action(), gfaPause);
+    g.SetAction(gfaPlay);
+    EXPECT_EQ(g.Action(), gfaPlay);
+    g.SetAction(gfaPause);
+    EXPECT_EQ(g.Action(), gfaPause);
+    g.SetAction(gfaStop);
+    EXPECT_EQ(g.Action(), gfaStop);
+
+    giffixtures::Stream one;
+    one.globalTable = giffixtures::DistinctPalette(2);
+    giffixtures::Frame f;
+    f.indices = QByteArray(1, '\x01');
+    one.frames = {f};
+    uAnimatedGif single;
+    ASSERT_TRUE(single.LoadGIFBytes(giffixtures::Build(one)));
+    single.SetAction(gfaPlay);
+    EXPECT_EQ(single.Action(), gfaStop);
+    EXPECT_FALSE(single.TimerActive());
+    EXPECT_EQ(single.FrameCount(), 1);
+}
+
+TEST(uAnimatedGif, EmptyAndFailedLoads)
+{
+    uAnimatedGif g;
+    EXPECT_EQ(g.LoopsRemaining(), -1);
+    EXPECT_TRUE(g.AnimatedGIF().isNull());
+    EXPECT_FALSE(g.LoadAnimatedGIF("/no/such/file.gif"));
+    EXPECT_FALSE(g.LoadGIFBytes("not a gif at all"));
+    EXPECT_EQ(g.FrameCount(), 0);
+    g.SetAction(gfaPlay);
+    EXPECT_EQ(g.Action(), gfaStop);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("anim ünï.gif");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ThreeFrames(2));
+    file.close();
+    ASSERT_TRUE(g.LoadAnimatedGIF(path));
+    EXPECT_EQ(g.FrameCount(), 3);
+    EXPECT_EQ(g.ActualWidth(), 4 * 15);
+    EXPECT_EQ(g.AnimatedGIF().size(), QSize(4, 4));
+}
+
+TEST(uAnimatedGif, StretchModesFitTheControl)
+{
+    uAnimatedGif g;
+    g.resize(40, 20);
+    ASSERT_TRUE(g.LoadGIFBytes(ThreeFrames(std::nullopt)));
+    EXPECT_EQ(g.size(), QSize(20, 20)); // scale always: the smaller factor
+    EXPECT_FLOAT_EQ(g.ScaleX(), 5.0f);
+    g.SetStretch(gfsActualSize);
+    EXPECT_EQ(g.size(), QSize(4, 4));
+    EXPECT_FLOAT_EQ(g.ScaleX(), 1.0f);
+    g.SetStretch(9);
+    EXPECT_EQ(g.Stretch(), gfsActualSize);
+
+    cPropertyBag bag;
+    g.WriteProperties(bag);
+    EXPECT_TRUE(bag.Contains("Stretch"));
+    EXPECT_FALSE(bag.Contains("Delay"));
+}
