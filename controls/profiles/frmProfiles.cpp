@@ -3,12 +3,11 @@
 #include "controls/profiles/ModalWindowFN.h"
 #include "controls/profiles/ProfilePicturesFN.h"
 #include "controls/render/Twips.h"
+#include "controls/render/uHoverButton.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -42,7 +41,7 @@ frmProfiles::frmProfiles(QWidget* parent) : QDialog(parent)
     connect(mCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-QToolButton* frmProfiles::hovProfile(int j) const
+uHoverButton* frmProfiles::hovProfile(int j) const
 {
     if (j < 1 || j > static_cast<int>(mButtons.size()))
         return nullptr;
@@ -65,26 +64,28 @@ void frmProfiles::layOut(const QString& defaultProfile)
     const auto& rows = mModel.Buttons();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i >= mButtons.size()) {
-            auto* b = new QToolButton(mPicProfiles);
+            auto* b = new uHoverButton(mPicProfiles);
             b->setObjectName(QString("hovProfile%1").arg(i + 1));
-            b->setCheckable(true);
-            b->setAutoExclusive(true);
-            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            b->setAutoRaise(true);
+            b->SetStyle(hcOption);
+            b->SetAlignPictureV(hcaTop);
+            b->SetAlignTextV(hcaBottom);
+            b->SetBorderPopup(false);
+            b->SetShowFocusRect(false);
+            b->SetHighlightTextColour(0x000000);
+            b->SetFont(QFont("Tahoma", 8));
             b->setFocusPolicy(Qt::StrongFocus);
             b->installEventFilter(this);
             const int j = static_cast<int>(i) + 1;
-            connect(b, &QToolButton::clicked, this, [this, j] { hovProfile_Click(j); });
+            connect(b, &uHoverButton::Click, this, [this, j] { hovProfile_Click(j); });
             mButtons.push_back(b);
         }
-        QToolButton* b = mButtons[i];
+        uHoverButton* b = mButtons[i];
         const auto& row = rows[i];
         b->setGeometry(pixels(row.Left, row.Top, cProfileChooserModel::ButtonWidth, cProfileChooserModel::ButtonHeight));
-        b->setText(row.Caption);
+        b->SetCaption(row.Caption);
         b->setToolTip(row.ToolTip);
         b->setProperty("Tag", row.Name);
-        b->setIcon(ProfilePicturesFN::KindPicture(row.Kind, 48));
-        b->setIconSize(QSize(48, 48));
+        b->SetPicture(ProfilePicturesFN::KindPicture(row.Kind, 48).pixmap(48, 48));
         b->setVisible(true);
         b->raise();
     }
@@ -106,8 +107,8 @@ void frmProfiles::layOut(const QString& defaultProfile)
 
 void frmProfiles::markSelected(bool focus)
 {
-    if (QToolButton* b = hovProfile(mModel.SelectedButton())) {
-        b->setChecked(true);
+    if (uHoverButton* b = hovProfile(mModel.SelectedButton())) {
+        b->SetValue(true);
         if (focus)
             b->setFocus();
     }

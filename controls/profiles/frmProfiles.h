@@ -6,7 +6,7 @@
 #include <vector>
 
 class QPushButton;
-class QToolButton;
+class uHoverButton;
 class QWidget;
 
 // The profile chooser: one picture button per profile, five to a row. Shown only for two or
@@ -24,7 +24,7 @@ public:
     const cProfileChooserModel& Model() const { return mModel; }
 
     // Profile button j, 1-based; nullptr when there is none.
-    QToolButton* hovProfile(int j) const;
+    uHoverButton* hovProfile(int j) const;
     QWidget* picProfiles() const { return mPicProfiles; }
     QPushButton* cmdOK() const { return mOK; }
     QPushButton* cmdCancel() const { return mCancel; }
@@ -47,7 +47,7 @@ private:
 
     cProfileChooserModel mModel;
     QWidget* mPicProfiles = nullptr;
-    std::vector<QToolButton*> mButtons;
+    std::vector<uHoverButton*> mButtons;
     QPushButton* mOK = nullptr;
     QPushButton* mCancel = nullptr;
     bool mUnloading = false; // closes from here on are the program's own

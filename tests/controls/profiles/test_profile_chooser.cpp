@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
+#include "controls/render/uHoverButton.h"
 #include <gtest/gtest.h>
 
 using namespace profiletest;
@@ -134,11 +134,12 @@ TEST(ProfileChooser, WindowAnswersByClickKeysAndClose)
     bftest::TempDataRoot root;
     addProfiles(8);
     // Click and OK.
-    EXPECT_EQ(choose("P01", [](frmProfiles& w) { w.hovProfile(4)->click(); w.cmdOK()->click(); }), "P04");
+    EXPECT_EQ(choose("P01", [](frmProfiles& w) { QTest::mouseClick(w.hovProfile(4), Qt::LeftButton); w.cmdOK()->click(); }), "P04");
     // Down and Up on a focused button move one row per press; Enter confirms.
     EXPECT_EQ(choose("P02", [](frmProfiles& w) {
                   QTest::keyClick(w.hovProfile(2), Qt::Key_Down);
-                  EXPECT_TRUE(w.hovProfile(7)->isChecked());
+                  EXPECT_TRUE(w.hovProfile(7)->Value());
+                  EXPECT_FALSE(w.hovProfile(2)->Value());
                   QTest::keyClick(w.hovProfile(7), Qt::Key_Right);
                   QTest::keyClick(w.hovProfile(8), Qt::Key_Return);
               }),

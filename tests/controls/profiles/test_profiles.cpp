@@ -9,7 +9,8 @@
 
 #include <QDialog>
 #include <QPushButton>
-#include <QToolButton>
+#include <QTest>
+#include "controls/render/uHoverButton.h"
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(cProfiles, TwoProfilesShowTheChooserAndCancelGivesAnEmptyAnswer)
     // A script that picks the second button and confirms.
     ModalWindowFN::InstallScript([](QDialog& w) {
         auto& chooser = dynamic_cast<frmProfiles&>(w);
-        chooser.hovProfile(2)->click();
+        QTest::mouseClick(chooser.hovProfile(2), Qt::LeftButton);
         chooser.cmdOK()->click();
     });
     EXPECT_EQ(p.GetProfileName(), "Test");
