@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// "Another instance runs" is a lock file per program and profile under the data root's
+// "Locks" folder, held with an exclusive flock: the system drops it when the holder's
+// process ends however it ends, so no stale lock is ever left behind.
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString& name);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // True when this object holds the lock afterwards; false when someone else holds it.
+    bool TryLock();
+    void Unlock();
+    bool IsLocked() const;
+    QString Path() const { return mPath; }
+
+    // The file name used for a name: characters unsafe in a file name become "_".
+    static QString FileFor(const QString& name);
+
+private:
+    QString mPath;
+    int mFd = -1;
+};
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QListWidget;
+class QTreeWidget;
+class QWidget;
+
+// The control helper object of the outside helper library.
+class cControlFunctions {
+public:
+    // Selects the whole text of a text box (line edit, text edit, spin box, editable combo).
+    static void SelectAllText(QWidget* box);
+    // Enables or disables a text box and shows it so (window or button-face background).
+    static void EnableTextBox(QWidget* box, bool enabled);
+    // The index of the first entry whose item data (Qt::UserRole) equals value; -1 when none.
+    static int FindItemData(const QComboBox* combo, const QVariant& value);
+    static int FindItemData(const QComboBox* combo, const QVariant& value, int& index);
+    static int FindItemData(const QListWidget* list, const QVariant& value);
+    // Completes an editable combo's text from its list as a key is typed: returns the
+    // key to pass on (0 when the completion took it). With autoComplete false the key is
+    // only passed on.
+    static int ComboCompletion(QComboBox* combo, int key, bool autoComplete);
+    // Writes the list's rows (a header line of the column titles first) as delimited text,
+    // all rows or only the selected ones; fields holding the separator, a quote or a line
+    // break are quoted. Written through a temporary name; true when written.
+    static bool ExportListView(const QTreeWidget* list, const QString& path, const QString& separator = ",",
+                               bool selectedOnly = false);
+};
