@@ -1,0 +1,278 @@
+#include "platform/tools/AdminTool.h"
+
+#include "platform/base/Clock.h"
+#include "platform/directory/SqliteDirectory.h"
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/tools/SampleWeek.h"
+
+#include <QRegularExpression>
+
+namespace platform {
+
+namespace {
+QString option(const std::map<QString, QString>& o, const QString& name, const QString& def = {})
+{
+    auto it = o.find(name);
+    return it == o.end() ? def : it->second;
+}
+
+bool has(const std::map<QString, QString>& o, const QString& name)
+{
+    return o.find(name) != o.end();
+}
+
+QString rightNames(quint32 bits)
+{
+    QStringList names;
+    for (quint32 b = 1; b <= IUserRights::urAll; b <<= 1) {
+        if (bits & b)
+            names << IUserRights::NameOf(static_cast<IUserRights::Right>(b));
+    }
+    return names.join(',');
+}
+
+QString allRightNames()
+{
+    return rightNames(IUserRights::urAll);
+}
+} // namespace
+
+QString AdminTool::Usage()
+{
+    return "Usage: breakfill-admin COMMAND [ARGUMENTS]\n"
+           "  create-database NAME [--description TEXT] [--advert-logs FOLDER]\n"
+           "  add-user LOGIN [--name TEXT] [--company TEXT] [--rights LIST] [--carts RANGES]\n"
+           "           [--unattended] [--password-stdin] [--update] [--directory FOLDER]\n"
+           "  list-users [--directory FOLDER]\n"
+           "  add-computer NAME [--description TEXT]\n"
+           "  fill-sample-week DATABASE [--start YYYY-MM-DD] [--days N]\n"
+           "Rights: All or a comma list of " + allRightNames() + "\n"
+           "Cart ranges: a comma list of numbers and first-last pairs, as 1-500,900\n"
+           "Everything lives under the data root ($BREAKFILL_DATA_ROOT).\n";
+}
+
+AdminTool::Parsed AdminTool::parse(const QStringList& args, const QStringList& valued, const QStringList& flags)
+{
+    Parsed p;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        if (!a.startsWith("--")) {
+            p.positional << a;
+            continue;
+        }
+        if (a == "--password") {
+            p.error = "A password is never taken from the command line; give --password-stdin and type it";
+            return p;
+        }
+        if (flags.contains(a)) {
+            p.options[a] = QString();
+        } else if (valued.contains(a)) {
+            if (i + 1 >= args.size()) {
+                p.error = a + " needs a value";
+                return p;
+            }
+            p.options[a] = args[++i];
+        } else {
+            p.error = "Unknown option " + a;
+            return p;
+        }
+    }
+    return p;
+}
+
+int AdminTool::fail(const QString& text, int code)
+{
+    mErr << text << "\n";
+    mErr.flush();
+    return code;
+}
+
+int AdminTool::Run(const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments[0] == "help" || arguments[0] == "--help") {
+        (arguments.isEmpty() ? mErr : mOut) << Usage();
+        mOut.flush();
+        mErr.flush();
+        return arguments.isEmpty() ? ecUsage : ecOk;
+    }
+    const QString command = arguments[0];
+    const QStringList rest = arguments.mid(1);
+    struct Command {
+        const char* name;
+        QStringList valued;
+        QStringList flags;
+        int positional;
+        int (AdminTool::*run)(const Parsed&);
+    };
+    const Command commands[] = {
+        {"create-database", {"--description", "--advert-logs"}, {}, 1, &AdminTool::createDatabase},
+        {"add-user", {"--name", "--company", "--rights", "--carts", "--directory"},
+         {"--unattended", "--password-stdin", "--update"}, 1, &AdminTool::addUser},
+        {"list-users", {"--directory"}, {}, 0, &AdminTool::listUsers},
+        {"add-computer", {"--description"}, {}, 1, &AdminTool::addComputer},
+        {"fill-sample-week", {"--start", "--days"}, {}, 1, &AdminTool::fillSampleWeek},
+    };
+    for (const Command& c : commands) {
+        if (command != QLatin1String(c.name))
+            continue;
+        const Parsed p = parse(rest, c.valued, c.flags);
+        if (!p.error.isEmpty())
+            return fail(p.error, ecUsage);
+        if (p.positional.size() != c.positional)
+            return fail(QString("%1 takes %2 argument(s)\n").arg(c.name).arg(c.positional) + Usage(), ecUsage);
+        return (this->*c.run)(p);
+    }
+    return fail("Unknown command " + command + "\n" + Usage(), ecUsage);
+}
+
+int AdminTool::createDatabase(const Parsed& p)
+{
+    const QString name = p.positional[0];
+    LocalPlayoutSystem sys;
+    auto list = sys.NewStationDatabaseList();
+    auto locator = list->Locator();
+    const qint32 code = locator->CreateDatabase(name, option(p.options, "--description", name), 22,
+                                                sys.DataPath(IPlayoutSystem::pdpStationDatabases),
+                                                sys.DataPath(IPlayoutSystem::pdpServer));
+    if (code != 0)
+        return fail(QString("The station database '%1' was not created (%2): %3").arg(name).arg(code).arg(locator->LastError()));
+    if (has(p.options, "--advert-logs")) {
+        auto db = sys.NewStationDatabase();
+        if (db->Open(sys.DataPath(IPlayoutSystem::pdpStationDatabases), sys.DataPath(IPlayoutSystem::pdpServer), name, 1) != 0)
+            return fail("The new station database could not be opened: " + db->LastError());
+        auto settings = db->Settings();
+        settings->SetAdvertsLogsDirectory(option(p.options, "--advert-logs"));
+        if (!settings->Save())
+            return fail("The advert logs folder could not be stored: " + db->LastError());
+        db->Close();
+    }
+    mOut << "Created station database '" << name << "'\n";
+    mOut.flush();
+    return ecOk;
+}
+
+int AdminTool::addUser(const Parsed& p)
+{
+    const QString login = p.positional[0].trimmed();
+    if (login.isEmpty() || login.contains(QRegularExpression("[\\s\\\\/]")))
+        return fail("A log-in name is one word without slashes", ecUsage);
+
+    quint32 rights = IUserRights::urEditScheduledLog;
+    if (has(p.options, "--rights")) {
+        rights = 0;
+        for (const QString& r : option(p.options, "--rights").split(',', Qt::SkipEmptyParts)) {
+            const quint32 bit = IUserRights::FromName(r.trimmed().toUtf8().constData());
+            if (!bit)
+                return fail("Unknown right '" + r.trimmed() + "'; rights are All or " + allRightNames(), ecUsage);
+            rights |= bit;
+        }
+    }
+    ICartRights carts;
+    if (has(p.options, "--carts")) {
+        static const QRegularExpression range("^\\s*(\\d{1,9})\\s*(?:-\\s*(\\d{1,9})\\s*)?$");
+        for (const QString& part : option(p.options, "--carts").split(',', Qt::SkipEmptyParts)) {
+            const auto m = range.match(part);
+            if (!m.hasMatch() || !carts.AddRange(m.captured(1).toInt(), m.captured(2).isEmpty() ? m.captured(1).toInt()
+                                                                                               : m.captured(2).toInt()))
+                return fail("Bad cart range '" + part + "'", ecUsage);
+        }
+    }
+    QString password;
+    if (has(p.options, "--password-stdin")) {
+        password = mIn.readLine();
+        if (password.isEmpty())
+            return fail("No password was given on standard input", ecUsage);
+    }
+
+    SqliteDirectory dir(option(p.options, "--directory", SqliteDirectory::DefaultFolder()));
+    if (dir.Open() != 0)
+        return fail("The directory could not be opened: " + dir.LastError());
+    auto entry = dir.EntryByLoginName(login);
+    if (entry && !has(p.options, "--update"))
+        return fail("There is already a user '" + entry->LoginName() + "' (give --update to change it)");
+    if (!entry) {
+        entry = dir.NewEntry();
+        entry->SetLoginName(login);
+    }
+    if (has(p.options, "--name") || entry->FullName().isEmpty())
+        entry->SetFullName(option(p.options, "--name", login));
+    if (has(p.options, "--company"))
+        entry->SetCompany(option(p.options, "--company"));
+    if (has(p.options, "--rights") || entry->Reference() == 0)
+        entry->UserRights() = IUserRights(rights);
+    if (has(p.options, "--carts"))
+        entry->CartRights() = carts;
+    if (has(p.options, "--unattended"))
+        entry->SetUnattendedLogIn(true);
+    if (!password.isEmpty() && !entry->SetPassword(password))
+        return fail("The password could not be hashed");
+    if (!dir.SaveEntry(entry->Reference(), *entry))
+        return fail("The user could not be saved: " + dir.LastError());
+    mOut << "Saved user '" << entry->LoginName() << "' with rights "
+         << rightNames(entry->UserRights().Bits()) << (entry->UnattendedLogIn() ? ", unattended log-in" : "")
+         << (entry->HasPassword() ? ", password set" : ", no password") << "\n";
+    mOut.flush();
+    return ecOk;
+}
+
+int AdminTool::listUsers(const Parsed& p)
+{
+    SqliteDirectory dir(option(p.options, "--directory", SqliteDirectory::DefaultFolder()));
+    if (dir.Open(false) != 0)
+        return fail("The directory could not be opened: " + dir.LastError());
+    for (const auto& e : dir.AllEntries()) {
+        if (!e->IsUser())
+            continue;
+        QStringList ranges;
+        for (const auto& [a, b] : e->CartRights().Ranges())
+            ranges << (a == b ? QString::number(a) : QString("%1-%2").arg(a).arg(b));
+        mOut << e->LoginName() << "\t" << e->DisplayName() << "\t" << rightNames(e->UserRights().Bits()) << "\t"
+             << (ranges.isEmpty() ? QString("-") : ranges.join(',')) << "\t"
+             << (e->UnattendedLogIn() ? "unattended" : "attended") << "\t"
+             << (e->HasPassword() ? "password" : "no password") << "\n";
+    }
+    mOut.flush();
+    return ecOk;
+}
+
+int AdminTool::addComputer(const Parsed& p)
+{
+    LocalPlayoutSystem sys;
+    const qint32 n = sys.AddComputer(p.positional[0], option(p.options, "--description"));
+    if (n < 1)
+        return fail("The computer could not be added");
+    mOut << "Added computer " << n << " '" << p.positional[0].trimmed() << "'\n";
+    mOut.flush();
+    return ecOk;
+}
+
+int AdminTool::fillSampleWeek(const Parsed& p)
+{
+    const QString name = p.positional[0];
+    QDate start = Clock::Today();
+    if (has(p.options, "--start")) {
+        start = QDate::fromString(option(p.options, "--start"), "yyyy-MM-dd");
+        if (!start.isValid())
+            return fail("The start date must be written YYYY-MM-DD", ecUsage);
+    }
+    bool ok = true;
+    const int days = has(p.options, "--days") ? option(p.options, "--days").toInt(&ok) : 7;
+    if (!ok || days < 1 || days > 31)
+        return fail("--days takes 1 to 31", ecUsage);
+    LocalPlayoutSystem sys;
+    auto db = sys.NewStationDatabase();
+    const qint32 code = db->Open(sys.DataPath(IPlayoutSystem::pdpStationDatabases),
+                                 sys.DataPath(IPlayoutSystem::pdpServer), name, 1);
+    if (code != 0)
+        return fail(QString("The station database '%1' could not be opened (%2): %3").arg(name).arg(code).arg(db->LastError()));
+    const SampleWeek::Result r = SampleWeek::Fill(*db, start, days);
+    db->Close();
+    if (!r.ok)
+        return fail(r.error);
+    mOut << "Filled " << r.hours << " hours from " << start.toString("yyyy-MM-dd") << " with " << r.items
+         << " items and " << r.breaks << " advert breaks\n";
+    mOut.flush();
+    return ecOk;
+}
+
+} // namespace platform

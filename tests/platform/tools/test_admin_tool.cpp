@@ -1,0 +1,159 @@
+#include "platform/directory/SqliteDirectory.h"
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/stationdb/SqlStationDatabase.h"
+#include "platform/tools/AdminTool.h"
+#include "platform/tools/SampleWeek.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using platform::AdminTool;
+
+namespace {
+struct AdminRun {
+    int code = -1;
+    QString out, err;
+};
+
+AdminRun admin(const QStringList& args, const QString& input = {})
+{
+    QString in = input, out, err;
+    QTextStream sin(&in), sout(&out), serr(&err);
+    AdminTool tool(sin, sout, serr);
+    AdminRun r;
+    r.code = tool.Run(args);
+    r.out = out;
+    r.err = err;
+    return r;
+}
+
+QString directoryFolder(const bftest::TempDataRoot& root)
+{
+    return root.File("Directory");
+}
+} // namespace
+
+TEST(AdminTool, AddsUsersWithRightsCartsAndAPasswordFromStandardInput)
+{
+    bftest::TempDataRoot root;
+    const AdminRun r = admin({"add-user", "jo", "--name", "Jo Bloggs", "--rights", "EditScheduledLog,schedule",
+                         "--carts", "1-500, 900", "--password-stdin"},
+                        "Pa55 word\n");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    platform::SqliteDirectory dir(directoryFolder(root));
+    ASSERT_EQ(dir.Open(false), 0);
+    auto jo = dir.EntryByLoginName("jo");
+    ASSERT_TRUE(jo);
+    EXPECT_EQ(jo->FullName(), "Jo Bloggs");
+    EXPECT_EQ(jo->UserRights().Bits(), quint32(IUserRights::urEditScheduledLog | IUserRights::urSchedule));
+    EXPECT_TRUE(jo->CartRights().CanEditCart(900));
+    EXPECT_FALSE(jo->CartRights().CanEditCart(501));
+    EXPECT_FALSE(jo->UnattendedLogIn());
+    EXPECT_EQ(dir.LogIn("jo", "Pa55 word"), IDirectory::dlrLoggedIn);
+    dir.LogOut();
+    dir.Close();
+
+    // Again without --update is refused; with it the rights change and the password stays.
+    EXPECT_EQ(admin({"add-user", "JO"}).code, AdminTool::ecFailed);
+    ASSERT_EQ(admin({"add-user", "jo", "--update", "--rights", "All", "--unattended"}).code, 0);
+    ASSERT_EQ(dir.Open(false), 0);
+    jo = dir.EntryByLoginName("jo");
+    EXPECT_EQ(jo->UserRights().Bits(), quint32(IUserRights::urAll));
+    EXPECT_TRUE(jo->UnattendedLogIn());
+    EXPECT_EQ(jo->FullName(), "Jo Bloggs");
+    EXPECT_TRUE(jo->VerifyPassword("Pa55 word"));
+    EXPECT_FALSE(r.out.contains("Pa55")) << "the password is never echoed";
+}
+
+TEST(AdminTool, BadArgumentsAreRefusedAndStoreNothing)
+{
+    bftest::TempDataRoot root;
+    struct Case { QStringList args; QString input; int code; };
+    const Case cases[] = {
+        {{}, {}, AdminTool::ecUsage},
+        {{"frobnicate"}, {}, AdminTool::ecUsage},
+        {{"add-user"}, {}, AdminTool::ecUsage},
+        {{"add-user", "a", "--password", "secret"}, {}, AdminTool::ecUsage},
+        {{"add-user", "b", "--rights", "Schedule,FlyToTheMoon"}, {}, AdminTool::ecUsage},
+        {{"add-user", "c", "--carts", "10-x"}, {}, AdminTool::ecUsage},
+        {{"add-user", "d", "--carts", "0-5"}, {}, AdminTool::ecUsage},
+        {{"add-user", "e", "--password-stdin"}, "", AdminTool::ecUsage},
+        {{"add-user", "../f"}, {}, AdminTool::ecUsage},
+        {{"add-user", "g", "--name"}, {}, AdminTool::ecUsage},
+        {{"fill-sample-week", "X", "--days", "40"}, {}, AdminTool::ecUsage},
+        {{"fill-sample-week", "X", "--start", "05/01/2026"}, {}, AdminTool::ecUsage},
+        {{"fill-sample-week", "NoSuchDatabase"}, {}, AdminTool::ecFailed},
+    };
+    for (const auto& c : cases) {
+        const AdminRun r = admin(c.args, c.input);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << c.args.join(' ').toStdString();
+    }
+    platform::SqliteDirectory dir(directoryFolder(root));
+    if (dir.Open(false) == 0)
+        EXPECT_TRUE(dir.AllEntries().empty());
+    EXPECT_EQ(admin({"help"}).code, 0);
+}
+
+TEST(AdminTool, CreatesADatabaseAndFillsASampleWeekOnce)
+{
+    bftest::TempDataRoot root;
+    const QString logs = root.File("advertlogs");
+    ASSERT_EQ(admin({"create-database", "Station1", "--advert-logs", logs}).code, 0);
+    EXPECT_EQ(admin({"create-database", "Station1"}).code, AdminTool::ecFailed) << "already there";
+    const AdminRun r = admin({"fill-sample-week", "Station1", "--start", "2026-01-05"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("168 hours"));
+
+    platform::LocalPlayoutSystem sys;
+    auto db = sys.NewStationDatabase();
+    ASSERT_EQ(db->Open(sys.DataPath(6), sys.DataPath(8), "Station1", 1), 0);
+    EXPECT_EQ(db->Settings()->AdvertsLogsDirectory(), logs);
+    auto hour = db->ItemsOfHour(2026010509);
+    ASSERT_TRUE(hour);
+    ASSERT_GE(hour->Count(), 3);
+    EXPECT_EQ(hour->Item(1)->ItemType(), IScheduledLogItem::TypeHourStart);
+    EXPECT_EQ(hour->Item(hour->Count())->ItemType(), IScheduledLogItem::TypeHourEnd);
+    QList<int> breakMinutes;
+    float previous = -1;
+    for (int i = 1; i <= hour->Count(); ++i) {
+        auto item = hour->Item(i);
+        EXPECT_GE(item->ReferenceTime(), previous) << "times rise with the references";
+        previous = item->ReferenceTime();
+        if (item->ItemType() == IScheduledLogItem::TypeAdvert && item->ItemSubType() == IScheduledLogItem::SubTypeBreak) {
+            breakMinutes << static_cast<int>(item->ReferenceTime() - 9 * 3600) / 60;
+            EXPECT_EQ(item->BreakCategory(), 0);
+        }
+    }
+    EXPECT_EQ(breakMinutes, (QList<int>{14, 29, 44}));
+    EXPECT_TRUE(db->ItemsOfHour(2026011123)) << "the seventh day's last hour";
+    EXPECT_FALSE(db->ItemsOfHour(2026011200));
+    db->Close();
+
+    // A second fill over the same days is refused and adds nothing.
+    EXPECT_EQ(admin({"fill-sample-week", "Station1", "--start", "2026-01-05"}).code, AdminTool::ecFailed);
+    ASSERT_EQ(db->Open(sys.DataPath(6), sys.DataPath(8), "Station1", 1), 0);
+    EXPECT_EQ(db->ItemsOfHour(2026010509)->Count(), hour->Count());
+    // The week after follows on.
+    EXPECT_EQ(admin({"fill-sample-week", "Station1", "--start", "2026-01-12", "--days", "1"}).code, 0);
+    EXPECT_TRUE(db->ItemsOfHour(2026011200));
+}
+
+TEST(SampleWeek, RefusesAClosedDatabaseAndBadDays)
+{
+    bftest::TempDataRoot root;
+    platform::SqlStationDatabase closed;
+    EXPECT_FALSE(platform::SampleWeek::Fill(closed, QDate(2026, 1, 5)).ok);
+    auto db = platform::SqlStationDatabase::CreateInMemory();
+    ASSERT_TRUE(db && db->IsOpen());
+    for (int days : {0, -1, 32}) {
+        const auto r = platform::SampleWeek::Fill(*db, QDate(2026, 1, 5), days);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+    EXPECT_FALSE(db->FirstItem()) << "nothing written";
+    const auto r = platform::SampleWeek::Fill(*db, QDate(2026, 1, 5), 2);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.hours, 48);
+    EXPECT_EQ(r.breaks, 48 * 3);
+}
