@@ -1,0 +1,134 @@
+#include "breakfill/scheduling/AdvertLogFile.h"
+
+#include "breakfill/scheduling/AdvertLog_FN.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace {
+
+// The hour a line belongs to, or -1 when its time field is not a time (an empty or
+// damaged line stays with the lines before it).
+int hourOfLine(const QString& line)
+{
+    if (line.trimmed().isEmpty())
+        return -1;
+    static const QRegularExpression clock("^\\d\\d:\\d\\d:\\d\\d");
+    QString normal = AdvertLog_FN::NormaliseAdvertLogLine(line);
+    if (!clock.match(normal).hasMatch())
+        return -1;
+    return static_cast<int>(std::floor(AdvertLog_FN::GetAdvertLogLineTime(line) / 3600.0f));
+}
+
+} // namespace
+
+bool AdvertLogFile::ReadLines(const QString& path, QStringList& lines, QString* error)
+{
+    lines.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder cp1252("windows-1252");
+        text = cp1252.isValid() ? cp1252.decode(bytes) : QString::fromLatin1(bytes);
+    }
+    text.remove('\r');
+    lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return true;
+}
+
+bool AdvertLogFile::Load(const QString& path)
+{
+    mPath = path;
+    mGroups.clear();
+    mLastError.clear();
+    if (!QFileInfo::exists(path))
+        return true;
+    QStringList lines;
+    if (!ReadLines(path, lines, &mLastError))
+        return false;
+    for (const QString& line : lines) {
+        int hour = hourOfLine(line);
+        if (mGroups.empty() || (hour >= 0 && hour != mGroups.back().hour)) {
+            Group g;
+            g.hour = hour;
+            mGroups.push_back(g);
+        }
+        mGroups.back().lines << line;
+    }
+    return true;
+}
+
+bool AdvertLogFile::Save()
+{
+    QDir().mkpath(QFileInfo(mPath).absolutePath());
+    QSaveFile f(mPath);
+    if (!f.open(QIODevice::WriteOnly)) {
+        mLastError = f.errorString();
+        return false;
+    }
+    QByteArray bytes;
+    for (const QString& line : Lines())
+        bytes += line.toUtf8() + "\r\n";
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
+        mLastError = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool AdvertLogFile::Remove()
+{
+    if (!QFileInfo::exists(mPath))
+        return true;
+    if (QFile::remove(mPath))
+        return true;
+    mLastError = "The file could not be deleted";
+    return false;
+}
+
+bool AdvertLogFile::HasHour(int hour) const
+{
+    for (const Group& g : mGroups)
+        if (g.hour == hour)
+            return true;
+    return false;
+}
+
+void AdvertLogFile::RemoveHour(int hour)
+{
+    std::erase_if(mGroups, [hour](const Group& g) { return g.hour == hour; });
+}
+
+void AdvertLogFile::SetHour(int hour, const QStringList& lines)
+{
+    RemoveHour(hour);
+    if (lines.isEmpty())
+        return;
+    Group g;
+    g.hour = hour;
+    g.lines = lines;
+    auto at = std::find_if(mGroups.begin(), mGroups.end(), [hour](const Group& x) { return x.hour > hour; });
+    mGroups.insert(at, g);
+}
+
+QStringList AdvertLogFile::Lines() const
+{
+    QStringList out;
+    for (const Group& g : mGroups)
+        out += g.lines;
+    return out;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One day's advert log file held as its hours, so a run can replace the lines of the
+// hours it schedules and keep every other hour's, writing the whole file through a
+// temporary name. Lines are read as UTF-8 (Windows-1252 for older 8-bit files) and written
+// as UTF-8 with CR LF.
+class AdvertLogFile {
+public:
+    // A missing file reads as an empty one. False when it exists and cannot be read.
+    bool Load(const QString& path);
+    // Writes every hour in order, atomically. False when the file cannot be written; the
+    // old file is then left as it was.
+    bool Save();
+    // Deletes the file; true when it is gone afterwards.
+    bool Remove();
+
+    bool IsEmpty() const { return mGroups.empty(); }
+    bool HasHour(int hour) const;
+    void RemoveHour(int hour);
+    // Puts the hour's lines in its place among the hours (replacing any it had).
+    void SetHour(int hour, const QStringList& lines);
+    QStringList Lines() const;
+    QString LastError() const { return mLastError; }
+
+    // Reads a text file's lines, dropping carriage returns; nothing when it cannot be read.
+    static bool ReadLines(const QString& path, QStringList& lines, QString* error = nullptr);
+
+private:
+    struct Group {
+        int hour = -1;
+        QStringList lines;
+    };
+    QString mPath;
+    std::vector<Group> mGroups;
+    QString mLastError;
+};

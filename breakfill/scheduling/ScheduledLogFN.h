@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/vmfunctions/tyDateTime.h"
+
+#include <QDate>
+#include <QString>
+
+class IScheduledLogItem;
+
+// What the scheduler and the push agree on about the scheduled log, in one place.
+namespace ScheduledLogFN {
+
+// An advert break: a break item (type 4 or 14) that is not itself a pushed advert.
+bool IsAdvertBreak(const IScheduledLogItem& item);
+// The break's time as both sides compare it: the stored time of day in whole seconds
+// (halves to even), the value written into the advert log line and read back by the push.
+float BreakSeconds(float storedTime);
+
+// "yyyymmddhh" of an hour.
+QString GetScheduledHourKey(const tyDateTime& hour);
+qint64 HourKeyNumber(const tyDateTime& hour);
+
+// Day serials (day 0 = 30 December 1899).
+QDate DateOfDay(qint32 day);
+qint32 DayOf(const QDate& date);
+// The record as a day serial with the time as the fraction, as date-time columns hold it.
+double ToSerial(const tyDateTime& when);
+tyDateTime FromSerial(double serial);
+tyDateTime AddSeconds(const tyDateTime& when, double seconds);
+// Seconds from a to b (b - a).
+double Difference(const tyDateTime& a, const tyDateTime& b);
+
+// Texts of the logs: a date with a time of day ("yyyy-MM-dd hh:mm:ss"), the long and the
+// short date of the system, a time of day "hh:mm", "hh:nn:ss".
+QString DateTimeText(const tyDateTime& when);
+QString LongDate(qint32 day);
+QString ShortDate(qint32 day);
+QString TimeOfDayText(float seconds);
+QString ClockText(float seconds);
+// "YYYY-MM-DDThh:nn:ss".
+QString IsoText(const tyDateTime& when);
+
+} // namespace ScheduledLogFN

@@ -1,0 +1,536 @@
+#include "breakfill/scheduling/cAdvertLogImporter.h"
+
+#include "breakfill/scheduling/AdvertLogFile.h"
+#include "breakfill/scheduling/AdvertLog_FN.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
+#include "breakfill/scheduling/iScheduleCallback.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/Tools4_Common.h"
+#include "breakfill/services/modDebug.h"
+#include "platform/base/Clock.h"
+#include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/stationdb/IStationDatabase.h"
+#include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+using namespace ScheduledLogFN;
+
+namespace {
+
+const char* kScheduledLog = "ScheduledLog";
+const char* kAdLog = "AdLog";
+
+int wholeSeconds(float seconds)
+{
+    return static_cast<int>(std::nearbyint(static_cast<double>(seconds)));
+}
+
+qint16 percentOf(double numerator, double denominator)
+{
+    if (denominator == 0)
+        return 0;
+    return static_cast<qint16>(std::nearbyint(100.0 * numerator / denominator));
+}
+
+QString programVersionText()
+{
+    QString title = cGeneralFunctions::AppTitle();
+    if (title.isEmpty())
+        title = QCoreApplication::applicationName();
+    QString version = QCoreApplication::applicationVersion();
+    if (version.isEmpty())
+        version = "4.0.0";
+    return title + " v" + version;
+}
+
+} // namespace
+
+cAdvertLogImporter::~cAdvertLogImporter()
+{
+    // The station database is let go before the callback, as the holder expects.
+    mStationDatabase.reset();
+    mProgress = nullptr;
+}
+
+QString cAdvertLogImporter::GetImportLogFileName(qint32 day)
+{
+    return mStationDatabase ? mStationDatabase->AdvertLogFileName(day, 0) : QString();
+}
+
+bool cAdvertLogImporter::CheckReady()
+{
+    auto settings = mStationDatabase ? mStationDatabase->Settings() : nullptr;
+    const QString folder = settings ? settings->AdvertsLogsDirectory() : QString();
+    if (folder.isEmpty()) {
+        platform::Ui().MsgBox("You must enter an 'Adverts Logs Directory' in Station Database Settings",
+                              platform::vbExclamation, cGeneralFunctions::AppTitle());
+        return false;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        platform::Ui().MsgBox("The 'Adverts Logs Directory' you have entered in Station Database Settings cannot be "
+                              "found ('" + folder + "')",
+                              platform::vbExclamation, cGeneralFunctions::AppTitle());
+        return false;
+    }
+    return true;
+}
+
+void cAdvertLogImporter::history(const QString& line) const
+{
+    if (!mHistoryFile.isEmpty())
+        cGeneralFunctions::WriteTextToFile(mHistoryFile, true, line);
+}
+
+bool cAdvertLogImporter::ImportLogFiles(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool)
+{
+    mSummary = PushSummary();
+    mHistoryFile.clear();
+    const QString appLog = Globals().gApplicationLogFile;
+    if (!appLog.isEmpty()) {
+        mHistoryFile = QFileInfo(appLog).absolutePath() + "/RecentHistory.log";
+        QFileInfo info(mHistoryFile);
+        if (info.exists() && info.size() >= 500000 && !QFile::remove(mHistoryFile))
+            history("Couldn't delete Log File");
+        history("Begin Advert Push, " + DateTimeText(startDateTime) + " to " + DateTimeText(endDateTime));
+        QString name;
+        if (mStationDatabase && mStationDatabase->DatabaseInfo())
+            name = mStationDatabase->DatabaseInfo()->DisplayName();
+        history("Pushing Adverts into Station Database " + name);
+    }
+    DebugTrace("Pushing Adverts", dbmNormal, vmIndent);
+    const bool ok = PushAdvertLog(startDateTime, endDateTime);
+    DebugTrace("Pushing Adverts Complete", dbmNormal, vmOutdent);
+    if (ok && mProgress) {
+        mProgress->SetCurrentTaskName(QString());
+        mProgress->SetCurrentProcessName(QString());
+        mProgress->SetOverallProcessName("Finishing");
+        mProgress->SetCurrentProcessProgressPercent(100);
+        mProgress->SetOverallProcessProgressPercent(100);
+        mProgress->Clear(QString(), QString());
+    } else if (!ok) {
+        WriteApplicationLog(kAdLog, "Pushing Adverts was abandoned");
+    }
+    return ok;
+}
+
+bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const tyDateTime& endDateTime)
+{
+    if (!mStationDatabase || !mStationDatabase->IsOpen())
+        return false;
+    if (mProgress) {
+        mProgress->SetOverallProcessProgressPercent(0);
+        mProgress->SetCurrentTaskName("Opening Scheduled Log");
+        mProgress->SetCurrentProcessName(QString());
+        mProgress->SetOverallProcessName("Pushing Advert Logs");
+        mProgress->Clear("Number of items missing audio:", "Number of Underrunning Hours:");
+    }
+    const qint32 startDay = startDateTime.Date;
+    const qint32 endDay = endDateTime.Date;
+    const qint32 dayCount = endDay - startDay + 1;
+    bool stopPush = false;
+    for (qint32 d = startDay; d <= endDay && !stopPush; ++d) {
+        if (mProgress)
+            mProgress->SetCurrentProcessName("Opening Log for " + LongDate(d));
+        const int firstHour = d == startDay ? static_cast<int>(std::floor(startDateTime.Time / 3600.0f)) : 0;
+        const int lastHour = d == endDay ? std::min(23, static_cast<int>(std::floor(endDateTime.Time / 3600.0f))) : 23;
+        const QString path = mStationDatabase->AdvertLogFileName(d, 0);
+        QFileInfo info(path);
+        QStringList lines;
+        if (path.isEmpty() || !info.exists() || info.size() <= 0 || !AdvertLogFile::ReadLines(path, lines)) {
+            WriteApplicationLog(kAdLog, "Log for " + LongDate(d) + " ('" + path + "') could not be found.");
+            continue;
+        }
+        // Each day's file is read from its start: nothing of the day before carries over.
+        int lineIndex = 0;
+        QString currentLine;
+        int currentTime = 0;
+        for (int h = firstHour; h <= lastHour && !stopPush; ++h) {
+            if (mProgress) {
+                const int hours = lastHour - firstHour + 1;
+                mProgress->SetCurrentProcessProgressPercent(percentOf(h - firstHour, hours));
+                mProgress->SetOverallProcessProgressPercent(static_cast<qint16>(std::nearbyint(
+                    100.0 * (d - startDay) / dayCount + 100.0 * (double(h - firstHour) / hours) / dayCount)));
+                mProgress->SetCurrentProcessName("Pushing Adverts for " + LongDate(d) + " " +
+                                                 QString("%1").arg(h, 2, 10, QChar('0')) + ":00");
+                platform::Ui().DoEvents();
+                mProgress->SetCurrentTaskName("Finding " + QString::number(h) + ":00 in the Scheduled Log");
+            }
+            PushHour(d, h, lines, lineIndex, currentLine, currentTime, stopPush);
+        }
+        if (mProgress)
+            mProgress->SetCurrentTaskName("Closing Advert Log File");
+    }
+    if (stopPush)
+        return false;
+
+    if (mProgress) {
+        mProgress->SetCurrentTaskName("Closing Scheduled Log");
+        mProgress->SetCurrentProcessName("Tidying Up");
+        mProgress->SetOverallProcessName("Completed Pushing Advert Logs");
+        mProgress->SetCurrentProcessProgressPercent(100);
+        mProgress->SetOverallProcessProgressPercent(100);
+    }
+    const QDateTime now = platform::Clock::Now();
+    mStationDatabase->RecordPush(programVersionText(),
+                                 DayOf(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0);
+
+    QString text = QString::number(mSummary.AdvertsPushed) + " adverts pushed into " +
+                   QString::number(mSummary.BreaksFound) + " ad break(s)";
+    if (mSummary.EmptyBreaks > 0)
+        text += " of which " + QString::number(mSummary.EmptyBreaks) + " break(s) remained empty.";
+    if (mSummary.FailedBreaks > 0)
+        text += " " + QString::number(mSummary.FailedBreaks) + " break(s) could not be filled in the Scheduled Log.";
+    if (mSummary.HoursAbandoned > 0)
+        text += " " + QString::number(mSummary.HoursAbandoned) + " hour(s) were abandoned.";
+    if (mSummary.HoursAlreadyPushed > 0)
+        text += " " + QString::number(mSummary.HoursAlreadyPushed) + " hour(s) already had adverts and were not re-sent.";
+    mSummary.Text = text;
+    history("Finish Advert Push, " + text);
+    if (!Globals().gSilentMode)
+        platform::Ui().MsgBox(text, platform::vbInformation, cGeneralFunctions::AppTitle());
+    return true;
+}
+
+void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines, int& lineIndex,
+                                  QString& currentLine, int& currentTime, bool& stopPush)
+{
+    IStationDatabase& db = *mStationDatabase;
+    const tyDateTime hourStart{day, static_cast<float>(hour * 3600)};
+    const QString hourText = DateTimeText(hourStart);
+    mBreaksInHour = 0;
+    mBreaksFilledInHour = 0;
+
+    double startRef = db.HourReference(ToSerial(hourStart));
+    IScheduledLogItemPtr start = startRef != 0 ? db.HourStartItem(startRef) : nullptr;
+    if (!start) {
+        WriteApplicationLog(kScheduledLog, hourText + " - was not in the Scheduled log, so adverts were not sent");
+        ++mSummary.HoursMissing;
+        return;
+    }
+    const int hourMode = static_cast<int>(std::nearbyint(start->ExtraValue1()));
+    if (start->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
+        WriteApplicationLog(kScheduledLog, hourText + " - already had adverts in the Scheduled Log so was not re-sent");
+        ++mSummary.HoursAlreadyPushed;
+        return;
+    }
+
+    bool stopHour = false;
+    bool inserted = false;
+    IScheduledLogItemPtr item = db.NextItem(start->Reference(), false);
+    while (item) {
+        if (ScheduledLogFN::IsAdvertBreak(*item)) {
+            FillBreak(*item, day, hourText, hourMode, lines, lineIndex, currentLine, currentTime, stopHour, inserted);
+            if (stopHour)
+                break;
+            if (mProgress)
+                mProgress->SetCurrentTaskName("Searching for next advert");
+        } else if (item->ItemType() == IScheduledLogItem::TypeHourStart && item->ReferenceTime() != hourStart.Time) {
+            break;
+        }
+        item = db.NextItem(item->Reference(), false);
+    }
+
+    if (stopHour)
+        ++mSummary.HoursAbandoned;
+    if (!inserted && (stopHour || mBreaksInHour > 0)) {
+        WriteApplicationLog(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
+    } else {
+        // An hour with adverts in it is marked even when the rest of it was abandoned, so a
+        // second push cannot insert the same adverts again.
+        if (stopHour)
+            WriteApplicationLog(kScheduledLog,
+                                hourText + " - only part of the hour was pushed; the hour is marked as having adverts");
+        IScheduledLogItemPtr again = db.HourStartItem(startRef);
+        if (!again) {
+            WriteApplicationLog(kScheduledLog, hourText + " - The Hour Start could not be re-found in the Scheduled Log");
+        } else {
+            again->SetItemStatus(again->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+            if (!db.SaveItem(again->Reference(), *again, false))
+                WriteApplicationLog(kScheduledLog, hourText + " - could not marked the Scheduled Log as having adverts");
+            else
+                ++mSummary.HoursPushed;
+            if (mProgress)
+                mProgress->SetCurrentTaskName("Updating Start Times in Scheduled Log");
+            tyStartTimeUpdate request = db.NewStartTimeUpdate();
+            request.UpdateEstimatedTimes = true;
+            request.UpdateHourLengths = true;
+            request.StartReference = again->Reference();
+            request.StartDateTime = ToSerial(hourStart);
+            db.UpdateStartTimes(request);
+        }
+    }
+
+    IScheduledLogItemPtr check = db.GetItem(db.HourReference(ToSerial(hourStart)), false);
+    if (!check) {
+        stopPush = true;
+        return;
+    }
+    const qint32 minimum = db.Settings() ? db.Settings()->MinimumHourLength() : 0;
+    if (minimum > 0 && check->HourLength() < minimum) {
+        WriteApplicationLog(kScheduledLog, hourText + " - this hour is only " + ClockText(check->HourLength()) +
+                                               " minutes long, so may underrun");
+        if (mProgress)
+            mProgress->IncrementReportCount(2);
+    }
+}
+
+void cAdvertLogImporter::FillBreak(IScheduledLogItem& breakItem, qint32 day, const QString& hourText, int hourMode,
+                                   const QStringList& lines, int& lineIndex, QString& currentLine, int& currentTime,
+                                   bool& stopHour, bool& inserted)
+{
+    IStationDatabase& db = *mStationDatabase;
+    const bool endsWithStop = breakItem.Transition2() == 0;
+    ++mBreaksInHour;
+    ++mSummary.BreaksFound;
+    const int breakTime = wholeSeconds(ScheduledLogFN::BreakSeconds(breakItem.ReferenceTime()));
+    if (lines.isEmpty())
+        return;
+    if (mProgress)
+        mProgress->SetCurrentTaskName("Locating advert break");
+    auto readNext = [&]() {
+        currentLine = lines[lineIndex++];
+        float t = AdvertLog_FN::GetAdvertLogLineTime(currentLine);
+        currentTime = t < 0 ? -1 : wholeSeconds(t);
+    };
+    while (lineIndex < lines.size() && currentTime < breakTime)
+        readNext();
+    if (currentTime != breakTime) {
+        ++mSummary.EmptyBreaks;
+        return;
+    }
+    auto settings = db.Settings();
+    IScheduledLogItems collection;
+    while (!currentLine.trimmed().isEmpty() && currentTime == breakTime) {
+        if (settings && LineAccepted(currentLine, *settings)) {
+            if (LineCorrupt(currentLine, *settings)) {
+                stopHour = true;
+                WriteApplicationLog(kAdLog, hourText + " - Advert log was corrupt");
+                break;
+            }
+            collection.Add(MakeAdvertItem(currentLine, static_cast<float>(breakTime), day, hourText));
+        }
+        if (lineIndex >= lines.size()) {
+            currentLine.clear();
+            break;
+        }
+        readNext();
+    }
+    if (collection.Count() == 0 || stopHour)
+        return;
+    if (mProgress)
+        mProgress->SetCurrentTaskName("Inserting Adverts into break");
+    if (!db.InsertItemsAfter(breakItem.Reference(), collection)) {
+        ++mSummary.FailedBreaks;
+        WriteApplicationLog(kScheduledLog, hourText + " - the adverts of the break at " + ClockText(breakTime) +
+                                               " could not be inserted: " + db.LastError());
+        return;
+    }
+    inserted = true;
+    ++mBreaksFilledInHour;
+    if (endsWithStop) {
+        IScheduledLogItemPtr last = collection.Item(collection.Count());
+        last->SetTransition2(0);
+        if (hourMode != 2)
+            last->SetTransition1(0);
+        if (!db.SaveItem(last->Reference(), *last, false)) {
+            stopHour = true;
+            WriteApplicationLog(kScheduledLog, hourText + " - setting a stop on the last advert in the break: " +
+                                                   ClockText(breakTime));
+        }
+    }
+    mSummary.AdvertsPushed += collection.Count();
+}
+
+bool cAdvertLogImporter::LineAccepted(const QString& line, const IStationDatabaseSettings& settings)
+{
+    const QString code = settings.AdvertItemType().trimmed().toUpper();
+    return code.isEmpty() || AdvertLog_FN::GetAdvertLogLineType(line).trimmed().toUpper() == code;
+}
+
+bool cAdvertLogImporter::LineCorrupt(const QString& line, const IStationDatabaseSettings& settings)
+{
+    return AdvertLog_FN::GetAdvertLogLineCart(line, settings.CartOffset()).isEmpty() &&
+           AdvertLog_FN::GetAdvertLogLineTitle(line).isEmpty();
+}
+
+std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::MakeAdvertItem(const QString& line, float breakTime, qint32 day,
+                                                                      const QString& hourText)
+{
+    IStationDatabase& db = *mStationDatabase;
+    auto settings = db.Settings();
+    const qint32 offset = settings ? settings->CartOffset() : 0;
+    IScheduledLogItemPtr item = db.NewScheduledLogItem();
+    item->SetItemType(IScheduledLogItem::TypeAdvert);
+    item->SetReferenceTime(breakTime);
+    item->SetItemDateTime(ToSerial(tyDateTime{day, breakTime}));
+    item->SetHDReference(AdvertLog_FN::GetAdvertLogLineCart(line, offset));
+
+    const QString cart = item->HDReference().trimmed();
+    if (!cart.isEmpty()) {
+        auto audio = Globals().gPlayoutSystemAudio;
+        std::shared_ptr<IHardDiskItem> hd = audio ? audio->HardDiskItem(cart, 3) : nullptr;
+        item->SetHardDiskItem(hd);
+        if (hd) {
+            if (hd->Length() > 0) {
+                item->SetLength1(hd->PlayLength(1));
+                item->SetLength2(hd->PlayLength(1));
+            } else {
+                WriteApplicationLog(kAdLog, hourText + " - Cart " + cart + " ('" + item->ItemTitle().trimmed() +
+                                                "') has been scheduled to play, but has no audio");
+                if (mProgress)
+                    mProgress->IncrementReportCount(1);
+            }
+            const QString title = item->ItemTitle().trimmed();
+            if ((title.isEmpty() || title == cart) && !hd->ItemTitle().trimmed().isEmpty()) {
+                item->SetItemTitle(hd->ItemTitle().trimmed());
+                item->SetItemDescription(hd->ItemDescription(1).trimmed());
+            }
+        } else {
+            WriteApplicationLog(kAdLog, hourText + " - Cart " + cart + " ('" + item->ItemTitle().trimmed() +
+                                            "') has been scheduled to play, but does not exist");
+            if (mProgress)
+                mProgress->IncrementReportCount(1);
+        }
+    }
+    const QString lineTitle = AdvertLog_FN::GetAdvertLogLineTitle(line);
+    if (!lineTitle.isEmpty())
+        item->SetItemTitle(lineTitle);
+    bool failed = false;
+    item->SetSuppliedNumber(db.NewItemNumber(failed));
+    item->SetSchedulerReference(AdvertLog_FN::GetAdvertLogLineSchedulerRef(line));
+    item->SetSchedulerReference2(item->SchedulerReference());
+    const QString ref = item->SchedulerReference();
+    if (ref.left(3).compare("CBF", Qt::CaseInsensitive) == 0) {
+        int startAt = 4;
+        int found = 0;
+        QString number = cGeneralFunctions::TextUpToDelimiter(ref, startAt, ":", found, false, true);
+        item->SetExternalNumber(static_cast<qint32>(std::nearbyint(cGeneralFunctions::Val(number))));
+    }
+    item->SetItemNotes(AdvertLog_FN::GetAdvertLogLineNotes(line));
+    item->SetTransition1(50);
+    item->SetTransition2(50);
+    item->SetItemSubType(IScheduledLogItem::SubTypeAdvert);
+    item->SetItemStatus(item->ItemStatus() | 1 | IScheduledLogItem::StatusAdvert);
+    return item;
+}
+
+bool cAdvertLogImporter::ScanLogFileForDateRange(const QString& fileName, tyDateTime& firstDateTime,
+                                                 tyDateTime& lastDateTime)
+{
+    QFileInfo info(fileName);
+    QStringList lines;
+    if (!info.exists() || info.size() <= 0 || !AdvertLogFile::ReadLines(fileName, lines)) {
+        firstDateTime.Time = 0;
+        lastDateTime.Time = 0;
+        return false;
+    }
+    if (mProgress) {
+        mProgress->SetCurrentProcessName("Scanning Log File..");
+        mProgress->SetOverallProcessProgressPercent(0);
+    }
+    float earliest = -1;
+    float latest = -1;
+    qint64 bytesRead = 0;
+    for (const QString& line : lines) {
+        bytesRead += line.toUtf8().size() + 2;
+        if (mProgress)
+            mProgress->SetOverallProcessProgressPercent(
+                static_cast<qint16>(std::clamp<qint64>(100 * bytesRead / std::max<qint64>(1, info.size()), 0, 100)));
+        if (line.isEmpty())
+            continue;
+        float t = AdvertLog_FN::GetAdvertLogLineTime(line);
+        if (earliest < 0 || t < earliest)
+            earliest = t;
+        if (latest < 0 || t > latest)
+            latest = t;
+    }
+    firstDateTime.Time = earliest < 0 ? 0 : earliest;
+    lastDateTime.Time = latest < 0 ? 0 : latest;
+    return true;
+}
+
+bool cAdvertLogImporter::ScanLogFilesForDateRanges(tyDateTime& firstDateTime, tyDateTime& lastDateTime)
+{
+    if (!mStationDatabase)
+        return false;
+    firstDateTime.Date = 0;
+    lastDateTime.Date = 0;
+    tyDateTime earliest{99999, 0};
+    tyDateTime latest{0, 0};
+    if (mProgress) {
+        mProgress->SetOverallProcessProgressPercent(0);
+        mProgress->SetCurrentTaskName("Scanning for Advert Log Files");
+        mProgress->SetCurrentProcessName(QString());
+        mProgress->SetOverallProcessName("Scanning Log Files");
+        mProgress->Clear(QString(), QString());
+    }
+    auto settings = mStationDatabase->Settings();
+    const QString templ = settings ? settings->AdvertLogsTemplate().trimmed().toLower() : QString();
+    const QString prefix = settings ? settings->AdvertLogsPrefix() : QString();
+    if (templ.isEmpty()) {
+        // Names without a date: only today's file can be placed in time.
+        const qint32 today = DayOf(platform::Clock::Today());
+        tyDateTime first{today, 0}, last{today, 0};
+        if (!ScanLogFileForDateRange(GetImportLogFileName(today), first, last))
+            return false;
+        firstDateTime = first;
+        lastDateTime = last;
+        return true;
+    }
+    struct Positions { int year, month, day; };
+    const int p = static_cast<int>(prefix.size());
+    Positions pos{};
+    if (templ == "yyyymmdd") pos = {p + 3, p + 5, p + 7};
+    else if (templ == "yymmdd") pos = {p + 1, p + 3, p + 5};
+    else if (templ == "yyddmm") pos = {p + 1, p + 5, p + 3};
+    else if (templ == "ddmmyy") pos = {p + 5, p + 3, p + 1};
+    else if (templ == "mmddyy") pos = {p + 5, p + 1, p + 3};
+
+    const QFileInfo pattern(GetImportLogFileName(-1));
+    QDir folder(pattern.absolutePath());
+    QStringList names = folder.entryList({pattern.fileName()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        if (mProgress)
+            mProgress->SetCurrentProcessName("Checking " + name);
+        if (name.left(p).compare(prefix, Qt::CaseInsensitive) != 0 || name.mid(p, 1) == ".")
+            continue;
+        if (cGeneralFunctions::Val(name.mid(p, static_cast<int>(templ.size()))) <= 0)
+            continue;
+        if (pos.year == 0)
+            break;
+        bool okY = false, okM = false, okD = false;
+        int year = 2000 + name.mid(pos.year - 1, 2).toInt(&okY);
+        int month = name.mid(pos.month - 1, 2).toInt(&okM);
+        int dayOfMonth = name.mid(pos.day - 1, 2).toInt(&okD);
+        QDate date(year, month, dayOfMonth);
+        if (!okY || !okM || !okD || !date.isValid())
+            continue;
+        const qint32 d = DayOf(date);
+        if (d <= 0)
+            continue;
+        if (d < earliest.Date)
+            earliest = tyDateTime{d, 0};
+        if (d > latest.Date)
+            latest = tyDateTime{d, 0};
+    }
+    if (earliest.Date == 99999)
+        return false;
+    if (earliest.Date == latest.Date) {
+        ScanLogFileForDateRange(GetImportLogFileName(earliest.Date), earliest, latest);
+    } else {
+        tyDateTime scratch1{0, 0}, scratch2{0, 0}, scratch3{0, 0};
+        ScanLogFileForDateRange(GetImportLogFileName(earliest.Date), earliest, scratch1);
+        ScanLogFileForDateRange(GetImportLogFileName(latest.Date), scratch2, scratch3);
+        latest.Time = scratch3.Time > 0 ? scratch3.Time : 3600;
+    }
+    firstDateTime = earliest;
+    lastDateTime = latest;
+    return true;
+}

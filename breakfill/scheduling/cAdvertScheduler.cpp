@@ -1,0 +1,345 @@
+#include "breakfill/scheduling/cAdvertScheduler.h"
+
+#include "breakfill/adverts/RowSet.h"
+#include "breakfill/adverts/cAdvert.h"
+#include "breakfill/scheduling/AdvertLog_FN.h"
+#include "breakfill/scheduling/AdvertLogFile.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
+#include "breakfill/scheduling/iScheduleCallback.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/Tools4_Common.h"
+#include "breakfill/services/modErrors.h"
+#include "platform/base/Clock.h"
+#include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/stationdb/IStationDatabase.h"
+#include "platform/stationdb/StationSqlDialect.h"
+#include "platform/ui/UiService.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+using namespace ScheduledLogFN;
+
+namespace {
+
+qint16 percentOf(double numerator, double denominator)
+{
+    if (denominator == 0)
+        return 0;
+    return static_cast<qint16>(std::nearbyint(100.0 * numerator / denominator));
+}
+
+void appLog(const QString& text)
+{
+    WriteApplicationLog(QString(), text);
+}
+
+int hourOf(float seconds)
+{
+    return static_cast<int>(std::floor(seconds / 3600.0f));
+}
+
+} // namespace
+
+cAdvertScheduler::cAdvertScheduler() = default;
+
+bool cAdvertScheduler::HourAlreadyPushed(IStationDatabase& db, const tyDateTime& hour)
+{
+    double reference = db.HourReference(ToSerial(hour));
+    if (reference == 0)
+        return false;
+    IScheduledLogItemPtr start = db.HourStartItem(reference);
+    return start && (start->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) != 0;
+}
+
+bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firstHour, int lastHour)
+{
+    const QString path = db.AdvertLogFileName(day, 0);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return true;
+    AdvertLogFile file;
+    if (!file.Load(path)) {
+        modErrors::Err().Raise(5, file.LastError());
+        ReportError("deleting the existing log file : " + path, 5, false);
+        return false;
+    }
+    // Hours outside the range, and hours already in the running order, keep their lines.
+    for (int h = firstHour; h <= lastHour; ++h) {
+        tyDateTime hour{day, static_cast<float>(h * 3600)};
+        if (file.HasHour(h) && HourAlreadyPushed(db, hour))
+            continue;
+        file.RemoveHour(h);
+    }
+    if (file.IsEmpty() ? file.Remove() : file.Save())
+        return true;
+    modErrors::Err().Raise(75, file.LastError());
+    ReportError("deleting the existing log file : " + path, 75, false);
+    return false;
+}
+
+void cAdvertScheduler::FindBreaks(IStationDatabase& db, const tyDateTime& hour, std::vector<tyBreak>& breaks)
+{
+    // The caller checked that the hour is in the log.
+    IScheduledLogItemsPtr items = db.ItemsOfHour(HourKeyNumber(hour));
+    const float hourStart = hour.Time;
+    float lastBreakTime = -100;
+    for (const IScheduledLogItemPtr& item : items->Items()) {
+        if (ScheduledLogFN::IsAdvertBreak(*item)) {
+            if (item->ReferenceTime() == lastBreakTime)
+                continue;
+            if (mProgress)
+                mProgress->SetCurrentTaskName(" Found Break " + ShortDate(hour.Date) + " " + TimeOfDayText(hourStart));
+            tyBreak b;
+            b.BreakTime = item->ReferenceTime();
+            const int n = static_cast<int>(breaks.size()) + 1;
+            if (b.BreakTime == hourStart || b.BreakTime == 0) {
+                // A break without its own time gets one a minute apart, stored back.
+                b.BreakTime = hourStart + static_cast<float>(n * 60);
+                if (IScheduledLogItemPtr stored = db.GetItem(item->Reference(), false)) {
+                    stored->SetReferenceTime(b.BreakTime);
+                    db.SaveItem(item->Reference(), *stored, false);
+                }
+                item->SetReferenceTime(b.BreakTime);
+            }
+            lastBreakTime = item->ReferenceTime();
+            b.BreakTime = BreakSeconds(b.BreakTime);
+            b.BreakCategory = item->BreakCategory();
+            breaks.push_back(b);
+        } else if (item->ItemType() == IScheduledLogItem::TypeHourStart) {
+            if (item->ReferenceTime() != hourStart)
+                break;
+        } else {
+            lastBreakTime = -100;
+        }
+    }
+}
+
+bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool forceFull,
+                                       bool diagnosticMode)
+{
+    mSummary = RunSummary();
+    std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
+    if (!db || !db->IsOpen())
+        return false;
+    ScheduleLog log;
+    log.Diagnostic = diagnosticMode;
+    log.Write = appLog;
+
+    if (mProgress) {
+        mProgress->SetCurrentTaskName(QString());
+        mProgress->SetCurrentProcessName(QString());
+        mProgress->SetOverallProcessName("Creating Advert Logs");
+        mProgress->SetOverallProcessProgressPercent(0);
+    }
+    log.Diag("Deleting / renaming existing Advert Logs");
+    if (mProgress)
+        mProgress->SetCurrentProcessName("Erasing old Advert Logs");
+
+    const qint32 firstDay = startDateTime.Date;
+    const qint32 lastDay = endDateTime.Date;
+    const int startHour = hourOf(startDateTime.Time);
+    const int endHour = hourOf(endDateTime.Time);
+    auto firstHourOf = [&](qint32 d) { return d == firstDay ? startHour : 0; };
+    auto lastHourOf = [&](qint32 d) { return d == lastDay ? std::min(endHour, 23) : 23; };
+    const qint32 dayCount = lastDay - firstDay + 1;
+
+    for (qint32 d = firstDay; d <= lastDay; ++d) {
+        if (mProgress) {
+            mProgress->SetCurrentTaskName(LongDate(d));
+            mProgress->SetCurrentProcessProgressPercent(percentOf(d - firstDay, dayCount));
+        }
+        if (!PrepareDayFile(*db, d, firstHourOf(d), lastHourOf(d)))
+            return false;
+    }
+
+    log.Diag("");
+    if (mProgress) {
+        mProgress->SetCurrentProcessName(" Preparing to Schedule");
+        mProgress->SetOverallProcessProgressPercent(10);
+    }
+    log.Diag("Scanning Log for Ad Breaks");
+    if (mProgress)
+        mProgress->SetCurrentProcessName(" Finding Advert Breaks in Log");
+
+    const double span = Difference(startDateTime, endDateTime);
+    for (qint32 d = firstDay; d <= lastDay; ++d) {
+        if (mProgress)
+            mProgress->SetCurrentProcessName("Opening Log for " + LongDate(d));
+        const int first = firstHourOf(d);
+        const int last = lastHourOf(d);
+        for (int h = first; h <= last; ++h) {
+            tyDateTime hour{d, static_cast<float>(h * 3600)};
+            if (mProgress) {
+                mProgress->SetCurrentProcessProgressPercent(percentOf(h - first, last - first + 1));
+                mProgress->SetOverallProcessProgressPercent(percentOf(Difference(startDateTime, hour), span));
+                mProgress->SetCurrentProcessName("Pushing Adverts for " + LongDate(d) + " " +
+                                                 QString("%1").arg(h, 2, 10, QChar('0')) + ":00");
+                platform::Ui().DoEvents();
+                mProgress->SetCurrentTaskName("Finding " + QString::number(h) + ":00 in the Scheduled Log");
+            }
+            platform::Ui().DoEvents();
+
+            IScheduledLogItemsPtr items = db->ItemsOfHour(HourKeyNumber(hour));
+            if (!items || items->Count() == 0) {
+                appLog(DateTimeText(hour) + " - was not in the Scheduled log, so adverts were not sent");
+                ++mSummary.HoursMissing;
+                continue;
+            }
+            if (HourAlreadyPushed(*db, hour)) {
+                appLog(DateTimeText(hour) + " - already had adverts in the Scheduled Log so was not re-scheduled");
+                ++mSummary.HoursKept;
+                continue;
+            }
+            std::vector<tyBreak> breaks;
+            FindBreaks(*db, hour, breaks);
+            if (breaks.empty())
+                continue;
+            if (mProgress) {
+                mProgress->SetCurrentTaskName(" Scheduling Breaks for " + ShortDate(d) + " " + TimeOfDayText(hour.Time));
+                mProgress->SetCurrentProcessProgressPercent(100);
+            }
+            if (ScheduleBreaks(*db, hour, breaks, forceFull, log) == HourResult::Failed)
+                ++mSummary.HoursFailed;
+            else
+                ++mSummary.HoursScheduled;
+        }
+    }
+
+    if (mProgress) {
+        mProgress->SetCurrentTaskName("Closing Scheduled Log");
+        mProgress->SetCurrentProcessName("Tidying Up");
+        mProgress->SetOverallProcessName(" Completed Pushing Advert Logs");
+        mProgress->SetCurrentProcessProgressPercent(100);
+        mProgress->SetOverallProcessProgressPercent(100);
+    }
+    if (mSummary.HoursFailed > 0) {
+        appLog(QString::number(mSummary.HoursFailed) + " hour(s) could not be scheduled");
+        return false;
+    }
+    return true;
+}
+
+cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& db, const tyDateTime& hour,
+                                                             std::vector<tyBreak>& breaks, bool forceFull,
+                                                             const ScheduleLog& log)
+{
+    const QString hourText = DateTimeText(hour);
+    const QString dashes(50, '-');
+    if (mProgress) {
+        mProgress->SetCurrentTaskName("Selecting Valid Adverts");
+        mProgress->SetCurrentProcessName("Scheduling Adverts for " + hourText);
+        mProgress->SetCurrentProcessProgressPercent(0);
+    }
+    log.Diag(dashes);
+    log.Diag("Found " + QString::number(breaks.size()) + " Breaks for : " + hourText);
+
+    // Valid for the whole hour: started by its first second, not ended before its last
+    // (an advert ending 23:59:59 still plays in the last hour of the day).
+    const double hourStart = ToSerial(hour);
+    const double hourLastSecond = ToSerial(AddSeconds(hour, 3599)) - 0.5 / 86400.0;
+    QSqlDatabase connection = db.Connection();
+    platform::StationSqlDialect dialect = platform::StationSqlDialect::For(connection);
+    RowSet rows;
+    if (!rows.Open(connection,
+                   dialect.Sql("SELECT * FROM [Adverts] WHERE [StartDate] <= ? AND [EndDate] >= ? AND [Category] > 0 "
+                               "ORDER BY [StartDate] DESC"),
+                   {hourStart, hourLastSecond})) {
+        appLog("Cannot perform ALC : " + rows.LastError());
+        return HourResult::Failed;
+    }
+    for (tyBreak& b : breaks)
+        b.BreakAdverts.clear();
+
+    std::vector<tyAdvertDue> due;
+    int totalPlays = 0;
+    auto audio = Globals().gPlayoutSystemAudio;
+    const qint16 hourOfDay = static_cast<qint16>(hourOf(hour.Time));
+    while (!rows.EndOfSet()) {
+        auto advert = std::make_shared<cAdvert>();
+        if (advert->ReadFromRecordSet(&rows)) {
+            qint16 plays = advert->ActualPlays(hour.Date, hourOfDay);
+            if (plays > 0) {
+                tyAdvertDue d;
+                d.AdvertObject = advert;
+                d.PlaysDue = plays;
+                for (int k = 1; k <= 2; ++k) {
+                    if (!audio)
+                        break;
+                    if (auto item = audio->HardDiskItem(advert->HDReference(k).trimmed(), 3))
+                        d.CartLength[k - 1] = std::max(0.0f, item->PlayLength(1));
+                }
+                totalPlays += plays;
+                due.push_back(d);
+            }
+        }
+        rows.MoveNext();
+    }
+    rows.Close();
+
+    if (mProgress)
+        mProgress->SetCurrentProcessProgressPercent(20);
+    log.Diag("Found " + QString::number(due.size()) + " Adverts with " + QString::number(totalPlays) + " total plays");
+    if (due.empty())
+        return HourResult::Written;
+
+    log.Diag(dashes);
+    log.Diag("Found Breaks:");
+    for (const tyBreak& b : breaks)
+        log.Diag("Break : " + ClockText(b.BreakTime));
+    log.Diag("");
+
+    std::shared_ptr<IRandomSource> random = mRandom;
+    if (!random) {
+        QTime now = platform::Clock::Now().time();
+        random = std::make_shared<SeededRandomSource>(static_cast<quint64>(now.msecsSinceStartOfDay()) ^
+                                                      static_cast<quint64>(reinterpret_cast<quintptr>(this)));
+    }
+    BreakFilling::PlaceAdverts(breaks, due, forceFull, *random, log, mProgress);
+    BreakFilling::DumpBreaks(breaks, log);
+    BreakFilling::MoveTopAndTailFirst(breaks, log, mProgress);
+    BreakFilling::SeparateNeighbours(breaks, log, mProgress);
+    BreakFilling::AppendTails(breaks, log, mProgress);
+
+    const QString path = db.AdvertLogFileName(hour.Date, 0);
+    log.Diag("Opening Log File for ADI : " + path + "\n");
+    if (mProgress) {
+        mProgress->SetCurrentProcessProgressPercent(80);
+        mProgress->SetCurrentTaskName("Opening Log File: " + QFileInfo(path).fileName());
+    }
+    QString itemType;
+    if (auto settings = db.Settings())
+        itemType = settings->AdvertItemType();
+    QStringList lines = BreakFilling::HourLines(breaks, IsoText(hour), itemType);
+    if (!WriteHour(path, hourOfDay, lines)) {
+        modErrors::Err().Raise(75, "The file could not be written");
+        ReportError("opening the advert log file: " + path, 75, false);
+        return HourResult::Failed;
+    }
+    if (mProgress) {
+        mProgress->SetCurrentProcessProgressPercent(95);
+    }
+    for (const tyAdvertDue& d : due) {
+        if (d.PlaysScheduled < d.PlaysDue)
+            appLog(hourText + " - Only scheduled " + QString::number(d.PlaysScheduled) + " of " +
+                   QString::number(d.PlaysDue) + " for " + BreakFilling::AdvertText(*d.AdvertObject));
+    }
+    if (mProgress) {
+        mProgress->SetCurrentProcessProgressPercent(100);
+        mProgress->SetCurrentTaskName("Closing Log File: " + path);
+    }
+    log.Diag(dashes);
+    return HourResult::Written;
+}
+
+bool cAdvertScheduler::WriteHour(const QString& path, int hour, const QStringList& lines)
+{
+    if (path.isEmpty())
+        return false;
+    AdvertLogFile file;
+    if (!file.Load(path))
+        return false;
+    file.SetHour(hour, lines);
+    return file.Save();
+}

@@ -1,0 +1,174 @@
+#include "breakfill/scheduling/cAdvertScheduler.h"
+#include "breakfill/scheduling/AdvertLog_FN.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
+#include "breakfill/scheduling/cScheduleProgress.h"
+#include "breakfill/services/Globals.h"
+#include "tests/breakfill/scheduling/fixtures/StationFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FirstChoice : public IRandomSource {
+public:
+    double Next() override { return 0.0; }
+};
+
+const QDate kDay(2024, 5, 1); // a Wednesday
+
+class AdvertSchedulerTest : public ::testing::Test {
+protected:
+    bftest::TempDataRoot root;
+    StationFixture station{root.Path()};
+
+    bool run(const tyDateTime& from, const tyDateTime& to, bool force = false, bool diag = false,
+             iScheduleCallback* progress = nullptr)
+    {
+        cAdvertScheduler scheduler;
+        scheduler.SetRandomSource(std::make_shared<FirstChoice>());
+        scheduler.SetProgressCallback(progress);
+        bool ok = scheduler.ScheduleAdverts(from, to, force, diag);
+        summary = scheduler.LastSummary();
+        return ok;
+    }
+    cAdvertScheduler::RunSummary summary;
+};
+
+} // namespace
+
+TEST_F(AdvertSchedulerTest, OneHourIsWrittenByteForByte)
+{
+    station.AddHour(kDay, 7, {0});
+    auto tail = station.AddAdvert("Top Tail", kDay, kDay, "1");
+    tail->SetUseTailAudio(true);
+    tail->SetHDReference(1, "1001");
+    tail->SetHDReference(2, "1002");
+    tail->SetContactReference(1);
+    station.Save(*tail);
+    auto other = station.AddAdvert("Other Advert", kDay, kDay, "1");
+    other->SetHDReference(1, "2001");
+    other->SetContactReference(2);
+    station.Save(*other);
+
+    ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    const QString t = QString::number(tail->Reference());
+    const QString o = QString::number(other->Reference());
+    auto line = [](const QString& cart, const QString& title, const QString& ref) {
+        return "07:01:00|AD  |" + cart.rightJustified(8, ' ') + "|" + title.leftJustified(30, ' ') + "|   0|" + ref;
+    };
+    QByteArray expected;
+    expected += line("1001", "Top Tail", "CBF" + t + ":2024-05-01T07:00:00-0001").toUtf8() + "\r\n";
+    expected += line("2001", "Other Advert", "CBF" + o + ":2024-05-01T07:00:00-0002").toUtf8() + "\r\n";
+    expected += line("1002", "Top Tail", "CBF" + t + ":2024-05-01T07:00:00-0003").toUtf8() + "\r\n";
+    expected += "\r\n";
+    EXPECT_EQ(bftest::ReadFile(station.DayFile(kDay)), expected);
+    EXPECT_EQ(summary.HoursScheduled, 1);
+
+    // The break's missing time was stored back into the log.
+    auto items = station.Db()->ItemsOfHour(2024050107);
+    ASSERT_TRUE(items);
+    bool found = false;
+    for (const auto& item : items->Items())
+        if (ScheduledLogFN::IsAdvertBreak(*item)) {
+            EXPECT_EQ(item->ReferenceTime(), 7 * 3600 + 60.0f);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(AdvertSchedulerTest, ShortfallAndForcedLinesGoToTheApplicationLog)
+{
+    station.AddHour(kDay, 9, {15, 45});
+    auto a = station.AddAdvert("Spring Sale", kDay, kDay, "3");
+    a->SetAllowAdvertCollisions(false);
+    station.Save(*a);
+    const QString text = QString("%1").arg(a->Reference(), 5, 10, QChar('0')) + "-Spring Sale";
+
+    ASSERT_TRUE(run(StationFixture::At(kDay, 9), StationFixture::At(kDay, 9, 59, 59)));
+    QStringList log = station.AppLogLines();
+    EXPECT_TRUE(log.contains("2024-05-01 09:00:00 - Only scheduled 2 of 3 for " + text)) << log.join("\n").toStdString();
+
+    ASSERT_TRUE(run(StationFixture::At(kDay, 9), StationFixture::At(kDay, 9, 59, 59), true));
+    log = station.AppLogLines();
+    EXPECT_EQ(log.filter(" - FORCED").size(), 1);
+    EXPECT_EQ(station.DayLines(kDay).filter("Spring Sale").size(), 3);
+}
+
+TEST_F(AdvertSchedulerTest, ARangeInsideADayKeepsTheOtherHoursLines)
+{
+    for (int h : {6, 7, 8})
+        station.AddHour(kDay, h, {30});
+    station.AddAdvert("Everywhere", kDay, kDay, "1");
+    ASSERT_TRUE(run(StationFixture::At(kDay, 6), StationFixture::At(kDay, 8, 59, 59)));
+    ASSERT_EQ(station.DayLines(kDay).filter("Everywhere").size(), 3);
+    QStringList before = station.DayLines(kDay);
+
+    // Re-scheduling hour 7 alone leaves 06 and 08 as they were, in order.
+    auto late = station.AddAdvert("Late Comer", kDay, kDay, "1");
+    ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    QStringList after = station.DayLines(kDay);
+    EXPECT_EQ(after.filter("06:30:00").size(), 1);
+    EXPECT_EQ(after.filter("07:30:00").size(), 2);
+    EXPECT_EQ(after.filter("08:30:00").size(), 1);
+    EXPECT_EQ(after.first(), before.first());
+    EXPECT_EQ(after.last(), before.last());
+    for (int i = 1; i < after.size(); ++i)
+        if (!after[i].isEmpty() && !after[i - 1].isEmpty())
+            EXPECT_LE(AdvertLog_FN::GetAdvertLogLineTime(after[i - 1]), AdvertLog_FN::GetAdvertLogLineTime(after[i]));
+}
+
+TEST_F(AdvertSchedulerTest, AnAdvertEndingAtTheLastSecondPlaysInTheLastHour)
+{
+    station.AddHour(kDay, 23, {30});
+    station.AddAdvert("Night Owl", kDay, kDay, "1"); // ends 23:59:59
+    auto starts = station.AddAdvert("Half Hour In", kDay, kDay, "1");
+    starts->SetStartDate(StationFixture::Day(kDay) + 23.5 / 24.0);
+    station.Save(*starts);
+    ASSERT_TRUE(run(StationFixture::At(kDay, 23), StationFixture::At(kDay, 23, 59, 59)));
+    QStringList lines = station.DayLines(kDay);
+    EXPECT_EQ(lines.filter("Night Owl").size(), 1);
+    EXPECT_EQ(lines.filter("Half Hour In").size(), 0) << "an advert starting inside the hour is not valid for it";
+}
+
+TEST_F(AdvertSchedulerTest, HeldAdvertsAndMissingHours)
+{
+    station.AddHour(kDay, 10, {20});
+    station.AddAdvert("Held", kDay, kDay, "2", 0);
+    cScheduleProgress progress;
+    ASSERT_TRUE(run(StationFixture::At(kDay, 10), StationFixture::At(kDay, 11, 59, 59), false, false, &progress));
+    EXPECT_FALSE(QFile::exists(station.DayFile(kDay))) << "nothing due: no file";
+    EXPECT_TRUE(station.AppLogLines().contains("2024-05-01 11:00:00 - was not in the Scheduled log, so adverts were not sent"));
+    EXPECT_EQ(summary.HoursMissing, 1);
+    EXPECT_EQ(progress.OverallProcessProgressPercent(), 100);
+    EXPECT_EQ(progress.OverallProcessName(), " Completed Pushing Advert Logs");
+}
+
+TEST_F(AdvertSchedulerTest, AnUnwritableDayFileFailsTheRun)
+{
+    station.AddHour(kDay, 12, {10});
+    station.AddAdvert("Blocked", kDay, kDay, "1");
+    // A folder where the day file should be: it can be neither replaced nor written.
+    ASSERT_TRUE(QDir().mkpath(station.DayFile(kDay) + "/x"));
+    EXPECT_FALSE(run(StationFixture::At(kDay, 12), StationFixture::At(kDay, 12, 59, 59)));
+}
+
+TEST_F(AdvertSchedulerTest, AFailedHourIsNotASuccess)
+{
+    station.AddHour(kDay, 12, {10});
+    station.AddAdvert("Blocked", kDay, kDay, "1");
+    // The logs folder becomes a file after the old files were handled.
+    station.Db()->Settings()->SetAdvertsLogsDirectory(root.File("nofolder/deeper"));
+    ASSERT_TRUE(bftest::WriteFile(root.File("nofolder"), "a file, not a folder"));
+    EXPECT_FALSE(run(StationFixture::At(kDay, 12), StationFixture::At(kDay, 12, 59, 59)));
+    EXPECT_EQ(summary.HoursFailed, 1);
+    EXPECT_TRUE(station.AppLogLines().contains("1 hour(s) could not be scheduled"));
+}
+
+TEST_F(AdvertSchedulerTest, NoStationDatabaseDoesNothing)
+{
+    Globals().gStationDatabase.reset();
+    EXPECT_FALSE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 8)));
+}
