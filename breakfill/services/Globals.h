@@ -24,6 +24,14 @@ struct ProgramGlobals {
     QString gToolProfileFolder;
     QString gPlayoutProfileFolder;
 
+    // The application log (Tools4_Common): folder, current file, last number tried, the
+    // day serial the file belongs to (0 before the first start) and its mode flags.
+    QString gApplicationLogFolder;
+    QString gApplicationLogFile;
+    qint16 gApplicationLogCounter = 0;
+    qint32 gApplicationLogDate = 0;
+    qint32 gApplicationLogMode = 0;
+
     // Outside objects, held by the general services.
     std::shared_ptr<IDirectory> gDirectory;
     std::shared_ptr<IAudioSettings> gAudioSettings;

@@ -76,6 +76,8 @@ public:
     virtual void DoEvents() = 0;
     // False for silent and scripted services: nobody will see a window.
     virtual bool IsInteractive() const = 0;
+    // True while the wait cursor is shown.
+    virtual bool WaitCursor() const { return false; }
 };
 
 // The service in use. Until one is installed, the Qt one.
@@ -95,6 +97,7 @@ public:
     void SetWaitCursor(bool on) override;
     void DoEvents() override;
     bool IsInteractive() const override { return true; }
+    bool WaitCursor() const override { return mWaitDepth > 0; }
 
 private:
     int mWaitDepth = 0;
@@ -146,7 +149,7 @@ public:
     // Texts of the message boxes shown so far.
     QStringList Messages() const;
     void Clear();
-    bool WaitCursor() const { return mWaitCursor; }
+    bool WaitCursor() const override { return mWaitCursor; }
 
 private:
     std::vector<Record> mRecords;
