@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPushButton>
 
 namespace ModalWindowFN {
 
@@ -39,7 +40,13 @@ int Run(QDialog& window)
         Script script = installed();
         script(window);
     } else {
-        platform::TraceHook::Write("Unattended window closed: " + window.windowTitle());
+        // Unattended, a window answers with its default button, as a message box does.
+        platform::TraceHook::Write("Unattended window answered by its default button: " + window.windowTitle());
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->isDefault() && button->isEnabled()) {
+                button->click();
+                break;
+            }
     }
     // Whatever the script left open is cancelled, as its Cancel button would.
     if (window.isVisible())

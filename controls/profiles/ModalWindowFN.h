@@ -8,7 +8,8 @@ class QDialog;
 // Shows the library's own modal windows. A person gets a real modal loop; a test or an
 // unattended run must never wait on one, so there the window is shown without a loop and
 // an installed script acts on it (presses its buttons) before it is closed. Without a
-// script an unattended window closes at once, as its close box would.
+// script an unattended window is answered by its default button, and cancelled when that
+// leaves it open.
 namespace ModalWindowFN {
 
 using Script = std::function<void(QDialog& window)>;

@@ -254,3 +254,18 @@ TEST(ProfilesFN, FolderDataLocationReadsEachProfilesSettingsFile)
     ASSERT_TRUE(platform::IniFile::WriteString(folder + "/Settings.ini", "Database", "Connect", "Data Source=y"));
     EXPECT_EQ(ProfilesFN::LocationText(folder + "/Studio", "..", LookupOrder::Chooser), "");
 }
+
+TEST(cProfiles, UnattendedChooserTakesTheSuggestion)
+{
+    // No script and nobody there: the chooser answers as its default button (OK) would.
+    bftest::TempDataRoot root;
+    ASSERT_FALSE(ModalWindowFN::HasScript());
+    SetMultiple(1);
+    AddProfile("Studio", "Studio");
+    AddProfile("Test", "Test");
+    cProfiles p;
+    p.SetProfileName("Test");
+    EXPECT_EQ(p.GetProfileName(), "Test");
+    p.SetProfileName("Gone");
+    EXPECT_EQ(p.GetProfileName(), "Studio");
+}
