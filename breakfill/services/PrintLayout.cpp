@@ -1,19 +1,18 @@
 #include "breakfill/services/PrintLayout.h"
 
-#include <cmath>
+#include "platform/vmfunctions/cGeneralFunctions.h"
+
 #include <limits>
 
 namespace PrintLayout {
 
 qint32 RoundToLong(double value)
 {
-    // The default floating-point rounding mode rounds halves to even.
-    const double r = std::nearbyint(value);
-    if (r >= std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (r <= std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(r);
+    bool ok = true;
+    const qint32 r = cGeneralFunctions::CLng(value, &ok);
+    if (ok)
+        return r;
+    return value > 0 ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint32>::min();
 }
 
 tyPageLayout PageLayout(double printableWidth, double twipsPerPixelX, double twipsPerPixelY)

@@ -1,6 +1,8 @@
 #include "breakfill/services/cCSVFile.h"
 
 #include "platform/base/Clock.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QVersionNumber>
-#include <cmath>
 
 namespace {
 
@@ -50,47 +51,6 @@ QString TrimBlanks(const QString& text)
     while (end > start && text.at(end - 1) == QLatin1Char(' '))
         --end;
     return text.mid(start, end - start);
-}
-
-// Seconds as "hh:mm:ss.hh", the form the normalisation below completes.
-QString SecondsAsTimeText(double seconds)
-{
-    if (!std::isfinite(seconds) || seconds < 0)
-        seconds = 0;
-    const qint64 hundredths = std::llround(seconds * 100.0);
-    const qint64 h = hundredths / 360000;
-    const qint64 m = (hundredths / 6000) % 60;
-    const qint64 s = (hundredths / 100) % 60;
-    const qint64 f = hundredths % 100;
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(h, 2, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'))
-        .arg(f, 2, 10, QLatin1Char('0'));
-}
-
-// Leading number of a text, 0 when there is none (as the design's Val reads numbers).
-double LeadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    while (i < t.size() && (t[i].isDigit() || t[i] == QLatin1Char('.')))
-        ++i;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t.left(i), &ok);
-    return ok ? v : 0.0;
-}
-
-// "hh:mm:ss.hh" (fewer parts are read from the right) into seconds.
-double HmsTextToSeconds(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    double total = 0;
-    for (const QString& p : parts)
-        total = total * 60.0 + LeadingNumber(p);
-    return total;
 }
 
 } // namespace
@@ -588,7 +548,7 @@ float cCSVFile::TimeTextToSeconds(const QString& fieldText)
         return 0.0f;
     text.replace(QLatin1Char('\''), QLatin1Char(':'));
     if (!text.contains(QLatin1Char(':')))
-        text = SecondsAsTimeText(LeadingNumber(text));
+        text = cTimeFunctions::FormatTime(cGeneralFunctions::Val(text), 1);
     if (text.size() >= 2 && text.at(text.size() - 2) == QLatin1Char('.'))
         text.append(QLatin1Char('0'));
     if (text.size() >= 2 && text.at(1) == QLatin1Char(':'))
@@ -599,7 +559,7 @@ float cCSVFile::TimeTextToSeconds(const QString& fieldText)
         text.prepend(QStringLiteral("00:"));
     if (text.size() == 8)
         text.prepend(QStringLiteral("00:"));
-    return static_cast<float>(HmsTextToSeconds(text));
+    return static_cast<float>(cGeneralFunctions::TimeTextToSeconds(text, 1));
 }
 
 float cCSVFile::GetFieldAsTimeFromRecordData(const QString& fieldName, const QStringList& record, bool& isOptional) const

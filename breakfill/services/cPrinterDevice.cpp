@@ -1,5 +1,7 @@
 #include "breakfill/services/cPrinterDevice.h"
 
+#include "platform/vmfunctions/cGeneralFunctions.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -89,11 +91,7 @@ QString cPrinterDevice::FitTextToWidth(const QString& text, double widthTwips) c
 {
     if (widthTwips <= 0)
         return {};
-    const QFontMetricsF metrics(mFont, &mPrinter);
-    const double px = PxX(widthTwips);
-    if (metrics.horizontalAdvance(text) <= px)
-        return text;
-    return metrics.elidedText(text, Qt::ElideRight, px);
+    return cGeneralFunctions::FitTextToWidth(mFont, &mPrinter, text, widthTwips);
 }
 
 void cPrinterDevice::Print(const QString& text, bool lineEnd)

@@ -65,7 +65,7 @@ public:
 
     double TextWidth(const QString& text) const;
     double TextHeight() const;
-    // The text shortened (with an ellipsis) until it fits the width.
+    // The text shortened (with "...") until it fits the width.
     QString FitTextToWidth(const QString& text, double widthTwips) const;
 
     // Prints at the current position; without a line end x moves past the text, with one

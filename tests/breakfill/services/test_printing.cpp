@@ -346,7 +346,7 @@ TEST(Printing, LongTextIsShortenedToItsColumn)
     const std::vector<Op> texts = OpsOf(printing, Op::Text);
     const PrintLayout::tyColumnLayout& cols = printing.ColumnLayout();
     const Op& cell = texts[3];
-    EXPECT_TRUE(cell.text.endsWith(QChar(0x2026))) << cell.text.toStdString();
+    EXPECT_TRUE(cell.text.endsWith("...")) << cell.text.toStdString();
     EXPECT_LE(cell.x2 - cell.x1, cols.allowed[1] + 1);
 }
 
