@@ -1,68 +1,26 @@
 #include "breakfill/adverts/AdvertHelpers.h"
 
-#include "platform/base/Clock.h"
-#include "platform/base/TraceHook.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/modErrors.h"
+#include "platform/directory/IDirectory.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/directory/IDirectoryEventLog.h"
+#include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
-#include <QDate>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace AdvertHelpers {
 
-namespace {
-const QDate kDayZero(1899, 12, 30);
-}
-
-double RoundHalfEven(double value)
-{
-    // The default floating-point rounding mode rounds halves to even.
-    return std::nearbyint(value);
-}
-
-double Clamp(double value, double low, double high)
-{
-    return value < low ? low : (value > high ? high : value);
-}
-
-double Val(const QString& text)
-{
-    QString digits;
-    bool seenDigit = false, seenPoint = false, seenExp = false;
-    int i = 0;
-    auto blank = [&](QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (i < text.size() && blank(text[i]))
-        ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        digits += text[i++];
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (blank(c))
-            continue;
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
-            seenDigit = true;
-        } else if (c == '.' && !seenPoint && !seenExp) {
-            digits += c;
-            seenPoint = true;
-        } else if ((c == 'e' || c == 'E' || c == 'd' || c == 'D') && seenDigit && !seenExp) {
-            QString exp = "e";
-            int j = i + 1;
-            if (j < text.size() && (text[j] == '-' || text[j] == '+'))
-                exp += text[j++];
-            if (j < text.size() && text[j].isDigit()) {
-                digits += exp;
-                seenExp = true;
-                i = j - 1;
-            } else {
-                break;
-            }
-        } else {
-            break;
-        }
-    }
-    bool ok = false;
-    const double v = digits.toDouble(&ok);
-    return ok ? v : 0.0;
-}
+double RoundHalfEven(double value) { return cGeneralFunctions::RoundHalfEven(value); }
+double Clamp(double value, double low, double high) { return cGeneralFunctions::Clamp(value, low, high); }
+double Val(const QString& text) { return cGeneralFunctions::Val(text); }
+bool IsEmptyValue(const QVariant& value) { return cGeneralFunctions::IsEmptyValue(value); }
 
 bool IsNumeric(const QString& text, double& number)
 {
@@ -71,38 +29,16 @@ bool IsNumeric(const QString& text, double& number)
         return false;
     bool ok = false;
     number = t.toDouble(&ok);
-    return ok;
+    return ok && std::isfinite(number);
 }
 
-bool IsEmptyValue(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return true;
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    return ok && v == 0;
-}
-
-int Weekday(qint32 day)
-{
-    // Day 2, 1 January 1900, was a Monday.
-    return static_cast<int>(((static_cast<qint64>(day) - 2) % 7 + 7) % 7) + 1;
-}
-
-double TodaySerial()
-{
-    return static_cast<double>(kDayZero.daysTo(platform::Clock::Today()));
-}
-
-double NowSerial()
-{
-    const QDateTime now = platform::Clock::Now();
-    return static_cast<double>(kDayZero.daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
-}
+int Weekday(qint32 day) { return cTimeFunctions::Weekday(day); }
+double NowSerial() { return cTimeFunctions::NowDate(); }
+double TodaySerial() { return std::floor(cTimeFunctions::NowDate()); }
 
 QVariant ToStoredDate(double serial)
 {
-    return QVariant(serial);
+    return QVariant(cTimeFunctions::ToStoredDate(serial));
 }
 
 bool FromStoredDate(const QVariant& stored, double& serial)
@@ -113,13 +49,93 @@ bool FromStoredDate(const QVariant& stored, double& serial)
     const double v = stored.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return false;
-    serial = v;
+    serial = cTimeFunctions::FromStoredDate(v);
     return true;
+}
+
+QString FormatTime(double seconds, int format) { return cTimeFunctions::FormatTime(seconds, format); }
+
+QString ShortDate(double serial)
+{
+    return QLocale().toString(cTimeFunctions::DateToQDateTime(serial).date(), QLocale::ShortFormat);
 }
 
 void Trace(const QString& text, int level)
 {
-    platform::TraceHook::Write(text, level);
+    cGeneralFunctions::Trace(text, level);
+}
+
+void ReportError(const QString& what, const QString& errorText, bool silent)
+{
+    modErrors::ReportProblem(what, errorText, silent);
+}
+
+void ReportProblem(const QString& what, const QString& errorText, bool silent)
+{
+    modErrors::ReportProblem(what, errorText, silent);
+}
+
+bool MayChangeAdvertSettings()
+{
+    const auto& directory = Globals().gDirectory;
+    const auto user = directory ? directory->CurrentUser() : nullptr;
+    return !user || user->UserRights().CanChangeAdvertSettings();
+}
+
+bool CanEditCart(const QString& cart, bool prompt)
+{
+    const auto& directory = Globals().gDirectory;
+    const auto user = directory ? directory->CurrentUser() : nullptr;
+    if (cart.isEmpty() || !user)
+        return false;
+    bool ok = false;
+    const qint32 number = cGeneralFunctions::CLng(cGeneralFunctions::Val(cart), &ok);
+    const bool allowed = ok && user->CartRights().CanEditCart(number);
+    if (!allowed && prompt)
+        platform::Ui().MsgBox("You are not allowed to edit cart " + cart, platform::vbExclamation, AppTitle());
+    return allowed;
+}
+
+bool LogEvent(qint32 category, qint32 eventType, const QString& action, const QString& area, qint32 success)
+{
+    const auto& directory = Globals().gDirectory;
+    if (!directory)
+        return false;
+    return directory->EventLog().WriteRecord(category, eventType, action, area, success, 0);
+}
+
+QString AppTitle()
+{
+    const QString title = cGeneralFunctions::AppTitle();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+QString ToIsoText(double serial)
+{
+    return cTimeFunctions::DateToQDateTime(serial).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+bool FromIsoText(const QString& text, double& serial)
+{
+    bool ok = false;
+    const tyDateTime when = cTimeFunctions::ParseISODate(text.trimmed(), &ok);
+    if (!ok)
+        return false;
+    serial = cTimeFunctions::ToDate(when);
+    return true;
+}
+
+QString NumberText(double value, int decimals)
+{
+    // The C locale's "." whatever the user's locale.
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains('.')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    return text;
 }
 
 } // namespace AdvertHelpers

@@ -1,5 +1,7 @@
 #include "breakfill/adverts/RowSet.h"
 
+#include "platform/stationdb/StationSqlDialect.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,39 +22,32 @@ bool isTextType(const QMetaType& type)
 }
 
 // Prepares, binds and runs one statement; the error text on failure.
-bool execute(QSqlQuery& query, const QString& sql, const QVariantList& values, QString& error)
+bool execute(QSqlQuery& query, const QString& sql, const QVariantList& values, QString& error, QString& code)
 {
-    if (!query.prepare(sql)) {
+    const bool ok = query.prepare(sql) && [&] {
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        return query.exec();
+    }();
+    if (!ok) {
         error = query.lastError().text();
-        return false;
+        code = query.lastError().nativeErrorCode();
     }
-    for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec()) {
-        error = query.lastError().text();
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 } // namespace
 
-QString RowSet::quoted(const QString& identifier, bool table) const
+QString RowSet::quoted(const QString& identifier, bool) const
 {
-    const QSqlDriver* driver = mDb.driver();
-    if (!driver)
-        return identifier;
-    const auto kind = table ? QSqlDriver::TableName : QSqlDriver::FieldName;
-    if (driver->isIdentifierEscaped(identifier, kind))
-        return identifier;
-    return driver->escapeIdentifier(identifier, kind);
+    return platform::StationSqlDialect::For(mDb).Quote(identifier);
 }
 
 bool RowSet::run(const QString& sql, const QVariantList& values, bool keepRows)
 {
     QSqlQuery query(mDb);
     query.setForwardOnly(true);
-    if (!execute(query, sql, values, mLastError))
+    if (!execute(query, sql, values, mLastError, mLastErrorCode))
         return false;
     if (mFields.isEmpty())
         mFields = query.record();
@@ -68,6 +63,7 @@ bool RowSet::Open(const QSqlDatabase& db, const QString& sql, const QVariantList
     Close();
     mDb = db;
     mLastError.clear();
+    mLastErrorCode.clear();
     if (!run(sql, values, true)) {
         Close();
         return false;
@@ -85,11 +81,12 @@ bool RowSet::OpenTable(const QSqlDatabase& db, const QString& table, const QStri
     mTable = table;
     mKeyColumn = keyColumn;
     mLastError.clear();
+    mLastErrorCode.clear();
     // The table's own field list carries the defined sizes that a result may not.
     mFields = db.record(quoted(table, true));
     QString sql = "SELECT * FROM " + quoted(table, true);
     if (!where.isEmpty())
-        sql += " WHERE " + where;
+        sql += " WHERE " + platform::StationSqlDialect::For(db).Sql(where);
     if (!run(sql, values, true)) {
         Close();
         return false;
@@ -182,6 +179,7 @@ void RowSet::CancelUpdate()
 bool RowSet::Update()
 {
     mLastError.clear();
+    mLastErrorCode.clear();
     if (!mOpen || mTable.isEmpty()) {
         mLastError = "The row set is not open on a table";
         return false;
@@ -200,9 +198,15 @@ bool RowSet::Update()
 
     QSqlQuery query(mDb);
     QString sql;
+    QStringList names;
+    for (int i = 0; i < mPending.count(); ++i)
+        if (mDirty[static_cast<size_t>(i)])
+            names << mPending.fieldName(i);
+    const int keyIndex = mPending.indexOf(mKeyColumn);
+    const bool returnKey = mAdding && keyIndex >= 0 && !mDirty[static_cast<size_t>(keyIndex)];
     if (mAdding) {
-        if (columns.isEmpty()) {
-            sql = "INSERT INTO " + quoted(mTable, true) + " DEFAULT VALUES";
+        if (returnKey) {
+            sql = platform::StationSqlDialect::For(mDb).InsertReturning(mTable, names, mKeyColumn);
         } else {
             QStringList marks;
             for (qsizetype i = 0; i < columns.size(); ++i)
@@ -223,15 +227,12 @@ bool RowSet::Update()
               quoted(mKeyColumn, false) + "=?";
         values << row.value(mKeyColumn);
     }
-    if (!execute(query, sql, values, mLastError))
+    if (!execute(query, sql, values, mLastError, mLastErrorCode))
         return false;
 
     if (mAdding) {
-        const int k = mPending.indexOf(mKeyColumn);
-        if (k >= 0 && !mDirty[static_cast<size_t>(k)]) {
-            const QVariant id = query.lastInsertId();
-            mPending.setValue(k, id.isValid() ? id : QVariant());
-        }
+        if (returnKey)
+            mPending.setValue(keyIndex, query.next() ? query.value(0) : QVariant());
         mRows.push_back(mPending);
         mPos = static_cast<int>(mRows.size()) - 1;
     } else {
@@ -244,6 +245,7 @@ bool RowSet::Update()
 bool RowSet::Delete()
 {
     mLastError.clear();
+    mLastErrorCode.clear();
     if (EndOfSet() || mTable.isEmpty()) {
         mLastError = "No current row to delete";
         return false;
@@ -255,7 +257,7 @@ bool RowSet::Delete()
     }
     QSqlQuery query(mDb);
     if (!execute(query, "DELETE FROM " + quoted(mTable, true) + " WHERE " + quoted(mKeyColumn, false) + "=?",
-                 {row.value(mKeyColumn)}, mLastError))
+                 {row.value(mKeyColumn)}, mLastError, mLastErrorCode))
         return false;
     mRows.erase(mRows.begin() + mPos);
     CancelUpdate();

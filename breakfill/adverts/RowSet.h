@@ -20,8 +20,8 @@ public:
     // Runs a statement with bound values (one '?' each) and keeps its rows. False, with
     // LastError, when the statement fails; the row set is then closed.
     bool Open(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
-    // Opens the rows of a table for change. Where (with its bound values) narrows the rows;
-    // empty takes them all. KeyColumn identifies a row for updates and deletes.
+    // Opens the rows of a table for change. Where (with its bound values, names in brackets
+    // or bare) narrows the rows; empty takes them all. KeyColumn identifies a row for updates and deletes.
     bool OpenTable(const QSqlDatabase& db, const QString& table, const QString& keyColumn,
                    const QString& where = {}, const QVariantList& values = {});
     // A table opened only to add rows: no existing row is read.
@@ -61,6 +61,8 @@ public:
     bool Delete();
 
     QString LastError() const { return mLastError; }
+    // The store's own code of the last error (engine-specific text), empty when none.
+    QString LastErrorCode() const { return mLastErrorCode; }
     const QSqlDatabase& Database() const { return mDb; }
 
 private:
@@ -79,4 +81,5 @@ private:
     QSqlRecord mPending;
     std::vector<bool> mDirty;
     QString mLastError;
+    QString mLastErrorCode;
 };

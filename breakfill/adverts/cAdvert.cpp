@@ -3,6 +3,7 @@
 #include "breakfill/adverts/ActualPlaysRandom.h"
 #include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/RowSet.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 
 #include <QStringList>
@@ -348,5 +349,17 @@ bool cAdvert::FillWithHDItemDetails(const QString& cartReference, IPlayoutSystem
 {
     if (!playoutAudio)
         return false;
-    return false;
+    std::shared_ptr<IHardDiskItem> item;
+    if (playoutAudio->IsValidCartNumber(cartReference))
+        item = playoutAudio->HardDiskItem(cartReference);
+    if (!item)
+        item = std::make_shared<IHardDiskItem>();
+    mHDReference[0] = cartReference;
+    if (mItemTitle.trimmed().isEmpty() || overwrite) {
+        mItemTitle = item->ItemTitle().trimmed();
+        mTitleFromHD = true;
+    }
+    if (mNotes.trimmed().isEmpty() || overwrite)
+        mNotes = item->ItemNotes();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "fixtures/AdvertTables.h"
 #include "platform/base/Clock.h"
 #include "platform/base/TraceHook.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -19,9 +20,11 @@ protected:
     {
         platform::Clock::Install(mClock);
         platform::TraceHook::Install([this](const QString& text, int) { mTrace << text; });
+        cGeneralFunctions::SetDebugMode(10);
     }
     void TearDown() override
     {
+        cGeneralFunctions::SetDebugMode(0);
         platform::TraceHook::Install(nullptr);
         platform::Clock::Install(nullptr);
     }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class cAdvertDatabase;
+
+// The work of the "Import Advert Database" window without the window: bringing the adverts
+// of an older advert database into the open advert database, and the results page.
+class cImportDatabase {
+public:
+    // Results page row colours.
+    enum Status : qint32 { StatusDone = 0, StatusWarning = 1, StatusNote = 2, StatusFailed = 3 };
+
+    // The folder of the older advert databases: playout data path 1 and "Adverts".
+    static QString SourceFolder();
+
+    // Empties the page and begins its head and tail.
+    void BeginResults();
+    // Adds the options block to the head; nothing for an empty list.
+    void AddOptions(const QStringList& entries);
+    void AddResultRow(const QString& area, const QString& detail, qint32 status);
+    // Head, LF, table, LF, tail.
+    QString ResultsPage() const;
+    // Writes the page into a new temporary ".htm" file; its path, empty when it failed.
+    QString WriteResultsFile() const;
+
+    // Imports the older database Name (in SourceFolder) into Target: the collision-group
+    // names, every advert with its key, then each advert's collisions in the new form and
+    // category 1, all in one transaction. False, with nothing changed, when it stops.
+    bool ImportV3AdvertsDatabase(const QString& sourceName, cAdvertDatabase& target);
+    // Same, from a database file given by its path.
+    bool ImportV3AdvertsFile(const QString& path, const QString& sourceName, cAdvertDatabase& target);
+
+    // Reports the copy's progress (whole percent).
+    void SetProgress(std::function<void(int)> progress) { mProgress = std::move(progress); }
+
+    // The new collision text of an old one (16 positions: hard 1 to 8, soft 1 to 8).
+    static QString ConvertCollisions(const QString& oldText);
+
+private:
+    QString mHead;
+    QString mTable;
+    QString mTail;
+    bool mTableStarted = false;
+    std::function<void(int)> mProgress;
+};

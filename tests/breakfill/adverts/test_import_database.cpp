@@ -1,0 +1,186 @@
+#include "breakfill/adverts/cImportDatabase.h"
+#include "breakfill/services/Globals.h"
+#include "fixtures/AdvertTables.h"
+#include "fixtures/OldAdvertsDb.h"
+#include "fixtures/StationFixture.h"
+#include "platform/stationdb/StationDatabaseNames.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using advtest::AdvertDbTest;
+using advtest::Engine;
+using advtest::OldAdvert;
+
+namespace {
+
+class ImportTest : public AdvertDbTest {
+protected:
+    bool MakeOld(const std::vector<std::pair<QString, QString>>& settings, const std::vector<OldAdvert>& adverts)
+    {
+        return advtest::MakeOldAdvertsDb(
+            platform::StationDatabaseNames::FilePath(cImportDatabase::SourceFolder(), "Clients v3"), settings, adverts);
+    }
+    bool Import()
+    {
+        mImport.BeginResults();
+        return mImport.ImportV3AdvertsDatabase("Clients v3", Adverts());
+    }
+    QString Table() const
+    {
+        const QString page = mImport.ResultsPage();
+        const int start = page.indexOf("<tr ");
+        const int end = page.lastIndexOf("</tr>");
+        return start < 0 ? QString() : page.mid(start, end + 5 - start);
+    }
+
+    cImportDatabase mImport;
+};
+
+QString Row(const QString& colour, const QString& area, const QString& detail)
+{
+    return "<tr " + colour + "><td width=\"40%\"><b>" + area + "</b></td><td><b>" + detail + "</b></td></tr>";
+}
+const QString kGreen = " bgcolor=\"#00FF00\"";
+
+TEST_P(ImportTest, SoftGroupRenameAndCollisionConversion)
+{
+    ASSERT_TRUE(OpenAdverts());
+    ASSERT_TRUE(MakeOld({{"Advert.SoftCollision3", "Pubs"}},
+                        {{5, "Old Five", QString(" x       x")}, {9, "Old Nine", QString("   ")}, {12, "Old Twelve", QVariant()}}));
+    ASSERT_TRUE(Import());
+
+    EXPECT_EQ(Adverts().CollisionName(11), "Pubs (v3 Soft Collision)");
+    EXPECT_EQ(Adverts().CollisionName(3), "Entertainment") << "other groups stay";
+    EXPECT_EQ(Adverts().CategoryName(1), "General");
+    EXPECT_EQ(Scalar("SELECT [Description] FROM [AdvertCollisions] WHERE [ItemNumber]=11").toString(), "Pubs (v3 Soft Collision)");
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << "group 11 had no name and no adverts";
+
+    // Keys are kept; the old hard 2 and soft 2 marks land at positions 2 and 10.
+    const cAdvertPtr five = Adverts().GetAdvert(5);
+    ASSERT_TRUE(five);
+    EXPECT_EQ(five->ItemTitle(), "Old Five");
+    EXPECT_EQ(five->Category(), 1);
+    EXPECT_EQ(five->CollisionsText(), "0200000001" + QString(22, '0'));
+    EXPECT_EQ(five->HDReference(1), "900");
+    EXPECT_EQ(five->RequestedPlays(1, 1), "2");
+    const cAdvertPtr nine = Adverts().GetAdvert(9);
+    ASSERT_TRUE(nine);
+    EXPECT_EQ(nine->Category(), 1);
+    EXPECT_EQ(Scalar("SELECT [Collisions] FROM [Adverts] WHERE [Reference]=9").toString(), "   ") << "a blank text stays as copied";
+    ASSERT_TRUE(Adverts().GetAdvert(12));
+
+    EXPECT_EQ(Table(), Row(kGreen, "Settings", "Imported Settings") + Row("", "Importing Adverts", "Found 3 adverts to import")
+                           + Row(kGreen, "Importing Adverts", "Imported 3 adverts")
+                           + Row(kGreen, "Finished", "Importing Adverts and Settings"));
+
+    // The store's keys continue after the copied ones.
+    cAdvert fresh;
+    ASSERT_TRUE(Adverts().SaveAdvert(&fresh));
+    EXPECT_GT(fresh.Reference(), 12);
+}
+
+TEST_P(ImportTest, RenamingNamedOrUsedGroupsAsksFirst)
+{
+    ASSERT_TRUE(OpenAdverts());
+    cAdvert member;
+    member.SetCollisions(1, 2);
+    ASSERT_TRUE(Adverts().SaveAdvert(&member));
+    ASSERT_TRUE(MakeOld({{"Advert.HardCollision1", "Beer"}}, {{50, "Old", QString("x")}}));
+
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    EXPECT_FALSE(Import());
+    ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
+    const QString question = mRoot.Ui().Messages().at(0);
+    EXPECT_TRUE(question.contains("1: 'Food and Drink' becomes 'Beer (v3 Hard Collision)' (used by 1 adverts)")) << question.toStdString();
+    EXPECT_EQ(mRoot.Ui().Records().at(0).style & platform::vbDefaultButton2, platform::vbDefaultButton2);
+    EXPECT_EQ(Adverts().CollisionName(1), "Food and Drink");
+    EXPECT_FALSE(Adverts().GetAdvert(50));
+
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(Adverts().CollisionName(1), "Beer (v3 Hard Collision)");
+    ASSERT_TRUE(Adverts().GetAdvert(50));
+    EXPECT_EQ(Adverts().GetAdvert(50)->Collisions(1), 2);
+}
+
+TEST_P(ImportTest, AClashingKeyLeavesEverythingAsItWas)
+{
+    ASSERT_TRUE(OpenAdverts());
+    cAdvert existing;
+    ASSERT_TRUE(Adverts().SaveAdvert(&existing));
+    ASSERT_TRUE(MakeOld({{"Advert.SoftCollision5", "Cafes"}},
+                        {{existing.Reference() + 1, "New", QString("x")}, {existing.Reference(), "Clash", QString("x")}}));
+    EXPECT_FALSE(Import());
+    EXPECT_EQ(mRoot.Ui().Messages().last(), "The Adverts could not be imported");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Adverts]").toInt(), 1);
+    EXPECT_EQ(Adverts().CollisionName(13), "") << "the names go back with the adverts";
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [AdvertCollisions] WHERE [ItemNumber]=13").toInt(), 0);
+
+    // The connection is usable afterwards: no transaction or key mode is left behind.
+    cAdvert after;
+    EXPECT_TRUE(Adverts().SaveAdvert(&after));
+}
+
+TEST_P(ImportTest, AnEmptyOldTableAndAMissingDatabase)
+{
+    ASSERT_TRUE(OpenAdverts());
+    ASSERT_TRUE(MakeOld({}, {}));
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(Table(), Row(kGreen, "Settings", "Imported Settings") + Row(kGreen, "Finished", "Importing Adverts and Settings"));
+
+    mImport.BeginResults();
+    EXPECT_FALSE(mImport.ImportV3AdvertsDatabase("No Such Database", Adverts()));
+    EXPECT_FALSE(mImport.ImportV3AdvertsDatabase("../Clients v3", Adverts())) << "only plain names";
+    EXPECT_FALSE(mImport.ImportV3AdvertsDatabase("", Adverts()));
+    EXPECT_EQ(Table(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ImportTest, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), advtest::EngineName);
+
+TEST(ImportResults, PageLayout)
+{
+    cImportDatabase import;
+    import.BeginResults();
+    const QString empty = import.ResultsPage();
+    EXPECT_TRUE(empty.startsWith("<html>\n<head>\n<meta http-equiv=\"Content-Language\" content=\"en-gb\">\n"));
+    EXPECT_FALSE(empty.contains("<table"));
+    EXPECT_TRUE(empty.endsWith("<p><b>Import Results:</b></p>\n\n\n</body>\n</html>\n"));
+
+    import.AddOptions({"Keep references"});
+    import.AddResultRow("A", "B", 1);
+    import.AddResultRow("C", "D", 3);
+    import.AddResultRow("E", "F", 7);
+    const QString page = import.ResultsPage();
+    EXPECT_EQ(page.count("<table"), 1);
+    EXPECT_TRUE(page.contains("<p><b>Options:</b></p>\n<ul>\n<li>Keep references</li>\n</ul>\n"));
+    EXPECT_TRUE(page.contains(
+        "<table border=\"2\" width=\"90%\" id=\"ResultsTable\" style=\"border-collapse: collapse\" bordercolor=\"#000000\">\n\n"
+        + Row(" bgcolor=\"#FFFF00\"", "A", "B") + Row(" bgcolor=\"#FF0000\"", "C", "D") + Row("", "E", "F")
+        + "\n</table>\n</body>\n</html>\n"));
+
+    const QString path = import.WriteResultsFile();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.endsWith(".htm"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), page);
+    file.close();
+    QFile::remove(path);
+}
+
+TEST(ImportResults, CollisionConversion)
+{
+    struct Case { QString old, converted; };
+    const Case cases[] = {
+        {"x", "2" + QString(31, '0')},
+        {" x       x", "0200000001" + QString(22, '0')},
+        {QString(16, 'x'), QString(8, '2') + QString(8, '1') + QString(16, '0')},
+        {QString(20, 'x'), QString(8, '2') + QString(8, '1') + QString(16, '0')},
+        {"", QString(32, '0')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cImportDatabase::ConvertCollisions(c.old), c.converted) << c.old.toStdString();
+}
+
+} // namespace
