@@ -1,0 +1,292 @@
+#include "breakfill/scheduling/cAdvertLogImporter.h"
+#include "breakfill/scheduling/cAdvertScheduler.h"
+#include "breakfill/scheduling/AdvertLog_FN.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
+#include "breakfill/scheduling/cScheduleProgress.h"
+#include "breakfill/services/Globals.h"
+#include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "tests/breakfill/scheduling/fixtures/StationFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kDay(2024, 5, 1);
+
+class FirstChoice : public IRandomSource {
+public:
+    double Next() override { return 0.0; }
+};
+
+class AdvertLogPushTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        audio = std::make_shared<platform::SqlitePlayoutSystemAudio>(root.File("Audiowall"), true);
+        ASSERT_TRUE(audio->Open());
+        Globals().gPlayoutSystemAudio = audio;
+        Globals().gSilentMode = true;
+    }
+
+    void addCart(const QString& cart, const QString& title, float length)
+    {
+        IHardDiskItem item;
+        item.SetItemTitle(title);
+        item.SetItemDescription(1, title + " description");
+        item.SetLength(length);
+        item.SetEndPoint(1, length);
+        qint32 result = 0;
+        ASSERT_TRUE(audio->SaveItem(cart, item, 0, result)) << result;
+    }
+
+    bool schedule(const tyDateTime& from, const tyDateTime& to)
+    {
+        cAdvertScheduler scheduler;
+        scheduler.SetRandomSource(std::make_shared<FirstChoice>());
+        return scheduler.ScheduleAdverts(from, to, false, false);
+    }
+
+    bool push(const tyDateTime& from, const tyDateTime& to, iScheduleCallback* progress = nullptr)
+    {
+        importer.SetStationDatabase(station.Db());
+        importer.SetProgressCallback(progress);
+        return importer.ImportLogFiles(from, to, true);
+    }
+
+    // Items of an hour in log order: type/subtype/title per item.
+    QStringList hourItems(int hour)
+    {
+        QStringList out;
+        auto items = station.Db()->ItemsOfHour(ScheduledLogFN::HourKeyNumber(StationFixture::At(kDay, hour)));
+        if (!items)
+            return out;
+        for (const auto& i : items->Items())
+            out << QString("%1/%2 %3").arg(i->ItemType()).arg(i->ItemSubType()).arg(i->ItemTitle());
+        return out;
+    }
+
+    IScheduledLogItemPtr hourStart(int hour)
+    {
+        double ref = station.Db()->HourReference(ScheduledLogFN::ToSerial(StationFixture::At(kDay, hour)));
+        return station.Db()->HourStartItem(ref);
+    }
+
+    bftest::TempDataRoot root;
+    StationFixture station{root.Path()};
+    std::shared_ptr<platform::SqlitePlayoutSystemAudio> audio;
+    cAdvertLogImporter importer;
+};
+
+} // namespace
+
+TEST_F(AdvertLogPushTest, InsertsAdvertsAfterEachBreakAndMarksTheHour)
+{
+    station.AddHour(kDay, 7, {15, 45});
+    addCart("1001", "Cart Title", 29.5f);
+    auto a = station.AddAdvert("Spring Sale", kDay, kDay, "2");
+    a->SetHDReference(1, "1001");
+    a->SetNotes("Read slowly");
+    station.Save(*a);
+    ASSERT_TRUE(schedule(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    ASSERT_TRUE(push(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+
+    EXPECT_EQ(hourItems(7), (QStringList{"98/0 Hour", "7/0 Song", "4/1 Advert Break", "4/2 Spring Sale", "7/0 Song",
+                                         "4/1 Advert Break", "4/2 Spring Sale", "97/0 End"}));
+    auto items = station.Db()->ItemsOfHour(2024050107);
+    IScheduledLogItemPtr advert = items->Item(4);
+    EXPECT_EQ(advert->HDReference(), "1001");
+    EXPECT_EQ(advert->ReferenceTime(), 7 * 3600 + 15 * 60.0f);
+    EXPECT_FLOAT_EQ(advert->Length1(), 29.5f);
+    EXPECT_EQ(advert->ExternalNumber(), a->Reference());
+    EXPECT_TRUE(advert->SchedulerReference().startsWith("CBF" + QString::number(a->Reference()) + ":2024-05-01T07:00:00-0001"));
+    EXPECT_EQ(advert->ItemNotes(), "Read slowly");
+    EXPECT_EQ(advert->Transition1(), 50);
+    EXPECT_EQ(advert->Transition2(), 50);
+    EXPECT_EQ(advert->ItemStatus() & 3, 3);
+    EXPECT_TRUE(hourStart(7)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+    EXPECT_EQ(importer.LastSummary().Text, "2 adverts pushed into 2 ad break(s)");
+
+    // The history file beside the application log has the begin and finish lines.
+    QStringList history;
+    QString historyFile = QFileInfo(Globals().gApplicationLogFile).absolutePath() + "/RecentHistory.log";
+    ASSERT_TRUE(QFile::exists(historyFile));
+    QString text = QString::fromUtf8(bftest::ReadFile(historyFile));
+    EXPECT_TRUE(text.contains("Begin Advert Push, 2024-05-01 07:00:00 to 2024-05-01 07:59:59"));
+    EXPECT_TRUE(text.contains("Finish Advert Push, 2 adverts pushed into 2 ad break(s)"));
+
+    // A second push of the same hour inserts nothing and says so.
+    ASSERT_TRUE(push(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    EXPECT_EQ(hourItems(7).filter("Spring Sale").size(), 2);
+    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 0);
+    EXPECT_EQ(importer.LastSummary().HoursAlreadyPushed, 1);
+    EXPECT_TRUE(station.AppLogLines().contains(
+        "ScheduledLog:2024-05-01 07:00:00 - already had adverts in the Scheduled Log so was not re-sent"));
+}
+
+TEST_F(AdvertLogPushTest, MissingAndSilentCartsAreReportedButPushed)
+{
+    station.AddHour(kDay, 8, {30});
+    addCart("2000", "Silent Cart", 0);
+    auto missing = station.AddAdvert("Missing Cart", kDay, kDay, "1");
+    missing->SetHDReference(1, "9999");
+    missing->SetContactReference(1);
+    station.Save(*missing);
+    auto silent = station.AddAdvert("No Audio", kDay, kDay, "1");
+    silent->SetHDReference(1, "2000");
+    silent->SetContactReference(2);
+    station.Save(*silent);
+    ASSERT_TRUE(schedule(StationFixture::At(kDay, 8), StationFixture::At(kDay, 8, 59, 59)));
+    cScheduleProgress progress;
+    ASSERT_TRUE(push(StationFixture::At(kDay, 8), StationFixture::At(kDay, 8, 59, 59), &progress));
+    EXPECT_EQ(hourItems(8).filter("4/2").size(), 2);
+    QStringList log = station.AppLogLines();
+    EXPECT_TRUE(log.contains("AdLog:2024-05-01 08:00:00 - Cart 9999 ('') has been scheduled to play, but does not exist"))
+        << log.join("\n").toStdString();
+    EXPECT_TRUE(log.contains("AdLog:2024-05-01 08:00:00 - Cart 2000 ('') has been scheduled to play, but has no audio"))
+        << log.join("\n").toStdString();
+    EXPECT_TRUE(progress.History().contains("Count1: 2"));
+}
+
+TEST_F(AdvertLogPushTest, BreakLinesAreTakenByTimeAndEmptyBreaksCounted)
+{
+    station.AddHour(kDay, 10, {15, 15, 40});
+    // Hand-written day file: a line before the break, two for it, a blank, one for a break
+    // the log does not have.
+    const QString ref = "R";
+    QStringList lines = {
+        AdvertLog_FN::FormatAdvertLogFields("10:14:59", "AD", "", "Too Early", ref, 1, ""),
+        AdvertLog_FN::FormatAdvertLogFields("10:15:00", "AD", "", "First", ref, 1, ""),
+        AdvertLog_FN::FormatAdvertLogFields("10:15:00", "AD", "", "Second", ref, 1, ""),
+        "",
+        AdvertLog_FN::FormatAdvertLogFields("10:50:00", "AD", "", "No Break", ref, 1, ""),
+    };
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
+    ASSERT_TRUE(push(StationFixture::At(kDay, 10), StationFixture::At(kDay, 10, 59, 59)));
+    QStringList items = hourItems(10);
+    EXPECT_EQ(items.filter("4/2").size(), 2);
+    EXPECT_FALSE(items.join(",").contains("Too Early"));
+    // Three break items: the first at 10:15 takes the lines, the second at 10:15 and the
+    // one at 10:40 stay empty.
+    EXPECT_EQ(importer.LastSummary().Text, "2 adverts pushed into 3 ad break(s) of which 2 break(s) remained empty.");
+}
+
+TEST_F(AdvertLogPushTest, ACorruptLineAbandonsTheHourButKeepsWhatWasPushedMarked)
+{
+    station.AddHour(kDay, 11, {10, 40});
+    QStringList lines = {
+        AdvertLog_FN::FormatAdvertLogFields("11:10:00", "AD", "", "Good One", "R", 1, ""),
+        "",
+        AdvertLog_FN::FormatAdvertLogFields("11:40:00", "AD", "", "", "R", 1, ""), // no cart, no title
+    };
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
+    ASSERT_TRUE(push(StationFixture::At(kDay, 11), StationFixture::At(kDay, 11, 59, 59)));
+    EXPECT_EQ(hourItems(11).filter("Good One").size(), 1);
+    EXPECT_TRUE(station.AppLogLines().contains("AdLog:2024-05-01 11:00:00 - Advert log was corrupt"));
+    // The first break went in, so the hour is marked: pushing again must not add it twice.
+    EXPECT_TRUE(hourStart(11)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+    ASSERT_TRUE(push(StationFixture::At(kDay, 11), StationFixture::At(kDay, 11, 59, 59)));
+    EXPECT_EQ(hourItems(11).filter("Good One").size(), 1);
+}
+
+TEST_F(AdvertLogPushTest, AcceptanceByTypeCodeAndTheCartOffset)
+{
+    auto settings = station.Db()->Settings();
+    settings->SetAdvertItemType("ADVT");
+    settings->SetCartOffset(1000);
+    EXPECT_TRUE(cAdvertLogImporter::LineAccepted(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "advt", "1", "T", "R", 1, ""), *settings));
+    EXPECT_FALSE(cAdvertLogImporter::LineAccepted(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "LINK", "1", "T", "R", 1, ""), *settings));
+    settings->SetAdvertItemType("");
+    EXPECT_TRUE(cAdvertLogImporter::LineAccepted(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "LINK", "1", "T", "R", 1, ""), *settings));
+    settings->SetCartOffset(0);
+    EXPECT_TRUE(cAdvertLogImporter::LineCorrupt(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "AD", "", "", "R", 1, ""), *settings));
+    EXPECT_FALSE(cAdvertLogImporter::LineCorrupt(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "AD", "", "Title", "R", 1, ""), *settings));
+
+    importer.SetStationDatabase(station.Db());
+    auto item = importer.MakeAdvertItem(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "AD", "", "T", "cbf123:x", 1, ""),
+                                        25200, StationFixture::Day(kDay), "h");
+    EXPECT_EQ(item->ExternalNumber(), 123);
+    item = importer.MakeAdvertItem(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "AD", "", "T", "XYZ5:x", 1, ""),
+                                   25200, StationFixture::Day(kDay), "h");
+    EXPECT_EQ(item->ExternalNumber(), 0);
+}
+
+TEST_F(AdvertLogPushTest, ABreakEndingWithAStopPutsTheStopOnItsLastAdvert)
+{
+    double startRef = station.AddHour(kDay, 12, {20});
+    // Hour mode 2 keeps the first transition; the break item's second transition 0 is the stop.
+    auto start = station.Db()->GetItem(startRef);
+    start->SetExtraValue1(2);
+    station.Db()->SaveItem(startRef, *start);
+    auto items = station.Db()->ItemsOfHour(2024050112);
+    for (const auto& i : items->Items())
+        if (ScheduledLogFN::IsAdvertBreak(*i)) {
+            i->SetTransition2(0);
+            station.Db()->SaveItem(i->Reference(), *i);
+        }
+    QStringList lines = {AdvertLog_FN::FormatAdvertLogFields("12:20:00", "AD", "", "One", "R", 1, ""),
+                         AdvertLog_FN::FormatAdvertLogFields("12:20:00", "AD", "", "Two", "R", 1, "")};
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
+    ASSERT_TRUE(push(StationFixture::At(kDay, 12), StationFixture::At(kDay, 12, 59, 59)));
+    items = station.Db()->ItemsOfHour(2024050112);
+    IScheduledLogItemPtr one, two;
+    for (const auto& i : items->Items()) {
+        if (i->ItemTitle() == "One") one = i;
+        if (i->ItemTitle() == "Two") two = i;
+    }
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->Transition2(), 50);
+    EXPECT_EQ(two->Transition2(), 0);
+    EXPECT_EQ(two->Transition1(), 50);
+}
+
+TEST_F(AdvertLogPushTest, AMissingDayFileAndNoDatabase)
+{
+    station.AddHour(kDay, 13, {20});
+    ASSERT_TRUE(push(StationFixture::At(kDay, 13), StationFixture::At(kDay, 13, 59, 59)));
+    EXPECT_FALSE(station.AppLogLines().filter("AdLog:Log for ").isEmpty());
+    EXPECT_FALSE(hourStart(13)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+
+    cAdvertLogImporter empty;
+    EXPECT_EQ(empty.GetImportLogFileName(100), "");
+    EXPECT_FALSE(empty.ImportLogFiles(StationFixture::At(kDay, 13), StationFixture::At(kDay, 13, 59, 59), true));
+    EXPECT_TRUE(station.AppLogLines().contains("AdLog:Pushing Adverts was abandoned"));
+}
+
+TEST_F(AdvertLogPushTest, CheckReadyMessages)
+{
+    importer.SetStationDatabase(station.Db());
+    station.Db()->Settings()->SetAdvertsLogsDirectory("");
+    EXPECT_FALSE(importer.CheckReady());
+    station.Db()->Settings()->SetAdvertsLogsDirectory(root.File("nowhere"));
+    EXPECT_FALSE(importer.CheckReady());
+    station.Db()->Settings()->SetAdvertsLogsDirectory(station.LogsFolder());
+    EXPECT_TRUE(importer.CheckReady());
+    QStringList messages = root.Ui().Messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "You must enter an 'Adverts Logs Directory' in Station Database Settings");
+    EXPECT_EQ(messages[1], "The 'Adverts Logs Directory' you have entered in Station Database Settings cannot be found ('" +
+                               root.File("nowhere") + "')");
+}
+
+TEST_F(AdvertLogPushTest, ScanReportsTheEarliestAndLatestTimes)
+{
+    QStringList lines = {AdvertLog_FN::FormatAdvertLogFields("06:00:00", "AD", "1", "A", "R", 1, ""), "",
+                         AdvertLog_FN::FormatAdvertLogFields("06:15:00", "AD", "1", "A", "R", 1, ""),
+                         AdvertLog_FN::FormatAdvertLogFields("23:45:00", "AD", "1", "A", "R", 1, ""), ""};
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay.addDays(2)), (lines.join("\r\n") + "\r\n").toUtf8()));
+    importer.SetStationDatabase(station.Db());
+    tyDateTime first{}, last{};
+    ASSERT_TRUE(importer.ScanLogFileForDateRange(station.DayFile(kDay), first, last));
+    EXPECT_EQ(first.Time, 21600.0f);
+    EXPECT_EQ(last.Time, 85500.0f);
+    ASSERT_TRUE(importer.ScanLogFilesForDateRanges(first, last));
+    EXPECT_EQ(first.Date, StationFixture::Day(kDay));
+    EXPECT_EQ(last.Date, StationFixture::Day(kDay.addDays(2)));
+    EXPECT_EQ(first.Time, 21600.0f);
+    EXPECT_EQ(last.Time, 85500.0f);
+}
