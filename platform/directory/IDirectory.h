@@ -32,6 +32,13 @@ public:
     // 0 when opened; otherwise a code, with LastError saying why, and nothing changed.
     virtual qint32 Open(bool create = true) = 0;
     virtual void Close(qint32 reserved = 0) = 0;
+    // What tool start-up hands over: the trace level, the profile and the program's title.
+    qint32 DebugMode() const { return mDebugMode; }
+    void SetDebugMode(qint32 level) { mDebugMode = level; }
+    QString ProfileName() const { return mProfileName; }
+    void SetProfileName(const QString& name) { mProfileName = name; }
+    QString ProductTitle() const { return mProductTitle; }
+    void SetProductTitle(const QString& title) { mProductTitle = title; }
     virtual bool IsOpen() const = 0;
     virtual QString LastError() const = 0;
 
@@ -102,4 +109,9 @@ signals:
     void SecurityKeyInserted(const QString& text, const QString& userName, bool& switchUser);
     void SecurityKeyRemoved(const QString& text, bool& logOut);
     void PreferencesChanged(IDirectoryEntry* entry, qint32 kinds, const QString& name);
+
+private:
+    qint32 mDebugMode = 0;
+    QString mProfileName;
+    QString mProductTitle;
 };

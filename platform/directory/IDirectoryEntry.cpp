@@ -5,6 +5,11 @@
 
 IDirectoryEntry::IDirectoryEntry(IDirectory* directory) : mDirectory(directory) {}
 
+void IDirectoryEntry::AttachDirectory(IDirectory* directory)
+{
+    mDirectory = directory;
+}
+
 void IDirectoryEntry::put(QStringList& list, int i, const QString& v)
 {
     if (i >= 1 && i <= list.size()) {

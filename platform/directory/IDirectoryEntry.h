@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/directory/ICartRights.h"
+#include "platform/directory/IDirectoryRights.h"
+#include "platform/directory/IUserAccess.h"
+#include "platform/directory/IUserPreferences.h"
 #include "platform/directory/IUserRights.h"
 
 #include <QByteArray>
@@ -70,6 +73,10 @@ public:
     const IUserRights& UserRights() const { return mRights; }
     ICartRights& CartRights() { return mCartRights; }
     const ICartRights& CartRights() const { return mCartRights; }
+    IDirectoryRights DirectoryRights() const { return IDirectoryRights(mRights); }
+    // Views on the preferences and the access settings (ReadSetting, SaveSetting).
+    IUserPreferences Preferences() { return IUserPreferences(this); }
+    IUserAccess AccessSettings() const { return IUserAccess(this); }
     // Audiowall rights count: the number of cart ranges.
     qint32 AudiowallRightsCount() const { return mCartRights.Count(); }
 
@@ -105,7 +112,7 @@ public:
     void AddRecentSearch(const QString& text);
 
     // The directory this entry belongs to (set when it is saved or read).
-    void AttachDirectory(IDirectory* directory) { mDirectory = directory; }
+    void AttachDirectory(IDirectory* directory);
 
     static constexpr const char* AccessGroup = "#Access";
     static constexpr const char* SearchGroup = "#Search";

@@ -18,6 +18,9 @@ public:
     // Saves under a profile name (the loaded one when empty); false when it cannot.
     bool SaveProfile(const QString& profileName = {});
     QString ProfileName() const { return mProfileName; }
+    // The trace level tool start-up hands over.
+    qint32 DebugMode() const { return mDebugMode; }
+    void SetDebugMode(qint32 level) { mDebugMode = level; }
 
     IAudioFormat& DefaultAudioFormat() { return mDefaultFormat; }
     const IAudioFormat& DefaultAudioFormat() const { return mDefaultFormat; }
@@ -44,6 +47,7 @@ public:
 
 private:
     QString mProfileName;
+    qint32 mDebugMode = 0;
     IAudioFormat mDefaultFormat;
     IAudioFormat mRecordingFormat;
     qint32 mNumberPlayers = 4;

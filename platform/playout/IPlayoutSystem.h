@@ -27,6 +27,10 @@ public:
 
     virtual ~IPlayoutSystem() = default;
 
+    // The trace level tool start-up hands over.
+    qint32 DebugMode() const { return mDebugMode; }
+    void SetDebugMode(qint32 level) { mDebugMode = level; }
+
     // Opens the system for a profile. Non-zero when open; 0 (and nothing opened) when the
     // profile name is unusable or the audio store cannot be opened.
     virtual qint32 OpenSystem(const QString& profileName, qint32 openFlags, bool a = true, bool b = true) = 0;
@@ -69,4 +73,12 @@ public:
     virtual qint32 AddComputer(const QString& name, const QString& description) = 0;
     // Lets the user choose a computer (through the UI service); false when cancelled.
     virtual bool ChooseComputer(qint32& number, QString& name) = 0;
+
+    // Support file flags.
+    enum SupportFileFlags : qint32 { psfGeneral = 1, psfAudiowall = 256 };
+    // The paths of the system's own files worth sending with a support request, sorted.
+    virtual QStringList SupportFiles(qint32 flags) const = 0;
+
+private:
+    qint32 mDebugMode = 0;
 };

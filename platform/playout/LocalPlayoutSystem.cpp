@@ -8,6 +8,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <algorithm>
 
@@ -220,6 +221,24 @@ bool LocalPlayoutSystem::ChooseComputer(qint32& number, QString& name)
     number = n;
     name = Computer(n).value(0);
     return true;
+}
+
+QStringList LocalPlayoutSystem::SupportFiles(qint32 flags) const
+{
+    QStringList files;
+    if (flags & psfGeneral) {
+        // The settings hives hold the paths, the computers and the profiles' audio settings.
+        const QDir settings(DataRoot::Path() + "/Settings");
+        for (const QFileInfo& f : settings.entryInfoList(QDir::Files, QDir::Name))
+            files << f.absoluteFilePath();
+    }
+    if ((flags & psfAudiowall) && mAudio && !mInMemoryAudio) {
+        const QString db = mAudio->Folder() + "/" + SqlitePlayoutSystemAudio::DatabaseFileName;
+        if (QFileInfo(db).isFile())
+            files << db;
+    }
+    files.sort();
+    return files;
 }
 
 } // namespace platform

@@ -47,6 +47,7 @@ public:
     QStringList Computer(qint32 number) const override;
     qint32 AddComputer(const QString& name, const QString& description) override;
     bool ChooseComputer(qint32& number, QString& name) override;
+    QStringList SupportFiles(qint32 flags) const override;
 
 private:
     static bool hasPath(qint32 number);

@@ -60,6 +60,7 @@ TEST(DirectoryStore, EntryKeepsEveryFieldRightsAndCartRangesAfterReopening)
     EXPECT_TRUE(e->UserRights().CanSchedule());
     EXPECT_TRUE(e->UserRights().CanChangeStationDatabaseSettings());
     EXPECT_FALSE(e->UserRights().CanChangeAdvertSettings());
+    EXPECT_FALSE(e->DirectoryRights().CanSaveUsers());
     EXPECT_EQ(e->AudiowallRightsCount(), 2);
     EXPECT_TRUE(e->CartRights().CanEditCart("0042"));
     EXPECT_TRUE(e->CartRights().CanEditCart("42A"));
@@ -159,6 +160,22 @@ TEST(DirectoryStore, PreferencesRoundTripPerUserAndPerGroup)
     EXPECT_EQ(a->RecentSearch(2), "two");
     EXPECT_TRUE(a->SearchMatchCase());
     EXPECT_FALSE(a->SearchWholeWords());
+    // The windows' views read the same values.
+    EXPECT_EQ(a->Preferences().ReadSetting("EditorLastOpenPath", "x"), "/srv/audio");
+    QString value;
+    a->Preferences().ReadSetting("Missing", "dflt", value);
+    EXPECT_EQ(value, "dflt");
+    EXPECT_TRUE(a->Preferences().EditorDisplayDescriptions()) << "shown unless switched off";
+    auto prefs = a->Preferences();
+    ASSERT_TRUE(prefs.SaveSetting("EditorDisplayDescriptions", "0"));
+    EXPECT_FALSE(dir->Entry(refA)->Preferences().EditorDisplayDescriptions());
+    EXPECT_EQ(a->AccessSettings().ReadSetting("SaveFormats", "none"), "|MP3|WAV|");
+    EXPECT_EQ(b->AccessSettings().ReadSetting("SaveFormats", "none"), "none");
+    // A view outliving its entry answers defaults.
+    IUserPreferences orphan = b->Preferences();
+    b.reset();
+    EXPECT_EQ(orphan.ReadSetting("BackColour", "gone"), "gone");
+    EXPECT_FALSE(orphan.SaveSetting("BackColour", "1"));
 }
 
 TEST(DirectoryStore, SavingAPreferenceTellsItsKind)

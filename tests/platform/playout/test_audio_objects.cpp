@@ -2,6 +2,7 @@
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IAudiowallSettings.h"
 #include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IHardDiskItemList.h"
 #include "platform/playout/cListItem.h"
 #include "tests/platform/playout/fixtures/CartFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -188,4 +189,20 @@ TEST(ListItem, TreeKeepsOrderAndFindsKeys)
     EXPECT_EQ(static_cast<quint32>(grandchild->BackColour()), 0x80000005u);
     EXPECT_TRUE(root.RemoveItem(2));
     EXPECT_EQ(root.FindItem(12), nullptr);
+}
+
+TEST(HardDiskItemList, KeepsOrderAndCountsFromOne)
+{
+    IHardDiskItemList list;
+    for (const char* t : {"first", "second"}) {
+        auto item = std::make_shared<IHardDiskItem>();
+        item->SetItemTitle(t);
+        list.Add(item, 1, 0, "", 0, 0);
+    }
+    list.Add(nullptr);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Item(1).Item->ItemTitle(), "first");
+    EXPECT_EQ(list.Item(2).Item->ItemTitle(), "second");
+    EXPECT_FALSE(list.Item(0).Item);
+    EXPECT_FALSE(list.Item(3).Item);
 }

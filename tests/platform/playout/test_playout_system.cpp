@@ -107,3 +107,18 @@ TEST(PlayoutSystem, ComputersTableAndSystemNumber)
     EXPECT_EQ(sys.CheckSystemNumber(0, false), 7);
     EXPECT_EQ(sys.SystemNumber(), 7);
 }
+
+TEST(PlayoutSystem, SupportFilesByFlag)
+{
+    bftest::TempDataRoot root;
+    LocalPlayoutSystem sys;
+    ASSERT_TRUE(sys.SetDataPath(4, root.File("data")));
+    ASSERT_NE(sys.OpenSystem("Profile1", 65535), 0);
+    const QStringList general = sys.SupportFiles(IPlayoutSystem::psfGeneral);
+    EXPECT_FALSE(general.isEmpty()) << "the settings hive that holds data path 4";
+    for (const QString& f : general)
+        EXPECT_TRUE(f.startsWith(root.File("Settings/"))) << f.toStdString();
+    EXPECT_EQ(sys.SupportFiles(IPlayoutSystem::psfAudiowall), QStringList{root.File("data/Audiowall/Audiowall.db")});
+    EXPECT_EQ(sys.SupportFiles(IPlayoutSystem::psfGeneral | IPlayoutSystem::psfAudiowall).size(), general.size() + 1);
+    EXPECT_TRUE(sys.SupportFiles(0).isEmpty());
+}

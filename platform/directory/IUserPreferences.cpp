@@ -1,0 +1,30 @@
+#include "platform/directory/IUserPreferences.h"
+
+#include "platform/directory/IDirectoryEntry.h"
+
+IUserPreferences::IUserPreferences(IDirectoryEntry* entry) : mEntry(entry) {}
+
+QString IUserPreferences::ReadSetting(const QString& name, const QString& defaultValue) const
+{
+    return mEntry ? mEntry->ReadSetting(name, defaultValue) : defaultValue;
+}
+
+void IUserPreferences::ReadSetting(const QString& name, const QString& defaultValue, QString& value) const
+{
+    value = ReadSetting(name, defaultValue);
+}
+
+bool IUserPreferences::SaveSetting(const QString& name, const QString& value, const QString& defaultValue)
+{
+    return mEntry && mEntry->SaveSetting(name, value, defaultValue);
+}
+
+bool IUserPreferences::EditorDisplayDescriptions() const
+{
+    return ReadSetting("EditorDisplayDescriptions", "1") != "0";
+}
+
+void IUserPreferences::SetEditorDisplayDescriptions(bool on)
+{
+    SaveSetting("EditorDisplayDescriptions", on ? "1" : "0");
+}

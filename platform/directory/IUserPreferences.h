@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class IDirectoryEntry;
+
+// A user's own preferences, as the windows reach them: named text values read with a
+// default. A view on the entry; it answers defaults once the entry is gone.
+class IUserPreferences {
+public:
+    explicit IUserPreferences(IDirectoryEntry* entry = nullptr);
+
+    QString ReadSetting(const QString& name, const QString& defaultValue = {}) const;
+    // The same, the value given back by reference as some callers take it.
+    void ReadSetting(const QString& name, const QString& defaultValue, QString& value) const;
+    bool SaveSetting(const QString& name, const QString& value, const QString& defaultValue = {});
+
+    // Whether the cart editor shows the description lines.
+    bool EditorDisplayDescriptions() const;
+    void SetEditorDisplayDescriptions(bool on);
+
+private:
+    QPointer<IDirectoryEntry> mEntry;
+};
