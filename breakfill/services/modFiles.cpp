@@ -6,6 +6,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMutex>
@@ -43,6 +44,28 @@ QString tempFolderOr(const QString& folder)
         return {};
     }
     return temp;
+}
+
+QString uniqueName(const QString& folder)
+{
+    return withSlash(folder) + tempPrefix() + QString::number(QRandomGenerator::system()->bounded(0x10000u), 16).toUpper();
+}
+
+// Creates the file only when no file of the name exists, so the name is ours alone.
+QString createUnique(const QString& folder, const QString& extension)
+{
+    if (!QFileInfo(folder).isDir())
+        return {};
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        QFile file(uniqueName(folder) + "." + extension);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return file.fileName();
+        }
+        if (file.error() != QFileDevice::OpenError || !QFileInfo(folder).isWritable())
+            return {};
+    }
+    return {};
 }
 
 struct Marks {
@@ -168,7 +191,7 @@ QString GetTempFile(const QString& Folder, const QString& Extension)
         DebugTrace("Exit GetTempFile - no temporary folder", 5, vmOutdent);
         return {};
     }
-    const QString name = cFileFunctions::CreateTempFile(folder, tempPrefix(), Extension);
+    const QString name = createUnique(folder, Extension);
     if (name.isEmpty()) {
         DebugTrace("Exit GetTempFile - no name could be had in " + folder, 5, vmOutdent);
         return {};
@@ -182,9 +205,8 @@ QString GetTempFolderName(const QString& Folder)
     const QString folder = tempFolderOr(Folder);
     if (folder.isEmpty())
         return {};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = withSlash(folder) + tempPrefix() +
-                             QString::number(QRandomGenerator::system()->generate(), 16).toUpper();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString name = uniqueName(folder);
         // mkdir fails when the name exists, so the folder is ours alone.
         if (QDir().mkdir(name))
             return name;
@@ -271,7 +293,7 @@ bool IsPlainFolderName(const QString& Name)
 {
     if (Name.trimmed().isEmpty() || Name.contains('/') || Name.contains('\\') || Name.contains(QChar(0)))
         return false;
-    return !Name.contains("..");
+    return Name != "." && !Name.contains("..");
 }
 
 } // namespace modFiles
