@@ -214,6 +214,7 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
         mProgress->SetCurrentProcessProgressPercent(100);
         mProgress->SetOverallProcessProgressPercent(100);
     }
+    mSummary.WalkedRange = true;
     if (mSummary.HoursFailed > 0) {
         appLog(QString::number(mSummary.HoursFailed) + " hour(s) could not be scheduled");
         return false;

@@ -21,6 +21,7 @@ public:
         int HoursMissing = 0;    // hours not in the scheduled log
         int HoursKept = 0;       // hours already pushed: their old lines stay, not re-scheduled
         int HoursFailed = 0;     // advert query failed or the day file could not be written
+        bool WalkedRange = false; // every hour of the range was looked at
     };
 
     cAdvertScheduler();
