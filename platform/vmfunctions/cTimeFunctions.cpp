@@ -205,8 +205,7 @@ double cTimeFunctions::QDateTimeToDate(const QDateTime& value)
 
 QDateTime cTimeFunctions::DateToQDateTime(double vbDate)
 {
-    const tyDateTime r = FromDate(vbDate);
-    if (r.IsEmpty())
+    if (!std::isfinite(vbDate))
         return {};
     const double whole = std::trunc(vbDate);
     const qint64 ms = std::llround(std::fabs(vbDate - whole) * MsPerDay);
