@@ -36,6 +36,10 @@ public:
     static bool GetFileTimes(const QString& path, tyDateTime& created, tyDateTime& accessed, tyDateTime& written);
     // Free bytes of the path's volume in two halves; selector is kept for callers (2 =
     // bytes free to this user). False when the volume cannot be asked.
+    static bool FileTimes(const QString& path, tyDateTime& created, tyDateTime& accessed, tyDateTime& written)
+    {
+        return GetFileTimes(path, created, accessed, written);
+    }
     static bool GetDiskFreeSpace(const QString& path, int selector, quint32& low, quint32& high);
     static qint64 FreeBytes(const QString& path);
 

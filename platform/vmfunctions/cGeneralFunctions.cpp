@@ -1,6 +1,9 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/TraceHook.h"
+#include "platform/registry/SettingsStore.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/InstanceLock.h"
 
 #include <QCoreApplication>
@@ -1024,6 +1027,31 @@ int cGeneralFunctions::CompareBinary(const QString& a, const QString& b)
 bool cGeneralFunctions::Like(const QString& text, const QString& pattern)
 {
     return likeAt(text, 0, pattern, 0);
+}
+
+// --- settings -------------------------------------------------------------------------
+
+QString cGeneralFunctions::ExportSettings(bool)
+{
+    platform::SettingsStore& store = platform::SettingsStore::Instance();
+    QString text;
+    const struct {
+        platform::Hive hive;
+        const char* name;
+    } hives[] = {{platform::Hive::LocalMachine, "HKEY_LOCAL_MACHINE"}, {platform::Hive::CurrentUser, "HKEY_CURRENT_USER"}};
+    for (const auto& h : hives) {
+        text += QString("; ") + h.name + "\n";
+        bool ok = false;
+        text += cFileFunctions::ReadTextFile(store.HiveFile(h.hive), &ok);
+        if (!text.endsWith('\n'))
+            text += '\n';
+    }
+    const QString folder = cFileFunctions::GetSpecialFolder(5);
+    if (folder.isEmpty())
+        return {};
+    const QString path =
+        folder + "/Breakfill Settings " + platform::Clock::Now().toString("yyyy-MM-dd HHmmss") + ".txt";
+    return cFileFunctions::WriteTextFile(path, text) ? path : QString();
 }
 
 // --- programs ---------------------------------------------------------------------------

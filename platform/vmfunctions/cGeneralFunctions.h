@@ -150,6 +150,7 @@ public:
     // the text, separated by blanks (words are runs of letters; others are dropped).
     static QString Soundex(const QString& text, bool wholeText = true);
     static QString SoundexText(const QString& text, bool wholeText = true) { return Soundex(text, wholeText); }
+    static void SoundexText(const QString& text, bool wholeText, QString& result) { result = Soundex(text, wholeText); }
 
     // --- VB arithmetic ------------------------------------------------------------------
     // VB Val: leading blanks (and blanks between digits) skipped, "&H"/"&O" prefixes, an
@@ -168,6 +169,12 @@ public:
     // Wildcard match as VB Like: "*" any run, "?" one character, "#" one digit, "[...]"
     // one of a set ("[!...]" none of it); letters compared with their case.
     static bool Like(const QString& text, const QString& pattern);
+
+    // --- settings -----------------------------------------------------------------------
+    // Writes a copy of both settings hives into one text file in the documents folder
+    // ("Breakfill Settings yyyy-MM-dd hhmmss.txt"); its full path, empty when nothing
+    // was written.
+    static QString ExportSettings(bool option = true);
 
     // --- programs -----------------------------------------------------------------------
     // Starts program with the arguments (no shell: nothing in them is interpreted) and,

@@ -74,6 +74,8 @@ tyDateTime cTimeFunctions::MakeDateTime(qint32 day, double seconds)
 
 tyDateTime cTimeFunctions::AddSeconds(const tyDateTime& value, double seconds)
 {
+    if (!std::isfinite(seconds) || !std::isfinite(value.Time))
+        return value;
     const double total = static_cast<double>(value.Time) + seconds;
     const double days = std::floor(total / SecondsPerDay);
     tyDateTime r;
@@ -161,7 +163,8 @@ QDate cTimeFunctions::DateFromDay(qint32 day)
 
 tyDateTime cTimeFunctions::FromDate(double vbDate)
 {
-    if (!std::isfinite(vbDate))
+    // Beyond the years 100 to 9999 a VB date has no meaning.
+    if (!std::isfinite(vbDate) || vbDate < -657435.0 || vbDate > 2958466.0)
         return {};
     const double whole = std::trunc(vbDate);
     const qint64 ms = std::llround(std::fabs(vbDate - whole) * MsPerDay);
@@ -205,7 +208,7 @@ double cTimeFunctions::QDateTimeToDate(const QDateTime& value)
 
 QDateTime cTimeFunctions::DateToQDateTime(double vbDate)
 {
-    if (!std::isfinite(vbDate))
+    if (!std::isfinite(vbDate) || vbDate < -657435.0 || vbDate > 2958466.0)
         return {};
     const double whole = std::trunc(vbDate);
     const qint64 ms = std::llround(std::fabs(vbDate - whole) * MsPerDay);

@@ -55,6 +55,7 @@ public:
     static tyDateTime FromDate(double vbDate);
     static double ToDate(const tyDateTime& value);
     static double DateFromDateTime(const tyDateTime& value) { return ToDate(value); }
+    static void DateFromDateTime(const tyDateTime& value, double& date) { date = ToDate(value); }
     // QDateTime <-> record and VB date (the QDateTime's own clock time; no zone shift).
     static tyDateTime FromQDateTime(const QDateTime& value);
     static QDateTime ToQDateTime(const tyDateTime& value);

@@ -1,3 +1,4 @@
+#include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
 #include "platform/vmfunctions/cSystemFunctions.h"
 #include "tests/support/TestEnvironment.h"
@@ -74,4 +75,18 @@ TEST(SystemFunctions, VersionRecordCanBeReplaced)
     cSystemFunctions::ResetWindowsVersion();
     EXPECT_EQ(cSystemFunctions::GetWindowsVersion().PlatformId, 2u);
     EXPECT_FALSE(cSystemFunctions::GetComputerName().isEmpty());
+}
+
+TEST(RegistryFunctions, SettingsExportHoldsBothHives)
+{
+    bftest::TempDataRoot root;
+    ASSERT_TRUE(cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora", "DebugPath", "/logs/x"));
+    ASSERT_TRUE(cRegistryFunctions::SetRegistryString(HKEY_CURRENT_USER, "Software\\Velmora\\Corvane v3", "Tools", "Profile7"));
+    const QString path = cGeneralFunctions::ExportSettings(true);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.startsWith(root.Path()));
+    const QString text = QString::fromUtf8(bftest::ReadFile(path));
+    EXPECT_TRUE(text.contains("/logs/x"));
+    EXPECT_TRUE(text.contains("Profile7"));
+    EXPECT_LT(text.indexOf("HKEY_LOCAL_MACHINE"), text.indexOf("HKEY_CURRENT_USER"));
 }

@@ -2,6 +2,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +98,15 @@ TEST(TimeFunctions, DayMinusOneIsTheEmptyMarker)
     EXPECT_TRUE(cTimeFunctions::FromDate(-1.25).IsEmpty());
     EXPECT_TRUE(cTimeFunctions::MakeDateTime(5, -1).IsEmpty());
     EXPECT_FALSE(cTimeFunctions::MakeDateTime(0, 0).IsEmpty());
+}
+
+TEST(TimeFunctions, ValuesWithoutMeaningGiveNothing)
+{
+    EXPECT_TRUE(cTimeFunctions::FromDate(1e300).IsEmpty());
+    EXPECT_TRUE(cTimeFunctions::FromDate(NAN).IsEmpty());
+    EXPECT_FALSE(cTimeFunctions::DateToQDateTime(1e12).isValid());
+    const tyDateTime rec = cTimeFunctions::MakeDateTime(100, 10);
+    EXPECT_TRUE(cTimeFunctions::IsSame(cTimeFunctions::AddSeconds(rec, NAN), rec));
 }
 
 TEST(TimeFunctions, AFractionRoundingToMidnightIsTheNextDay)
