@@ -1,0 +1,75 @@
+#include "controls/render/uComboImageBox.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+TEST(uComboImageBox, OneBasedIndicesAndTags)
+{
+    uComboImageBox c;
+    c.AddItem("One", 1);
+    c.AddItem("Three", QString("3"));
+    EXPECT_EQ(c.NewIndex(), 2);
+    EXPECT_EQ(c.ListIndex(), 0);
+    QSignalSpy change(&c, &uComboImageBox::Change);
+    c.SetListIndex(1);
+    EXPECT_EQ(c.text(), "One");
+    c.SetListIndex(0);
+    EXPECT_EQ(c.ListIndex(), 0);
+    EXPECT_EQ(c.text(), "");
+    c.SetListIndex(9); // beyond the items: nothing changes, Change still raised
+    EXPECT_EQ(change.count(), 3);
+    EXPECT_FALSE(c.ItemTag(0).isValid());
+    EXPECT_EQ(c.ItemText(3), "");
+    EXPECT_TRUE(c.SetByItemTag(3));
+    EXPECT_EQ(c.ListIndex(), 2);
+    EXPECT_FALSE(c.SetByItemTag(QString("nine")));
+    EXPECT_FALSE(c.SetByItemTag(QVariant::fromValue<QObject*>(nullptr)));
+    c.RemoveItem(2);
+    EXPECT_EQ(c.NewIndex(), 0);
+    c.RemoveItem(5);
+    EXPECT_EQ(c.ListCount(), 1);
+}
+
+TEST(uComboImageBox, TypeAheadCompletes)
+{
+    uComboImageBox c;
+    for (const char* t : {"Travel", "Traffic", "News"})
+        c.AddItem(t);
+    c.SetKeySearching(true);
+    c.HandleKeyPress('T');
+    EXPECT_EQ(c.text(), "Travel");
+    EXPECT_EQ(c.SelLength(), 5);
+    for (char k : {'r', 'a', 'f'})
+        c.HandleKeyPress(k);
+    EXPECT_EQ(c.text(), "Traffic");
+    EXPECT_EQ(c.SelLength(), 3);
+    c.HandleKeyPress('z'); // matches nothing
+    EXPECT_EQ(c.text(), "Traffic");
+}
+
+TEST(uComboImageBox, FirstLetterSearchWraps)
+{
+    uComboImageBox c;
+    for (const char* t : {"News", "Notes", "Music"})
+        c.AddItem(t);
+    c.HandleKeyPress('n');
+    EXPECT_EQ(c.ListIndex(), 1);
+    c.HandleKeyPress('n');
+    EXPECT_EQ(c.ListIndex(), 2);
+    c.HandleKeyPress('n');
+    EXPECT_EQ(c.ListIndex(), 1);
+}
+
+TEST(uComboImageBox, DeleteIsSwallowedAndDisablingTints)
+{
+    uComboImageBox c;
+    QSignalSpy downs(&c, &uComboImageBox::KeyDown);
+    EXPECT_TRUE(c.HandleKeyDown(46, 0));
+    EXPECT_EQ(downs.count(), 0);
+    c.SetBackColor(0x0000FF);
+    c.SetEnabled(false);
+    EXPECT_EQ(c.cboItems()->palette().color(QPalette::Base), c.palette().color(QPalette::Button));
+    c.SetEnabled(true);
+    EXPECT_EQ(c.cboItems()->palette().color(QPalette::Base), c.palette().color(QPalette::Base));
+}
