@@ -1,5 +1,6 @@
 #include "breakfill/services/cCSVFile.h"
 
+#include "breakfill/services/modFiles.h"
 #include "platform/base/Clock.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
@@ -9,37 +10,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QVersionNumber>
 
 namespace {
 
 const QChar kQuote = QLatin1Char('"');
-
-// Windows-1252 bytes 0x80 to 0x9F; the rest of the code page is Latin-1.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString DecodeCp1252(QByteArrayView bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
-    }
-    return out;
-}
-
-bool IsValidUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder.decode(bytes);
-    Q_UNUSED(decoded);
-    return !decoder.hasError();
-}
 
 // Trims blanks only: a tab separator in a header value must survive.
 QString TrimBlanks(const QString& text)
@@ -200,12 +175,11 @@ qint32 cCSVFile::OpenFile(const QString& fileName, const QString& separator)
     QFile in(fileName);
     if (QFileInfo(fileName).isDir() || !in.open(QIODevice::ReadOnly))
         return csvOpenFailed;
-    mIn = in.readAll();
+    mIn = modFiles::DecodeText(in.readAll());
     in.close();
     mInPos = 0;
-    if (mIn.startsWith("\xEF\xBB\xBF"))
-        mInPos = 3;
-    mInIsUtf8 = IsValidUtf8(mIn);
+    if (mIn.startsWith(QChar(0xFEFF)))
+        mInPos = 1;
     mFileMode = csvModeReading; // NextLine reads only in this mode
 
     QString line;
@@ -269,14 +243,13 @@ bool cCSVFile::NextLine(QString& line)
     line.clear();
     if (mFileMode != csvModeReading || mInPos >= mIn.size())
         return false;
-    qsizetype end = mIn.indexOf('\n', mInPos);
+    qsizetype end = mIn.indexOf(QLatin1Char('\n'), mInPos);
     const qsizetype next = end < 0 ? mIn.size() : end + 1;
     if (end < 0)
         end = mIn.size();
-    QByteArray raw = mIn.mid(mInPos, end - mInPos);
+    line = mIn.mid(mInPos, end - mInPos);
     mInPos = next;
-    raw.replace("\r", "");
-    line = mInIsUtf8 ? QString::fromUtf8(raw) : DecodeCp1252(raw);
+    line.remove(QLatin1Char('\r'));
     return true;
 }
 

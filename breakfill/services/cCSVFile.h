@@ -115,9 +115,8 @@ private:
     static QString SeparatorForExtension(const QString& fileName, const QString& otherwise);
 
     std::unique_ptr<QSaveFile> mOut;
-    QByteArray mIn;      // whole file being read
+    QString mIn; // whole file being read
     qsizetype mInPos = 0;
-    bool mInIsUtf8 = true;
     bool mHeaderExists = false;
 
     QString mFilename;

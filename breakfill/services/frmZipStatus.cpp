@@ -1,8 +1,11 @@
 #include "breakfill/services/frmZipStatus.h"
 
+#include "platform/ui/UiService.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -70,6 +73,19 @@ int frmZipStatus::MinorProgress() const
 int frmZipStatus::MajorProgress() const
 {
     return prgMajor->value();
+}
+
+cUnzip::ProgressHandler frmZipStatus::ProgressHandler()
+{
+    QPointer<frmZipStatus> window(this);
+    return [window](int minor, int major) {
+        if (!window)
+            return true; // the window went; the work goes on
+        window->SetMinorProgress(minor);
+        window->SetMajorProgress(major);
+        platform::Ui().DoEvents();
+        return window && !window->Cancelled();
+    };
 }
 
 void frmZipStatus::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "breakfill/services/cUnzip.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -19,6 +21,10 @@ public:
     void SetMajorProgress(int value);
     int MinorProgress() const;
     int MajorProgress() const;
+
+    // For an unzip object: shows its progress on the bars, lets the window system run, and
+    // stops the work once Cancel was pressed.
+    cUnzip::ProgressHandler ProgressHandler();
 
     bool Cancelled() const { return mCancelled; }
     void SetCancelled(bool value) { mCancelled = value; }

@@ -256,3 +256,22 @@ TEST(ZipStatus, BarsAreClampedAndCancelIsAFlag)
     EXPECT_FALSE(window.Cancelled()); // reopening starts afresh
     window.close();
 }
+
+TEST(ZipStatus, FollowsAnExtractionAndStopsItOnCancel)
+{
+    bftest::TempDataRoot root;
+    const QString archive = root.File("p.zip");
+    ASSERT_TRUE(MakeZip(archive, {{"a.xml", QByteArray(100000, 'a')}, {"b.xml", QByteArray(100000, 'b')}}));
+    frmZipStatus window;
+    window.show();
+    cUnzip unzip;
+    unzip.SetProgressHandler(window.ProgressHandler());
+    ASSERT_EQ(ZIPFunctions::ExtractFromZip(archive, root.File("d1"), "*.xml", unzip), 0);
+    EXPECT_EQ(window.MinorProgress(), 100);
+    EXPECT_EQ(window.MajorProgress(), 100);
+
+    window.cmdCancel->click();
+    EXPECT_EQ(ZIPFunctions::ExtractFromZip(archive, root.File("d2"), "*.xml", unzip), cUnzip::uzCancelled);
+    EXPECT_TRUE(FilesBelow(root.File("d2")).isEmpty());
+    window.close();
+}
