@@ -107,6 +107,7 @@ void RowSet::Close()
     mTable.clear();
     mKeyColumn.clear();
     mFields.clear();
+    mFieldIndex.clear();
     mRows.clear();
     mPos = -1;
     mOpen = false;
@@ -130,8 +131,11 @@ QVariant RowSet::Value(const QString& name) const
     if (EndOfSet())
         return {};
     const QSqlRecord& row = mRows[static_cast<size_t>(mPos)];
-    const int i = row.indexOf(name);
-    if (i < 0)
+    auto cached = mFieldIndex.constFind(name);
+    if (cached == mFieldIndex.constEnd())
+        cached = mFieldIndex.insert(name, row.indexOf(name));
+    const int i = cached.value();
+    if (i < 0 || i >= row.count())
         return {};
     return row.value(i);
 }

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <QHash>
 #include <QVariantList>
 #include <vector>
 
@@ -73,6 +74,8 @@ private:
     QString mTable;
     QString mKeyColumn;
     QSqlRecord mFields;
+    // Field positions by the names callers ask for: a row is read field by field by name.
+    mutable QHash<QString, int> mFieldIndex;
     std::vector<QSqlRecord> mRows;
     int mPos = -1;
     bool mOpen = false;
