@@ -15,7 +15,7 @@ using GraphicsHandle = std::variant<std::monostate, QImage, QPixmap, QPicture, Q
 // A picture object wrapping one graphics object; it owns what it holds.
 class StdPicture {
 public:
-    // Picture types as the design numbers them.
+    // Picture types, numbered as picture objects number them.
     enum enPictureType : qint16 {
         vbPicTypeNone = 0,
         vbPicTypeBitmap = 1,

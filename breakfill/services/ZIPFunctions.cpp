@@ -16,7 +16,7 @@ qint16 ExtractFromZip(const QString& archivePath, const QString& destinationFold
 
     unzip.SetZipFile(archivePath);
     unzip.SetDestination(destinationFolder);
-    unzip.SetFileSpec(filePattern);
+    unzip.SetFilePattern(filePattern);
     unzip.SetAction(cUnzip::uzActionExtract);
     return unzip.ErrorCode();
 }

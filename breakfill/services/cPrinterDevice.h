@@ -49,7 +49,7 @@ public:
     bool FontUnderline() const { return mFont.underline(); }
     void SetFontUnderline(bool on) { mFont.setUnderline(on); }
 
-    // Pen: width in printer pixels; the draw mode and style are kept as the design numbers them
+    // Pen: width in printer pixels; the draw mode and style are kept as the printer numbers them
     // (13 copy pen, 0 solid), lines are drawn in black.
     int DrawWidth() const { return mDrawWidth; }
     void SetDrawWidth(int pixels) { mDrawWidth = pixels; }

@@ -69,9 +69,9 @@ bool cUnzip::IsSafeEntryName(const QString& name)
     return true;
 }
 
-bool cUnzip::MatchesFileSpec(const QString& fileName, const QString& fileSpec)
+bool cUnzip::MatchesFilePattern(const QString& fileName, const QString& filePattern)
 {
-    const QStringList patterns = fileSpec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList patterns = filePattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (patterns.isEmpty())
         return true;
     for (const QString& p : patterns) {
@@ -217,11 +217,11 @@ qint16 cUnzip::Extract()
     std::vector<Planned> plan;
     for (const Planned& p : all) {
         const QString ownName = p.name.section(QLatin1Char('/'), -1);
-        if (!ownName.isEmpty() && MatchesFileSpec(ownName, mFileSpec))
+        if (!ownName.isEmpty() && MatchesFilePattern(ownName, mFilePattern))
             plan.push_back(p);
     }
     if (plan.empty())
-        return Fail(uzNoMatchingFiles, mFileSpec);
+        return Fail(uzNoMatchingFiles, mFilePattern);
 
     if (mDestination.isEmpty() || !QDir().mkpath(mDestination))
         return Fail(uzNoDestination, mDestination);

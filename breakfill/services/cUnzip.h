@@ -39,8 +39,8 @@ public:
     void SetDestination(const QString& folder) { mDestination = folder; }
     // Wildcards "*" and "?", matched without regard to case against each entry's own name;
     // several patterns may be separated by ";". Empty matches every file.
-    QString FileSpec() const { return mFileSpec; }
-    void SetFileSpec(const QString& pattern) { mFileSpec = pattern; }
+    QString FilePattern() const { return mFilePattern; }
+    void SetFilePattern(const QString& pattern) { mFilePattern = pattern; }
     // Entries land straight in the destination, without their folders.
     bool NoDirectoryNames() const { return mNoDirectoryNames; }
     void SetNoDirectoryNames(bool on) { mNoDirectoryNames = on; }
@@ -73,7 +73,7 @@ public:
     // The checks on their own, for callers that read archives themselves.
     // An entry name that stays inside a folder: relative, no drive, no "..".
     static bool IsSafeEntryName(const QString& name);
-    static bool MatchesFileSpec(const QString& fileName, const QString& fileSpec);
+    static bool MatchesFilePattern(const QString& fileName, const QString& filePattern);
 
 private:
     qint16 Check();
@@ -82,7 +82,7 @@ private:
 
     QString mZipFile;
     QString mDestination;
-    QString mFileSpec;
+    QString mFilePattern;
     bool mNoDirectoryNames = false;
     bool mOverwrite = false;
     qint64 mMaxEntrySize = qint64(2) << 30;
