@@ -142,6 +142,18 @@ uDateRange::uDateRange(QWidget* parent)
         mMonthPicker->hide();
     });
 
+    // The boxes' design sizes hold a full date in the usual 8-point dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    mFont = mFrameFont = small;
+    SetFont(small);
+    SetFrameFont(small);
+    for (auto* box : {mStartDate, mEndDate})
+        connect(box, &QLineEdit::textChanged, box, [box] {
+            if (!box->hasFocus())
+                box->setCursorPosition(0);
+        });
+
     mEarliest = {DefaultEarliestDay, 0.0f};
     mLatest = {DefaultLatestDay, LastSecond};
     const qint32 today = cTimeFunctions::DayFromDate(platform::Clock::Today());
