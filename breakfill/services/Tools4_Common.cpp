@@ -32,14 +32,6 @@ QString dayText(qint32 day)
     return cTimeFunctions::DateFromDay(day).toString("yyyy-MM-dd");
 }
 
-bool appendLine(const QString& fileName, const QString& line)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    return file.write((line + "\r\n").toUtf8()) >= 0;
-}
-
 } // namespace
 
 bool StartApplicationLog(const QString& Folder, qint32 Mode)
@@ -107,13 +99,13 @@ void WriteApplicationLog(const QString& Category, const QString& Text)
                                   platform::vbExclamation | platform::vbOKOnly, cGeneralFunctions::AppTitle());
         warned() = true;
         DebugTrace("AppLog: " + line, 5, vmNone);
-        appendLine(FallbackApplicationLogFile(), line);
+        cGeneralFunctions::WriteTextToFile(FallbackApplicationLogFile(), true, line);
         return;
     }
     if ((g.gApplicationLogMode & alDaily) && today() != g.gApplicationLogDate)
         NewApplicationLogFile();
     DebugTrace("AppLog: " + line, 5, vmNone);
-    appendLine(g.gApplicationLogFile, line);
+    cGeneralFunctions::WriteTextToFile(g.gApplicationLogFile, true, line);
 }
 
 void ResetApplicationLogWarning()

@@ -56,6 +56,20 @@ TEST(Trace, NestedLinesAtLevelTenCarryMemoryFigures)
     }
 }
 
+TEST(Trace, NestedLinesAtLevelTenWithoutMemoryFiguresAreExact)
+{
+    ServicesEnvironment env;
+    tyOSVersionInfo other;
+    other.PlatformId = 1;
+    cSystemFunctions::SetWindowsVersion(other);
+    const QString file = env.TraceInto(10);
+    NestedSequence();
+    EXPECT_EQ(ServicesEnvironment::Lines(file),
+              QStringList({"14:03:27.41 Start modTest:Outer", "14:03:27.41     middle line",
+                           "14:03:27.41     Start modTest:Inner", "14:03:27.41         deep line",
+                           "14:03:27.41     Exit modTest:Inner - No Reference", "14:03:27.41 Finish modTest:Outer"}));
+}
+
 TEST(Trace, NoMemoryFiguresOutsideTheNtFamilyOrAtLevelMinusOne)
 {
     ServicesEnvironment env;
