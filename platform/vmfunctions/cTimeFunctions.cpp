@@ -288,7 +288,9 @@ QString cTimeFunctions::FormatTime(double seconds, int format)
         seconds = 0;
     if (seconds < 0)
         return "-" + FormatTime(-seconds, format);
-    const qint64 hundredths = cut(seconds * 100.0);
+    // Hundredths are rounded (a single-precision time such as 1.29 is 1.2899999 as a
+    // double); whole seconds are then cut, so 59.6 seconds never shows as a minute.
+    const qint64 hundredths = static_cast<qint64>(std::nearbyint(seconds * 100.0));
     const qint64 whole = hundredths / 100;
     const qint64 h = whole / 3600;
     const qint64 m = (whole / 60) % 60;
