@@ -2,6 +2,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -221,4 +222,20 @@ TEST(GeneralFunctions, WriteTextToFileAppendsLines)
     ASSERT_TRUE(cGeneralFunctions::WriteTextToFile(path, false, "only"));
     EXPECT_EQ(bftest::ReadFile(path), "only\r\n");
     EXPECT_FALSE(cGeneralFunctions::WriteTextToFile("", true, "x"));
+}
+
+TEST(GeneralFunctions, ProgramsStartWithoutAShell)
+{
+    bftest::TempDataRoot root;
+    int code = -5;
+    ASSERT_TRUE(cGeneralFunctions::StartProgram("/bin/sh", {"-c", "exit 3"}, true, &code));
+    EXPECT_EQ(code, 3);
+    // An argument is handed over as it stands: nothing in it runs.
+    const QString marker = root.File("marker");
+    ASSERT_TRUE(cGeneralFunctions::StartProgram("/bin/echo", {"x; touch " + marker}, true, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_FALSE(cGeneralFunctions::StartProgram(root.File("no-such-program"), {}, true, &code));
+    EXPECT_EQ(code, -1);
+    EXPECT_FALSE(cGeneralFunctions::StartProgram("", {}, false));
 }
