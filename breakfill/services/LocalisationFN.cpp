@@ -14,7 +14,6 @@
 #include <QWidget>
 #include <cmath>
 #include <langinfo.h>
-#include <clocale>
 
 QString tyLanguage::Text(qint32 id) const
 {
@@ -194,9 +193,9 @@ QString TrimAtNull(const QString& Text)
     return nul < 0 ? Text : Text.left(nul);
 }
 
+// Qt has set the process locale from the environment by the time this runs.
 QString SystemCodePage()
 {
-    std::setlocale(LC_CTYPE, "");
     QString codeset = QString::fromLatin1(nl_langinfo(CODESET)).toUpper().remove('-').remove('_');
     if (codeset == "UTF8")
         return "65001";
