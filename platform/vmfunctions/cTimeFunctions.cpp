@@ -326,7 +326,7 @@ QString cTimeFunctions::FormatDateTime(const tyDateTime& value, int format)
     return date + " " + FormatTime(n.Time, format);
 }
 
-QString cTimeFunctions::FormatDate(const QDateTime& value, const QString& vbPattern)
+QString cTimeFunctions::FormatDate(const QDateTime& value, const QString& vbPattern, const QLocale& locale)
 {
     if (!value.isValid())
         return {};
@@ -388,7 +388,6 @@ QString cTimeFunctions::FormatDate(const QDateTime& value, const QString& vbPatt
         if (minutes)
             tokens[k].kind = 'n';
     }
-    const QLocale locale;
     const QDate d = value.date();
     const QTime t = value.time();
     QString out;

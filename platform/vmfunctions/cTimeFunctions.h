@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 // The time helper object of the outside helper library: every date conversion of the
@@ -91,8 +92,10 @@ public:
     // format 0 the date alone. Empty for an empty record.
     static QString FormatDateTime(const tyDateTime& value, int format = 14);
     // A date-time by a VB pattern: d dd ddd dddd, m mm mmm mmmm (minutes after h or
-    // before s), yy yyyy, h hh, n nn, s ss, AM/PM, "quoted" and \literal text.
-    static QString FormatDate(const QDateTime& value, const QString& vbPattern);
+    // before s), yy yyyy, h hh, n nn, s ss, AM/PM, "quoted" and \literal text. Names of
+    // days and months (and ddddd / dddddd) come from the locale: pass QLocale::c() for
+    // text that is stored or read by a machine (SQL literals, file names).
+    static QString FormatDate(const QDateTime& value, const QString& vbPattern, const QLocale& locale = QLocale());
 
     // --- waiting ------------------------------------------------------------------------
     // Waits the seconds (measured by a monotonic timer, not the injectable clock), letting

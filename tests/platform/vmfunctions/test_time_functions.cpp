@@ -215,9 +215,13 @@ TEST(TimeFunctions, VbDatePatterns)
         {"h:n:s a/p", "2:3:7 p"},
         {"\"Day\" d", "Day 19"},
         {"\\d d", "d 19"},
+        {"mmm d yyyy hh:nn:ss", "Dec 19 2026 14:03:07"},
+        {"dddd, mmmm d", "Saturday, December 19"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cTimeFunctions::FormatDate(when, c.pattern), c.text) << c.pattern;
+        EXPECT_EQ(cTimeFunctions::FormatDate(when, c.pattern, QLocale::c()), c.text) << c.pattern;
+    // Shown text takes the names of the locale asked for.
+    EXPECT_EQ(cTimeFunctions::FormatDate(when, "mmmm", QLocale(QLocale::German)), "Dezember");
 }
 
 TEST(TimeFunctions, IsoTextsAreParsed)
