@@ -4,6 +4,7 @@
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IAudiowallSettings.h"
 #include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IHardDiskSearch.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,10 @@ public:
     virtual QString CartPictureFile(const QString& cart, qint32 number, bool resized) const = 0;
     // Copies a picture file in as the cart's picture Number (1 to count + 1).
     virtual bool SetCartPicture(const QString& cart, qint32 number, const QString& sourceFile) = 0;
+
+    // A new search of the carts (see IHardDiskSearch); it uses this object, which must
+    // outlive it.
+    virtual std::shared_ptr<IHardDiskSearch> NewHardDiskSearch() const = 0;
 
     // Listeners hear of saved and deleted carts while attached.
     virtual void AttachCallback(IAudioCallback* callback) = 0;

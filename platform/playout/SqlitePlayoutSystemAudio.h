@@ -39,7 +39,7 @@ public:
     // The plain form of a usable cart number ("0042" -> "42"), "" otherwise.
     QString NormaliseCart(const QString& text) const;
 
-    qint32 CapabilityBits() const override { return pscNumericCarts; }
+    qint32 CapabilityBits() const override { return pscNumericCarts | pscBackgroundSearch; }
     IAudiowallSettings& AudiowallSettings() override { return mAudiowall; }
     std::shared_ptr<IAudioSettings> AudioSettings() const override { return mAudioSettings; }
     void SetAudioSettings(std::shared_ptr<IAudioSettings> settings) override { mAudioSettings = std::move(settings); }
@@ -66,6 +66,11 @@ public:
     qint16 CartPictureCount(const QString& cart) const override;
     QString CartPictureFile(const QString& cart, qint32 number, bool resized) const override;
     bool SetCartPicture(const QString& cart, qint32 number, const QString& sourceFile) override;
+
+    std::shared_ptr<IHardDiskSearch> NewHardDiskSearch() const override
+    {
+        return std::make_shared<IHardDiskSearch>(*this);
+    }
 
     void AttachCallback(IAudioCallback* callback) override;
     void DetachCallback(IAudioCallback* callback) override;

@@ -1,0 +1,198 @@
+#include "platform/playout/IHardDiskSearch.h"
+
+#include "platform/playout/IPlayoutSystemAudio.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+// Name="value" or Name=value items separated by blanks; false for a text that is neither.
+bool splitItems(const QString& text, QHash<QString, QString>& out)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        const int eq = text.indexOf('=', i);
+        if (eq <= i)
+            return false;
+        const QString name = text.mid(i, eq - i).trimmed().toLower();
+        if (name.contains(' '))
+            return false;
+        i = eq + 1;
+        QString value;
+        if (i < n && text[i] == '"') {
+            const int close = text.indexOf('"', i + 1);
+            if (close < 0)
+                return false;
+            value = text.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const int start = i;
+            while (i < n && !text[i].isSpace())
+                ++i;
+            value = text.mid(start, i - start);
+        }
+        value.replace("{22}", "\"");
+        out.insert(name, value);
+    }
+    return true;
+}
+
+bool flag(const QHash<QString, QString>& v, const char* name)
+{
+    return v.value(QString(name).toLower()).trimmed().toInt() != 0;
+}
+
+bool containsWord(const QStringList& fields, const QString& word, bool soundex)
+{
+    for (const QString& f : fields) {
+        if (f.contains(word, Qt::CaseInsensitive))
+            return true;
+        if (soundex) {
+            const QString code = IHardDiskSearch::Soundex(word);
+            if (code.isEmpty())
+                continue;
+            for (const QString& w : f.split(QRegularExpression("[^\\p{L}]+"), Qt::SkipEmptyParts)) {
+                if (IHardDiskSearch::Soundex(w) == code)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString IHardDiskSearch::Soundex(const QString& word)
+{
+    static const char* const codes = "01230120022455012623010202"; // a..z
+    QString letters;
+    for (QChar c : word) {
+        const QChar l = c.toLower();
+        if (l >= 'a' && l <= 'z')
+            letters += l;
+    }
+    if (letters.isEmpty())
+        return {};
+    QString out(letters[0].toUpper());
+    char last = codes[letters[0].unicode() - 'a'];
+    for (int i = 1; i < letters.size() && out.size() < 4; ++i) {
+        const QChar l = letters[i];
+        const char code = codes[l.unicode() - 'a'];
+        if (code != '0' && code != last)
+            out += QChar(code);
+        // h and w do not part two letters of one code; vowels do.
+        if (l != 'h' && l != 'w')
+            last = code;
+    }
+    while (out.size() < 4)
+        out += '0';
+    return out;
+}
+
+std::optional<IHardDiskSearch::Criteria> IHardDiskSearch::ParseCriteria(const QString& text)
+{
+    QHash<QString, QString> v;
+    if (!splitItems(text, v))
+        return std::nullopt;
+    Criteria c;
+    c.title = flag(v, "SearchTitle");
+    c.artists = flag(v, "SearchArtists");
+    c.descriptions = flag(v, "SearchDescriptions");
+    c.notes = flag(v, "SearchNotes");
+    c.copyright = flag(v, "SearchCopyright");
+    c.soundex = flag(v, "SearchSoundEx");
+    c.rangeStart = v.value("hdrangestart").trimmed();
+    c.rangeEnd = v.value("hdrangeend").trimmed();
+    c.words = v.value("searchstring").split(' ', Qt::SkipEmptyParts);
+    bool ok = true;
+    if (v.contains("stlen")) {
+        c.minLength = v.value("stlen").toFloat(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (v.contains("endlen")) {
+        c.maxLength = v.value("endlen").toFloat(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (v.contains("endingtype")) {
+        c.endingType = v.value("endingtype").toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return c;
+}
+
+bool IHardDiskSearch::Matches(const IHardDiskItem& item, const Criteria& c)
+{
+    if (c.minLength && item.Length() < *c.minLength)
+        return false;
+    if (c.maxLength && item.Length() > *c.maxLength)
+        return false;
+    if (c.endingType && item.ItemEndType() != *c.endingType)
+        return false;
+    if (c.words.isEmpty())
+        return true;
+    QStringList fields;
+    const bool anyField = c.title || c.artists || c.descriptions || c.notes || c.copyright;
+    if (c.title || !anyField)
+        fields << item.ItemTitle();
+    for (int i = 1; i <= 3; ++i) {
+        if (c.artists)
+            fields << item.ItemArtist(i);
+        if (c.descriptions)
+            fields << item.ItemDescription(i);
+    }
+    if (c.notes)
+        fields << item.ItemNotes();
+    if (c.copyright)
+        fields << item.Composer() << item.Performer() << item.Publisher() << item.RecordLabel() << item.ISRC()
+               << item.MusicTitle();
+    for (const QString& w : c.words) {
+        if (!containsWord(fields, w, c.soundex))
+            return false;
+    }
+    return true;
+}
+
+qint32 IHardDiskSearch::Search(const QString& criteria)
+{
+    mResults = std::make_shared<IHardDiskItemList>();
+    const auto c = ParseCriteria(criteria);
+    if (!c)
+        return -1;
+    const QStringList carts = mAudio.UsedCarts(c->rangeStart, c->rangeEnd);
+    mRunning = true;
+    if (mCallback)
+        mCallback->ProgressStart(kSearch, "Searching");
+    bool cancel = false;
+    for (int i = 0; i < carts.size() && !cancel; ++i) {
+        if (mCallback && i % 10 == 0) {
+            mCallback->Progress2(IAudioCallback::kSearchProgress, carts[i],
+                                 static_cast<qint16>(100 * i / carts.size()), cancel);
+            if (cancel)
+                break;
+        }
+        auto item = mAudio.HardDiskItem(carts[i], 3);
+        if (!item || !Matches(*item, *c))
+            continue;
+        mResults->Add(item);
+        if (mCallback && mOption == 1) {
+            IHardDiskItemList one;
+            one.Add(item);
+            mCallback->HardDiskItemsFound(one, cancel);
+        }
+    }
+    if (mCallback && mOption != 1 && !cancel && mResults->Count() > 0)
+        mCallback->HardDiskItemsFound(*mResults, cancel);
+    mRunning = false;
+    if (mCallback)
+        mCallback->ProgressEnd(kSearch, cancel ? "Stopped" : "Finished");
+    return mResults->Count();
+}

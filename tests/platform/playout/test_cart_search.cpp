@@ -1,0 +1,131 @@
+#include "platform/playout/IHardDiskSearch.h"
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using platform::SqlitePlayoutSystemAudio;
+
+namespace {
+
+class Finder : public IAudioCallback {
+public:
+    void HardDiskItemsFound(const IHardDiskItemList& items, bool& cancel) override
+    {
+        for (int i = 1; i <= items.Count(); ++i)
+            found << items.Item(i).Item->ItemReference();
+        cancel = stopAfterFirst;
+    }
+    void Progress2(qint32 code, const QString& text, qint16, bool&) override
+    {
+        if (code == kSearchProgress)
+            progressed << text;
+    }
+    void ProgressEnd(qint32, const QString& text) override { ended = text; }
+    QStringList found, progressed;
+    QString ended;
+    bool stopAfterFirst = false;
+};
+
+struct Cart {
+    const char* cart;
+    const char* title;
+    const char* artist;
+    const char* notes;
+    float length;
+};
+
+void fill(SqlitePlayoutSystemAudio& store)
+{
+    const Cart carts[] = {
+        {"10", "Summer Sale", "Robert Jones", "radio ad", 30},
+        {"11", "Winter Sale", "Rupert Smith", "", 20},
+        {"12", "Station Jingle", "", "summer version", 5},
+        {"200", "Summer Song", "Band", "", 180},
+    };
+    for (const Cart& c : carts) {
+        IHardDiskItem item;
+        item.SetItemTitle(c.title);
+        item.SetItemArtist(1, c.artist);
+        item.SetItemNotes(c.notes);
+        item.SetLength(c.length);
+        qint32 result = 0;
+        ASSERT_TRUE(store.SaveItem(c.cart, item, 0, result));
+    }
+}
+
+} // namespace
+
+TEST(CartSearch, CriteriaSelectFieldsRangeLengthAndSound)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio store(root.File("wall"), true);
+    ASSERT_TRUE(store.Open());
+    fill(store);
+    EXPECT_TRUE(store.CapabilityBits() & IPlayoutSystemAudio::pscBackgroundSearch);
+    struct Case { QString criteria; QString want; };
+    const Case cases[] = {
+        {"SearchTitle=\"1\" SearchString=\"summer\"", "10,200"},
+        {"SearchTitle=\"1\" SearchNotes=1 SearchString=\"summer\"", "10,12,200"},
+        {"SearchTitle=\"1\" HDRangeStart=\"1\" HDRangeEnd=\"100\" SearchString=\"summer\"", "10"},
+        {"SearchTitle=\"1\" SearchString=\"summer sale\"", "10"},
+        {"SearchArtists=\"1\" SearchString=\"robert\"", "10"},
+        {"SearchArtists=\"1\" SearchString=\"robert\" SearchSoundEx=\"1\"", "10,11"},
+        {"SearchTitle=\"1\" StLen=19 EndLen=31", "10,11"},
+        {"SearchTitle=\"0\" SearchString=\"jingle\"", "12"},
+        {"", "10,11,12,200"},
+    };
+    for (const auto& c : cases) {
+        auto search = store.NewHardDiskSearch();
+        Finder finder;
+        search->SetCallback(&finder);
+        search->SetOption(1);
+        const qint32 n = search->Search(c.criteria);
+        EXPECT_EQ(finder.found.join(','), c.want) << c.criteria.toStdString();
+        EXPECT_EQ(n, search->Results()->Count());
+        EXPECT_FALSE(search->IsRunning());
+        EXPECT_EQ(finder.ended, "Finished");
+    }
+}
+
+TEST(CartSearch, BadCriteriaAndStopping)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio store(root.File("wall"), true);
+    ASSERT_TRUE(store.Open());
+    fill(store);
+    auto search = store.NewHardDiskSearch();
+    for (const QString& bad : {QString("SearchString=\"open"), QString("=x"), QString("StLen=abc")})
+        EXPECT_EQ(search->Search(bad), -1) << bad.toStdString();
+    Finder finder;
+    finder.stopAfterFirst = true;
+    search->SetCallback(&finder);
+    search->SetOption(1);
+    EXPECT_EQ(search->Search("SearchTitle=1"), 1);
+    EXPECT_EQ(finder.found, QStringList{"10"});
+    EXPECT_EQ(finder.ended, "Stopped");
+    EXPECT_EQ(finder.progressed, QStringList{"10"});
+
+    // Without option 1 the finds come once, at the end.
+    Finder all;
+    search->SetCallback(&all);
+    search->SetOption(0);
+    EXPECT_EQ(search->Search("SearchString=\"Sale\""), 2);
+    EXPECT_EQ(all.found, (QStringList{"10", "11"}));
+    // A quote inside a value travels as {22}.
+    IHardDiskItem quoted;
+    quoted.SetItemTitle("The \"Big\" Show");
+    qint32 result = 0;
+    ASSERT_TRUE(store.SaveItem("300", quoted, 0, result));
+    EXPECT_EQ(search->Search("SearchTitle=\"1\" SearchString=\"{22}Big{22}\""), 1);
+}
+
+TEST(CartSearch, SoundCodes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Robert", "R163"}, {"Rupert", "R163"}, {"Ashcraft", "A261"}, {"Tymczak", "T522"},
+        {"Pfister", "P236"}, {"Lee", "L000"}, {"123", ""},
+    };
+    for (const auto& [word, code] : cases)
+        EXPECT_EQ(IHardDiskSearch::Soundex(word), code) << word;
+}
