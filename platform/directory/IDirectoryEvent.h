@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vmfunctions/cTimeFunctions.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -18,4 +20,6 @@ struct IDirectoryEvent {
     QDateTime Time;
     // The same instant as a day serial (days since 30 December 1899, time as the fraction).
     double TimeSerial = 0;
+
+    tyDateTime DateTime() const { return cTimeFunctions::FromDate(TimeSerial); }
 };

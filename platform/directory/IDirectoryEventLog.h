@@ -25,6 +25,12 @@ public:
     // application's.
     virtual std::vector<IDirectoryEvent> Search(const QDateTime& from, const QDateTime& to, qint32 application = 0,
                                                 qint32 reserved = 0) const = 0;
+    // The same between two tyDateTime records.
+    std::vector<IDirectoryEvent> Search(const tyDateTime& from, const tyDateTime& to, qint32 application = 0,
+                                        qint32 reserved = 0) const
+    {
+        return Search(cTimeFunctions::ToQDateTime(from), cTimeFunctions::ToQDateTime(to), application, reserved);
+    }
     // The actions an application has logged: (text, action code), sorted by text.
     virtual std::vector<std::pair<QString, qint32>> ActionList(qint32 application) const = 0;
 };

@@ -2,13 +2,13 @@
 
 #include "platform/base/Clock.h"
 #include "platform/directory/SqliteDirectory.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QSqlQuery>
 
 namespace platform {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 
 QString nn(const QString& s)
@@ -16,19 +16,6 @@ QString nn(const QString& s)
     return s.isNull() ? QString("") : s;
 }
 } // namespace
-
-double SqliteDirectoryEventLog::ToSerial(const QDateTime& t)
-{
-    return static_cast<double>(kEpoch.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / kMsPerDay;
-}
-
-QDateTime SqliteDirectoryEventLog::FromSerial(double serial)
-{
-    const qint64 ms = static_cast<qint64>(serial * kMsPerDay + (serial >= 0 ? 0.5 : -0.5));
-    const qint64 days = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
-    const qint64 rest = ms - days * 86400000;
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
-}
 
 bool SqliteDirectoryEventLog::write(qint32 category, qint32 eventType, const QString& action, const QString& area,
                                     qint32 success, const QString& loginName, bool system)
@@ -47,7 +34,7 @@ bool SqliteDirectoryEventLog::write(qint32 category, qint32 eventType, const QSt
     q.addBindValue(nn(mDirectory.ComputerName()));
     q.addBindValue(nn(mDirectory.OperatingSystemUser()));
     q.addBindValue(system ? 1 : 0);
-    q.addBindValue(ToSerial(Clock::Now()));
+    q.addBindValue(cTimeFunctions::QDateTimeToDate(Clock::Now()));
     return q.exec();
 }
 
@@ -88,8 +75,8 @@ std::vector<IDirectoryEvent> SqliteDirectoryEventLog::Search(const QDateTime& fr
                       "EventTime <= ?%1 ORDER BY EventTime, Identifier")
                   .arg(application != 0 ? " AND ApplicationCode = ?" : ""));
     // A millisecond of slack either side: the serials are doubles.
-    q.addBindValue(ToSerial(from) - 0.5 / kMsPerDay);
-    q.addBindValue(ToSerial(to) + 0.5 / kMsPerDay);
+    q.addBindValue(cTimeFunctions::QDateTimeToDate(from) - 0.5 / kMsPerDay);
+    q.addBindValue(cTimeFunctions::QDateTimeToDate(to) + 0.5 / kMsPerDay);
     if (application != 0)
         q.addBindValue(application);
     if (!q.exec())
@@ -107,7 +94,7 @@ std::vector<IDirectoryEvent> SqliteDirectoryEventLog::Search(const QDateTime& fr
         e.OSLoginName = q.value(8).toString();
         e.SystemEvent = q.value(9).toInt() != 0;
         e.TimeSerial = q.value(10).toDouble();
-        e.Time = FromSerial(e.TimeSerial);
+        e.Time = cTimeFunctions::DateToQDateTime(e.TimeSerial);
         out.push_back(e);
     }
     return out;

@@ -15,6 +15,7 @@ public:
                      qint32 success, qint32 reserved = 0) override;
     void OpenLog(qint32 application, QObject* app = nullptr) override;
     void CloseLog(qint32 application, QObject* app = nullptr) override;
+    using IDirectoryEventLog::Search;
     std::vector<IDirectoryEvent> Search(const QDateTime& from, const QDateTime& to, qint32 application = 0,
                                         qint32 reserved = 0) const override;
     std::vector<std::pair<QString, qint32>> ActionList(qint32 application) const override;
@@ -22,10 +23,6 @@ public:
     // A record the directory writes about itself (log-in, log-out, opening, closing).
     bool WriteSystemRecord(qint32 category, qint32 eventType, const QString& action, const QString& area,
                            qint32 success, const QString& loginName);
-
-    // Day serials (days since 30 December 1899, time as the fraction) of local times.
-    static double ToSerial(const QDateTime& t);
-    static QDateTime FromSerial(double serial);
 
 private:
     bool write(qint32 category, qint32 eventType, const QString& action, const QString& area, qint32 success,

@@ -1,6 +1,7 @@
 #include "platform/tools/SampleWeek.h"
 
 #include "platform/stationdb/IStationDatabase.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QSqlDatabase>
 #include <cmath>
@@ -10,11 +11,9 @@ namespace platform {
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
-
 double daySerial(const QDate& d, double seconds)
 {
-    return static_cast<double>(kEpoch.daysTo(d)) + seconds / 86400.0;
+    return cTimeFunctions::DayFromDate(d) + seconds / cTimeFunctions::SecondsPerDay;
 }
 
 struct Slot {
@@ -70,7 +69,7 @@ SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, const QDate& start, in
     const double latest = db.LatestItemTime();
     if (latest > 0 && latest >= daySerial(start, 0)) {
         r.error = QString("The scheduled log already holds items up to %1; a sample log can only follow them")
-                      .arg(kEpoch.addDays(static_cast<qint64>(std::floor(latest))).toString("yyyy-MM-dd"));
+                      .arg(cTimeFunctions::DateFromDay(static_cast<qint32>(std::floor(latest))).toString("yyyy-MM-dd"));
         return r;
     }
     IScheduledLogItemPtr last = db.LastItem();

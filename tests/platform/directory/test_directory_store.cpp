@@ -1,4 +1,5 @@
 #include "platform/base/Clock.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/platform/directory/fixtures/DirectoryFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -232,6 +233,11 @@ TEST(DirectoryStore, EventRecordsRoundTripWithUserAndTime)
     EXPECT_FALSE(e.SystemEvent);
     EXPECT_EQ(e.Time, from);
     EXPECT_EQ(events[1].Success, 0);
+    const tyDateTime when = e.DateTime();
+    EXPECT_EQ(when.Date, cTimeFunctions::DayFromDate(QDate(2024, 3, 5)));
+    EXPECT_FLOAT_EQ(when.Time, 10 * 3600 + 31 * 60 + 15);
+    // The same records between two tyDateTime records.
+    EXPECT_EQ(log.Search(when, cTimeFunctions::AddSeconds(when, 60), 0).size(), 2u);
     EXPECT_EQ(events[1].ApplicationCode, 2);
 
     const auto mine = log.Search(QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QDateTime(QDate(2024, 3, 6), QTime(0, 0)), 4);
