@@ -3,10 +3,11 @@
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/frmGraphicsHolder.h"
+#include "breakfill/services/modDebug.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <algorithm>
 
 namespace GraphicFunctions {
@@ -27,23 +28,8 @@ int Channel(int value, float factor)
 
 QColor ToQColor(OLE_COLOR colour)
 {
-    if (colour & 0x80000000u) {
-        const QPalette pal = QGuiApplication::palette();
-        switch (colour & 0xFF) {
-        case 5: return pal.color(QPalette::Base);             // window background
-        case 6: return pal.color(QPalette::Shadow);           // window frame
-        case 8: return pal.color(QPalette::Text);             // window text
-        case 13: return pal.color(QPalette::Highlight);
-        case 14: return pal.color(QPalette::HighlightedText);
-        case 15: return pal.color(QPalette::Button);          // button face
-        case 16: return pal.color(QPalette::Dark);            // button shadow
-        case 17: return pal.color(QPalette::Disabled, QPalette::Text);
-        case 18: return pal.color(QPalette::ButtonText);
-        case 20: return pal.color(QPalette::Light);           // button highlight
-        default: return pal.color(QPalette::Window);
-        }
-    }
-    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    const quint32 rgb = cGeneralFunctions::OleColourToRGB(colour);
+    return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
 }
 
 qint32 FromQColor(const QColor& colour)
@@ -53,7 +39,7 @@ qint32 FromQColor(const QColor& colour)
 
 qint32 TranslateColour(OLE_COLOR colour)
 {
-    return (colour & 0x80000000u) ? FromQColor(ToQColor(colour)) : static_cast<qint32>(colour & 0xFFFFFF);
+    return static_cast<qint32>(cGeneralFunctions::OleColourToRGB(colour));
 }
 
 qint32 ApplyFactors(qint32 colour, const tyFactors& factors)
@@ -103,6 +89,7 @@ std::shared_ptr<cGraphicsRenderer> AcquireDefaultRenderer()
     if (!gSharedRenderer) {
         gSharedRenderer = std::make_shared<cGraphicsRenderer>();
         gSharedRenderer->SetIsGlobalRenderer(true);
+        DebugTrace("GraphicFunctions.AcquireDefaultRenderer: shared renderer created", 5);
     }
     ++gSharedUsers;
     return gSharedRenderer;
@@ -115,6 +102,7 @@ void ReleaseDefaultRenderer()
     if (--gSharedUsers <= 0) {
         gSharedUsers = 0;
         gSharedRenderer.reset();
+        DebugTrace("GraphicFunctions.ReleaseDefaultRenderer: last user gone, shared renderer dropped", 5);
     }
 }
 

@@ -1,13 +1,12 @@
 #include "controls/render/Twips.h"
 
-#include <cmath>
+#include "platform/vmfunctions/cGeneralFunctions.h"
 
 namespace Twips {
 
 qint32 RoundEven(double value)
 {
-    // nearbyint follows the default rounding mode, which is to nearest with ties to even.
-    return static_cast<qint32>(std::nearbyint(value));
+    return static_cast<qint32>(cGeneralFunctions::RoundHalfEven(value));
 }
 
 qint32 ToPixelsX(double twips) { return RoundEven(twips / TwipsPerPixelX); }

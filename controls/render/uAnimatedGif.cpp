@@ -3,6 +3,7 @@
 #include "controls/render/GIFFrameWriter.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
+#include "breakfill/services/modDebug.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -302,6 +303,8 @@ bool uAnimatedGif::LoadAnimatedGIF(const QString& FileName)
     const bool ok = LoadSequence();
     if (ok && (mStretch == gfsActualSize || mStretch == gfsScaleAlways || mStretch == gfsShrinkScaleToFit))
         Fit(mStretch);
+    if (!ok)
+        DebugTrace("uAnimatedGif.LoadAnimatedGIF: no picture from " + FileName, 5);
     return ok;
 }
 
