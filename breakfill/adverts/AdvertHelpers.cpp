@@ -1,6 +1,7 @@
 #include "breakfill/adverts/AdvertHelpers.h"
 
 #include "breakfill/services/Globals.h"
+#include "breakfill/services/modDates.h"
 #include "breakfill/services/modErrors.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -112,7 +113,7 @@ QString AppTitle()
 
 QString ToIsoText(double serial)
 {
-    return cTimeFunctions::DateToQDateTime(serial).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return modDates::DateTimeToISODate(cTimeFunctions::FromDate(serial));
 }
 
 bool FromIsoText(const QString& text, double& serial)

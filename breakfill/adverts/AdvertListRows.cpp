@@ -30,7 +30,8 @@ QString text(const RowSet& rs, const char* column)
 
 } // namespace
 
-std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, qint32 availability, bool& ok)
+std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, qint32 availability, bool& ok,
+                      QString* error)
 {
     std::vector<Row> rows;
     ok = false;
@@ -68,7 +69,8 @@ std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, q
 
     RowSet rs;
     if (!rs.Open(connection, platform::StationSqlDialect::For(connection).Sql(sql), values)) {
-        AdvertHelpers::Trace("AdvertListRows - " + rs.LastError());
+        if (error)
+            *error = rs.LastError();
         return rows;
     }
     ok = true;
@@ -117,9 +119,10 @@ bool Fill(QTreeWidget* list, const QSqlDatabase& connection, qint32 contactRefer
         return true;
     list->clear();
     bool ok = false;
-    const std::vector<Row> rows = Rows(connection, contactReference, availability, ok);
+    QString error;
+    const std::vector<Row> rows = Rows(connection, contactReference, availability, ok, &error);
     if (!ok) {
-        AdvertHelpers::ReportError("displaying the list of adverts", {}, false);
+        AdvertHelpers::ReportError("displaying the list of adverts", error, false);
         return false;
     }
     for (const Row& row : rows) {

@@ -25,8 +25,10 @@ struct Row {
 
 // The adverts of a contact (all contacts for 0 or less) under an availability code, in
 // reference order. Carts come from the program's playout audio object and client names
-// from its directory. Ok is false, and the rows empty, when the query failed.
-std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, qint32 availability, bool& ok);
+// from its directory. Ok is false, and the rows empty, when the query failed (Error then
+// holds the store's text).
+std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, qint32 availability, bool& ok,
+                      QString* error = nullptr);
 
 // Fills a list that has columns with the rows (keys kept as the item data of the first and
 // the client cell); a list without columns is left as it is. False when the query failed,

@@ -68,7 +68,8 @@ bool loadItems(cListItem& item, const QSqlDatabase& connection, const QString& c
     const QString where = QStringLiteral("[%1]=? AND [%2]<>? ORDER BY [%3]").arg(parent, key, sortBySortKey ? QStringLiteral("SortKey") : key);
     RowSet children;
     if (!children.OpenTable(connection, tableName, key, where, {item.ItemNumber(), item.ItemNumber()})) {
-        AdvertHelpers::ReportError("reading the contents of the " + tableName + " table using '" + where + "'",
+        AdvertHelpers::ReportError("reading the contents of the " + tableName + " table using 'SELECT * FROM [" + tableName
+                                       + "] WHERE " + where + "'",
                                    children.LastError(), false);
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include "platform/stationdb/StationSqlDialect.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -38,7 +37,7 @@ bool execute(QSqlQuery& query, const QString& sql, const QVariantList& values, Q
 
 } // namespace
 
-QString RowSet::quoted(const QString& identifier, bool) const
+QString RowSet::quoted(const QString& identifier) const
 {
     return platform::StationSqlDialect::For(mDb).Quote(identifier);
 }
@@ -83,8 +82,8 @@ bool RowSet::OpenTable(const QSqlDatabase& db, const QString& table, const QStri
     mLastError.clear();
     mLastErrorCode.clear();
     // The table's own field list carries the defined sizes that a result may not.
-    mFields = db.record(quoted(table, true));
-    QString sql = "SELECT * FROM " + quoted(table, true);
+    mFields = db.record(quoted(table));
+    QString sql = "SELECT * FROM " + quoted(table);
     if (!where.isEmpty())
         sql += " WHERE " + platform::StationSqlDialect::For(db).Sql(where);
     if (!run(sql, values, true)) {
@@ -195,7 +194,7 @@ bool RowSet::Update()
     QVariantList values;
     for (int i = 0; i < mPending.count(); ++i) {
         if (mDirty[static_cast<size_t>(i)]) {
-            columns << quoted(mPending.fieldName(i), false);
+            columns << quoted(mPending.fieldName(i));
             values << mPending.value(i);
         }
     }
@@ -215,7 +214,7 @@ bool RowSet::Update()
             QStringList marks;
             for (qsizetype i = 0; i < columns.size(); ++i)
                 marks << "?";
-            sql = "INSERT INTO " + quoted(mTable, true) + " (" + columns.join(",") + ") VALUES (" +
+            sql = "INSERT INTO " + quoted(mTable) + " (" + columns.join(",") + ") VALUES (" +
                   marks.join(",") + ")";
         }
     } else {
@@ -227,8 +226,8 @@ bool RowSet::Update()
         QStringList sets;
         for (const QString& c : columns)
             sets << c + "=?";
-        sql = "UPDATE " + quoted(mTable, true) + " SET " + sets.join(",") + " WHERE " +
-              quoted(mKeyColumn, false) + "=?";
+        sql = "UPDATE " + quoted(mTable) + " SET " + sets.join(",") + " WHERE " +
+              quoted(mKeyColumn) + "=?";
         values << row.value(mKeyColumn);
     }
     if (!execute(query, sql, values, mLastError, mLastErrorCode))
@@ -260,7 +259,7 @@ bool RowSet::Delete()
         return false;
     }
     QSqlQuery query(mDb);
-    if (!execute(query, "DELETE FROM " + quoted(mTable, true) + " WHERE " + quoted(mKeyColumn, false) + "=?",
+    if (!execute(query, "DELETE FROM " + quoted(mTable) + " WHERE " + quoted(mKeyColumn) + "=?",
                  {row.value(mKeyColumn)}, mLastError, mLastErrorCode))
         return false;
     mRows.erase(mRows.begin() + mPos);

@@ -13,7 +13,7 @@
 // classes walk a result: open, test for the end, read fields by name, move on. Opened on a
 // table with its key column it also adds, changes and deletes rows through bound statements,
 // so callers never splice values into SQL. Field names are matched without regard to case.
-// Knows nothing of any engine: identifiers are quoted by the connection's own driver.
+// Knows nothing of any engine: identifiers are quoted by the station database dialect.
 class RowSet {
 public:
     RowSet() = default;
@@ -68,7 +68,7 @@ public:
 
 private:
     bool run(const QString& sql, const QVariantList& values, bool keepRows);
-    QString quoted(const QString& identifier, bool table) const;
+    QString quoted(const QString& identifier) const;
 
     QSqlDatabase mDb;
     QString mTable;

@@ -1,6 +1,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 
 #include "breakfill/adverts/AdvertHelpers.h"
+#include "breakfill/adverts/AdvertListRows.h"
 #include "breakfill/adverts/DirectoryFNShared.h"
 #include "breakfill/adverts/RowSet.h"
 #include "breakfill/services/Globals.h"
@@ -157,12 +158,12 @@ bool cAdvertDatabase::WriteDatabaseSettings(bool withinCallersTransaction)
     const bool ok = DirectoryFNShared::SaveListToDatabase(mConnection, "AdvertCategories", 0, mCategories.get(), true, false, true)
                     && DirectoryFNShared::SaveListToDatabase(mConnection, "AdvertCollisions", 0, mCollisions.get(), true, false, true);
     if (own) {
-        if (ok)
-            mConnection.commit();
-        else
+        if (!ok || !mConnection.commit()) {
             mConnection.rollback();
+            return false;
+        }
     }
-    return true;
+    return ok;
 }
 
 QString cAdvertDatabase::CategoryName(qint32 index) const { return nameOf(mCategories, index); }
@@ -322,6 +323,11 @@ bool cAdvertDatabase::DeleteAdvert(qint32 reference, bool ask)
             audio->DeleteItem(cart);
     }
     return true;
+}
+
+void cAdvertDatabase::FillAdvertsListView(QTreeWidget* listView, qint32 contactReference, qint32 availability)
+{
+    AdvertListRows::Fill(listView, mConnection, contactReference, availability);
 }
 
 qint32 cAdvertDatabase::FindHDItemInDatabase(const QString& cart) const

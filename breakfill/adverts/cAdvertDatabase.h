@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QTreeWidget;
 // The adverts of the open station database. One instance is held in the program-wide
 // gAdvertDatabase; opening it sets the program-wide gStationDatabase and its settings.
 class cAdvertDatabase : public QObject {
@@ -24,7 +25,7 @@ public:
     bool OpenAdvertDatabase(const QString& databaseFolder, const QString& databaseServer, const QString& databaseName);
     void CloseAdvertDatabase();
     // Stores the category and collision-group names, in a transaction of its own unless
-    // the caller holds one on the connection.
+    // the caller holds one on the connection; false (nothing stored) when the store refused.
     bool WriteDatabaseSettings(bool withinCallersTransaction = false);
     // Nothing while no station database is open.
     IStationDatabaseInfoPtr DatabaseInfo() const;
@@ -56,6 +57,10 @@ public:
     bool DeleteAdvert(qint32 reference, bool ask);
     // The smallest key of the adverts that use the cart as main or tail cart, or 0.
     qint32 FindHDItemInDatabase(const QString& cart) const;
+
+    // Fills a contact window's adverts list: the adverts of a contact (all for 0 or less)
+    // under an availability code (see AdvertListRows).
+    void FillAdvertsListView(QTreeWidget* listView, qint32 contactReference, qint32 availability);
 
     // The open station database's connection, lent to the scheduler, the reports and the
     // advert windows; invalid while closed.

@@ -5,6 +5,7 @@
 #include "breakfill/adverts/RowSet.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/services/Globals.h"
+#include "breakfill/services/modFiles.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/stationdb/ScopedSqlConnection.h"
 #include "platform/stationdb/StationDatabaseNames.h"
@@ -16,7 +17,6 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace {
 
@@ -92,7 +92,9 @@ QString cImportDatabase::ResultsPage() const
 
 QString cImportDatabase::WriteResultsFile() const
 {
-    const QString path = QDir::temp().filePath("ImportResults-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".htm");
+    const QString path = GetTempFile(QString(), QStringLiteral("HTM"));
+    if (path.isEmpty())
+        return {};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};

@@ -123,6 +123,16 @@ TEST_P(AdvertListRowsTest, FillingAList)
 
     EXPECT_TRUE(AdvertListRows::Fill(&list, QSqlDatabase(), 0, -1)) << "no connection: nothing done";
     EXPECT_EQ(list.topLevelItemCount(), 1);
+
+    // The advert database's own member fills from its connection; a failing statement is
+    // reported and leaves the list empty.
+    Adverts().FillAdvertsListView(&list, 0, -1);
+    EXPECT_EQ(list.topLevelItemCount(), 1);
+    Exec("DROP TABLE [Adverts]");
+    Adverts().FillAdvertsListView(&list, 0, -1);
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    ASSERT_FALSE(mRoot.Ui().Messages().isEmpty());
+    EXPECT_TRUE(mRoot.Ui().Messages().last().startsWith("There was a problem displaying the list of adverts"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdvertListRowsTest, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), advtest::EngineName);

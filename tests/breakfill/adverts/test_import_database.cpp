@@ -46,6 +46,10 @@ const QString kGreen = " bgcolor=\"#00FF00\"";
 TEST_P(ImportTest, SoftGroupRenameAndCollisionConversion)
 {
     ASSERT_TRUE(OpenAdverts());
+    // An advert already there is not counted as imported.
+    cAdvert existing;
+    ASSERT_TRUE(Adverts().SaveAdvert(&existing));
+    ASSERT_LT(existing.Reference(), 5);
     ASSERT_TRUE(MakeOld({{"Advert.SoftCollision3", "Pubs"}},
                         {{5, "Old Five", QString(" x       x")}, {9, "Old Nine", QString("   ")}, {12, "Old Twelve", QVariant()}}));
     ASSERT_TRUE(Import());
@@ -69,6 +73,7 @@ TEST_P(ImportTest, SoftGroupRenameAndCollisionConversion)
     EXPECT_EQ(nine->Category(), 1);
     EXPECT_EQ(Scalar("SELECT [Collisions] FROM [Adverts] WHERE [Reference]=9").toString(), "   ") << "a blank text stays as copied";
     ASSERT_TRUE(Adverts().GetAdvert(12));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Adverts]").toInt(), 4);
 
     EXPECT_EQ(Table(), Row(kGreen, "Settings", "Imported Settings") + Row("", "Importing Adverts", "Found 3 adverts to import")
                            + Row(kGreen, "Importing Adverts", "Imported 3 adverts")
@@ -161,7 +166,7 @@ TEST(ImportResults, PageLayout)
 
     const QString path = import.WriteResultsFile();
     ASSERT_FALSE(path.isEmpty());
-    EXPECT_TRUE(path.endsWith(".htm"));
+    EXPECT_TRUE(path.endsWith(".HTM", Qt::CaseInsensitive));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), page);
