@@ -1,13 +1,16 @@
 #include "platform/playout/IHardDiskSearch.h"
 
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 namespace {
 
-// Name="value" or Name=value items separated by blanks; false for a text that is neither.
+// Whether the text is Name="value" or Name=value items separated by blanks; the names
+// found go to Names. The values are read with the helper library's reader, the one that
+// undoes its writer's escapes.
 bool splitItems(const QString& text, QHash<QString, QString>& out)
 {
     int i = 0;
@@ -37,15 +40,19 @@ bool splitItems(const QString& text, QHash<QString, QString>& out)
                 ++i;
             value = text.mid(start, i - start);
         }
-        value.replace("{22}", "\"");
         out.insert(name, value);
     }
     return true;
 }
 
-bool flag(const QHash<QString, QString>& v, const char* name)
+QString valueOf(const QString& text, const char* name)
 {
-    return v.value(QString(name).toLower()).trimmed().toInt() != 0;
+    return cGeneralFunctions::GetNamedValue(text, QString::fromLatin1(name), "=", true, " ");
+}
+
+bool flag(const QString& text, const char* name)
+{
+    return valueOf(text, name).trimmed().toInt() != 0;
 }
 
 bool containsWord(const QStringList& fields, const QString& word, bool soundex)
@@ -101,28 +108,29 @@ std::optional<IHardDiskSearch::Criteria> IHardDiskSearch::ParseCriteria(const QS
     if (!splitItems(text, v))
         return std::nullopt;
     Criteria c;
-    c.title = flag(v, "SearchTitle");
-    c.artists = flag(v, "SearchArtists");
-    c.descriptions = flag(v, "SearchDescriptions");
-    c.notes = flag(v, "SearchNotes");
-    c.copyright = flag(v, "SearchCopyright");
-    c.soundex = flag(v, "SearchSoundEx");
-    c.rangeStart = v.value("hdrangestart").trimmed();
-    c.rangeEnd = v.value("hdrangeend").trimmed();
-    c.words = v.value("searchstring").split(' ', Qt::SkipEmptyParts);
+    c.title = flag(text, "SearchTitle");
+    c.artists = flag(text, "SearchArtists");
+    c.descriptions = flag(text, "SearchDescriptions");
+    c.notes = flag(text, "SearchNotes");
+    c.copyright = flag(text, "SearchCopyright");
+    c.soundex = flag(text, "SearchSoundEx");
+    c.rangeStart = valueOf(text, "HDRangeStart").trimmed();
+    c.rangeEnd = valueOf(text, "HDRangeEnd").trimmed();
+    c.words = valueOf(text, "SearchString").split(' ', Qt::SkipEmptyParts);
+    // Numbers are written in the C locale ("." as the decimal point).
     bool ok = true;
     if (v.contains("stlen")) {
-        c.minLength = v.value("stlen").toFloat(&ok);
+        c.minLength = valueOf(text, "StLen").trimmed().toFloat(&ok);
         if (!ok)
             return std::nullopt;
     }
     if (v.contains("endlen")) {
-        c.maxLength = v.value("endlen").toFloat(&ok);
+        c.maxLength = valueOf(text, "EndLen").trimmed().toFloat(&ok);
         if (!ok)
             return std::nullopt;
     }
     if (v.contains("endingtype")) {
-        c.endingType = v.value("endingtype").toInt(&ok);
+        c.endingType = valueOf(text, "EndingType").trimmed().toInt(&ok);
         if (!ok)
             return std::nullopt;
     }

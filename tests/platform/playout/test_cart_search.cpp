@@ -1,5 +1,6 @@
 #include "platform/playout/IHardDiskSearch.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,13 @@ TEST(CartSearch, BadCriteriaAndStopping)
     qint32 result = 0;
     ASSERT_TRUE(store.SaveItem("300", quoted, 0, result));
     EXPECT_EQ(search->Search("SearchTitle=\"1\" SearchString=\"{22}Big{22}\""), 1);
+    // Criteria made by the helper library's writer, escapes and all, read back the same.
+    IHardDiskItem braces;
+    braces.SetItemTitle("Mix {Club Edit}");
+    ASSERT_TRUE(store.SaveItem("301", braces, 0, result));
+    QString criteria = cGeneralFunctions::SetNamedValue({}, "SearchTitle", "1", "=", true, " ");
+    criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchString", "{Club", "=", true, " ");
+    EXPECT_EQ(search->Search(criteria), 1) << criteria.toStdString();
 }
 
 TEST(CartSearch, SoundCodes)
