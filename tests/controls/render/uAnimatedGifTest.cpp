@@ -139,3 +139,58 @@ TEST(uAnimatedGif, StretchModesFitTheControl)
     EXPECT_TRUE(bag.Contains("Stretch"));
     EXPECT_FALSE(bag.Contains("Delay"));
 }
+
+TEST(uAnimatedGif, HidingPausesAndShowingResumes)
+{
+    QWidget form;
+    uAnimatedGif g(&form);
+    g.SetDelayAnimation(gfdNone);
+    form.show();
+    ASSERT_TRUE(g.LoadGIFBytes(ThreeFrames(std::nullopt)));
+    ASSERT_EQ(g.Action(), gfaPlay);
+    g.hide();
+    EXPECT_EQ(g.Action(), gfaPause);
+    g.show();
+    EXPECT_EQ(g.Action(), gfaPlay);
+    g.SetAction(gfaPause); // paused by the host: showing again resumes too
+    g.hide();
+    g.show();
+    EXPECT_EQ(g.Action(), gfaPlay);
+}
+
+TEST(uAnimatedGif, StretchOnAStoppedControlReturnsToFrameOne)
+{
+    uAnimatedGif g;
+    g.SetDelayAnimation(gfdDoNotAnimate);
+    ASSERT_TRUE(g.LoadGIFBytes(ThreeFrames(std::nullopt)));
+    g.BuildTick();
+    g.SetAction(gfaForward);
+    g.SetAction(gfaStop);
+    g.SetAction(gfaForward);
+    g.SetAction(gfaForward);
+    EXPECT_EQ(g.CurrentFrame(), 3);
+    g.SetAction(gfaStop);
+    EXPECT_EQ(g.CurrentFrame(), 1);
+    g.SetAction(gfaForward);
+    g.SetStretch(gfsStretch); // paused: stays paused where it is
+    EXPECT_EQ(g.Action(), gfaPause);
+    EXPECT_EQ(g.CurrentFrame(), 2);
+    g.SetAction(gfaStop);
+    g.SetStretch(gfsClip);
+    EXPECT_EQ(g.CurrentFrame(), 1);
+    EXPECT_EQ(g.Action(), gfaStop);
+}
+
+TEST(uAnimatedGif, RepaintRaisesFrameChangedEachTime)
+{
+    uAnimatedGif g;
+    g.resize(4, 4);
+    g.SetDelayAnimation(gfdDoNotAnimate);
+    ASSERT_TRUE(g.LoadGIFBytes(ThreeFrames(std::nullopt)));
+    g.BuildTick();
+    QSignalSpy changed(&g, &uAnimatedGif::FrameChanged);
+    g.RenderImage();
+    g.RenderImage();
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toInt(), 1);
+}

@@ -1,9 +1,12 @@
+#include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/base/Clock.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +151,24 @@ TEST_F(uDateRangeTest, HourBoxesTakeTwoDigitsFromTheKeyboard)
         QApplication::sendEvent(r.txtStartHour(), &press);
     }
     EXPECT_EQ(r.txtStartHour()->text(), "12");
+}
+
+TEST_F(uDateRangeTest, CalendarPicksTheCheckedRow)
+{
+    QWidget form;
+    uDateRange r(&form);
+    form.show();
+    const int closedHeight = r.height();
+    r.chkEndDate()->setChecked(true);
+    EXPECT_TRUE(r.monthPicker()->isVisible());
+    EXPECT_GT(r.height(), closedHeight); // the frame grows around the calendar
+    EXPECT_EQ(r.monthPicker()->selectedDate(), QDate(2026, 12, 21));
+    r.CalendarClicked(QDate(2027, 1, 5));
+    EXPECT_EQ(r.txtEndDate()->text(), "05 January 2027");
+    EXPECT_FALSE(r.monthPicker()->isVisible());
+    EXPECT_FALSE(r.chkEndDate()->isChecked());
+    EXPECT_EQ(r.height(), Twips::ToPixelsY(1065));
+    EXPECT_EQ(r.GetEndDate().Date, Day(2027, 1, 5));
 }
 
 TEST_F(uDateRangeTest, NeverNarrowerThanItsDesign)
