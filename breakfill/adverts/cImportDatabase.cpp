@@ -7,6 +7,7 @@
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/modFiles.h"
 #include "platform/playout/IPlayoutSystem.h"
+#include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/stationdb/ScopedSqlConnection.h"
 #include "platform/stationdb/StationDatabaseNames.h"
 #include "platform/stationdb/StationSqlDialect.h"
@@ -34,6 +35,56 @@ QString cImportDatabase::SourceFolder()
 {
     const auto& playout = Globals().gPlayoutSystem;
     return playout ? playout->DataPath(IPlayoutSystem::pdpMain) + "/Adverts" : QString();
+}
+
+QString cImportDatabase::sourcePath(const QString& sourceName)
+{
+    // The name is outside input: only a plain database name in the older databases' folder.
+    const QString plain = platform::StationDatabaseNames::StripExtension(sourceName);
+    const QString folder = SourceFolder();
+    if (folder.isEmpty() || !platform::StationDatabaseNames::IsValidName(plain))
+        return {};
+    const QString path = platform::StationDatabaseNames::FilePath(folder, plain);
+    if (!QFileInfo(path).isFile() || !platform::StationDatabaseNames::IsSqliteFile(path))
+        return {};
+    return path;
+}
+
+QString cImportDatabase::DefaultSourceDatabase()
+{
+    const auto& playout = Globals().gPlayoutSystem;
+    if (!playout)
+        return {};
+    const auto list = playout->NewStationDatabaseList();
+    const auto locator = list ? list->Locator() : nullptr;
+    if (!locator)
+        return {};
+    bool found = false;
+    const QString name = locator->DefaultDatabase(IStationDatabaseLocator::KindOldAdverts, SourceFolder(), QString(), found);
+    return found ? name : QString();
+}
+
+QString cImportDatabase::SourceLabel(const QString& sourceName)
+{
+    return sourcePath(sourceName).isEmpty() ? " (Missing: " + sourceName + ")" : " " + sourceName;
+}
+
+QString cImportDatabase::RunImport(const QString& sourceName, const QStringList& options, cAdvertDatabase& target,
+                                   bool& imported)
+{
+    imported = false;
+    if (sourceName.trimmed().isEmpty()) {
+        platform::Ui().MsgBox("You must select a Database to import from!", platform::vbExclamation, AdvertHelpers::AppTitle());
+        return {};
+    }
+    if (platform::Ui().MsgBox("Are you sure you want to import from the selected database?",
+                              platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                              AdvertHelpers::AppTitle()) != platform::vbYes)
+        return {};
+    BeginResults();
+    AddOptions(options);
+    imported = ImportV3AdvertsDatabase(sourceName, target);
+    return WriteResultsFile();
 }
 
 void cImportDatabase::BeginResults()
@@ -119,15 +170,8 @@ bool cImportDatabase::ImportV3AdvertsDatabase(const QString& sourceName, cAdvert
 {
     if (sourceName.isEmpty())
         return false;
-    // The name is outside input: only a plain database name in the older databases' folder.
-    const QString plain = platform::StationDatabaseNames::StripExtension(sourceName);
-    const QString folder = SourceFolder();
-    if (folder.isEmpty() || !platform::StationDatabaseNames::IsValidName(plain))
-        return false;
-    const QString path = platform::StationDatabaseNames::FilePath(folder, plain);
-    if (!QFileInfo(path).isFile() || !platform::StationDatabaseNames::IsSqliteFile(path))
-        return false;
-    return ImportV3AdvertsFile(path, sourceName, target);
+    const QString path = sourcePath(sourceName);
+    return !path.isEmpty() && ImportV3AdvertsFile(path, sourceName, target);
 }
 
 bool cImportDatabase::ImportV3AdvertsFile(const QString& path, const QString& sourceName, cAdvertDatabase& target)

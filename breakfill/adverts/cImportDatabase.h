@@ -16,6 +16,17 @@ public:
     // The folder of the older advert databases: playout data path 1 and "Adverts".
     static QString SourceFolder();
 
+    // The older advert database offered when the window opens (the only one in the folder,
+    // or the one with the default name); empty when there is none.
+    static QString DefaultSourceDatabase();
+    // The text shown for a chosen older database: " " and its name, or " (Missing: " and
+    // the name and ")" when it is not there.
+    static QString SourceLabel(const QString& sourceName);
+    // The import button's work: refuses an empty name, asks for confirmation, imports and
+    // writes the results page. The page's file to show, empty when the user did not
+    // confirm; Imported tells whether the import ran to its end.
+    QString RunImport(const QString& sourceName, const QStringList& options, cAdvertDatabase& target, bool& imported);
+
     // Empties the page and begins its head and tail.
     void BeginResults();
     // Adds the options block to the head; nothing for an empty list.
@@ -40,6 +51,8 @@ public:
     static QString ConvertCollisions(const QString& oldText);
 
 private:
+    static QString sourcePath(const QString& sourceName);
+
     QString mHead;
     QString mTable;
     QString mTail;

@@ -141,6 +141,40 @@ TEST_P(ImportTest, AnEmptyOldTableAndAMissingDatabase)
     EXPECT_EQ(Table(), "");
 }
 
+TEST_P(ImportTest, TheImportButtonsWork)
+{
+    ASSERT_TRUE(OpenAdverts());
+    EXPECT_EQ(cImportDatabase::DefaultSourceDatabase(), "");
+    ASSERT_TRUE(MakeOld({}, {{3, "Three", QString("x")}}));
+    EXPECT_EQ(cImportDatabase::DefaultSourceDatabase(), "Clients v3") << "the only one there";
+    EXPECT_EQ(cImportDatabase::SourceLabel("Clients v3"), " Clients v3");
+    EXPECT_EQ(cImportDatabase::SourceLabel("Gone"), " (Missing: Gone)");
+
+    bool imported = true;
+    auto& ui = mRoot.Ui();
+    EXPECT_EQ(mImport.RunImport("  ", {}, Adverts(), imported), "");
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(ui.Messages().last(), "You must select a Database to import from!");
+
+    ui.QueueAnswer(platform::vbNo);
+    EXPECT_EQ(mImport.RunImport("Clients v3", {}, Adverts(), imported), "");
+    EXPECT_EQ(ui.Messages().last(), "Are you sure you want to import from the selected database?");
+    EXPECT_FALSE(Adverts().GetAdvert(3));
+
+    ui.QueueAnswer(platform::vbYes);
+    const QString page = mImport.RunImport("Clients v3", {"(No Options)"}, Adverts(), imported);
+    EXPECT_TRUE(imported);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_TRUE(Adverts().GetAdvert(3));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains("<li>(No Options)</li>"));
+    EXPECT_TRUE(html.contains("Imported 1 adverts"));
+    file.close();
+    QFile::remove(page);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ImportTest, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), advtest::EngineName);
 
 TEST(ImportResults, PageLayout)
