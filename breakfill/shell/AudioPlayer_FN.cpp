@@ -1,0 +1,94 @@
+#include "breakfill/shell/AudioPlayer_FN.h"
+
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/modDebug.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/FluvoSettings.h"
+#include "platform/playout/IAudioSettings.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace AudioPlayer_FN {
+
+namespace {
+std::vector<qint16> gPlayerVolumes;
+}
+
+const std::vector<qint16>& PlayerVolumes()
+{
+    return gPlayerVolumes;
+}
+
+bool InitialiseAudio(qint16 ListPlayers)
+{
+    ProgramGlobals& g = Globals();
+    DebugTrace("Start InitialiseAudio", dbmNormal, vmIndent);
+    DebugTrace("Creating FluvoSettings Object");
+    const qint32 level = cGeneralFunctions::DebugMode();
+    DebugTrace("Setting FluvoSettings DebugMode to " + QString::number(level));
+    FluvoSettings::SetDebugMode(level);
+
+    DebugTrace("Creating Main 'Players' Object");
+    auto players = std::make_shared<platform::AudioEngine>();
+    g.gPlayers = players;
+    DebugTrace("Setting AutoInitListPlayers to True");
+    if (ListPlayers > 0)
+        players->SetAutoInitListPlayers(ListPlayers);
+    DebugTrace("Setting in Audio Settings Object");
+    players->SetAudioSettings(g.gAudioSettings ? g.gAudioSettings : std::make_shared<IAudioSettings>());
+
+    const qint32 count = players->NumberPlayers();
+    DebugTrace("Total number players " + QString::number(count));
+    gPlayerVolumes.assign(size_t(std::max<qint32>(1, count)) + 1, 0);
+    for (qint32 i = 1; i <= count; ++i) {
+        DebugTrace("Initialise player " + QString::number(i));
+        if (auto player = players->Player(i))
+            gPlayerVolumes[size_t(i)] = player->Level();
+    }
+    players->Recorder();
+    players->CompleteInitialisation();
+
+    const qint16 volume = g.gAudioSettings ? g.gAudioSettings->PlayerVolume() : qint16(100);
+    for (qint32 i = 1; i <= players->NumberPlayers(); ++i) {
+        if (auto player = players->Player(i)) {
+            DebugTrace("Set player volume " + QString::number(i) + " to " + QString::number(volume));
+            player->SetVolume(volume);
+        }
+    }
+    DebugTrace("Finish InitialiseAudio", dbmNormal, vmOutdent);
+    return true;
+}
+
+bool TerminateAudio()
+{
+    ProgramGlobals& g = Globals();
+    DebugTrace("Start AudioPlayer_FN:TerminateAudio", dbmMax, vmIndent);
+    if (!g.gPlayers) {
+        DebugTrace("Finish AudioPlayer_FN:TerminateAudio", dbmMax, vmOutdent);
+        return true;
+    }
+    std::shared_ptr<IAudioPlayers> players = g.gPlayers;
+    const qint32 count = players->NumberPlayers();
+    for (qint32 i = 1; i <= count; ++i) {
+        auto player = players->Player(i);
+        if (!player)
+            continue;
+        if (player->State() != IAudioPlayer::apsIdle)
+            player->Stop(0);
+        // Players counted after start-up have no level of their own to go back to.
+        if (size_t(i) < gPlayerVolumes.size())
+            player->SetVolume(gPlayerVolumes[size_t(i)]);
+    }
+    if (auto recorder = players->Recorder(); recorder && recorder->State() != IAudioRecorder::arsIdle)
+        recorder->Stop(IAudioRecorder::arsStopKeep);
+    players->Close();
+    players.reset();
+    QCoreApplication::processEvents();
+    g.gPlayers.reset();
+    DebugTrace("Finish AudioPlayer_FN:TerminateAudio", dbmMax, vmOutdent);
+    return true;
+}
+
+} // namespace AudioPlayer_FN

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+#include <vector>
+
+// The audio engine's start and stop: the program-wide players object Globals().gPlayers.
+namespace AudioPlayer_FN {
+
+// Creates the players object with the program's audio settings and sets every player's
+// volume from them; ListPlayers above 0 sets the number of list players. True when ready.
+bool InitialiseAudio(qint16 ListPlayers);
+// Stops what still plays or records, gives each player its level from before start-up
+// back, closes and releases the players object. Always True; safe when never started.
+bool TerminateAudio();
+
+// Each player's level found at start-up, indexed by player number (entry 0 unused).
+const std::vector<qint16>& PlayerVolumes();
+
+} // namespace AudioPlayer_FN
+
+using AudioPlayer_FN::InitialiseAudio;
+using AudioPlayer_FN::TerminateAudio;

@@ -1,0 +1,168 @@
+#include "breakfill/shell/DatabaseSelectionFN.h"
+
+#include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/modDebug.h"
+#include "breakfill/services/modIniSettings.h"
+#include "breakfill/shell/ISplash.h"
+#include "breakfill/shell/StartupFN.h"
+#include "platform/directory/IDirectory.h"
+#include "platform/playout/IPlayoutSystem.h"
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/stationdb/IStationDatabaseList.h"
+#include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+
+namespace DatabaseSelectionFN {
+
+namespace {
+
+QString dataPath(qint32 number)
+{
+    if (const auto& playout = Globals().gPlayoutSystem)
+        return playout->DataPath(number);
+    return platform::LocalPlayoutSystem::DefaultDataPath(number);
+}
+
+IStationDatabaseListPtr newList()
+{
+    if (const auto& playout = Globals().gPlayoutSystem)
+        return playout->NewStationDatabaseList();
+    return platform::LocalPlayoutSystem().NewStationDatabaseList();
+}
+
+bool settingsRight()
+{
+    const auto& directory = Globals().gDirectory;
+    const auto user = directory ? directory->CurrentUser() : nullptr;
+    return user && user->UserRights().CanChangeSettings();
+}
+
+} // namespace
+
+bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
+{
+    ProgramGlobals& g = Globals();
+    DebugTrace("Start OpenBFDatabase Database:'" + Location + "', " + (Prompt ? "Prompt" : "NoPrompt"), dbmNormal,
+               vmIndent);
+    if (g.gAdvertDatabase) {
+        g.gAdvertDatabase->CloseAdvertDatabase();
+        g.gAdvertDatabase.reset();
+    }
+    host.SetNoDatabaseState();
+
+    DebugTrace("Create Databases Object", dbmNormal);
+    IStationDatabaseListPtr list = newList();
+    IStationDatabaseLocatorPtr locator = list ? list->Locator() : nullptr;
+    const QString folder = dataPath(IPlayoutSystem::pdpStationDatabases);
+    const QString connection = dataPath(IPlayoutSystem::pdpServer);
+    const bool right = settingsRight();
+    bool result = false;
+    bool ownSplash = false;
+
+    // Outside input: only a plain name that the list knows is opened.
+    QString location = StartupFN::PlainDatabaseName(Location);
+    if (!location.isEmpty()) {
+        DebugTrace("Check Database Exists", dbmNormal);
+        if (!locator || !locator->FindDatabase(folder, connection, location)) {
+            DebugTrace("Database is missing", dbmNormal);
+            if (!Prompt && connection.isEmpty()) {
+                DebugTrace("Exit OpenBFDatabase as cannot be found", dbmNormal, vmOutdent);
+                return false;
+            }
+            location.clear();
+        }
+    }
+
+    if (location.isEmpty() && locator) {
+        DebugTrace("Get Number Databases in " + folder + " (Connect=" + connection + ")", dbmNormal);
+        QString first;
+        const qint32 count = locator->CountDatabases(IStationDatabaseLocator::KindStation, folder, connection, first);
+        if (count == 0) {
+            DebugTrace("No Databases, prompt for auto-create", dbmNormal);
+            if (host.Unattended()) {
+                DebugTrace(UnattendedNoDatabase, dbmNormal);
+            } else if (platform::Ui().MsgBox(CreateQuestion, platform::vbYesNo | platform::vbQuestion,
+                                              StartupFN::ProgramTitle) == platform::vbYes) {
+                DebugTrace("Call to Validate new DB 'Adverts4'", dbmNormal);
+                const qint32 made = locator->CreateDatabase(NewDatabaseName, NewDatabaseDescription,
+                                                            IStationDatabaseLocator::KindStation, folder, connection);
+                if (made == IStationDatabaseLocator::Done)
+                    location = NewDatabaseName;
+                else
+                    DebugTrace("Could not create the station database: " + locator->LastError(), dbmNormal);
+            }
+        } else if (count == 1 && !first.trimmed().isEmpty() && !right) {
+            location = first.trimmed();
+        }
+    }
+
+    if (location.isEmpty()) {
+        DebugTrace("Displaying Choose Database Dialog", dbmNormal);
+        const QString last = StartupFN::PlainDatabaseName(
+            StartupFN::ReadIniString(StartupFN::SettingsFile(), "Databases", "LastDatabase", {}));
+        if (list && !host.Unattended())
+            location = StartupFN::PlainDatabaseName(
+                list->ChooseDatabase(IStationDatabaseLocator::KindStation, folder, connection, right, last));
+        if (location.isEmpty())
+            DebugTrace("No database selected so jump to end of function", dbmNormal);
+    }
+
+    if (!location.isEmpty()) {
+        DebugTrace("Loading Splash", dbmNormal);
+        ISplash& splash = host.Splash();
+        splash.Load();
+        qint16 base = splash.LastIconChangedIndex();
+        if (base == 0) {
+            ownSplash = true;
+            splash.SetNumberIcons(2);
+            splash.SetIconInfo(1, "validate", "Validate Database");
+            splash.SetIconInfo(2, "opendatabase", "Open Database");
+            splash.SetLastIconChangedIndex(0);
+        }
+        splash.Show();
+        qint16 next = qint16(base + 1);
+        DebugTrace("Prevalidate database", dbmNormal);
+        splash.SetCurrentAction("Validating the Database");
+        splash.SetIconInfo(next, "validateon", "Validate Database");
+        ++next;
+
+        g.gAdvertDatabase = std::make_shared<cAdvertDatabase>();
+        g.gAdvertDatabase->SetSilentMode(g.gSilentMode);
+        splash.SetCurrentAction("Opening the Database");
+        if (g.gAdvertDatabase->OpenAdvertDatabase(folder, connection, location)) {
+            splash.SetIconInfo(next, "opendatabaseon", "Open Database");
+            WriteINISetting("Databases", "LastDatabase", location, StartupFN::SettingsFile(), "");
+            result = true;
+            host.SetDatabaseOpenState();
+            host.LoadSettings();
+        } else {
+            // A failed open leaves no program-wide database behind.
+            g.gAdvertDatabase->CloseAdvertDatabase();
+            g.gAdvertDatabase.reset();
+            g.gStationDatabase.reset();
+            g.gStationDatabaseSettings.reset();
+        }
+        cTimeFunctions::Pause(0.1);
+    }
+    if (ownSplash)
+        host.Splash().Unload();
+    DebugTrace("Finish OpenBFDatabase DB:'" + location + "'", dbmNormal, vmOutdent);
+    return result;
+}
+
+QString MainCaption()
+{
+    const ProgramGlobals& g = Globals();
+    QString database;
+    if (g.gAdvertDatabase)
+        if (auto info = g.gAdvertDatabase->DatabaseInfo())
+            database = info->ShortName();
+    QString user;
+    if (g.gDirectory)
+        if (auto current = g.gDirectory->CurrentUser())
+            user = " (" + current->DisplayName() + " logged in)";
+    return QString(StartupFN::ProgramTitle) + " - " + database + " " + user;
+}
+
+} // namespace DatabaseSelectionFN

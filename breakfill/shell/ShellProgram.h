@@ -1,0 +1,19 @@
+#pragma once
+
+class QApplication;
+class QString;
+
+// The program's run: services installed, the main window loaded, the event loop, the exit
+// status. Unattended runs ("/SILENT", "/QUIT") show nothing and wait for nothing.
+namespace ShellProgram {
+
+// Names the application, installs the trace hook, the UI service for the run, the
+// splash and the profile library for tool start-up.
+void InstallServices(QApplication& app, const QString& commandLine);
+// The whole run; the program's exit status.
+int Run(QApplication& app);
+
+// The command line as one text, the way the program was started.
+QString CommandLineOf(int argc, char** argv);
+
+} // namespace ShellProgram

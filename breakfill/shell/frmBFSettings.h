@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The program's settings window: the two start-up options of "Settings.ini".
+class frmBFSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmBFSettings(const QString& settingsFile, QWidget* parent = nullptr);
+
+    QTreeWidget* ctlGeneral;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+    // A setting of ctlGeneral by key ("Startup.AutoLogin"); false for an unknown key.
+    bool SettingValue(const QString& key) const;
+    void SetSettingValue(const QString& key, bool value);
+
+    // Shows the window modally, owned by Parent (through the dialog presenter).
+    static void Display(const QString& settingsFile, QWidget* parent);
+
+public slots:
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    QTreeWidgetItem* item(const QString& key) const;
+    QString mFile;
+};

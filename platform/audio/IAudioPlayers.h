@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/audio/IAudioPlayer.h"
+#include "platform/audio/IAudioRecorder.h"
+
+#include <QObject>
+#include <memory>
+
+class IAudioSettings;
+
+// The audio engine's players object: every cart player and the recorder of the program.
+// Attaching the audio settings makes their number of players.
+class IAudioPlayers : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~IAudioPlayers() override = default;
+
+    virtual void SetAudioSettings(std::shared_ptr<IAudioSettings> settings) = 0;
+    virtual std::shared_ptr<IAudioSettings> AudioSettings() const = 0;
+    // The number of list players made when the engine completes its set-up.
+    virtual qint16 AutoInitListPlayers() const = 0;
+    virtual void SetAutoInitListPlayers(qint16 count) = 0;
+
+    virtual qint32 NumberPlayers() const = 0;
+    // Player 1 to NumberPlayers; nothing for another number.
+    virtual std::shared_ptr<IAudioPlayer> Player(qint32 number) const = 0;
+    virtual std::shared_ptr<IAudioRecorder> Recorder() const = 0;
+    // Completes the set-up once the settings are attached; 0 when done.
+    virtual qint32 CompleteInitialisation() = 0;
+    // Stops everything and lets the output go; later calls do nothing.
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // True when a sound card plays the output; false when a silent sink keeps time.
+    virtual bool HasOutputDevice() const = 0;
+};

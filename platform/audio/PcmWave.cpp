@@ -1,0 +1,75 @@
+#include "platform/audio/PcmWave.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace platform {
+
+namespace {
+quint32 u32(const char* p) { return qFromLittleEndian<quint32>(p); }
+quint16 u16(const char* p) { return qFromLittleEndian<quint16>(p); }
+void put32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); }
+void put16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
+}
+
+bool PcmWave::Read(const QString& path, PcmWave& wave, QString* error)
+{
+    auto fail = [&](const QString& why) { if (error) *error = why; return false; };
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail("cannot open " + path);
+    const QByteArray all = f.readAll();
+    if (all.size() < 12 || all.left(4) != "RIFF" || all.mid(8, 4) != "WAVE")
+        return fail("not a WAV file");
+    bool haveFormat = false;
+    qsizetype at = 12;
+    while (at + 8 <= all.size()) {
+        const QByteArray id = all.mid(at, 4);
+        const quint32 size = u32(all.constData() + at + 4);
+        const qsizetype body = at + 8;
+        if (size > quint32(all.size() - body))
+            return fail("a chunk runs past the end of the file");
+        if (id == "fmt ") {
+            if (size < 16 || u16(all.constData() + body) != 1)
+                return fail("not PCM");
+            wave.Channels = qint16(u16(all.constData() + body + 2));
+            wave.SampleRate = qint32(u32(all.constData() + body + 4));
+            wave.BitsPerSample = qint16(u16(all.constData() + body + 14));
+            if (wave.Channels < 1 || wave.SampleRate < 1 || (wave.BitsPerSample != 8 && wave.BitsPerSample != 16))
+                return fail("unsupported PCM format");
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat)
+                return fail("samples before the format");
+            wave.Samples = all.mid(body, size);
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    return fail("no samples");
+}
+
+bool PcmWave::Write(const QString& path) const
+{
+    QByteArray b;
+    b.append("RIFF");
+    put32(b, quint32(36 + Samples.size()));
+    b.append("WAVEfmt ");
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, quint16(Channels));
+    put32(b, quint32(SampleRate));
+    put32(b, quint32(BytesPerSecond()));
+    put16(b, quint16(Channels * (BitsPerSample / 8)));
+    put16(b, quint16(BitsPerSample));
+    b.append("data");
+    put32(b, quint32(Samples.size()));
+    b.append(Samples);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size())
+        return false;
+    return f.commit();
+}
+
+} // namespace platform
