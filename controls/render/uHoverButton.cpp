@@ -5,6 +5,9 @@
 #include "controls/render/cPropertyBag.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QBuffer>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -337,6 +340,65 @@ void uHoverButton::keyPressEvent(QKeyEvent* e)
 void uHoverButton::keyReleaseEvent(QKeyEvent* e)
 {
     emit KeyUp(static_cast<qint16>(e->key()), VbShift(e->modifiers()));
+}
+
+// Drop effects as the design numbers them: 0 none, 1 copy, 2 move.
+namespace {
+qint32 VbEffect(Qt::DropActions a)
+{
+    return ((a & Qt::CopyAction) ? 1 : 0) | ((a & Qt::MoveAction) ? 2 : 0);
+}
+Qt::DropAction QtEffect(qint32 e)
+{
+    return (e & 2) ? Qt::MoveAction : (e & 1) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+} // namespace
+
+void uHoverButton::dragEnterEvent(QDragEnterEvent* e)
+{
+    qint32 effect = VbEffect(e->possibleActions());
+    const QPointF at = e->position();
+    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
+    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    emit OLEDragOver(e->mimeData(), effect, VbButtons(e->buttons()), VbShift(e->modifiers()), x, y, 0);
+    if (effect != 0) {
+        e->setDropAction(QtEffect(effect));
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void uHoverButton::dragMoveEvent(QDragMoveEvent* e)
+{
+    qint32 effect = VbEffect(e->possibleActions());
+    const QPointF at = e->position();
+    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
+    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    emit OLEDragOver(e->mimeData(), effect, VbButtons(e->buttons()), VbShift(e->modifiers()), x, y, 2);
+    if (effect != 0) {
+        e->setDropAction(QtEffect(effect));
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void uHoverButton::dragLeaveEvent(QDragLeaveEvent*)
+{
+    qint32 effect = 0;
+    emit OLEDragOver(nullptr, effect, 0, 0, 0, 0, 1);
+}
+
+void uHoverButton::dropEvent(QDropEvent* e)
+{
+    qint32 effect = VbEffect(e->possibleActions());
+    const QPointF at = e->position();
+    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
+    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    emit OLEDragDrop(e->mimeData(), effect, VbButtons(e->buttons()), VbShift(e->modifiers()), x, y);
+    e->setDropAction(QtEffect(effect));
+    e->accept();
 }
 
 // ---- painting ----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QMimeData;
 class cPropertyBag;
 
 enum hcStyle : qint32 { hcButton = 0, hcCheckbox = 1, hcOption = 2, hcPanel = 3 };
@@ -95,6 +96,9 @@ public:
     qint32 OLEDropMode() const { return mOleDropMode; }
     void SetOLEDropMode(qint32 v) { mOleDropMode = v; setAcceptDrops(v == 1); }
     void Refresh();
+    // Whether the host places its controls in twips (drop positions are then given in twips).
+    bool HostScaleTwips() const { return mHostScaleTwips; }
+    void SetHostScaleTwips(bool v) { mHostScaleTwips = v; }
 
     // Visual state and the layout of the last repaint, for hosts and tests.
     hcState State() const { return mState; }
@@ -129,6 +133,8 @@ signals:
     void MouseDown(qint16 Button, qint16 Shift, float X, float Y);
     void MouseUp(qint16 Button, qint16 Shift, float X, float Y);
     void GetPictureOrg(qint32& X, qint32& Y);
+    void OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16 Button, qint16 Shift, float X, float Y);
+    void OLEDragOver(const QMimeData* Data, qint32& Effect, qint16 Button, qint16 Shift, float X, float Y, qint16 State);
     void KeyDown(qint16 KeyCode, qint16 Shift);
     void KeyPress(qint16 KeyAscii);
     void KeyUp(qint16 KeyCode, qint16 Shift);
@@ -146,6 +152,10 @@ protected:
     void focusOutEvent(QFocusEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dragMoveEvent(QDragMoveEvent*) override;
+    void dragLeaveEvent(QDragLeaveEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
     void Repaint();
@@ -198,5 +208,6 @@ private:
     bool mReading = false;
     bool mButtonTheme = false;   // the style's push button is in use
     bool mReleaseLost = false;   // left while held: the release elsewhere no longer counts
+    bool mHostScaleTwips = true;
     uHoverButtonLayout::tyLayoutResult mLastLayout;
 };

@@ -5,6 +5,8 @@
 #include "controls/render/cPropertyBag.h"
 
 #include <QBuffer>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -340,6 +342,48 @@ void uPanel::mouseMoveEvent(QMouseEvent* e)
 void uPanel::mouseDoubleClickEvent(QMouseEvent*)
 {
     emit DblClick();
+}
+
+namespace {
+qint32 DropEffects(Qt::DropActions a)
+{
+    return ((a & Qt::CopyAction) ? 1 : 0) | ((a & Qt::MoveAction) ? 2 : 0);
+}
+Qt::DropAction DropAction(qint32 e)
+{
+    return (e & 2) ? Qt::MoveAction : (e & 1) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+} // namespace
+
+void uPanel::dragEnterEvent(QDragEnterEvent* e)
+{
+    dragMoveEvent(e);
+}
+
+void uPanel::dragMoveEvent(QDragMoveEvent* e)
+{
+    qint32 effect = DropEffects(e->possibleActions());
+    const QPointF at = e->position();
+    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
+    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    emit OLEDragOver(e->mimeData(), effect, 0, 0, x, y, e->type() == QEvent::DragEnter ? 0 : 2);
+    if (effect != 0) {
+        e->setDropAction(DropAction(effect));
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void uPanel::dropEvent(QDropEvent* e)
+{
+    qint32 effect = DropEffects(e->possibleActions());
+    const QPointF at = e->position();
+    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
+    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    emit OLEDragDrop(e->mimeData(), effect, 0, 0, x, y);
+    e->setDropAction(DropAction(effect));
+    e->accept();
 }
 
 QString uPanel::WrapCaption(const QString& caption, int width, const Measure& measure)

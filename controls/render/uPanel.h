@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QMimeData;
 class cPropertyBag;
 
 enum enPanel3Style : qint32 { p3sPanel = 0, p3sButton = 1, p3sCheckBox = 2, p3sOption = 3 };
@@ -50,6 +51,8 @@ public:
     void Press();
     qint32 OLEDropMode() const { return mOleDropMode; }
     void SetOLEDropMode(qint32 v) { mOleDropMode = v; setAcceptDrops(v == 1); }
+    bool HostScaleTwips() const { return mHostScaleTwips; }
+    void SetHostScaleTwips(bool v) { mHostScaleTwips = v; }
     std::shared_ptr<cGraphicsRenderer> GraphicsRenderer() const { return mRenderer; }
     void SetGraphicsRenderer(std::shared_ptr<cGraphicsRenderer> r);
     enGraRenBoxType BoxType() const { return mBoxType; }
@@ -84,6 +87,13 @@ signals:
     void Resize();
     void PressedDown();
     void ReleasedUp();
+    // Drag and drop, as the window reports it; positions in twips when the host's are.
+    void OLECompleteDrag(qint32& Effect);
+    void OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16 Button, qint16 Shift, float X, float Y);
+    void OLEDragOver(const QMimeData* Data, qint32& Effect, qint16 Button, qint16 Shift, float X, float Y, qint16 State);
+    void OLEGiveFeedback(qint32& Effect, bool& DefaultCursors);
+    void OLESetData(QMimeData* Data, qint16& DataFormat);
+    void OLEStartDrag(QMimeData* Data, qint32& AllowedEffects);
     void PropertyChanged(const QString& name);
 
 protected:
@@ -93,6 +103,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dragMoveEvent(QDragMoveEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
     enum Binding { Unbound, BoundMain, BoundInner, BoundLight };
@@ -120,4 +133,5 @@ private:
     bool mDefaultColours = false;
     bool mInitialising = false;
     bool mClickPending = false;
+    bool mHostScaleTwips = true;
 };

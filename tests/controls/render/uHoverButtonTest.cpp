@@ -2,6 +2,7 @@
 #include "controls/render/uHoverButton.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWidget>
@@ -214,4 +215,26 @@ TEST(uHoverButton, NewControlAndStoredDefaults)
     EXPECT_EQ(r.AlphaTransparency(), 100);
     EXPECT_FALSE(r.ShowFocusRect());
     EXPECT_EQ(r.HighlightTextColour(), 0u);
+}
+
+TEST(uHoverButton, DropPositionsReachTheHostInTwips)
+{
+    struct Case { bool twips; float x; };
+    for (const Case c : {Case{true, 150.0f}, Case{false, 10.0f}}) {
+        uHoverButton b;
+        b.SetOLEDropMode(1);
+        b.SetHostScaleTwips(c.twips);
+        float seenX = -1;
+        QObject::connect(&b, &uHoverButton::OLEDragDrop,
+                         [&seenX](const QMimeData*, qint32& effect, qint16, qint16, float x, float) {
+                             seenX = x;
+                             effect = 1;
+                         });
+        QMimeData data;
+        data.setText("cart 1001");
+        QDropEvent drop(QPointF(10, 4), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        static_cast<QObject&>(b).event(&drop); // straight to the widget, as the window system hands a drop over
+        EXPECT_FLOAT_EQ(seenX, c.x);
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    }
 }
