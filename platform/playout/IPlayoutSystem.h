@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/playout/IPlayLogReader.h"
 #include "platform/playout/IPlaySysCallback.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
@@ -52,6 +53,8 @@ public:
     // A new, unopened station database whose items find their carts here.
     virtual IStationDatabasePtr NewStationDatabase() const = 0;
     virtual IStationDatabaseListPtr NewStationDatabaseList() const = 0;
+    // A reader (and writer) of the play logs.
+    virtual std::shared_ptr<IPlayLogReader> NewPlayLogReader() const = 0;
 
     virtual void AttachCallback(IPlaySysCallback* callback) = 0;
     virtual void DetachCallback(IPlaySysCallback* callback) = 0;

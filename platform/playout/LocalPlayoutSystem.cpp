@@ -118,6 +118,11 @@ IStationDatabaseListPtr LocalPlayoutSystem::NewStationDatabaseList() const
     return std::make_shared<StationDatabaseList>();
 }
 
+std::shared_ptr<IPlayLogReader> LocalPlayoutSystem::NewPlayLogReader() const
+{
+    return std::make_shared<IPlayLogReader>(DataPath(pdpData) + "/PlayLogs");
+}
+
 void LocalPlayoutSystem::AttachCallback(IPlaySysCallback* callback)
 {
     if (callback && std::find(mCallbacks.begin(), mCallbacks.end(), callback) == mCallbacks.end())

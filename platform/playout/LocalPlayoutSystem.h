@@ -33,6 +33,8 @@ public:
     std::shared_ptr<IPlayoutSystemAudio> PlayoutSystemAudio() const override { return mAudio; }
     IStationDatabasePtr NewStationDatabase() const override;
     IStationDatabaseListPtr NewStationDatabaseList() const override;
+    // Over the data folder's "PlayLogs".
+    std::shared_ptr<IPlayLogReader> NewPlayLogReader() const override;
 
     void AttachCallback(IPlaySysCallback* callback) override;
     void DetachCallback(IPlaySysCallback* callback) override;
