@@ -155,6 +155,15 @@ QString IAudioFormat::ExtensionOf(qint32 formatType)
     }
 }
 
+qint32 IAudioFormat::TypeOfExtension(const QString& extension)
+{
+    for (qint32 type : {afcWAV, afcMP3, afcOggVorbis, afcWMA, afcMP2}) {
+        if (extension.compare(ExtensionOf(type), Qt::CaseInsensitive) == 0)
+            return type;
+    }
+    return 0;
+}
+
 void IAudioFormat::ReadFileFormat(const QString& fileName, bool& ok)
 {
     ok = false;

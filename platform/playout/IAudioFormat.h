@@ -61,6 +61,8 @@ public:
 
     // The file extension (without point) of a format code, "" for one without.
     static QString ExtensionOf(qint32 formatType);
+    // The format code of a file extension (without point, any case); 0 for none known.
+    static qint32 TypeOfExtension(const QString& extension);
 
 private:
     qint32 mFormatType = afcWAV;

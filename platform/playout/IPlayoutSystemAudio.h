@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <memory>
 
+class QObject;
+
 // The playout system's audio object: the audiowall of carts, each known by its number
 // held as text. A cart number is usable when it is all digits (leading zeros allowed) and
 // lies from 1 to the audiowall's highest cart; "0042" and "42" name the same cart, and
@@ -81,6 +83,11 @@ public:
     virtual QString CartPictureFile(const QString& cart, qint32 number, bool resized) const = 0;
     // Copies a picture file in as the cart's picture Number (1 to count + 1).
     virtual bool SetCartPicture(const QString& cart, qint32 number, const QString& sourceFile) = 0;
+
+    // Transport archives: the cart's item, audio and pictures in one ZIP file. The owner
+    // window is accepted for callers' sake. False, and nothing changed, on any failure.
+    virtual bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path) = 0;
+    virtual bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0) = 0;
 
     // A new search of the carts (see IHardDiskSearch); it uses this object, which must
     // outlive it.

@@ -1,6 +1,7 @@
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 
 #include "platform/base/TraceHook.h"
+#include "platform/playout/CartTransportArchive.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -401,6 +402,26 @@ bool SqlitePlayoutSystemAudio::SetCartPicture(const QString& cart, qint32 number
     QFile::remove(CartPictureFile(cart, number, true));
     notify(IAudioCallback::acrPictureChanged, NormaliseCart(cart));
     return true;
+}
+
+bool SqlitePlayoutSystemAudio::ExportCartToZip(QObject*, const QString& cart, const QString& path)
+{
+    QString error;
+    if (CartTransportArchive::Export(*this, cart, path, error))
+        return true;
+    mLastError = error;
+    TraceHook::Write("SqlitePlayoutSystemAudio: " + error);
+    return false;
+}
+
+bool SqlitePlayoutSystemAudio::ImportTransportArchive(const QString& cart, const QString& path, qint32)
+{
+    QString error;
+    if (CartTransportArchive::Import(*this, cart, path, error))
+        return true;
+    mLastError = error;
+    TraceHook::Write("SqlitePlayoutSystemAudio: " + error);
+    return false;
 }
 
 void SqlitePlayoutSystemAudio::AttachCallback(IAudioCallback* callback)

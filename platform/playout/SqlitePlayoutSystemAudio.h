@@ -67,6 +67,9 @@ public:
     QString CartPictureFile(const QString& cart, qint32 number, bool resized) const override;
     bool SetCartPicture(const QString& cart, qint32 number, const QString& sourceFile) override;
 
+    bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path) override;
+    bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0) override;
+
     std::shared_ptr<IHardDiskSearch> NewHardDiskSearch() const override
     {
         return std::make_shared<IHardDiskSearch>(*this);

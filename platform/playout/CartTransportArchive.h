@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class IPlayoutSystemAudio;
+
+namespace platform {
+
+// A cart carried between audiowalls in one ZIP file: "Cart.json" (the whole item), the
+// audio file "Audio.<ext>" and the pictures "Picture<n>.pic". Archives are outside input:
+// only those plain names are taken (no folders, "..", links or absolute paths), and
+// sizes are capped.
+class CartTransportArchive {
+public:
+    static constexpr const char* RecordName = "Cart.json";
+    static constexpr const char* Format = "BreakfillCart 1";
+    static constexpr qint64 kMaxRecordBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = 2LL * 1024 * 1024 * 1024;
+
+    // Writes the cart's item, audio and pictures to Path (replaced only once the archive
+    // is complete). False, with Error set, when the cart has no item or a file fails.
+    static bool Export(const IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error);
+    // Puts the archive's item, audio and pictures into Cart. False, with Error set and the
+    // cart as it was, for an archive that is not a cart archive or breaks the rules above.
+    static bool Import(IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error);
+};
+
+} // namespace platform

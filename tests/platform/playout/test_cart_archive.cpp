@@ -1,0 +1,126 @@
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "tests/platform/playout/fixtures/CartFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using platform::SqlitePlayoutSystemAudio;
+
+namespace {
+
+// An archive of the given entries, as anyone might make one.
+bool makeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    std::vector<QByteArray> keep;
+    for (const auto& [name, bytes] : entries) {
+        keep.push_back(bytes);
+        zip_source_t* s = zip_source_buffer(z, keep.back().constData(), static_cast<zip_uint64_t>(keep.back().size()), 0);
+        if (!s || zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+const QByteArray kRecord = R"({"Format":"BreakfillCart 1","Cart":"1","Item":{"Members":{"ItemTitle":"Evil"},"AudioFormat":""},"Audio":"Audio.wav","Pictures":[]})";
+
+} // namespace
+
+TEST(CartArchive, ExportedCartImportsWholeIntoAnotherAudiowall)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio from(root.File("wallA"));
+    SqlitePlayoutSystemAudio to(root.File("wallB"));
+    ASSERT_TRUE(from.Open());
+    ASSERT_TRUE(to.Open());
+    IHardDiskItem item = bftest::FullItem();
+    item.SetAudioFileType(afcWAV);
+    item.SetAudioFileName(from.CartAudioFileName("7", afcWAV));
+    ASSERT_TRUE(bftest::WriteSilentWav(item.AudioFileName(), 8000, 1, 16, 0.5));
+    qint32 result = 0;
+    ASSERT_TRUE(from.SaveItem("7", item, 0, result));
+    ASSERT_TRUE(bftest::WriteFile(root.File("p1.png"), "picture one"));
+    ASSERT_TRUE(bftest::WriteFile(root.File("p2.png"), "picture two"));
+    ASSERT_TRUE(from.SetCartPicture("7", 1, root.File("p1.png")));
+    ASSERT_TRUE(from.SetCartPicture("7", 2, root.File("p2.png")));
+
+    const QString zip = root.File("out/cart7.zip");
+    QDir().mkpath(root.File("out"));
+    ASSERT_TRUE(from.ExportCartToZip(nullptr, "7", zip)) << from.LastError().toStdString();
+    EXPECT_FALSE(QFile::exists(zip + ".partial"));
+
+    ASSERT_TRUE(to.ImportTransportArchive("0300", zip)) << to.LastError().toStdString();
+    auto back = to.HardDiskItem("300");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->AudioFileName(), to.CartAudioFileName("300", afcWAV));
+    EXPECT_EQ(bftest::ReadFile(back->AudioFileName()), bftest::ReadFile(item.AudioFileName()));
+    EXPECT_EQ(to.CartPictureCount("300"), 2);
+    EXPECT_EQ(bftest::ReadFile(to.CartPictureFile("300", 2, false)), "picture two");
+    // Every member but where the cart and its audio now are came across.
+    IHardDiskItem expected = item;
+    expected.SetItemReference("300");
+    expected.SetAudioFileName(back->AudioFileName());
+    EXPECT_TRUE(*back == expected);
+}
+
+TEST(CartArchive, ArchivesOutsideTheRulesChangeNothing)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio wall(root.File("wall"));
+    ASSERT_TRUE(wall.Open());
+    IHardDiskItem kept;
+    kept.SetItemTitle("Kept");
+    kept.SetAudioFileType(afcWAV);
+    kept.SetAudioFileName(wall.CartAudioFileName("1", afcWAV));
+    ASSERT_TRUE(bftest::WriteFile(kept.AudioFileName(), "original audio"));
+    qint32 result = 0;
+    ASSERT_TRUE(wall.SaveItem("1", kept, 0, result));
+
+    struct Case { const char* what; std::vector<std::pair<QString, QByteArray>> entries; };
+    const Case cases[] = {
+        {"a parent folder", {{"Cart.json", kRecord}, {"../Audio.wav", "x"}}},
+        {"an absolute path", {{"Cart.json", kRecord}, {"/tmp/Audio.wav", "x"}}},
+        {"a folder", {{"Cart.json", kRecord}, {"sub/Audio.wav", "x"}}},
+        {"a stranger", {{"Cart.json", kRecord}, {"Audio.wav", "x"}, {"readme.txt", "hello"}}},
+        {"no record", {{"Audio.wav", "x"}}},
+        {"a broken record", {{"Cart.json", "{not json"}, {"Audio.wav", "x"}}},
+        {"a record of another kind", {{"Cart.json", R"({"Format":"Other","Item":{"Members":{}}})"}}},
+        {"audio the record names but lacks", {{"Cart.json", kRecord}}},
+    };
+    for (const auto& c : cases) {
+        const QString zip = root.File("bad.zip");
+        ASSERT_TRUE(makeZip(zip, c.entries)) << c.what;
+        EXPECT_FALSE(wall.ImportTransportArchive("1", zip)) << c.what;
+        EXPECT_FALSE(wall.LastError().isEmpty()) << c.what;
+        ASSERT_TRUE(wall.HardDiskItem("1")) << c.what;
+        EXPECT_EQ(wall.HardDiskItem("1")->ItemTitle(), "Kept") << c.what;
+        EXPECT_EQ(bftest::ReadFile(kept.AudioFileName()), "original audio") << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(root.File("Audio.wav")));
+    EXPECT_FALSE(QFile::exists("/tmp/Audio.wav.import"));
+    ASSERT_TRUE(bftest::WriteFile(root.File("notzip.zip"), "plain text"));
+    EXPECT_FALSE(wall.ImportTransportArchive("1", root.File("notzip.zip")));
+    // A well-formed archive into a cart that is no cart is refused too.
+    ASSERT_TRUE(makeZip(root.File("good.zip"), {{"Cart.json", kRecord}, {"Audio.wav", "new"}}));
+    EXPECT_FALSE(wall.ImportTransportArchive("abc", root.File("good.zip")));
+    ASSERT_TRUE(wall.ImportTransportArchive("2", root.File("good.zip")));
+    EXPECT_EQ(wall.HardDiskItem("2")->ItemTitle(), "Evil");
+    EXPECT_EQ(bftest::ReadFile(wall.CartAudioFileName("2", afcWAV)), "new");
+}
+
+TEST(CartArchive, AnEmptyCartIsNotExported)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio wall(root.File("wall"));
+    ASSERT_TRUE(wall.Open());
+    EXPECT_FALSE(wall.ExportCartToZip(nullptr, "5", root.File("x.zip")));
+    EXPECT_FALSE(QFile::exists(root.File("x.zip")));
+    EXPECT_FALSE(wall.LastError().isEmpty());
+}
