@@ -38,8 +38,7 @@ QVariant GetSettingValue(const QSqlDatabase* connection, const QString& settingN
     if (!connection || settingName.isEmpty())
         return {};
     RowSet rs;
-    const auto dialect = platform::StationSqlDialect::For(*connection);
-    if (!rs.Open(*connection, dialect.Sql("SELECT [Value] FROM [Settings] WHERE [Item]=?"), {settingName.trimmed()}))
+    if (!rs.Open(*connection, "SELECT [Value] FROM [Settings] WHERE [Item]=?", {settingName.trimmed()}))
         return defaultValue;
     return rs.EndOfSet() ? defaultValue : rs.Value(0);
 }
@@ -78,7 +77,7 @@ CopyResult CopyRecordSetDataADO(const QSqlDatabase& sourceConnection, QSqlDataba
     QString select = "SELECT * FROM [" + sourceTable + "]";
     if (!options.whereClause.isEmpty())
         select += " WHERE " + options.whereClause;
-    if (!source.Open(sourceConnection, platform::StationSqlDialect::For(sourceConnection).Sql(select)))
+    if (!source.Open(sourceConnection, select))
         return fail({}, source.LastError());
     RowSet target;
     if (!target.OpenForAppend(targetConnection, targetTable, {}))

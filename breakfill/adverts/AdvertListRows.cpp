@@ -68,7 +68,7 @@ std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, q
     sql += " ORDER BY [Reference]";
 
     RowSet rs;
-    if (!rs.Open(connection, platform::StationSqlDialect::For(connection).Sql(sql), values)) {
+    if (!rs.Open(connection, sql, values)) {
         if (error)
             *error = rs.LastError();
         return rows;

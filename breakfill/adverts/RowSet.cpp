@@ -63,7 +63,7 @@ bool RowSet::Open(const QSqlDatabase& db, const QString& sql, const QVariantList
     mDb = db;
     mLastError.clear();
     mLastErrorCode.clear();
-    if (!run(sql, values, true)) {
+    if (!run(platform::StationSqlDialect::For(db).Sql(sql), values, true)) {
         Close();
         return false;
     }

@@ -18,8 +18,8 @@ class RowSet {
 public:
     RowSet() = default;
 
-    // Runs a statement with bound values (one '?' each) and keeps its rows. False, with
-    // LastError, when the statement fails; the row set is then closed.
+    // Runs a statement with bound values (one '?' each; names in brackets or bare) and keeps
+    // its rows. False, with LastError, when the statement fails; the row set is then closed.
     bool Open(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
     // Opens the rows of a table for change. Where (with its bound values, names in brackets
     // or bare) narrows the rows; empty takes them all. KeyColumn identifies a row for updates and deletes.

@@ -60,8 +60,7 @@ qint32 findCart(const QSqlDatabase& connection, const QString& cart)
         return 0;
     RowSet rs;
     if (!rs.Open(connection,
-                 platform::StationSqlDialect::For(connection).Sql(
-                     "SELECT [Reference] FROM [Adverts] WHERE [HDReference1]=? OR [HDReference2]=? ORDER BY [Reference]"),
+                 "SELECT [Reference] FROM [Adverts] WHERE [HDReference1]=? OR [HDReference2]=? ORDER BY [Reference]",
                  {cart, cart}))
         return 0;
     return rs.EndOfSet() ? 0 : rs.Value(0).toInt();
@@ -225,7 +224,7 @@ cAdvertPtr cAdvertDatabase::GetAdvert(qint32 reference) const
     if (reference == 0 || !mConnection.isValid())
         return nullptr;
     RowSet rs;
-    if (!rs.Open(mConnection, platform::StationSqlDialect::For(mConnection).Sql("SELECT * FROM [Adverts] WHERE [Reference]=?"),
+    if (!rs.Open(mConnection, "SELECT * FROM [Adverts] WHERE [Reference]=?",
                  {reference}))
         return nullptr;
     auto advert = std::make_shared<cAdvert>();

@@ -205,7 +205,7 @@ bool cImportDatabase::ImportV3AdvertsFile(const QString& path, const QString& so
     // those adverts mean: ask first.
     if (!names.empty()) {
         RowSet used;
-        used.Open(target_db, platform::StationSqlDialect::For(target_db).Sql("SELECT [Collisions] FROM [Adverts]"));
+        used.Open(target_db, "SELECT [Collisions] FROM [Adverts]");
         QStringList clashes;
         for (const NewName& n : names) {
             const QString current = target.CollisionName(n.group);
@@ -267,7 +267,7 @@ bool cImportDatabase::ImportV3AdvertsFile(const QString& path, const QString& so
     AddResultRow("Settings", "Imported Settings", StatusDone);
 
     RowSet oldRows;
-    if (!oldRows.Open(source, platform::StationSqlDialect::For(source).Sql("SELECT [Reference],[Collisions] FROM [Adverts] ORDER BY [Reference]")))
+    if (!oldRows.Open(source, "SELECT [Reference],[Collisions] FROM [Adverts] ORDER BY [Reference]"))
         return abandon("The Adverts could not be imported");
     if (!oldRows.EndOfSet()) {
         AddResultRow("Importing Adverts", QStringLiteral("Found %1 adverts to import").arg(oldRows.RecordCount()), StatusNote);
