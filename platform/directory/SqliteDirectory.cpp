@@ -132,8 +132,7 @@ qint32 SqliteDirectory::Open(bool create)
         if (!db.open()) {
             mLastError = "The directory file cannot be opened: " + db.lastError().text();
             result = dorCannotOpen;
-        } else if (!verifySchema()) {
-            result = mLastError.startsWith("The directory cannot be created") ? dorCannotCreate : dorNotADirectory;
+        } else if ((result = verifySchema()) != 0) {
             db.close();
         }
     }
@@ -146,34 +145,34 @@ qint32 SqliteDirectory::Open(bool create)
     return 0;
 }
 
-bool SqliteDirectory::verifySchema()
+qint32 SqliteDirectory::verifySchema()
 {
     QSqlDatabase db = Connection();
     QSqlQuery q(db);
     // A file that is not a database fails here, before anything is written to it.
     if (!q.exec("SELECT name FROM sqlite_master WHERE type='table'")) {
         mLastError = "The directory file '" + db.databaseName() + "' is not readable: " + q.lastError().text();
-        return false;
+        return dorNotADirectory;
     }
     QStringList tables;
     while (q.next())
         tables << q.value(0).toString();
     tables.removeAll("sqlite_sequence");
     if (tables.isEmpty())
-        return createSchema();
+        return createSchema() ? 0 : dorCannotCreate;
     QSqlQuery f(db);
     if (!tables.contains("DirectoryInfo") || !f.exec("SELECT Value FROM DirectoryInfo WHERE Name='Format'")
         || !f.next() || f.value(0).toString() != kFormat) {
         mLastError = "The file '" + db.databaseName() + "' is not a directory";
-        return false;
+        return dorNotADirectory;
     }
     for (const char* t : kRequiredTables) {
         if (!tables.contains(t)) {
             mLastError = QString("The directory file '%1' has lost its table %2").arg(db.databaseName(), t);
-            return false;
+            return dorNotADirectory;
         }
     }
-    return true;
+    return 0;
 }
 
 bool SqliteDirectory::createSchema()

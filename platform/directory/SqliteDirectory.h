@@ -75,7 +75,8 @@ public:
 
 private:
     bool createSchema();
-    bool verifySchema();
+    // 0, or the Open result that says what is wrong.
+    qint32 verifySchema();
     std::shared_ptr<IDirectoryEntry> readEntry(const QString& where, const QVariant& value) const;
     qint32 logInChecked(const std::shared_ptr<IDirectoryEntry>& entry, const QString& product, const QString& how);
 

@@ -90,8 +90,9 @@ TEST(AdminTool, BadArgumentsAreRefusedAndStoreNothing)
         EXPECT_FALSE(r.err.isEmpty()) << c.args.join(' ').toStdString();
     }
     platform::SqliteDirectory dir(directoryFolder(root));
-    if (dir.Open(false) == 0)
+    if (dir.Open(false) == 0) {
         EXPECT_TRUE(dir.AllEntries().empty());
+    }
     EXPECT_EQ(admin({"help"}).code, 0);
 }
 
