@@ -3,6 +3,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -123,6 +124,29 @@ void AdvertLogFile::SetHour(int hour, const QStringList& lines)
     g.lines = lines;
     auto at = std::find_if(mGroups.begin(), mGroups.end(), [hour](const Group& x) { return x.hour > hour; });
     mGroups.insert(at, g);
+}
+
+bool AdvertLogFile::WriteHour(int hour, const QStringList& lines)
+{
+    const bool appendOnly = std::all_of(mGroups.begin(), mGroups.end(), [hour](const Group& g) { return g.hour < hour; });
+    if (!appendOnly || !QFileInfo::exists(mPath)) {
+        SetHour(hour, lines);
+        return Save();
+    }
+    SetHour(hour, lines);
+    QFile f(mPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        mLastError = f.errorString();
+        return false;
+    }
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    if (f.write(bytes) != bytes.size()) {
+        mLastError = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 QStringList AdvertLogFile::Lines() const

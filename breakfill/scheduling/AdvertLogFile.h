@@ -23,6 +23,9 @@ public:
     void RemoveHour(int hour);
     // Puts the hour's lines in its place among the hours (replacing any it had).
     void SetHour(int hour, const QStringList& lines);
+    // Writes the hour: appended when every hour in the file comes before it (the usual
+    // walk through a day), else the whole file rewritten through a temporary name.
+    bool WriteHour(int hour, const QStringList& lines);
     QStringList Lines() const;
     QString LastError() const { return mLastError; }
 

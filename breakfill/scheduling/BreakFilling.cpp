@@ -74,17 +74,42 @@ bool HardCollide(const cAdvert& a, const cAdvert& b)
     return false;
 }
 
+void CollisionGroups(const cAdvert& a, quint32& soft, quint32& hard)
+{
+    soft = 0;
+    hard = 0;
+    for (int g = 1; g <= cAdvert::kCollisionGroups; ++g) {
+        const qint32 m = a.Collisions(g);
+        if (m == 1)
+            soft |= 1u << (g - 1);
+        else if (m == 2)
+            hard |= 1u << (g - 1);
+    }
+}
+
 Refusal TestBreak(const tyBreak& b, const cAdvert& a, int pass)
 {
+    tyAdvertDue d;
+    d.AdvertObject = std::shared_ptr<cAdvert>(std::shared_ptr<cAdvert>(), const_cast<cAdvert*>(&a));
+    CollisionGroups(a, d.SoftGroups, d.HardGroups);
+    tyBreak withGroups = b;
+    for (tyBreakAdvert& e : withGroups.BreakAdverts)
+        CollisionGroups(*e.AdvertObject, e.SoftGroups, e.HardGroups);
+    return TestBreak(withGroups, d, pass);
+}
+
+Refusal TestBreak(const tyBreak& b, const tyAdvertDue& due, int pass)
+{
+    const cAdvert& a = *due.AdvertObject;
     if (b.BreakCategory > 0 && b.BreakCategory != a.Category())
         return Refusal::WrongCategory;
     if (pass >= 3)
         return Refusal::None;
     for (const tyBreakAdvert& entry : b.BreakAdverts) {
         const cAdvert& x = *entry.AdvertObject;
-        if (pass == 1 && SoftCollide(a, x))
+        if (pass == 1 && (due.SoftGroups & entry.SoftGroups) != 0)
             return Refusal::SoftCollision;
-        if (HardCollide(a, x))
+        if ((due.HardGroups & entry.HardGroups) != 0)
             return Refusal::HardCollision;
         if (a.UseTailAudio() && x.UseTailAudio())
             return Refusal::TailInBreak;
@@ -111,12 +136,16 @@ void PlaceAdverts(std::vector<tyBreak>& breaks, std::vector<tyAdvertDue>& due, b
         log.Diag("Start Pass " + QString::number(pass));
         for (tyAdvertDue& d : due) {
             const cAdvert& advert = *d.AdvertObject;
-            log.Diag("Scheduling : " + AdvertText(advert) + " (" + QString::number(d.PlaysDue) + " plays requested)");
+            if (pass == 1)
+                CollisionGroups(advert, d.SoftGroups, d.HardGroups);
+            if (log.Diagnostic)
+                log.Diag("Scheduling : " + AdvertText(advert) + " (" + QString::number(d.PlaysDue) + " plays requested)");
             untried.clear();
             const int toPlace = d.PlaysDue - d.PlaysScheduled;
             for (int play = 0; play < toPlace; ++play) {
                 if (untried.empty()) {
-                    log.Diag("Building Tested Break String : " + QString::number(n) + " breaks");
+                    if (log.Diagnostic)
+                        log.Diag("Building Tested Break String : " + QString::number(n) + " breaks");
                     for (int b = 1; b <= n; ++b)
                         untried.push_back(b);
                 }
@@ -130,24 +159,29 @@ void PlaceAdverts(std::vector<tyBreak>& breaks, std::vector<tyAdvertDue>& due, b
                     int i = static_cast<int>(std::floor(random.Next() * length)) + 1;
                     i = std::clamp(i, 1, length);
                     const int b = rotation[static_cast<size_t>(i - 1)];
-                    log.Diag("Chosen Break Index: " + QString::number(i) + "/" + QString::number(length) +
-                             " = Break No: " + QString::number(b));
+                    if (log.Diagnostic)
+                        log.Diag("Chosen Break Index: " + QString::number(i) + "/" + QString::number(length) +
+                                 " = Break No: " + QString::number(b));
                     tyBreak& brk = breaks[static_cast<size_t>(b - 1)];
-                    Refusal reason = TestBreak(brk, advert, pass);
+                    Refusal reason = TestBreak(brk, d, pass);
                     if (reason == Refusal::None) {
                         tyBreakAdvert entry;
                         entry.AdvertObject = d.AdvertObject;
                         entry.CartLength[0] = d.CartLength[0];
                         entry.CartLength[1] = d.CartLength[1];
+                        entry.SoftGroups = d.SoftGroups;
+                        entry.HardGroups = d.HardGroups;
                         brk.BreakAdverts.push_back(entry);
                         ++d.PlaysScheduled;
                         placed = true;
-                        QString line = "-->" + AdvertText(advert) + " added to Break " + ClockText(brk.BreakTime);
-                        if (pass == 3)
-                            log.Always(line + " - FORCED");
-                        else
-                            log.Diag(line);
-                    } else {
+                        if (pass == 3 || log.Diagnostic) {
+                            QString line = "-->" + AdvertText(advert) + " added to Break " + ClockText(brk.BreakTime);
+                            if (pass == 3)
+                                log.Always(line + " - FORCED");
+                            else
+                                log.Diag(line);
+                        }
+                    } else if (log.Diagnostic) {
                         log.Diag("-->" + AdvertText(advert) + " NOT added to Break " + ClockText(brk.BreakTime) +
                                  " - Reason : " + RefusalText(reason));
                     }
@@ -222,7 +256,7 @@ void SeparateNeighbours(std::vector<tyBreak>& breaks, const ScheduleLog& log, iS
                         m = i;
                         log.Diag("Pass : " + QString::number(cycle) + " No Movement");
                     } else {
-                        QString text = AdvertText(cur);
+                        QString text = log.Diagnostic ? AdvertText(cur) : QString();
                         std::rotate(v.begin() + (i - 1), v.begin() + i, v.end());
                         ++m;
                         log.Diag("Pass : " + QString::number(cycle) + " Has Moved " + text);

@@ -17,6 +17,9 @@ struct tyBreakAdvert {
     bool IsTail = false;
     // Seconds of the main (index 1) and tail (index 2) carts.
     float CartLength[2] = {0, 0};
+    // The advert's soft and hard collision groups as bits (group g is bit g - 1).
+    quint32 SoftGroups = 0;
+    quint32 HardGroups = 0;
 };
 
 // One advert break of the hour being scheduled.
@@ -35,6 +38,8 @@ struct tyAdvertDue {
     float CartLength[2] = {0, 0};
     qint16 PlaysDue = 0;
     qint16 PlaysScheduled = 0;
+    quint32 SoftGroups = 0;
+    quint32 HardGroups = 0;
 };
 
 // Uniform draws 0 <= r < 1; injectable so tests can fix the placement.
@@ -84,8 +89,11 @@ QString ClockText(float seconds);
 bool SoftCollide(const cAdvert& a, const cAdvert& b);
 bool HardCollide(const cAdvert& a, const cAdvert& b);
 
+// The advert's soft (1) and hard (2) collision groups as bits.
+void CollisionGroups(const cAdvert& a, quint32& soft, quint32& hard);
 // Whether break b takes advert a in pass 1, 2 or 3.
 Refusal TestBreak(const tyBreak& b, const cAdvert& a, int pass);
+Refusal TestBreak(const tyBreak& b, const tyAdvertDue& a, int pass);
 
 // The passes: 2, or 3 when forceFull. Places every play it can, keeping PlaysScheduled.
 void PlaceAdverts(std::vector<tyBreak>& breaks, std::vector<tyAdvertDue>& due, bool forceFull,

@@ -17,6 +17,8 @@
 #include "platform/ui/UiService.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QFileInfo>
 #include <cmath>
 
@@ -44,6 +46,52 @@ int hourOf(float seconds)
 } // namespace
 
 cAdvertScheduler::cAdvertScheduler() = default;
+cAdvertScheduler::~cAdvertScheduler() = default;
+
+bool cAdvertScheduler::AdvertsOfHour(IStationDatabase& db, const tyDateTime& hour, std::vector<cAdvertPtr>& adverts,
+                                     QString& error)
+{
+    QSqlDatabase connection = db.Connection();
+    platform::StationSqlDialect dialect = platform::StationSqlDialect::For(connection);
+    // Any save of an advert changes its LastModified; a delete changes the count.
+    QSqlQuery probe(connection);
+    if (!probe.exec(dialect.Sql("SELECT COUNT(*), MAX([LastModified]), SUM([LastModified]) FROM [Adverts]")) ||
+        !probe.next()) {
+        error = probe.lastError().text();
+        return false;
+    }
+    const QString signature = probe.value(0).toString() + "|" + QString::number(probe.value(1).toDouble(), 'g', 17) +
+                              "|" + QString::number(probe.value(2).toDouble(), 'g', 17);
+    probe.finish();
+    if (mDayAdverts.Day != hour.Date || mDayAdverts.Signature != signature) {
+        mDayAdverts = DayAdverts();
+        RowSet rows;
+        if (!rows.Open(connection,
+                       dialect.Sql("SELECT * FROM [Adverts] WHERE [StartDate] < ? AND [EndDate] >= ? AND [Category] > 0 "
+                                   "ORDER BY [StartDate] DESC"),
+                       {static_cast<double>(hour.Date + 1), static_cast<double>(hour.Date)})) {
+            error = rows.LastError();
+            return false;
+        }
+        while (!rows.EndOfSet()) {
+            auto advert = std::make_shared<cAdvert>();
+            if (advert->ReadFromRecordSet(&rows))
+                mDayAdverts.Adverts.push_back(advert);
+            rows.MoveNext();
+        }
+        mDayAdverts.Day = hour.Date;
+        mDayAdverts.Signature = signature;
+    }
+    // Valid for the whole hour: started by its first second, not ended before its last
+    // (an advert ending 23:59:59 still plays in the last hour of the day).
+    const double hourStart = ToSerial(hour);
+    const double hourLastSecond = ToSerial(AddSeconds(hour, 3599)) - 0.5 / 86400.0;
+    adverts.clear();
+    for (const cAdvertPtr& a : mDayAdverts.Adverts)
+        if (a->StartDate() <= hourStart && a->EndDate() >= hourLastSecond)
+            adverts.push_back(a);
+    return true;
+}
 
 bool cAdvertScheduler::HourAlreadyPushed(IStationDatabase& db, const tyDateTime& hour)
 {
@@ -120,6 +168,9 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
                                        bool diagnosticMode)
 {
     mSummary = RunSummary();
+    mDayAdverts = DayAdverts();
+    mDayFile.reset();
+    mDayFilePath.clear();
     std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
     if (!db || !db->IsOpen())
         return false;
@@ -236,18 +287,10 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     log.Diag(dashes);
     log.Diag("Found " + QString::number(breaks.size()) + " Breaks for : " + hourText);
 
-    // Valid for the whole hour: started by its first second, not ended before its last
-    // (an advert ending 23:59:59 still plays in the last hour of the day).
-    const double hourStart = ToSerial(hour);
-    const double hourLastSecond = ToSerial(AddSeconds(hour, 3599)) - 0.5 / 86400.0;
-    QSqlDatabase connection = db.Connection();
-    platform::StationSqlDialect dialect = platform::StationSqlDialect::For(connection);
-    RowSet rows;
-    if (!rows.Open(connection,
-                   dialect.Sql("SELECT * FROM [Adverts] WHERE [StartDate] <= ? AND [EndDate] >= ? AND [Category] > 0 "
-                               "ORDER BY [StartDate] DESC"),
-                   {hourStart, hourLastSecond})) {
-        appLog("Cannot perform ALC : " + rows.LastError());
+    std::vector<cAdvertPtr> valid;
+    QString error;
+    if (!AdvertsOfHour(db, hour, valid, error)) {
+        appLog("Cannot perform ALC : " + error);
         return HourResult::Failed;
     }
     for (tyBreak& b : breaks)
@@ -257,27 +300,19 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     int totalPlays = 0;
     auto audio = Globals().gPlayoutSystemAudio;
     const qint16 hourOfDay = static_cast<qint16>(hourOf(hour.Time));
-    while (!rows.EndOfSet()) {
-        auto advert = std::make_shared<cAdvert>();
-        if (advert->ReadFromRecordSet(&rows)) {
-            qint16 plays = advert->ActualPlays(hour.Date, hourOfDay);
-            if (plays > 0) {
-                tyAdvertDue d;
-                d.AdvertObject = advert;
-                d.PlaysDue = plays;
-                for (int k = 1; k <= 2; ++k) {
-                    if (!audio)
-                        break;
-                    if (auto item = audio->HardDiskItem(advert->HDReference(k).trimmed(), 3))
-                        d.CartLength[k - 1] = std::max(0.0f, item->PlayLength(1));
-                }
-                totalPlays += plays;
-                due.push_back(d);
-            }
-        }
-        rows.MoveNext();
+    for (const cAdvertPtr& advert : valid) {
+        qint16 plays = advert->ActualPlays(hour.Date, hourOfDay);
+        if (plays <= 0)
+            continue;
+        tyAdvertDue d;
+        d.AdvertObject = advert;
+        d.PlaysDue = plays;
+        for (int k = 1; k <= 2 && audio; ++k)
+            if (auto item = audio->HardDiskItem(advert->HDReference(k).trimmed(), 3))
+                d.CartLength[k - 1] = std::max(0.0f, item->PlayLength(1));
+        totalPlays += plays;
+        due.push_back(d);
     }
-    rows.Close();
 
     if (mProgress)
         mProgress->SetCurrentProcessProgressPercent(20);
@@ -338,9 +373,13 @@ bool cAdvertScheduler::WriteHour(const QString& path, int hour, const QStringLis
 {
     if (path.isEmpty())
         return false;
-    AdvertLogFile file;
-    if (!file.Load(path))
-        return false;
-    file.SetHour(hour, lines);
-    return file.Save();
+    if (!mDayFile || mDayFilePath != path) {
+        mDayFile = std::make_unique<AdvertLogFile>();
+        mDayFilePath = path;
+        if (!mDayFile->Load(path)) {
+            mDayFile.reset();
+            return false;
+        }
+    }
+    return mDayFile->WriteHour(hour, lines);
 }

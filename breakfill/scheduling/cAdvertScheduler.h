@@ -25,6 +25,7 @@ public:
     };
 
     cAdvertScheduler();
+    ~cAdvertScheduler();
 
     iScheduleCallback* ProgressCallback() const { return mProgress; }
     void SetProgressCallback(iScheduleCallback* callback) { mProgress = callback; }
@@ -38,6 +39,11 @@ public:
                          bool diagnosticMode);
     const RunSummary& LastSummary() const { return mSummary; }
 
+    // The adverts valid for the whole hour, in the order of their start dates, latest
+    // first. The adverts of the hour's day are read once and read again only when the
+    // adverts table changes, so a long run does not read every row for every hour.
+    bool AdvertsOfHour(IStationDatabase& db, const tyDateTime& hour, std::vector<cAdvertPtr>& adverts, QString& error);
+
 private:
     enum class HourResult { Written, Failed };
     bool PrepareDayFile(IStationDatabase& db, qint32 day, int firstHour, int lastHour);
@@ -50,4 +56,13 @@ private:
     iScheduleCallback* mProgress = nullptr;
     std::shared_ptr<IRandomSource> mRandom;
     RunSummary mSummary;
+
+    struct DayAdverts {
+        qint32 Day = -1;
+        QString Signature;
+        std::vector<cAdvertPtr> Adverts;
+    } mDayAdverts;
+    // The day file being written, kept between the hours of its day.
+    QString mDayFilePath;
+    std::unique_ptr<class AdvertLogFile> mDayFile;
 };
