@@ -67,6 +67,8 @@ public:
 public slots:
     void cmdOK_Click();
     void cmdCancel_Click();
+    // Escape: as Cancel.
+    void reject() override;
     void txtDate_Change();
     void txtDate_LostFocus();
     void txtHours_LostFocus();
@@ -75,7 +77,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
 
 private:
     qint32 mOptions = 0;

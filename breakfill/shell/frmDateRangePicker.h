@@ -26,10 +26,11 @@ public:
 public slots:
     void cmdOK_Click();
     void cmdCancel_Click();
+    // Escape: as Cancel.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
 
 private:
     void layoutButtons();

@@ -1,0 +1,189 @@
+#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "breakfill/shell/frmDatePicker.h"
+#include "breakfill/shell/frmDateRangePicker.h"
+#include "controls/render/uDateRange.h"
+#include "platform/base/Clock.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+template <class Window>
+class Answering {
+public:
+    explicit Answering(std::function<void(Window&)> answer)
+    {
+        DialogPresenter::Install([answer](QWidget& w, bool) { answer(dynamic_cast<Window&>(w)); });
+    }
+    ~Answering() { DialogPresenter::Install({}); }
+};
+
+tyDateTime At(int y, int m, int d, double seconds)
+{
+    return cTimeFunctions::MakeDateTime(cTimeFunctions::DayFromDate(QDate(y, m, d)), seconds);
+}
+
+} // namespace
+
+TEST(DatePicker, ResultFollowsTheOptions)
+{
+    bftest::TempDataRoot root;
+    struct Case {
+        qint32 options;
+        QString hours, minutes;
+        float seconds;
+    };
+    const Case cases[] = {{1, "07", "30", 0.0f}, {3, "07", "30", 7 * 3600.0f}, {7, "23", "59", 86340.0f},
+                          {6, "00", "01", 60.0f}};
+    for (const Case& c : cases) {
+        Answering<frmDatePicker> a([&](frmDatePicker& w) {
+            EXPECT_EQ(w.picTime->isVisibleTo(&w), bool(c.options & 2)) << c.options;
+            EXPECT_EQ(w.txtMinutes->isReadOnly(), (c.options & 6) != 6) << c.options;
+            EXPECT_EQ(w.cmdMinuteUp->isVisibleTo(&w), (c.options & 6) == 6) << c.options;
+            w.txtHours->setText(c.hours);
+            w.txtMinutes->setText(c.minutes);
+            w.cmdOK->click();
+        });
+        const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 3600), c.options);
+        EXPECT_EQ(r.Date, At(2026, 12, 19, 0).Date) << c.options;
+        EXPECT_FLOAT_EQ(r.Time, c.seconds) << c.options;
+    }
+}
+
+TEST(DatePicker, CancelCloseBoxAndNobodyToAskGiveZeros)
+{
+    bftest::TempDataRoot root;
+    const std::function<void(frmDatePicker&)> endings[] = {
+        [](frmDatePicker& w) { w.cmdCancel->click(); },
+        [](frmDatePicker& w) { w.close(); },
+        [](frmDatePicker& w) { w.reject(); }, // Escape
+    };
+    for (const auto& ending : endings) {
+        Answering<frmDatePicker> a(ending);
+        const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 0), 3);
+        EXPECT_EQ(r.Date, 0);
+        EXPECT_EQ(r.Time, 0.0f);
+    }
+    const tyDateTime unanswered = frmDatePicker::SelectDate(At(2026, 12, 19, 0), 3);
+    EXPECT_EQ(unanswered.Date, 0);
+}
+
+TEST(DatePicker, ATextThatIsNoDateIsRefusedAndTheCalendarKeepsItsDate)
+{
+    bftest::TempDataRoot root;
+    Answering<frmDatePicker> a([](frmDatePicker& w) {
+        EXPECT_EQ(w.txtDate->text(), DatePickerFN::DateText(QDate(2026, 12, 19)));
+        EXPECT_EQ(w.lblDay->text(), DatePickerFN::DayText(QDate(2026, 12, 19)));
+        w.txtDate->setText("31 Foo 2026");
+        EXPECT_TRUE(w.lblDay->text().isEmpty());
+        EXPECT_EQ(w.dtMonth->selectedDate(), QDate(2026, 12, 19));
+        w.txtDate->setText("2027-01-04");
+        EXPECT_EQ(w.dtMonth->selectedDate(), QDate(2027, 1, 4));
+        w.txtDate->setText("30 February 2027");
+        EXPECT_EQ(w.dtMonth->selectedDate(), QDate(2027, 1, 4));
+        w.cmdOK->click();
+    });
+    const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 0), 1);
+    EXPECT_EQ(r.Date, At(2027, 1, 4, 0).Date);
+}
+
+TEST(DatePicker, HoursOutsideTheDayAreRefusedAtOK)
+{
+    bftest::TempDataRoot root;
+    int okPresses = 0;
+    Answering<frmDatePicker> a([&](frmDatePicker& w) {
+        w.txtHours->setText("25");
+        w.cmdOK->click();
+        ++okPresses;
+        EXPECT_FALSE(w.Accepted()) << "the window stays open";
+        w.txtHours_LostFocus();
+        EXPECT_EQ(w.txtHours->text(), "23");
+        EXPECT_EQ(w.scrollHours->value(), 23);
+        w.cmdOK->click();
+    });
+    const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 0), 3);
+    EXPECT_EQ(root.Ui().Messages(), QStringList{"You must enter a time from 0 to 23"});
+    EXPECT_FLOAT_EQ(r.Time, 23 * 3600.0f);
+}
+
+TEST(DatePicker, StepsAndLimitsDoNotWrap)
+{
+    const std::tuple<const char*, int, int, const char*> steps[] = {
+        {"00", -1, 23, "00"}, {"23", 1, 23, "23"}, {"59", 1, 59, "59"}, {"7", 1, 23, "08"}, {"x", 1, 59, "01"}};
+    for (const auto& [text, step, highest, expected] : steps)
+        EXPECT_EQ(DatePickerFN::SteppedText(text, step, highest), expected) << text;
+    const std::tuple<const char*, int, const char*> limits[] = {{"37", 23, "23"}, {"-4", 59, "00"}, {"9", 23, "09"}};
+    for (const auto& [text, highest, expected] : limits)
+        EXPECT_EQ(DatePickerFN::LimitedText(text, highest), expected) << text;
+}
+
+TEST(DatePicker, AnEmptyStartTakesTodayAndTheCurrentTime)
+{
+    bftest::TempDataRoot root;
+    platform::Clock::Install(std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 41))));
+    QDate day;
+    QString hours, minutes;
+    DatePickerFN::StartingTexts(tyDateTime{0, 0.0f}, day, hours, minutes);
+    platform::Clock::Install(nullptr);
+    EXPECT_EQ(day, QDate(2026, 3, 2));
+    EXPECT_EQ(hours, "09");
+    EXPECT_EQ(minutes, "41");
+    DatePickerFN::StartingTexts(At(2026, 5, 6, 13 * 3600 + 7 * 60 + 40), day, hours, minutes);
+    EXPECT_EQ(day, QDate(2026, 5, 6));
+    EXPECT_EQ(hours, "13");
+    EXPECT_EQ(minutes, "07");
+}
+
+TEST(DateRangePicker, OKGivesTheControlsRangeAndCancelGivesNothing)
+{
+    bftest::TempDataRoot root;
+    {
+        Answering<frmDateRangePicker> a([](frmDateRangePicker& w) { w.cmdOK->click(); });
+        tyDateTime start = At(2026, 12, 9, 0), end = At(2026, 12, 24, 86399);
+        EXPECT_TRUE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
+        EXPECT_EQ(start.Date, At(2026, 12, 9, 0).Date);
+        EXPECT_EQ(end.Date, At(2026, 12, 24, 0).Date);
+    }
+    const std::function<void(frmDateRangePicker&)> endings[] = {
+        [](frmDateRangePicker& w) { w.cmdCancel->click(); },
+        [](frmDateRangePicker& w) { w.close(); },
+        [](frmDateRangePicker& w) { w.reject(); },
+    };
+    for (const auto& ending : endings) {
+        Answering<frmDateRangePicker> a(ending);
+        tyDateTime start = At(2026, 12, 9, 0), end = At(2026, 12, 24, 86399);
+        const tyDateTime before = start;
+        EXPECT_FALSE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
+        EXPECT_EQ(start, before);
+    }
+    tyDateTime start = At(2026, 12, 9, 0), end = At(2026, 12, 24, 0);
+    EXPECT_FALSE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}))
+        << "nobody to answer reads as Cancel";
+}
+
+TEST(DateRangePicker, LimitsOfDayZeroKeepTheDialogsOwnAndOthersApply)
+{
+    bftest::TempDataRoot root;
+    int earliest = 0, latest = 0;
+    Answering<frmDateRangePicker> a([&](frmDateRangePicker& w) {
+        earliest = w.ctlDateRange->GetEarliestDate().Date;
+        latest = w.ctlDateRange->GetLatestDate().Date;
+        w.cmdOK->click();
+    });
+    tyDateTime start = At(2026, 12, 9, 0), end = At(2026, 12, 24, 0);
+    frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{-3, 0});
+    EXPECT_EQ(earliest, 1);
+    EXPECT_EQ(latest, 55153);
+    tyDateTime s2 = At(2000, 1, 1, 0), e2 = At(2026, 12, 24, 0);
+    EXPECT_TRUE(frmDateRangePicker::SelectDateRange(s2, e2, At(2001, 1, 1, 0), At(2027, 1, 1, 0)));
+    EXPECT_EQ(earliest, At(2001, 1, 1, 0).Date);
+    EXPECT_EQ(s2.Date, At(2001, 1, 1, 0).Date) << "a start before the earliest date is moved into the limits";
+}
