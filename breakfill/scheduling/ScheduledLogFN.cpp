@@ -1,15 +1,12 @@
 #include "breakfill/scheduling/ScheduledLogFN.h"
 
 #include "platform/stationdb/IScheduledLogItem.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QLocale>
 #include <cmath>
 
 namespace ScheduledLogFN {
-
-namespace {
-const QDate kDayZero(1899, 12, 30);
-}
 
 bool IsAdvertBreak(const IScheduledLogItem& item)
 {
@@ -27,45 +24,32 @@ float BreakSeconds(float storedTime)
 
 QDate DateOfDay(qint32 day)
 {
-    return kDayZero.addDays(day);
+    return cTimeFunctions::DateFromDay(day);
 }
 
 qint32 DayOf(const QDate& date)
 {
-    return static_cast<qint32>(kDayZero.daysTo(date));
+    return cTimeFunctions::DayFromDate(date);
 }
 
 double ToSerial(const tyDateTime& when)
 {
-    return when.Date + static_cast<double>(when.Time) / 86400.0;
+    return cTimeFunctions::ToDate(when);
 }
 
 tyDateTime FromSerial(double serial)
 {
-    tyDateTime t;
-    double day = std::floor(serial);
-    t.Date = static_cast<qint32>(day);
-    t.Time = static_cast<float>(std::nearbyint((serial - day) * 86400.0 * 100.0) / 100.0);
-    if (t.Time >= 86400.0f) {
-        t.Date += 1;
-        t.Time = 0;
-    }
-    return t;
+    return cTimeFunctions::FromDate(serial);
 }
 
 tyDateTime AddSeconds(const tyDateTime& when, double seconds)
 {
-    double total = static_cast<double>(when.Time) + seconds;
-    double days = std::floor(total / 86400.0);
-    tyDateTime t;
-    t.Date = when.Date + static_cast<qint32>(days);
-    t.Time = static_cast<float>(total - days * 86400.0);
-    return t;
+    return cTimeFunctions::AddSeconds(when, seconds);
 }
 
 double Difference(const tyDateTime& a, const tyDateTime& b)
 {
-    return (static_cast<double>(b.Date) - a.Date) * 86400.0 + (static_cast<double>(b.Time) - a.Time);
+    return cTimeFunctions::Difference(b, a);
 }
 
 QString GetScheduledHourKey(const tyDateTime& hour)
