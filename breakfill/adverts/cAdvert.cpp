@@ -248,9 +248,9 @@ bool cAdvert::ReadFromRecordSet(const RowSet* rowSet)
 
     for (int d = 1; d <= kDays; ++d) {
         const QString codes = text(QStringLiteral("RequestedPlays%1").arg(d).toLatin1().constData());
-        const QStringList pieces = codes.isEmpty() ? QStringList() : codes.split(',');
+        const QStringList hourCodes = codes.isEmpty() ? QStringList() : codes.split(',');
         for (int h = 0; h < kHours; ++h)
-            mRequestedPlays[static_cast<size_t>(d - 1)][static_cast<size_t>(h)] = h < pieces.size() ? pieces[h] : QString();
+            mRequestedPlays[static_cast<size_t>(d - 1)][static_cast<size_t>(h)] = h < hourCodes.size() ? hourCodes[h] : QString();
 
         const QString rangeColumn = QStringLiteral("RequestedPlaysRange%1").arg(d);
         const QString totals = text(rangeColumn.toLatin1().constData());
