@@ -64,6 +64,11 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
     QString location = StartupFN::PlainDatabaseName(Location);
     if (!location.isEmpty()) {
         DebugTrace("Check Database Exists", dbmNormal);
+        // Names are matched without regard to case, as the list shows them.
+        if (locator)
+            for (const QString& known : locator->DatabaseNames(IStationDatabaseLocator::KindStation, folder, connection))
+                if (known.compare(location, Qt::CaseInsensitive) == 0)
+                    location = known;
         if (!locator || !locator->FindDatabase(folder, connection, location)) {
             DebugTrace("Database is missing", dbmNormal);
             if (!Prompt && connection.isEmpty()) {
