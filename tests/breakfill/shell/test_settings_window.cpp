@@ -1,0 +1,96 @@
+#include "breakfill/services/Globals.h"
+#include "breakfill/shell/BFSettingsFN.h"
+#include "breakfill/shell/frmBFSettings.h"
+#include "platform/directory/SqliteDirectory.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct WithDirectory {
+    bftest::TempDataRoot root;
+    std::shared_ptr<platform::SqliteDirectory> dir = std::make_shared<platform::SqliteDirectory>(root.File("dir"));
+    WithDirectory()
+    {
+        EXPECT_EQ(dir->Open(true), 0);
+        Globals().gDirectory = dir;
+    }
+    ~WithDirectory() { ResetGlobals(); }
+    // Success values of the settings records written so far.
+    std::vector<qint32> Records() const
+    {
+        std::vector<qint32> out;
+        for (const auto& e : dir->EventLog().Search(QDateTime::currentDateTime().addDays(-1),
+                                                    QDateTime::currentDateTime().addDays(1), 4))
+            if (e.ActionText == "Breakfill Settings Changed" && e.Notes == "Main Settings" && e.ActionCode == 15)
+                out.push_back(e.Success);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(SettingsWindow, ShowsStoredValuesAndOKIsOffUntilSomethingChanges)
+{
+    WithDirectory w;
+    struct Case {
+        QByteArray file;
+        bool autoLogin, previous;
+    };
+    const Case cases[] = {{{}, true, true},
+                          {"[Startup]\r\nAutoLogin=0\r\n", false, true},
+                          {"[Startup]\r\nAutoLogin=2\r\nOpenPreviousDatabase=0\r\n", true, false}};
+    for (const Case& c : cases) {
+        const QString file = w.root.File("Settings.ini");
+        QFile::remove(file);
+        if (!c.file.isEmpty())
+            bftest::WriteFile(file, c.file);
+        frmBFSettings window(file);
+        EXPECT_EQ(window.SettingValue("Startup.AutoLogin"), c.autoLogin);
+        EXPECT_EQ(window.SettingValue("Startup.OpenPreviousDatabase"), c.previous);
+        EXPECT_FALSE(window.cmdOK->isEnabled());
+        window.SetSettingValue("Startup.AutoLogin", !c.autoLogin);
+        EXPECT_TRUE(window.cmdOK->isEnabled());
+    }
+}
+
+TEST(SettingsWindow, OKWritesOnlyValuesOtherThanTheDefaultAndRecordsTheChange)
+{
+    WithDirectory w;
+    const QString file = w.root.File("Settings.ini");
+    bftest::WriteFile(file, "[Startup]\r\nAutoLogin=2\r\nOther=keep\r\n");
+    {
+        frmBFSettings window(file);
+        window.SetSettingValue("Startup.OpenPreviousDatabase", false);
+        window.cmdOK->click();
+    }
+    const QString text = QString::fromUtf8(bftest::ReadFile(file));
+    EXPECT_FALSE(text.contains("AutoLogin")) << "on removes the key";
+    EXPECT_TRUE(text.contains("OpenPreviousDatabase=0"));
+    EXPECT_TRUE(text.contains("Other=keep"));
+    EXPECT_EQ(w.Records(), std::vector<qint32>{1});
+    {
+        frmBFSettings window(file);
+        window.SetSettingValue("Startup.OpenPreviousDatabase", true);
+        window.cmdCancel->click();
+    }
+    EXPECT_TRUE(QString::fromUtf8(bftest::ReadFile(file)).contains("OpenPreviousDatabase=0")) << "Cancel writes nothing";
+    EXPECT_EQ(w.Records().size(), 1u);
+}
+
+TEST(SettingsWindow, AFailedWriteIsRecordedAsAFailure)
+{
+    WithDirectory w;
+    // A folder where the settings file should be: it cannot be written.
+    const QString file = w.root.File("Blocked/Settings.ini");
+    QDir().mkpath(file);
+    BFSettingsFN::StartupOptions o;
+    o.AutoLogin = false;
+    EXPECT_FALSE(BFSettingsFN::Save(file, o));
+    EXPECT_EQ(w.Records(), std::vector<qint32>{0});
+}
