@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Starts CorvaneBreakfill4 under Xvfb on a fresh temporary data root (one station database,
+# the account's directory user made by the first start) and saves a screenshot of the
+# screen once the main window is up.
+#   bash tests/screenshot-main-window.sh [out.png]     (BUILD_DIR defaults to build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+OUT=${1:-main-window.png}
+PROGRAM="$BUILD_DIR/bin/CorvaneBreakfill4"
+ADMIN="$BUILD_DIR/bin/breakfill-admin"
+for f in "$PROGRAM" "$ADMIN"; do
+  [ -x "$f" ] || { echo "missing $f: build first (bash scripts/build.sh)" >&2; exit 2; }
+done
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed (scripts/install-deps.sh)" >&2; exit 2; }
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+export BREAKFILL_DATA_ROOT="$WORK/root"
+export BREAKFILL_AUDIO_OUTPUT=none
+mkdir -p "$BREAKFILL_DATA_ROOT" "$WORK/fb"
+"$ADMIN" create-database Corvane4 >/dev/null
+
+# A display nobody uses.
+DISPLAY_NUMBER=99
+while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] || [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do
+  DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
+done
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -fbdir "$WORK/fb" -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.1; done
+
+DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb "$PROGRAM" /NOPREVCHECK /DATABASE=Corvane4 >"$WORK/program.out" 2>&1 &
+APP_PID=$!
+# Start-up has finished once the trace says so.
+for _ in $(seq 100); do
+  if grep -qs "Finish frmMain:Form_Load" "$BREAKFILL_DATA_ROOT"/DebugFiles/*.log 2>/dev/null; then break; fi
+  kill -0 "$APP_PID" 2>/dev/null || { echo "the program ended early:" >&2; cat "$WORK/program.out" >&2; exit 1; }
+  sleep 0.2
+done
+sleep 1.5
+
+# Xvfb keeps its screen as an XWD file: turn it into a PNG.
+python3 - "$WORK/fb/Xvfb_screen0" "$OUT" <<'PY'
+import struct, sys, zlib
+src, dst = sys.argv[1], sys.argv[2]
+data = open(src, "rb").read()
+h = struct.unpack(">25I", data[:100])
+header_size, width, height = h[0], h[4], h[5]
+byte_order, bits_per_pixel, bytes_per_line, ncolors = h[7], h[11], h[12], h[19]
+if bits_per_pixel != 32:
+    sys.exit("unexpected depth %d" % bits_per_pixel)
+pixels = data[header_size + 12 * ncolors:]
+rows = []
+for y in range(height):
+    line = pixels[y * bytes_per_line:(y * bytes_per_line) + width * 4]
+    out = bytearray(b"\x00")
+    for x in range(0, len(line), 4):
+        b, g, r = (line[x], line[x + 1], line[x + 2]) if byte_order == 0 else (line[x + 3], line[x + 2], line[x + 1])
+        out += bytes((r, g, b))
+    rows.append(bytes(out))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b"")
+open(dst, "wb").write(png)
+PY
+echo "saved $OUT"
