@@ -498,6 +498,23 @@ TEST_P(ItemLists, SkippingTheOwnRowOrSavingBelowTheTopLeavesOtherRowsAlone)
     EXPECT_EQ(Tree(*back.Item(1)), "60");
 }
 
+// A tree that holds one of its own ancestors below it must not send the save round for ever.
+TEST_P(ItemLists, SavingATreeThatHoldsItsOwnAncestorWritesEachItemOnce)
+{
+    CreateGroups();
+    auto list = std::make_shared<cListItem>();
+    auto a = Child(*list, 1, "A", 1);
+    auto b = Child(*a, 2, "B", 1);
+    b->AddItem(a);
+    b->AddItem(list);
+    ASSERT_TRUE(fn::SaveListToDatabase(mDb, "Groups", 0, list.get(), true, false, true));
+    EXPECT_EQ(Dump("Groups").size(), 3);
+    cListItem back;
+    ASSERT_TRUE(fn::LoadListFromDatabase(&back, mDb, "Groups", "Groups", true, true));
+    EXPECT_EQ(Tree(back), "1(2)");
+    b->Clear(); // let the objects go
+}
+
 TEST_P(ItemLists, ServerConnectionsAreToldFromDatabaseFiles)
 {
     EXPECT_EQ(fn::IsServerConnection(mDb), GetParam() == Engine::PostgreSql);
