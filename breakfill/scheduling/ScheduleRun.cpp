@@ -1,10 +1,12 @@
 #include "breakfill/scheduling/ScheduleRun.h"
 
 #include "breakfill/scheduling/ScheduledLogFN.h"
+#include "breakfill/scheduling/iScheduleCallback.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/Tools4_Common.h"
 #include "breakfill/services/Tools4_DirectoryEvents.h"
 #include "breakfill/services/modDebug.h"
+#include "platform/base/Clock.h"
 #include "platform/base/DataRoot.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabase.h"
@@ -14,6 +16,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
 
 using namespace ScheduledLogFN;
@@ -34,6 +39,16 @@ tyDateTime hourStartOf(const tyDateTime& t)
     return tyDateTime{t.Date, static_cast<float>(std::floor(t.Time / 3600.0f) * 3600.0f)};
 }
 
+// A folder can be written when a file can be made in it (this holds for every user,
+// including one whose rights the permission bits do not tell).
+bool folderWritable(const QString& folder)
+{
+    QTemporaryFile probe(folder + "/.write-check-XXXXXX");
+    return probe.open();
+}
+
+const char* const kNoStationDatabase = "You must select a valid Station Database";
+
 } // namespace
 
 QString GetAdvertsFolder(const IPlayoutSystem* playoutSystem, const IStationDatabase& stationDatabase)
@@ -52,7 +67,7 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress)
     Outcome outcome;
     std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
     if (!db || !db->IsOpen()) {
-        refuse(outcome, "You must select a valid Station Database", platform::vbInformation);
+        refuse(outcome, kNoStationDatabase, platform::vbInformation);
         return outcome;
     }
     if (request.Start.IsEmpty() || request.End.IsEmpty() || Difference(request.Start, request.End) <= 0) {
@@ -72,12 +87,20 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress)
                platform::vbExclamation);
         return outcome;
     }
+    // Without this the run would go on to fail every hour, after clearing the range.
+    if (!folderWritable(folder)) {
+        refuse(outcome, "The Advert Logs Directory \"" + folder + "\" cannot be written to; check its permissions",
+               platform::vbExclamation);
+        return outcome;
+    }
 
     QString playoutData = Globals().gPlayoutSystem ? Globals().gPlayoutSystem->DataPath(4) : QString();
     if (playoutData.isEmpty())
         playoutData = platform::DataRoot::Path();
     StartApplicationLog(playoutData + "/Breakfill v4", Tools4_Common::alNumbered | Tools4_Common::alComputerName);
     outcome.Started = true;
+    if (request.Started)
+        request.Started();
 
     const QString rangeText = DateTimeText(request.Start) + " to " + DateTimeText(request.End);
     cAdvertScheduler scheduler;
@@ -173,37 +196,197 @@ bool ParseDateTimeText(const QString& text, tyDateTime& value)
     return false;
 }
 
+int ReadUnattendedRange(IStationDatabase& db, const QString& startText, const QString& endText,
+                        UnattendedRange& range)
+{
+    auto refuseRange = [](const QString& text, int status) {
+        platform::Ui().MsgBox(text, platform::vbExclamation, cGeneralFunctions::AppTitle());
+        DebugTrace("Unattended scheduling refused - " + text, dbmNormal);
+        return status;
+    };
+    range = UnattendedRange{};
+    tyDateTime given{};
+    if (!startText.trimmed().isEmpty()) {
+        if (!ParseDateTimeText(startText, given))
+            return refuseRange("The start \"" + startText.trimmed() + "\" is not a valid date", usRefused);
+        range.Start = hourStartOf(given);
+        range.StartGiven = true;
+    }
+    if (!endText.trimmed().isEmpty()) {
+        if (!ParseDateTimeText(endText, given))
+            return refuseRange("The end \"" + endText.trimmed() + "\" is not a valid date", usRefused);
+        // A date alone ends with that day; a time ends with its hour.
+        const bool dateOnly = !endText.contains(':');
+        range.End = dateOnly ? tyDateTime{given.Date, 86399} : AddSeconds(hourStartOf(given), 3599);
+        range.EndGiven = true;
+    }
+    if (range.StartGiven && range.EndGiven && Difference(range.Start, range.End) <= 0)
+        return refuseRange("The start time must be before the end time", usRefused);
+
+    const double earliest = db.EarliestItemTime();
+    const double latest = db.LatestItemTime();
+    if (earliest <= 0 || latest <= 0)
+        return refuseRange("The Scheduled Log is empty, so there is nothing to schedule", usNoScheduledLog);
+    if (range.StartGiven || range.EndGiven) {
+        const tyDateTime first = hourStartOf(FromSerial(earliest));
+        const tyDateTime last = AddSeconds(hourStartOf(FromSerial(latest)), 3599);
+        const tyDateTime s = range.StartGiven ? range.Start : first;
+        const tyDateTime e = range.EndGiven ? range.End : last;
+        if (Difference(s, last) < 0 || Difference(first, e) < 0)
+            return refuseRange("There is no Scheduled Log for " + DateTimeText(s) + " to " + DateTimeText(e) +
+                                   " (the Scheduled Log covers " + DateTimeText(first) + " to " + DateTimeText(last) +
+                                   ")",
+                               usNoScheduledLog);
+    }
+    return usDone;
+}
+
+int ExitStatus(const Outcome& outcome)
+{
+    if (!outcome.Started)
+        return outcome.Refusal == kNoStationDatabase ? usNoStationDatabase : usRefused;
+    return outcome.Succeeded() ? usDone : usFailed;
+}
+
 int RunUnattendedSchedule(const QString& startText, const QString& endText)
 {
     std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
     if (!db || !db->IsOpen()) {
+        platform::Ui().MsgBox(kNoStationDatabase, platform::vbInformation, cGeneralFunctions::AppTitle());
         DebugTrace("Unattended scheduling - no station database is open", dbmNormal);
-        return 2;
+        return usNoStationDatabase;
     }
+    UnattendedRange range;
+    if (const int status = ReadUnattendedRange(*db, startText, endText, range); status != usDone)
+        return status;
     tyDateTime start{}, end{};
-    const bool haveDefault = DefaultRange(*db, start, end);
-    tyDateTime given{};
-    if (!startText.trimmed().isEmpty() && ParseDateTimeText(startText, given))
-        start = hourStartOf(given);
-    if (!endText.trimmed().isEmpty() && ParseDateTimeText(endText, given)) {
-        const bool dateOnly = !endText.contains(':');
-        end = dateOnly ? tyDateTime{given.Date, 86399} : AddSeconds(hourStartOf(given), 3599);
+    if (!DefaultRange(*db, start, end)) {
+        DebugTrace("Unattended scheduling - the scheduled log is empty", dbmNormal);
+        return usNoScheduledLog;
     }
-    if (!haveDefault && (start.IsEmpty() || end.IsEmpty())) {
-        DebugTrace("Unattended scheduling - the scheduled log is empty and no range was given", dbmNormal);
-        return 3;
-    }
+    if (range.StartGiven)
+        start = range.Start;
+    if (range.EndGiven)
+        end = range.End;
     Request request;
     request.Start = start;
     request.End = end;
     DebugTrace("Unattended scheduling from " + DateTimeText(start) + " to " + DateTimeText(end), dbmNormal);
     Outcome outcome = RunScheduling(request, nullptr);
-    if (!outcome.Started)
-        return 4;
-    DebugTrace("Unattended scheduling " + QString(outcome.Succeeded() ? "succeeded" : "failed") + ": " +
-                   outcome.Push.Text,
-               dbmNormal);
-    return outcome.Succeeded() ? 0 : 5;
+    if (outcome.Started)
+        DebugTrace("Unattended scheduling " + QString(outcome.Succeeded() ? "succeeded" : "failed") + ": " +
+                       outcome.Push.Text,
+                   dbmNormal);
+    return ExitStatus(outcome);
+}
+
+QString SummaryText(const tyDateTime& when)
+{
+    const QDate date = DateOfDay(when.Date);
+    const QTime time = QTime(0, 0).addSecs(static_cast<int>(std::floor(when.Time)) % 86400);
+    const QLocale locale;
+    return locale.dayName(date.dayOfWeek(), QLocale::ShortFormat) + " " + locale.toString(date, QLocale::ShortFormat) +
+           " " + time.toString("hh:mm");
+}
+
+LogDetails ReadLogDetails(IStationDatabase& database, iScheduleCallback* progress)
+{
+    LogDetails d;
+    IStationDatabase* db = &database;
+    auto task = [progress](const QString& t) {
+        if (progress)
+            progress->SetCurrentTaskName(t);
+    };
+    auto current = [progress](double percent) {
+        if (progress)
+            progress->SetCurrentProcessProgressPercent(static_cast<qint16>(std::clamp(std::nearbyint(percent), 0.0, 100.0)));
+    };
+    auto overall = [progress](qint16 percent) {
+        if (progress)
+            progress->SetOverallProcessProgressPercent(percent);
+    };
+    if (progress)
+        progress->SetCurrentProcessName("Searching for Date ranges");
+    task("Finding first log item");
+
+    DebugTrace("Reading first Log Item", dbmNormal);
+    IScheduledLogItemPtr firstItem = db->FirstItem();
+    current(50);
+    IScheduledLogItemPtr lastItem;
+    if (!firstItem) {
+        DebugTrace("No Log item read", dbmNormal);
+        d.MusicScheduled = "(Log is Empty)";
+    } else {
+        d.First = FromSerial(db->ReferenceDateTime(firstItem->Reference()));
+        task("Finding last log item");
+        DebugTrace("Reading Last Log Item", dbmNormal);
+        lastItem = db->LastItem();
+        current(100);
+        if (!lastItem) {
+            DebugTrace("No Log item read", dbmNormal);
+            d.MusicScheduled = "(Log is Empty)";
+        } else {
+            // The end of the last item's hour: the log's last item need not start its hour.
+            d.Last = AddSeconds(hourStartOf(FromSerial(db->ReferenceDateTime(lastItem->Reference()))), 3599.99);
+            d.MusicScheduled = SummaryText(d.First) + " to " + SummaryText(d.Last);
+            d.Empty = false;
+        }
+    }
+
+    if (d.First.Date >= 1 && lastItem) {
+        overall(20);
+        current(0);
+        const double span = Difference(d.First, d.Last);
+        task(QString());
+        DebugTrace("Starting looking for Log Items", dbmNormal, vmIndent);
+        DebugTrace("Moving to Last Item in Log", dbmNormal);
+        IScheduledLogItemPtr item = db->LastItem();
+        bool atEnd = false;
+        while (item && !atEnd) {
+            DebugTrace("Finding Last Log Items Hour Start (" + QString::number(item->Reference(), 'f', 0) + ")",
+                       dbmNormal);
+            IScheduledLogItemPtr hourStart = db->HourStartItem(item->Reference());
+            if (!hourStart) {
+                DebugTrace("Hour Start Log item not found", dbmNormal);
+                break;
+            }
+            item = hourStart;
+            const tyDateTime hourEnd = AddSeconds(
+                tyDateTime{static_cast<qint32>(std::nearbyint(std::floor(item->ItemDateTime()))), item->ReferenceTime()},
+                3599.99);
+            task(DateTimeText(hourEnd));
+            current(span > 0 ? 100.0 * (span - Difference(d.First, hourEnd)) / span : 100.0);
+            if (item->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
+                d.LastAdvertHour = tyDateTime{hourEnd.Date, std::floor(hourEnd.Time)};
+                DebugTrace("Found Log item with Adverts " + DateTimeText(d.LastAdvertHour), dbmNormal);
+                d.AdvertsScheduled = SummaryText(d.LastAdvertHour);
+                break;
+            }
+            DebugTrace("Moving to previous Log Item", dbmNormal);
+            const double previous = db->NeighbourReference(item->Reference(), -1, atEnd);
+            // Only the reference moves: the item is looked at, never saved.
+            item->SetReference(previous);
+        }
+        DebugTrace("Finished looking for Log Items", dbmNormal, vmOutdent);
+        current(100);
+    }
+    overall(60);
+
+    if (d.Last.Date > 0 && d.First.Date > 0) {
+        d.Latest = d.Last;
+        d.Earliest = d.First;
+    } else {
+        const qint32 today = DayOf(platform::Clock::Today());
+        d.Latest = AddSeconds(tyDateTime{today, 0}, 604800);
+        d.Earliest = tyDateTime{today, 0};
+    }
+    d.PresetStart = d.First;
+    d.PresetEnd = d.Last;
+    if (d.LastAdvertHour.Date > 0) {
+        d.PresetStart = AddSeconds(d.LastAdvertHour, 3600);
+        d.PresetEnd = tyDateTime{d.PresetStart.Date, 86399.99f};
+    }
+    return d;
 }
 
 } // namespace ScheduleRun

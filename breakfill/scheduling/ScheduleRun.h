@@ -5,6 +5,7 @@
 #include "platform/vmfunctions/tyDateTime.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class iScheduleCallback;
@@ -24,6 +25,9 @@ struct Request {
     tyDateTime End;   // the last second of the end hour
     bool ForceFull = false;
     bool DiagnosticMode = false;
+    // Called once the checks have passed and the run's application log is open, just
+    // before the scheduler starts (the window enters its busy state here).
+    std::function<void()> Started;
 };
 
 struct Outcome {
@@ -50,6 +54,31 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress);
 // no station database is open. Asks nothing: the window asks first.
 qint32 RunRemoval(const tyDateTime& start, const tyDateTime& end);
 
+// Exit statuses of an unattended run.
+enum UnattendedStatus : int {
+    usDone = 0,
+    usNoStationDatabase = 2,
+    usNoScheduledLog = 3, // the log is empty, or holds no hour of the range asked for
+    usRefused = 4,        // bad range or a check refused the run
+    usFailed = 5,         // the run started but scheduling or the push failed
+};
+
+// The range of an unattended run from the "/start" and "/end" texts. An empty text leaves
+// its end unset (Given false). A text that is no date, an end before the start, or a range
+// holding no hour of the scheduled log is refused with a message (traced when silent);
+// the result is then the exit status, usDone when the range may be run.
+struct UnattendedRange {
+    tyDateTime Start{0, 0.0f};
+    tyDateTime End{0, 0.0f};
+    bool StartGiven = false;
+    bool EndGiven = false;
+};
+int ReadUnattendedRange(IStationDatabase& db, const QString& startText, const QString& endText,
+                        UnattendedRange& range);
+
+// The exit status of a finished (or refused) run.
+int ExitStatus(const Outcome& outcome);
+
 // "/SCHEDULE": the range from "/start" and "/end" (either may be empty: the default is
 // from the hour after the last pushed hour to the end of that day), one scheduling run,
 // and the exit status for the program: 0 when it succeeded.
@@ -59,6 +88,27 @@ int RunUnattendedSchedule(const QString& startText, const QString& endText);
 // first hour) to the end of that day, kept within the hours the log covers. False when
 // the log is empty or no station database is open.
 bool DefaultRange(IStationDatabase& db, tyDateTime& start, tyDateTime& end);
+
+// What the schedule window shows of the scheduled log, and the range it proposes: from the
+// hour after the latest hour holding adverts to the end of that day, else the whole log.
+struct LogDetails {
+    bool Empty = true;
+    tyDateTime First{0, 0.0f};          // the first item's date-time
+    tyDateTime Last{0, 0.0f};           // the last item's date-time plus 3599.99 s
+    tyDateTime LastAdvertHour{0, 0.0f}; // the end of the latest hour holding adverts
+    QString MusicScheduled;             // "(Log is Empty)", or first " to " last
+    QString AdvertsScheduled;           // empty when no hour holds adverts
+    tyDateTime Earliest{0, 0.0f};       // bounds for the range control
+    tyDateTime Latest{0, 0.0f};
+    tyDateTime PresetStart{0, 0.0f};    // the proposed range, before the bounds apply
+    tyDateTime PresetEnd{0, 0.0f};
+};
+// Reads the log's first and last items and walks back from the last hour to the latest hour
+// marked as holding adverts, reporting its steps to progress (which may be null) and
+// tracing them at level 5. The caller traces the start and the end of the summary.
+LogDetails ReadLogDetails(IStationDatabase& db, iScheduleCallback* progress);
+// A date-time as the summary shows it: abbreviated day name, short date, "hh:nn".
+QString SummaryText(const tyDateTime& when);
 
 // Reads a "/start" or "/end" value ("2024-05-01", "2024-05-01 07:00", "2024-05-01T07:00:00",
 // "01/05/2024 07:00"): false when it is no date.

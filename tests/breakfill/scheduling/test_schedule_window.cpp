@@ -1,0 +1,401 @@
+#include "breakfill/reports/frmPrintPreview.h"
+#include "breakfill/scheduling/ScheduleRun.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
+#include "breakfill/scheduling/frmSchedule.h"
+#include "breakfill/services/Globals.h"
+#include "controls/render/uDateRange.h"
+#include "platform/base/Clock.h"
+#include "platform/commonctl/uListSettings.h"
+#include "platform/directory/SqliteDirectory.h"
+#include "tests/breakfill/scheduling/fixtures/StationFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QDate kDay(2024, 5, 1);
+
+class ScheduleWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::Clock::Install(std::make_shared<platform::FixedClock>(QDateTime(kDay, QTime(6, 30))));
+        directory = std::make_shared<platform::SqliteDirectory>(root.File("Directory"), true);
+        ASSERT_EQ(directory->Open(true), 0);
+        Globals().gDirectory = directory;
+        frmPrintPreview::SetShowFunction([this](frmPrintPreview& p, bool modal) {
+            previews << p.windowTitle();
+            previewTexts << p.Text();
+            previewModal = modal;
+        });
+        frmSchedule::SetAnimationFile(root.File("no-animation.avi"));
+    }
+    void TearDown() override
+    {
+        frmPrintPreview::SetShowFunction({});
+        frmSchedule::SetAnimationFile(QString());
+        platform::Clock::Install(nullptr);
+    }
+
+    std::vector<IDirectoryEvent> events() const
+    {
+        std::vector<IDirectoryEvent> out;
+        for (const auto& e : directory->EventLog().Search(QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                                          QDateTime(QDate(2100, 1, 1), QTime(0, 0))))
+            if (e.ActionCode == ScheduleRun::kEventType)
+                out.push_back(e);
+        return out;
+    }
+
+    // Sets the range control to whole hours of kDay.
+    static void setRange(frmSchedule& w, int fromHour, int toHour)
+    {
+        tyDateTime s = StationFixture::At(kDay, fromHour);
+        tyDateTime e = StationFixture::At(kDay, toHour, 59, 59);
+        w.ctlDateRange->SetStartDate(s);
+        w.ctlDateRange->SetEndDate(e);
+    }
+
+    bftest::TempDataRoot root;
+    StationFixture station{root.Path()};
+    std::shared_ptr<platform::SqliteDirectory> directory;
+    QStringList previews;
+    QStringList previewTexts;
+    bool previewModal = false;
+};
+
+} // namespace
+
+TEST_F(ScheduleWindowTest, LoadFillsTheOptionsOffAndSummarisesTheLog)
+{
+    station.AddHour(kDay, 7, {20});
+    station.AddHour(kDay, 8, {20});
+    frmSchedule w;
+    w.Load();
+    EXPECT_TRUE(w.ctlScheduleOptions->IsGroup("SCHEDULING"));
+    EXPECT_EQ(w.ctlScheduleOptions->Keys(), (QStringList{"SCHEDULING", "FORCEFULL", "DIAGNOSTICMODE"}));
+    EXPECT_FALSE(w.ctlScheduleOptions->Value("FORCEFULL"));
+    EXPECT_FALSE(w.ctlScheduleOptions->Value("DIAGNOSTICMODE"));
+    EXPECT_EQ(w.ctlScheduleOptions->Caption("DIAGNOSTICMODE"), "Create detailed Diagnostic logs during Scheduling");
+
+    EXPECT_EQ(w.lblMusicScheduled->text(),
+              ScheduleRun::SummaryText(StationFixture::At(kDay, 7)) + " to " +
+                  ScheduleRun::SummaryText(StationFixture::At(kDay, 8, 59, 59)));
+    EXPECT_TRUE(w.lblAdvertsScheduled->text().isEmpty());
+    EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetStartDate()), "2024-05-01 07:00:00");
+    EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetEndDate()), "2024-05-01 08:59:59");
+    EXPECT_FALSE(w.Busy());
+    EXPECT_FALSE(w.fraScheduleProgress->isVisible());
+    EXPECT_TRUE(w.cmdSchedule->isEnabled());
+    EXPECT_TRUE(w.cmdRemoveFromPlayout->isEnabled());
+    EXPECT_FALSE(root.Ui().WaitCursor());
+}
+
+TEST_F(ScheduleWindowTest, EmptyLogOrNoDatabase)
+{
+    {
+        frmSchedule w;
+        w.Load();
+        EXPECT_EQ(w.lblMusicScheduled->text(), "(Log is Empty)");
+        EXPECT_TRUE(w.lblAdvertsScheduled->text().isEmpty());
+        // Bounds today to a week later: both ends come up to today at hour 00.
+        EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetStartDate()), "2024-05-01 00:00:00");
+        EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetEndDate()), "2024-05-01 00:59:59");
+    }
+    Globals().gStationDatabase.reset();
+    frmSchedule w;
+    w.Load();
+    EXPECT_EQ(w.lblMusicScheduled->text(), "Checking...");
+    EXPECT_EQ(w.lblAdvertsScheduled->text(), "Checking...");
+}
+
+TEST_F(ScheduleWindowTest, SummaryFindsTheLatestMarkedHourAndIsRepeatable)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> hours;
+        int markedHour; // -1 none
+        const char* start;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"single hour", {7}, -1, "2024-05-01 07:00:00", "2024-05-01 07:59:59"},
+        {"marked in the middle", {6, 7, 8, 9}, 7, "2024-05-01 08:00:00", "2024-05-01 09:59:59"},
+        // The hour after the last is past the log: the control brings it back to the last hour.
+        {"last hour marked", {6, 7}, 7, "2024-05-01 07:00:00", "2024-05-01 07:59:59"},
+    };
+    for (const Case& c : cases) {
+        StationFixture fresh{root.Path() + "/" + c.name};
+        for (int h : c.hours) {
+            double ref = fresh.AddHour(kDay, h, {20});
+            if (h == c.markedHour) {
+                auto item = fresh.Db()->GetItem(ref);
+                item->SetItemStatus(item->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+                fresh.Db()->SaveItem(ref, *item);
+            }
+        }
+        frmSchedule w;
+        w.Load();
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1)
+                w.ReadLogDetails(false);
+            EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetStartDate()), QString(c.start)) << c.name;
+            EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetEndDate()), QString(c.end)) << c.name;
+            EXPECT_EQ(w.lblAdvertsScheduled->text(),
+                      c.markedHour < 0 ? QString()
+                                       : ScheduleRun::SummaryText(StationFixture::At(kDay, c.markedHour, 59, 59)))
+                << c.name;
+        }
+    }
+}
+
+TEST_F(ScheduleWindowTest, PagesSwitchWithTheirPicturesCaptionsAndHelp)
+{
+    frmSchedule w;
+    w.Load();
+    ASSERT_EQ(w.tbsOverall->currentIndex(), frmSchedule::tabRemove);
+    w.DisplaySchedule();
+    EXPECT_EQ(w.tbsOverall->currentIndex(), frmSchedule::tabSchedule);
+    EXPECT_EQ(w.windowTitle(), "Schedule");
+    EXPECT_EQ(frmSchedule::PictureKey(w.imgSchedule), "scheduleon");
+    EXPECT_EQ(frmSchedule::PictureKey(w.imgRemovePlayout), "remove");
+    EXPECT_EQ(w.HelpContextID(), 51000);
+    w.DisplaySchedule();
+    EXPECT_EQ(w.windowTitle(), "Schedule");
+    EXPECT_EQ(frmSchedule::PictureKey(w.imgSchedule), "scheduleon");
+
+    w.SelectorClicked(frmSchedule::tabRemove);
+    EXPECT_EQ(w.windowTitle(), "Remove from Playout System(s)");
+    EXPECT_EQ(frmSchedule::PictureKey(w.imgRemovePlayout), "removeon");
+    EXPECT_EQ(frmSchedule::PictureKey(w.imgSchedule), "schedule");
+    EXPECT_EQ(w.HelpContextID(), 62000);
+}
+
+TEST_F(ScheduleWindowTest, AnInvalidRangeDisablesBothButtons)
+{
+    station.AddHour(kDay, 7, {20});
+    frmSchedule w;
+    w.Load();
+    ASSERT_TRUE(w.cmdSchedule->isEnabled());
+    for (const char* bad : {"not a date", ""}) {
+        w.ctlDateRange->txtEndDate()->setText(bad);
+        w.UpdateButton();
+        EXPECT_FALSE(w.cmdSchedule->isEnabled()) << bad;
+        EXPECT_FALSE(w.cmdRemoveFromPlayout->isEnabled()) << bad;
+    }
+    // The run itself is refused with the control's own message, and nothing is written.
+    w.cmdSchedule_Click();
+    EXPECT_EQ(root.Ui().Messages(), QStringList{"You must enter a valid End Date"});
+    EXPECT_FALSE(w.LastRunReachedScheduler());
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(ScheduleWindowTest, ProgressDisplayFollowsTheCallback)
+{
+    frmSchedule w;
+    iScheduleCallback& cb = w;
+    cb.SetOverallProcessName("Scheduling Adverts");
+    cb.SetOverallProcessProgressPercent(140);
+    cb.SetCurrentProcessName("Filling breaks");
+    cb.SetCurrentlySchedulingTime(ScheduledLogFN::ToSerial(StationFixture::At(kDay, 7, 30)));
+    cb.SetCurrentProcessProgressPercent(-3);
+    cb.SetCurrentTaskName("Reading adverts");
+    EXPECT_EQ(w.lblOverallProcess->text(), "Scheduling Adverts");
+    EXPECT_EQ(w.progOverallProcess->value(), 100);
+    EXPECT_EQ(w.progCurrentProcess->value(), 0);
+    EXPECT_TRUE(w.lblCurrentProcess->text().startsWith("Filling breaks ("));
+    EXPECT_TRUE(w.lblCurrentProcess->text().endsWith(" 07:30)"));
+    EXPECT_EQ(cb.CurrentProcessName(), "Filling breaks");
+    EXPECT_EQ(w.lblCurrentTask->text(), "Reading adverts");
+
+    cb.Clear("Missing carts", "");
+    EXPECT_EQ(w.lblReportDesc[1]->text(), "Missing carts");
+    EXPECT_EQ(w.lblReportCount[1]->text(), "0");
+    EXPECT_EQ(w.lblReportDesc[2]->text(), "n/a");
+    EXPECT_EQ(w.lblReportCount[2]->text(), "");
+    for (qint16 index : {0, 1, 3, 1})
+        cb.IncrementReportCount(index);
+    EXPECT_EQ(w.lblReportCount[1]->text(), "2");
+    EXPECT_EQ(w.lblReportCount[2]->text(), "");
+}
+
+TEST_F(ScheduleWindowTest, SchedulingRunPushesRecordsRefreshesAndPreviewsItsLog)
+{
+    struct Case {
+        bool silent;
+        int previews;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        StationFixture fresh{root.Path() + (c.silent ? "/silent" : "/shown")};
+        // Hour 9 is missing from the log, which the run's application log then tells.
+        fresh.AddHour(kDay, 7, {20, 40});
+        fresh.AddHour(kDay, 8, {20});
+        fresh.AddHour(kDay, 10, {20});
+        fresh.AddAdvert("Morning", kDay, kDay, "1");
+        Globals().gDirectory = directory;
+        Globals().gSilentMode = c.silent;
+        previews.clear();
+        const size_t eventsBefore = events().size();
+
+        frmSchedule w;
+        w.Load();
+        w.DisplaySchedule();
+        setRange(w, 7, 9);
+        w.cmdSchedule_Click();
+        ASSERT_TRUE(w.LastOutcome().Succeeded()) << w.LastOutcome().Refusal.toStdString();
+        EXPECT_EQ(w.LastExitStatus(), 0);
+        EXPECT_EQ(fresh.DayLines(kDay).filter("Morning").size(), 2);
+        EXPECT_FALSE(fresh.AppLogLines().filter("was not in the Scheduled log").isEmpty());
+        auto records = events();
+        ASSERT_EQ(records.size(), eventsBefore + 2);
+        EXPECT_EQ(records[eventsBefore].ActionText, "Scheduled Adverts for Log");
+        EXPECT_EQ(records[eventsBefore + 1].ActionText, "Log Adverts Added");
+        EXPECT_EQ(records[eventsBefore + 1].Success, 1);
+
+        // The summary now starts after the pushed hour.
+        EXPECT_EQ(w.lblAdvertsScheduled->text(), ScheduleRun::SummaryText(StationFixture::At(kDay, 8, 59, 59)));
+        EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetStartDate()), "2024-05-01 09:00:00");
+        EXPECT_FALSE(w.Busy());
+        EXPECT_FALSE(w.fraScheduleProgress->isVisible());
+        EXPECT_TRUE(w.cmdSchedule->isEnabled());
+        EXPECT_FALSE(w.pnlAnimation->isVisible());
+
+        ASSERT_EQ(previews.size(), c.previews) << "silent " << c.silent << " log "
+                                               << Globals().gApplicationLogFile.toStdString() << " size "
+                                               << QFileInfo(Globals().gApplicationLogFile).size();
+        if (c.previews) {
+            EXPECT_EQ(previews[0], "Advert Scheduling Log");
+            EXPECT_TRUE(previewModal);
+            EXPECT_FALSE(previewTexts[0].isEmpty());
+        }
+    }
+}
+
+TEST_F(ScheduleWindowTest, WhileBusyCloseAndSecondStartsAreRefusedAndTheRunGoesOn)
+{
+    station.AddHour(kDay, 7, {20});
+    station.AddAdvert("Morning", kDay, kDay, "1");
+    ASSERT_TRUE(bftest::WriteFile(root.File("schedule.avi"), "RIFF"));
+    frmSchedule::SetAnimationFile(root.File("schedule.avi"));
+    Globals().gSilentMode = true;
+    frmSchedule w;
+    w.Load();
+    EXPECT_TRUE(w.AnimationAvailable());
+    setRange(w, 7, 7);
+    int refusedCloses = 0;
+    bool animationShown = false;
+    bool progressShown = false;
+    bool scheduleDisabled = false;
+    QObject::connect(&w, &frmSchedule::BusyChanged, &w, [&](bool busy) {
+        if (!busy || refusedCloses > 0)
+            return;
+        animationShown = w.pnlAnimation->isVisible();
+        progressShown = w.fraScheduleProgress->isVisible();
+        scheduleDisabled = !w.cmdSchedule->isEnabled();
+        if (!w.close())
+            ++refusedCloses;
+        w.cmdSchedule_Click();
+        w.cmdRemoveFromPlayout_Click();
+    });
+    w.cmdSchedule_Click();
+    EXPECT_EQ(refusedCloses, 1);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(animationShown);
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(scheduleDisabled);
+    EXPECT_TRUE(w.LastOutcome().Succeeded());
+    EXPECT_EQ(root.Ui().Messages().filter("You must wait until the current action has finished").size(), 3);
+    EXPECT_EQ(events().size(), 2u) << "the refused start ran nothing";
+    EXPECT_FALSE(w.pnlAnimation->isVisible());
+    EXPECT_TRUE(w.close()) << "idle again, the window closes";
+}
+
+TEST_F(ScheduleWindowTest, RefusedRunsSayWhyAndWriteNothing)
+{
+    station.AddHour(kDay, 7, {20});
+    frmSchedule w;
+    w.Load();
+    setRange(w, 7, 7);
+    station.Db()->Settings()->SetAdvertsLogsDirectory(root.File("missing"));
+    w.cmdSchedule_Click();
+    Globals().gStationDatabase.reset();
+    w.cmdSchedule_Click();
+    w.cmdRemoveFromPlayout_Click();
+    EXPECT_EQ(root.Ui().Messages(),
+              (QStringList{"You must select a valid Advert Logs Directory in Station Database Settings",
+                           "You must select a valid Station Database", "You must select a valid Station Database"}));
+    EXPECT_FALSE(QDir(root.File("missing")).exists());
+    EXPECT_TRUE(events().empty());
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_NE(w.LastExitStatus(), 0);
+}
+
+TEST_F(ScheduleWindowTest, RemovalAsksFirstAndRefreshesTheSummary)
+{
+    station.AddHour(kDay, 7, {20});
+    station.AddAdvert("Morning", kDay, kDay, "1");
+    Globals().gSilentMode = true;
+    frmSchedule w;
+    w.Load();
+    setRange(w, 7, 7);
+    w.cmdSchedule_Click();
+    ASSERT_TRUE(w.LastOutcome().Succeeded());
+    const int itemsPushed = Globals().gStationDatabase->ItemsOfHour(2024050107)->Count();
+    ASSERT_FALSE(w.lblAdvertsScheduled->text().isEmpty());
+    const size_t eventsAfterRun = events().size();
+
+    setRange(w, 7, 7);
+    root.Ui().QueueAnswer(platform::vbNo);
+    w.cmdRemoveFromPlayout_Click();
+    EXPECT_EQ(Globals().gStationDatabase->ItemsOfHour(2024050107)->Count(), itemsPushed);
+    EXPECT_TRUE(w.cmdSchedule->isEnabled());
+    EXPECT_TRUE(w.cmdRemoveFromPlayout->isEnabled());
+
+    root.Ui().QueueAnswer(platform::vbYes);
+    w.cmdRemoveFromPlayout_Click();
+    EXPECT_EQ(Globals().gStationDatabase->ItemsOfHour(2024050107)->Count(), itemsPushed - 1);
+    EXPECT_TRUE(w.lblAdvertsScheduled->text().isEmpty()) << "no hour holds adverts any more";
+    EXPECT_TRUE(w.cmdRemoveFromPlayout->isEnabled());
+    EXPECT_EQ(events().size(), eventsAfterRun) << "removal writes no event record";
+    const auto& records = root.Ui().Records();
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records.back().text, "Are you sure you want to remove the Adverts from the Scheduled Log?");
+    EXPECT_EQ(records.back().style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+}
+
+TEST(ListSettingsInWindow, KeysAreUniqueAndGroupsHoldNoValue)
+{
+    bftest::TempDataRoot root;
+    uListSettings list;
+    EXPECT_TRUE(list.AddGroup("G", "Group"));
+    EXPECT_FALSE(list.AddGroup("G", "Again"));
+    EXPECT_FALSE(list.AddCheckItem("X", "Orphan", "NOGROUP", true));
+    EXPECT_FALSE(list.AddCheckItem("", "No key", "G", true));
+    EXPECT_TRUE(list.AddCheckItem("A", "Item", "G", true));
+    EXPECT_TRUE(list.Value("A"));
+    EXPECT_FALSE(list.SetValue("G", true));
+    EXPECT_FALSE(list.Value("G"));
+    QStringList changed;
+    QObject::connect(&list, &uListSettings::ValueChanged, [&](const QString& k, bool v) {
+        changed << k + (v ? "=1" : "=0");
+    });
+    EXPECT_TRUE(list.SetValue("A", false));
+    EXPECT_EQ(changed, QStringList{"A=0"});
+    list.Clear();
+    EXPECT_FALSE(list.Exists("A"));
+    EXPECT_TRUE(list.AddGroup("G", "Group")) << "keys are free again after Clear";
+}
