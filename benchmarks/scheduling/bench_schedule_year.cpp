@@ -154,6 +154,11 @@ int main(int argc, char** argv)
     StartApplicationLog(root.path() + "/AppLog", 1);
 
     t.restart();
+    for (int d = 0; d < days; ++d)
+        for (int h = 0; h < 24; ++h)
+            db->ItemsOfHour(HourKeyNumber(tyDateTime{DayOf(first.addDays(d)), static_cast<float>(h * 3600)}));
+    std::printf("  of which the hours of the log: %.2f s\n", t.elapsed() / 1000.0);
+    t.restart();
     const qint64 rows = readOnly(*db, first, days);
     const double readSeconds = t.elapsed() / 1000.0;
     std::printf("reading the log and the adverts: %.2f s (%lld adverts valid over the hours)\n", readSeconds, static_cast<long long>(rows));

@@ -462,9 +462,29 @@ double SqlStationDatabase::NeighbourReference(double reference, qint32 direction
 
 double SqlStationDatabase::HourReference(double dateTime)
 {
-    IScheduledLogItemPtr item = oneItem(QStringLiteral("WHERE [ItemType]=? AND [ItemDateTime]>=? AND [ItemDateTime]<=? ORDER BY [Reference]"),
-                                        {IScheduledLogItem::TypeHourStart, dateTime - kHalfSecond, dateTime + kHalfSecond});
-    return item ? item->Reference() : 0.0;
+    if (!IsOpen())
+        return 0.0;
+    // Only the date-time index narrows this to a few rows: no ORDER BY on the key (the
+    // engine would walk the whole log in key order) and "+" keeps the item-type index out.
+    QSqlQuery q(mDb);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql(QStringLiteral("SELECT [Reference] FROM [Log] WHERE [ItemDateTime]>=? AND [ItemDateTime]<=? AND +[ItemType]=?"))))
+        return 0.0;
+    q.addBindValue(dateTime - kHalfSecond);
+    q.addBindValue(dateTime + kHalfSecond);
+    q.addBindValue(IScheduledLogItem::TypeHourStart);
+    if (!q.exec())
+        return 0.0;
+    double best = 0.0;
+    bool found = false;
+    while (q.next()) {
+        const double r = q.value(0).toDouble();
+        if (!found || r < best) {
+            best = r;
+            found = true;
+        }
+    }
+    return best;
 }
 
 double SqlStationDatabase::ReferenceDateTime(double reference)
