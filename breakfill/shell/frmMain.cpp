@@ -212,10 +212,7 @@ int frmMain::Load()
             return endStartUp(StartupFN::esAlreadyRunning, "Exit as App already running");
     }
     // Steps 5 to 7: the renderer and the window's colours.
-    mRendererService = CreateGraRendSvc();
-    clsRenderer = mRendererService->DefaultGraphicsRenderer();
-    connect(clsRenderer.get(), &cGraphicsRenderer::FactorsChanged, this, &frmMain::clsRenderer_FactorsChanged);
-    clsRenderer_FactorsChanged();
+    AttachRenderer();
 
     // Step 8: the splash.
     DebugTrace("Loading Splash screen");
@@ -252,7 +249,7 @@ int frmMain::Load()
         g.gDirectory->SetCredentialPrompt([unattended](const QString& product, QString& name, QString& password) {
             return !unattended && platform::Ui().IsInteractive() && frmLogIn::Ask(product, name, password);
         });
-        connectDirectory(g.gDirectory.get());
+        AttachDirectory(g.gDirectory.get());
     }
     // Step 12: the playout system's callback.
     if (g.gPlayoutSystem)
@@ -512,8 +509,19 @@ void frmMain::LogAction(qint32 category, qint32 eventType, const QString& action
     LogActionToDirectory(category, eventType, action, area, success);
 }
 
-void frmMain::connectDirectory(IDirectory* directory)
+void frmMain::AttachRenderer()
 {
+    if (mRendererService)
+        return;
+    mRendererService = CreateGraRendSvc();
+    clsRenderer = mRendererService->DefaultGraphicsRenderer();
+    connect(clsRenderer.get(), &cGraphicsRenderer::FactorsChanged, this, &frmMain::clsRenderer_FactorsChanged);
+    clsRenderer_FactorsChanged();
+}
+
+void frmMain::AttachDirectory(IDirectory* directory)
+{
+    disconnectDirectory();
     clsVMDirectoryLocal = directory;
     if (!directory)
         return;

@@ -112,6 +112,11 @@ public:
     void clsCurrentUser_PreferencesChanged(qint32 kinds, const QString& name);
     void clsRenderer_FactorsChanged();
 
+    // Start-up's steps 6 and 11: the shared renderer, and the directory whose events the
+    // window follows (public so the events can be driven without a whole start-up).
+    void AttachRenderer();
+    void AttachDirectory(IDirectory* directory);
+
     // The public flag no part of the system sets; it enables database maintenance.
     static bool gDatabaseMaintenanceAllowed;
 
@@ -128,7 +133,6 @@ private:
     void UpdateMainCaption();
     void buildWindow();
     int endStartUp(int status, const QString& why);
-    void connectDirectory(IDirectory* directory);
     void disconnectDirectory();
     void setCurrentUser(const std::shared_ptr<IDirectoryEntry>& user);
     void loadWindow(QWidget* w);

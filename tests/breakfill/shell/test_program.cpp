@@ -199,3 +199,16 @@ TEST(Program, FirstStartOnAnEmptyDataRootMakesTheAccountsUserAndRefusesToCreateU
     const ProgramRun again = RunProgram(kProgram, root.Path(), Unattended({"/QUIT"}));
     EXPECT_FALSE(again.Has("First start: made the directory user"));
 }
+
+TEST(Program, ScheduleWithoutTheRightIsRefusedAndQuitStillEndsTheRun)
+{
+    bftest::TempDataRoot root;
+    AddUser(Account(), IUserRights::urAll & ~IUserRights::urSchedule);
+    AddStationDatabase("Studio");
+    const ProgramRun run = RunProgram(kProgram, root.Path(), Unattended({"/SCHEDULE", "/DATABASE=Studio", "/QUIT"}));
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0);
+    const int refused = run.Find("You do not have the correct Access Rights to Schedule");
+    ASSERT_GE(refused, 0) << run.Trace.join("\n").toStdString();
+    EXPECT_GT(run.Find("Exit as /QUIT was given"), refused);
+}
