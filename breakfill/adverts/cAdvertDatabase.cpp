@@ -2,7 +2,7 @@
 
 #include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/AdvertListRows.h"
-#include "breakfill/adverts/DirectoryFNShared.h"
+#include "breakfill/services/DirectoryFNShared.h"
 #include "breakfill/adverts/RowSet.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/modDebug.h"

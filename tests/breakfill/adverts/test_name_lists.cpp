@@ -1,4 +1,4 @@
-#include "breakfill/adverts/DirectoryFNShared.h"
+#include "breakfill/services/DirectoryFNShared.h"
 #include "fixtures/AdvertTables.h"
 #include "fixtures/StationFixture.h"
 
