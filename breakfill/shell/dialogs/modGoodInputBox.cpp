@@ -104,7 +104,7 @@ bool GoodSortedListBox(const QString& Prompt, const Items& ItemList, const QStri
         if (ItemList)
             for (const QString& v : ItemList->Values)
                 w->AddSortedListItem(v);
-        w->comboSortedList->setCurrentIndex(w->comboSortedList->findText(Selected, Qt::MatchExactly));
+        w->comboSortedList->setCurrentIndex(w->comboSortedList->findText(Selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
     } else {
         QString marks = Selected;
         if (!marks.isEmpty()) {

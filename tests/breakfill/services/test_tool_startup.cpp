@@ -1,6 +1,6 @@
 #include "breakfill/services/Tools4_DirectoryEvents.h"
 #include "breakfill/services/Tools4_Startup.h"
-#include "platform/directory/IDirectory.h"
+#include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/registry/SettingsStore.h"
@@ -194,4 +194,49 @@ TEST(ToolStartup, TerminateReleasesEverythingAndClosesTheDirectoryOnce)
     Globals().gAudioSettings = std::make_shared<IAudioSettings>();
     TerminateTool();
     EXPECT_FALSE(Globals().gAudioSettings);
+}
+
+namespace {
+// Counts the close-down calls the directory receives.
+class CountingDirectory : public platform::SqliteDirectory {
+public:
+    using SqliteDirectory::SqliteDirectory;
+    void Close(qint32 reserved) override
+    {
+        ++closes;
+        SqliteDirectory::Close(reserved);
+    }
+    void LogOut() override
+    {
+        ++logOuts;
+        SqliteDirectory::LogOut();
+    }
+    int closes = 0, logOuts = 0;
+};
+} // namespace
+
+TEST(ToolStartup, TerminationAfterTheMainWindowClosedTheDirectoryDoesNotCloseItAgain)
+{
+    ServicesEnvironment env;
+    auto dir = std::make_shared<CountingDirectory>(env.File("dir"), true);
+    ASSERT_EQ(dir->Open(true), 0);
+    dir->closes = dir->logOuts = 0; // opening may close first
+    Globals().gDirectory = dir;
+    // The main window's shut-down closes the directory first.
+    dir->LogOut();
+    dir->EventLog().CloseLog(4);
+    dir->Close(0);
+    TerminateTool();
+    EXPECT_EQ(dir->closes, 1);
+    EXPECT_EQ(dir->logOuts, 1);
+    EXPECT_FALSE(Globals().gDirectory);
+
+    // Without the main window's close-down, termination does it once.
+    auto other = std::make_shared<CountingDirectory>(env.File("dir2"), true);
+    ASSERT_EQ(other->Open(true), 0);
+    other->closes = other->logOuts = 0;
+    Globals().gDirectory = other;
+    TerminateTool();
+    EXPECT_EQ(other->closes, 1);
+    EXPECT_EQ(other->logOuts, 1);
 }
