@@ -1,6 +1,7 @@
 #include "breakfill/scheduling/AdvertLogFile.h"
 
 #include "breakfill/scheduling/AdvertLog_FN.h"
+#include "breakfill/services/modFiles.h"
 
 #include <QDir>
 #include <algorithm>
@@ -37,13 +38,7 @@ bool AdvertLogFile::ReadLines(const QString& path, QStringList& lines, QString* 
             *error = f.errorString();
         return false;
     }
-    QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder cp1252("windows-1252");
-        text = cp1252.isValid() ? cp1252.decode(bytes) : QString::fromLatin1(bytes);
-    }
+    QString text = modFiles::DecodeText(f.readAll());
     text.remove('\r');
     lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())

@@ -1,5 +1,8 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 #include <cmath>
@@ -32,51 +35,6 @@ QString fitLeft(const QString& text, int width)
 QString fitRight(const QString& text, int width)
 {
     return text.left(width).rightJustified(width, ' ');
-}
-
-// The number at the start of a text, blanks ignored; 0 when there is none.
-double leadingNumber(const QString& text)
-{
-    QString digits;
-    bool seenPoint = false;
-    for (QChar c : text) {
-        if (c == ' ')
-            continue;
-        if (c.isDigit()) {
-            digits += c;
-        } else if (c == '.' && !seenPoint) {
-            seenPoint = true;
-            digits += c;
-        } else if ((c == '-' || c == '+') && digits.isEmpty()) {
-            digits += c;
-        } else {
-            break;
-        }
-    }
-    bool ok = false;
-    double v = digits.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-// "mm:ss" (or "h:mm:ss", "ss") as seconds.
-double lengthTextToSeconds(const QString& text)
-{
-    double total = 0;
-    for (const QString& part : text.split(':'))
-        total = total * 60 + leadingNumber(part);
-    return total;
-}
-
-QString secondsAsClock(float seconds)
-{
-    long s = std::lround(std::floor(seconds));
-    if (s < 0)
-        s = 0;
-    s %= 86400;
-    return QString("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QChar('0'))
-        .arg((s / 60) % 60, 2, 10, QChar('0'))
-        .arg(s % 60, 2, 10, QChar('0'));
 }
 
 QChar ansiChar(int code)
@@ -116,7 +74,7 @@ QString FormatAdvertLogFields(const QString& time, const QString& itemType, cons
 QString BuildAdvertLogLine(float startTime, const QString& itemType, const QString& cart, const QString& title,
                            const QString& schedulerRef, float length, const QString& notes)
 {
-    return FormatAdvertLogFields(secondsAsClock(startTime).left(8), itemType, cart, title, schedulerRef, length, notes);
+    return FormatAdvertLogFields(cTimeFunctions::FormatTime(startTime, 2).left(8), itemType, cart, title, schedulerRef, length, notes);
 }
 
 QString NormaliseAdvertLogLine(const QString& line)
@@ -129,11 +87,11 @@ QString NormaliseAdvertLogLine(const QString& line)
         QString lengthText = cols(line, 39, 5);
         lengthText.replace(' ', '0');
         return FormatAdvertLogFields(time, QString(), cols(line, 9, 4), cols(line, 13, 26), cols(line, 48, 32),
-                                     static_cast<float>(lengthTextToSeconds(lengthText)), QString());
+                                     static_cast<float>(cGeneralFunctions::TimeTextToSeconds(lengthText, 3)), QString());
     }
     if (at(5) == '|') {
         return FormatAdvertLogFields(cols(line, 6, 8), cols(line, 21, 4), cols(line, 15, 5), cols(line, 26, 42),
-                                     QString(), static_cast<float>(leadingNumber(cols(line, 70, 4))), QString());
+                                     QString(), static_cast<float>(cGeneralFunctions::Val(cols(line, 70, 4))), QString());
     }
     if (at(6) == '|') {
         return line.left(5) + ":00" + cols(line, 6, 6) + "    " + cols(line, 12, 36) + " " + colsToEnd(line, 48);
@@ -146,9 +104,9 @@ float GetAdvertLogLineTime(const QString& line)
     if (line.isEmpty())
         return -1.0f;
     QString n = NormaliseAdvertLogLine(line);
-    double h = leadingNumber(cols(n, 1, 2));
-    double m = leadingNumber(cols(n, 4, 2));
-    double s = leadingNumber(cols(n, 7, 2));
+    double h = cGeneralFunctions::Val(cols(n, 1, 2));
+    double m = cGeneralFunctions::Val(cols(n, 4, 2));
+    double s = cGeneralFunctions::Val(cols(n, 7, 2));
     return static_cast<float>(h * 3600 + m * 60 + s);
 }
 
@@ -166,7 +124,7 @@ QString GetAdvertLogLineCart(const QString& line, qint32 cartOffset)
     QString cart = cols(NormaliseAdvertLogLine(line), 15, 8).trimmed();
     if (cartOffset == 0)
         return cart;
-    return QString::number(static_cast<qint64>(leadingNumber(cart)) + cartOffset);
+    return QString::number(static_cast<qint64>(cGeneralFunctions::Val(cart)) + cartOffset);
 }
 
 QString GetAdvertLogLineTitle(const QString& line)

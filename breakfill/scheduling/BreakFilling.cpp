@@ -1,6 +1,7 @@
 #include "breakfill/scheduling/BreakFilling.h"
 
 #include "breakfill/scheduling/AdvertLog_FN.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/iScheduleCallback.h"
 
 #include <algorithm>
@@ -48,14 +49,7 @@ QString AdvertText(const cAdvert& advert)
 
 QString ClockText(float seconds)
 {
-    long s = static_cast<long>(std::floor(seconds));
-    if (s < 0)
-        s = 0;
-    s %= 86400;
-    return QString("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QChar('0'))
-        .arg((s / 60) % 60, 2, 10, QChar('0'))
-        .arg(s % 60, 2, 10, QChar('0'));
+    return ScheduledLogFN::ClockText(seconds);
 }
 
 bool SoftCollide(const cAdvert& a, const cAdvert& b)

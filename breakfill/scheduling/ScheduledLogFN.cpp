@@ -66,14 +66,7 @@ qint64 HourKeyNumber(const tyDateTime& hour)
 
 QString ClockText(float seconds)
 {
-    long s = static_cast<long>(std::floor(seconds));
-    if (s < 0)
-        s = 0;
-    s %= 86400;
-    return QString("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QChar('0'))
-        .arg((s / 60) % 60, 2, 10, QChar('0'))
-        .arg(s % 60, 2, 10, QChar('0'));
+    return cTimeFunctions::FormatTime(seconds < 0 ? 0 : seconds, 2).left(8);
 }
 
 QString TimeOfDayText(float seconds)

@@ -116,8 +116,9 @@ TEST_F(AdvertSchedulerTest, ARangeInsideADayKeepsTheOtherHoursLines)
     EXPECT_EQ(after.first(), before.first());
     EXPECT_EQ(after.last(), before.last());
     for (int i = 1; i < after.size(); ++i)
-        if (!after[i].isEmpty() && !after[i - 1].isEmpty())
+        if (!after[i].isEmpty() && !after[i - 1].isEmpty()) {
             EXPECT_LE(AdvertLog_FN::GetAdvertLogLineTime(after[i - 1]), AdvertLog_FN::GetAdvertLogLineTime(after[i]));
+        }
 }
 
 TEST_F(AdvertSchedulerTest, AnAdvertEndingAtTheLastSecondPlaysInTheLastHour)

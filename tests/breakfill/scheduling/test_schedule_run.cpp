@@ -160,7 +160,8 @@ TEST(ScheduleRunText, DateTextsAreRead)
     for (const Case& c : cases) {
         tyDateTime t{};
         EXPECT_EQ(ScheduleRun::ParseDateTimeText(c.text, t), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(ScheduledLogFN::DateTimeText(t), QString(c.shown)) << c.text;
+        }
     }
 }

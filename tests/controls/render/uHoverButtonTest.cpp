@@ -99,8 +99,9 @@ TEST(uHoverButton, ReleaseByStyle)
         b.SetStyle(c.style);
         QSignalSpy clicks(&b, &uHoverButton::Click);
         b.HandleMouseDown(c.button, 0, 1, 1);
-        if (c.style == hcPanel)
+        if (c.style == hcPanel) {
             EXPECT_EQ(b.State(), hcNormal);
+        }
         b.HandleMouseUp(c.button, 0, 1, 1);
         EXPECT_EQ(b.Value(), c.valueAfter) << c.style << " " << c.button;
         EXPECT_EQ(clicks.count(), c.clicks) << c.style << " " << c.button;
