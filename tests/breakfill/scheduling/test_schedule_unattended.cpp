@@ -98,8 +98,9 @@ protected:
     }
     static QStringList dayLines(const QDate& date)
     {
-        QFile f(Globals().gStationDatabase->AdvertLogFileName(ScheduledLogFN::DayOf(date), 0));
-        if (!f.open(QIODevice::ReadOnly))
+        const QString path = Globals().gStationDatabase->AdvertLogFileName(ScheduledLogFN::DayOf(date), 0);
+        QFile f(path);
+        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLatin1(f.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
     }

@@ -1,0 +1,298 @@
+// The program's main job end to end: the real program started with "/SCHEDULE" on a data
+// root of the test's own, holding a station database with a sample week and adverts.
+#include "breakfill/adverts/cAdvert.h"
+#include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/scheduling/ScheduleRun.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
+#include "breakfill/services/Globals.h"
+#include "platform/directory/SqliteDirectory.h"
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/stationdb/IStationDatabaseSettings.h"
+#include "platform/stationdb/StationDatabaseList.h"
+#include "platform/tools/SampleWeek.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QDate kMonday(2024, 5, 6);
+
+QStringList readLines(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+}
+
+struct ProgramRun {
+    bool finished = false;
+    int exitCode = -1;
+    QStringList trace;
+    QString output;
+    QString traceText() const { return trace.join("\n"); }
+};
+
+// One run of the program, reading only the trace lines this run wrote.
+ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
+{
+    ProgramRun run;
+    const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREAKFILL_DATA_ROOT", dataRoot);
+    env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
+    env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
+    // The program wants a screen of 1024 pixels at least.
+    const QString screen = dataRoot + "/screen.json";
+    bftest::WriteFile(screen, R"({"screens":[{"name":"t","x":0,"y":0,"width":1280,"height":1024,)"
+                              R"("logicalDpi":96,"logicalDpiX":96,"logicalDpiY":96}]})");
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screen);
+    QDirIterator old(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
+    while (old.hasNext())
+        QFile::remove(old.next());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    run.finished = p.waitForFinished(100000);
+    if (!run.finished) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(p.readAll());
+    QDirIterator it(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        run.trace += readLines(it.next());
+    return run;
+}
+
+class ScheduleProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo(QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4").isExecutable())
+            << "build the program first";
+        // The account the program runs under, with every right.
+        platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
+        ASSERT_EQ(dir.Open(true), 0) << dir.LastError().toStdString();
+        auto e = dir.NewEntry();
+        e->SetLoginName(dir.OperatingSystemUser());
+        e->UserRights() = IUserRights(IUserRights::urAll);
+        ASSERT_TRUE(dir.SaveEntry(0, *e));
+        dir.Close();
+
+        folder = platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases);
+        platform::StationDatabaseLocator locator;
+        ASSERT_EQ(locator.CreateDatabase("Studio", "Test station", IStationDatabaseLocator::KindStation, folder, {}), 0)
+            << locator.LastError().toStdString();
+        ASSERT_TRUE(open());
+        const auto r = platform::SampleWeek::Fill(*Globals().gStationDatabase, kMonday, 7);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        addAdvert("Alpha Motors", "1", 2);
+        addAdvert("Beta Cars", "1", 2);
+        addAdvert("Gamma Bakery", "2", 0);
+        close();
+    }
+    void TearDown() override { close(); }
+
+    bool open()
+    {
+        auto playout = std::make_shared<platform::LocalPlayoutSystem>(true);
+        if (playout->OpenSystem("Profile1", 0) == 0)
+            return false;
+        Globals().gPlayoutSystem = playout;
+        Globals().gAdvertDatabase = std::make_shared<cAdvertDatabase>();
+        return Globals().gAdvertDatabase->OpenAdvertDatabase(folder, {}, "Studio") && Globals().gStationDatabase;
+    }
+    void close()
+    {
+        if (Globals().gAdvertDatabase)
+            Globals().gAdvertDatabase->CloseAdvertDatabase();
+        ResetGlobals();
+    }
+    void addAdvert(const QString& title, const QString& plays, qint32 group1)
+    {
+        cAdvert a;
+        a.SetItemTitle(title);
+        a.SetCategory(1);
+        a.SetStartDate(ScheduledLogFN::DayOf(kMonday));
+        a.SetEndDate(ScheduledLogFN::DayOf(kMonday.addDays(6)) + 86399.0 / 86400.0);
+        for (int d = 1; d <= 7; ++d)
+            for (int h = 0; h < 24; ++h)
+                a.SetRequestedPlays(d, h, plays);
+        a.SetCollisions(1, group1);
+        ASSERT_TRUE(Globals().gAdvertDatabase->SaveAdvert(&a));
+    }
+    static qint64 hourKey(const QDate& d, int h) { return qint64(d.year()) * 1000000 + d.month() * 10000 + d.day() * 100 + h; }
+
+    // What the database holds now: day file lines of each day, pushed adverts, marked hours.
+    struct State {
+        std::vector<QStringList> dayLines;
+        int adverts = 0;
+        int markedHours = 0;
+        int collisions = 0; // breaks holding both hard members of group 1
+        int items = 0;
+        QString logsFolder;
+    };
+    State state()
+    {
+        State s;
+        EXPECT_TRUE(open());
+        auto& db = *Globals().gStationDatabase;
+        s.logsFolder = db.Settings()->AdvertsLogsDirectory();
+        for (int day = 0; day < 7; ++day) {
+            const QDate date = kMonday.addDays(day);
+            s.dayLines.push_back(readLines(db.AdvertLogFileName(ScheduledLogFN::DayOf(date), 0)));
+            for (int h = 0; h < 24; ++h) {
+                auto items = db.ItemsOfHour(hourKey(date, h));
+                if (!items)
+                    continue;
+                s.items += items->Count();
+                if (items->Count() > 0 && (items->Item(1)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts))
+                    ++s.markedHours;
+                QStringList inBreak;
+                auto endBreak = [&] {
+                    if (inBreak.contains("Alpha Motors") && inBreak.contains("Beta Cars"))
+                        ++s.collisions;
+                    inBreak.clear();
+                };
+                for (int i = 1; i <= items->Count(); ++i) {
+                    auto it = items->Item(i);
+                    if (it->ItemType() == IScheduledLogItem::TypeAdvert && (it->ItemStatus() & IScheduledLogItem::StatusAdvert)) {
+                        inBreak << it->ItemTitle().trimmed();
+                        ++s.adverts;
+                    } else {
+                        endBreak();
+                    }
+                }
+                endBreak();
+            }
+        }
+        close();
+        return s;
+    }
+    std::vector<IDirectoryEvent> events()
+    {
+        platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
+        std::vector<IDirectoryEvent> out;
+        if (dir.Open(false) != 0)
+            return out;
+        for (const auto& e : dir.EventLog().Search(QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                                   QDateTime(QDate(2100, 1, 1), QTime(0, 0))))
+            if (e.ActionCode == ScheduleRun::kEventType)
+                out.push_back(e);
+        dir.Close();
+        return out;
+    }
+    // The newest application log of a scheduling run.
+    QStringList lastRunLog() const
+    {
+        const QString logs = platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpData) + "/Breakfill v4";
+        QFileInfoList files = QDir(logs).entryInfoList({"*.log"}, QDir::Files, QDir::Name);
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [](const QFileInfo& f) { return f.fileName() == "RecentHistory.log"; }),
+                    files.end());
+        return files.isEmpty() ? QStringList{} : readLines(files.last().absoluteFilePath());
+    }
+
+    static QStringList args(const QString& start, const QString& end)
+    {
+        return {"/SCHEDULE", "/start=" + start, "/end=" + end, "/SILENT", "/QUIT", "/NOPREVCHECK", "/DATABASE=Studio",
+                "/DEBUG=MAX"};
+    }
+
+    bftest::TempDataRoot root;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(ScheduleProgram, AWeekIsScheduledAndPushedAndASecondRunPushesNothing)
+{
+    const ProgramRun run = runProgram(root.Path(), args("2024-05-06", "2024-05-12"));
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.traceText().toStdString();
+
+    const State s = state();
+    for (int day = 0; day < 7; ++day) {
+        EXPECT_EQ(s.dayLines[day].filter("Alpha Motors").size(), 24) << "day " << day;
+        EXPECT_EQ(s.dayLines[day].filter("Beta Cars").size(), 24) << "day " << day;
+        EXPECT_EQ(s.dayLines[day].filter("Gamma Bakery").size(), 48) << "day " << day;
+    }
+    EXPECT_EQ(s.adverts, 7 * 24 * 4);
+    EXPECT_EQ(s.markedHours, 7 * 24);
+    EXPECT_EQ(s.collisions, 0);
+    EXPECT_TRUE(s.logsFolder.endsWith("/Adverts/Studio")) << "the default folder was filled in and saved";
+
+    auto records = events();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].ActionText, "Scheduled Adverts for Log");
+    EXPECT_EQ(records[0].Notes, "2024-05-06 00:00:00 to 2024-05-12 23:59:59");
+    EXPECT_EQ(records[0].Success, 1);
+    EXPECT_EQ(records[1].ActionText, "Log Adverts Added");
+    EXPECT_EQ(records[1].Success, 1);
+    EXPECT_TRUE(run.traceText().contains("672 adverts pushed into 504 ad break(s)")) << run.traceText().toStdString();
+
+    const ProgramRun again = runProgram(root.Path(), args("2024-05-06", "2024-05-12"));
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0) << again.traceText().toStdString();
+    const State t = state();
+    EXPECT_EQ(t.items, s.items) << "nothing pushed twice";
+    EXPECT_EQ(t.dayLines, s.dayLines) << "pushed hours keep their lines";
+    EXPECT_TRUE(again.traceText().contains("0 adverts pushed")) << again.traceText().toStdString();
+    EXPECT_TRUE(again.traceText().contains("168 hour(s) already had adverts and were not re-sent"));
+    EXPECT_EQ(lastRunLog().filter("already had adverts in the Scheduled Log so was not re-sent").size(), 168);
+    EXPECT_EQ(events().size(), 4u);
+}
+
+TEST_F(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)
+{
+    struct Case {
+        const char* start;
+        const char* end;
+        bool unwritableFolder;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2024-05-08", "2024-05-07", false, ScheduleRun::usRefused, "The start time must be before the end time"},
+        {"2030-01-01", "2030-01-02", false, ScheduleRun::usNoScheduledLog, "There is no Scheduled Log for"},
+        {"2024-05-06", "2024-05-06", true, ScheduleRun::usRefused, "cannot be written to"},
+    };
+    const int itemsBefore = state().items;
+    for (const Case& c : cases) {
+        if (c.unwritableFolder) {
+            QString logs = root.File("ReadOnlyLogs");
+            if (geteuid() == 0) {
+                logs = "/proc"; // nobody can make a file there
+            } else {
+                QDir().mkpath(logs);
+                QFile::setPermissions(logs, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            }
+            ASSERT_TRUE(open());
+            Globals().gStationDatabase->Settings()->SetAdvertsLogsDirectory(logs);
+            Globals().gStationDatabase->Settings()->Save();
+            close();
+        }
+        const ProgramRun run = runProgram(root.Path(), args(c.start, c.end));
+        ASSERT_TRUE(run.finished) << c.message;
+        EXPECT_EQ(run.exitCode, c.status) << c.message << "\n" << run.traceText().toStdString();
+        EXPECT_TRUE(run.traceText().contains(c.message)) << c.message << "\n" << run.traceText().toStdString();
+        const State s = state();
+        EXPECT_EQ(s.items, itemsBefore) << c.message;
+        EXPECT_EQ(s.adverts, 0) << c.message;
+        EXPECT_TRUE(events().empty()) << c.message;
+    }
+}
