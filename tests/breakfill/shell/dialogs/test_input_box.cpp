@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ctime>
 #include <functional>
 
 using modGoodInputBox::StringArray;
@@ -247,4 +248,21 @@ TEST(InputBox, ModelessWaitEndsWhenTheWindowIsHiddenByTheEventLoop)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.CancelL(), "0");
     EXPECT_LT(t.elapsed(), 20000) << "the wait ended by the window's own hide";
+}
+
+TEST(InputBox, ModelessWaitSleepsInsteadOfSpinning)
+{
+    bftest::TempDataRoot root;
+    frmGoodInputBox w;
+    QTimer::singleShot(400, &w, [&w] { w.cmdCancel_Click(); });
+    QElapsedTimer wall;
+    wall.start();
+    const std::clock_t cpuBefore = std::clock();
+    DialogPresenter::WaitUntilHidden(w);
+    const double cpuMs = 1000.0 * double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    const qint64 wallMs = wall.elapsed();
+    EXPECT_GE(wallMs, 350);
+    // A loop that polls without sleeping keeps a processor busy for the whole wait.
+    EXPECT_LT(cpuMs, 0.5 * double(wallMs)) << cpuMs << " ms of processor time in " << wallMs << " ms";
+    EXPECT_EQ(w.CancelL(), "1");
 }
