@@ -236,14 +236,17 @@ TEST_F(ScheduleWindowTest, ProgressDisplayFollowsTheCallback)
 TEST_F(ScheduleWindowTest, SchedulingRunPushesRecordsRefreshesAndPreviewsItsLog)
 {
     struct Case {
+        const char* name;
         bool silent;
+        bool hourMissing; // then the run's application log tells of it, else it stays empty
         int previews;
     };
-    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
-        StationFixture fresh{root.Path() + (c.silent ? "/silent" : "/shown")};
-        // Hour 9 is missing from the log, which the run's application log then tells.
+    for (const Case c : {Case{"shown", false, true, 1}, Case{"silent", true, true, 0}, Case{"empty", false, false, 0}}) {
+        StationFixture fresh{root.Path() + "/" + c.name};
         fresh.AddHour(kDay, 7, {20, 40});
         fresh.AddHour(kDay, 8, {20});
+        if (!c.hourMissing)
+            fresh.AddHour(kDay, 9, {});
         fresh.AddHour(kDay, 10, {20});
         fresh.AddAdvert("Morning", kDay, kDay, "1");
         Globals().gDirectory = directory;
@@ -259,7 +262,7 @@ TEST_F(ScheduleWindowTest, SchedulingRunPushesRecordsRefreshesAndPreviewsItsLog)
         ASSERT_TRUE(w.LastOutcome().Succeeded()) << w.LastOutcome().Refusal.toStdString();
         EXPECT_EQ(w.LastExitStatus(), 0);
         EXPECT_EQ(fresh.DayLines(kDay).filter("Morning").size(), 2);
-        EXPECT_FALSE(fresh.AppLogLines().filter("was not in the Scheduled log").isEmpty());
+        EXPECT_EQ(fresh.AppLogLines().isEmpty(), !c.hourMissing) << c.name;
         auto records = events();
         ASSERT_EQ(records.size(), eventsBefore + 2);
         EXPECT_EQ(records[eventsBefore].ActionText, "Scheduled Adverts for Log");
@@ -267,14 +270,17 @@ TEST_F(ScheduleWindowTest, SchedulingRunPushesRecordsRefreshesAndPreviewsItsLog)
         EXPECT_EQ(records[eventsBefore + 1].Success, 1);
 
         // The summary now starts after the pushed hour.
-        EXPECT_EQ(w.lblAdvertsScheduled->text(), ScheduleRun::SummaryText(StationFixture::At(kDay, 8, 59, 59)));
-        EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetStartDate()), "2024-05-01 09:00:00");
+        const int lastPushed = c.hourMissing ? 8 : 9;
+        EXPECT_EQ(w.lblAdvertsScheduled->text(),
+                  ScheduleRun::SummaryText(StationFixture::At(kDay, lastPushed, 59, 59)));
+        EXPECT_EQ(ScheduledLogFN::DateTimeText(w.ctlDateRange->GetStartDate()),
+                  ScheduledLogFN::DateTimeText(StationFixture::At(kDay, lastPushed + 1)));
         EXPECT_FALSE(w.Busy());
         EXPECT_FALSE(w.fraScheduleProgress->isVisible());
         EXPECT_TRUE(w.cmdSchedule->isEnabled());
         EXPECT_FALSE(w.pnlAnimation->isVisible());
 
-        ASSERT_EQ(previews.size(), c.previews) << "silent " << c.silent << " log "
+        ASSERT_EQ(previews.size(), c.previews) << c.name << " log "
                                                << Globals().gApplicationLogFile.toStdString() << " size "
                                                << QFileInfo(Globals().gApplicationLogFile).size();
         if (c.previews) {
