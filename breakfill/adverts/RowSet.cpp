@@ -51,8 +51,16 @@ bool RowSet::run(const QString& sql, const QVariantList& values, bool keepRows)
     if (mFields.isEmpty())
         mFields = query.record();
     if (keepRows) {
-        while (query.next())
-            mRows.push_back(query.record());
+        // The driver builds a record's field descriptions anew on every call: build them
+        // once and fill a copy per row.
+        const QSqlRecord shape = query.record();
+        const int n = shape.count();
+        while (query.next()) {
+            QSqlRecord row = shape;
+            for (int i = 0; i < n; ++i)
+                row.setValue(i, query.value(i));
+            mRows.push_back(std::move(row));
+        }
     }
     return true;
 }

@@ -172,6 +172,8 @@ const char* const kIndexes[][3] = {
     {"LogEstimatedStart", "Log", "EstimatedStartDateTime"},
     {"LogItemType", "Log", "ItemType"},
     {"AdvertsDates", "Adverts", "StartDate"},
+    // The scheduler asks every hour whether any advert changed.
+    {"AdvertsLastModified", "Adverts", "LastModified"},
     {"ArtistGroupHistoryItem", "ArtistGroupHistory", "ItemNumber"},
 };
 
