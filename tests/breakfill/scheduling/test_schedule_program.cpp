@@ -7,9 +7,11 @@
 #include "breakfill/services/Globals.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
 #include "platform/stationdb/StationDatabaseList.h"
 #include "platform/tools/SampleWeek.h"
+#include "tests/support/PgTestServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -78,12 +80,31 @@ ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
     return run;
 }
 
-class ScheduleProgram : public ::testing::Test {
+enum class Engine { Sqlite, PostgreSql };
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+class ScheduleProgram : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFileInfo(QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4").isExecutable())
             << "build the program first";
+        if (GetParam() == Engine::PostgreSql) {
+            bftest::PgTestServer& pg = bftest::PgTestServer::Shared();
+            if (pg.NotInstalled())
+                GTEST_SKIP() << pg.SkipReason().toStdString();
+            ASSERT_TRUE(pg.Available()) << pg.SkipReason().toStdString();
+            static int counter = 0;
+            server = pg.ConnectionText(QStringLiteral("prog%1_").arg(++counter));
+            // The playout system's server connection: the program opens its databases there.
+            ASSERT_TRUE(platform::SettingsStore::Instance().SetString(
+                platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey,
+                QString("DataPath%1").arg(IPlayoutSystem::pdpServer), server));
+        }
         // The account the program runs under, with every right.
         platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
         ASSERT_EQ(dir.Open(true), 0) << dir.LastError().toStdString();
@@ -93,9 +114,10 @@ protected:
         ASSERT_TRUE(dir.SaveEntry(0, *e));
         dir.Close();
 
-        folder = platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases);
+        if (server.isEmpty())
+            folder = platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases);
         platform::StationDatabaseLocator locator;
-        ASSERT_EQ(locator.CreateDatabase("Studio", "Test station", IStationDatabaseLocator::KindStation, folder, {}), 0)
+        ASSERT_EQ(locator.CreateDatabase("Studio", "Test station", IStationDatabaseLocator::KindStation, folder, server), 0)
             << locator.LastError().toStdString();
         ASSERT_TRUE(open());
         const auto r = platform::SampleWeek::Fill(*Globals().gStationDatabase, kMonday, 7);
@@ -114,7 +136,7 @@ protected:
             return false;
         Globals().gPlayoutSystem = playout;
         Globals().gAdvertDatabase = std::make_shared<cAdvertDatabase>();
-        return Globals().gAdvertDatabase->OpenAdvertDatabase(folder, {}, "Studio") && Globals().gStationDatabase;
+        return Globals().gAdvertDatabase->OpenAdvertDatabase(folder, server, "Studio") && Globals().gStationDatabase;
     }
     void close()
     {
@@ -215,11 +237,12 @@ protected:
 
     bftest::TempDataRoot root;
     QString folder;
+    QString server;
 };
 
 } // namespace
 
-TEST_F(ScheduleProgram, AWeekIsScheduledAndPushedAndASecondRunPushesNothing)
+TEST_P(ScheduleProgram, AWeekIsScheduledAndPushedAndASecondRunPushesNothing)
 {
     const ProgramRun run = runProgram(root.Path(), args("2024-05-06", "2024-05-12"));
     ASSERT_TRUE(run.finished) << run.output.toStdString();
@@ -257,7 +280,7 @@ TEST_F(ScheduleProgram, AWeekIsScheduledAndPushedAndASecondRunPushesNothing)
     EXPECT_EQ(events().size(), 4u);
 }
 
-TEST_F(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)
+TEST_P(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)
 {
     struct Case {
         const char* start;
@@ -296,3 +319,5 @@ TEST_F(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)
         EXPECT_TRUE(events().empty()) << c.message;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ScheduleProgram, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), EngineName);
