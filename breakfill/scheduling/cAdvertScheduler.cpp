@@ -102,6 +102,14 @@ bool cAdvertScheduler::HourAlreadyPushed(IStationDatabase& db, const tyDateTime&
     return start && (start->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) != 0;
 }
 
+bool cAdvertScheduler::HourMarked(const IScheduledLogItems& items, const tyDateTime& hour)
+{
+    for (const IScheduledLogItemPtr& item : items.Items())
+        if (item->ItemType() == IScheduledLogItem::TypeHourStart && item->ReferenceTime() == hour.Time)
+            return (item->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) != 0;
+    return false;
+}
+
 bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firstHour, int lastHour)
 {
     const QString path = db.AdvertLogFileName(day, 0);
@@ -127,13 +135,12 @@ bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firs
     return false;
 }
 
-void cAdvertScheduler::FindBreaks(IStationDatabase& db, const tyDateTime& hour, std::vector<tyBreak>& breaks)
+void cAdvertScheduler::FindBreaks(IStationDatabase& db, const tyDateTime& hour, const IScheduledLogItems& items,
+                                  std::vector<tyBreak>& breaks)
 {
-    // The caller checked that the hour is in the log.
-    IScheduledLogItemsPtr items = db.ItemsOfHour(HourKeyNumber(hour));
     const float hourStart = hour.Time;
     float lastBreakTime = -100;
-    for (const IScheduledLogItemPtr& item : items->Items()) {
+    for (const IScheduledLogItemPtr& item : items.Items()) {
         if (ScheduledLogFN::IsAdvertBreak(*item)) {
             if (item->ReferenceTime() == lastBreakTime)
                 continue;
@@ -238,13 +245,13 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
                 ++mSummary.HoursMissing;
                 continue;
             }
-            if (HourAlreadyPushed(*db, hour)) {
+            if (HourMarked(*items, hour)) {
                 appLog(DateTimeText(hour) + " - already had adverts in the Scheduled Log so was not re-scheduled");
                 ++mSummary.HoursKept;
                 continue;
             }
             std::vector<tyBreak> breaks;
-            FindBreaks(*db, hour, breaks);
+            FindBreaks(*db, hour, *items, breaks);
             if (breaks.empty())
                 continue;
             if (mProgress) {

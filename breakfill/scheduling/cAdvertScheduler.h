@@ -47,7 +47,10 @@ public:
 private:
     enum class HourResult { Written, Failed };
     bool PrepareDayFile(IStationDatabase& db, qint32 day, int firstHour, int lastHour);
-    void FindBreaks(IStationDatabase& db, const tyDateTime& hour, std::vector<tyBreak>& breaks);
+    void FindBreaks(IStationDatabase& db, const tyDateTime& hour, const class IScheduledLogItems& items,
+                    std::vector<tyBreak>& breaks);
+    // Whether the hour's start item, among the hour's items, carries the has-adverts mark.
+    static bool HourMarked(const class IScheduledLogItems& items, const tyDateTime& hour);
     HourResult ScheduleBreaks(IStationDatabase& db, const tyDateTime& hour, std::vector<tyBreak>& breaks,
                               bool forceFull, const ScheduleLog& log);
     bool HourAlreadyPushed(IStationDatabase& db, const tyDateTime& hour);
