@@ -29,6 +29,7 @@ enum ExitStatus : int {
     esAudio = 13,            // the audio engine did not start
     esNoLogIn = 14,          // nobody logged in (or the log-in was refused)
     esNoDatabase = 15,       // unattended, and no station database could be opened
+    esNoScheduleRight = 16,  // "/SCHEDULE" for a user without the right to schedule
 };
 
 // True when the screen is at least 1000 pixels wide (the test is made in twips, in single

@@ -358,7 +358,8 @@ int frmMain::scheduleRun()
     const auto user = directory ? directory->CurrentUser() : nullptr;
     if (!user || !user->UserRights().CanSchedule()) {
         platform::Ui().MsgBox(StartupFN::ScheduleRightMessage, platform::vbExclamation, StartupFN::ProgramTitle);
-        return StartupFN::esOk;
+        // A refused right is a failed run: "/QUIT" then ends with a non-zero status.
+        return StartupFN::esNoScheduleRight;
     }
     const QString commandLine = cGeneralFunctions::CommandLine();
     const QString start = GetCommandLineParameterEx(commandLine, "/start", "=", true, " ", true);

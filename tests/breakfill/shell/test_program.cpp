@@ -33,8 +33,9 @@ void AddUser(const QString& login, quint32 rights = IUserRights::urAll, bool una
     e->SetLoginName(login);
     e->UserRights() = IUserRights(rights);
     e->SetUnattendedLogIn(unattended);
-    if (!password.isEmpty())
+    if (!password.isEmpty()) {
         ASSERT_TRUE(e->SetPassword(password));
+    }
     ASSERT_TRUE(dir.SaveEntry(0, *e));
     dir.Close();
 }
@@ -207,7 +208,7 @@ TEST(Program, ScheduleWithoutTheRightIsRefusedAndQuitStillEndsTheRun)
     AddStationDatabase("Studio");
     const ProgramRun run = RunProgram(kProgram, root.Path(), Unattended({"/SCHEDULE", "/DATABASE=Studio", "/QUIT"}));
     ASSERT_TRUE(run.Finished);
-    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.ExitCode, StartupFN::esNoScheduleRight);
     const int refused = run.Find("You do not have the correct Access Rights to Schedule");
     ASSERT_GE(refused, 0) << run.Trace.join("\n").toStdString();
     EXPECT_GT(run.Find("Exit as /QUIT was given"), refused);

@@ -105,8 +105,9 @@ TEST(StartupFN, NamedUserWithoutPasswordOnlyForTheOwnAccountOrAnUnattendedEntry)
         e->SetLoginName(login);
         e->UserRights() = IUserRights(IUserRights::urAll);
         e->SetUnattendedLogIn(unattended);
-        if (QString(login) == "bob")
+        if (QString(login) == "bob") {
             ASSERT_TRUE(e->SetPassword("secret"));
+        }
         ASSERT_TRUE(dir.SaveEntry(0, *e));
     }
     int prompts = 0;
