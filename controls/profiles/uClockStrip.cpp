@@ -1,5 +1,7 @@
 #include "controls/profiles/uClockStrip.h"
 
+#include "controls/render/VbEvents.h"
+
 #include "controls/profiles/cAutoPlay.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
@@ -32,22 +34,6 @@ void piece(QPainter& p, const QImage& tiles, int sx, int sy, int x, int y, int w
     if (tiles.isNull() || w <= 0 || h <= 0)
         return;
     p.drawImage(QRect(x, y, w, h), tiles, QRect(sx, sy, 3, 3));
-}
-
-qint16 vbButton(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-qint16 vbShift(Qt::KeyboardModifiers m)
-{
-    return static_cast<qint16>((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-                               (m & Qt::AltModifier ? 4 : 0));
 }
 
 } // namespace
@@ -456,14 +442,14 @@ void uClockStrip::hideEvent(QHideEvent* event)
 
 void uClockStrip::mousePressEvent(QMouseEvent* event)
 {
-    qint16 b = vbButton(event->button()), s = vbShift(event->modifiers());
+    qint16 b = VbEvents::Button(event->button()), s = VbEvents::Shift(event->modifiers());
     float x = event->position().x(), y = event->position().y();
     guarded([&] { emit MouseDown(b, s, x, y); });
 }
 
 void uClockStrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    HandleMouseUp(vbButton(event->button()), vbShift(event->modifiers()), event->position().x(), event->position().y());
+    HandleMouseUp(VbEvents::Button(event->button()), VbEvents::Shift(event->modifiers()), event->position().x(), event->position().y());
 }
 
 void uClockStrip::HandleMouseUp(qint16 button, qint16 shift, float x, float y)
@@ -488,7 +474,7 @@ void uClockStrip::dragEnterEvent(QDragEnterEvent* event)
 void uClockStrip::dragMoveEvent(QDragMoveEvent* event)
 {
     qint32 effect = static_cast<qint32>(event->dropAction());
-    qint16 b = vbButton(Qt::LeftButton), s = vbShift(event->modifiers()), state = 2;
+    qint16 b = VbEvents::Button(Qt::LeftButton), s = VbEvents::Shift(event->modifiers()), state = 2;
     float x = event->position().x(), y = event->position().y();
     guarded([&] { emit OLEDragOver(event->mimeData(), effect, b, s, x, y, state); });
     if (effect == 0)
@@ -500,7 +486,7 @@ void uClockStrip::dragMoveEvent(QDragMoveEvent* event)
 void uClockStrip::dropEvent(QDropEvent* event)
 {
     qint32 effect = static_cast<qint32>(event->dropAction());
-    qint16 b = vbButton(Qt::LeftButton), s = vbShift(event->modifiers());
+    qint16 b = VbEvents::Button(Qt::LeftButton), s = VbEvents::Shift(event->modifiers());
     float x = event->position().x(), y = event->position().y();
     guarded([&] { emit OLEDragDrop(event->mimeData(), effect, b, s, x, y); });
     event->acceptProposedAction();

@@ -1,5 +1,7 @@
 #include "controls/render/uHoverButton.h"
 
+#include "controls/render/VbEvents.h"
+
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
@@ -21,28 +23,6 @@
 using GraphicFunctions::ToQColor;
 
 namespace {
-
-qint16 VbButton(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-qint16 VbButtons(Qt::MouseButtons b)
-{
-    return static_cast<qint16>(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) |
-                               ((b & Qt::MiddleButton) ? 4 : 0));
-}
-
-qint16 VbShift(Qt::KeyboardModifiers m)
-{
-    return static_cast<qint16>(((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
-                               ((m & Qt::AltModifier) ? 4 : 0));
-}
 
 QByteArray PictureBytes(const QPixmap& p)
 {
@@ -282,7 +262,7 @@ void uHoverButton::AccessKeyPress(qint16 keyAscii)
 void uHoverButton::mousePressEvent(QMouseEvent* e)
 {
     mReleaseLost = false;
-    HandleMouseDown(VbButton(e->button()), VbShift(e->modifiers()), e->position().x(), e->position().y());
+    HandleMouseDown(VbEvents::Button(e->button()), VbEvents::Shift(e->modifiers()), e->position().x(), e->position().y());
 }
 
 void uHoverButton::mouseMoveEvent(QMouseEvent* e)
@@ -298,7 +278,7 @@ void uHoverButton::mouseMoveEvent(QMouseEvent* e)
         return;
     }
     mReleaseLost = false;
-    HandleMouseMove(VbButtons(e->buttons()), VbShift(e->modifiers()), e->position().x(), e->position().y());
+    HandleMouseMove(VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), e->position().x(), e->position().y());
 }
 
 void uHoverButton::mouseReleaseEvent(QMouseEvent* e)
@@ -310,7 +290,7 @@ void uHoverButton::mouseReleaseEvent(QMouseEvent* e)
         mReleaseLost = true; // the leave has been told; the window's own leave adds nothing
         return;
     }
-    HandleMouseUp(VbButton(e->button()), VbShift(e->modifiers()), e->position().x(), e->position().y());
+    HandleMouseUp(VbEvents::Button(e->button()), VbEvents::Shift(e->modifiers()), e->position().x(), e->position().y());
 }
 
 void uHoverButton::mouseDoubleClickEvent(QMouseEvent*)
@@ -332,37 +312,26 @@ void uHoverButton::focusOutEvent(QFocusEvent*) { FocusChanged(false); }
 
 void uHoverButton::keyPressEvent(QKeyEvent* e)
 {
-    emit KeyDown(static_cast<qint16>(e->key()), VbShift(e->modifiers()));
+    emit KeyDown(static_cast<qint16>(e->key()), VbEvents::Shift(e->modifiers()));
     if (!e->text().isEmpty())
         emit KeyPress(static_cast<qint16>(e->text().at(0).unicode()));
 }
 
 void uHoverButton::keyReleaseEvent(QKeyEvent* e)
 {
-    emit KeyUp(static_cast<qint16>(e->key()), VbShift(e->modifiers()));
+    emit KeyUp(static_cast<qint16>(e->key()), VbEvents::Shift(e->modifiers()));
 }
 
-// Drop effects as the design numbers them: 0 none, 1 copy, 2 move.
-namespace {
-qint32 VbEffect(Qt::DropActions a)
-{
-    return ((a & Qt::CopyAction) ? 1 : 0) | ((a & Qt::MoveAction) ? 2 : 0);
-}
-Qt::DropAction QtEffect(qint32 e)
-{
-    return (e & 2) ? Qt::MoveAction : (e & 1) ? Qt::CopyAction : Qt::IgnoreAction;
-}
-} // namespace
 
 void uHoverButton::dragEnterEvent(QDragEnterEvent* e)
 {
-    qint32 effect = VbEffect(e->possibleActions());
+    qint32 effect = VbEvents::DropEffect(e->possibleActions());
     const QPointF at = e->position();
     const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
     const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
-    emit OLEDragOver(e->mimeData(), effect, VbButtons(e->buttons()), VbShift(e->modifiers()), x, y, 0);
+    emit OLEDragOver(e->mimeData(), effect, VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), x, y, 0);
     if (effect != 0) {
-        e->setDropAction(QtEffect(effect));
+        e->setDropAction(VbEvents::DropAction(effect));
         e->accept();
     } else {
         e->ignore();
@@ -371,13 +340,13 @@ void uHoverButton::dragEnterEvent(QDragEnterEvent* e)
 
 void uHoverButton::dragMoveEvent(QDragMoveEvent* e)
 {
-    qint32 effect = VbEffect(e->possibleActions());
+    qint32 effect = VbEvents::DropEffect(e->possibleActions());
     const QPointF at = e->position();
     const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
     const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
-    emit OLEDragOver(e->mimeData(), effect, VbButtons(e->buttons()), VbShift(e->modifiers()), x, y, 2);
+    emit OLEDragOver(e->mimeData(), effect, VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), x, y, 2);
     if (effect != 0) {
-        e->setDropAction(QtEffect(effect));
+        e->setDropAction(VbEvents::DropAction(effect));
         e->accept();
     } else {
         e->ignore();
@@ -392,12 +361,12 @@ void uHoverButton::dragLeaveEvent(QDragLeaveEvent*)
 
 void uHoverButton::dropEvent(QDropEvent* e)
 {
-    qint32 effect = VbEffect(e->possibleActions());
+    qint32 effect = VbEvents::DropEffect(e->possibleActions());
     const QPointF at = e->position();
     const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
     const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
-    emit OLEDragDrop(e->mimeData(), effect, VbButtons(e->buttons()), VbShift(e->modifiers()), x, y);
-    e->setDropAction(QtEffect(effect));
+    emit OLEDragDrop(e->mimeData(), effect, VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), x, y);
+    e->setDropAction(VbEvents::DropAction(effect));
     e->accept();
 }
 

@@ -1,5 +1,7 @@
 #include "controls/render/uPanel.h"
 
+#include "controls/render/VbEvents.h"
+
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
@@ -344,16 +346,6 @@ void uPanel::mouseDoubleClickEvent(QMouseEvent*)
     emit DblClick();
 }
 
-namespace {
-qint32 DropEffects(Qt::DropActions a)
-{
-    return ((a & Qt::CopyAction) ? 1 : 0) | ((a & Qt::MoveAction) ? 2 : 0);
-}
-Qt::DropAction DropAction(qint32 e)
-{
-    return (e & 2) ? Qt::MoveAction : (e & 1) ? Qt::CopyAction : Qt::IgnoreAction;
-}
-} // namespace
 
 void uPanel::dragEnterEvent(QDragEnterEvent* e)
 {
@@ -362,13 +354,13 @@ void uPanel::dragEnterEvent(QDragEnterEvent* e)
 
 void uPanel::dragMoveEvent(QDragMoveEvent* e)
 {
-    qint32 effect = DropEffects(e->possibleActions());
+    qint32 effect = VbEvents::DropEffect(e->possibleActions());
     const QPointF at = e->position();
     const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
     const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
     emit OLEDragOver(e->mimeData(), effect, 0, 0, x, y, e->type() == QEvent::DragEnter ? 0 : 2);
     if (effect != 0) {
-        e->setDropAction(DropAction(effect));
+        e->setDropAction(VbEvents::DropAction(effect));
         e->accept();
     } else {
         e->ignore();
@@ -377,12 +369,12 @@ void uPanel::dragMoveEvent(QDragMoveEvent* e)
 
 void uPanel::dropEvent(QDropEvent* e)
 {
-    qint32 effect = DropEffects(e->possibleActions());
+    qint32 effect = VbEvents::DropEffect(e->possibleActions());
     const QPointF at = e->position();
     const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
     const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
     emit OLEDragDrop(e->mimeData(), effect, 0, 0, x, y);
-    e->setDropAction(DropAction(effect));
+    e->setDropAction(VbEvents::DropAction(effect));
     e->accept();
 }
 

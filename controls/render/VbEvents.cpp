@@ -1,0 +1,37 @@
+#include "controls/render/VbEvents.h"
+
+namespace VbEvents {
+
+qint16 Button(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+qint16 Buttons(Qt::MouseButtons b)
+{
+    return static_cast<qint16>(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) |
+                               ((b & Qt::MiddleButton) ? 4 : 0));
+}
+
+qint16 Shift(Qt::KeyboardModifiers m)
+{
+    return static_cast<qint16>(((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+                               ((m & Qt::AltModifier) ? 4 : 0));
+}
+
+qint32 DropEffect(Qt::DropActions a)
+{
+    return ((a & Qt::CopyAction) ? 1 : 0) | ((a & Qt::MoveAction) ? 2 : 0);
+}
+
+Qt::DropAction DropAction(qint32 e)
+{
+    return (e & 2) ? Qt::MoveAction : (e & 1) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+} // namespace VbEvents
