@@ -1,5 +1,7 @@
 #include "controls/render/VbEvents.h"
 
+#include "controls/render/Twips.h"
+
 namespace VbEvents {
 
 qint16 Button(Qt::MouseButton button)
@@ -32,6 +34,12 @@ qint32 DropEffect(Qt::DropActions a)
 Qt::DropAction DropAction(qint32 e)
 {
     return (e & 2) ? Qt::MoveAction : (e & 1) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+void HostPoint(const QPointF& at, bool inTwips, float& x, float& y)
+{
+    x = inTwips ? Twips::PixelsToTwipsX(at.x()) : static_cast<float>(at.x());
+    y = inTwips ? Twips::PixelsToTwipsY(at.y()) : static_cast<float>(at.y());
 }
 
 } // namespace VbEvents

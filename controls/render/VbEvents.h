@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <Qt>
+#include <QPointF>
 
 // Mouse, key and drop values as the controls' events carry them to their hosts.
 namespace VbEvents {
@@ -15,5 +16,7 @@ qint16 Shift(Qt::KeyboardModifiers modifiers);
 // Drop effects: 0 none, 1 copy, 2 move.
 qint32 DropEffect(Qt::DropActions actions);
 Qt::DropAction DropAction(qint32 effect);
+// A position within the control as the host takes it: in twips, or in pixels unchanged.
+void HostPoint(const QPointF& at, bool inTwips, float& x, float& y);
 
 } // namespace VbEvents

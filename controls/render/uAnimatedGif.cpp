@@ -1,5 +1,7 @@
 #include "controls/render/uAnimatedGif.h"
 
+#include "controls/render/VbEvents.h"
+
 #include "controls/render/GIFFrameWriter.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
@@ -10,13 +12,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-qint16 VbButton(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-}
-} // namespace
 
 uAnimatedGif::uAnimatedGif(QWidget* parent)
     : QWidget(parent)
@@ -399,13 +394,13 @@ void uAnimatedGif::hideEvent(QHideEvent*)
 
 void uAnimatedGif::mousePressEvent(QMouseEvent* e)
 {
-    emit MouseDown(VbButton(e->button()), 0, static_cast<float>(std::floor(Twips::PixelsToTwipsX(e->position().x()))),
+    emit MouseDown(VbEvents::Button(e->button()), 0, static_cast<float>(std::floor(Twips::PixelsToTwipsX(e->position().x()))),
                    static_cast<float>(std::floor(Twips::PixelsToTwipsY(e->position().y()))));
 }
 
 void uAnimatedGif::mouseReleaseEvent(QMouseEvent* e)
 {
-    emit MouseUp(VbButton(e->button()), 0, static_cast<float>(std::floor(Twips::PixelsToTwipsX(e->position().x()))),
+    emit MouseUp(VbEvents::Button(e->button()), 0, static_cast<float>(std::floor(Twips::PixelsToTwipsX(e->position().x()))),
                  static_cast<float>(std::floor(Twips::PixelsToTwipsY(e->position().y()))));
     if (rect().contains(e->position().toPoint()))
         emit Click();

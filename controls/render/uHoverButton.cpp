@@ -326,9 +326,8 @@ void uHoverButton::keyReleaseEvent(QKeyEvent* e)
 void uHoverButton::dragEnterEvent(QDragEnterEvent* e)
 {
     qint32 effect = VbEvents::DropEffect(e->possibleActions());
-    const QPointF at = e->position();
-    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
-    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    float x = 0, y = 0;
+    VbEvents::HostPoint(e->position(), mHostScaleTwips, x, y);
     emit OLEDragOver(e->mimeData(), effect, VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), x, y, 0);
     if (effect != 0) {
         e->setDropAction(VbEvents::DropAction(effect));
@@ -341,9 +340,8 @@ void uHoverButton::dragEnterEvent(QDragEnterEvent* e)
 void uHoverButton::dragMoveEvent(QDragMoveEvent* e)
 {
     qint32 effect = VbEvents::DropEffect(e->possibleActions());
-    const QPointF at = e->position();
-    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
-    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    float x = 0, y = 0;
+    VbEvents::HostPoint(e->position(), mHostScaleTwips, x, y);
     emit OLEDragOver(e->mimeData(), effect, VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), x, y, 2);
     if (effect != 0) {
         e->setDropAction(VbEvents::DropAction(effect));
@@ -362,9 +360,8 @@ void uHoverButton::dragLeaveEvent(QDragLeaveEvent*)
 void uHoverButton::dropEvent(QDropEvent* e)
 {
     qint32 effect = VbEvents::DropEffect(e->possibleActions());
-    const QPointF at = e->position();
-    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
-    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    float x = 0, y = 0;
+    VbEvents::HostPoint(e->position(), mHostScaleTwips, x, y);
     emit OLEDragDrop(e->mimeData(), effect, VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), x, y);
     e->setDropAction(VbEvents::DropAction(effect));
     e->accept();

@@ -1,7 +1,6 @@
 #include "controls/render/uPanel.h"
 
 #include "controls/render/VbEvents.h"
-
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
@@ -23,10 +22,6 @@ QFont DefaultFont()
     f.setPointSize(12);
     f.setBold(true);
     return f;
-}
-qint16 VbButton(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
 }
 } // namespace
 
@@ -325,12 +320,12 @@ void uPanel::HandleClick()
 void uPanel::mousePressEvent(QMouseEvent* e)
 {
     mClickPending = e->button() == Qt::LeftButton;
-    HandleMouseDown(VbButton(e->button()), 0, e->position().x(), e->position().y());
+    HandleMouseDown(VbEvents::Button(e->button()), 0, e->position().x(), e->position().y());
 }
 
 void uPanel::mouseReleaseEvent(QMouseEvent* e)
 {
-    HandleMouseUp(VbButton(e->button()), 0, e->position().x(), e->position().y());
+    HandleMouseUp(VbEvents::Button(e->button()), 0, e->position().x(), e->position().y());
     if (mClickPending && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         HandleClick();
     mClickPending = false;
@@ -355,9 +350,8 @@ void uPanel::dragEnterEvent(QDragEnterEvent* e)
 void uPanel::dragMoveEvent(QDragMoveEvent* e)
 {
     qint32 effect = VbEvents::DropEffect(e->possibleActions());
-    const QPointF at = e->position();
-    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
-    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    float x = 0, y = 0;
+    VbEvents::HostPoint(e->position(), mHostScaleTwips, x, y);
     emit OLEDragOver(e->mimeData(), effect, 0, 0, x, y, e->type() == QEvent::DragEnter ? 0 : 2);
     if (effect != 0) {
         e->setDropAction(VbEvents::DropAction(effect));
@@ -370,9 +364,8 @@ void uPanel::dragMoveEvent(QDragMoveEvent* e)
 void uPanel::dropEvent(QDropEvent* e)
 {
     qint32 effect = VbEvents::DropEffect(e->possibleActions());
-    const QPointF at = e->position();
-    const float x = mHostScaleTwips ? Twips::PixelsToTwipsX(at.x()) : at.x();
-    const float y = mHostScaleTwips ? Twips::PixelsToTwipsY(at.y()) : at.y();
+    float x = 0, y = 0;
+    VbEvents::HostPoint(e->position(), mHostScaleTwips, x, y);
     emit OLEDragDrop(e->mimeData(), effect, 0, 0, x, y);
     e->setDropAction(VbEvents::DropAction(effect));
     e->accept();

@@ -1,5 +1,6 @@
 #include "controls/render/uTabStrip.h"
 
+#include "controls/render/VbEvents.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -22,10 +23,6 @@ QFont DefaultFont()
     return f;
 }
 
-qint16 VbButton(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-}
 } // namespace
 
 uTabStrip::uTabStrip(QWidget* parent)
@@ -311,12 +308,12 @@ void uTabStrip::HandleMouseDown(qint16 button, qint16 shift, QPoint pos)
 
 void uTabStrip::mousePressEvent(QMouseEvent* e)
 {
-    HandleMouseDown(VbButton(e->button()), 0, e->position().toPoint());
+    HandleMouseDown(VbEvents::Button(e->button()), 0, e->position().toPoint());
 }
 
 void uTabStrip::mouseReleaseEvent(QMouseEvent* e)
 {
-    emit MouseUp(VbButton(e->button()), 0, e->position().x(), e->position().y());
+    emit MouseUp(VbEvents::Button(e->button()), 0, e->position().x(), e->position().y());
 }
 
 void uTabStrip::mouseDoubleClickEvent(QMouseEvent*)
