@@ -12,7 +12,6 @@
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cSystemFunctions.h"
-#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -24,6 +23,12 @@ namespace {
 std::shared_ptr<ToolSplash>& splashSlot()
 {
     static std::shared_ptr<ToolSplash> s;
+    return s;
+}
+
+QString& failureText()
+{
+    static QString s;
     return s;
 }
 
@@ -105,7 +110,9 @@ bool InitialiseTool(const QString& ToolName, quint8 InitFlags, bool ShowSplash, 
         cGeneralFunctions::SetApp(QCoreApplication::instance());
     InitialiseDebugMode();
     DebugTrace("Started InitialiseTool", dbmNormal, vmIndent);
+    failureText().clear();
     auto fail = [](const QString& line, qint32 level) {
+        failureText() = line;
         DebugTrace(line, level, vmOutdent);
         return false;
     };
@@ -214,8 +221,11 @@ bool InitialiseTool(const QString& ToolName, quint8 InitFlags, bool ShowSplash, 
         action("Opening Velmora Directory");
         DebugTrace("Opening Default Directory", dbmNormal);
         if (directory->Open(true) != 0) {
-            DebugTrace("Directory: " + directory->LastError(), dbmNormal);
-            return fail("Failed so finished", dbmNormal);
+            const QString error = "Directory: " + directory->LastError();
+            DebugTrace(error, dbmNormal);
+            fail("Failed so finished", dbmNormal);
+            failureText() = error;
+            return false;
         }
         directory->EventLog().OpenLog(4, application());
     }
@@ -241,16 +251,12 @@ bool InitialiseTool(const QString& ToolName, quint8 InitFlags, bool ShowSplash, 
         g.gPlayoutSystem = playout;
         DebugTrace("Setting PlaySysGeneral DebugMode=" + QString::number(level), dbmNormal);
         playout->SetDebugMode(level);
-        if (playout->OpenSystem(g.gProfileName, PlayoutOpenFlags, true, true) == 0) {
-            DebugTrace("Playout system: " + playout->LastError(), dbmNormal, vmOutdent);
-            return false;
-        }
+        if (playout->OpenSystem(g.gProfileName, PlayoutOpenFlags, true, true) == 0)
+            return fail("Playout system: " + playout->LastError(), dbmNormal);
         if (auto audio = playout->PlayoutSystemAudio())
             audio->SetAudioSettings(g.gAudioSettings);
-        if (!playout->StartSystem(application(), PlayoutOpenFlags)) {
-            DebugTrace("Playout system: " + playout->LastError(), dbmNormal, vmOutdent);
-            return false;
-        }
+        if (!playout->StartSystem(application(), PlayoutOpenFlags))
+            return fail("Playout system: " + playout->LastError(), dbmNormal);
         action("Creating Playout Interface (Audio)");
         DebugTrace("Creating Playout Interface (Audio)", dbmNormal);
         g.gPlayoutSystemAudio = playout->PlayoutSystemAudio();
@@ -265,7 +271,8 @@ bool InitialiseTool(const QString& ToolName, quint8 InitFlags, bool ShowSplash, 
     if (splash) {
         splash->SetIconInfo(3, "securityon", "User Security");
         action("Finished Initialising Tool");
-        cTimeFunctions::Pause(0.3);
+        // Repainted at once; the caller's start-up goes on with the splash in view.
+        QCoreApplication::processEvents();
     }
     DebugTrace("Finished OK", dbmNormal, vmOutdent);
     return true;
@@ -276,6 +283,11 @@ bool InitialiseTool(const QString& ToolName, qint32 ToolNumber, bool, bool, qint
 {
     qint32 flags = CreatePlayout ? 65535 : 0;
     return InitialiseTool(ToolName, static_cast<quint8>(ToolNumber), true, ProfileName, flags);
+}
+
+QString InitialiseToolFailure()
+{
+    return failureText();
 }
 
 void TerminateTool()
@@ -291,7 +303,6 @@ void TerminateTool()
             directory->LogOut();
             directory->EventLog().CloseLog(4, application());
             directory->Close(0);
-            cTimeFunctions::Pause(0.3);
         }
         g.gDirectory.reset();
     }

@@ -64,6 +64,9 @@ bool InitialiseTool(const QString& ToolName, quint8 InitFlags, bool ShowSplash, 
 bool InitialiseTool(const QString& ToolName, qint32 ToolNumber, bool Flag1, bool Flag2, qint32 Reserved,
                     QString& ProfileName, bool& CreatePlayout, const std::shared_ptr<cGraphicsRenderer>& Renderer);
 
+// Why the last InitialiseTool returned false (its trace line); empty after a success.
+QString InitialiseToolFailure();
+
 // Releases the playout objects, the audio settings and the directory (logging the user out
 // and closing the directory first). Safe after a partial start-up and when called again.
 void TerminateTool();

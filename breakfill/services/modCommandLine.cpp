@@ -68,4 +68,20 @@ QString GetCommandLineParameterEx(const QString& Text, const QString& Name, cons
     return value;
 }
 
+bool HasCommandLineSwitch(const QString& Text, const QString& Name, const QString& Assign, const QString& Separator)
+{
+    if (Name.isEmpty())
+        return false;
+    for (qsizetype at = Text.indexOf(Name, 0, Qt::CaseInsensitive); at >= 0;
+         at = Text.indexOf(Name, at + 1, Qt::CaseInsensitive)) {
+        const bool starts = at == 0 || (!Separator.isEmpty() && Text.mid(0, at).endsWith(Separator));
+        const QString rest = Text.mid(at + Name.size());
+        const bool ends = rest.isEmpty() || (!Assign.isEmpty() && rest.startsWith(Assign, Qt::CaseInsensitive)) ||
+                          (!Separator.isEmpty() && rest.startsWith(Separator));
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
 } // namespace modCommandLine

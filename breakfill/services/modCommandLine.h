@@ -18,7 +18,13 @@ QString GetCommandLineParameter(const QString& Text, const QString& Name, const 
 QString GetCommandLineParameterEx(const QString& Text, const QString& Name, const QString& Assign,
                                   bool PostProcess, const QString& Separator, bool AddSeparator);
 
+// True when the switch Name stands in Text (at its start or after Separator), followed by
+// Assign, Separator or the end: "/start", "/start=" and "/start=x" all give the switch.
+bool HasCommandLineSwitch(const QString& Text, const QString& Name, const QString& Assign = "=",
+                          const QString& Separator = " ");
+
 } // namespace modCommandLine
 
 using modCommandLine::GetCommandLineParameter;
+using modCommandLine::HasCommandLineSwitch;
 using modCommandLine::GetCommandLineParameterEx;

@@ -11,7 +11,6 @@
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/ui/UiService.h"
-#include "platform/vmfunctions/cTimeFunctions.h"
 
 namespace DatabaseSelectionFN {
 
@@ -59,6 +58,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
     const bool right = settingsRight();
     bool result = false;
     bool ownSplash = false;
+    bool explained = false; // an unattended run's failure already has its reason
 
     // Outside input: only a plain name that the list knows is opened.
     QString location = StartupFN::PlainDatabaseName(Location);
@@ -71,6 +71,8 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
                     location = known;
         if (!locator || !locator->FindDatabase(folder, connection, location)) {
             DebugTrace("Database is missing", dbmNormal);
+            StartupFN::NoteMessage("The station database '" + location + "' does not exist");
+            explained = true;
             if (!Prompt && connection.isEmpty()) {
                 DebugTrace("Exit OpenBFDatabase as cannot be found", dbmNormal, vmOutdent);
                 return false;
@@ -87,6 +89,8 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
             DebugTrace("No Databases, prompt for auto-create", dbmNormal);
             if (host.Unattended()) {
                 DebugTrace(UnattendedNoDatabase, dbmNormal);
+                StartupFN::NoteMessage(UnattendedNoDatabase);
+                explained = true;
             } else if (platform::Ui().MsgBox(CreateQuestion, platform::vbYesNo | platform::vbQuestion,
                                               StartupFN::ProgramTitle) == platform::vbYes) {
                 DebugTrace("Call to Validate new DB 'Adverts4'", dbmNormal);
@@ -109,8 +113,11 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
         if (list && !host.Unattended())
             location = StartupFN::PlainDatabaseName(
                 list->ChooseDatabase(IStationDatabaseLocator::KindStation, folder, connection, right, last));
-        if (location.isEmpty())
+        if (location.isEmpty()) {
             DebugTrace("No database selected so jump to end of function", dbmNormal);
+            if (host.Unattended() && !explained)
+                StartupFN::NoteMessage("No station database was named: give /DATABASE=<name>");
+        }
     }
 
     if (!location.isEmpty()) {
@@ -148,7 +155,6 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
             g.gStationDatabase.reset();
             g.gStationDatabaseSettings.reset();
         }
-        cTimeFunctions::Pause(0.1);
     }
     if (ownSplash)
         host.Splash().Unload();

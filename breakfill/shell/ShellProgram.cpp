@@ -9,7 +9,9 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
+#include <cstdio>
 
 namespace ShellProgram {
 
@@ -25,6 +27,22 @@ public:
 private:
     cProfiles mProfiles;
 };
+
+// Messages of an unattended run go to the trace; the last one is kept for the run's last line.
+class UnattendedUiService : public platform::SilentUiService {
+public:
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        StartupFN::NoteMessage(text);
+        return SilentUiService::MsgBox(text, style, title);
+    }
+};
+
+void toStandardError(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 QString quoted(const QString& argument)
 {
@@ -49,24 +67,49 @@ QString CommandLineOf(int argc, char** argv)
     return parts.join(' ');
 }
 
+int PrepareDisplay(const QString& commandLine)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return -1;
+    if (StartupFN::IsUnattended(commandLine)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return -1;
+    }
+    toStandardError("CorvaneBreakfill4 needs a display, and none was found (DISPLAY is not set). Start it from a "
+                    "desktop session, or on a virtual screen: xvfb-run -a -s \"-screen 0 1280x1024x24\" "
+                    "CorvaneBreakfill4 (or BREAKFILL_VIRTUAL_SCREEN=1 bash scripts/run.sh). Unattended runs "
+                    "(/SILENT or /QUIT) need no display.");
+    return StartupFN::esScreen;
+}
+
 void InstallServices(QApplication& app, const QString& commandLine)
 {
     app.setApplicationName("CorvaneBreakfill4");
-    app.setApplicationDisplayName(StartupFN::ProgramTitle);
+    // No display name: the window system would append it to every window's caption.
     app.setApplicationVersion("4.0.0");
     app.setOrganizationName("Velmora");
-    cGeneralFunctions::SetApp(&app);
+    // Message boxes and the directory still take the program's title from here.
+    cGeneralFunctions::SetApp(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
+                              QCoreApplication::applicationDirPath(), StartupFN::ProgramTitle);
     cGeneralFunctions::SetCommandLine(commandLine);
     modDebug::InstallTraceHook();
     // Unattended: every message box answers its default and goes to the trace.
     if (StartupFN::IsUnattended(commandLine))
-        platform::InstallUi(std::make_shared<platform::SilentUiService>());
+        platform::InstallUi(std::make_shared<UnattendedUiService>());
     Tools4_Common::InstallToolProfileLibrary([] { return std::make_unique<ProfileLibrary>(); });
 }
 
 int Run(QApplication& app)
 {
-    InstallServices(app, cGeneralFunctions::CommandLine());
+    const QString commandLine = cGeneralFunctions::CommandLine();
+    InstallServices(app, commandLine);
+    InitialiseDebugMode();
+    for (const QString& unknown : StartupFN::UnknownSwitches(commandLine)) {
+        const QString line = "Unknown switch '" + unknown + "' ignored";
+        DebugTrace(line, 0);
+        toStandardError("CorvaneBreakfill4: " + line);
+    }
     int status = 0;
     {
         frmMain main;
@@ -77,6 +120,12 @@ int Run(QApplication& app)
             status = app.exec();
             main.Unload();
         }
+    }
+    if (status != StartupFN::esOk) {
+        // One line saying why, where whoever started the run will look.
+        const QString line = StartupFN::StopLine(status);
+        DebugTrace(line, 0);
+        toStandardError(line);
     }
     DebugTrace("Exit status " + QString::number(status));
     return status;

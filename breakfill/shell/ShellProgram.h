@@ -16,4 +16,9 @@ int Run(QApplication& app);
 // The command line as one text, the way the program was started.
 QString CommandLineOf(int argc, char** argv);
 
+// Before the application object exists: without a display an unattended run uses the
+// offscreen platform (it shows nothing); any other run needs a display, and without one
+// this says so on standard error. -1 to go on, else the exit status.
+int PrepareDisplay(const QString& commandLine);
+
 } // namespace ShellProgram

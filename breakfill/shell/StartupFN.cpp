@@ -6,11 +6,130 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/registry/IniFile.h"
 #include "platform/stationdb/StationDatabaseNames.h"
+#include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cSystemFunctions.h"
 
+#include <QMutex>
 #include <cmath>
 
 namespace StartupFN {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+struct StopNotes {
+    QMutex mutex;
+    QString reason;
+    QStringList messages;
+};
+
+StopNotes& stopNotes()
+{
+    static StopNotes n;
+    return n;
+}
+
+// The command line's arguments: blank-separated, a double-quoted part kept whole.
+QStringList arguments(const QString& commandLine)
+{
+    QStringList out;
+    QString current;
+    bool quoted = false;
+    for (QChar c : commandLine) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ' ' && !quoted) {
+            if (!current.isEmpty())
+                out << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        out << current;
+    return out;
+}
+
+} // namespace
+
+QStringList UnknownSwitches(const QString& commandLine)
+{
+    static const char* known[] = {"/DEBUG",   "/NOPREVCHECK", "/SILENT",  "/SCHEDULE", "/IMPORT",
+                                  "/start",   "/end",         "/Profile", "/PLAYERS",  "/User",
+                                  "/UserGuid", "/DATABASE",   "/AnalogueHardware", "/StandardAsk", "/Standard"};
+    QStringList unknown;
+    for (const QString& argument : arguments(commandLine)) {
+        const QString name = argument.left(argument.indexOf('='));
+        // "/QUIT" counts only as written; any other case is ignored like an unknown switch.
+        bool found = name == "/QUIT";
+        for (const char* k : known)
+            found = found || name.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        if (!found)
+            unknown << argument;
+    }
+    return unknown;
+}
+
+int ScreenAndInstanceTest(const QString& commandLine, bool unattended, int screenWidthPixels, QString& why)
+{
+    if (unattended) {
+        DebugTrace("Screen test skipped: an unattended run shows nothing");
+    } else if (!ScreenIsWideEnough(double(screenWidthPixels) * kTwipsPerPixel, kTwipsPerPixel)) {
+        platform::Ui().MsgBox(ScreenMessage, platform::vbExclamation | platform::vbOKOnly, ProgramTitle);
+        why = "Exit as the screen is narrower than 1000 pixels";
+        return esScreen;
+    }
+    if (!commandLine.toUpper().contains("/NOPREVCHECK")) {
+        DebugTrace("Check if already running");
+        if (cGeneralFunctions::IsPreviousInstance()) {
+            // Someone who started it by hand would otherwise see nothing happen.
+            if (!unattended)
+                platform::Ui().MsgBox(AlreadyRunningMessage, platform::vbInformation | platform::vbOKOnly,
+                                      ProgramTitle);
+            why = "Exit as App already running";
+            return esAlreadyRunning;
+        }
+    }
+    return esOk;
+}
+
+void NoteStopReason(const QString& reason)
+{
+    StopNotes& n = stopNotes();
+    QMutexLocker lock(&n.mutex);
+    // The first reason is the cause; later steps only follow from it.
+    if (n.reason.isEmpty())
+        n.reason = reason.simplified();
+}
+
+void NoteMessage(const QString& text)
+{
+    StopNotes& n = stopNotes();
+    QMutexLocker lock(&n.mutex);
+    const QString t = text.simplified();
+    if (!t.isEmpty() && !n.messages.contains(t))
+        n.messages << t;
+    // The newest few are enough to say why.
+    while (n.messages.size() > 3)
+        n.messages.removeFirst();
+}
+
+QString StopLine(int status)
+{
+    StopNotes& n = stopNotes();
+    QMutexLocker lock(&n.mutex);
+    QString line = QString("CorvaneBreakfill4 stopped (exit status %1)").arg(status);
+    if (!n.reason.isEmpty())
+        line += ": " + n.reason;
+    QStringList details = n.messages;
+    details.removeAll(n.reason);
+    if (!details.isEmpty())
+        line += ": " + details.join("; ");
+    return line;
+}
 
 bool ScreenIsWideEnough(double screenWidthTwips, double twipsPerPixelX)
 {
@@ -60,23 +179,31 @@ QString ReadIniString(const QString& file, const QString& section, const QString
     return ini.Value(section, key).value_or(defaultValue);
 }
 
-bool LogInNamedUser(IDirectory& directory, const QString& loginName, bool unattended)
+bool LogInNamedUser(IDirectory& directory, const QString& loginName, bool unattended, QString* why)
 {
-    auto entry = directory.EntryByLoginName(loginName);
-    if (!entry) {
-        DebugTrace("No directory entry for the /User log-in name '" + loginName + "'");
+    auto refuse = [why](const QString& text) {
+        DebugTrace(text);
+        if (why)
+            *why = text;
         return false;
-    }
+    };
+    auto entry = directory.EntryByLoginName(loginName);
+    if (!entry)
+        return refuse("No directory entry for the /User log-in name '" + loginName + "'");
     const qint32 result = directory.LogInEntry(entry, 1, ProductName);
     if (result == IDirectory::dlrLoggedIn)
         return true;
     // Not the account's own entry nor one for unattended runs: only with its password.
-    DebugTrace("The /User entry '" + loginName + "' needs its password");
     if (unattended)
-        return false;
+        return refuse("The /User entry '" + loginName + "' needs its password");
+    DebugTrace("The /User entry '" + loginName + "' needs its password");
     const qint32 prompted = directory.LoginDialog(4, ProductName, false, 0);
-    return prompted == IDirectory::dlrLoggedIn && directory.CurrentUser() &&
-           directory.CurrentUser()->LoginName().compare(loginName, Qt::CaseInsensitive) == 0;
+    if (prompted == IDirectory::dlrLoggedIn && directory.CurrentUser() &&
+        directory.CurrentUser()->LoginName().compare(loginName, Qt::CaseInsensitive) == 0)
+        return true;
+    if (why)
+        *why = "The /User entry '" + loginName + "' was not logged in";
+    return false;
 }
 
 bool LoginToDirectory(IDirectory* directory, bool autoLogin, const std::shared_ptr<IDirectoryEntry>& entry)
@@ -103,7 +230,9 @@ QString PlainDatabaseName(const QString& location)
     if (name.isEmpty())
         return {};
     if (!platform::StationDatabaseNames::IsValidName(name)) {
-        DebugTrace("Refused the station database name '" + location + "': only a plain name is accepted");
+        const QString refused = "Refused the station database name '" + location + "': only a plain name is accepted";
+        DebugTrace(refused);
+        NoteMessage(refused);
         return {};
     }
     return name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 
@@ -18,6 +19,7 @@ constexpr const char* HelpFileName = "CorvaneBreakfill4.chm";
 constexpr const char* ToolName = "Breakfill";
 constexpr const char* ScreenMessage = "Corvane Breakfill will only run in 1024x768 screen resolution or higher.";
 constexpr const char* ScheduleRightMessage = "You do not have the correct Access Rights to Schedule";
+constexpr const char* AlreadyRunningMessage = "Corvane Breakfill is already running.";
 constexpr const char* UpdateInformationKey = "Software\\Velmora\\Corvane v4\\Tools\\Breakfill v4";
 
 // Exit statuses of the program.
@@ -31,6 +33,22 @@ enum ExitStatus : int {
     esNoDatabase = 15,       // unattended, and no station database could be opened
     esNoScheduleRight = 16,  // "/SCHEDULE" for a user without the right to schedule
 };
+
+// The switches the program reads; every other argument is named in the trace and on
+// standard error, then ignored.
+QStringList UnknownSwitches(const QString& commandLine);
+
+// The screen test (skipped when unattended: such a run shows nothing, so it needs no
+// screen) and the previous-instance test (unless "/NOPREVCHECK"), with their traces and
+// messages. esOk, or the status start-up ends with; Why is then the trace line.
+int ScreenAndInstanceTest(const QString& commandLine, bool unattended, int screenWidthPixels, QString& why);
+
+// Why a run ended unsuccessfully, kept for its last line: the first reason noted is what
+// stopped it; the newest messages shown (traced, not shown, in unattended runs) are its detail.
+void NoteStopReason(const QString& reason);
+void NoteMessage(const QString& text);
+// "CorvaneBreakfill4 stopped (exit status 15): <reason>: <message>; <message>"
+QString StopLine(int status);
 
 // True when the screen is at least 1000 pixels wide (the test is made in twips, in single
 // precision, as the design does).
@@ -51,8 +69,9 @@ QString ReadIniString(const QString& file, const QString& section, const QString
 // Logs the "/User" entry in. Without a password only the operating system account's own
 // entry or an entry marked for unattended log-in may be; any other entry is logged in only
 // with its password, asked through the directory's credential prompt (never when
-// unattended). True when that entry is logged in afterwards.
-bool LogInNamedUser(IDirectory& directory, const QString& loginName, bool unattended);
+// unattended). True when that entry is logged in afterwards; otherwise Why (when given)
+// says why not.
+bool LogInNamedUser(IDirectory& directory, const QString& loginName, bool unattended, QString* why = nullptr);
 
 // The log-in procedure: the given entry first, then the directory's log-in (with the
 // automatic attempt when AutoLogin), and after a failure other than a refusal one prompted

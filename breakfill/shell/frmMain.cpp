@@ -23,7 +23,6 @@
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
-#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -176,6 +175,8 @@ void frmMain::buildWindow()
 
 int frmMain::endStartUp(int status, const QString& why)
 {
+    if (status != StartupFN::esOk)
+        StartupFN::NoteStopReason(why);
     DebugTrace(why, dbmNormal, vmOutdent);
     Unload();
     return status;
@@ -191,26 +192,20 @@ int frmMain::Load()
     ProgramGlobals& g = Globals();
     // Step 1 to 2: the general helper and the trace level.
     LayoutSuspended = true;
-    cGeneralFunctions::SetApp(qApp);
+    // The program named itself (and its title) before loading the window: keep that.
+    if (cGeneralFunctions::AppEXEName().isEmpty())
+        cGeneralFunctions::SetApp(qApp);
     InitialiseDebugMode();
     const QString commandLine = cGeneralFunctions::CommandLine();
     mUnattended = StartupFN::IsUnattended(commandLine);
     DebugTrace("Start frmMain:Form_Load " + commandLine, dbmNormal, vmIndent);
 
-    // Step 3: the screen.
+    // Steps 3 and 4: the screen, and one instance only.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const double widthTwips = screen ? double(screen->geometry().width()) * kTwipsPerPixel : 0.0;
-    if (!StartupFN::ScreenIsWideEnough(widthTwips, kTwipsPerPixel)) {
-        platform::Ui().MsgBox(StartupFN::ScreenMessage, platform::vbExclamation | platform::vbOKOnly,
-                              StartupFN::ProgramTitle);
-        return endStartUp(StartupFN::esScreen, "Exit as the screen is narrower than 1000 pixels");
-    }
-    // Step 4: one instance only.
-    if (!commandLine.toUpper().contains("/NOPREVCHECK")) {
-        DebugTrace("Check if already running");
-        if (cGeneralFunctions::IsPreviousInstance())
-            return endStartUp(StartupFN::esAlreadyRunning, "Exit as App already running");
-    }
+    QString why;
+    if (const int refused = StartupFN::ScreenAndInstanceTest(commandLine, mUnattended,
+                                                             screen ? screen->geometry().width() : 0, why))
+        return endStartUp(refused, why);
     // Steps 5 to 7: the renderer and the window's colours.
     AttachRenderer();
 
@@ -233,6 +228,7 @@ int frmMain::Load()
     QString forcedProfile;
     bool createPlayout = true;
     if (!InitialiseTool(StartupFN::ToolName, 5, false, false, -1, forcedProfile, createPlayout, clsRenderer)) {
+        StartupFN::NoteStopReason("Tool start-up failed: " + Tools4_Common::InitialiseToolFailure());
         splash->Unload();
         return endStartUp(StartupFN::esToolStart, "Exit as InitialiseTool failed");
     }
@@ -311,8 +307,14 @@ int frmMain::Load()
     std::shared_ptr<IDirectoryEntry> named;
     const QString userName = GetCommandLineParameter(commandLine, "/User", "=", false, " ");
     if (!userName.isEmpty() && g.gDirectory) {
-        if (StartupFN::LogInNamedUser(*g.gDirectory, userName, mUnattended))
+        QString refused;
+        if (StartupFN::LogInNamedUser(*g.gDirectory, userName, mUnattended, &refused)) {
             named = g.gDirectory->CurrentUser();
+        } else if (mUnattended) {
+            // Nobody may stand in for the named user in a run nobody watches.
+            StartupFN::NoteStopReason(refused);
+            return endStartUp(StartupFN::esNoLogIn, "Exit as the /User log-in failed");
+        }
     }
     const bool autoLogin = StartupFN::ReadIniInteger(StartupFN::SettingsFile(), "Startup", "AutoLogin", 1) != 0;
     DebugTrace(QString("Logging in to the Directory (AutoLogin %1)").arg(autoLogin ? 1 : 0));
@@ -365,8 +367,23 @@ int frmMain::scheduleRun()
     const QString start = GetCommandLineParameterEx(commandLine, "/start", "=", true, " ", true);
     const QString end = GetCommandLineParameterEx(commandLine, "/end", "=", true, " ", true);
 #ifdef BF_HAVE_SCHEDULE_RUN
+    // Only an absent switch takes the preset range: a given one with no date is a bad date.
+    for (const auto& [name, value, which] : {std::tuple{"/start", start, "start"}, std::tuple{"/end", end, "end"}}) {
+        if (HasCommandLineSwitch(commandLine, name) && value.trimmed().isEmpty()) {
+            const QString text = QString("The %1 \"\" is not a valid date").arg(which);
+            platform::Ui().MsgBox(text, platform::vbExclamation, StartupFN::ProgramTitle);
+            DebugTrace("Unattended scheduling refused - " + text, dbmNormal);
+            StartupFN::NoteStopReason("Unattended scheduling refused");
+            return ScheduleRun::usRefused;
+        }
+    }
     DebugTrace("Unattended scheduling from '" + start + "' to '" + end + "'");
-    return ScheduleRun::RunUnattendedSchedule(start, end);
+    const int status = ScheduleRun::RunUnattendedSchedule(start, end);
+    if (status != ScheduleRun::usDone)
+        StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (the run's application log: %2)")
+                                      .arg(status)
+                                      .arg(Globals().gApplicationLogFile));
+    return status;
 #else
     DebugTrace("Scheduling is not available in this build");
     return StartupFN::esOk;
@@ -397,7 +414,6 @@ void frmMain::Unload()
         g.gDirectory->LogOut();
         g.gDirectory->EventLog().CloseLog(4, qApp);
         g.gDirectory->Close(0);
-        cTimeFunctions::Pause(0.3);
     }
     disconnectDirectory();
     if (g.gPlayoutSystem)

@@ -4,10 +4,14 @@
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabaseList.h"
+#include "platform/vmfunctions/InstanceLock.h"
 #include "tests/breakfill/shell/fixtures/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using bftest::ProgramRun;
 using bftest::RunProgram;
@@ -54,6 +58,23 @@ void AddStationDatabase(const QString& name)
 QStringList Unattended(const QStringList& more)
 {
     return QStringList{"/SILENT", "/NOPREVCHECK", "/DEBUG=MAX"} + more;
+}
+
+// The lines of standard error that say why a run stopped.
+QStringList StopLines(const ProgramRun& run)
+{
+    return run.Errors.split('\n').filter("CorvaneBreakfill4 stopped (exit status");
+}
+
+// A data root nobody may write, not even root.
+QString ReadOnlyFolder(const bftest::TempDataRoot& root)
+{
+    if (geteuid() == 0)
+        return "/proc/1/fdinfo";
+    const QString folder = root.File("read-only");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    return folder;
 }
 
 } // namespace
@@ -109,16 +130,126 @@ TEST(Program, UnattendedRunStartsAndShutsDownInTheDesignsOrder)
     EXPECT_TRUE(QString::fromUtf8(bftest::ReadFile(settings)).contains("LastDatabase=Studio"));
 }
 
-TEST(Program, NarrowScreenGetsTheDesignsMessageAndEnds)
+TEST(Program, UnattendedRunsNeedNoScreenNorDisplay)
 {
     bftest::TempDataRoot root;
-    const ProgramRun run = RunProgram(kProgram, root.Path(), Unattended({"/QUIT"}), 0);
-    ASSERT_TRUE(run.Finished);
+    AddUser(Account());
+    AddStationDatabase("Studio");
+    // The plain offscreen platform (800 pixels wide), then no display platform at all.
+    for (const int screen : {0, bftest::kNoDisplay}) {
+        for (const QStringList& switches : {QStringList{"/SILENT", "/QUIT"}, QStringList{"/QUIT"}}) {
+            const ProgramRun run =
+                RunProgram(kProgram, root.Path(), QStringList{"/NOPREVCHECK", "/DEBUG=MAX", "/DATABASE=Studio"} + switches,
+                           screen);
+            ASSERT_TRUE(run.Finished) << screen;
+            EXPECT_EQ(run.ExitCode, 0) << screen << "\n" << run.Output.toStdString() << run.Trace.join("\n").toStdString();
+            EXPECT_TRUE(run.Has("Screen test skipped")) << screen;
+            EXPECT_FALSE(run.Has("Corvane Breakfill will only run in 1024x768")) << screen;
+            EXPECT_TRUE(run.Has("Finish OpenBFDatabase DB:'Studio'")) << screen;
+        }
+    }
+}
+
+TEST(Program, WithoutADisplayARunThatShowsWindowsSaysWhatItNeedsAndEnds)
+{
+    bftest::TempDataRoot root;
+    AddUser(Account());
+    AddStationDatabase("Studio");
+    const ProgramRun run = RunProgram(kProgram, root.Path(), {"/NOPREVCHECK", "/DATABASE=Studio"}, bftest::kNoDisplay,
+                                      20000);
+    ASSERT_TRUE(run.Finished) << "it must not wait for a window nobody can see";
     EXPECT_EQ(run.ExitCode, StartupFN::esScreen);
-    EXPECT_TRUE(run.Has("Corvane Breakfill will only run in 1024x768 screen resolution or higher."))
-        << run.Trace.join("\n").toStdString();
-    EXPECT_FALSE(run.Has("Started InitialiseTool")) << "nothing starts after the screen test";
-    EXPECT_TRUE(run.Has("Finish frmMain:Form_Unload")) << "the early shut-down still runs";
+    EXPECT_TRUE(run.Errors.contains("needs a display")) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Errors.contains("xvfb-run")) << run.Errors.toStdString();
+}
+
+TEST(Program, UnattendedRefusalsSayWhyOnStandardErrorWithoutDebug)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        QStringList arguments;
+        int status;
+        const char* why;
+        bool readOnlyRoot = false;
+    };
+    auto withDatabase = [] { AddUser(Account()); AddStationDatabase("Studio"); };
+    const Case cases[] = {
+        {"no station database", [] { AddUser(Account()); }, {"/QUIT"}, StartupFN::esNoDatabase,
+         "breakfill-admin create-database"},
+        {"a database that does not exist", withDatabase, {"/DATABASE=Other", "/QUIT"}, StartupFN::esNoDatabase,
+         "The station database 'Other' does not exist"},
+        {"no entry for the account", [] { AddUser("someone-else"); AddStationDatabase("Studio"); },
+         {"/DATABASE=Studio", "/QUIT"}, StartupFN::esNoLogIn, "Exit as nobody logged in"},
+        {"an unknown /User", withDatabase, {"/User=nobody", "/DATABASE=Studio", "/QUIT"}, StartupFN::esNoLogIn,
+         "No directory entry for the /User log-in name 'nobody'"},
+        {"a /User that needs its password",
+         [] { AddUser(Account()); AddUser("bob", IUserRights::urAll, false, "secret"); AddStationDatabase("Studio"); },
+         {"/User=bob", "/DATABASE=Studio", "/QUIT"}, StartupFN::esNoLogIn, "The /User entry 'bob' needs its password"},
+        {"a bad range", withDatabase, {"/SCHEDULE", "/start=2024-05-08", "/end=2024-05-07", "/DATABASE=Studio", "/QUIT"},
+         4, "The start time must be before the end time"},
+        {"an empty /start", withDatabase, {"/SCHEDULE", "/start=", "/end=2024-05-07", "/DATABASE=Studio", "/QUIT"}, 4,
+         "The start \"\" is not a valid date"},
+        {"a bare /start", withDatabase, {"/SCHEDULE", "/start", "/DATABASE=Studio", "/QUIT"}, 4,
+         "The start \"\" is not a valid date"},
+        {"an empty /end", withDatabase, {"/SCHEDULE", "/end=", "/DATABASE=Studio", "/QUIT"}, 4,
+         "The end \"\" is not a valid date"},
+        {"a read-only data root", [] {}, {"/QUIT"}, StartupFN::esToolStart, "cannot be created", true},
+    };
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        c.setup();
+        const QString dataRoot = c.readOnlyRoot ? ReadOnlyFolder(root) : root.Path();
+        // No "/DEBUG": standard error is the only place that says why.
+        const ProgramRun run = RunProgram(kProgram, dataRoot, QStringList{"/SILENT", "/NOPREVCHECK"} + c.arguments,
+                                          c.readOnlyRoot ? bftest::kNoDisplay : 1280);
+        ASSERT_TRUE(run.Finished) << c.name;
+        EXPECT_EQ(run.ExitCode, c.status) << c.name << "\n" << run.Errors.toStdString();
+        const QStringList lines = StopLines(run);
+        ASSERT_EQ(lines.size(), 1) << c.name << "\n" << run.Errors.toStdString();
+        EXPECT_TRUE(lines[0].contains(QString("(exit status %1)").arg(c.status))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(c.why)) << c.name << ": " << lines[0].toStdString();
+        // With "/DEBUG" the trace ends with the same line.
+        if (!c.readOnlyRoot) {
+            const ProgramRun traced = RunProgram(kProgram, dataRoot, Unattended(c.arguments));
+            EXPECT_EQ(traced.ExitCode, c.status) << c.name;
+            EXPECT_TRUE(traced.Has(lines[0])) << c.name << "\n" << traced.Trace.join("\n").toStdString();
+        }
+    }
+}
+
+TEST(Program, UnknownSwitchesAreNamedAndTheRunGoesOn)
+{
+    bftest::TempDataRoot root;
+    AddUser(Account());
+    AddStationDatabase("Studio");
+    const ProgramRun run =
+        RunProgram(kProgram, root.Path(), Unattended({"/DATABASE=Studio", "/Colour=red", "/quit", "stray", "/QUIT"}));
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    for (const char* unknown : {"/Colour=red", "/quit", "stray"}) {
+        const QString line = QString("Unknown switch '%1' ignored").arg(unknown);
+        EXPECT_TRUE(run.Errors.contains(line)) << unknown << "\n" << run.Errors.toStdString();
+        EXPECT_TRUE(run.Has(line)) << unknown;
+    }
+    for (const char* known : {"/SILENT", "/NOPREVCHECK", "/DEBUG", "/DATABASE", "'/QUIT'"})
+        EXPECT_FALSE(run.Errors.contains(known)) << known << "\n" << run.Errors.toStdString();
+    EXPECT_TRUE(StopLines(run).isEmpty()) << "a run that ends with 0 says nothing more";
+}
+
+TEST(Program, ASecondUnattendedStartEndsWithItsStatusAndSaysWhy)
+{
+    bftest::TempDataRoot root;
+    AddUser(Account());
+    AddStationDatabase("Studio");
+    platform::InstanceLock running("CorvaneBreakfill4");
+    ASSERT_TRUE(running.TryLock());
+    const ProgramRun run = RunProgram(kProgram, root.Path(), {"/SILENT", "/DATABASE=Studio", "/QUIT"});
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, StartupFN::esAlreadyRunning);
+    const QStringList lines = StopLines(run);
+    ASSERT_EQ(lines.size(), 1) << run.Errors.toStdString();
+    EXPECT_TRUE(lines[0].contains("Exit as App already running")) << lines[0].toStdString();
 }
 
 TEST(Program, UnattendedFailuresEndWithAStatusAndATraceLine)
@@ -165,7 +296,7 @@ TEST(Program, UserSwitchNeedsAPasswordUnlessTheEntryMayLogInUnattended)
     AddUser("robot", IUserRights::urAll, true);
     AddStationDatabase("Studio");
     const ProgramRun bob = RunProgram(kProgram, root.Path(), Unattended({"/User=bob", "/DATABASE=Studio", "/QUIT"}));
-    EXPECT_EQ(bob.ExitCode, 0);
+    EXPECT_EQ(bob.ExitCode, StartupFN::esNoLogIn) << "nobody stands in for a refused /User";
     EXPECT_TRUE(bob.Has("The /User entry 'bob' needs its password")) << bob.Trace.join("\n").toStdString();
     const ProgramRun robot = RunProgram(kProgram, root.Path(), Unattended({"/User=robot", "/DATABASE=Studio", "/QUIT"}));
     EXPECT_EQ(robot.ExitCode, 0);
@@ -180,6 +311,7 @@ TEST(Program, UserSwitchNeedsAPasswordUnlessTheEntryMayLogInUnattended)
             logins << e.LoginName;
     EXPECT_FALSE(logins.contains("bob")) << logins.join(",").toStdString();
     EXPECT_TRUE(logins.contains("robot")) << logins.join(",").toStdString();
+    EXPECT_FALSE(logins.contains(Account())) << "the account itself was not logged in instead of bob";
 }
 
 TEST(Program, FirstStartOnAnEmptyDataRootMakesTheAccountsUserAndRefusesToCreateUnattended)
