@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-multimedia-dev libqt6serialport6-dev libqt6opengl6-dev
+  qt6-multimedia-dev qt6-serialport-dev libqt6opengl6-dev
   qt6-l10n-tools libxkbcommon-dev
   # decoding, zip
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libzip-dev
@@ -22,9 +22,17 @@ PACKAGES=(
   sqlite3
 )
 
+# A name counts as installed when a real package of that name is installed, or an installed
+# package provides it (a virtual name), so a run with everything present never calls apt.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null | awk -F'|' '
+  $1 ~ /^ii/ {
+    print $2
+    n = split($3, provided, ",")
+    for (i = 1; i <= n; i++) { name = provided[i]; sub(/^ +/, "", name); sub(/ .*/, "", name); if (name != "") print name }
+  }' | sort -u)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! grep -qxF "$p" <<<"$installed"; then
     missing+=("$p")
   fi
 done

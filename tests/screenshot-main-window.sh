@@ -38,15 +38,19 @@ Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -fbdir "$WORK/fb" -nolisten tcp >
 XVFB_PID=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.1; done
 
-DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb "$PROGRAM" /NOPREVCHECK /DATABASE=Corvane4 >"$WORK/program.out" 2>&1 &
+# The trace at its normal level says when start-up has finished.
+DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb "$PROGRAM" /NOPREVCHECK /DATABASE=Corvane4 /DEBUG=NORMAL \
+  >"$WORK/program.out" 2>&1 &
 APP_PID=$!
-# Start-up has finished once the trace says so.
-for _ in $(seq 100); do
-  if grep -qs "Finish frmMain:Form_Load" "$BREAKFILL_DATA_ROOT"/DebugFiles/*.log 2>/dev/null; then break; fi
+up=0
+for _ in $(seq 150); do
+  if grep -qs "Finish frmMain:Form_Load" "$BREAKFILL_DATA_ROOT"/DebugFiles/*.log 2>/dev/null; then up=1; break; fi
   kill -0 "$APP_PID" 2>/dev/null || { echo "the program ended early:" >&2; cat "$WORK/program.out" >&2; exit 1; }
   sleep 0.2
 done
-sleep 1.5
+[ "$up" = 1 ] || { echo "the main window did not finish loading within 30 s" >&2; cat "$WORK/program.out" >&2; exit 1; }
+# Let the window paint.
+sleep 0.5
 
 # Xvfb keeps its screen as an XWD file: turn it into a PNG.
 python3 - "$WORK/fb/Xvfb_screen0" "$OUT" <<'PY'

@@ -27,6 +27,17 @@ private:
     std::shared_ptr<platform::ScriptedUiService> mUi;
 };
 
+// A scripted UI that counts DoEvents calls: a pause waits in them until its time is over.
+class CountingUiService : public platform::ScriptedUiService {
+public:
+    void DoEvents() override
+    {
+        ++Waits;
+        ScriptedUiService::DoEvents();
+    }
+    int Waits = 0;
+};
+
 // Writes bytes to a file, creating folders; false on failure.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);

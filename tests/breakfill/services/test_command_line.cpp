@@ -70,3 +70,25 @@ TEST(CommandLine, PostProcessingGivesBackWhatTheWriterWrote)
         EXPECT_EQ(GetCommandLineParameterEx(text, "ItemTitle", "=", true, " ", true), value) << text.toStdString();
     }
 }
+
+TEST(CommandLine, ASwitchIsGivenWithOrWithoutAValue)
+{
+    struct Case {
+        const char* text;
+        bool given;
+    };
+    // "/start" as the scheduling run reads it.
+    const Case cases[] = {
+        {"/SCHEDULE /start=2024-05-06 /QUIT", true},
+        {"/SCHEDULE /start= /end=2024-05-07", true},
+        {"/SCHEDULE /start", true},
+        {"/start /QUIT", true},
+        {"/START=x", true},
+        {"/SCHEDULE /starting=1", false},
+        {"/SCHEDULE /restart=1", false},
+        {"/SCHEDULE /end=2024-05-07", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasCommandLineSwitch(c.text, "/start"), c.given) << c.text;
+}

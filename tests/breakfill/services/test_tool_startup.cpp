@@ -240,3 +240,16 @@ TEST(ToolStartup, TerminationAfterTheMainWindowClosedTheDirectoryDoesNotCloseItA
     EXPECT_EQ(other->closes, 1);
     EXPECT_EQ(other->logOuts, 1);
 }
+
+TEST(ToolStartup, StartWithTheSplashAndTerminationDoNotWait)
+{
+    Started s("/NOPREVCHECK");
+    auto ui = std::make_shared<bftest::CountingUiService>();
+    platform::InstallUi(ui);
+    ASSERT_TRUE(s.Run());
+    EXPECT_TRUE(s.splash->calls.contains("Action Finished Initialising Tool"));
+    ASSERT_TRUE(Globals().gDirectory && Globals().gDirectory->IsOpen());
+    TerminateTool();
+    EXPECT_EQ(ui->Waits, 0) << "no fixed pause after the splash nor after closing the directory";
+    platform::InstallUi(s.env.UiPtr());
+}

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -148,6 +150,29 @@ TEST(Program, UnattendedRunsNeedNoScreenNorDisplay)
             EXPECT_TRUE(run.Has("Finish OpenBFDatabase DB:'Studio'")) << screen;
         }
     }
+}
+
+TEST(Program, TheReadmesSchedulingExampleWorksWithoutADisplay)
+{
+    bftest::TempDataRoot root;
+    const QString admin = QFileInfo(kProgram).absolutePath() + "/breakfill-admin";
+    for (const QStringList& command : {QStringList{"create-database", "Corvane4"},
+                                       QStringList{"fill-sample-week", "Corvane4", "--start", "2027-01-04"}}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BREAKFILL_DATA_ROOT", root.Path());
+        p.setProcessEnvironment(env);
+        p.start(admin, command);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << command.join(' ').toStdString() << p.readAllStandardError().toStdString();
+    }
+    const ProgramRun run = RunProgram(kProgram, root.Path(),
+                                      {"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-10", "/DATABASE=Corvane4", "/SILENT",
+                                       "/QUIT", "/NOPREVCHECK"},
+                                      bftest::kNoDisplay);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_TRUE(StopLines(run).isEmpty()) << run.Errors.toStdString();
 }
 
 TEST(Program, WithoutADisplayARunThatShowsWindowsSaysWhatItNeedsAndEnds)

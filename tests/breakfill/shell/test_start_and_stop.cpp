@@ -1,0 +1,105 @@
+// The main window's start-up tests and shut-down in the test process, with a scripted UI.
+#include "breakfill/services/Globals.h"
+#include "breakfill/shell/ShellProgram.h"
+#include "breakfill/shell/StartupFN.h"
+#include "breakfill/shell/frmMain.h"
+#include "platform/directory/SqliteDirectory.h"
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/stationdb/IStationDatabaseList.h"
+#include "platform/vmfunctions/InstanceLock.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+
+TEST(StartAndStop, ScreenAndInstanceTestsRefuseWithAMessageOnlyWhenSomeoneWatches)
+{
+    struct Case {
+        const char* name;
+        bool unattended;
+        int width;
+        bool otherInstance;
+        int status;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"a narrow screen", false, 800, false, StartupFN::esScreen, {StartupFN::ScreenMessage}},
+        {"exactly 1000 pixels", false, 1000, false, StartupFN::esOk, {}},
+        {"a narrow screen, unattended", true, 800, false, StartupFN::esOk, {}},
+        {"no screen at all, unattended", true, 0, false, StartupFN::esOk, {}},
+        {"another instance", false, 1280, true, StartupFN::esAlreadyRunning, {StartupFN::AlreadyRunningMessage}},
+        {"another instance, unattended", true, 1280, true, StartupFN::esAlreadyRunning, {}},
+    };
+    cGeneralFunctions::SetApp(qApp); // names the instance lock
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        cGeneralFunctions::ReleasePreviousInstance();
+        platform::InstanceLock other(cGeneralFunctions::AppEXEName());
+        if (c.otherInstance) {
+            ASSERT_TRUE(other.TryLock()) << c.name;
+        }
+        QString why;
+        EXPECT_EQ(StartupFN::ScreenAndInstanceTest("/DATABASE=Studio", c.unattended, c.width, why), c.status) << c.name;
+        EXPECT_EQ(root.Ui().Messages(), c.messages) << c.name;
+        EXPECT_EQ(why.isEmpty(), c.status == StartupFN::esOk) << c.name;
+        cGeneralFunctions::ReleasePreviousInstance();
+    }
+    // "/NOPREVCHECK" in any case skips the instance test.
+    bftest::TempDataRoot root;
+    platform::InstanceLock other(cGeneralFunctions::AppEXEName());
+    ASSERT_TRUE(other.TryLock());
+    QString why;
+    EXPECT_EQ(StartupFN::ScreenAndInstanceTest("/noprevcheck", false, 1280, why), StartupFN::esOk);
+}
+
+TEST(StartAndStop, OpeningTheDatabaseAndShuttingDownDoNotWait)
+{
+    bftest::TempDataRoot root;
+    ResetGlobals();
+    auto playout = std::make_shared<platform::LocalPlayoutSystem>(true);
+    ASSERT_NE(playout->OpenSystem("Profile1", 65535), 0);
+    Globals().gPlayoutSystem = playout;
+    auto directory = std::make_shared<platform::SqliteDirectory>(root.File("Directory"));
+    ASSERT_EQ(directory->Open(true), 0);
+    directory->SetOperatingSystemUser("studio");
+    auto e = directory->NewEntry();
+    e->SetLoginName("studio");
+    e->UserRights() = IUserRights(IUserRights::urAll);
+    ASSERT_TRUE(directory->SaveEntry(0, *e));
+    Globals().gDirectory = directory;
+    Globals().gToolProfileFolder = root.File("Tool");
+    QDir().mkpath(Globals().gToolProfileFolder);
+    auto locator = playout->NewStationDatabaseList()->Locator();
+    ASSERT_EQ(locator->CreateDatabase("Studio", "Test", IStationDatabaseLocator::KindStation,
+                                      playout->DataPath(IPlayoutSystem::pdpStationDatabases), {}),
+              0);
+    auto ui = std::make_shared<bftest::CountingUiService>();
+    platform::InstallUi(ui);
+    {
+        frmMain w;
+        w.AttachRenderer();
+        w.AttachDirectory(directory.get());
+        ASSERT_EQ(directory->LogInEntry(directory->EntryByLoginName("studio"), 4, "Breakfill"), 0);
+        ASSERT_TRUE(w.OpenBFDatabase("Studio", true));
+        w.Unload();
+        EXPECT_FALSE(directory->IsOpen()) << "the shut-down closed the directory";
+    }
+    EXPECT_EQ(ui->Waits, 0) << "no fixed pause after opening the database nor after closing the directory";
+    platform::InstallUi(root.UiPtr());
+    ResetGlobals();
+}
+
+TEST(StartAndStop, WindowCaptionsStayAsWrittenAndMessagesKeepTheProgramsTitle)
+{
+    bftest::TempDataRoot root;
+    ShellProgram::InstallServices(*qApp, "/NOPREVCHECK");
+    // The window system appends a set display name to every caption; the display name
+    // then follows the application's name, as it does when none was set.
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), StartupFN::ProgramTitle);
+    QCoreApplication::setApplicationName("Renamed");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Renamed");
+    QCoreApplication::setApplicationName("CorvaneBreakfill4");
+    EXPECT_EQ(cGeneralFunctions::AppTitle(), StartupFN::ProgramTitle);
+}
