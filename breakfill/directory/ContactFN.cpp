@@ -9,7 +9,14 @@
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include "controls/render/GraphicFunctions.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+
+#include <QColor>
+#include <QPalette>
 #include <QRegularExpression>
+#include <QWidget>
 #include <QStringList>
 
 namespace ContactFN {
@@ -143,6 +150,17 @@ void PrintEntry(cPrinterDevice& printer, const IDirectoryEntry& entry, const QSt
     block("E-Mail Addresses:", {entry.Email(1), entry.Email(2), entry.Email(3)});
     block("Web Site(s):", {entry.Website(1), entry.Website(2)});
     printer.EndDoc();
+}
+
+QColor UseLightBackground(QWidget& window)
+{
+    const QColor light = GraphicFunctions::ToQColor(
+        static_cast<OLE_COLOR>(cGraRendSvc().DefaultGraphicsRenderer()->LightColour()));
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, light);
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
+    return light;
 }
 
 } // namespace ContactFN

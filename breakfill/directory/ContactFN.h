@@ -6,6 +6,8 @@
 class IDirectory;
 class IDirectoryEntry;
 class cPrinterDevice;
+class QColor;
+class QWidget;
 class uContact;
 
 // What the contact window does that needs no screen: the save rules, the closing question
@@ -25,5 +27,8 @@ void PrintEntry(cPrinterDevice& printer, const IDirectoryEntry& entry, const QSt
 
 // The description of a contact category of the directory, "" when there is none.
 QString CategoryName(const IDirectory* directory, qint32 category);
+
+// Windows that host the directory's controls take the renderer's light colour; the colour.
+QColor UseLightBackground(QWidget& window);
 
 } // namespace ContactFN

@@ -1,12 +1,10 @@
 #include "breakfill/directory/frmChooseContact.h"
 
+#include "breakfill/directory/ContactFN.h"
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/directory/frmContact.h"
 #include "breakfill/services/Globals.h"
-#include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
-#include "controls/render/cGraRendSvc.h"
-#include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/dirctl/uContactsList.h"
@@ -29,12 +27,7 @@ frmChooseContact::frmChooseContact(QWidget* parent) : QDialog(parent)
     setObjectName("frmChooseContact");
     setWindowTitle("Choose Contact");
     resize(Twips::ToPixelsX(7200), Twips::ToPixelsY(6000));
-    const QColor light = GraphicFunctions::ToQColor(
-        static_cast<OLE_COLOR>(cGraRendSvc().DefaultGraphicsRenderer()->LightColour()));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, light);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    const QColor light = ContactFN::UseLightBackground(*this);
 
     ctlContacts = new uContactsList(this);
     ctlContacts->setObjectName("ctlContacts");

@@ -8,10 +8,7 @@
 #include "breakfill/services/ChildWindows.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/cPrinterDevice.h"
-#include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
-#include "controls/render/cGraRendSvc.h"
-#include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/dirctl/uContact.h"
@@ -94,12 +91,7 @@ frmContact::frmContact(QWidget* parent) : QWidget(parent)
     setObjectName("frmContact");
     setWindowTitle("Contact");
     resize(Twips::ToPixelsX(10500), Twips::ToPixelsY(8200));
-    const QColor light = GraphicFunctions::ToQColor(
-        static_cast<OLE_COLOR>(cGraRendSvc().DefaultGraphicsRenderer()->LightColour()));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, light);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    const QColor light = ContactFN::UseLightBackground(*this);
 
     toolbarMain = new QToolBar(this);
     toolbarMain->setObjectName("toolbarMain");
