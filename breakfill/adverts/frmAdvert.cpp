@@ -31,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -368,13 +367,9 @@ void frmAdvert::buildControls()
     connect(cmdOpenContact, &QPushButton::clicked, this, &frmAdvert::cmdOpenContact_Click);
     connect(cmdPrintSchedule, &QPushButton::clicked, this, [this] { PrintGrid(grdLog); });
 
-    // Ctrl+Enter saves and closes, Ctrl+F4 closes, whatever the buttons' states.
-    for (const QKeySequence& k : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* sc = new QShortcut(k, this);
-        connect(sc, &QShortcut::activated, this, &frmAdvert::cmdOK_Click);
-    }
-    auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
-    connect(closeKey, &QShortcut::activated, this, &frmAdvert::close);
+    // The window sees every key before its controls.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 void frmAdvert::applyColours()
@@ -685,6 +680,20 @@ void frmAdvert::fillHistory()
 
 bool frmAdvert::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        // Ctrl+Enter saves and closes, Ctrl+F4 closes, whatever the buttons' states.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::ControlModifier) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                cmdOK_Click();
+                return true;
+            }
+            if (key->key() == Qt::Key_F4) {
+                close();
+                return true;
+            }
+        }
+    }
     if (watched == txtAdvertplays) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

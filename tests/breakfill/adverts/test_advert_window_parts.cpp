@@ -4,13 +4,21 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmAdvertLayout.h"
 #include "breakfill/adverts/frmCartChooser.h"
+#include "breakfill/adverts/cDatabaseSettingsModel.h"
 #include "breakfill/adverts/frmImportDatabase.h"
+#include "fixtures/OldAdvertsDb.h"
+#include "platform/stationdb/StationDatabaseNames.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
 #include "breakfill/services/cPrinterDevice.h"
 #include "controls/render/uDateRange.h"
 #include "fixtures/AdvertWindowFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTextBrowser>
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
@@ -218,6 +226,122 @@ TEST_P(AdvertWindowTest, ACartChosenFromTheCartStoreFillsTheBoxAndTheEmptyTitle)
     EXPECT_EQ(w->txtItemTitle->text(), "Second Spot");
     EXPECT_EQ(w->Advert()->HDReference(1), "1002");
     EXPECT_EQ(w->txtNotes->toPlainText(), "spot notes");
+}
+
+TEST_P(AdvertWindowTest, AnOlderDatabaseIsImportedThroughTheWindowAndItsResultsShown)
+{
+    ASSERT_TRUE(advtest::MakeOldAdvertsDb(platform::StationDatabaseNames::FilePath(cImportDatabase::SourceFolder(), "Clients v3"),
+                                          {}, {{3, "Three", QString("x")}}));
+    auto* w = frmImportDatabase::ShowImportWindow();
+    QPointer<frmImportDatabase> alive(w);
+    EXPECT_EQ(w->lblSourceLocation->text(), " Clients v3") << "the default older database";
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    w->cmdImport->click();
+    EXPECT_TRUE(w->isVisible()) << "not confirmed: the window stays";
+    EXPECT_FALSE(Adverts().GetAdvert(3));
+
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    w->cmdImport->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive) << "the window goes once the results are shown";
+    ASSERT_TRUE(Adverts().GetAdvert(3));
+    QDialog* preview = frmImportDatabase::LastResultsPreview();
+    ASSERT_TRUE(preview);
+    auto* text = preview->findChild<QTextBrowser*>("txtResults");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->toPlainText().contains("Imported 1 adverts")) << text->toPlainText().toStdString();
+    const QString file = preview->property("resultsFile").toString();
+    EXPECT_TRUE(QFile::exists(file));
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_P(AdvertWindowTest, CtrlEnterSavesEvenAnUnchangedAdvertAndDeleteAsksFirst)
+{
+    cAdvert a;
+    a.SetItemTitle("Keep");
+    a.SetContactReference(mContact);
+    ASSERT_TRUE(Adverts().SaveAdvert(&a));
+    const double firstSave = Scalar("SELECT [LastModified] FROM [Adverts] WHERE [Reference]=?", {a.Reference()}).toDouble();
+    frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    w->cmdDelete->click();
+    EXPECT_EQ(mRoot.Ui().Messages().value(0), "Are you sure you want to delete this Advert?");
+    EXPECT_TRUE(Adverts().GetAdvert(a.Reference()));
+    EXPECT_TRUE(w->isVisible());
+
+    mRoot.Ui().Clear();
+    mClock->Set(QDateTime(QDate(2024, 1, 2), QTime(9, 0)));
+    mRoot.Ui().QueueAnswer(platform::vbYes); // no cart
+    w->activateWindow();
+    w->txtTheirRef->setFocus();
+    QTest::keyClick(w->txtTheirRef, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(BreakfillFN::AdvertWindows().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_GT(Scalar("SELECT [LastModified] FROM [Adverts] WHERE [Reference]=?", {a.Reference()}).toDouble(), firstSave);
+
+    w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    w->cmdDelete->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Adverts().GetAdvert(a.Reference()));
+    EXPECT_TRUE(BreakfillFN::AdvertWindows().isEmpty());
+    EXPECT_FALSE(mRoot.Ui().Messages().contains("Do you want to save this information?"));
+}
+
+TEST_P(AdvertWindowTest, TheScheduleHistoryIsAskedForASavedAdvertOnly)
+{
+    QList<qint32> asked;
+    frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+    hooks.fillHistory = [&](qint32 reference, QTableWidget* grid, QStatusBar*) {
+        asked << reference;
+        grid->setRowCount(2);
+    };
+    frmAdvert::SetHooks(hooks);
+    cAdvert a;
+    a.SetItemTitle("History");
+    a.SetContactReference(mContact);
+    ASSERT_TRUE(Adverts().SaveAdvert(&a));
+    BreakfillFN::ShowNewAdvertWindow();
+    EXPECT_TRUE(asked.isEmpty());
+    frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+    EXPECT_EQ(asked, QList<qint32>{a.Reference()});
+    EXPECT_EQ(w->grdLog->rowCount(), 2);
+    EXPECT_EQ(w->grdLog->item(0, 0)->text(), "Date:");
+    EXPECT_EQ(w->grdLog->item(0, 24)->text(), "23");
+}
+
+TEST(AdvertWindowModels, PassTheItemModelChecks)
+{
+    bftest::TempDataRoot root;
+    cAdvert a;
+    cWeekGridModel week;
+    QAbstractItemModelTester weekCheck(&week, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    week.SetAdvert(&a);
+    EXPECT_EQ(week.ApplyText(0, 24, 0, 25, "7"), "7");
+    EXPECT_EQ(a.RequestedPlaysRange(1, 2), 7);
+    EXPECT_EQ(week.index(0, 24).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+    EXPECT_FALSE(week.index(1, 24).data(Qt::BackgroundRole).isValid()) << "an untouched range cell keeps the grid's colour";
+    EXPECT_EQ(week.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(week.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "Mon");
+    EXPECT_EQ(week.headerData(27, Qt::Horizontal, Qt::DisplayRole).toString(), "D");
+    EXPECT_EQ(cWeekGridModel::FilterKey(3, 'c'), 'C');
+    EXPECT_EQ(cWeekGridModel::FilterKey(25, 'c'), 0);
+    EXPECT_EQ(cWeekGridModel::FilterKey(3, 'x'), 0);
+    cCollisionGridModel collisions;
+    QAbstractItemModelTester collisionCheck(&collisions, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    collisions.SetAdvert(&a);
+    cNameGridModel names(64, "Category Name");
+    QAbstractItemModelTester namesCheck(&names, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    names.SetName(64, "Last");
+    EXPECT_EQ(names.index(63, 1).data().toString(), "Last");
+    EXPECT_EQ(names.index(63, 0).data().toString(), "64");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AdvertWindowTest, ::testing::Values(Engine::Sqlite), advtest::EngineName);

@@ -6,7 +6,9 @@
 #include "fixtures/StationFixture.h"
 #include "platform/commonctl/uListSettings.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -119,6 +121,25 @@ TEST_P(SettingsWindowTest, CancelAndTheCloseBoxChangeNothing)
         EXPECT_FALSE(Adverts().DisplaySettings()) << how;
         EXPECT_EQ(Adverts().CategoryName(1), "General") << how;
     }
+}
+
+TEST_P(SettingsWindowTest, TheHeaderOpensNoEditorAndScrollingHidesItKeepingTheText)
+{
+    frmDatabaseSettings w;
+    w.Fill(Adverts());
+    w.show();
+    w.tbsOptions->setCurrentIndex(1);
+    QHeaderView* header = w.grdCategories->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(1) + 5, 5));
+    EXPECT_FALSE(w.txtCategoryName->isVisible());
+    ClickName(w.grdCategories, 0);
+    ASSERT_TRUE(w.txtCategoryName->isVisible());
+    EXPECT_EQ(w.txtCategoryName->geometry(), w.grdCategories->visualRect(w.grdCategories->model()->index(0, 1)));
+    QTest::keyClick(w.txtCategoryName, Qt::Key_End);
+    QTest::keyClicks(w.txtCategoryName, "!");
+    w.grdCategories->verticalScrollBar()->setValue(w.grdCategories->verticalScrollBar()->maximum());
+    EXPECT_FALSE(w.txtCategoryName->isVisible());
+    EXPECT_EQ(w.grdCategories->model()->index(0, 1).data().toString().toStdString(), std::string("General!")) << "typing goes into the cell at once";
 }
 
 TEST_P(SettingsWindowTest, EveryControlOfTheLayoutIsPlaced)
