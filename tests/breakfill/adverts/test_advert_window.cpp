@@ -314,4 +314,4 @@ TEST_P(AdvertWindowTest, DuplicateMakesANewAdvertAndLeavesTheFirst)
     EXPECT_EQ(Scalar("SELECT [ItemTitle] FROM [Adverts] WHERE [Reference]=?", {a.Reference()}).toString(), "Breakfast Promo 9");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, AdvertWindowTest, ::testing::Values(Engine::Sqlite), advtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Windows, AdvertWindowTest, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), advtest::EngineName);
