@@ -1,5 +1,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 
+#include "platform/commonctl/uStatusBar.h"
+
 #include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/AdvertSchedulePrint.h"
 #include "breakfill/adverts/AdvertWindowLook.h"
@@ -11,6 +13,7 @@
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uComboImageBox.h"
 #include "controls/render/uDateRange.h"
+#include "platform/commonctl/uStatusBar.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
@@ -247,16 +250,16 @@ void frmAdvert::buildControls()
     grdLog->setTextElideMode(Qt::ElideNone);
     grdLog->setWordWrap(false);
     grdLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StatusBar1 = make(s, "StatusBar1", new QStatusBar);
-    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1 = make(s, "StatusBar1", new uStatusBar(nullptr, 3));
     const char* const panelTexts[] = {"Time Range: ", "Play Count: ", "Average Interval : "};
     const char* const panelTips[] = {"The amount of days this History shows", "The number of times it has been scheduled to play",
                                      "The average time between being scheduled"};
     for (int i = 1; i <= 3; ++i) {
-        StatusPanel[i] = new QLabel(QString::fromLatin1(panelTexts[i - 1]));
+        StatusPanel[i] = StatusBar1->Panel(i);
         StatusPanel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        StatusPanel[i]->setText(QString::fromLatin1(panelTexts[i - 1]));
         StatusPanel[i]->setToolTip(QString::fromLatin1(panelTips[i - 1]));
-        StatusBar1->addWidget(StatusPanel[i], 1);
+        StatusBar1->SetPanelAutoSize(i, uStatusBar::sbrSpring);
     }
     pnlOptions = make(s, "pnlOptions", new QFrame);
     cmdPrintSchedule = button(pnlOptions, "cmdPrintSchedule", QStringLiteral("Print Schedule"));

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class uStatusBar;
 class QTabWidget;
 class QTableWidget;
 class cGraRendSvc;
@@ -56,7 +57,7 @@ public:
         std::function<qint32(QWidget* owner)> addNewContact;
         std::function<void(qint32 reference, QWidget* owner)> openContact;
         // Fills the schedule history of an advert into the grid and the status bar.
-        std::function<void(qint32 reference, QTableWidget* grid, QStatusBar* status)> fillHistory;
+        std::function<void(qint32 reference, QTableWidget* grid, uStatusBar* status)> fillHistory;
         // A cart chosen by the user (Current preselected), empty when cancelled; unset, the
         // cart store's own chooser is shown.
         std::function<QString(const QString& current, QWidget* owner)> chooseCart;
@@ -115,7 +116,7 @@ public:
     QPushButton* cmdDelete = nullptr;
     QPushButton* cmdDuplicate = nullptr;
     QTableWidget* grdLog = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    uStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel[4] = {nullptr, nullptr, nullptr, nullptr}; // panels 1 to 3
     QFrame* pnlOptions = nullptr;
     QPushButton* cmdPrintSchedule = nullptr;

@@ -56,18 +56,18 @@ QString dateText(qint32 day, const QString& pattern)
 
 QColor colourOf(quint32 rgb) { return QColor::fromRgb(rgb); }
 
-// Grid rows counted as the caller sees them: row 0 is the header.
-int gridRows(const QTableWidget* g) { return g->rowCount() + 1; }
-void setGridRows(QTableWidget* g, int rows) { g->setRowCount(std::max(0, rows - 1)); }
+// Row 0 of a grid is the caller's header row; the rows below are filled here.
+int gridRows(const QTableWidget* g) { return g->rowCount(); }
+void setGridRows(QTableWidget* g, int rows) { g->setRowCount(std::max(1, rows)); }
 
 QTableWidgetItem* cell(QTableWidget* g, int row, int column)
 {
-    if (row < 1 || row > g->rowCount() || column < 0 || column >= g->columnCount())
+    if (row < 1 || row >= g->rowCount() || column < 0 || column >= g->columnCount())
         return nullptr;
-    QTableWidgetItem* item = g->item(row - 1, column);
+    QTableWidgetItem* item = g->item(row, column);
     if (!item) {
         item = new QTableWidgetItem();
-        g->setItem(row - 1, column, item);
+        g->setItem(row, column, item);
     }
     return item;
 }
@@ -80,19 +80,19 @@ void setText(QTableWidget* g, int row, int column, const QString& text)
 
 QString textOf(const QTableWidget* g, int row, int column)
 {
-    const QTableWidgetItem* i = row >= 1 && row <= g->rowCount() ? g->item(row - 1, column) : nullptr;
+    const QTableWidgetItem* i = row >= 1 && row < g->rowCount() ? g->item(row, column) : nullptr;
     return i ? i->text() : QString();
 }
 
 void setMerged(QTableWidget* g, int row, bool merged)
 {
-    if (row < 1 || row > g->rowCount() || g->columnCount() < 3)
+    if (row < 1 || row >= g->rowCount() || g->columnCount() < 3)
         return;
-    const bool spanned = g->columnSpan(row - 1, 1) > 1;
+    const bool spanned = g->columnSpan(row, 1) > 1;
     if (merged && !spanned)
-        g->setSpan(row - 1, 1, 1, g->columnCount() - 1);
+        g->setSpan(row, 1, 1, g->columnCount() - 1);
     else if (!merged && spanned)
-        g->setSpan(row - 1, 1, 1, 1);
+        g->setSpan(row, 1, 1, 1);
 }
 
 bool runQuery(const QSqlDatabase& db, Query& q)
@@ -225,6 +225,7 @@ ItemHistorySummary FillItemHistoryGrid(const QSqlDatabase& StationConnection, QT
         HourGrid->setUpdatesEnabled(false);
         HourGrid->clearSpans();
         setGridRows(HourGrid, 1);
+        HourGrid->clearSelection();
     }
     platform::Ui().SetWaitCursor(true);
     const auto notAvailable = [&] {
@@ -510,21 +511,21 @@ ItemHistorySummary FillItemHistoryGrid(const QSqlDatabase& StationConnection, QT
                                                                                        : colourOf(HistoryColours::ReferenceRow));
             }
             HourGrid->setUpdatesEnabled(true);
-            const int rowHeight = std::max(1, HourGrid->rowHeight(referenceRow - 1));
+            const int rowHeight = std::max(1, HourGrid->rowHeight(referenceRow));
             if (referenceGiven) {
                 const float visible = static_cast<float>(HourGrid->viewport()->height()) / static_cast<float>(rowHeight) - 1.0f;
                 const int first = ReferenceNearBottom
                                       ? referenceRow - static_cast<int>(std::floor(visible)) + 3
                                       : referenceRow - static_cast<int>(cGeneralFunctions::RoundHalfEven(visible)) / 2;
-                HourGrid->verticalScrollBar()->setValue(std::clamp(first, 1, std::max(1, rowCount - 1)) - 1);
+                HourGrid->verticalScrollBar()->setValue(std::clamp(first, 1, std::max(1, rowCount - 1)));
             } else {
                 const QRect r = HourGrid->visualItemRect(cell(HourGrid, referenceRow, 0));
                 if (!HourGrid->viewport()->rect().contains(r))
-                    HourGrid->verticalScrollBar()->setValue(referenceRow - 1);
+                    HourGrid->verticalScrollBar()->setValue(referenceRow);
             }
             HourGrid->clearSelection();
-            HourGrid->setCurrentCell(referenceRow - 1, 0);
-            HourGrid->setRangeSelected(QTableWidgetSelectionRange(referenceRow - 1, 0, referenceRow - 1,
+            HourGrid->setCurrentCell(referenceRow, 0);
+            HourGrid->setRangeSelected(QTableWidgetSelectionRange(referenceRow, 0, referenceRow,
                                                                   HourGrid->columnCount() - 1), true);
         }
     }

@@ -57,9 +57,9 @@ constexpr quint32 ReferenceRow = 0x00FF00;
 } // namespace HistoryColours
 
 // Reads when the scheduled log places an item within a period and shows it: per day and
-// hour in HourGrid (the caller's 25 columns under its header; grid row r is table row r-1),
+// hour in HourGrid (the caller's 25 columns below its header row 0),
 // the time range, play count and average interval in panels 1 to 3 of SummaryBar, and per
-// schedule category in CategoryGrid (6 columns). Any of the three may be null.
+// schedule category in CategoryGrid (6 columns below its header row). Any of the three may be null.
 // ReferenceDate 0 becomes today at midnight (written back); the period is RangeStart to
 // RangeEnd when both are usable, else the station database's history span (28 days without
 // one) either side of ReferenceDate. A query the database refuses leaves the grids as far

@@ -299,7 +299,7 @@ TEST_P(AdvertWindowTest, TheScheduleHistoryIsAskedForASavedAdvertOnly)
 {
     QList<qint32> asked;
     frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
-    hooks.fillHistory = [&](qint32 reference, QTableWidget* grid, QStatusBar*) {
+    hooks.fillHistory = [&](qint32 reference, QTableWidget* grid, uStatusBar*) {
         asked << reference;
         grid->setRowCount(2);
     };

@@ -33,8 +33,10 @@ protected:
         Globals().gStationDatabase = mDb;
         Globals().gStationDatabaseSettings = mDb->Settings();
         mGrid.setColumnCount(25);
+        mGrid.setRowCount(1);
         mGrid.resize(900, 400);
         mCategories.setColumnCount(6);
+        mCategories.setRowCount(1);
         platform::Clock::Install(std::make_shared<platform::FixedClock>(QDateTime(kMonday.addDays(2), QTime(15, 20))));
     }
     void TearDown() override
@@ -69,11 +71,11 @@ protected:
 
     QString at(int row, int column) const
     {
-        const QTableWidgetItem* i = mGrid.item(row - 1, column);
+        const QTableWidgetItem* i = mGrid.item(row, column);
         return i ? i->text() : QString();
     }
-    QColor background(int row, int column) const { return mGrid.item(row - 1, column)->background().color(); }
-    int rows() const { return mGrid.rowCount() + 1; }
+    QColor background(int row, int column) const { return mGrid.item(row, column)->background().color(); }
+    int rows() const { return mGrid.rowCount(); }
 
     bftest::TempDataRoot mRoot;
     std::shared_ptr<platform::SqlStationDatabase> mDb;
@@ -96,7 +98,7 @@ TEST_F(ItemHistory, WeekRowsPlaceEachPlayInItsDayAndHour)
 
     EXPECT_EQ(at(1, 0), QString());
     EXPECT_TRUE(at(1, 1).startsWith("Week beginning : "));
-    EXPECT_GT(mGrid.columnSpan(0, 1), 1);
+    EXPECT_GT(mGrid.columnSpan(1, 1), 1);
     EXPECT_TRUE(at(2, 0).endsWith(cTimeFunctions::FormatDate(QDateTime(kMonday, QTime()), "ddddd")));
     EXPECT_EQ(at(2, 1), "1");  // 00:00:00
     EXPECT_EQ(at(2, 24), "1"); // 23:59:59
@@ -113,8 +115,8 @@ TEST_F(ItemHistory, WithoutWeekRowsMondaysAreBoldAndColoursFollowHoursAndWeekend
     addLog(4, 12, serial(kMonday, 10));
     double reference = serial(kMonday, 10);
     fill(ihkAdvert, 12, false, reference);
-    EXPECT_TRUE(mGrid.item(0, 0)->font().bold());
-    EXPECT_FALSE(mGrid.item(1, 0)->font().bold());
+    EXPECT_TRUE(mGrid.item(1, 0)->font().bold());
+    EXPECT_FALSE(mGrid.item(2, 0)->font().bold());
     EXPECT_EQ(at(1, 11), "1");
     // Tuesday (row 2): even hours blue-grey, odd hours white; Saturday (row 6) darker.
     EXPECT_EQ(background(2, 1), QColor(227, 228, 247));
@@ -131,7 +133,7 @@ TEST_F(ItemHistory, ReferenceRowIsGreenWithTheReferenceHourHighlightedAndSelecte
     EXPECT_EQ(background(2, 0), QColor(0, 255, 0));
     EXPECT_EQ(background(2, 11), QColor(0, 255, 0));
     EXPECT_EQ(background(2, 12), QApplication::palette().color(QPalette::Highlight));
-    EXPECT_EQ(mGrid.currentRow(), 1);
+    EXPECT_EQ(mGrid.currentRow(), 2);
     EXPECT_EQ(mGrid.selectedItems().size(), 25);
 }
 
@@ -183,7 +185,7 @@ TEST_F(ItemHistory, NoRowsShowTheUnmovedPeriodAndNotAvailableTexts)
     // 28 days before today up to today (not widened to whole weeks), then the spare row;
     // today selected, nothing green.
     EXPECT_EQ(rows(), 1 + 29 + 1);
-    EXPECT_EQ(mGrid.currentRow(), 28);
+    EXPECT_EQ(mGrid.currentRow(), 29);
     EXPECT_NE(background(29, 3), QColor(0, 255, 0));
 }
 
@@ -243,11 +245,11 @@ TEST_F(ItemHistory, CategoryGridListsCategoriesWithPlays)
     addLog(7, 0, serial(kMonday, 8), "1", 99); // outside 1 to 64
     double reference = serial(kMonday);
     fill(ihkSongCategory, 0, false, reference);
-    ASSERT_EQ(mCategories.rowCount(), 2);
-    EXPECT_EQ(mCategories.item(0, 1)->text(), "3");
-    EXPECT_EQ(mCategories.item(1, 0)->text(), "Category 7");
-    EXPECT_EQ(mCategories.item(1, 2)->text(), "2");
-    EXPECT_EQ(mCategories.item(1, 5)->text(), "1.5 hours (0 days) ");
+    ASSERT_EQ(mCategories.rowCount(), 3);
+    EXPECT_EQ(mCategories.item(1, 1)->text(), "3");
+    EXPECT_EQ(mCategories.item(2, 0)->text(), "Category 7");
+    EXPECT_EQ(mCategories.item(2, 2)->text(), "2");
+    EXPECT_EQ(mCategories.item(2, 5)->text(), "1.5 hours (0 days) ");
     EXPECT_EQ(mBar.PanelText(2), "Play Count : 4 ");
 }
 
