@@ -97,7 +97,7 @@ void cImportDatabase::BeginResults()
         "<html>",
         "<head>",
         "<meta http-equiv=\"Content-Language\" content=\"en-gb\">",
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
         "<title>Import Results</title>",
         "</head>",
         "<body style=\"font-family: Tahoma\">",

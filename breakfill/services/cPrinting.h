@@ -55,6 +55,8 @@ public:
     bool ChoosePrinter(const QString& title);
     // The printer's name, or the PDF file printed into, for telling the user.
     QString PrinterName() const;
+    // Without a printer on the system the print goes to a PDF file named by its title.
+    void PreparePrinter(const QString& title);
 
     // True when the document was printed and ended; False with the reason in GetLastError.
     bool PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly);
@@ -81,7 +83,6 @@ signals:
 private:
     void PrintColumnHeaders(QTreeWidget* lvw);
     void DrawColumnLines();
-    void PreparePrinter(const QString& title);
 
     QFont mHeaderFont;
     QFont mMainFont;

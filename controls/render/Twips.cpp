@@ -16,4 +16,9 @@ qint32 FromPixelsY(double pixels) { return RoundEven(pixels * TwipsPerPixelY); }
 double PixelsToTwipsX(double pixels) { return pixels * TwipsPerPixelX; }
 double PixelsToTwipsY(double pixels) { return pixels * TwipsPerPixelY; }
 
+QRect ToPixels(const Rect& r)
+{
+    return QRect(ToPixelsX(r.left), ToPixelsY(r.top), ToPixelsX(r.width), ToPixelsY(r.height));
+}
+
 } // namespace Twips

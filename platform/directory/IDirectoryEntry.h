@@ -52,6 +52,9 @@ public:
     void SetEmail(int i, const QString& v) { put(mEmails, i, v); }
     QString Website(int i) const { return at(mWebsites, i); }
     void SetWebsite(int i, const QString& v) { put(mWebsites, i, v); }
+    // Free text about the contact.
+    QString Notes() const { return mNotes; }
+    void SetNotes(const QString& v) { mNotes = v; mChanged = true; }
     // Not empty for a user; unique in the directory without regard to case.
     QString LoginName() const { return mLoginName; }
     void SetLoginName(const QString& v) { mLoginName = v.trimmed(); mChanged = true; }
@@ -132,7 +135,7 @@ private:
     QPointer<IDirectory> mDirectory;
     qint32 mReference = 0;
     bool mChanged = false;
-    QString mFullName, mJobTitle, mCompany, mAddress, mFax, mMobile, mLoginName;
+    QString mFullName, mJobTitle, mCompany, mAddress, mFax, mMobile, mLoginName, mNotes;
     qint32 mCategory = 0;
     QStringList mPhones{QString(), QString()};
     QStringList mEmails{QString(), QString(), QString()};

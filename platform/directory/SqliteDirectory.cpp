@@ -51,7 +51,7 @@ const char* const kSchema[] = {
     "Website2 TEXT NOT NULL DEFAULT '', LoginName TEXT UNIQUE COLLATE NOCASE, "
     "OwnerReference INTEGER NOT NULL DEFAULT 0, LanguageCode INTEGER NOT NULL DEFAULT 0, "
     "Unattended INTEGER NOT NULL DEFAULT 0, Rights INTEGER NOT NULL DEFAULT 0, PasswordSalt BLOB, "
-    "PasswordHash BLOB, PasswordIterations INTEGER NOT NULL DEFAULT 0)",
+    "PasswordHash BLOB, PasswordIterations INTEGER NOT NULL DEFAULT 0, Notes TEXT NOT NULL DEFAULT '')",
     "CREATE TABLE CartRights (Reference INTEGER NOT NULL, FirstCart INTEGER NOT NULL, LastCart INTEGER NOT NULL)",
     "CREATE TABLE EntrySettings (Reference INTEGER NOT NULL, GroupName TEXT NOT NULL COLLATE NOCASE, "
     "Name TEXT NOT NULL COLLATE NOCASE, Value TEXT NOT NULL, PRIMARY KEY (Reference, GroupName, Name))",
@@ -172,7 +172,20 @@ qint32 SqliteDirectory::verifySchema()
             return dorNotADirectory;
         }
     }
-    return 0;
+    return upgradeSchema() ? 0 : dorCannotOpen;
+}
+
+// Columns added since the first files were written; a file without them gets them empty.
+bool SqliteDirectory::upgradeSchema()
+{
+    QSqlDatabase db = Connection();
+    QSqlQuery q(db);
+    if (!q.exec("SELECT Notes FROM Entries LIMIT 0")
+        && !q.exec("ALTER TABLE Entries ADD COLUMN Notes TEXT NOT NULL DEFAULT ''")) {
+        mLastError = "The directory file '" + db.databaseName() + "' cannot be brought up to date: " + q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool SqliteDirectory::createSchema()
@@ -219,7 +232,7 @@ std::shared_ptr<IDirectoryEntry> SqliteDirectory::readEntry(const QString& where
     QSqlQuery q(Connection());
     q.prepare("SELECT Reference, FullName, JobTitle, Company, Category, Address, Phone1, Phone2, Fax, Mobile, "
               "Email1, Email2, Email3, Website1, Website2, LoginName, OwnerReference, LanguageCode, Unattended, "
-              "Rights, PasswordSalt, PasswordHash, PasswordIterations FROM Entries WHERE "
+              "Rights, PasswordSalt, PasswordHash, PasswordIterations, Notes FROM Entries WHERE "
               + where);
     q.addBindValue(value);
     if (!q.exec() || !q.next())
@@ -245,6 +258,7 @@ std::shared_ptr<IDirectoryEntry> SqliteDirectory::readEntry(const QString& where
     e->SetUnattendedLogIn(q.value(18).toInt() != 0);
     e->UserRights() = IUserRights(q.value(19).toUInt());
     e->SetStoredPassword(q.value(20).toByteArray(), q.value(21).toByteArray(), q.value(22).toInt());
+    e->SetNotes(q.value(23).toString());
     QSqlQuery r(Connection());
     r.prepare("SELECT FirstCart, LastCart FROM CartRights WHERE Reference = ? ORDER BY rowid");
     r.addBindValue(e->Reference());
@@ -291,21 +305,22 @@ bool SqliteDirectory::SaveEntry(qint32 reference, IDirectoryEntry& entry, bool, 
     QSqlQuery q(db);
     const QString cols = "FullName, JobTitle, Company, Category, Address, Phone1, Phone2, Fax, Mobile, Email1, "
                          "Email2, Email3, Website1, Website2, LoginName, OwnerReference, LanguageCode, Unattended, "
-                         "Rights, PasswordSalt, PasswordHash, PasswordIterations";
+                         "Rights, PasswordSalt, PasswordHash, PasswordIterations, Notes";
     if (ref > 0) {
         q.prepare("INSERT INTO Entries (Reference, " + cols + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                  "?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(Reference) DO UPDATE SET FullName=excluded.FullName, "
+                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(Reference) DO UPDATE SET FullName=excluded.FullName, "
                   "JobTitle=excluded.JobTitle, Company=excluded.Company, Category=excluded.Category, "
                   "Address=excluded.Address, Phone1=excluded.Phone1, Phone2=excluded.Phone2, Fax=excluded.Fax, "
                   "Mobile=excluded.Mobile, Email1=excluded.Email1, Email2=excluded.Email2, Email3=excluded.Email3, "
                   "Website1=excluded.Website1, Website2=excluded.Website2, LoginName=excluded.LoginName, "
                   "OwnerReference=excluded.OwnerReference, LanguageCode=excluded.LanguageCode, "
                   "Unattended=excluded.Unattended, Rights=excluded.Rights, PasswordSalt=excluded.PasswordSalt, "
-                  "PasswordHash=excluded.PasswordHash, PasswordIterations=excluded.PasswordIterations");
+                  "PasswordHash=excluded.PasswordHash, PasswordIterations=excluded.PasswordIterations, "
+                  "Notes=excluded.Notes");
         q.addBindValue(ref);
     } else {
         q.prepare("INSERT INTO Entries (" + cols + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                  "?, ?, ?, ?)");
+                  "?, ?, ?, ?, ?)");
     }
     q.addBindValue(nn(entry.FullName()));
     q.addBindValue(nn(entry.JobTitle()));
@@ -329,6 +344,7 @@ bool SqliteDirectory::SaveEntry(qint32 reference, IDirectoryEntry& entry, bool, 
     q.addBindValue(entry.PasswordSalt());
     q.addBindValue(entry.PasswordHash());
     q.addBindValue(entry.PasswordIterations());
+    q.addBindValue(nn(entry.Notes()));
     bool ok = q.exec();
     if (!ok)
         mLastError = entry.LoginName().isEmpty() || !q.lastError().text().contains("UNIQUE")

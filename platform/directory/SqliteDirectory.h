@@ -75,6 +75,7 @@ public:
 
 private:
     bool createSchema();
+    bool upgradeSchema();
     // 0, or the Open result that says what is wrong.
     qint32 verifySchema();
     std::shared_ptr<IDirectoryEntry> readEntry(const QString& where, const QVariant& value) const;

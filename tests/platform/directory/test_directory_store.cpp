@@ -34,6 +34,7 @@ TEST(DirectoryStore, EntryKeepsEveryFieldRightsAndCartRangesAfterReopening)
         e->SetOwnerReference(0);
         e->SetLanguageCode(44);
         e->SetUnattendedLogIn(true);
+        e->SetNotes("Calls on Mondays\nPrefers e-mail");
         e->UserRights().Set(IUserRights::urEditScheduledLog, true);
         e->UserRights().Set(IUserRights::urSchedule, true);
         e->UserRights().Set(IUserRights::urChangeStationDatabaseSettings, true);
@@ -51,7 +52,7 @@ TEST(DirectoryStore, EntryKeepsEveryFieldRightsAndCartRangesAfterReopening)
         {e->FullName(), "Ann Smith"}, {e->JobTitle(), "Sales"}, {e->Company(), "Acme Ltd"},
         {e->Address(), "1 High St\nTown"}, {e->Phone(1), "0100"}, {e->Phone(2), "0200"}, {e->Fax(), "0300"},
         {e->Mobile(), "0700"}, {e->Email(3), "ann3@example.org"}, {e->Website(2), "https://b.example"},
-        {e->LoginName(), "ann"}, {e->DisplayName(), "Ann Smith"}};
+        {e->LoginName(), "ann"}, {e->DisplayName(), "Ann Smith"}, {e->Notes(), "Calls on Mondays\nPrefers e-mail"}};
     for (const auto& [got, want] : fields)
         EXPECT_EQ(got, want);
     EXPECT_EQ(e->Category(), 3);
@@ -78,6 +79,36 @@ TEST(DirectoryStore, EntryKeepsEveryFieldRightsAndCartRangesAfterReopening)
     ASSERT_TRUE(dir->LookupContact(ref, name, company));
     EXPECT_EQ(company, "Acme Ltd");
     EXPECT_FALSE(dir->LookupContact(ref + 100, name, company));
+}
+
+TEST(DirectoryStore, AFileFromBeforeNotesGetsTheColumnAndKeepsItsEntries)
+{
+    bftest::TempDataRoot root;
+    qint32 ref = 0;
+    {
+        auto dir = bftest::OpenDirectory(root.File("dir"));
+        auto e = dir->NewEntry();
+        e->SetFullName("Ann Smith");
+        ASSERT_TRUE(dir->SaveEntry(0, *e));
+        ref = e->Reference();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+        db.setDatabaseName(root.File("dir") + "/" + SqliteDirectory::FileName);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("ALTER TABLE Entries DROP COLUMN Notes"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("older");
+    auto dir = bftest::OpenDirectory(root.File("dir"));
+    auto e = dir->Entry(ref);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->FullName(), "Ann Smith");
+    EXPECT_EQ(e->Notes(), "");
+    e->SetNotes("New notes");
+    ASSERT_TRUE(dir->SaveEntry(ref, *e));
+    EXPECT_EQ(dir->Entry(ref)->Notes(), "New notes");
 }
 
 TEST(DirectoryStore, LogInNamesAreUniqueWithoutRegardToCase)

@@ -1,0 +1,9 @@
+#include "breakfill/adverts/frmAdvertLayout.h"
+
+namespace frmAdvertLayout {
+
+qint32 HistoryHourWidth(qint32 gridWidth) { return Twips::RoundEven((gridWidth - 30 - 240 - 1100) / 24.0); }
+
+qint32 HistoryDateWidth(qint32 gridWidth) { return gridWidth - 30 - 285 - 24 * HistoryHourWidth(gridWidth); }
+
+} // namespace frmAdvertLayout

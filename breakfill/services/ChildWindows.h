@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QWidget>
+
+class QMdiArea;
+
+// The program's document windows (contacts, adverts, websites...): where they are shown and
+// how many are open. The main window gives its client area; without one (tests, tools) the
+// windows are top-level windows placed on the screen.
+namespace ChildWindows {
+
+void SetClientArea(QMdiArea* area);
+QMdiArea* ClientArea();
+// The client area's size, or the screen's free area when there is none.
+QRect ClientRect();
+
+// Counts the window among the open ones until it is destroyed.
+void Register(QWidget* window);
+QList<QWidget*> OpenWindows();
+template <class T>
+QList<T*> OpenWindowsOf()
+{
+    QList<T*> found;
+    for (QWidget* w : OpenWindows())
+        if (T* t = qobject_cast<T*>(w))
+            found << t;
+    return found;
+}
+
+// Puts the window at a place of the client area (a child window of it when there is one).
+void Place(QWidget* window, const QRect& rect);
+// Shows the window and brings it to the front.
+void ShowInFront(QWidget* window);
+// Closes the window (its child frame too), as the title bar's close does.
+bool Close(QWidget* window);
+
+// Most windows of any kind the program opens before it asks to close some.
+constexpr int MaxOpenWindows = 40;
+
+} // namespace ChildWindows

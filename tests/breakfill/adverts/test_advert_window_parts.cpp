@@ -1,0 +1,347 @@
+#include "breakfill/adverts/AdvertSchedulePrint.h"
+#include "breakfill/adverts/BreakfillFN.h"
+#include "breakfill/adverts/cImportDatabase.h"
+#include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/adverts/frmAdvertLayout.h"
+#include "breakfill/adverts/frmCartChooser.h"
+#include "breakfill/adverts/cDatabaseSettingsModel.h"
+#include "breakfill/adverts/frmImportDatabase.h"
+#include "fixtures/OldAdvertsDb.h"
+#include "platform/stationdb/StationDatabaseNames.h"
+#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "breakfill/services/cPrinterDevice.h"
+#include "controls/render/uDateRange.h"
+#include "fixtures/AdvertWindowFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QLabel>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using advtest::AdvertWindowTest;
+using advtest::Engine;
+
+namespace {
+
+AdvertSchedulePrint::GridText History(int columns, int rows)
+{
+    AdvertSchedulePrint::GridText g;
+    for (int c = 0; c < columns; ++c)
+        g.widths << (c == 0 ? 1200 : 300);
+    for (int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row << (r == 0 ? (c == 0 ? QStringLiteral("Date:") : QString::number(c - 1)) : (c == 0 ? QStringLiteral("Mon %1").arg(r) : QStringLiteral("1")));
+        g.rows << row;
+    }
+    return g;
+}
+
+} // namespace
+
+TEST_P(AdvertWindowTest, EveryControlOfTheLayoutIsPlaced)
+{
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    for (const Twips::Rect& r : frmAdvertLayout::kControls) {
+        if (QString(r.name) == "ctlDateRange")
+            continue; // kept on its line as it grows
+        QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(r.name));
+        ASSERT_TRUE(c) << r.name;
+        EXPECT_EQ(c->geometry(), Twips::ToPixels(r)) << r.name;
+    }
+    EXPECT_EQ(w->ctlDateRange->geometry().bottom() + 1, w->lineDateRangeFoot->y());
+    EXPECT_EQ(frmAdvertLayout::HistoryHourWidth(9540), 340);
+    EXPECT_EQ(frmAdvertLayout::HistoryDateWidth(9540), 9540 - 30 - 285 - 24 * 340);
+}
+
+TEST_P(AdvertWindowTest, CollisionTicksMoveBetweenSoftAndHardAndUnnamedGroupsStayHidden)
+{
+    cAdvert a;
+    a.SetCollisions(20, 2); // group 20 has no name
+    cCollisionGridModel m;
+    m.SetAdvert(&a);
+    EXPECT_TRUE(m.RowShown(0));
+    EXPECT_FALSE(m.RowShown(19));
+    EXPECT_FALSE(m.Toggle(19, cCollisionGridModel::colSoft));
+    EXPECT_EQ(a.Collisions(20), 2) << "the stored value of a hidden group stays";
+    EXPECT_FALSE(m.Toggle(0, cCollisionGridModel::colName));
+    const std::pair<int, int> steps[] = {{cCollisionGridModel::colHard, 2}, {cCollisionGridModel::colSoft, 1},
+                                         {cCollisionGridModel::colSoft, 0}, {cCollisionGridModel::colSoft, 1},
+                                         {cCollisionGridModel::colHard, 2}, {cCollisionGridModel::colHard, 0}};
+    for (const auto& [column, level] : steps) {
+        EXPECT_TRUE(m.Toggle(0, column));
+        EXPECT_EQ(a.Collisions(1), level);
+        EXPECT_EQ(m.index(0, 1).data(Qt::UserRole).toBool(), level == 1);
+        EXPECT_EQ(m.index(0, 2).data(Qt::UserRole).toBool(), level == 2);
+    }
+}
+
+TEST_P(AdvertWindowTest, ContactLabelShowsTheDirectoryName)
+{
+    const qint32 noCompany = AddContact("Sam Cole", "");
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    EXPECT_EQ(w->lblContact->text(), "");
+    EXPECT_FALSE(w->cmdOpenContact->isEnabled());
+    EXPECT_FALSE(w->cmdAddNewContact->isEnabled()) << "no contact window yet";
+    struct Case { qint32 reference; QString text; };
+    for (const Case& c : {Case{noCompany, "Sam Cole"}, Case{mContact, "Jo Baker (Baker's Bakery)"}, Case{9999, "<Missing Contact>"}}) {
+        cAdvertPtr a = std::make_shared<cAdvert>();
+        a->SetContactReference(c.reference);
+        w->LoadAdvert(a);
+        EXPECT_EQ(w->lblContact->text(), c.text) << c.reference;
+    }
+}
+
+TEST(AdvertSchedulePrint, TheGridIsScaledToThePageWithItsHeaderOnEveryPage)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("history.pdf"));
+    cPrinterDevice dev(printer);
+    ASSERT_TRUE(dev.Begin());
+    ASSERT_TRUE(AdvertSchedulePrint::PrintGrid(dev, History(25, 120), "Bread Week"));
+    dev.EndDoc();
+    EXPECT_GT(dev.Page(), 1);
+    EXPECT_EQ(dev.TextsOnPage(1).value(0), "Bread Week");
+    for (int p = 1; p <= dev.Page(); ++p) {
+        const QStringList texts = dev.TextsOnPage(p);
+        EXPECT_TRUE(texts.contains("Date:")) << "page " << p;
+    }
+    EXPECT_FALSE(dev.TextsOnPage(2).contains("Bread Week")) << "the title is on the first page only";
+    // Column 0 has twice its share: the first hour column starts (1200*2+60)*k after the table's left.
+    double dateX = -1, hourX = -1;
+    for (const auto& op : dev.Operations()) {
+        if (op.kind == cPrinterDevice::Operation::Text && op.page == 1 && op.text == "Date:")
+            dateX = op.x1;
+        if (op.kind == cPrinterDevice::Operation::Text && op.page == 1 && op.text == "0" && hourX < 0)
+            hourX = op.x1;
+    }
+    const double k = (dev.ScaleWidth() - 20 * dev.TwipsPerPixelX() - (20 * dev.TwipsPerPixelX() + 10 * dev.TwipsPerPixelY())) /
+                     (2460.0 + 24 * 360.0);
+    EXPECT_NEAR(hourX - dateX, 2460 * k, 2.0);
+}
+
+TEST(AdvertSchedulePrint, AFailedPrintEndsTheJobAndSaysSoOnce)
+{
+    bftest::TempDataRoot root;
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("wide.pdf"));
+    cPrinterDevice dev(printer);
+    EXPECT_FALSE(AdvertSchedulePrint::PrintOnDevice(dev, History(51, 3), "Too wide", "PDF"));
+    EXPECT_FALSE(dev.IsActive()) << "the job is ended";
+    ASSERT_FALSE(dev.Operations().empty());
+    EXPECT_EQ(dev.Operations().back().kind, cPrinterDevice::Operation::EndDoc);
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages()[0].startsWith("Your Report could not be printed"));
+
+    root.Ui().Clear();
+    printer.setOutputFileName(dir.filePath("good.pdf"));
+    cPrinterDevice good(printer);
+    EXPECT_TRUE(AdvertSchedulePrint::PrintOnDevice(good, History(25, 3), "Fine", "the PDF file"));
+    EXPECT_EQ(root.Ui().Messages(), QStringList{"Your Report has been printed on the PDF file"});
+
+    // A printer that cannot start: reported once, nothing left open.
+    root.Ui().Clear();
+    printer.setOutputFileName(dir.filePath("missing/folder/x.pdf"));
+    cPrinterDevice refused(printer);
+    EXPECT_FALSE(AdvertSchedulePrint::PrintOnDevice(refused, History(25, 3), "Nowhere", "PDF"));
+    EXPECT_FALSE(refused.IsActive());
+    EXPECT_EQ(root.Ui().Messages().size(), 1);
+}
+
+TEST_P(AdvertWindowTest, PrintScheduleWritesAPdfWithoutAPrinter)
+{
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    w->txtItemTitle->setText("Bread Week");
+    w->cmdPrintSchedule->click();
+    ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
+    EXPECT_TRUE(mRoot.Ui().Messages()[0].startsWith("Your Report has been printed on ")) << mRoot.Ui().Messages()[0].toStdString();
+    EXPECT_TRUE(mRoot.Ui().Messages()[0].endsWith(".pdf"));
+}
+
+TEST_P(AdvertWindowTest, ImportWindowRefusesAnEmptySourceAndItsResultsPageIsUtf8)
+{
+    auto* w = frmImportDatabase::ShowImportWindow();
+    EXPECT_EQ(w->windowTitle(), "Import Advert Database");
+    EXPECT_EQ(w->comboSourceType->currentText(), "Corvane v3 Adverts Database");
+    EXPECT_FALSE(w->comboCategory->isEnabled());
+    EXPECT_TRUE(w->lblSourceLocation->isVisible());
+    w->cmdImport->click();
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must select a Database to import from!"});
+    EXPECT_TRUE(w->isVisible());
+
+    cImportDatabase import;
+    import.BeginResults();
+    import.AddResultRow("Settings", "Caf\u00e9 Cr\u00e8me", 0);
+    const QString page = import.ResultsPage();
+    EXPECT_TRUE(page.contains("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"));
+    const QString file = import.WriteResultsFile();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(bftest::ReadFile(file), page.toUtf8());
+    QFile::remove(file);
+
+    QDialog* preview = w->DisplayResults();
+    ASSERT_TRUE(preview);
+    const QString shown = preview->property("resultsFile").toString();
+    EXPECT_TRUE(QFile::exists(shown));
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(shown)) << "the page's file goes with its preview";
+    w->close();
+}
+
+TEST_P(AdvertWindowTest, ACartChosenFromTheCartStoreFillsTheBoxAndTheEmptyTitle)
+{
+    AddCart("1001", "First Spot");
+    AddCart("1002", "Second Spot", "spot notes");
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    EXPECT_FALSE(w->cmdBrowse[2]->isEnabled()) << "the tail cart follows its box";
+    for (bool cancel : {true, false}) {
+        DialogPresenter::Install([cancel](QWidget& window, bool) {
+            auto& c = dynamic_cast<frmCartChooser&>(window);
+            EXPECT_EQ(c.lblDescription->text(), "Which Cart do you want to assign to this Advert?");
+            ASSERT_EQ(c.lstCarts->count(), 2);
+            c.lstCarts->setCurrentRow(1);
+            (cancel ? c.cmdCancel : c.cmdOK)->click();
+        });
+        w->cmdBrowse[1]->click();
+        DialogPresenter::Install({});
+        EXPECT_EQ(w->txtHDRef[1]->text(), cancel ? "" : "1002");
+    }
+    EXPECT_EQ(w->txtItemTitle->text(), "Second Spot");
+    EXPECT_EQ(w->Advert()->HDReference(1), "1002");
+    EXPECT_EQ(w->txtNotes->toPlainText(), "spot notes");
+}
+
+TEST_P(AdvertWindowTest, AnOlderDatabaseIsImportedThroughTheWindowAndItsResultsShown)
+{
+    ASSERT_TRUE(advtest::MakeOldAdvertsDb(platform::StationDatabaseNames::FilePath(cImportDatabase::SourceFolder(), "Clients v3"),
+                                          {}, {{3, "Three", QString("x")}}));
+    auto* w = frmImportDatabase::ShowImportWindow();
+    QPointer<frmImportDatabase> alive(w);
+    EXPECT_EQ(w->lblSourceLocation->text(), " Clients v3") << "the default older database";
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    w->cmdImport->click();
+    EXPECT_TRUE(w->isVisible()) << "not confirmed: the window stays";
+    EXPECT_FALSE(Adverts().GetAdvert(3));
+
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    w->cmdImport->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive) << "the window goes once the results are shown";
+    ASSERT_TRUE(Adverts().GetAdvert(3));
+    QDialog* preview = frmImportDatabase::LastResultsPreview();
+    ASSERT_TRUE(preview);
+    auto* text = preview->findChild<QTextBrowser*>("txtResults");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->toPlainText().contains("Imported 1 adverts")) << text->toPlainText().toStdString();
+    const QString file = preview->property("resultsFile").toString();
+    EXPECT_TRUE(QFile::exists(file));
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_P(AdvertWindowTest, CtrlEnterSavesEvenAnUnchangedAdvertAndDeleteAsksFirst)
+{
+    cAdvert a;
+    a.SetItemTitle("Keep");
+    a.SetContactReference(mContact);
+    ASSERT_TRUE(Adverts().SaveAdvert(&a));
+    const double firstSave = Scalar("SELECT [LastModified] FROM [Adverts] WHERE [Reference]=?", {a.Reference()}).toDouble();
+    frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    w->cmdDelete->click();
+    EXPECT_EQ(mRoot.Ui().Messages().value(0), "Are you sure you want to delete this Advert?");
+    EXPECT_TRUE(Adverts().GetAdvert(a.Reference()));
+    EXPECT_TRUE(w->isVisible());
+
+    mRoot.Ui().Clear();
+    mClock->Set(QDateTime(QDate(2024, 1, 2), QTime(9, 0)));
+    mRoot.Ui().QueueAnswer(platform::vbYes); // no cart
+    w->activateWindow();
+    w->txtTheirRef->setFocus();
+    QTest::keyClick(w->txtTheirRef, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(BreakfillFN::AdvertWindows().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_GT(Scalar("SELECT [LastModified] FROM [Adverts] WHERE [Reference]=?", {a.Reference()}).toDouble(), firstSave);
+
+    w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    w->cmdDelete->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Adverts().GetAdvert(a.Reference()));
+    EXPECT_TRUE(BreakfillFN::AdvertWindows().isEmpty());
+    EXPECT_FALSE(mRoot.Ui().Messages().contains("Do you want to save this information?"));
+}
+
+TEST_P(AdvertWindowTest, TheScheduleHistoryIsAskedForASavedAdvertOnly)
+{
+    QList<qint32> asked;
+    frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+    hooks.fillHistory = [&](qint32 reference, QTableWidget* grid, uStatusBar*) {
+        asked << reference;
+        grid->setRowCount(2);
+    };
+    frmAdvert::SetHooks(hooks);
+    cAdvert a;
+    a.SetItemTitle("History");
+    a.SetContactReference(mContact);
+    ASSERT_TRUE(Adverts().SaveAdvert(&a));
+    BreakfillFN::ShowNewAdvertWindow();
+    EXPECT_TRUE(asked.isEmpty());
+    frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+    EXPECT_EQ(asked, QList<qint32>{a.Reference()});
+    EXPECT_EQ(w->grdLog->rowCount(), 2);
+    EXPECT_EQ(w->grdLog->item(0, 0)->text(), "Date:");
+    EXPECT_EQ(w->grdLog->item(0, 24)->text(), "23");
+}
+
+TEST(AdvertWindowModels, PassTheItemModelChecks)
+{
+    bftest::TempDataRoot root;
+    cAdvert a;
+    cWeekGridModel week;
+    QAbstractItemModelTester weekCheck(&week, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    week.SetAdvert(&a);
+    EXPECT_EQ(week.ApplyText(0, 24, 0, 25, "7"), "7");
+    EXPECT_EQ(a.RequestedPlaysRange(1, 2), 7);
+    EXPECT_EQ(week.index(0, 24).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+    EXPECT_FALSE(week.index(1, 24).data(Qt::BackgroundRole).isValid()) << "an untouched range cell keeps the grid's colour";
+    EXPECT_EQ(week.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(week.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "Mon");
+    EXPECT_EQ(week.headerData(27, Qt::Horizontal, Qt::DisplayRole).toString(), "D");
+    EXPECT_EQ(cWeekGridModel::FilterKey(3, 'c'), 'C');
+    EXPECT_EQ(cWeekGridModel::FilterKey(25, 'c'), 0);
+    EXPECT_EQ(cWeekGridModel::FilterKey(3, 'x'), 0);
+    cCollisionGridModel collisions;
+    QAbstractItemModelTester collisionCheck(&collisions, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    collisions.SetAdvert(&a);
+    cNameGridModel names(64, "Category Name");
+    QAbstractItemModelTester namesCheck(&names, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    names.SetName(64, "Last");
+    EXPECT_EQ(names.index(63, 1).data().toString(), "Last");
+    EXPECT_EQ(names.index(63, 0).data().toString(), "64");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AdvertWindowTest, ::testing::Values(Engine::Sqlite), advtest::EngineName);

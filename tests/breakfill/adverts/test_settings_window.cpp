@@ -1,0 +1,168 @@
+#include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/adverts/frmDatabaseSettings.h"
+#include "breakfill/adverts/frmDatabaseSettingsLayout.h"
+#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "fixtures/StationFixture.h"
+#include "platform/commonctl/uListSettings.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using advtest::AdvertDbTest;
+using advtest::Engine;
+
+namespace {
+
+// Answers the modal settings window in place; the presenter is put back however the test ends.
+class Answering {
+public:
+    explicit Answering(std::function<void(frmDatabaseSettings&)> answer)
+    {
+        DialogPresenter::Install([answer](QWidget& w, bool) { answer(dynamic_cast<frmDatabaseSettings&>(w)); });
+    }
+    ~Answering() { DialogPresenter::Install({}); }
+};
+
+void ClickName(QAbstractItemView* grid, int row)
+{
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+class SettingsWindowTest : public AdvertDbTest {
+protected:
+    void SetUp() override
+    {
+        AdvertDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(OpenAdverts("Station"));
+        frmDatabaseSettings::Install();
+    }
+    void TearDown() override
+    {
+        cAdvertDatabase::SetSettingsWindow({});
+        AdvertDbTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(SettingsWindowTest, NamesTypedInTheGridsAreStoredOnOK)
+{
+    LogInUser(true);
+    Answering a([](frmDatabaseSettings& w) {
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "Database Settings");
+        EXPECT_EQ(w.tbsOptions->currentIndex(), 0);
+        EXPECT_TRUE(w.lblNoOptionsDesc->isVisibleTo(&w));
+        EXPECT_TRUE(w.ctlGeneral->Keys().isEmpty());
+        EXPECT_EQ(w.grdCategories->model()->rowCount(), 64);
+        EXPECT_EQ(w.grdCollisions->model()->rowCount(), 32);
+        EXPECT_EQ(w.grdCategories->model()->headerData(1, Qt::Horizontal).toString(), "Category Name");
+        EXPECT_EQ(w.grdCategories->model()->index(1, 1).data().toString(), "News Sponsor");
+
+        w.tbsOptions->setCurrentIndex(1);
+        ClickName(w.grdCategories, 1); // category 2
+        ASSERT_TRUE(w.txtCategoryName->isVisibleTo(&w));
+        EXPECT_EQ(w.txtCategoryName->text(), "News Sponsor");
+        w.txtCategoryName->selectAll();
+        QTest::keyClicks(w.txtCategoryName, "  Weather");
+        QTest::keyClick(w.txtCategoryName, Qt::Key_Return);
+        EXPECT_FALSE(w.txtCategoryName->isVisibleTo(&w)) << "Enter closes the editor only";
+        EXPECT_TRUE(w.isVisible());
+        ClickName(w.grdCategories, 2); // category 3 cleared
+        w.txtCategoryName->selectAll();
+        QTest::keyClick(w.txtCategoryName, Qt::Key_Delete);
+        QTest::keyClicks(w.txtCategoryName, "   ");
+        ClickName(w.grdCategories, 9); // category 10 is new
+        QTest::keyClicks(w.txtCategoryName, "Sport");
+
+        w.tbsOptions->setCurrentIndex(2);
+        ClickName(w.grdCollisions, 31); // group 32
+        QTest::keyClicks(w.txtCollisionName, "Cars");
+        QTest::keyClick(w.txtCollisionName, Qt::Key_Escape);
+        w.cmdOK->click();
+    });
+    EXPECT_TRUE(Adverts().DisplaySettings());
+    EXPECT_EQ(Adverts().CategoryName(1), "General");
+    EXPECT_EQ(Adverts().CategoryName(2), "  Weather") << "leading blanks are kept";
+    EXPECT_EQ(Adverts().CategoryName(3), "") << "blanks only remove the number";
+    EXPECT_EQ(Adverts().CategoryName(10), "Sport");
+    EXPECT_EQ(Adverts().CollisionName(32), "Cars");
+    // Stored, not only in memory.
+    ASSERT_TRUE(Adverts().OpenAdvertDatabase(Folder(), ServerText(), "Station"));
+    EXPECT_EQ(Adverts().CategoryName(10), "Sport");
+    EXPECT_EQ(Adverts().CategoryName(3), "");
+}
+
+TEST_P(SettingsWindowTest, CancelAndTheCloseBoxChangeNothing)
+{
+    LogInUser(true);
+    for (int how = 0; how < 2; ++how) {
+        Answering a([how](frmDatabaseSettings& w) {
+            w.tbsOptions->setCurrentIndex(1);
+            ClickName(w.grdCategories, 0);
+            QTest::keyClicks(w.txtCategoryName, "X");
+            if (how == 0)
+                w.cmdCancel->click();
+            else
+                w.close();
+        });
+        EXPECT_FALSE(Adverts().DisplaySettings()) << how;
+        EXPECT_EQ(Adverts().CategoryName(1), "General") << how;
+    }
+}
+
+TEST_P(SettingsWindowTest, TheHeaderOpensNoEditorAndScrollingHidesItKeepingTheText)
+{
+    frmDatabaseSettings w;
+    w.Fill(Adverts());
+    w.show();
+    w.tbsOptions->setCurrentIndex(1);
+    QHeaderView* header = w.grdCategories->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(1) + 5, 5));
+    EXPECT_FALSE(w.txtCategoryName->isVisible());
+    ClickName(w.grdCategories, 0);
+    ASSERT_TRUE(w.txtCategoryName->isVisible());
+    EXPECT_EQ(w.txtCategoryName->geometry(), w.grdCategories->visualRect(w.grdCategories->model()->index(0, 1)));
+    QTest::keyClick(w.txtCategoryName, Qt::Key_End);
+    QTest::keyClicks(w.txtCategoryName, "!");
+    w.grdCategories->verticalScrollBar()->setValue(w.grdCategories->verticalScrollBar()->maximum());
+    EXPECT_FALSE(w.txtCategoryName->isVisible());
+    EXPECT_EQ(w.grdCategories->model()->index(0, 1).data().toString().toStdString(), std::string("General!")) << "typing goes into the cell at once";
+}
+
+TEST_P(SettingsWindowTest, EveryControlOfTheLayoutIsPlaced)
+{
+    frmDatabaseSettings w;
+    for (const Twips::Rect& r : frmDatabaseSettingsLayout::kControls) {
+        QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(r.name));
+        ASSERT_TRUE(c) << r.name;
+        EXPECT_EQ(c->geometry(), Twips::ToPixels(r)) << r.name;
+    }
+}
+
+TEST_P(SettingsWindowTest, AUserWithoutTheRightIsRefused)
+{
+    LogInUser(false);
+    bool shown = false;
+    Answering a([&](frmDatabaseSettings& w) {
+        shown = true;
+        w.cmdOK->click();
+    });
+    EXPECT_FALSE(Adverts().DisplaySettings());
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(mRoot.Ui().Messages().value(0), "You are not allowed to use or alter the Advert Database's Settings");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SettingsWindowTest, ::testing::Values(Engine::Sqlite), advtest::EngineName);
