@@ -16,4 +16,9 @@ qint32 FromPixelsY(double pixels) { return RoundEven(pixels * TwipsPerPixelY); }
 double PixelsToTwipsX(double pixels) { return pixels * TwipsPerPixelX; }
 double PixelsToTwipsY(double pixels) { return pixels * TwipsPerPixelY; }
 
+QRect Rect::ToPixels() const
+{
+    return QRect(ToPixelsX(Left), ToPixelsY(Top), qMax(0, ToPixelsX(Width)), qMax(0, ToPixelsY(Height)));
+}
+
 } // namespace Twips

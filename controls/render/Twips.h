@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 // Placement numbers of the controls are in twips; drawing is in pixels. The screen is taken
@@ -20,5 +21,15 @@ qint32 FromPixelsY(double pixels);
 // Pixels to twips as a drag or drop position is reported to a host whose scale is twips.
 double PixelsToTwipsX(double pixels);
 double PixelsToTwipsY(double pixels);
+
+// A control's place in twips, as layout tables give it.
+struct Rect {
+    qint32 Left = 0, Top = 0, Width = 0, Height = 0;
+    constexpr qint32 Right() const { return Left + Width; }
+    constexpr qint32 Bottom() const { return Top + Height; }
+    constexpr bool operator==(const Rect&) const = default;
+    // In pixels; negative sizes become empty.
+    QRect ToPixels() const;
+};
 
 } // namespace Twips
