@@ -92,6 +92,14 @@ QWidget* placeholderWindow(const QString& name, QWidget* parent)
     return w;
 }
 
+// Docked bars have no title bar of their own.
+QWidget* noTitleBar(QWidget* dock)
+{
+    auto* bar = new QWidget(dock);
+    bar->setFixedSize(0, 0);
+    return bar;
+}
+
 } // namespace
 
 // The client area: child windows over the painted background, drawn in one copy.
@@ -251,11 +259,12 @@ void frmMain::buildTabArea()
 
     dockMainTabs = new QDockWidget(this);
     dockMainTabs->setObjectName("dockMainTabs");
-    dockMainTabs->setTitleBarWidget(new QWidget(dockMainTabs));
+    dockMainTabs->setTitleBarWidget(noTitleBar(dockMainTabs));
     dockMainTabs->setFeatures(QDockWidget::NoDockWidgetFeatures);
     picMainTabs = new QWidget(dockMainTabs);
     picMainTabs->setObjectName("picMainTabs");
     picMainTabs->setFixedWidth(Twips::ToPixelsX(TabAreaWidth));
+    picMainTabs->setMinimumHeight(Twips::ToPixelsY(1000)); // the strip's own least height
     picMainTabs->installEventFilter(this);
     dockMainTabs->setWidget(picMainTabs);
     addDockWidget(Qt::LeftDockWidgetArea, dockMainTabs);
@@ -338,7 +347,7 @@ void frmMain::buildTabArea()
 
     dockPlayers = new QDockWidget(this);
     dockPlayers->setObjectName("dockPlayers");
-    dockPlayers->setTitleBarWidget(new QWidget(dockPlayers));
+    dockPlayers->setTitleBarWidget(noTitleBar(dockPlayers));
     dockPlayers->setFeatures(QDockWidget::NoDockWidgetFeatures);
     picPlayers = new QWidget(dockPlayers);
     picPlayers->setObjectName("picPlayers");
