@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 // Placement numbers of the controls are in twips; drawing is in pixels. The screen is taken
@@ -20,5 +21,15 @@ qint32 FromPixelsY(double pixels);
 // Pixels to twips as a drag or drop position is reported to a host whose scale is twips.
 double PixelsToTwipsX(double pixels);
 double PixelsToTwipsY(double pixels);
+
+// One row of a window's layout table: a control's name and its place in twips.
+struct tyPlace {
+    const char* Name;
+    qint32 Left, Top, Width, Height;
+};
+
+// A place in twips as a pixel rectangle.
+QRect Rect(qint32 left, qint32 top, qint32 width, qint32 height);
+inline QRect Rect(const tyPlace& p) { return Rect(p.Left, p.Top, p.Width, p.Height); }
 
 } // namespace Twips
