@@ -1,6 +1,7 @@
 #include "breakfill/shell/frmAbout.h"
 
 #include "breakfill/shell/AboutFN.h"
+#include "breakfill/shell/dialogs/DialogLook.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmAboutLayout.h"
 #include "breakfill/shell/frmSystemInformation.h"
@@ -81,11 +82,7 @@ void frmAbout::buildControls()
 {
     setFixedSize(Twips::ToPixelsX(frmAboutLayout::InnerWidth), Twips::ToPixelsY(frmAboutLayout::InnerHeight));
     const auto renderer = mRenderers.DefaultGraphicsRenderer();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, colourOf(renderer->MainColour()));
-    pal.setColor(QPalette::WindowText, colourOf(qint32(renderer->TextColour())));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
 
     picLogo = new QLabel(this);
     lblProductNameDesc = new QLabel(this);
@@ -121,10 +118,8 @@ void frmAbout::buildControls()
     cmdSysInfo->setToolTip("System Information");
     cmdOK = new uHoverButton(this);
     cmdOK->SetCaption("OK");
-    for (uHoverButton* b : {cmdSysInfo, cmdOK}) {
-        b->SetBackColour(OLE_COLOR(renderer->MainColour()));
-        b->SetForeColour(renderer->TextColour());
-    }
+    for (uHoverButton* b : {cmdSysInfo, cmdOK})
+        DialogLook::SkinButton(b, *renderer);
 
     const std::pair<const char*, QWidget*> named[] = {
         {"picLogo", picLogo},         {"lblProductNameDesc", lblProductNameDesc},

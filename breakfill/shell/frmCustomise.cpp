@@ -1,6 +1,7 @@
 #include "breakfill/shell/frmCustomise.h"
 
 #include "breakfill/services/Globals.h"
+#include "breakfill/shell/dialogs/DialogLook.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmCustomiseLayout.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -20,19 +21,6 @@
 #include <QStyle>
 
 namespace {
-
-QColor colourOf(qint32 oleColour)
-{
-    return cGeneralFunctions::ToQColor(cGeneralFunctions::OleColourToRGB(quint32(oleColour)));
-}
-
-void fill(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 template <std::size_t N>
 void place(QWidget* parent, const std::array<Twips::tyPlace, N>& places)
@@ -77,7 +65,7 @@ void frmCustomise::buildControls()
     const auto local = mModel->RendererPtr();
 
     Picture1 = new QWidget(this);
-    fill(Picture1, Qt::white);
+    DialogLook::Fill(Picture1, 0xFFFFFF);
     auto section = [this, local](const char* caption, QStyle::StandardPixmap icon) {
         auto* p = new uPanel(Picture1);
         p->SetGraphicsRenderer(local);
@@ -205,24 +193,16 @@ void frmCustomise::showSelectedPage()
 void frmCustomise::recolour()
 {
     cGraphicsRenderer& r = mModel->Renderer();
-    const QColor main = colourOf(r.MainColour());
     for (QWidget* w : {static_cast<QWidget*>(this), picAppearance, picCorvanePrefs, picAudioPrefs})
-        fill(w, main);
-    QPalette text = palette();
-    text.setColor(QPalette::WindowText, colourOf(qint32(r.TextColour())));
-    for (QWidget* w : {static_cast<QWidget*>(chkSearchWholeWords), static_cast<QWidget*>(chkSearchMatchCase),
-                       static_cast<QWidget*>(chkEditorDescriptions), static_cast<QWidget*>(lblSample)})
-        w->setPalette(text);
+        DialogLook::Fill(w, r.MainColour(), r.TextColour());
     tbsSample->SetTextColour(r.TextColour());
     for (uPanel* p : {pnlDarkText, HDSample, pnlLightText})
         p->SetTextColour(r.TextColour());
     for (uPanel* p : {pnlLightText, HDSample})
         p->SetInnerTextColour(r.InnerTextColour());
     for (uHoverButton* b : {cmdChangeColour, cmdDefaultColours, cmdTextColour, cmdInnerText, cmdResetPreferences,
-                            cmdLanguage, cmdOK, cmdCancel}) {
-        b->SetBackColour(OLE_COLOR(r.MainColour()));
-        b->SetForeColour(r.TextColour());
-    }
+                            cmdLanguage, cmdOK, cmdCancel})
+        DialogLook::SkinButton(b, r);
     update();
 }
 

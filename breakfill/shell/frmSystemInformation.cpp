@@ -1,10 +1,10 @@
 #include "breakfill/shell/frmSystemInformation.h"
 
+#include "breakfill/shell/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
-#include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -22,10 +22,7 @@ frmSystemInformation::frmSystemInformation(const QString& facts, QWidget* owner)
     setFixedSize(Twips::ToPixelsX(InnerWidth), Twips::ToPixelsY(InnerHeight));
     cGraRendSvc renderers;
     const auto renderer = renderers.DefaultGraphicsRenderer();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, cGeneralFunctions::ToQColor(cGeneralFunctions::OleColourToRGB(renderer->MainColour())));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
     txtInformation = new QPlainTextEdit(this);
     txtInformation->setObjectName(TextPlace.Name);
     txtInformation->setReadOnly(true);
@@ -35,5 +32,6 @@ frmSystemInformation::frmSystemInformation(const QString& facts, QWidget* owner)
     cmdOK->setObjectName(OKPlace.Name);
     cmdOK->SetCaption("OK");
     cmdOK->setGeometry(Twips::Rect(OKPlace));
+    DialogLook::SkinButton(cmdOK, *renderer);
     connect(cmdOK, &uHoverButton::Click, this, &QDialog::accept);
 }
