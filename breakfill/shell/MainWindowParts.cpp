@@ -10,7 +10,7 @@ const std::array<bool, mpCount>& table()
 {
     static const std::array<bool, mpCount> t = [] {
         std::array<bool, mpCount> a{};
-        for (enPart p : {mpSchedule, mpProgramSettings, mpLogIn, mpPrinterSetup, mpStationDatabase,
+        for (enPart p : {mpSchedule, mpProgramSettings, mpCustomise, mpAbout, mpLogIn, mpPrinterSetup, mpStationDatabase,
                          mpDirectorySettings, mpPrintPreview, mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
             a[p] = true;
         return a;

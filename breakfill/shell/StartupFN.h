@@ -33,7 +33,7 @@ enum ExitStatus : int {
 };
 
 // True when the screen is at least 1000 pixels wide (the test is made in twips, in single
-// precision, as the design does).
+// precision, as the program always has).
 bool ScreenIsWideEnough(double screenWidthTwips, double twipsPerPixelX);
 
 // Nothing may be shown or waited for: "/SILENT" in any case, or "/QUIT" in upper case.

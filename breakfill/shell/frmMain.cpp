@@ -24,7 +24,9 @@
 #include "controls/render/uTabStrip.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "breakfill/shell/frmAbout.h"
 #include "breakfill/shell/frmBFSettings.h"
+#include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
 #include "controls/render/cGraRendSvc.h"
@@ -246,7 +248,7 @@ void frmMain::buildTabArea()
     using namespace frmMainLayout;
     auto place = [](QWidget* w, const char* name) {
         w->setObjectName(name);
-        const Twips::Rect r = Place(name);
+        const tyArea r = Place(name);
         w->setGeometry(r.ToPixels());
     };
     auto page = [&](const char* name) {
@@ -382,6 +384,8 @@ void frmMain::connectMenus()
     });
     on("mnuCompactAnyDatabase", [this] { compactAnyDatabase(); });
     on("mnuCorvaneSettings", [this] { frmBFSettings::Display(StartupFN::SettingsFile(), this); });
+    on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
+    on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
     on("mnuStationDBSettings", [] {
         const auto& db = Globals().gAdvertDatabase;
         if (!db || !db->DatabaseInfo())

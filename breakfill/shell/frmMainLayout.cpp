@@ -2,11 +2,16 @@
 
 namespace frmMainLayout {
 
-Twips::Rect Place(const QString& name)
+QRect tyArea::ToPixels() const
 {
-    for (const tyPlace& p : kPlaces)
+    return Twips::Rect(Left, Top, qMax(0, Width), qMax(0, Height));
+}
+
+tyArea Place(const QString& name)
+{
+    for (const Twips::tyPlace& p : kPlaces)
         if (name == QLatin1String(p.Name))
-            return p.Rect;
+            return {p.Left, p.Top, p.Width, p.Height};
     return {};
 }
 
@@ -21,9 +26,9 @@ tyTabArea ComputeTabArea(qint32 innerWidth, qint32 innerHeight)
 tyAdvertsPage ComputeAdvertsPage(qint32 w, qint32 h)
 {
     tyAdvertsPage p;
-    const Twips::Rect label = Place("lblOpenStationDatabase");
+    const tyArea label = Place("lblOpenStationDatabase");
     p.OpenStationDatabase = {(w - label.Width) / 2, (h - label.Height) / 2, label.Width, label.Height};
-    const Twips::Rect open = Place("cmdOpenAdverts");
+    const tyArea open = Place("cmdOpenAdverts");
     p.OpenAdverts = {w - open.Width, h - open.Height, open.Width, open.Height};
     p.ScheduleAdverts = {0, p.OpenAdverts.Top, p.OpenAdverts.Left - ScheduleGap, Place("cmdScheduleAdverts").Height};
     p.Tree = {0, TreeTop, w, p.OpenAdverts.Top - TreeTop - Gap};
@@ -33,18 +38,18 @@ tyAdvertsPage ComputeAdvertsPage(qint32 w, qint32 h)
 tyAudioPage ComputeAudioPage(qint32 w, qint32 h)
 {
     tyAudioPage p;
-    const Twips::Rect open = Place("cmdOpenAudio");
+    const tyArea open = Place("cmdOpenAudio");
     p.OpenAudio = {w - open.Width, h - Gap - open.Height, open.Width, open.Height};
     p.Tree = {0, TreeTop, w, p.OpenAudio.Top - TreeTop - Gap};
     return p;
 }
 
-Twips::Rect ComputeListPage(qint32 w, qint32 h)
+tyArea ComputeListPage(qint32 w, qint32 h)
 {
     return {0, 0, w, h};
 }
 
-Twips::Rect ComputePlayers(qint32 w, qint32 h)
+tyArea ComputePlayers(qint32 w, qint32 h)
 {
     return {0, 0, w, h};
 }

@@ -16,9 +16,9 @@ qint32 FromPixelsY(double pixels) { return RoundEven(pixels * TwipsPerPixelY); }
 double PixelsToTwipsX(double pixels) { return pixels * TwipsPerPixelX; }
 double PixelsToTwipsY(double pixels) { return pixels * TwipsPerPixelY; }
 
-QRect Rect::ToPixels() const
+QRect Rect(qint32 left, qint32 top, qint32 width, qint32 height)
 {
-    return QRect(ToPixelsX(Left), ToPixelsY(Top), qMax(0, ToPixelsX(Width)), qMax(0, ToPixelsY(Height)));
+    return QRect(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
 }
 
 } // namespace Twips

@@ -22,14 +22,14 @@ qint32 FromPixelsY(double pixels);
 double PixelsToTwipsX(double pixels);
 double PixelsToTwipsY(double pixels);
 
-// A control's place in twips, as layout tables give it.
-struct Rect {
-    qint32 Left = 0, Top = 0, Width = 0, Height = 0;
-    constexpr qint32 Right() const { return Left + Width; }
-    constexpr qint32 Bottom() const { return Top + Height; }
-    constexpr bool operator==(const Rect&) const = default;
-    // In pixels; negative sizes become empty.
-    QRect ToPixels() const;
+// One row of a window's layout table: a control's name and its place in twips.
+struct tyPlace {
+    const char* Name;
+    qint32 Left, Top, Width, Height;
 };
+
+// A place in twips as a pixel rectangle.
+QRect Rect(qint32 left, qint32 top, qint32 width, qint32 height);
+inline QRect Rect(const tyPlace& p) { return Rect(p.Left, p.Top, p.Width, p.Height); }
 
 } // namespace Twips

@@ -174,7 +174,7 @@ TEST(MainWindow, EveryControlOfTheLayoutTableIsPlacedAndTheTabAreaKeepsItsWidth)
     frmMain& w = *t.w;
     w.resize(800, 600); // 12000 twips
     QCoreApplication::processEvents();
-    for (const frmMainLayout::tyPlace& p : frmMainLayout::kPlaces)
+    for (const Twips::tyPlace& p : frmMainLayout::kPlaces)
         EXPECT_TRUE(w.findChild<QWidget*>(p.Name)) << p.Name;
     EXPECT_EQ(w.picMainTabs->width() * 15, frmMainLayout::TabAreaWidth);
     EXPECT_GT(w.MDIClient->width(), 800 - w.picMainTabs->width() - 20) << "the client area takes the rest";
@@ -242,7 +242,7 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
     const QStringList always = {"mnuFile",        "mnuPrinterSetup",     "mnuFileImport",     "mnuChangeStationDatabase",
                                 "mnuLogin",       "mnuExit",             "mnuSchedule",       "mnuAdvertsSend",
                                 "mnuAdvertsRemove", "mnuView",           "mnuViewHistory",    "mnuViewLogFiles",
-                                "mnuTools",       "mnuCompactAnyDatabase", "mnuStationDBSettings", "mnuHelp",
+                                "mnuTools",       "mnuCustomise", "mnuHelpAbout", "mnuCompactAnyDatabase", "mnuStationDBSettings", "mnuHelp",
                                 "mnuHelpContents", "mnuHelpSearch",      "mnuUpdateInfo",     "mnuVelmora",
                                 "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite"};
     const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings"};
@@ -314,17 +314,24 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
         EXPECT_EQ(frmSchedule::Instance().tbsOverall->currentIndex(), frmSchedule::tabSchedule);
     }
 
-    // Program settings: modal, owned by the main window.
-    QWidget* shown = nullptr;
-    {
-        Presenting p([&](QWidget& dialog) {
-            shown = &dialog;
-            EXPECT_EQ(dialog.parentWidget(), &w);
-            EXPECT_TRUE(dynamic_cast<frmBFSettings*>(&dialog));
-        });
-        w.Entry("mnuCorvaneSettings")->trigger();
+    // The modal windows: which one, and whether the main window owns it.
+    struct Modal {
+        const char* entry;
+        const char* window;
+        bool owned;
+    };
+    for (const Modal& m : {Modal{"mnuCorvaneSettings", "frmBFSettings", true}, Modal{"mnuHelpAbout", "frmAbout", true},
+                           Modal{"mnuCustomise", "frmCustomise", false}}) {
+        QStringList shown;
+        {
+            Presenting p([&](QWidget& dialog) {
+                shown << dialog.metaObject()->className();
+                EXPECT_EQ(dialog.parentWidget() == &w, m.owned) << m.entry;
+            });
+            w.Entry(m.entry)->trigger();
+        }
+        EXPECT_EQ(shown, QStringList{m.window}) << m.entry;
     }
-    EXPECT_TRUE(shown);
 
     w.Entry("mnuPrinterSetup")->trigger();
     EXPECT_EQ(t.root.Ui().Records().back().kind, "ChoosePrinter");

@@ -52,12 +52,12 @@ TEST(MainWindowLayout, PagesEndInsideTheStripAndButtonsSitInTheirCorners)
 {
     using namespace frmMainLayout;
     const tyTabArea area = ComputeTabArea(TabAreaWidth, 7000);
-    EXPECT_EQ(area.Page, (Twips::Rect{360, 60, 4140 - 90 - 360, 6850}));
+    EXPECT_EQ(area.Page, (frmMainLayout::tyArea{360, 60, 4140 - 90 - 360, 6850}));
 
     const tyAdvertsPage adverts = ComputeAdvertsPage(3000, 5000);
-    EXPECT_EQ(adverts.OpenAdverts, (Twips::Rect{2025, 5000 - 1035, 975, 1035})) << "bottom edge on the page's edge";
-    EXPECT_EQ(adverts.ScheduleAdverts, (Twips::Rect{0, 5000 - 1035, 1905, 1035}));
-    EXPECT_EQ(adverts.Tree, (Twips::Rect{0, 300, 3000, 5000 - 1035 - 300 - 60}));
+    EXPECT_EQ(adverts.OpenAdverts, (frmMainLayout::tyArea{2025, 5000 - 1035, 975, 1035})) << "bottom edge on the page's edge";
+    EXPECT_EQ(adverts.ScheduleAdverts, (frmMainLayout::tyArea{0, 5000 - 1035, 1905, 1035}));
+    EXPECT_EQ(adverts.Tree, (frmMainLayout::tyArea{0, 300, 3000, 5000 - 1035 - 300 - 60}));
     EXPECT_EQ(adverts.OpenStationDatabase.Left, (3000 - adverts.OpenStationDatabase.Width) / 2);
 
     const tyAudioPage audio = ComputeAudioPage(3000, 5000);
