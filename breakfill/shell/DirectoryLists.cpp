@@ -3,6 +3,7 @@
 #include "platform/directory/IDirectory.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include <QAction>
 #include <QHeaderView>
 
 uDirectoryList::uDirectoryList(enKind kind, QWidget* parent) : QTreeWidget(parent), mKind(kind)
@@ -14,6 +15,12 @@ uDirectoryList::uDirectoryList(enKind kind, QWidget* parent) : QTreeWidget(paren
     else
         setHeaderLabels({"Title", "Address"});
     header()->setStretchLastSection(true);
+    if (kind == dlContacts) {
+        mSendMail = new QAction("Send E-&mail", this);
+        addAction(mSendMail);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(mSendMail, &QAction::triggered, this, [this] { emit SendMail(currentContact()); });
+    }
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         const int i = indexOfTopLevelItem(item);
         if (i < 0)
@@ -23,6 +30,12 @@ uDirectoryList::uDirectoryList(enKind kind, QWidget* parent) : QTreeWidget(paren
         else if (mKind == dlWebsites && size_t(i) < mSites.size())
             emit OpenWebsite(mSites[size_t(i)]);
     });
+}
+
+std::shared_ptr<IDirectoryEntry> uDirectoryList::currentContact() const
+{
+    const int i = indexOfTopLevelItem(currentItem());
+    return i >= 0 && size_t(i) < mContacts.size() ? mContacts[size_t(i)] : nullptr;
 }
 
 void uDirectoryList::SetDirectory(IDirectory* directory)

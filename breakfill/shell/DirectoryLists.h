@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+class QAction;
 class IDirectory;
 class IDirectoryEntry;
 
@@ -24,16 +25,22 @@ public:
     int ListCount() const { return topLevelItemCount(); }
     // Background and text as &HBBGGRR.
     void SetColours(quint32 back, quint32 text);
+    // The contacts list's right-click entry that mails the selected contact.
+    QAction* SendMailEntry() const { return mSendMail; }
 
 signals:
     void OpenContact(std::shared_ptr<IDirectoryEntry> contact);
+    void SendMail(std::shared_ptr<IDirectoryEntry> contact);
     void OpenWebsite(IDirectoryWebsite site);
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    std::shared_ptr<IDirectoryEntry> currentContact() const;
+
     enKind mKind;
+    QAction* mSendMail = nullptr;
     QPointer<IDirectory> mDirectory;
     bool mAutoUpdate = false;
     std::vector<std::shared_ptr<IDirectoryEntry>> mContacts;

@@ -343,6 +343,11 @@ void frmMain::buildTabArea()
         if (c)
             DebugTrace("Open contact " + c->DisplayName() + ": no contact windows in this build");
     });
+    connect(DirectoryContactsList, &uDirectoryList::SendMail, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
+        const QString address = DirectoryListsFN::MailAddress(c.get());
+        if (!address.isEmpty())
+            platform::Ui().OpenUrl(QUrl("mailto:" + address));
+    });
     connect(DirectoryWebsitesList, &uDirectoryList::OpenWebsite, this, [](const IDirectoryWebsite& site) {
         DebugTrace("Open web site " + site.Address() + ": no web windows in this build");
     });

@@ -427,6 +427,43 @@ TEST(MainWindow, TabStripClicksSwitchPagesAndOnlyTheShownListUpdates)
     }
     EXPECT_EQ(w.DirectoryContactsList->ListCount(), 2) << "loaded on its first visit";
     EXPECT_EQ(w.DirectoryContactsList->topLevelItem(0)->text(2), "studio@example.org") << "first address that is set";
+
+    // Mailing a contact opens a new message at its first address that is set.
+    t.clickTab(2);
+    QTreeWidget* list = w.DirectoryContactsList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    w.DirectoryContactsList->SendMailEntry()->trigger();
+    ASSERT_EQ(t.root.Ui().Records().back().kind, "OpenUrl");
+    EXPECT_EQ(t.root.Ui().Records().back().text, "mailto:limited@example.org");
+}
+
+TEST(MainWindow, LogInAsADifferentUserAsksAgainAndEndsTheProgramWhenNobodyLogsIn)
+{
+    {
+        MainWindow t;
+        auto limited = t.dir->EntryByLoginName("limited");
+        ASSERT_TRUE(limited->SetPassword("secret"));
+        ASSERT_TRUE(t.dir->SaveEntry(limited->Reference(), *limited));
+        t.start("studio");
+        t.w->Entry("mnuAdvertsSend")->trigger();
+        t.root.Ui().QueueInput(QString("limited"));
+        t.root.Ui().QueueInput(QString("secret"));
+        t.w->Entry("mnuLogin")->trigger();
+        ASSERT_TRUE(t.dir->CurrentUser());
+        EXPECT_EQ(t.dir->CurrentUser()->LoginName(), "limited");
+        EXPECT_TRUE(t.childWindows().isEmpty()) << "the schedule window closed first";
+        EXPECT_TRUE(t.w->treeAdverts->isVisibleTo(t.w.get())) << "the database is still open";
+        EXPECT_FALSE(t.w->mnuSettings->isEnabled()) << "the new user's rights";
+        EXPECT_FALSE(t.w->IsUnloaded());
+    }
+    {
+        MainWindow t;
+        t.start("studio");
+        t.root.Ui().QueueInput(std::nullopt);
+        t.root.Ui().QueueInput(std::nullopt);
+        t.w->Entry("mnuLogin")->trigger();
+        EXPECT_TRUE(t.w->IsUnloaded()) << "nobody logged in: the program shuts down";
+    }
 }
 
 TEST(MainWindow, ColourChangesRecolourEverySkinnedPart)
