@@ -704,7 +704,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    gMainClientRect = {0, 0, Twips::FromPixelsX(width()), Twips::FromPixelsY(height())};
+    // The client area, where the child windows are placed.
+    const QWidget* inner = MDIClient ? static_cast<QWidget*>(MDIClient) : this;
+    gMainClientRect = {0, 0, Twips::FromPixelsX(inner->width()), Twips::FromPixelsY(inner->height())};
 }
 
 bool frmMain::layoutPaused() const
