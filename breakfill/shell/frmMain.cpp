@@ -53,6 +53,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
@@ -1069,7 +1070,7 @@ void frmMain::compactAnyDatabase()
     if (chosen.isEmpty())
         return;
     const QString path = chosen.first();
-    const QString own = g.gDirectory ? g.gDirectory->DatabaseFolder() + "/Directory.mdb" : QString();
+    const QString own = g.gDirectory ? g.gDirectory->ContactsDatabase().databaseName() : QString();
     if (!own.isEmpty() && QFileInfo(path).absoluteFilePath().compare(QFileInfo(own).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
         platform::Ui().MsgBox(MainMenusFN::CompactDirectoryRefusal, platform::vbExclamation, StartupFN::ProgramTitle);
         return;

@@ -490,3 +490,33 @@ TEST(MainWindow, ColourChangesRecolourEverySkinnedPart)
     const QImage shot = w.MDIClient->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(2, 2), main);
 }
+
+TEST(MainWindow, CompactingRefusesTheDirectoryAndEmptyFilesAndAsksFirst)
+{
+    MainWindow t;
+    t.start("studio");
+    const QString directoryFile = t.dir->ContactsDatabase().databaseName();
+    const QString empty = t.root.File("empty.mdb");
+    ASSERT_TRUE(bftest::WriteFile(empty, {}));
+    const QString station =
+        Globals().gPlayoutSystem->DataPath(IPlayoutSystem::pdpStationDatabases) + "/Studio.mdb";
+    struct Case {
+        QStringList chosen;
+        QString message;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{directoryFile.toUpper()}, "You cannot use this utility to Compact or Repair the Velmora Directory"},
+        {{empty}, "That is not a valid database file and cannot be compacted or repaired"},
+        {{station}, "Are you sure you want to compact this database?\n\n" + station},
+    };
+    for (const Case& c : cases) {
+        const size_t before = t.root.Ui().Messages().size();
+        t.root.Ui().QueueFiles(c.chosen);
+        t.root.Ui().QueueAnswer(platform::vbNo);
+        t.w->Entry("mnuCompactAnyDatabase")->trigger();
+        const QStringList messages = t.root.Ui().Messages().mid(int(before));
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.chosen.value(0).toStdString();
+    }
+    EXPECT_EQ(t.root.Ui().Records().back().style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+}
