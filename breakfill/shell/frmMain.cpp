@@ -1326,11 +1326,14 @@ void frmMain::clsRenderer_FactorsChanged()
     DirectoryWebsitesList->SetColours(inner, text);
     setBack(lblAudioOptionsDesc, inner);
     setText(lblAudioOptionsDesc, text);
-    // The trees sit on the pages: the same inner colour.
+    // The trees sit on the pages: the same inner colour, and nodes that cannot open yet in the
+    // light colour so the ones that can stand out.
     for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
         QPalette p = tree->palette();
         p.setColor(QPalette::Base, cGeneralFunctions::ToQColor(inner));
-        p.setColor(QPalette::Text, cGeneralFunctions::ToQColor(text));
+        p.setColor(QPalette::Active, QPalette::Text, cGeneralFunctions::ToQColor(quint32(clsRenderer->InnerTextColour())));
+        p.setColor(QPalette::Inactive, QPalette::Text, cGeneralFunctions::ToQColor(quint32(clsRenderer->InnerTextColour())));
+        p.setColor(QPalette::Disabled, QPalette::Text, cGeneralFunctions::ToQColor(quint32(clsRenderer->LightColour())));
         tree->setPalette(p);
     }
     mLogo = MainPictures::Logo(main, text);
