@@ -14,6 +14,7 @@
 #include "controls/render/uTabStrip.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabaseInfo.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -519,4 +520,25 @@ TEST(MainWindow, CompactingRefusesTheDirectoryAndEmptyFilesAndAsksFirst)
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.chosen.value(0).toStdString();
     }
     EXPECT_EQ(t.root.Ui().Records().back().style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+}
+
+TEST(MainWindow, LoadSettingsAlignsTheAudioFormatOnlyWhenAskedAndRebuildsBothTrees)
+{
+    for (const bool match : {false, true}) {
+        MainWindow t;
+        auto audio = std::make_shared<platform::SqlitePlayoutSystemAudio>(t.root.File("Audiowall"), true);
+        auto settings = std::make_shared<IAudioSettings>();
+        settings->SetMatchAudiowallFormat(match);
+        settings->DefaultAudioFormat().SetSampleRate(22050);
+        audio->SetAudioSettings(settings);
+        audio->AudiowallSettings().AudioFormat().SetSampleRate(48000);
+        Globals().gPlayoutSystemAudio = audio;
+        t.w->treeAdverts->clear();
+        t.w->treeAudio->clear();
+        t.w->LoadSettings();
+        EXPECT_EQ(settings->DefaultAudioFormat().SampleRate(), match ? 48000 : 22050) << match;
+        EXPECT_EQ(t.w->treeAdverts->topLevelItemCount(), 1) << match;
+        EXPECT_EQ(t.w->treeAudio->topLevelItem(0)->text(0), "Audio Options:") << match;
+        EXPECT_FALSE(t.w->dockPlayers->isVisibleTo(t.w.get())) << "no audio engine players";
+    }
 }
