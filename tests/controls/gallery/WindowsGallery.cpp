@@ -8,6 +8,7 @@
 #include "breakfill/shell/frmDatePicker.h"
 #include "breakfill/shell/frmDateRangePicker.h"
 #include "breakfill/shell/frmSystemInformation.h"
+#include "breakfill/scheduling/frmSchedule.h"
 #include "breakfill/shell/AboutFN.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uPanel.h"
@@ -85,6 +86,7 @@ std::vector<Shot> Shots(const QString& settingsFile)
         {"frmDatePicker-hour.png", [] { return datePicker(3); }},
         {"frmDatePicker-minutes.png", [] { return datePicker(7); }},
         {"frmDateRangePicker.png", [] { return std::make_unique<frmDateRangePicker>(); }},
+        {"frmSchedule.png", [] { return std::make_unique<frmSchedule>(); }},
         {"frmGoodInputBox-text.png", [] { return inputBox(0); }},
         {"frmGoodInputBox-sorted.png", [] { return inputBox(1); }},
         {"frmGoodInputBox-list.png", [] { return inputBox(2); }},
