@@ -542,3 +542,23 @@ TEST(MainWindow, LoadSettingsAlignsTheAudioFormatOnlyWhenAskedAndRebuildsBothTre
         EXPECT_FALSE(t.w->dockPlayers->isVisibleTo(t.w.get())) << "no audio engine players";
     }
 }
+
+TEST(MainWindow, ASuspendedLayoutLeavesTheTabAreaUntilTheNextResize)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    w.resize(900, 600);
+    QCoreApplication::processEvents();
+    const QRect laidOut = w.picAdverts->geometry();
+    w.LayoutSuspended = true;
+    w.resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.picAdverts->geometry(), laidOut) << "not laid out while suspended";
+    w.LayoutSuspended = false;
+    w.resize(900, 720);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.picAdverts->height() * 15,
+              frmMainLayout::ComputeTabArea(frmMainLayout::TabAreaWidth, w.picMainTabs->height() * 15).Page.Height);
+    EXPECT_GT(w.picAdverts->height(), laidOut.height());
+}
