@@ -12,7 +12,8 @@ function(bf_subdirs)
 endfunction()
 
 # bf_library(<name> [STATIC] DIRS <folders...> [DEPS <targets...>] [EXCLUDE <regex>])
-# One shared library from every source below the folders (relative to the calling CMakeLists).
+# One shared library from every source below the folders (relative to the calling CMakeLists);
+# EXCLUDE is matched against each source's path relative to the calling folder.
 function(bf_library name)
   cmake_parse_arguments(A "STATIC" "EXCLUDE" "DIRS;DEPS" ${ARGN})
   set(srcs)
@@ -24,7 +25,16 @@ function(bf_library name)
     list(APPEND srcs ${found})
   endforeach()
   if(A_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
+    # Matched against the path below the calling folder, so the checkout's own path
+    # never decides what is built.
+    set(kept)
+    foreach(src IN LISTS srcs)
+      file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+      if(NOT rel MATCHES "${A_EXCLUDE}")
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set(srcs ${kept})
   endif()
   if(A_STATIC)
     add_library(${name} STATIC ${srcs})

@@ -17,7 +17,7 @@ PACKAGES=(
   # server database for the server-database tests
   postgresql postgresql-client
   # stable font metrics, screenshots, PDF checks
-  fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils
+  fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils xdotool
   # SQLite shell for inspecting station databases
   sqlite3
 )

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Starts CorvaneBreakfill4 under Xvfb on a fresh temporary data root (one station database,
-# the account's directory user made by the first start) and saves a screenshot of the
-# screen once the main window is up.
+# the account's directory user made by the first start) and saves two screenshots once the
+# main window is up: the adverts page as the first start leaves it, and the audio page after
+# a click on its tab ("-audio" before the extension).
 #   bash tests/screenshot-main-window.sh [out.png]     (BUILD_DIR defaults to build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=${1:-main-window.png}
+OUT_AUDIO="${OUT%.png}-audio.png"
 PROGRAM="$BUILD_DIR/bin/CorvaneBreakfill4"
 ADMIN="$BUILD_DIR/bin/breakfill-admin"
 for f in "$PROGRAM" "$ADMIN"; do
   [ -x "$f" ] || { echo "missing $f: build first (bash scripts/build.sh)" >&2; exit 2; }
 done
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed (scripts/install-deps.sh)" >&2; exit 2; }
+command -v xdotool >/dev/null || { echo "xdotool is not installed (scripts/install-deps.sh)" >&2; exit 2; }
 
 WORK=$(mktemp -d)
 XVFB_PID=""
@@ -53,7 +56,8 @@ done
 sleep 0.5
 
 # Xvfb keeps its screen as an XWD file: turn it into a PNG.
-python3 - "$WORK/fb/Xvfb_screen0" "$OUT" <<'PY'
+shot() {
+python3 - "$WORK/fb/Xvfb_screen0" "$1" <<'PY'
 import struct, sys, zlib
 src, dst = sys.argv[1], sys.argv[2]
 data = open(src, "rb").read()
@@ -77,4 +81,19 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, heigh
 png += chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b"")
 open(dst, "wb").write(png)
 PY
-echo "saved $OUT"
+}
+shot "$OUT"
+
+# The audio page: a click on the third tab of the strip down the window's left edge.
+export DISPLAY=":$DISPLAY_NUMBER"
+WINDOW=$(xdotool search --onlyvisible --name "Velmora Corvane Breakfill" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+MENU=$(( 22 ))
+PLAYERS=$(( 120 ))
+STRIP=$(( HEIGHT - MENU - PLAYERS ))
+xdotool mousemove --window "$WINDOW" 8 $(( MENU + STRIP * 5 / 8 )) click 1
+sleep 1
+xdotool mousemove --window "$WINDOW" $(( WIDTH - 40 )) $(( HEIGHT / 2 ))
+sleep 0.5
+shot "$OUT_AUDIO"
+echo "saved $OUT and $OUT_AUDIO"

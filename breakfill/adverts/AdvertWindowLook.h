@@ -13,12 +13,12 @@ namespace AdvertWindowLook {
 
 // Names the control, gives it its parent and, when the table has it, its place.
 template <class W, std::size_t N>
-W* Place(QWidget* parent, const Twips::Rect (&table)[N], const char* name, W* control)
+W* Place(QWidget* parent, const Twips::tyPlace (&table)[N], const char* name, W* control)
 {
     control->setParent(parent);
     control->setObjectName(QString::fromLatin1(name));
-    if (const Twips::Rect* r = Twips::Find(table, name))
-        control->setGeometry(Twips::ToPixels(*r));
+    if (const Twips::tyPlace* r = Twips::Find(table, name))
+        control->setGeometry(Twips::Rect(*r));
     return control;
 }
 

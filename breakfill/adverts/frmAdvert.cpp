@@ -416,15 +416,15 @@ void frmAdvert::layOutGrids()
         grdCollisions->setRowHidden(r, !mCollisions.RowShown(r));
         shown += mCollisions.RowShown(r) ? 1 : 0;
     }
-    const qint32 gridWidth = Find("grdCollisions")->width;
-    const bool allVisible = (shown + 1) * kCollisionRow <= Find("grdCollisions")->height;
+    const qint32 gridWidth = Find("grdCollisions")->Width;
+    const bool allVisible = (shown + 1) * kCollisionRow <= Find("grdCollisions")->Height;
     grdCollisions->setColumnWidth(0, Twips::ToPixelsX(CollisionNameWidth(gridWidth, allVisible)));
     grdCollisions->setColumnWidth(1, Twips::ToPixelsX(kTickColumn));
     grdCollisions->setColumnWidth(2, Twips::ToPixelsX(kTickColumn));
     grdCollisions->setCurrentIndex(mCollisions.index(0, 1));
 
     // Schedule history grid.
-    const qint32 logWidth = Find("grdLog")->width;
+    const qint32 logWidth = Find("grdLog")->Width;
     grdLog->setColumnWidth(0, Twips::ToPixelsX(HistoryDateWidth(logWidth)));
     for (int c = 1; c <= 24; ++c)
         grdLog->setColumnWidth(c, Twips::ToPixelsX(HistoryHourWidth(logWidth)));

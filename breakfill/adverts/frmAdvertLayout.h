@@ -8,7 +8,7 @@ namespace frmAdvertLayout {
 constexpr qint32 kInnerWidth = 10080;
 constexpr qint32 kInnerHeight = 8220;
 
-constexpr Twips::Rect kControls[] = {
+constexpr Twips::tyPlace kControls[] = {
     // window
     {"tbsGeneral", 120, 90, 9840, 2760},
     {"tbsDetails", 120, 2940, 9840, 4680},
@@ -75,7 +75,7 @@ constexpr Twips::Rect kControls[] = {
     {"gridWeek", 120, 1380, 9420, 2490},
 };
 
-inline const Twips::Rect* Find(const char* name) { return Twips::Find(kControls, name); }
+inline const Twips::tyPlace* Find(const char* name) { return Twips::Find(kControls, name); }
 
 // Week grid columns and rows.
 constexpr qint32 kWeekDayColumn = 500;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr Twips::Rect kControls[] = {
+constexpr Twips::tyPlace kControls[] = {
     {"lblDescription", 120, 120, 5280, 285},
     {"lstCarts", 120, 480, 5280, 3600},
     {"cmdOK", 2880, 4200, 1200, 375},
@@ -32,8 +32,8 @@ frmCartChooser::frmCartChooser(QWidget* parent) : QDialog(parent)
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     QWidget* controls[] = {lblDescription, lstCarts, cmdOK, cmdCancel};
     for (int i = 0; i < 4; ++i) {
-        controls[i]->setObjectName(QString::fromLatin1(kControls[i].name));
-        controls[i]->setGeometry(Twips::ToPixels(kControls[i]));
+        controls[i]->setObjectName(QString::fromLatin1(kControls[i].Name));
+        controls[i]->setGeometry(Twips::Rect(kControls[i]));
     }
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] {

@@ -103,7 +103,7 @@ void frmDatabaseSettings::setUpGrid(uAdvertGrid* grid)
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setColumnWidth(0, Twips::ToPixelsX(frmDatabaseSettingsLayout::kNumberColumn));
     grid->setColumnWidth(1, Twips::ToPixelsX(frmDatabaseSettingsLayout::NameColumnWidth(
-                                frmDatabaseSettingsLayout::Find("grdCategories")->width)));
+                                frmDatabaseSettingsLayout::Find("grdCategories")->Width)));
 }
 
 void frmDatabaseSettings::Fill(const cAdvertDatabase& database) { mModel.Read(database); }

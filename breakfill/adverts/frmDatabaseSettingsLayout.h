@@ -10,7 +10,7 @@ constexpr qint32 kInnerWidth = 6240;
 constexpr qint32 kInnerHeight = 6060;
 constexpr qint32 kNumberColumn = 500;
 
-constexpr Twips::Rect kControls[] = {
+constexpr Twips::tyPlace kControls[] = {
     {"tbsOptions", 120, 120, 6000, 5280},
     {"cmdOK", 3600, 5550, 1200, 375},
     {"cmdCancel", 4920, 5550, 1200, 375},
@@ -25,7 +25,7 @@ constexpr Twips::Rect kControls[] = {
     {"grdCollisions", 0, 0, 5400, 4140},
 };
 
-inline const Twips::Rect* Find(const char* name) { return Twips::Find(kControls, name); }
+inline const Twips::tyPlace* Find(const char* name) { return Twips::Find(kControls, name); }
 
 // The name column fills the grid less the number column and the scroll bar's room.
 constexpr qint32 NameColumnWidth(qint32 gridWidth) { return gridWidth - 225 - kNumberColumn; }

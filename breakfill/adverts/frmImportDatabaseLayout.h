@@ -8,7 +8,7 @@ namespace frmImportDatabaseLayout {
 constexpr qint32 kInnerWidth = 6840;
 constexpr qint32 kInnerHeight = 5520;
 
-constexpr Twips::Rect kControls[] = {
+constexpr Twips::tyPlace kControls[] = {
     {"fraSourceDetails", 120, 90, 6600, 1380},
     {"lblImportFromTypeDesc", 120, 345, 1500, 285},
     {"comboSourceType", 1680, 300, 4740, 330},
@@ -24,6 +24,6 @@ constexpr Twips::Rect kControls[] = {
     {"cmdImport", 3960, 4560, 2760, 405},
 };
 
-inline const Twips::Rect* Find(const char* name) { return Twips::Find(kControls, name); }
+inline const Twips::tyPlace* Find(const char* name) { return Twips::Find(kControls, name); }
 
 } // namespace frmImportDatabaseLayout

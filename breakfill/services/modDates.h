@@ -21,7 +21,7 @@ tyDateTime LogTimeToDateTime(qint32 Value);
 // A date literal: '20260105 09:07:03' for a server, #Jan 5 2026 09:07:03# for a file database.
 QString FormatSQLDate(double Value, bool IsServer);
 // Text for inside an SQL string literal or LIKE pattern: quotes doubled; "%" and "_"
-// bracketed by dialect. Only for the LIKE patterns and literals the design builds;
+// bracketed by dialect. Only for the LIKE patterns and literals the program builds;
 // values of queries are bound as parameters.
 QString EscapeSQLText(const QString& Text, bool IsServer, bool EscapeUnderscore);
 

@@ -60,7 +60,7 @@ QString chooseFolder()
             return fromRegistry;
         }
     }
-    // The design's drive of the Windows folder: here the data root.
+    // The drive of the Windows folder: here the data root.
     return withSlash(cFileFunctions::GetSystemDrive()) + "DebugFiles/";
 }
 

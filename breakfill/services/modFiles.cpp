@@ -142,7 +142,7 @@ void walk(const QString& folder, const QRegularExpression& pattern, bool include
 
 QRegularExpression wildcard(const QString& pattern)
 {
-    // "*.*" matches every name, with or without a point, as on the design's platform.
+    // "*.*" matches every name, with or without a point, as on Windows.
     if (pattern == "*.*" || pattern == "*")
         return QRegularExpression(".*", QRegularExpression::DotMatchesEverythingOption);
     return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),

@@ -42,7 +42,7 @@ qint32 RenameFile(const QString& Source, const QString& Destination);
 // callers (-1 the default).
 QString BrowseForFolder(QWidget* OwnerWindow, const QString& Title, const QString& StartFolder, qint32 Flags = -1);
 
-// The "temporary" mark (the design's file attribute &H100), kept by us per file.
+// The "temporary" mark (the Windows file attribute &H100), kept by us per file.
 bool ClearTemporaryFileAttribute(const QString& FileName);
 bool SetTemporaryFileAttribute(const QString& FileName);
 bool HasTemporaryFileAttribute(const QString& FileName);

@@ -20,4 +20,6 @@ bool Write(const QString& settingsFile, const StartupOptions& options);
 // only when the file was written. Returns the write's result.
 bool Save(const QString& settingsFile, const StartupOptions& options);
 
+constexpr const char* SaveFailed = "The start-up options could not be saved.";
+
 } // namespace BFSettingsFN

@@ -51,7 +51,7 @@ void NoteMessage(const QString& text);
 QString StopLine(int status);
 
 // True when the screen is at least 1000 pixels wide (the test is made in twips, in single
-// precision, as the design does).
+// precision, as the program always has).
 bool ScreenIsWideEnough(double screenWidthTwips, double twipsPerPixelX);
 
 // Nothing may be shown or waited for: "/SILENT" in any case, or "/QUIT" in upper case.

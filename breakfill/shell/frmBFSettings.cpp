@@ -1,93 +1,101 @@
 #include "breakfill/shell/frmBFSettings.h"
 
 #include "breakfill/shell/BFSettingsFN.h"
+#include "breakfill/shell/dialogs/DialogLook.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "breakfill/shell/frmBFSettingsLayout.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
+#include "platform/commonctl/uListSettings.h"
+#include "platform/ui/UiService.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QTabWidget>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
-namespace {
-constexpr int kKeyRole = Qt::UserRole + 1;
-}
 
 frmBFSettings::frmBFSettings(const QString& settingsFile, QWidget* parent) : QDialog(parent), mFile(settingsFile)
 {
     setObjectName("frmBFSettings");
     setWindowTitle("Corvane Breakfill Settings");
-    auto* layout = new QVBoxLayout(this);
-    auto* tbsSettings = new QTabWidget(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips::ToPixelsX(frmBFSettingsLayout::InnerWidth), Twips::ToPixelsY(frmBFSettingsLayout::InnerHeight));
+    cGraRendSvc renderers;
+    const auto renderer = renderers.DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
+
+    tbsSettings = new QTabWidget(this);
     auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    ctlGeneral = new QTreeWidget(page);
-    ctlGeneral->setHeaderHidden(true);
-    pageLayout->addWidget(ctlGeneral);
     tbsSettings->addTab(page, "General Options");
-    layout->addWidget(tbsSettings);
-    auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton("OK", this);
-    cmdCancel = new QPushButton("Cancel", this);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    frmOtherOptions = new QGroupBox("Other Options:", page);
+    ctlGeneral = new uListSettings(frmOtherOptions);
+    cmdOK = new uHoverButton(this);
+    cmdOK->SetCaption("OK");
+    cmdCancel = new uHoverButton(this);
+    cmdCancel->SetCaption("Cancel");
+    for (uHoverButton* b : {cmdOK, cmdCancel})
+        DialogLook::SkinButton(b, *renderer);
+    const std::pair<const char*, QWidget*> named[] = {{"tbsSettings", tbsSettings},
+                                                      {"frmOtherOptions", frmOtherOptions},
+                                                      {"ctlGeneral", ctlGeneral},
+                                                      {"cmdOK", cmdOK},
+                                                      {"cmdCancel", cmdCancel}};
+    for (const auto& [name, w] : named)
+        w->setObjectName(name);
+    for (const Twips::tyPlace& p : frmBFSettingsLayout::Places)
+        if (QWidget* w = findChild<QWidget*>(p.Name))
+            w->setGeometry(Twips::Rect(p));
 
-    ctlGeneral->clear();
-    auto* section = new QTreeWidgetItem(ctlGeneral, {"Breakfill startup options:"});
-    section->setData(0, kKeyRole, "STARTUP");
+    ctlGeneral->Clear();
+    ctlGeneral->AddGroup("STARTUP", "Breakfill startup options:");
     const BFSettingsFN::StartupOptions o = BFSettingsFN::Read(mFile);
-    const std::pair<const char*, std::pair<const char*, bool>> settings[] = {
-        {"Startup.AutoLogin", {"Attempt to Login to the 'Directory' with the Windows(TM) Login Name", o.AutoLogin}},
-        {"Startup.OpenPreviousDatabase", {"Open the last database that was used.", o.OpenPreviousDatabase}},
-    };
-    for (const auto& [key, entry] : settings) {
-        auto* it = new QTreeWidgetItem(section, {entry.first});
-        it->setData(0, kKeyRole, key);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(0, entry.second ? Qt::Checked : Qt::Unchecked);
-    }
-    ctlGeneral->expandAll();
-    cmdOK->setEnabled(false);
-    connect(ctlGeneral, &QTreeWidget::itemChanged, this, [this] { cmdOK->setEnabled(true); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmBFSettings::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmBFSettings::cmdCancel_Click);
-}
-
-QTreeWidgetItem* frmBFSettings::item(const QString& key) const
-{
-    QTreeWidgetItemIterator it(ctlGeneral);
-    for (; *it; ++it)
-        if ((*it)->data(0, kKeyRole).toString() == key)
-            return *it;
-    return nullptr;
+    ctlGeneral->AddCheckItem("Startup.AutoLogin", "Attempt to Login to the 'Directory' with the Windows(TM) Login Name",
+                             "STARTUP", o.AutoLogin);
+    ctlGeneral->AddCheckItem("Startup.OpenPreviousDatabase", "Open the last database that was used.", "STARTUP",
+                             o.OpenPreviousDatabase);
+    cmdOK->SetEnabled(false);
+    connect(ctlGeneral, &uListSettings::ValueChanged, this, [this] { cmdOK->SetEnabled(true); });
+    connect(cmdOK, &uHoverButton::Click, this, &frmBFSettings::cmdOK_Click);
+    connect(cmdCancel, &uHoverButton::Click, this, &frmBFSettings::cmdCancel_Click);
 }
 
 bool frmBFSettings::SettingValue(const QString& key) const
 {
-    const QTreeWidgetItem* it = item(key);
-    return it && it->checkState(0) == Qt::Checked;
+    return ctlGeneral->Exists(key) && !ctlGeneral->IsGroup(key) && ctlGeneral->Value(key);
 }
 
 void frmBFSettings::SetSettingValue(const QString& key, bool value)
 {
-    if (QTreeWidgetItem* it = item(key))
-        it->setCheckState(0, value ? Qt::Checked : Qt::Unchecked);
+    ctlGeneral->SetValue(key, value);
 }
 
 void frmBFSettings::cmdOK_Click()
 {
+    if (!cmdOK->isEnabled())
+        return;
     BFSettingsFN::StartupOptions o;
     o.AutoLogin = SettingValue("Startup.AutoLogin");
     o.OpenPreviousDatabase = SettingValue("Startup.OpenPreviousDatabase");
-    BFSettingsFN::Save(mFile, o);
+    if (!BFSettingsFN::Save(mFile, o)) {
+        // The window stays open, so nothing chosen is lost.
+        platform::Ui().MsgBox(BFSettingsFN::SaveFailed, platform::vbExclamation, QString());
+        return;
+    }
     accept();
 }
 
 void frmBFSettings::cmdCancel_Click()
 {
     reject();
+}
+
+void frmBFSettings::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        cmdCancel->AccessKeyPress(27);
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmBFSettings::Display(const QString& settingsFile, QWidget* parent)

@@ -3,9 +3,10 @@
 #include <QDialog>
 #include <QString>
 
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QGroupBox;
+class QTabWidget;
+class uHoverButton;
+class uListSettings;
 
 // The program's settings window: the two start-up options of "Settings.ini".
 class frmBFSettings : public QDialog {
@@ -13,9 +14,11 @@ class frmBFSettings : public QDialog {
 public:
     explicit frmBFSettings(const QString& settingsFile, QWidget* parent = nullptr);
 
-    QTreeWidget* ctlGeneral;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    QTabWidget* tbsSettings = nullptr;
+    QGroupBox* frmOtherOptions = nullptr;
+    uListSettings* ctlGeneral = nullptr;
+    uHoverButton* cmdOK = nullptr;
+    uHoverButton* cmdCancel = nullptr;
 
     // A setting of ctlGeneral by key ("Startup.AutoLogin"); false for an unknown key.
     bool SettingValue(const QString& key) const;
@@ -28,7 +31,9 @@ public slots:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
-    QTreeWidgetItem* item(const QString& key) const;
     QString mFile;
 };

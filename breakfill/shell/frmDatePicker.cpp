@@ -1,23 +1,27 @@
 #include "breakfill/shell/frmDatePicker.h"
 
 #include "breakfill/shell/StartupFN.h"
+#include "breakfill/shell/dialogs/DialogLook.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "breakfill/shell/frmDatePickerLayout.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
+#include "controls/render/uPanel.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
+#include <QKeyEvent>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace DatePickerFN {
@@ -105,14 +109,19 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmDatePicker");
     setWindowTitle("Select Date");
-    auto* outer = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    dtMonth = new QCalendarWidget(this);
-    row->addWidget(dtMonth);
-    picTime = new QWidget(this);
-    auto* grid = new QGridLayout(picTime);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    pnlOuter = new uPanel(this);
+    pnlInner = new uPanel(pnlOuter);
+    for (uPanel* p : {pnlOuter, pnlInner}) {
+        p->SetOLEDropMode(0);
+        p->SetCaption(QString());
+    }
+    pnlInner->SetValue(1);
+    dtMonth = new QCalendarWidget(pnlInner);
+    picTime = new QWidget(pnlInner);
     txtDate = new QLineEdit("12 Dec 2010", picTime);
     lblDay = new QLabel("Wed", picTime);
+    lblDay->setAlignment(Qt::AlignCenter);
     txtHours = new QLineEdit("12", picTime);
     txtMinutes = new QLineEdit("00", picTime);
     for (QLineEdit* e : {txtHours, txtMinutes}) {
@@ -120,37 +129,66 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
         e->setAlignment(Qt::AlignCenter);
         e->setValidator(new QIntValidator(0, 99, e)); // digits only, as the numeric key filter lets through
     }
-    cmdHourUp = new QPushButton("+", picTime);
-    cmdHourDown = new QPushButton("-", picTime);
-    cmdMinuteUp = new QPushButton("+", picTime);
-    cmdMinuteDown = new QPushButton("-", picTime);
+    lblColon = new QLabel(":", picTime);
+    lblColon->setAlignment(Qt::AlignCenter);
+    auto stepButton = [this](const char* caption) {
+        auto* b = new uPanel(picTime);
+        b->SetStyle(p3sButton);
+        b->SetCaption(caption);
+        b->SetOLEDropMode(0);
+        return b;
+    };
+    cmdHourUp = stepButton("+");
+    cmdHourDown = stepButton("-");
+    cmdMinuteUp = stepButton("+");
+    cmdMinuteDown = stepButton("-");
+    lblBreakfast = new QLabel("Breakfast", picTime);
+    lblDrive = new QLabel("DriveTime", picTime);
+    lblDrive->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     scrollHours = new QScrollBar(Qt::Horizontal, picTime);
     scrollHours->setRange(0, 23);
-    grid->addWidget(txtDate, 0, 0, 1, 4);
-    grid->addWidget(lblDay, 0, 4);
-    grid->addWidget(cmdHourDown, 1, 0);
-    grid->addWidget(txtHours, 1, 1);
-    grid->addWidget(new QLabel(":", picTime), 1, 2);
-    grid->addWidget(txtMinutes, 1, 3);
-    grid->addWidget(cmdMinuteDown, 1, 4);
-    grid->addWidget(cmdHourUp, 2, 0);
-    grid->addWidget(cmdMinuteUp, 2, 4);
-    grid->addWidget(new QLabel("Breakfast", picTime), 3, 0, 1, 2);
-    grid->addWidget(new QLabel("DriveTime", picTime), 3, 3, 1, 2);
-    grid->addWidget(scrollHours, 4, 0, 1, 5);
-    row->addWidget(picTime);
-    outer->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton("Cancel", this);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
+    cmdOK = new uHoverButton(this);
+    cmdOK->SetCaption("OK");
+    cmdCancel = new uHoverButton(this);
+    cmdCancel->SetCaption("Cancel");
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmDatePicker::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmDatePicker::cmdCancel_Click);
+    const std::pair<const char*, QWidget*> named[] = {
+        {"pnlOuter", pnlOuter},       {"pnlInner", pnlInner},       {"dtMonth", dtMonth},
+        {"picTime", picTime},         {"txtDate", txtDate},         {"lblDay", lblDay},
+        {"cmdHourUp", cmdHourUp},     {"txtHours", txtHours},       {"lblColon", lblColon},
+        {"txtMinutes", txtMinutes},   {"cmdMinuteUp", cmdMinuteUp}, {"cmdHourDown", cmdHourDown},
+        {"cmdMinuteDown", cmdMinuteDown}, {"lblBreakfast", lblBreakfast}, {"lblDrive", lblDrive},
+        {"scrollHours", scrollHours}, {"cmdOK", cmdOK},             {"cmdCancel", cmdCancel}};
+    for (const auto& [name, w] : named)
+        w->setObjectName(name);
+    for (const Twips::tyPlace& p : frmDatePickerLayout::TimePlaces)
+        if (QWidget* w = picTime->findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly))
+            w->setGeometry(Twips::Rect(p));
+    // The month view never smaller than it needs in the font of the day.
+    QRect month = Twips::Rect(frmDatePickerLayout::Month);
+    month.setSize(month.size().expandedTo(dtMonth->sizeHint()));
+    dtMonth->setGeometry(month);
+    QRect time = Twips::Rect(frmDatePickerLayout::Time);
+    time.moveLeft(month.right() + 1 + Twips::ToPixelsX(120));
+    time.setHeight(std::max(time.height(), month.height()));
+    picTime->setGeometry(time);
+    for (uHoverButton* b : {cmdOK, cmdCancel})
+        b->resize(Twips::ToPixelsX(frmDatePickerLayout::ButtonWidth), Twips::ToPixelsY(frmDatePickerLayout::ButtonHeight));
+
+    // Colours from the outer panel's renderer.
+    const auto renderer = pnlOuter->GraphicsRenderer();
+    DialogLook::Fill(this, renderer->LightColour(), renderer->TextColour());
+    DialogLook::Fill(picTime, renderer->InnerColour(), renderer->InnerTextColour());
+    for (QLabel* l : {lblColon, lblBreakfast, lblDrive})
+        DialogLook::Fill(l, renderer->InnerColour(), renderer->InnerTextColour());
+    QPalette bar = scrollHours->palette();
+    bar.setColor(QPalette::Button, cGeneralFunctions::ToQColor(cGeneralFunctions::OleColourToRGB(quint32(renderer->MainColour()))));
+    scrollHours->setPalette(bar);
+    for (uHoverButton* b : {cmdOK, cmdCancel})
+        DialogLook::SkinButton(b, *renderer);
+
+    connect(cmdOK, &uHoverButton::Click, this, &frmDatePicker::cmdOK_Click);
+    connect(cmdCancel, &uHoverButton::Click, this, &frmDatePicker::cmdCancel_Click);
     connect(dtMonth, &QCalendarWidget::clicked, this, &frmDatePicker::dtMonth_DateClick);
     connect(dtMonth, &QCalendarWidget::activated, this, [this](const QDate& d) {
         dtMonth_DateClick(d);
@@ -177,13 +215,13 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
         txtHours->setText(QString("%1").arg(v, 2, 10, QChar('0')));
         mSettingHours = false;
     });
-    connect(cmdHourUp, &QPushButton::clicked, this,
+    connect(cmdHourUp, &uPanel::Click, this,
             [this] { txtHours->setText(DatePickerFN::SteppedText(txtHours->text(), 1, 23)); });
-    connect(cmdHourDown, &QPushButton::clicked, this,
+    connect(cmdHourDown, &uPanel::Click, this,
             [this] { txtHours->setText(DatePickerFN::SteppedText(txtHours->text(), -1, 23)); });
-    connect(cmdMinuteUp, &QPushButton::clicked, this,
+    connect(cmdMinuteUp, &uPanel::Click, this,
             [this] { txtMinutes->setText(DatePickerFN::SteppedText(txtMinutes->text(), 1, 59)); });
-    connect(cmdMinuteDown, &QPushButton::clicked, this,
+    connect(cmdMinuteDown, &uPanel::Click, this,
             [this] { txtMinutes->setText(DatePickerFN::SteppedText(txtMinutes->text(), -1, 59)); });
 }
 
@@ -197,6 +235,9 @@ void frmDatePicker::Setup(const tyDateTime& start, qint32 options)
     cmdMinuteUp->setVisible(minutes);
     cmdMinuteDown->setVisible(minutes);
     txtMinutes->setReadOnly(!minutes);
+    QPalette minutePalette = txtMinutes->palette();
+    minutePalette.setColor(QPalette::Base, QApplication::palette().color(minutes ? QPalette::Base : QPalette::Button));
+    txtMinutes->setPalette(minutePalette);
     QDate day;
     QString hours, mins;
     DatePickerFN::StartingTexts(start, day, hours, mins);
@@ -205,7 +246,25 @@ void frmDatePicker::Setup(const tyDateTime& start, qint32 options)
     txtHours->setText(hours);
     txtMinutes->setText(mins);
     dtMonth_DateClick(dtMonth->selectedDate());
-    adjustSize();
+    layoutForOptions(time);
+}
+
+void frmDatePicker::layoutForOptions(bool time)
+{
+    const QRect month = dtMonth->geometry();
+    const int right = time ? picTime->geometry().right() + 1 + Twips::ToPixelsX(180)
+                           : month.width() + 2 * month.left();
+    const int innerHeight = month.bottom() + 1 + Twips::ToPixelsY(120);
+    pnlInner->setGeometry(Twips::Rect(frmDatePickerLayout::Inner).left(), Twips::Rect(frmDatePickerLayout::Inner).top(),
+                          right, innerHeight);
+    const QRect outer(Twips::Rect(frmDatePickerLayout::Outer).topLeft(),
+                      QSize(pnlInner->width() + Twips::ToPixelsX(360), pnlInner->height() + Twips::ToPixelsY(360)));
+    pnlOuter->setGeometry(outer);
+    const int width = outer.width() + 2 * outer.left();
+    const int top = outer.bottom() + 1 + Twips::ToPixelsY(120);
+    cmdCancel->move(width - Twips::ToPixelsX(240) - cmdCancel->width(), top);
+    cmdOK->move(cmdCancel->x() - Twips::ToPixelsX(120) - cmdOK->width(), top);
+    setFixedSize(width, top + cmdOK->height() + Twips::ToPixelsY(120));
 }
 
 tyDateTime frmDatePicker::Answer() const
@@ -278,6 +337,16 @@ void frmDatePicker::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     cmdCancel_Click();
+}
+
+void frmDatePicker::keyPressEvent(QKeyEvent* e)
+{
+    // OK is the default button; Escape cancels through reject().
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        cmdOK->AccessKeyPress(13);
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 tyDateTime frmDatePicker::SelectDate(const tyDateTime& Start, qint32 Options, QWidget* parent)

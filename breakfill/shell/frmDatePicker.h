@@ -9,7 +9,8 @@
 class QCalendarWidget;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class uHoverButton;
+class uPanel;
 class QScrollBar;
 class QWidget;
 
@@ -46,19 +47,24 @@ public:
     // The chosen date and time; Date 0 and Time 0 when cancelled.
     static tyDateTime SelectDate(const tyDateTime& Start, qint32 Options, QWidget* parent = nullptr);
 
-    QCalendarWidget* dtMonth;
-    QWidget* picTime;
-    QLineEdit* txtDate;
-    QLabel* lblDay;
-    QLineEdit* txtHours;
-    QLineEdit* txtMinutes;
-    QPushButton* cmdHourUp;
-    QPushButton* cmdHourDown;
-    QPushButton* cmdMinuteUp;
-    QPushButton* cmdMinuteDown;
-    QScrollBar* scrollHours;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    uPanel* pnlOuter = nullptr;
+    uPanel* pnlInner = nullptr;
+    QCalendarWidget* dtMonth = nullptr;
+    QWidget* picTime = nullptr;
+    QLineEdit* txtDate = nullptr;
+    QLabel* lblDay = nullptr;
+    QLineEdit* txtHours = nullptr;
+    QLabel* lblColon = nullptr;
+    QLineEdit* txtMinutes = nullptr;
+    uPanel* cmdHourUp = nullptr;
+    uPanel* cmdHourDown = nullptr;
+    uPanel* cmdMinuteUp = nullptr;
+    uPanel* cmdMinuteDown = nullptr;
+    QLabel* lblBreakfast = nullptr;
+    QLabel* lblDrive = nullptr;
+    QScrollBar* scrollHours = nullptr;
+    uHoverButton* cmdOK = nullptr;
+    uHoverButton* cmdCancel = nullptr;
 
     void Setup(const tyDateTime& start, qint32 options);
     tyDateTime Answer() const;
@@ -77,8 +83,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void layoutForOptions(bool time);
     qint32 mOptions = 0;
     bool mAccepted = false;
     bool mSettingDate = false;

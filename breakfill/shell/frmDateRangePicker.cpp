@@ -1,30 +1,48 @@
 #include "breakfill/shell/frmDateRangePicker.h"
 
+#include "breakfill/shell/dialogs/DialogLook.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/render/Twips.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
 #include "controls/render/uDateRange.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QCloseEvent>
-#include <QPushButton>
+#include <QKeyEvent>
+#include <algorithm>
 
 namespace {
-int px(int twips) { return twips / 15; }
-}
+constexpr Twips::tyPlace RangePlace{"ctlDateRange", 120, 120, 4755, 1095};
+constexpr Twips::tyPlace OKPlace{"cmdOK", 2160, 0, 1215, 375};
+constexpr Twips::tyPlace CancelPlace{"cmdCancel", 3480, 0, 1215, 375};
+constexpr qint32 InnerWidth = 4995;
+} // namespace
 
 frmDateRangePicker::frmDateRangePicker(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmDateRangePicker");
     setWindowTitle("Get Date Range");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    cGraRendSvc renderers;
+    const auto renderer = renderers.DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
     ctlDateRange = new uDateRange(this);
-    ctlDateRange->setGeometry(px(120), px(120), px(4755), px(1095));
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdOK->resize(px(1215), px(375));
-    cmdCancel->resize(px(1215), px(375));
-    connect(cmdOK, &QPushButton::clicked, this, &frmDateRangePicker::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmDateRangePicker::cmdCancel_Click);
+    ctlDateRange->setObjectName(RangePlace.Name);
+    ctlDateRange->setGeometry(Twips::Rect(RangePlace));
+    ctlDateRange->SetBackColour(OLE_COLOR(renderer->MainColour()));
+    cmdOK = new uHoverButton(this);
+    cmdOK->SetCaption("OK");
+    cmdCancel = new uHoverButton(this);
+    cmdCancel->SetCaption("Cancel");
+    for (auto [b, place] : {std::pair{cmdOK, OKPlace}, std::pair{cmdCancel, CancelPlace}}) {
+        b->setObjectName(place.Name);
+        b->resize(Twips::Rect(place).size());
+        DialogLook::SkinButton(b, *renderer);
+    }
+    connect(cmdOK, &uHoverButton::Click, this, &frmDateRangePicker::cmdOK_Click);
+    connect(cmdCancel, &uHoverButton::Click, this, &frmDateRangePicker::cmdCancel_Click);
     connect(ctlDateRange, &uDateRange::Resize, this, &frmDateRangePicker::layoutButtons);
     ctlDateRange->SetEarliestDate(cTimeFunctions::MakeDateTime(1, 0));
     ctlDateRange->SetLatestDate(cTimeFunctions::MakeDateTime(55153, 0));
@@ -33,10 +51,24 @@ frmDateRangePicker::frmDateRangePicker(QWidget* parent) : QDialog(parent)
 
 void frmDateRangePicker::layoutButtons()
 {
-    const int top = ctlDateRange->geometry().bottom() + 1 + px(120);
-    cmdOK->move(px(2160), top);
-    cmdCancel->move(px(3480), top);
-    setFixedSize(px(4995), top + cmdOK->height() + px(120));
+    // The dialog grows with the control where the font needs a wider one; the buttons keep
+    // their distance from the right edge.
+    const int width = std::max(Twips::ToPixelsX(InnerWidth), ctlDateRange->geometry().right() + 1 + Twips::ToPixelsX(120));
+    const int fromRight = Twips::ToPixelsX(InnerWidth) - Twips::ToPixelsX(CancelPlace.Left);
+    const int top = ctlDateRange->geometry().bottom() + 1 + Twips::ToPixelsY(120);
+    cmdCancel->move(width - fromRight, top);
+    cmdOK->move(cmdCancel->x() - (Twips::ToPixelsX(CancelPlace.Left) - Twips::ToPixelsX(OKPlace.Left)), top);
+    setFixedSize(width, top + cmdOK->height() + Twips::ToPixelsY(120));
+}
+
+void frmDateRangePicker::keyPressEvent(QKeyEvent* e)
+{
+    // OK is the default button; Escape cancels through reject().
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        cmdOK->AccessKeyPress(13);
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmDateRangePicker::cmdOK_Click()

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QPushButton;
+class uHoverButton;
 class uDateRange;
 
 // The modal "Get Date Range" dialog around the date range control.
@@ -13,9 +13,9 @@ class frmDateRangePicker : public QDialog {
 public:
     explicit frmDateRangePicker(QWidget* parent = nullptr);
 
-    uDateRange* ctlDateRange;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    uDateRange* ctlDateRange = nullptr;
+    uHoverButton* cmdOK = nullptr;
+    uHoverButton* cmdCancel = nullptr;
     bool Cancelled() const { return mCancelled; }
 
     // True when the user confirmed with OK; Start and End then hold the confirmed range.
@@ -31,6 +31,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void layoutButtons();

@@ -11,8 +11,22 @@
 #include "breakfill/services/modUpdateInformation.h"
 #include "breakfill/shell/AudioPlayer_FN.h"
 #include "breakfill/shell/ColourPreferences.h"
+#include "breakfill/shell/DirectoryLists.h"
+#include "breakfill/shell/MainMenusFN.h"
+#include "breakfill/shell/MainPictures.h"
+#include "breakfill/shell/MainTreesFN.h"
 #include "breakfill/shell/StartupFN.h"
+#include "breakfill/shell/dialogs/modGoodInputBox.h"
+#include "breakfill/shell/frmMainLayout.h"
+#include "breakfill/reports/frmPrintPreview.h"
+#include "breakfill/scheduling/frmSchedule.h"
+#include "controls/render/uPanel.h"
+#include "controls/render/uTabStrip.h"
+#include "platform/audio/IAudioPlayers.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "breakfill/shell/frmAbout.h"
 #include "breakfill/shell/frmBFSettings.h"
+#include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
 #include "controls/render/cGraRendSvc.h"
@@ -26,14 +40,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
 #include <QScreen>
-#include <QTabWidget>
+#include <QSqlDatabase>
 #include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
 
 #if __has_include("breakfill/scheduling/ScheduleRun.h")
 #include "breakfill/scheduling/ScheduleRun.h"
@@ -72,7 +94,40 @@ QWidget* placeholderWindow(const QString& name, QWidget* parent)
     return w;
 }
 
+// Docked bars have no title bar of their own.
+QWidget* noTitleBar(QWidget* dock)
+{
+    auto* bar = new QWidget(dock);
+    bar->setFixedSize(0, 0);
+    return bar;
+}
+
 } // namespace
+
+// The client area: child windows over the painted background, drawn in one copy.
+class cMdiClient : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    void SetLogo(const QImage& logo)
+    {
+        mLogo = logo;
+        mBackground = {};
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (mBackground.size() != viewport()->size())
+            mBackground = MainPictures::Background(viewport()->size(), mLogo);
+        QPainter p(viewport());
+        p.drawImage(0, 0, mBackground);
+    }
+
+private:
+    QImage mLogo;
+    QImage mBackground;
+};
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -96,83 +151,271 @@ frmMain* frmMain::Default()
 
 void frmMain::buildWindow()
 {
-    mnuFile = menuBar()->addMenu("&File");
-    mnuChangeStationDatabase = mnuFile->addAction("Change Station Database...");
-    mnuStationDBSettings = mnuFile->addAction("Station Database Settings...");
-    mnuImportSep = mnuFile->addSeparator();
-    mnuFileImport = mnuFile->addAction("Import");
-    mnuImportDatabase = mnuFile->addAction("Import Adverts Database...");
-    mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction("E&xit");
-    mnuView = menuBar()->addMenu("&View");
-    mnuTools = menuBar()->addMenu("&Tools");
-    auto* settings = menuBar()->addMenu("&Settings");
-    mnuSettings = settings->menuAction();
-    mnuCorvaneSettings = settings->addAction("Breakfill Settings...");
-    mnuAudioSettings = settings->addAction("Audio Settings...");
-    mnuAWMaint = settings->addAction("Audiowall Maintenance...");
-    mnuDBMaint = settings->addAction("Database Maintenance...");
-    mnuDirectoryLog = settings->addAction("Directory Log...");
-    mnuDirectorySettings = settings->addAction("Directory Settings...");
-    mnuUsersChangePassword = settings->addAction("Change Password...");
-    mnuHelp = menuBar()->addMenu("&Help");
-    mnuHelpContents = mnuHelp->addAction("Contents");
-    mnuHelpSearch = mnuHelp->addAction("Search");
-    mnuHelpBar2 = mnuHelp->addSeparator();
-    mnuUpdateInfo = mnuHelp->addAction("Update Information");
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuCorvaneSettings, &QAction::triggered, this,
-            [this] { frmBFSettings::Display(StartupFN::SettingsFile(), this); });
-    connect(mnuChangeStationDatabase, &QAction::triggered, this, [this] {
-        if (CloseDBWindows())
-            OpenBFDatabase({}, true);
-    });
-
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    picPlayers = new QWidget(central);
-    picPlayers->setObjectName("picPlayers");
-    picPlayers->setMinimumHeight(48);
-    new QHBoxLayout(picPlayers);
-    picMainTabs = new QTabWidget(central);
-    picMainTabs->setObjectName("picMainTabs");
-    picAdverts = new QWidget;
-    auto* advertsLayout = new QVBoxLayout(picAdverts);
-    lblAdvertOptionsDesc = new QLabel("Advert options:", picAdverts);
-    lblOpenStationDatabase = new QLabel("Click here to Select Database", picAdverts);
-    lblOpenStationDatabase->setObjectName("lblOpenStationDatabase");
-    lblOpenStationDatabase->setCursor(Qt::PointingHandCursor);
-    lblOpenStationDatabase->installEventFilter(this);
-    treeAdverts = new QTreeWidget(picAdverts);
-    treeAdverts->setHeaderHidden(true);
-    auto* advertButtons = new QHBoxLayout;
-    cmdOpenAdverts = new QPushButton("Open", picAdverts);
-    cmdScheduleAdverts = new QPushButton("Schedule", picAdverts);
-    advertButtons->addWidget(cmdScheduleAdverts);
-    advertButtons->addStretch();
-    advertButtons->addWidget(cmdOpenAdverts);
-    advertsLayout->addWidget(lblAdvertOptionsDesc);
-    advertsLayout->addWidget(lblOpenStationDatabase);
-    advertsLayout->addWidget(treeAdverts, 1);
-    advertsLayout->addLayout(advertButtons);
-    picMainTabs->addTab(picAdverts, "Adverts");
-    auto* audio = new QWidget;
-    auto* audioLayout = new QVBoxLayout(audio);
-    treeAudio = new QTreeWidget(audio);
-    treeAudio->setHeaderHidden(true);
-    cmdOpenAudio = new QPushButton("Open", audio);
-    audioLayout->addWidget(treeAudio, 1);
-    audioLayout->addWidget(cmdOpenAudio, 0, Qt::AlignRight);
-    picMainTabs->addTab(audio, "Audiowall");
-    picMainTabs->addTab(new QWidget, "Contacts");
-    picMainTabs->addTab(new QWidget, "Websites");
-    layout->addWidget(picPlayers);
-    layout->addWidget(picMainTabs, 1);
-    setCentralWidget(central);
+    buildMenus();
+    MDIClient = new cMdiClient(this);
+    MDIClient->setObjectName("MDIClient");
+    setCentralWidget(MDIClient);
+    buildTabArea();
+    connectMenus();
     resize(1024, 740);
 }
 
+void frmMain::buildMenus()
+{
+    std::vector<QMenu*> open; // the menu of each level being filled
+    for (const MainMenusFN::tyMenuRow& r : MainMenusFN::Rows()) {
+        open.resize(size_t(r.Level));
+        QAction* action = nullptr;
+        if (r.Level == 0) {
+            QMenu* m = menuBar()->addMenu(r.Caption);
+            m->setObjectName(r.Name);
+            open.push_back(m);
+            action = m->menuAction();
+        } else if (r.Submenu) {
+            QMenu* m = open.back()->addMenu(r.Caption);
+            m->setObjectName(r.Name);
+            open.push_back(m);
+            action = m->menuAction();
+        } else if (QLatin1String(r.Caption) == QLatin1String("-")) {
+            action = open.back()->addSeparator();
+        } else {
+            action = open.back()->addAction(r.Caption);
+            if (*r.Shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(r.Shortcut)));
+        }
+        action->setObjectName(r.Name);
+        mEntries.insert(r.Name, action);
+        setEntryEnabled(r.Name, r.CreatedEnabled);
+    }
+    mnuFile = Entry("mnuFile")->menu();
+    mnuView = Entry("mnuView")->menu();
+    mnuTools = Entry("mnuTools")->menu();
+    mnuHelp = Entry("mnuHelp")->menu();
+    mnuChangeStationDatabase = Entry("mnuChangeStationDatabase");
+    mnuStationDBSettings = Entry("mnuStationDBSettings");
+    mnuImportSep = Entry("mnuImportSep");
+    mnuFileImport = Entry("mnuFileImport");
+    mnuImportDatabase = Entry("mnuImportDatabase");
+    mnuSettings = Entry("mnuSettings");
+    mnuCorvaneSettings = Entry("mnuCorvaneSettings");
+    mnuAudioSettings = Entry("mnuAudioSettings");
+    mnuAWMaint = Entry("mnuAWMaint");
+    mnuDBMaint = Entry("mnuDBMaint");
+    mnuDirectoryLog = Entry("mnuDirectoryLog");
+    mnuDirectorySettings = Entry("mnuDirectorySettings");
+    mnuUsersChangePassword = Entry("mnuUsersChangePassword");
+    mnuHelpContents = Entry("mnuHelpContents");
+    mnuHelpSearch = Entry("mnuHelpSearch");
+    mnuHelpBar2 = Entry("mnuHelpBar2");
+    mnuUpdateInfo = Entry("mnuUpdateInfo");
+    mnuExit = Entry("mnuExit");
+
+    // The trees' right-click menu and the advert pop-up are never on the menu bar.
+    mnuReportPopup = new QMenu("mnuReportPopup", this);
+    mnuReportPopup->setObjectName("mnuReportPopup");
+    mnuReportPopup->setProperty("Tag", "0");
+    mnuReportRename = mnuReportPopup->addAction("&Rename Report");
+    mnuReportRename->setObjectName("mnuReportRename");
+    mnuReportDelete = mnuReportPopup->addAction("&Delete Report");
+    mnuReportDelete->setObjectName("mnuReportDelete");
+    connect(mnuReportRename, &QAction::triggered, this, [this] { mnuReportPopup->setProperty("Tag", "1"); });
+    connect(mnuReportDelete, &QAction::triggered, this, [this] { mnuReportPopup->setProperty("Tag", "2"); });
+    mnuPopupAdvert = new QMenu("&Edit", this);
+    mnuPopupAdvert->setObjectName("mnuPopupAdvert");
+    mnuPopupAdvert->addAction("&Edit");
+    mnuPopupAdvert->addSeparator();
+    mnuPopupAdvert->addAction("&Delete");
+}
+
+QAction* frmMain::Entry(const QString& name) const
+{
+    return mEntries.value(name, nullptr);
+}
+
+void frmMain::setEntryEnabled(const char* name, bool enabled)
+{
+    QAction* a = Entry(name);
+    if (!a)
+        return;
+    const bool on = enabled && MainMenusFN::Openable(name);
+    a->setEnabled(on);
+    if (a->menu())
+        a->menu()->setEnabled(on);
+}
+
+void frmMain::buildTabArea()
+{
+    using namespace frmMainLayout;
+    auto place = [](QWidget* w, const char* name) {
+        w->setObjectName(name);
+        const tyArea r = Place(name);
+        w->setGeometry(r.ToPixels());
+    };
+    auto page = [&](const char* name) {
+        auto* w = new QWidget(picMainTabs);
+        place(w, name);
+        w->installEventFilter(this);
+        return w;
+    };
+    const QFont tahoma("Tahoma", 8);
+
+    dockMainTabs = new QDockWidget(this);
+    dockMainTabs->setObjectName("dockMainTabs");
+    dockMainTabs->setTitleBarWidget(noTitleBar(dockMainTabs));
+    dockMainTabs->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    picMainTabs = new QWidget(dockMainTabs);
+    picMainTabs->setObjectName("picMainTabs");
+    picMainTabs->setFixedWidth(Twips::ToPixelsX(TabAreaWidth));
+    picMainTabs->setMinimumHeight(Twips::ToPixelsY(1000)); // the strip's own least height
+    picMainTabs->installEventFilter(this);
+    dockMainTabs->setWidget(picMainTabs);
+    addDockWidget(Qt::LeftDockWidgetArea, dockMainTabs);
+
+    tbsMain = new uTabStrip(picMainTabs);
+    place(tbsMain, "tbsMain");
+    tbsMain->SetTabs(4);
+    tbsMain->SetTabCaption(1, "Adverts");
+    tbsMain->SetTabCaption(2, "Contacts / Users");
+    tbsMain->SetTabCaption(3, "Audio");
+    tbsMain->SetTabCaption(4, "Websites");
+    tbsMain->SetTabOrientation(tsoLeft);
+    tbsMain->SetFont(QFont("Arial", 8));
+    connect(tbsMain, &uTabStrip::Click, this, &frmMain::tbsMain_Click);
+
+    picAdverts = page("picAdverts");
+    lblAdvertOptionsDesc = new QLabel("Advert Options:", picAdverts);
+    place(lblAdvertOptionsDesc, "lblAdvertOptionsDesc");
+    lblAdvertOptionsDesc->setFont(tahoma);
+    treeAdverts = new QTreeWidget(picAdverts);
+    place(treeAdverts, "treeAdverts");
+    cmdScheduleAdverts = new uPanel(picAdverts);
+    place(cmdScheduleAdverts, "cmdScheduleAdverts");
+    cmdScheduleAdverts->SetStyle(p3sButton);
+    cmdScheduleAdverts->SetPicture(QPixmap::fromImage(MainPictures::SchedulePicture()));
+    cmdOpenAdverts = new uPanel(picAdverts);
+    place(cmdOpenAdverts, "cmdOpenAdverts");
+    cmdOpenAdverts->SetStyle(p3sButton);
+    cmdOpenAdverts->SetCaption("Open >");
+    lblOpenStationDatabase = new QLabel("Click here to Select Database", picAdverts);
+    place(lblOpenStationDatabase, "lblOpenStationDatabase");
+    lblOpenStationDatabase->setAlignment(Qt::AlignCenter);
+    lblOpenStationDatabase->setCursor(Qt::PointingHandCursor);
+    lblOpenStationDatabase->installEventFilter(this);
+
+    picContacts = page("picContacts");
+    DirectoryContactsList = new uDirectoryList(uDirectoryList::dlContacts, picContacts);
+    DirectoryContactsList->setObjectName("DirectoryContactsList");
+
+    picAudiowall = page("picAudiowall");
+    lblAudioOptionsDesc = new QLabel("Audio Options:", picAudiowall);
+    place(lblAudioOptionsDesc, "lblAudioOptionsDesc");
+    lblAudioOptionsDesc->setFont(tahoma);
+    treeAudio = new QTreeWidget(picAudiowall);
+    place(treeAudio, "treeAudio");
+    cmdOpenAudio = new uPanel(picAudiowall);
+    place(cmdOpenAudio, "cmdOpenAudio");
+    cmdOpenAudio->SetStyle(p3sButton);
+    cmdOpenAudio->SetCaption("Open >");
+
+    picWebsites = page("picWebsites");
+    DirectoryWebsitesList = new uDirectoryList(uDirectoryList::dlWebsites, picWebsites);
+    DirectoryWebsitesList->setObjectName("DirectoryWebsitesList");
+
+    for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
+        tree->setHeaderHidden(true);
+        tree->setIconSize(QSize(16, 16));
+        tree->setFont(tahoma);
+        // Long node texts scroll instead of being cut.
+        tree->setTextElideMode(Qt::ElideNone);
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        tree->viewport()->installEventFilter(this);
+    }
+    connect(treeAdverts, &QTreeWidget::itemClicked, this, [this] { treeNodeClick(treeAdverts, cmdOpenAdverts); });
+    connect(treeAudio, &QTreeWidget::itemClicked, this, [this] { treeNodeClick(treeAudio, cmdOpenAudio); });
+    connect(treeAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { OpenAdvertsNode(); });
+    connect(treeAudio, &QTreeWidget::itemDoubleClicked, this, [this] { OpenAudioNode(); });
+    connect(cmdOpenAdverts, &uPanel::Click, this, &frmMain::OpenAdvertsNode);
+    connect(cmdOpenAudio, &uPanel::Click, this, &frmMain::OpenAudioNode);
+    connect(cmdScheduleAdverts, &uPanel::Click, this, [this] { showSchedule(false); });
+    // Contact and web-site windows come with the directory's windows.
+    connect(DirectoryContactsList, &uDirectoryList::OpenContact, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
+        if (c)
+            DebugTrace("Open contact " + c->DisplayName() + ": no contact windows in this build");
+    });
+    connect(DirectoryContactsList, &uDirectoryList::SendMail, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
+        const QString address = DirectoryListsFN::MailAddress(c.get());
+        if (!address.isEmpty())
+            platform::Ui().OpenUrl(QUrl("mailto:" + address));
+    });
+    connect(DirectoryWebsitesList, &uDirectoryList::OpenWebsite, this, [](const IDirectoryWebsite& site) {
+        DebugTrace("Open web site " + site.Address() + ": no web windows in this build");
+    });
+
+    dockPlayers = new QDockWidget(this);
+    dockPlayers->setObjectName("dockPlayers");
+    dockPlayers->setTitleBarWidget(noTitleBar(dockPlayers));
+    dockPlayers->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    picPlayers = new QWidget(dockPlayers);
+    picPlayers->setObjectName("picPlayers");
+    picPlayers->setFixedHeight(Twips::ToPixelsY(PlayersHeight));
+    picPlayers->installEventFilter(this);
+    dockPlayers->setWidget(picPlayers);
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
+    addDockWidget(Qt::BottomDockWidgetArea, dockPlayers);
+}
+
+void frmMain::connectMenus()
+{
+    auto on = [this](const char* name, auto handler) { connect(Entry(name), &QAction::triggered, this, handler); };
+    on("mnuPrinterSetup", [] {
+        QPrinter printer;
+        platform::Ui().ChoosePrinter(printer, "Printer Setup");
+    });
+    on("mnuChangeStationDatabase", [this] {
+        if (CloseDBWindows())
+            OpenBFDatabase({}, true);
+    });
+    on("mnuLogin", [this] { LoginAsDifferentUser(); });
+    on("mnuExit", [this] { close(); });
+    on("mnuAdvertsSend", [this] { showSchedule(false); });
+    on("mnuAdvertsRemove", [this] { showSchedule(true); });
+    on("mnuViewHistory", [this] { viewHistoryLogFile(); });
+    on("mnuViewLogFiles", [] {
+        const QString folder = QFileInfo(Globals().gApplicationLogFile).absolutePath();
+        if (!Globals().gApplicationLogFile.isEmpty() && QFileInfo(folder).isDir())
+            platform::Ui().OpenUrl(QUrl::fromLocalFile(folder));
+    });
+    on("mnuCompactAnyDatabase", [this] { compactAnyDatabase(); });
+    on("mnuCorvaneSettings", [this] { frmBFSettings::Display(StartupFN::SettingsFile(), this); });
+    on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
+    on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
+    on("mnuStationDBSettings", [] {
+        const auto& db = Globals().gAdvertDatabase;
+        if (!db || !db->DatabaseInfo())
+            return;
+        platform::Ui().MsgBox("Station database: " + db->DatabaseInfo()->DisplayName(), platform::vbInformation,
+                              StartupFN::ProgramTitle);
+    });
+    on("mnuDirectorySettings", [] {
+        const auto& dir = Globals().gDirectory;
+        if (!dir)
+            return;
+        platform::Ui().MsgBox("Velmora Directory: " + QDir::toNativeSeparators(dir->DatabaseFolder()),
+                              platform::vbInformation, StartupFN::ProgramTitle);
+    });
+    const auto help = [] { platform::Ui().OpenUrl(QUrl::fromLocalFile(cGeneralFunctions::AppPath() + "/" + StartupFN::HelpFileName)); };
+    on("mnuHelpContents", help);
+    on("mnuHelpSearch", help);
+    on("mnuUpdateInfo", [this] { updateInformation(); });
+    for (const auto& [name, key] : {std::pair{"mnuForum", MainMenusFN::ForumKey},
+                                    std::pair{"mnuVelmoraSupportWebsite", MainMenusFN::SupportKey},
+                                    std::pair{"mnuVelmoraWebsite", MainMenusFN::HomeKey}}) {
+        const char* k = key;
+        on(name, [k] { platform::Ui().OpenUrl(QUrl(MainMenusFN::WebAddress(StartupFN::SettingsFile(), k))); });
+    }
+}
 int frmMain::endStartUp(int status, const QString& why)
 {
     if (status != StartupFN::esOk)
@@ -258,9 +501,10 @@ int frmMain::Load()
     if (!InitialiseAudio(-1))
         return endStartUp(StartupFN::esAudio, "Exit as the audio engine did not start");
     splash->SetCurrentAction("Loading Contacts/Websites");
+    DirectoryContactsList->SetDirectory(g.gDirectory.get());
+    DirectoryWebsitesList->SetDirectory(g.gDirectory.get());
     splash->SetCurrentAction("Loading Audio Players");
     mPlayers = placeholderWindow("frmPlayers", picPlayers);
-    picPlayers->layout()->addWidget(mPlayers);
     loadWindow(mPlayers);
     mAudioBrowser = placeholderWindow("frmAudioBrowser", nullptr);
     splash->SetCurrentAction("Loading FluvoEditors");
@@ -291,7 +535,7 @@ int frmMain::Load()
             const qint32 older = list->Locator()->CountDatabases(
                 IStationDatabaseLocator::KindOldAdverts, g.gPlayoutSystem->DataPath(IPlayoutSystem::pdpMain) + "/Adverts",
                 server, first);
-            mnuImportDatabase->setEnabled(older >= 1);
+            setEntryEnabled("mnuImportDatabase", older >= 1);
         }
     }
     // Steps 22 and 23.
@@ -403,6 +647,7 @@ void frmMain::Unload()
     mAudioBrowser = nullptr;
     CurrentModalForm.clear();
     DebugTrace("CloseAudioEditors: no cart editors in this build");
+    unloadChildWindows(false);
     for (auto it = mLoadedWindows.rbegin(); it != mLoadedWindows.rend(); ++it)
         delete it->data();
     mLoadedWindows.clear();
@@ -444,26 +689,420 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         mnuChangeStationDatabase->trigger();
         return true;
     }
+    if (event->type() == QEvent::Resize) {
+        if (watched == picMainTabs)
+            layOutTabArea();
+        else if (watched == picAdverts)
+            layOutAdvertsPage();
+        else if (watched == picAudiowall)
+            layOutAudioPage();
+        else if (watched == picContacts)
+            layOutListPage(picContacts, DirectoryContactsList);
+        else if (watched == picWebsites)
+            layOutListPage(picWebsites, DirectoryWebsitesList);
+        else if (watched == picPlayers)
+            layOutPlayers();
+    }
+    for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
+        if (!tree || watched != tree->viewport())
+            continue;
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            treeMouseDown(tree, m->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease && m->button() == Qt::RightButton) {
+            treeMouseUp(tree, tree == treeAdverts ? MainTreesFN::tAdverts : MainTreesFN::tAudio,
+                        m->position().toPoint());
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    const QWidget* inner = centralWidget() ? centralWidget() : this;
-    gMainClientRect = {0, 0, inner->width() * kTwipsPerPixel, inner->height() * kTwipsPerPixel};
+    // The client area, where the child windows are placed.
+    const QWidget* inner = MDIClient ? static_cast<QWidget*>(MDIClient) : this;
+    gMainClientRect = {0, 0, Twips::FromPixelsX(inner->width()), Twips::FromPixelsY(inner->height())};
 }
 
-void frmMain::LoadSettings()
+bool frmMain::layoutPaused() const
 {
-    // The trees come with the main window's trees; start-up only calls this in its place.
-    DebugTrace("LoadSettings");
+    return LayoutSuspended || isMinimized();
+}
+
+void frmMain::layOutTabArea()
+{
+    if (layoutPaused())
+        return;
+    const auto a = frmMainLayout::ComputeTabArea(Twips::FromPixelsX(picMainTabs->width()),
+                                                 Twips::FromPixelsY(picMainTabs->height()));
+    tbsMain->setGeometry(a.Strip.ToPixels());
+    for (QWidget* page : {picAdverts, picAudiowall, picContacts, picWebsites})
+        page->setGeometry(a.Page.ToPixels());
+}
+
+void frmMain::layOutAdvertsPage()
+{
+    const auto p = frmMainLayout::ComputeAdvertsPage(Twips::FromPixelsX(picAdverts->width()),
+                                                     Twips::FromPixelsY(picAdverts->height()));
+    lblOpenStationDatabase->setGeometry(p.OpenStationDatabase.ToPixels());
+    cmdOpenAdverts->setGeometry(p.OpenAdverts.ToPixels());
+    cmdScheduleAdverts->setGeometry(p.ScheduleAdverts.ToPixels());
+    treeAdverts->setGeometry(p.Tree.ToPixels());
+}
+
+void frmMain::layOutAudioPage()
+{
+    const auto p = frmMainLayout::ComputeAudioPage(Twips::FromPixelsX(picAudiowall->width()),
+                                                   Twips::FromPixelsY(picAudiowall->height()));
+    cmdOpenAudio->setGeometry(p.OpenAudio.ToPixels());
+    treeAudio->setGeometry(p.Tree.ToPixels());
+}
+
+void frmMain::layOutListPage(QWidget* page, QWidget* list)
+{
+    list->setGeometry(
+        frmMainLayout::ComputeListPage(Twips::FromPixelsX(page->width()), Twips::FromPixelsY(page->height())).ToPixels());
+}
+
+void frmMain::layOutPlayers()
+{
+    if (layoutPaused() || !mPlayers)
+        return;
+    mPlayers->setGeometry(
+        frmMainLayout::ComputePlayers(Twips::FromPixelsX(picPlayers->width()), Twips::FromPixelsY(picPlayers->height()))
+            .ToPixels());
+}
+
+void frmMain::PositionCartPlayers(bool showRecorder)
+{
+    // The players window is a placeholder: it keeps the layout it was asked for.
+    mPlayersRecorderShown = showRecorder;
+    if (mPlayers)
+        mPlayers->setProperty("RecorderShown", showRecorder);
+    layOutPlayers();
+}
+
+void frmMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !isMinimized()) {
+        layOutTabArea();
+        layOutPlayers();
+    }
+}
+
+void frmMain::paintBackground()
+{
+    if (auto* client = dynamic_cast<cMdiClient*>(MDIClient))
+        client->SetLogo(mLogo);
+}
+
+void frmMain::ShowChildWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QMdiSubWindow* sub : MDIClient->subWindowList()) {
+        if (sub->widget() == window) {
+            window->show();
+            sub->show();
+            MDIClient->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    const QSize size = window->size();
+    QMdiSubWindow* sub = MDIClient->addSubWindow(window);
+    // The main window decides when a child window goes (CloseDBWindows, log-out, shut-down).
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->resize(sub->sizeHint().expandedTo(size + QSize(0, 24)));
+    window->show();
+    sub->show();
+    MDIClient->setActiveSubWindow(sub);
+}
+
+QList<QWidget*> frmMain::ChildWindows() const
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* sub : MDIClient->subWindowList())
+        if (sub->widget() && sub->isVisible())
+            out << sub->widget();
+    return out;
+}
+
+void frmMain::unloadChildWindows(bool ask)
+{
+    for (QMdiSubWindow* sub : MDIClient->subWindowList()) {
+        if (ask && !sub->close())
+            continue;
+        delete sub;
+    }
 }
 
 bool frmMain::CloseDBWindows()
 {
-    // No database-dependent child windows exist in this build.
-    return true;
+    DebugTrace("Start frmMain:CloseDBWindows", dbmNormal, vmIndent);
+    unloadChildWindows(true);
+    const bool closed = MDIClient->subWindowList().isEmpty();
+    DebugTrace(closed ? "Finish frmMain:CloseDBWindows" : "Exit frmMain:CloseDBWindows - a window refused to close",
+               dbmNormal, vmOutdent);
+    return closed;
+}
+
+void frmMain::showSchedule(bool removal)
+{
+    frmSchedule& w = frmSchedule::Instance(this);
+    if (removal)
+        w.DisplayRemovePlayout();
+    else
+        w.DisplaySchedule();
+    ShowChildWindow(&w);
+}
+
+void frmMain::LoadSettings()
+{
+    DebugTrace("Main Form - LoadSettings", dbmNormal, vmIndent);
+    const ProgramGlobals& g = Globals();
+    if (g.gPlayoutSystemAudio) {
+        if (auto settings = g.gPlayoutSystemAudio->AudioSettings(); settings && settings->MatchAudiowallFormat())
+            settings->DefaultAudioFormat().SetFormatText(
+                g.gPlayoutSystemAudio->AudiowallSettings().AudioFormat().FormatText());
+    }
+    dockPlayers->setVisible(g.gPlayers && g.gPlayers->NumberPlayers() >= 1);
+    fillTree(treeAdverts, MainTreesFN::tAdverts);
+    fillTree(treeAudio, MainTreesFN::tAudio);
+    layOutTabArea();
+    layOutPlayers();
+    DebugTrace("Main Form - LoadSettings Finished", dbmNormal, vmOutdent);
+}
+
+void frmMain::fillTree(QTreeWidget* tree, int which)
+{
+    tree->clear();
+    std::vector<QTreeWidgetItem*> parents;
+    QTreeWidgetItem* selected = nullptr;
+    for (const MainTreesFN::tyTreeNode& n : MainTreesFN::BuildNodes(MainTreesFN::enTree(which))) {
+        QTreeWidgetItem* item = nullptr;
+        parents.resize(size_t(n.Level));
+        if (n.Level == 0)
+            item = new QTreeWidgetItem(tree, QStringList{n.Text});
+        else if (!parents.empty())
+            item = new QTreeWidgetItem(parents.back(), QStringList{n.Text});
+        else
+            continue;
+        parents.push_back(item);
+        item->setData(0, Qt::UserRole, n.Key);
+        item->setData(0, Qt::UserRole + 1, n.Tag);
+        item->setData(0, Qt::UserRole + 2, n.Image);
+        item->setIcon(0, MainPictures::TreeIcon(n.Image));
+        if (!n.ExpandedImage.isEmpty())
+            item->setData(0, Qt::UserRole + 3, n.ExpandedImage);
+        if (!n.Enabled)
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        if (n.Expanded)
+            item->setExpanded(true);
+        if (n.Selected)
+            selected = item;
+    }
+    // The node selected at the end brings its ancestors into view.
+    if (selected) {
+        for (QTreeWidgetItem* p = selected->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->setCurrentItem(selected);
+        tree->scrollToItem(selected);
+    }
+    // Open folders show their open picture.
+    const auto follow = [](QTreeWidgetItem* item) {
+        const QString open = item->data(0, Qt::UserRole + 3).toString();
+        if (!open.isEmpty())
+            item->setIcon(0, MainPictures::TreeIcon(item->isExpanded() ? open : item->data(0, Qt::UserRole + 2).toString()));
+    };
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        follow(*it);
+    disconnect(tree, &QTreeWidget::itemExpanded, this, nullptr);
+    disconnect(tree, &QTreeWidget::itemCollapsed, this, nullptr);
+    connect(tree, &QTreeWidget::itemExpanded, this, follow);
+    connect(tree, &QTreeWidget::itemCollapsed, this, follow);
+    uPanel* open = tree == treeAdverts ? cmdOpenAdverts : cmdOpenAudio;
+    treeNodeClick(tree, open);
+}
+
+void frmMain::treeNodeClick(QTreeWidget* tree, uPanel* open)
+{
+    QTreeWidgetItem* item = tree->currentItem();
+    open->SetEnabled(item && MainTreesFN::OpenEnabled(item->parent() != nullptr, item->data(0, Qt::UserRole).toString(),
+                                                      !item->isDisabled()));
+}
+
+void frmMain::treeMouseDown(QTreeWidget* tree, QPoint pos)
+{
+    QTreeWidgetItem* item = tree->itemAt(pos);
+    if (!item) {
+        tree->setCurrentItem(nullptr);
+        tree->clearSelection();
+    }
+}
+
+void frmMain::OpenAdvertsNode()
+{
+    openNode(treeAdverts, MainTreesFN::tAdverts);
+}
+
+void frmMain::OpenAudioNode()
+{
+    openNode(treeAudio, MainTreesFN::tAudio);
+}
+
+void frmMain::openNode(QTreeWidget* tree, int which)
+{
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item || !item->isSelected() || !item->parent() || item->isDisabled())
+        return;
+    const QString key = item->data(0, Qt::UserRole).toString();
+    const MainTreesFN::tyNodeAction a = MainTreesFN::ActionOf(MainTreesFN::enTree(which), key);
+    if (!MainWindowParts::Available(MainTreesFN::PartOf(a.Action)))
+        return;
+    switch (a.Action) {
+    case MainTreesFN::naScheduleAdverts:
+        showSchedule(false);
+        break;
+    default:
+        // The other nodes open windows this build does not have; they are disabled.
+        break;
+    }
+}
+
+void frmMain::treeMouseUp(QTreeWidget* tree, int which, QPoint pos)
+{
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item || !item->parent() || item->isDisabled())
+        return;
+    const MainTreesFN::tyReportTarget target =
+        MainTreesFN::ReportTargetOf(MainTreesFN::enTree(which), item->data(0, Qt::UserRole).toString());
+    const MainTreesFN::enReportChange check = MainTreesFN::CheckTarget(target);
+    if (check == MainTreesFN::rcOutOfDate) {
+        LoadSettings();
+        return;
+    }
+    if (check != MainTreesFN::rcStored)
+        return;
+    mnuReportPopup->setProperty("Tag", "0");
+    mnuReportPopup->exec(tree->viewport()->mapToGlobal(pos));
+    const QString name = item->text(0);
+    const int choice = mnuReportPopup->property("Tag").toInt();
+    if (choice == 1) {
+        QString typed;
+        if (!GoodInputBox(MainTreesFN::RenamePrompt, MainTreesFN::RenameTitle, name, 0, typed, this))
+            return;
+        const auto answer = &typed;
+        const QString refusal = MainTreesFN::RenameRefusal(*answer);
+        if (!refusal.isEmpty()) {
+            platform::Ui().MsgBox(refusal, platform::vbExclamation, StartupFN::ProgramTitle);
+            return;
+        }
+        if (MainTreesFN::RenameSavedReport(target, *answer) == MainTreesFN::rcStored)
+            item->setText(0, *answer);
+    } else if (choice == 2) {
+        if (platform::Ui().MsgBox(MainTreesFN::DeleteQuestion(name),
+                                  platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                                  StartupFN::ProgramTitle) != platform::vbYes)
+            return;
+        if (MainTreesFN::DeleteSavedReport(target) == MainTreesFN::rcStored) {
+            delete item;
+            LoadSettings();
+        }
+    }
+}
+
+void frmMain::tbsMain_Click(qint16)
+{
+    const int tab = tbsMain->SelectedTab();
+    DirectoryContactsList->SetAutoUpdate(tab == 2);
+    DirectoryWebsitesList->SetAutoUpdate(tab == 4);
+    if (clsVMDirectoryLocal && clsVMDirectoryLocal->CurrentUser() && tab >= 1 && tab <= 4) {
+        QWidget* pages[] = {picAdverts, picContacts, picAudiowall, picWebsites};
+        QWidget* shown = pages[tab - 1];
+        for (QWidget* p : pages)
+            if (p != shown)
+                p->hide();
+        shown->show();
+        shown->raise();
+        uDirectoryList* list = tab == 2 ? DirectoryContactsList : tab == 4 ? DirectoryWebsitesList : nullptr;
+        if (list) {
+            if (list->ListCount() == 0)
+                list->Load();
+            if (list->isVisible())
+                list->setFocus();
+        }
+    }
+    unsetCursor();
+}
+
+void frmMain::LoginAsDifferentUser()
+{
+    if (!CloseDBWindows())
+        return;
+    if (clsVMDirectoryLocal)
+        clsVMDirectoryLocal->LogOut();
+    SetNoDatabaseState();
+    if (!StartupFN::LoginToDirectory(clsVMDirectoryLocal.data(), false, nullptr) || !clsVMDirectoryLocal ||
+        !clsVMDirectoryLocal->CurrentUser()) {
+        close();
+        return;
+    }
+    if (Globals().gAdvertDatabase)
+        SetDatabaseOpenState();
+}
+
+void frmMain::viewHistoryLogFile()
+{
+    const QString file = Globals().gApplicationLogFile;
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        platform::Ui().MsgBox(MainMenusFN::NoHistoryLog, platform::vbExclamation, StartupFN::ProgramTitle);
+        return;
+    }
+    frmPrintPreview::DisplayFile(file, {}, 1, false);
+}
+
+void frmMain::updateInformation()
+{
+    const QString file = GetUpdateInformationFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    frmPrintPreview::DisplayFile(file, MainMenusFN::UpdateInformationCaption, 1, false);
+    MarkUpdateInformationSeen(StartupFN::UpdateInformationKey);
+}
+
+void frmMain::compactAnyDatabase()
+{
+    const ProgramGlobals& g = Globals();
+    platform::FileRequest request;
+    request.mode = platform::FileRequest::Open;
+    request.title = MainMenusFN::CompactTitle;
+    request.filter = MainMenusFN::CompactFilter;
+    if (g.gPlayoutSystem)
+        request.folder = g.gPlayoutSystem->DataPath(IPlayoutSystem::pdpMain);
+    const QStringList chosen = platform::Ui().ChooseFiles(request);
+    if (chosen.isEmpty())
+        return;
+    const QString path = chosen.first();
+    const QString own = g.gDirectory ? g.gDirectory->ContactsDatabase().databaseName() : QString();
+    if (!own.isEmpty() && QFileInfo(path).absoluteFilePath().compare(QFileInfo(own).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
+        platform::Ui().MsgBox(MainMenusFN::CompactDirectoryRefusal, platform::vbExclamation, StartupFN::ProgramTitle);
+        return;
+    }
+    if (!(cFileFunctions::GetFileLength(path) > 0)) {
+        platform::Ui().MsgBox(MainMenusFN::CompactInvalidFile, platform::vbExclamation, StartupFN::ProgramTitle);
+        return;
+    }
+    if (platform::Ui().MsgBox(MainMenusFN::CompactQuestion(path),
+                              platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                              StartupFN::ProgramTitle) != platform::vbYes)
+        return;
+    if (!g.gPlayoutSystem)
+        return;
+    if (auto list = g.gPlayoutSystem->NewStationDatabaseList())
+        list->Locator()->CompactDatabase(QFileInfo(path).absolutePath(), {}, QFileInfo(path).completeBaseName());
 }
 
 bool frmMain::OpenBFDatabase(const QString& Location, bool Prompt)
@@ -497,9 +1136,9 @@ void frmMain::UpdateMainCaption()
 void frmMain::SetNoDatabaseState()
 {
     UpdateMainCaption();
-    mnuStationDBSettings->setEnabled(false);
+    setEntryEnabled("mnuStationDBSettings", false);
     cmdScheduleAdverts->hide();
-    mnuFileImport->setEnabled(false);
+    setEntryEnabled("mnuFileImport", false);
     treeAdverts->setEnabled(false);
     treeAdverts->hide();
     lblAdvertOptionsDesc->hide();
@@ -510,8 +1149,8 @@ void frmMain::SetNoDatabaseState()
 void frmMain::SetDatabaseOpenState()
 {
     UpdateMainCaption();
-    mnuStationDBSettings->setEnabled(true);
-    mnuFileImport->setEnabled(true);
+    setEntryEnabled("mnuStationDBSettings", true);
+    setEntryEnabled("mnuFileImport", true);
     cmdScheduleAdverts->show();
     cmdScheduleAdverts->setFocus();
     treeAdverts->setEnabled(true);
@@ -533,6 +1172,9 @@ void frmMain::AttachRenderer()
     mRendererService = CreateGraRendSvc();
     clsRenderer = mRendererService->DefaultGraphicsRenderer();
     connect(clsRenderer.get(), &cGraphicsRenderer::FactorsChanged, this, &frmMain::clsRenderer_FactorsChanged);
+    tbsMain->SetGraphicsRenderer(clsRenderer);
+    for (uPanel* b : {cmdScheduleAdverts, cmdOpenAdverts, cmdOpenAudio})
+        b->SetGraphicsRenderer(clsRenderer);
     clsRenderer_FactorsChanged();
 }
 
@@ -540,6 +1182,8 @@ void frmMain::AttachDirectory(IDirectory* directory)
 {
     disconnectDirectory();
     clsVMDirectoryLocal = directory;
+    DirectoryContactsList->SetDirectory(directory);
+    DirectoryWebsitesList->SetDirectory(directory);
     if (!directory)
         return;
     connect(directory, &IDirectory::ContactLogin, this, &frmMain::clsVMDirectoryLocal_ContactLogin);
@@ -574,23 +1218,17 @@ void frmMain::clsVMDirectoryLocal_ContactLogin()
     if (!clsVMDirectoryLocal)
         return;
     setCurrentUser(clsVMDirectoryLocal->CurrentUser());
+    PositionCartPlayers(clsCurrentUser && clsCurrentUser->AudiowallRightsCount() >= 1);
+    dockMainTabs->show();
     picMainTabs->show();
-    mnuView->setEnabled(true);
-    mnuTools->setEnabled(true);
-    if (clsCurrentUser) {
-        const IUserRights& r = clsCurrentUser->UserRights();
-        const bool settings = r.CanChangeSettings();
-        mnuUsersChangePassword->setEnabled(r.CanChangePassword());
-        mnuDirectorySettings->setEnabled(r.CanChangeDirectorySettings());
-        mnuSettings->setEnabled(r.CanAdministerStationDatabase() || settings || r.CanChangeDirectorySettings());
-        mnuDirectoryLog->setEnabled(settings);
-        mnuAudioSettings->setEnabled(settings);
-        mnuCorvaneSettings->setEnabled(settings);
-        mnuAWMaint->setEnabled(settings);
-        mnuDBMaint->setEnabled(r.CanAdministerStationDatabase() && gDatabaseMaintenanceAllowed);
-    }
+    if (clsCurrentUser)
+        for (const auto& e : MainMenusFN::LogInStates(clsCurrentUser->UserRights(), gDatabaseMaintenanceAllowed))
+            setEntryEnabled(e.Name, e.Enabled);
+    DirectoryContactsList->SetAutoUpdate(true);
+    DirectoryWebsitesList->SetAutoUpdate(true);
     LoadSettings();
-    picMainTabs->setCurrentIndex(0);
+    tbsMain->SetSelectedTab(1);
+    tbsMain_Click(1);
     UpdateMainCaption();
 }
 
@@ -608,21 +1246,24 @@ void frmMain::clsVMDirectoryLocal_ContactLogout()
 {
     if (Unloading)
         return;
-    cmdOpenAdverts->setEnabled(false);
+    DirectoryContactsList->SetAutoUpdate(false);
+    DirectoryWebsitesList->SetAutoUpdate(false);
+    cmdOpenAdverts->SetEnabled(false);
     treeAdverts->clear();
-    cmdOpenAudio->setEnabled(false);
+    cmdOpenAudio->SetEnabled(false);
     treeAudio->clear();
+    // A window in the middle of a run refuses; every other one goes without a question.
+    unloadChildWindows(true);
     if (clsVMDirectoryLocal && clsVMDirectoryLocal->CurrentUser())
         clsVMDirectoryLocal->LogOut();
     setCurrentUser(nullptr);
     if (mPad)
         mPad->hide();
     LoadSettings();
-    mnuView->setEnabled(false);
-    mnuTools->setEnabled(false);
-    mnuSettings->setEnabled(false);
-    mnuDirectoryLog->setEnabled(false);
-    picMainTabs->hide();
+    for (const auto& e : MainMenusFN::LogOutStates())
+        setEntryEnabled(e.Name, e.Enabled);
+    dockMainTabs->hide();
+    PositionCartPlayers(false);
     UpdateMainCaption();
 }
 
@@ -694,6 +1335,24 @@ void frmMain::clsRenderer_FactorsChanged()
         setBack(l, inner);
         setText(l, text);
     }
-    setBack(picMainTabs, inner);
+    for (QWidget* w : {picMainTabs, picAudiowall, picContacts})
+        setBack(w, inner);
+    DirectoryContactsList->SetColours(inner, text);
+    setBack(picWebsites, inner);
+    DirectoryWebsitesList->SetColours(inner, text);
+    setBack(lblAudioOptionsDesc, inner);
+    setText(lblAudioOptionsDesc, text);
+    // The trees sit on the pages: the same inner colour, and nodes that cannot open yet in the
+    // light colour so the ones that can stand out.
+    for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
+        QPalette p = tree->palette();
+        p.setColor(QPalette::Base, cGeneralFunctions::ToQColor(inner));
+        p.setColor(QPalette::Active, QPalette::Text, cGeneralFunctions::ToQColor(quint32(clsRenderer->InnerTextColour())));
+        p.setColor(QPalette::Inactive, QPalette::Text, cGeneralFunctions::ToQColor(quint32(clsRenderer->InnerTextColour())));
+        p.setColor(QPalette::Disabled, QPalette::Text, cGeneralFunctions::ToQColor(quint32(clsRenderer->LightColour())));
+        tree->setPalette(p);
+    }
+    mLogo = MainPictures::Logo(main, text);
+    paintBackground();
     update();
 }

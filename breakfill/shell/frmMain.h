@@ -3,25 +3,33 @@
 #include "breakfill/shell/DatabaseSelectionFN.h"
 #include "platform/playout/IPlaySysCallback.h"
 
+#include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
 #include <vector>
 
 class QAction;
+class QDockWidget;
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
-class QPushButton;
-class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class cGraRendSvc;
 class cGraphicsRenderer;
 class IDirectory;
 class IDirectoryEntry;
+class uDirectoryList;
+class uPanel;
+class uTabStrip;
 
 // The main window: its Load runs the whole start-up, its Unload the whole shut-down.
-// The trees, menus, side lists, players bar, pad and cart editors of later subsystems are
-// placeholders here, loaded and unloaded in their places in the order.
+// Child windows open in its client area; the tab area with the trees and side lists is docked
+// on the left, the players bar at the bottom. The players, pad and cart editors of later
+// subsystems are placeholders, loaded and unloaded in their places in the order.
 class frmMain : public QMainWindow, public IPlaySysCallback, private DatabaseSelectionFN::Host {
     Q_OBJECT
 public:
@@ -65,39 +73,67 @@ public:
                    qint32 success) override;
     void LogItemEndingChanged(qint32, qint32, qint32) override {}
 
-    // The window's controls that start-up and the events switch (public for tests).
-    QWidget* picPlayers;
-    QTabWidget* picMainTabs;
-    QWidget* picAdverts;
-    QTreeWidget* treeAdverts;
-    QTreeWidget* treeAudio;
-    QLabel* lblOpenStationDatabase;
-    QLabel* lblAdvertOptionsDesc;
-    QPushButton* cmdOpenAdverts;
-    QPushButton* cmdOpenAudio;
-    QPushButton* cmdScheduleAdverts;
-    QMenu* mnuFile;
-    QMenu* mnuView;
-    QMenu* mnuTools;
-    QMenu* mnuHelp;
-    QAction* mnuChangeStationDatabase;
-    QAction* mnuStationDBSettings;
-    QAction* mnuImportSep;
-    QAction* mnuFileImport;
-    QAction* mnuImportDatabase;
-    QAction* mnuSettings;
-    QAction* mnuCorvaneSettings;
-    QAction* mnuAudioSettings;
-    QAction* mnuAWMaint;
-    QAction* mnuDBMaint;
-    QAction* mnuDirectoryLog;
-    QAction* mnuDirectorySettings;
-    QAction* mnuUsersChangePassword;
-    QAction* mnuHelpContents;
-    QAction* mnuHelpSearch;
-    QAction* mnuHelpBar2;
-    QAction* mnuUpdateInfo;
-    QAction* mnuExit;
+    // The window's controls, by their names.
+    QMdiArea* MDIClient = nullptr;
+    QDockWidget* dockMainTabs = nullptr;
+    QDockWidget* dockPlayers = nullptr;
+    QWidget* picPlayers = nullptr;
+    QWidget* picMainTabs = nullptr;
+    uTabStrip* tbsMain = nullptr;
+    QWidget* picAdverts = nullptr;
+    QWidget* picContacts = nullptr;
+    QWidget* picAudiowall = nullptr;
+    QWidget* picWebsites = nullptr;
+    QTreeWidget* treeAdverts = nullptr;
+    QTreeWidget* treeAudio = nullptr;
+    QLabel* lblOpenStationDatabase = nullptr;
+    QLabel* lblAdvertOptionsDesc = nullptr;
+    QLabel* lblAudioOptionsDesc = nullptr;
+    uPanel* cmdOpenAdverts = nullptr;
+    uPanel* cmdOpenAudio = nullptr;
+    uPanel* cmdScheduleAdverts = nullptr;
+    uDirectoryList* DirectoryContactsList = nullptr;
+    uDirectoryList* DirectoryWebsitesList = nullptr;
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuTools = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QMenu* mnuReportPopup = nullptr;
+    QMenu* mnuPopupAdvert = nullptr;
+    QAction* mnuChangeStationDatabase = nullptr;
+    QAction* mnuStationDBSettings = nullptr;
+    QAction* mnuImportSep = nullptr;
+    QAction* mnuFileImport = nullptr;
+    QAction* mnuImportDatabase = nullptr;
+    QAction* mnuSettings = nullptr;
+    QAction* mnuCorvaneSettings = nullptr;
+    QAction* mnuAudioSettings = nullptr;
+    QAction* mnuAWMaint = nullptr;
+    QAction* mnuDBMaint = nullptr;
+    QAction* mnuDirectoryLog = nullptr;
+    QAction* mnuDirectorySettings = nullptr;
+    QAction* mnuUsersChangePassword = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpSearch = nullptr;
+    QAction* mnuHelpBar2 = nullptr;
+    QAction* mnuUpdateInfo = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuReportRename = nullptr;
+    QAction* mnuReportDelete = nullptr;
+    // Any entry of the menu bar by its name (a submenu's own entry for a submenu).
+    QAction* Entry(const QString& name) const;
+
+    // Opens a window as a child window of the client area, or brings it to the front.
+    void ShowChildWindow(QWidget* window);
+    // The loaded child windows of the client area.
+    QList<QWidget*> ChildWindows() const;
+    // Whether the players window shows its recorder (the last layout by the user's rights).
+    bool PlayersRecorderShown() const { return mPlayersRecorderShown; }
+
+    // Tab strip, tree and button handlers.
+    void tbsMain_Click(qint16 previousTab);
+    void OpenAdvertsNode();
+    void OpenAudioNode();
 
     // The windows of later subsystems held by start-up (placeholders for now).
     QWidget* frmPlayersWindow() const { return mPlayers; }
@@ -124,6 +160,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void SetNoDatabaseState() override;
@@ -137,6 +174,29 @@ private:
     void setCurrentUser(const std::shared_ptr<IDirectoryEntry>& user);
     void loadWindow(QWidget* w);
     int scheduleRun();
+    void buildMenus();
+    void buildTabArea();
+    void connectMenus();
+    void setEntryEnabled(const char* name, bool enabled);
+    void fillTree(QTreeWidget* tree, int which);
+    void treeNodeClick(QTreeWidget* tree, uPanel* open);
+    void treeMouseDown(QTreeWidget* tree, QPoint pos);
+    void treeMouseUp(QTreeWidget* tree, int which, QPoint pos);
+    void openNode(QTreeWidget* tree, int which);
+    void layOutTabArea();
+    void layOutAdvertsPage();
+    void layOutAudioPage();
+    void layOutListPage(QWidget* page, QWidget* list);
+    void layOutPlayers();
+    void PositionCartPlayers(bool showRecorder);
+    void paintBackground();
+    void showSchedule(bool removal);
+    void unloadChildWindows(bool ask);
+    void LoginAsDifferentUser();
+    void compactAnyDatabase();
+    void viewHistoryLogFile();
+    void updateInformation();
+    bool layoutPaused() const;
 
     bool mUnattended = false;
     bool mUnloaded = false;
@@ -150,6 +210,9 @@ private:
     QWidget* mPad = nullptr;
     // Windows loaded by the program, in load order (shut-down unloads them last first).
     std::vector<QPointer<QWidget>> mLoadedWindows;
+    QHash<QString, QAction*> mEntries;
+    QImage mLogo;
+    bool mPlayersRecorderShown = false;
 };
 
 // The main window's inner size in twips, rewritten on every resize.

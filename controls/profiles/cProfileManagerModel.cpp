@@ -1,5 +1,6 @@
 #include "controls/profiles/cProfileManagerModel.h"
 
+#include "breakfill/shell/dialogs/modGoodInputBox.h"
 #include "controls/profiles/ProfilesFN.h"
 #include "platform/base/TraceHook.h"
 #include "platform/ui/UiService.h"
@@ -53,14 +54,13 @@ QString cProfileManagerModel::ToolTipFor(int row) const
     return "Profile Name : " + mRows[row].Key;
 }
 
-int cProfileManagerModel::AddProfile()
+int cProfileManagerModel::AddProfile(QWidget* owner)
 {
-    std::optional<QString> typed =
-        Ui().InputBox("What is the name for the new Profile?", "Create New Profile", QString());
-    if (!typed)
+    // The box itself takes no more than the longest name; what is typed is the description.
+    QString answer;
+    if (GraCtlInputBox::GoodInputBox("What is the name for the new Profile?", "Create New Profile", QString(),
+                                     ProfilesFN::MaxNameLength, answer, owner, QString(), true, ButtonFace))
         return -1;
-    // The box takes no more than this many characters.
-    const QString answer = typed->left(ProfilesFN::MaxNameLength);
     const QString name = ProfilesFN::ReduceToPlainName(answer);
     if (name.isEmpty()) {
         Ui().MsgBox("You can only use letters and numbers in the name for a Profile", vbExclamation, QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 #include "controls/render/GraCtlTypes.h"
 
 #include <QString>
@@ -56,9 +58,9 @@ public:
     // Widths of the "Description" and "Name" columns for a list of that width, in twips.
     static qint32 DescriptionColumnWidth(qint32 listWidth) { return listWidth - NameColumnWidth - ColumnSlack; }
 
-    // Asks for a name and creates the profile. The new row, selected, or -1 when nothing
-    // was created.
-    int AddProfile();
+    // Asks for a name (through the input box over owner) and creates the profile. The new
+    // row, selected, or -1 when nothing was created.
+    int AddProfile(QWidget* owner = nullptr);
     // Deletes the selected profile after asking. True when it was deleted.
     bool DeleteSelected();
     // The end of an edit of a row's description: an empty text is refused (the row keeps

@@ -173,7 +173,7 @@ void frmProfileManagement::cmdRename_Click()
 
 void frmProfileManagement::cmdAddProfile_Click()
 {
-    const int row = mModel.AddProfile();
+    const int row = mModel.AddProfile(this);
     if (row < 0)
         return;
     fillList();

@@ -16,9 +16,9 @@ qint32 FromPixelsY(double pixels) { return RoundEven(pixels * TwipsPerPixelY); }
 double PixelsToTwipsX(double pixels) { return pixels * TwipsPerPixelX; }
 double PixelsToTwipsY(double pixels) { return pixels * TwipsPerPixelY; }
 
-QRect ToPixels(const Rect& r)
+QRect Rect(qint32 left, qint32 top, qint32 width, qint32 height)
 {
-    return QRect(ToPixelsX(r.left), ToPixelsY(r.top), ToPixelsX(r.width), ToPixelsY(r.height));
+    return QRect(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
 }
 
 } // namespace Twips

@@ -24,22 +24,23 @@ qint32 FromPixelsY(double pixels);
 double PixelsToTwipsX(double pixels);
 double PixelsToTwipsY(double pixels);
 
-// One placed control of a window's layout table: its name and its place in twips.
-struct Rect {
-    const char* name;
-    qint32 left, top, width, height;
+// One row of a window's layout table: a control's name and its place in twips.
+struct tyPlace {
+    const char* Name;
+    qint32 Left, Top, Width, Height;
 };
 
-// The place of a layout entry in pixels.
-QRect ToPixels(const Rect& r);
+// A place in twips as a pixel rectangle.
+QRect Rect(qint32 left, qint32 top, qint32 width, qint32 height);
+inline QRect Rect(const tyPlace& p) { return Rect(p.Left, p.Top, p.Width, p.Height); }
 
-// The entry of a layout table with the name, or nothing.
+// The row of a layout table with the name, or nothing.
 template <std::size_t N>
-const Rect* Find(const Rect (&table)[N], const char* name)
+const tyPlace* Find(const tyPlace (&table)[N], const char* name)
 {
-    for (const Rect& r : table)
-        if (std::strcmp(r.name, name) == 0)
-            return &r;
+    for (const tyPlace& p : table)
+        if (std::strcmp(p.Name, name) == 0)
+            return &p;
     return nullptr;
 }
 

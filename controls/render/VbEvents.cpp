@@ -42,4 +42,25 @@ void HostPoint(const QPointF& at, bool inTwips, float& x, float& y)
     y = inTwips ? Twips::PixelsToTwipsY(at.y()) : static_cast<float>(at.y());
 }
 
+QCursor PointerCursor(qint16 pointer, const QPixmap& icon)
+{
+    switch (pointer) {
+    case 1: return QCursor(Qt::ArrowCursor);
+    case 2: return QCursor(Qt::CrossCursor);
+    case 3: return QCursor(Qt::IBeamCursor);
+    case 5: case 15: return QCursor(Qt::SizeAllCursor);
+    case 6: return QCursor(Qt::SizeBDiagCursor);
+    case 7: return QCursor(Qt::SizeVerCursor);
+    case 8: return QCursor(Qt::SizeFDiagCursor);
+    case 9: return QCursor(Qt::SizeHorCursor);
+    case 10: return QCursor(Qt::UpArrowCursor);
+    case 11: return QCursor(Qt::WaitCursor);
+    case 12: return QCursor(Qt::ForbiddenCursor);
+    case 13: return QCursor(Qt::BusyCursor);
+    case 14: return QCursor(Qt::WhatsThisCursor);
+    case 99: return icon.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(icon);
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
 } // namespace VbEvents

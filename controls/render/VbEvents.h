@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 #include <Qt>
+#include <QCursor>
+#include <QPixmap>
 #include <QPointF>
 
 // Mouse, key and drop values as the controls' events carry them to their hosts.
@@ -18,5 +20,11 @@ qint32 DropEffect(Qt::DropActions actions);
 Qt::DropAction DropAction(qint32 effect);
 // A position within the control as the host takes it: in twips, or in pixels unchanged.
 void HostPoint(const QPointF& at, bool inTwips, float& x, float& y);
+
+// The cursor for a VB mouse pointer number: 0 default, 1 arrow, 2 cross, 3 I-beam,
+// 5 size all, 6 NE-SW, 7 N-S, 8 NW-SE, 9 W-E, 10 up arrow, 11 hourglass, 12 no drop,
+// 13 arrow and hourglass, 14 arrow and question mark, 15 size all, 99 the custom icon
+// (the default pointer while there is none).
+QCursor PointerCursor(qint16 pointer, const QPixmap& icon);
 
 } // namespace VbEvents

@@ -11,9 +11,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QStyle>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -126,6 +129,13 @@ uDateRange::uDateRange(QWidget* parent)
     mMonthPicker->setGeometry(TwipsRect(780, 840, 2595, 2370));
     mMonthPicker->hide();
     mMonthPicker->installEventFilter(this);
+    const std::pair<QWidget*, const char*> names[] = {
+        {mFrame, "fraRange"},          {mChkStart, "chkStartDate"},     {mChkEnd, "chkEndDate"},
+        {mStartDay, "lblStartDay"},    {mEndDay, "lblEndDay"},          {mStartDate, "txtStartDate"},
+        {mEndDate, "txtEndDate"},      {mStartHour, "txtStartHour"},    {mEndHour, "txtEndHour"},
+        {mStartMinutes, "txtStartMinutes"}, {mEndMinutes, "txtEndMinutes"}, {mMonthPicker, "monthPicker"}};
+    for (const auto& [w, name] : names)
+        w->setObjectName(name);
 
     connect(mStartDate, &QLineEdit::textChanged, this, [this] { DateTextChanged(true); });
     connect(mEndDate, &QLineEdit::textChanged, this, [this] { DateTextChanged(false); });
@@ -163,7 +173,7 @@ uDateRange::uDateRange(QWidget* parent)
     SetEndDate(end);
     mMonthPicker->setMinimumDate(cTimeFunctions::DateFromDay(mEarliest.Date));
     mMonthPicker->setMaximumDate(cTimeFunctions::DateFromDay(mLatest.Date));
-    resize(Twips::ToPixelsX(4275), Twips::ToPixelsY(1095));
+    resize(MinimumLayoutWidth(), Twips::ToPixelsY(1095));
 }
 
 uDateRange::~uDateRange() = default;
@@ -423,28 +433,51 @@ bool uDateRange::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+int uDateRange::DateBoxWidth() const
+{
+    // The widest "dd mmmm yyyy" of the language in the boxes' font, with the box's frame.
+    const QFontMetrics fm(mStartDate->font());
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, fm.horizontalAdvance(QLocale().toString(QDate(2028, month, 28), "dd MMMM yyyy")));
+    const int frame = 2 * mStartDate->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, mStartDate);
+    return std::max(Twips::ToPixelsX(1620), widest + frame + 8);
+}
+
+int uDateRange::DayLabelWidth() const
+{
+    const QFontMetrics fm(mStartDay->font());
+    int widest = 0;
+    for (int day = 1; day <= 7; ++day)
+        widest = std::max(widest, fm.horizontalAdvance(QLocale().dayName(day, QLocale::LongFormat)));
+    return std::max(Twips::ToPixelsX(1035), widest + 2 * mStartDay->frameWidth() + 6);
+}
+
+int uDateRange::MinimumLayoutWidth() const
+{
+    // The designed width, and more where the font needs wider date boxes or day labels.
+    return Twips::ToPixelsX(4275) + (DateBoxWidth() - Twips::ToPixelsX(1620)) + (DayLabelWidth() - Twips::ToPixelsX(1035));
+}
+
 void uDateRange::Layout()
 {
-    const int minWidth = Twips::ToPixelsX(4275);
-    if (width() < minWidth) {
-        resize(minWidth, height());
-        return;
-    }
-    if (height() != mFrame->height()) {
-        resize(width(), mFrame->height());
-        return;
-    }
-    mFrame->resize(width(), mFrame->height());
+    // Never narrower than the boxes need; the height follows the frame. A hidden control
+    // gets no resize event for this, so the layout goes on at the width it will have.
+    const int w = std::max(width(), MinimumLayoutWidth());
+    if (w != width() || height() != mFrame->height())
+        resize(w, mFrame->height());
+    mFrame->resize(w, mFrame->height());
     const int gap30 = Twips::ToPixelsX(30), gap60 = Twips::ToPixelsX(60);
     const int minutesLeft = mFrame->width() - Twips::ToPixelsX(120) - mStartMinutes->width();
     for (auto* m : {mStartMinutes, mEndMinutes})
         m->move(minutesLeft, m->y());
     for (auto* h : {mStartHour, mEndHour})
         h->move(minutesLeft - gap30 - h->width(), h->y());
+    const int dateWidth = DateBoxWidth(), dayWidth = DayLabelWidth();
     for (auto* d : {mStartDate, mEndDate})
-        d->move(mStartHour->x() - gap60 - d->width(), d->y());
+        d->setGeometry(mStartHour->x() - gap60 - dateWidth, d->y(), dateWidth, d->height());
     for (auto* l : {mStartDay, mEndDay})
-        l->move(mStartDate->x() - gap30 - l->width(), l->y());
+        l->setGeometry(mStartDate->x() - gap30 - dayWidth, l->y(), dayWidth, l->height());
     for (auto* c : {mChkStart, mChkEnd})
         c->resize(mStartDay->x() - gap30 - c->x(), c->height());
     emit Resize();
@@ -499,6 +532,7 @@ void uDateRange::SetFont(const QFont& f)
                                                       mEndDate, mStartHour, mEndHour, mStartMinutes, mEndMinutes})
         w->setFont(f);
     emit PropertyChanged("Font");
+    Layout();
 }
 
 void uDateRange::SetFrameFont(const QFont& f)

@@ -66,6 +66,11 @@ public:
     static std::optional<QDate> ParseDate(const QString& text);
     static QString DateText(qint32 day);
 
+    // The narrowest width at which the date boxes and day labels show every date whole.
+    int MinimumLayoutWidth() const;
+    int DateBoxWidth() const;
+    int DayLabelWidth() const;
+
     void InitProperties();
     void ReadProperties(const cPropertyBag& bag);
     void WriteProperties(cPropertyBag& bag) const;

@@ -320,12 +320,14 @@ void uPanel::HandleClick()
 void uPanel::mousePressEvent(QMouseEvent* e)
 {
     mClickPending = e->button() == Qt::LeftButton;
-    HandleMouseDown(VbEvents::Button(e->button()), 0, e->position().x(), e->position().y());
+    HandleMouseDown(VbEvents::Button(e->button()), VbEvents::Shift(e->modifiers()), e->position().x(),
+                    e->position().y());
 }
 
 void uPanel::mouseReleaseEvent(QMouseEvent* e)
 {
-    HandleMouseUp(VbEvents::Button(e->button()), 0, e->position().x(), e->position().y());
+    HandleMouseUp(VbEvents::Button(e->button()), VbEvents::Shift(e->modifiers()), e->position().x(),
+                  e->position().y());
     if (mClickPending && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         HandleClick();
     mClickPending = false;
@@ -333,7 +335,20 @@ void uPanel::mouseReleaseEvent(QMouseEvent* e)
 
 void uPanel::mouseMoveEvent(QMouseEvent* e)
 {
-    emit MouseMove(0, 0, e->position().x(), e->position().y());
+    emit MouseMove(VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), e->position().x(),
+                   e->position().y());
+}
+
+void uPanel::SetMousePointer(qint16 v)
+{
+    mMousePointer = v;
+    setCursor(VbEvents::PointerCursor(mMousePointer, mMouseIcon));
+}
+
+void uPanel::SetMouseIcon(const QPixmap& icon)
+{
+    mMouseIcon = icon;
+    setCursor(VbEvents::PointerCursor(mMousePointer, mMouseIcon));
 }
 
 void uPanel::mouseDoubleClickEvent(QMouseEvent*)

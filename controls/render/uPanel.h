@@ -51,6 +51,11 @@ public:
     void Press();
     qint32 OLEDropMode() const { return mOleDropMode; }
     void SetOLEDropMode(qint32 v) { mOleDropMode = v; setAcceptDrops(v == 1); }
+    // The pointer over the panel by its VB number (0 default, 11 hourglass, 99 MouseIcon).
+    qint16 MousePointer() const { return mMousePointer; }
+    void SetMousePointer(qint16 v);
+    QPixmap MouseIcon() const { return mMouseIcon; }
+    void SetMouseIcon(const QPixmap& icon);
     bool HostScaleTwips() const { return mHostScaleTwips; }
     void SetHostScaleTwips(bool v) { mHostScaleTwips = v; }
     std::shared_ptr<cGraphicsRenderer> GraphicsRenderer() const { return mRenderer; }
@@ -134,4 +139,6 @@ private:
     bool mInitialising = false;
     bool mClickPending = false;
     bool mHostScaleTwips = true;
+    qint16 mMousePointer = 0;
+    QPixmap mMouseIcon;
 };

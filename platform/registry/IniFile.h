@@ -34,7 +34,7 @@ public:
     QStringList Sections() const;
     QStringList Keys(const QString& section) const;
 
-    // One-shot forms over a file path, as the design's profile calls use them.
+    // One-shot forms over a file path, as the program's profile calls use them.
     static QString ReadString(const QString& path, const QString& section, const QString& key,
                               const QString& def = {});
     static bool WriteString(const QString& path, const QString& section, const QString& key,

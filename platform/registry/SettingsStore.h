@@ -21,7 +21,7 @@ enum class ValueKind { Missing, String, Dword };
 // data root's "Settings" folder, rewritten atomically on every change and re-read when
 // another process changed it.
 //
-// Key paths use "\" as in the design; "/" is accepted too. Leading and trailing
+// Key paths use "\" as the program writes them; "/" is accepted too. Leading and trailing
 // separators and doubled separators are ignored.
 class SettingsStore {
 public:

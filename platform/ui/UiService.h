@@ -12,7 +12,7 @@ class QPrinter;
 
 namespace platform {
 
-// Message box styles and answers with the design's numbers, so calls read as it does.
+// Message box styles and answers with their classic numbers, so calls read the same everywhere.
 enum MsgBoxStyle : int {
     vbOKOnly = 0,
     vbOKCancel = 1,

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The file helper object of the outside helper library. Paths use "/"; "\" in a path
-// from the design's texts is accepted wherever a path is taken apart.
+// from the program's own texts is accepted wherever a path is taken apart.
 //
 // Special folders (GetSpecialFolder), Windows numbers to folders:
 //   5, 46   documents: the user's documents folder when there is one, else
@@ -19,7 +19,7 @@
 //   38      program files: <data root>/Program Files
 //   43      common program files: <data root>/Program Files/Common Files
 //   other   empty
-// The data root plays the part of the system drive (GetSystemDrive): where the design
+// The data root plays the part of the system drive (GetSystemDrive): where the program
 // takes "the drive of the Windows folder" (its first two characters) use GetSystemDrive().
 // The folders are created on first use.
 class cFileFunctions {

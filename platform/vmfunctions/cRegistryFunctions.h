@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Root keys as the design passes them.
+// Root keys as the program passes them.
 enum enRegistryRoot : quint32 {
     HKEY_CLASSES_ROOT = 0x80000000u,
     HKEY_CURRENT_USER = 0x80000001u,

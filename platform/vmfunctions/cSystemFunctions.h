@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// The operating-system version record as the design reads it.
+// The operating-system version record as the program reads it.
 struct tyOSVersionInfo {
     quint32 Size = 148;
     quint32 MajorVersion = 0;

@@ -51,7 +51,9 @@ void WaitUntilHidden(QWidget& window)
 void Present(QWidget& window, bool modal)
 {
     if (slot()) {
-        slot()(window, modal);
+        // A copy runs, so the presenter may install another one while it answers.
+        const Presenter presenter = slot();
+        presenter(window, modal);
         return;
     }
     if (!platform::Ui().IsInteractive())
@@ -69,6 +71,11 @@ void Present(QWidget& window, bool modal)
 void Install(Presenter presenter)
 {
     slot() = std::move(presenter);
+}
+
+Presenter Installed()
+{
+    return slot();
 }
 
 } // namespace DialogPresenter

@@ -14,6 +14,8 @@ using Presenter = std::function<void(QWidget& window, bool modal)>;
 void Present(QWidget& window, bool modal);
 // Installs a presenter; an empty one goes back to the default.
 void Install(Presenter presenter);
+// The presenter installed now (empty: the default), so a nested one can hand on windows.
+Presenter Installed();
 
 // Shows the window without modality and waits until it is hidden, in a nested event loop
 // that sleeps until there is something to do.

@@ -1,34 +1,33 @@
 #include "breakfill/shell/dialogs/frmGoodInputBox.h"
 
+#include "breakfill/shell/dialogs/DialogLook.h"
+#include "breakfill/shell/dialogs/frmGoodInputBoxLayout.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 constexpr int kNoLimit = 32767;
 }
 
-frmGoodInputBox::frmGoodInputBox(QWidget* owner) : QDialog(owner)
+frmGoodInputBox::frmGoodInputBox(QWidget* owner, enInputBoxBuild build) : QDialog(owner), mBuild(build)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(px(180), px(120), px(180), px(120));
-    outer->setSpacing(px(120));
     lblCaption = new QLabel(this);
     lblCaption->setWordWrap(true);
+    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Text1 = new QLineEdit(this);
     Text1->setFont(QFont("Arial", 10));
     comboCombo = new QComboBox(this);
@@ -37,36 +36,74 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner) : QDialog(owner)
     comboSortedList = new QComboBox(this);
     listMultiSorted = new QListWidget(this);
     listMultiSorted->setSortingEnabled(true);
-    listMultiSorted->setFixedHeight(px(2760));
     listMultiNonSel = new QListWidget(this);
-    listMultiNonSel->setFixedHeight(px(2595));
-    for (QWidget* w : {static_cast<QWidget*>(lblCaption), static_cast<QWidget*>(Text1),
-                       static_cast<QWidget*>(comboCombo), static_cast<QWidget*>(comboSortedList),
-                       static_cast<QWidget*>(listMultiSorted), static_cast<QWidget*>(listMultiNonSel)})
-        outer->addWidget(w);
+    cmdCancel = new uHoverButton(this);
+    cmdCancel->SetCaption("Cancel");
+    cmdOK = new uHoverButton(this);
+    cmdOK->SetCaption("OK");
+    const std::pair<const char*, QWidget*> named[] = {
+        {"lblCaption", lblCaption},           {"Text1", Text1},
+        {"comboCombo", comboCombo},           {"comboSortedList", comboSortedList},
+        {"listMultiSorted", listMultiSorted}, {"listMultiNonSel", listMultiNonSel},
+        {"cmdCancel", cmdCancel},             {"cmdOK", cmdOK}};
+    for (const auto& [name, w] : named)
+        w->setObjectName(name);
+    cGraRendSvc renderers;
+    for (uHoverButton* b : {cmdCancel, cmdOK})
+        DialogLook::SkinButton(b, *renderers.DefaultGraphicsRenderer());
     comboCombo->hide();
     comboSortedList->hide();
     listMultiSorted->hide();
     listMultiNonSel->hide();
-    auto* buttons = new QHBoxLayout;
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdOK = new QPushButton("OK", this);
-    for (QPushButton* b : {cmdCancel, cmdOK}) {
-        b->setAutoDefault(false); // Enter and Escape do nothing in this window
-        b->setDefault(false);
-        b->setFixedSize(px(1215), px(375));
-    }
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    outer->addLayout(buttons);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(px(5055));
-    setMaximumWidth(px(5055));
-    connect(cmdOK, &QPushButton::clicked, this, &frmGoodInputBox::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmGoodInputBox::cmdCancel_Click);
+    connect(cmdOK, &uHoverButton::Click, this, &frmGoodInputBox::cmdOK_Click);
+    connect(cmdCancel, &uHoverButton::Click, this, &frmGoodInputBox::cmdCancel_Click);
     connect(listMultiNonSel, &QListWidget::itemDoubleClicked, this, [this] { cmdOK_Click(); });
     ReturnText = true;
+    LayOut();
+}
+
+QWidget* frmGoodInputBox::inputInUse() const
+{
+    if (ReturnCombo)
+        return comboCombo;
+    if (ReturnSortedList)
+        return comboSortedList;
+    if (ReturnSortedMultiList)
+        return listMultiSorted;
+    if (ReturnMultiListNonSel)
+        return listMultiNonSel;
+    return Text1;
+}
+
+void frmGoodInputBox::LayOut()
+{
+    using namespace frmGoodInputBoxLayout;
+    if (mBuild == ibControls) {
+        for (const Twips::tyPlace& p : NarrowPlaces)
+            if (QWidget* w = findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly))
+                w->setGeometry(Twips::Rect(p));
+        setFixedSize(Twips::ToPixelsX(NarrowInnerWidth), Twips::ToPixelsY(NarrowInnerHeight));
+        return;
+    }
+    // The prompt sizes itself to its text, wrapped at its width.
+    const QRect prompt = Twips::Rect(Places[0]);
+    const int promptHeight = lblCaption->text().isEmpty() ? 0 : lblCaption->heightForWidth(prompt.width());
+    lblCaption->setGeometry(prompt.x(), prompt.y(), prompt.width(), promptHeight);
+    // The list modes put the buttons below their list, the others below the text box.
+    QWidget* below = ReturnSortedMultiList || ReturnMultiListNonSel ? inputInUse() : static_cast<QWidget*>(Text1);
+    qint32 belowHeight = 0;
+    for (const Twips::tyPlace& p : Places)
+        if (below->objectName() == p.Name)
+            belowHeight = p.Height;
+    const tyLayout l = ComputeLayout(Twips::FromPixelsY(promptHeight), belowHeight);
+    for (const Twips::tyPlace& p : Places) {
+        QWidget* w = findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly);
+        if (!w || w == lblCaption)
+            continue;
+        const bool button = w == cmdOK || w == cmdCancel;
+        w->setGeometry(Twips::Rect(p.Left, button ? l.ButtonTop : l.InputTop, p.Width, p.Height));
+    }
+    setFixedSize(Twips::ToPixelsX(InnerWidth), Twips::ToPixelsY(l.InnerHeight));
 }
 
 void frmGoodInputBox::SetTLength(const QString& caption)
@@ -144,6 +181,7 @@ void frmGoodInputBox::cmdCancel_Click()
 
 void frmGoodInputBox::layoutForMode()
 {
+    LayOut();
     QWidget* focus = Text1;
     if (ReturnCombo)
         focus = comboCombo;
@@ -177,4 +215,19 @@ void frmGoodInputBox::closeEvent(QCloseEvent* e)
 
 void frmGoodInputBox::reject()
 {
+    // Escape does nothing in the program's box; the controls library's box cancels.
+    if (mBuild == ibControls)
+        cmdCancel->AccessKeyPress(27);
+}
+
+void frmGoodInputBox::keyPressEvent(QKeyEvent* e)
+{
+    // Only the controls library's box has a default button.
+    if (mBuild == ibControls && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        cmdOK->AccessKeyPress(13);
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e);
 }

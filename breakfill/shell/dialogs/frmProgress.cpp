@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <cmath>
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
@@ -89,8 +88,11 @@ void frmProgress::SetBackColour(quint32 NewColour)
 
 void frmProgress::SetHiddenProgressCaption(const QString& caption)
 {
-    const double v = std::round(cGeneralFunctions::Val(caption));
-    SetProgress(qint16(qBound(-32768.0, v, 32767.0)));
+    const double v = cGeneralFunctions::Val(caption);
+    bool ok = true;
+    const qint16 rounded = cGeneralFunctions::CInt(v, &ok);
+    // Beyond the 16-bit range the bar is at one end anyway.
+    SetProgress(ok ? rounded : qint16(v < 0 ? -32768 : 32767));
 }
 
 void frmProgress::cmdCancel_Click()

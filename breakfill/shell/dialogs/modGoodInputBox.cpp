@@ -19,9 +19,9 @@ namespace {
 
 // Steps 1 to 4 of every question: window, icon, colour, caption and prompt.
 std::unique_ptr<frmGoodInputBox> newWindow(QWidget* owner, const QIcon* icon, quint32 colour, const QString& title,
-                                           const QString& prompt)
+                                           const QString& prompt, enInputBoxBuild build = ibProgram)
 {
-    auto w = std::make_unique<frmGoodInputBox>(owner);
+    auto w = std::make_unique<frmGoodInputBox>(owner, build);
     if (icon)
         w->setWindowIcon(*icon);
     else if (owner)
@@ -35,6 +35,7 @@ std::unique_ptr<frmGoodInputBox> newWindow(QWidget* owner, const QIcon* icon, qu
 // Steps 6, 7, 10: show, wait, read the cancelled flag, bring the owner back.
 bool ask(frmGoodInputBox& w, QWidget* owner, bool modal)
 {
+    w.LayOut();
     DialogPresenter::Present(w, modal);
     const bool cancelled = cGeneralFunctions::Val(w.CancelL()) > 0;
     if (owner && owner->isVisible()) {
@@ -60,11 +61,13 @@ quint32 ButtonFaceColour()
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
 
-bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& DefaultText, qint32 MaxLength,
-                  QString& Result, QWidget* OwnerForm, const QString& PasswordChar, bool Modal, quint32 BackColour,
-                  const QIcon* WindowIcon)
+namespace {
+
+bool textQuestion(enInputBoxBuild build, const QString& Prompt, const QString& Title, const QString& DefaultText,
+                  qint32 MaxLength, QString& Result, QWidget* OwnerForm, const QString& PasswordChar, bool Modal,
+                  quint32 BackColour, const QIcon* WindowIcon)
 {
-    auto w = newWindow(OwnerForm, WindowIcon, BackColour, Title, Prompt);
+    auto w = newWindow(OwnerForm, WindowIcon, BackColour, Title, Prompt, build);
     showOnly(*w, w->Text1);
     // The default text is shown whole; only typing is limited.
     w->Text1->setMaxLength(qMax<int>(1, int(DefaultText.size())));
@@ -77,6 +80,16 @@ bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& De
     const bool cancelled = ask(*w, OwnerForm, Modal);
     Result = cancelled ? QString() : w->Tag();
     return cancelled;
+}
+
+} // namespace
+
+bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& DefaultText, qint32 MaxLength,
+                  QString& Result, QWidget* OwnerForm, const QString& PasswordChar, bool Modal, quint32 BackColour,
+                  const QIcon* WindowIcon)
+{
+    return textQuestion(ibProgram, Prompt, Title, DefaultText, MaxLength, Result, OwnerForm, PasswordChar, Modal,
+                        BackColour, WindowIcon);
 }
 
 bool GoodComboInputBox(const QString& Prompt, const QString& DefaultText, QString& Result, const QString& Title,
@@ -159,3 +172,15 @@ bool GoodListBox(const QString& Prompt, const Items& ItemList, qint16& Result, c
 }
 
 } // namespace modGoodInputBox
+
+namespace GraCtlInputBox {
+
+bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& DefaultText, qint32 MaxLength,
+                  QString& Result, QWidget* OwnerForm, const QString& PasswordChar, bool Modal, quint32 BackColour,
+                  const QIcon* WindowIcon)
+{
+    return modGoodInputBox::textQuestion(ibControls, Prompt, Title, DefaultText, MaxLength, Result, OwnerForm,
+                                         PasswordChar, Modal, BackColour, WindowIcon);
+}
+
+} // namespace GraCtlInputBox

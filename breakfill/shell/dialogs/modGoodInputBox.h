@@ -49,6 +49,16 @@ bool GoodListBox(const QString& Prompt, const Items& ItemList, qint16& Result, c
 
 } // namespace modGoodInputBox
 
+// The controls library's text question: the same answer rules in its narrower window, where
+// Enter is OK and Escape Cancel.
+namespace GraCtlInputBox {
+
+bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& DefaultText, qint32 MaxLength,
+                  QString& Result, QWidget* OwnerForm = nullptr, const QString& PasswordChar = {}, bool Modal = true,
+                  quint32 BackColour = modGoodInputBox::ButtonFaceColour(), const QIcon* WindowIcon = nullptr);
+
+} // namespace GraCtlInputBox
+
 using modGoodInputBox::GoodComboInputBox;
 using modGoodInputBox::GoodInputBox;
 using modGoodInputBox::GoodListBox;

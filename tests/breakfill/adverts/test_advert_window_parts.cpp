@@ -54,12 +54,12 @@ AdvertSchedulePrint::GridText History(int columns, int rows)
 TEST_P(AdvertWindowTest, EveryControlOfTheLayoutIsPlaced)
 {
     frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
-    for (const Twips::Rect& r : frmAdvertLayout::kControls) {
-        if (QString(r.name) == "ctlDateRange")
+    for (const Twips::tyPlace& r : frmAdvertLayout::kControls) {
+        if (QString(r.Name) == "ctlDateRange")
             continue; // kept on its line as it grows
-        QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(r.name));
-        ASSERT_TRUE(c) << r.name;
-        EXPECT_EQ(c->geometry(), Twips::ToPixels(r)) << r.name;
+        QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(r.Name));
+        ASSERT_TRUE(c) << r.Name;
+        EXPECT_EQ(c->geometry(), Twips::Rect(r)) << r.Name;
     }
     EXPECT_EQ(w->ctlDateRange->geometry().bottom() + 1, w->lineDateRangeFoot->y());
     EXPECT_EQ(frmAdvertLayout::HistoryHourWidth(9540), 340);

@@ -145,10 +145,10 @@ TEST_P(SettingsWindowTest, TheHeaderOpensNoEditorAndScrollingHidesItKeepingTheTe
 TEST_P(SettingsWindowTest, EveryControlOfTheLayoutIsPlaced)
 {
     frmDatabaseSettings w;
-    for (const Twips::Rect& r : frmDatabaseSettingsLayout::kControls) {
-        QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(r.name));
-        ASSERT_TRUE(c) << r.name;
-        EXPECT_EQ(c->geometry(), Twips::ToPixels(r)) << r.name;
+    for (const Twips::tyPlace& r : frmDatabaseSettingsLayout::kControls) {
+        QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(r.Name));
+        ASSERT_TRUE(c) << r.Name;
+        EXPECT_EQ(c->geometry(), Twips::Rect(r)) << r.Name;
     }
 }
 

@@ -1,9 +1,13 @@
 #include "breakfill/shell/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmDatePicker.h"
 #include "breakfill/shell/frmDateRangePicker.h"
+#include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/base/Clock.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "controls/render/uHoverButton.h"
+#include "controls/render/uPanel.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCalendarWidget>
@@ -50,7 +54,7 @@ TEST(DatePicker, ResultFollowsTheOptions)
             EXPECT_EQ(w.cmdMinuteUp->isVisibleTo(&w), (c.options & 6) == 6) << c.options;
             w.txtHours->setText(c.hours);
             w.txtMinutes->setText(c.minutes);
-            w.cmdOK->click();
+            bftest::Press(w.cmdOK);
         });
         const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 3600), c.options);
         EXPECT_EQ(r.Date, At(2026, 12, 19, 0).Date) << c.options;
@@ -62,7 +66,7 @@ TEST(DatePicker, CancelCloseBoxAndNobodyToAskGiveZeros)
 {
     bftest::TempDataRoot root;
     const std::function<void(frmDatePicker&)> endings[] = {
-        [](frmDatePicker& w) { w.cmdCancel->click(); },
+        [](frmDatePicker& w) { bftest::Press(w.cmdCancel); },
         [](frmDatePicker& w) { w.close(); },
         [](frmDatePicker& w) { w.reject(); }, // Escape
     };
@@ -89,7 +93,7 @@ TEST(DatePicker, ATextThatIsNoDateIsRefusedAndTheCalendarKeepsItsDate)
         EXPECT_EQ(w.dtMonth->selectedDate(), QDate(2027, 1, 4));
         w.txtDate->setText("30 February 2027");
         EXPECT_EQ(w.dtMonth->selectedDate(), QDate(2027, 1, 4));
-        w.cmdOK->click();
+        bftest::Press(w.cmdOK);
     });
     const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 0), 1);
     EXPECT_EQ(r.Date, At(2027, 1, 4, 0).Date);
@@ -101,13 +105,13 @@ TEST(DatePicker, HoursOutsideTheDayAreRefusedAtOK)
     int okPresses = 0;
     Answering<frmDatePicker> a([&](frmDatePicker& w) {
         w.txtHours->setText("25");
-        w.cmdOK->click();
+        bftest::Press(w.cmdOK);
         ++okPresses;
         EXPECT_FALSE(w.Accepted()) << "the window stays open";
         w.txtHours_LostFocus();
         EXPECT_EQ(w.txtHours->text(), "23");
         EXPECT_EQ(w.scrollHours->value(), 23);
-        w.cmdOK->click();
+        bftest::Press(w.cmdOK);
     });
     const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 0), 3);
     EXPECT_EQ(root.Ui().Messages(), QStringList{"You must enter a time from 0 to 23"});
@@ -146,14 +150,14 @@ TEST(DateRangePicker, OKGivesTheControlsRangeAndCancelGivesNothing)
 {
     bftest::TempDataRoot root;
     {
-        Answering<frmDateRangePicker> a([](frmDateRangePicker& w) { w.cmdOK->click(); });
+        Answering<frmDateRangePicker> a([](frmDateRangePicker& w) { bftest::Press(w.cmdOK); });
         tyDateTime start = At(2026, 12, 9, 0), end = At(2026, 12, 24, 86399);
         EXPECT_TRUE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
         EXPECT_EQ(start.Date, At(2026, 12, 9, 0).Date);
         EXPECT_EQ(end.Date, At(2026, 12, 24, 0).Date);
     }
     const std::function<void(frmDateRangePicker&)> endings[] = {
-        [](frmDateRangePicker& w) { w.cmdCancel->click(); },
+        [](frmDateRangePicker& w) { bftest::Press(w.cmdCancel); },
         [](frmDateRangePicker& w) { w.close(); },
         [](frmDateRangePicker& w) { w.reject(); },
     };
@@ -176,7 +180,7 @@ TEST(DateRangePicker, LimitsOfDayZeroKeepTheDialogsOwnAndOthersApply)
     Answering<frmDateRangePicker> a([&](frmDateRangePicker& w) {
         earliest = w.ctlDateRange->GetEarliestDate().Date;
         latest = w.ctlDateRange->GetLatestDate().Date;
-        w.cmdOK->click();
+        bftest::Press(w.cmdOK);
     });
     tyDateTime start = At(2026, 12, 9, 0), end = At(2026, 12, 24, 0);
     frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{-3, 0});
@@ -186,4 +190,67 @@ TEST(DateRangePicker, LimitsOfDayZeroKeepTheDialogsOwnAndOthersApply)
     EXPECT_TRUE(frmDateRangePicker::SelectDateRange(s2, e2, At(2001, 1, 1, 0), At(2027, 1, 1, 0)));
     EXPECT_EQ(earliest, At(2001, 1, 1, 0).Date);
     EXPECT_EQ(s2.Date, At(2001, 1, 1, 0).Date) << "a start before the earliest date is moved into the limits";
+}
+
+TEST(DatePicker, SkinnedPanelsFrameTheMonthAndTimeAndTheButtonsKeepToTheRight)
+{
+    bftest::TempDataRoot root;
+    int narrow = 0, wide = 0;
+    for (const qint32 options : {1, 3, 7}) {
+        bftest::Answering<frmDatePicker> a([&](frmDatePicker& w) {
+            EXPECT_EQ(w.pnlOuter->width(), w.pnlInner->width() + Twips::ToPixelsX(360)) << options;
+            EXPECT_EQ(w.width(), w.pnlOuter->width() + 2 * w.pnlOuter->x()) << options;
+            EXPECT_EQ(w.cmdCancel->geometry().right() + 1, w.width() - Twips::ToPixelsX(240)) << options;
+            EXPECT_EQ(w.cmdOK->geometry().right() + 1, w.cmdCancel->x() - Twips::ToPixelsX(120)) << options;
+            EXPECT_GT(w.cmdOK->y(), w.pnlOuter->geometry().bottom()) << options;
+            if (options & 2) {
+                EXPECT_TRUE(w.pnlInner->rect().contains(w.picTime->geometry())) << options;
+            }
+            (options == 1 ? narrow : wide) = w.width();
+            bftest::Press(w.cmdCancel);
+        });
+        frmDatePicker::SelectDate(At(2026, 12, 19, 0), options);
+    }
+    EXPECT_LT(narrow, wide) << "the time panel widens the window";
+}
+
+TEST(DatePicker, StepButtonsAndEnterWorkThroughTheRealControls)
+{
+    bftest::TempDataRoot root;
+    bftest::Answering<frmDatePicker> a([&](frmDatePicker& w) {
+        w.show();
+        w.txtHours->setText("00");
+        bftest::Press(w.cmdHourDown);
+        EXPECT_EQ(w.txtHours->text(), "00");
+        bftest::Press(w.cmdHourUp);
+        EXPECT_EQ(w.txtHours->text(), "01");
+        w.txtMinutes->setText("59");
+        bftest::Press(w.cmdMinuteUp);
+        EXPECT_EQ(w.txtMinutes->text(), "59");
+        bftest::Press(w.cmdMinuteDown);
+        EXPECT_EQ(w.txtMinutes->text(), "58");
+        w.txtHours->setText("25");
+        QTest::keyClick(&w, Qt::Key_Return);
+        EXPECT_FALSE(w.Accepted()) << "25 is refused";
+        w.txtHours->setText("23");
+        QTest::keyClick(&w, Qt::Key_Return);
+        EXPECT_TRUE(w.Accepted());
+    });
+    const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 0), 7);
+    EXPECT_EQ(root.Ui().Messages(), QStringList{"You must enter a time from 0 to 23"});
+    EXPECT_FLOAT_EQ(r.Time, 23 * 3600.0f + 58 * 60.0f);
+}
+
+TEST(DateRangePicker, TheDialogFollowsTheControlsWidthAndEnterAccepts)
+{
+    bftest::TempDataRoot root;
+    bftest::Answering<frmDateRangePicker> a([&](frmDateRangePicker& w) {
+        EXPECT_GE(w.width(), w.ctlDateRange->geometry().right() + 1 + Twips::ToPixelsX(120));
+        EXPECT_LE(w.cmdCancel->geometry().right(), w.width());
+        EXPECT_GT(w.cmdOK->y(), w.ctlDateRange->geometry().bottom());
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Return);
+    });
+    tyDateTime start = At(2026, 12, 1, 0), end = At(2026, 12, 2, 86399);
+    EXPECT_TRUE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
 }

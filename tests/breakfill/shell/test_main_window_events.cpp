@@ -1,4 +1,5 @@
 #include "breakfill/services/Globals.h"
+#include "breakfill/shell/MainMenusFN.h"
 #include "breakfill/shell/frmMain.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/SqliteDirectory.h"
@@ -56,7 +57,8 @@ TEST(MainWindowEvents, LogInSetsTheMenusByTheUsersRightsAndLogOutTakesThemAway)
     EXPECT_TRUE(w.mnuTools->isEnabled());
     EXPECT_TRUE(w.mnuSettings->isEnabled());
     EXPECT_TRUE(w.mnuCorvaneSettings->isEnabled());
-    EXPECT_TRUE(w.mnuDirectoryLog->isEnabled());
+    // Enabled by the settings right once the directory history window exists.
+    EXPECT_EQ(w.mnuDirectoryLog->isEnabled(), MainMenusFN::Openable("mnuDirectoryLog"));
     EXPECT_FALSE(w.mnuDBMaint->isEnabled()) << "nothing sets the flag that database maintenance needs";
     EXPECT_TRUE(w.picMainTabs->isVisibleTo(&w));
     EXPECT_TRUE(w.windowTitle().contains("(studio logged in)"));

@@ -2,11 +2,16 @@
 #include "breakfill/shell/BFSettingsFN.h"
 #include "breakfill/shell/frmBFSettings.h"
 #include "platform/directory/SqliteDirectory.h"
+#include "breakfill/shell/frmBFSettingsLayout.h"
+#include "controls/render/uHoverButton.h"
+#include "platform/commonctl/uListSettings.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -67,7 +72,7 @@ TEST(SettingsWindow, OKWritesOnlyValuesOtherThanTheDefaultAndRecordsTheChange)
     {
         frmBFSettings window(file);
         window.SetSettingValue("Startup.OpenPreviousDatabase", false);
-        window.cmdOK->click();
+        bftest::Press(window.cmdOK);
     }
     const QString text = QString::fromUtf8(bftest::ReadFile(file));
     EXPECT_FALSE(text.contains("AutoLogin")) << "on removes the key";
@@ -77,7 +82,7 @@ TEST(SettingsWindow, OKWritesOnlyValuesOtherThanTheDefaultAndRecordsTheChange)
     {
         frmBFSettings window(file);
         window.SetSettingValue("Startup.OpenPreviousDatabase", true);
-        window.cmdCancel->click();
+        bftest::Press(window.cmdCancel);
     }
     EXPECT_TRUE(QString::fromUtf8(bftest::ReadFile(file)).contains("OpenPreviousDatabase=0")) << "Cancel writes nothing";
     EXPECT_EQ(w.Records().size(), 1u);
@@ -93,4 +98,40 @@ TEST(SettingsWindow, AFailedWriteIsRecordedAsAFailure)
     o.AutoLogin = false;
     EXPECT_FALSE(BFSettingsFN::Save(file, o));
     EXPECT_EQ(w.Records(), std::vector<qint32>{0});
+}
+
+TEST(SettingsWindow, EveryControlSitsInItsPlaceAndNoCaptionIsCut)
+{
+    WithDirectory w;
+    frmBFSettings window(w.root.File("Settings.ini"));
+    window.show();
+    for (const Twips::tyPlace& place : frmBFSettingsLayout::Places) {
+        QWidget* control = window.findChild<QWidget*>(place.Name);
+        ASSERT_NE(control, nullptr) << place.Name;
+        EXPECT_EQ(control->geometry(), Twips::Rect(place)) << place.Name;
+        EXPECT_LE(control->geometry().right(), control->parentWidget()->contentsRect().right()) << place.Name;
+        EXPECT_LE(control->geometry().bottom(), control->parentWidget()->contentsRect().bottom()) << place.Name;
+    }
+    EXPECT_EQ(window.frmOtherOptions->title(), "Other Options:");
+    EXPECT_EQ(window.tbsSettings->tabText(0), "General Options");
+    QTreeWidget* tree = window.ctlGeneral->Tree();
+    EXPECT_LE(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0), tree->viewport()->width()) << "the longest option is shown whole";
+    const QFontMetrics fm(window.frmOtherOptions->font());
+    EXPECT_LE(fm.horizontalAdvance(window.frmOtherOptions->title()), window.frmOtherOptions->width());
+    for (uHoverButton* b : {window.cmdOK, window.cmdCancel})
+        EXPECT_LE(QFontMetrics(b->Font()).horizontalAdvance(b->Caption()), b->width());
+}
+
+TEST(SettingsWindow, AFailedSaveSaysSoAndTheWindowStaysOpen)
+{
+    WithDirectory w;
+    const QString file = w.root.File("Blocked/Settings.ini");
+    QDir().mkpath(file);
+    frmBFSettings window(file);
+    window.show();
+    window.SetSettingValue("Startup.AutoLogin", false);
+    bftest::Press(window.cmdOK);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(w.root.Ui().Messages(), QStringList{BFSettingsFN::SaveFailed});
+    EXPECT_FALSE(window.SettingValue("Startup.AutoLogin")) << "the choice is kept";
 }

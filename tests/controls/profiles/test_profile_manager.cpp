@@ -1,3 +1,4 @@
+#include "breakfill/shell/dialogs/frmGoodInputBox.h"
 #include "controls/profiles/ModalWindowFN.h"
 #include "controls/profiles/ProfilesFN.h"
 #include "controls/profiles/cProfileManagerModel.h"
@@ -5,9 +6,14 @@
 #include "controls/profiles/frmProfileManagement.h"
 #include "fixtures/ProfileFixtures.h"
 #include "platform/registry/SettingsStore.h"
+#include "controls/render/GraphicFunctions.h"
+#include "controls/render/uHoverButton.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -62,6 +68,37 @@ TEST(ProfileManager, EmptyRootGetsTheStandardProfile)
     EXPECT_EQ(StoredProfiles(), QStringList({"Profile1"}));
 }
 
+namespace {
+
+// Answers the new profile's name in the real input box: types it, or cancels for none.
+struct NameTyping {
+    std::optional<QString> typed;
+    QString prompt, title, shownText;
+    int limit = -1;
+    bool narrow = false;
+    QColor background;
+    bftest::Answering<frmGoodInputBox> script;
+    explicit NameTyping(std::optional<QString> text)
+        : typed(std::move(text)), script([this](frmGoodInputBox& w) {
+              prompt = w.lblCaption->text();
+              title = w.windowTitle();
+              limit = w.Text1->maxLength();
+              narrow = w.Build() == ibControls;
+              background = w.palette().color(QPalette::Window);
+              if (!typed) {
+                  bftest::Press(w.cmdCancel);
+                  return;
+              }
+              QTest::keyClicks(w.Text1, *typed);
+              shownText = w.Text1->text();
+              bftest::Press(w.cmdOK);
+          })
+    {
+    }
+};
+
+} // namespace
+
 TEST(ProfileManager, AddingMyStudioCreatesKeyMyStudio)
 {
     bftest::TempDataRoot root;
@@ -69,21 +106,25 @@ TEST(ProfileManager, AddingMyStudioCreatesKeyMyStudio)
     cProfileManagerModel m;
     m.SetAllowMultiple(true);
     m.UpdateDisplay();
-    root.Ui().QueueInput(QString("My Studio"));
+    NameTyping name(QString("My Studio"));
     root.Ui().QueueAnswer(vbYes);
     const int row = m.AddProfile();
     ASSERT_GE(row, 0);
+    EXPECT_EQ(name.script.shown, 1);
+    EXPECT_TRUE(name.script.wasModal);
+    EXPECT_EQ(name.prompt, "What is the name for the new Profile?");
+    EXPECT_EQ(name.title, "Create New Profile");
+    EXPECT_EQ(name.limit, 20);
+    EXPECT_TRUE(name.narrow) << "the controls library's own box";
+    EXPECT_EQ(name.background, GraphicFunctions::ToQColor(cProfileManagerModel::ButtonFace));
     EXPECT_EQ(m.Rows()[row].Key, "MyStudio");
     EXPECT_EQ(m.SelectedRow(), row);
     EXPECT_EQ(description("MyStudio"), "My Studio"); // the description keeps the blank
     const auto& rec = root.Ui().Records();
-    ASSERT_EQ(rec.size(), 2u);
-    EXPECT_EQ(rec[0].kind, "InputBox");
-    EXPECT_EQ(rec[0].text, "What is the name for the new Profile?");
-    EXPECT_EQ(rec[0].title, "Create New Profile");
-    EXPECT_EQ(rec[1].text, "This will create a new Profile called 'MyStudio' with the Description 'My Studio'\n\n"
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].text, "This will create a new Profile called 'MyStudio' with the Description 'My Studio'\n\n"
                            "Do you want this Profile created?");
-    EXPECT_EQ(rec[1].style, vbYesNo | vbQuestion | vbDefaultButton2);
+    EXPECT_EQ(rec[0].style, vbYesNo | vbQuestion | vbDefaultButton2);
 }
 
 TEST(ProfileManager, AddingRefusals)
@@ -107,7 +148,7 @@ TEST(ProfileManager, AddingRefusals)
         AddProfile("Test", "Test");
         cProfileManagerModel m;
         m.UpdateDisplay();
-        root.Ui().QueueInput(c.typed);
+        NameTyping name(c.typed);
         if (c.confirm)
             root.Ui().QueueAnswer(c.confirm);
         EXPECT_EQ(m.AddProfile(), -1) << (c.typed ? c.typed->toStdString() : "cancelled");
@@ -126,9 +167,10 @@ TEST(ProfileManager, TypedNameIsCutToTwentyCharacters)
     bftest::TempDataRoot root;
     cProfileManagerModel m;
     m.UpdateDisplay();
-    root.Ui().QueueInput(QString("Abcdefghij Klmnopqrstuvwxyz"));
+    NameTyping name(QString("Abcdefghij Klmnopqrstuvwxyz"));
     root.Ui().QueueAnswer(vbYes);
     ASSERT_GE(m.AddProfile(), 0);
+    EXPECT_EQ(name.shownText, "Abcdefghij Klmnopqrs") << "typing stops at 20 characters";
     EXPECT_TRUE(keyExists(ProfilesFN::ProfileRoot + "\\AbcdefghijKlmnopqrs"));
     EXPECT_EQ(description("AbcdefghijKlmnopqrs"), "Abcdefghij Klmnopqrs");
 }

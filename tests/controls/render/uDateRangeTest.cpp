@@ -177,7 +177,39 @@ TEST_F(uDateRangeTest, NeverNarrowerThanItsDesign)
     uDateRange r(&form);
     form.show();
     r.resize(100, 10);
-    EXPECT_EQ(r.width(), 285);
+    EXPECT_EQ(r.width(), std::max(285, r.MinimumLayoutWidth()));
+    EXPECT_GE(r.MinimumLayoutWidth(), 285);
     EXPECT_EQ(r.height(), r.findChild<QWidget*>()->height());
     QApplication::sendPostedEvents();
+}
+
+TEST_F(uDateRangeTest, EveryDateAndWeekdayIsShownWholeAtAnyFontSize)
+{
+    for (int points : {8, 9, 10, 12}) {
+        QWidget form;
+        uDateRange r(&form);
+        QFont f = r.font();
+        f.setPointSize(points);
+        r.SetFont(f);
+        form.show();
+        r.resize(100, 10);
+        QApplication::processEvents();
+        auto* start = r.findChild<QLineEdit*>("txtStartDate");
+        auto* day = r.findChild<QLabel*>("lblStartDay");
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(day, nullptr);
+        const QFontMetrics fm(start->font());
+        for (int month = 1; month <= 12; ++month) {
+            const QDate d(2026, month, 28);
+            const QString text = uDateRange::DateText(cTimeFunctions::DayFromDate(d));
+            EXPECT_LE(fm.horizontalAdvance(text) + 4, start->contentsRect().width()) << points << " " << text.toStdString();
+            EXPECT_LE(QFontMetrics(day->font()).horizontalAdvance(QLocale().dayName(d.dayOfWeek())),
+                      day->contentsRect().width()) << points;
+        }
+        // Nothing overlaps: the boxes stay in their order left to right.
+        auto* hour = r.findChild<QLineEdit*>("txtStartHour");
+        ASSERT_NE(hour, nullptr);
+        EXPECT_LT(day->geometry().right(), start->geometry().left());
+        EXPECT_LT(start->geometry().right(), hour->geometry().left());
+    }
 }

@@ -3,7 +3,10 @@
 #include "controls/render/uPanel.h"
 #include "controls/render/uStatus.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +106,60 @@ TEST(uPanel, DisabledPressedCaptionUsesMainColour)
         for (int x = 0; x < img.width() && !found; ++x)
             found = QColor(img.pixel(x, y)) == main;
     EXPECT_TRUE(found);
+}
+
+TEST(uPanel, MouseEventsCarryTheRealButtonAndShift)
+{
+    struct Case { Qt::MouseButton button; Qt::KeyboardModifiers mods; qint16 vbButton; qint16 vbShift; };
+    const Case cases[] = {
+        {Qt::LeftButton, Qt::NoModifier, 1, 0},
+        {Qt::RightButton, Qt::ShiftModifier, 2, 1},
+        {Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier, 4, 6},
+    };
+    for (const auto& c : cases) {
+        uPanel p;
+        p.resize(60, 30);
+        p.show();
+        QList<QList<qint16>> got;
+        auto record = [&got](qint16 b, qint16 s, float, float) { got.append({b, s}); };
+        QObject::connect(&p, &uPanel::MouseDown, record);
+        QObject::connect(&p, &uPanel::MouseUp, record);
+        QTest::mousePress(&p, c.button, c.mods, QPoint(10, 10));
+        QTest::mouseRelease(&p, c.button, c.mods, QPoint(10, 10));
+        const QList<qint16> want{c.vbButton, c.vbShift};
+        EXPECT_EQ(got, (QList<QList<qint16>>{want, want})) << c.vbButton;
+    }
+}
+
+TEST(uPanel, MouseMoveCarriesTheHeldButtons)
+{
+    uPanel p;
+    p.resize(60, 30);
+    p.show();
+    qint16 button = -1, shift = -1;
+    QObject::connect(&p, &uPanel::MouseMove, [&](qint16 b, qint16 s, float, float) { button = b; shift = s; });
+    QMouseEvent move(QEvent::MouseMove, QPointF(12, 12), p.mapToGlobal(QPointF(12, 12)), Qt::NoButton,
+                     Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&p, &move);
+    EXPECT_EQ(button, 3);
+    EXPECT_EQ(shift, 1);
+}
+
+TEST(uPanel, MousePointerAndCustomIcon)
+{
+    uPanel p;
+    EXPECT_EQ(p.MousePointer(), 0);
+    p.SetMousePointer(11);
+    EXPECT_EQ(p.MousePointer(), 11);
+    EXPECT_EQ(p.cursor().shape(), Qt::WaitCursor);
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    p.SetMouseIcon(icon);
+    p.SetMousePointer(99);
+    EXPECT_EQ(p.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(p.MouseIcon().size(), QSize(16, 16));
+    p.SetMousePointer(0);
+    EXPECT_EQ(p.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(uStatus, StackInterimAndRemoval)

@@ -2,6 +2,9 @@
 #include "breakfill/shell/dialogs/frmGoodInputBox.h"
 #include "breakfill/shell/dialogs/modGoodInputBox.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "controls/render/Twips.h"
+#include "controls/render/uHoverButton.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -9,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <ctime>
@@ -57,7 +60,7 @@ TEST(InputBox, TextAnswerKeepsTheUsersBlanksAndTrimsTitleAndPrompt)
         EXPECT_FALSE(w.comboCombo->isVisibleTo(&w));
         EXPECT_EQ(w.Text1->text(), "Old name");
         w.Text1->setText("  New name ");
-        w.cmdOK->click();
+        bftest::Press(w.cmdOK);
     });
     QString result;
     EXPECT_FALSE(GoodInputBox("  Name of the report?  ", " Save ", "Old name", 0, result, nullptr, {}, false));
@@ -71,7 +74,7 @@ TEST(InputBox, CancelCloseBoxAndNobodyToAskAllReadAsCancelled)
 {
     bftest::TempDataRoot root;
     const std::function<void(frmGoodInputBox&)> endings[] = {
-        [](frmGoodInputBox& w) { w.Text1->setText("typed"); w.cmdCancel->click(); },
+        [](frmGoodInputBox& w) { w.Text1->setText("typed"); bftest::Press(w.cmdCancel); },
         [](frmGoodInputBox& w) { w.Text1->setText("typed"); w.close(); },
     };
     for (const auto& ending : endings) {
@@ -96,7 +99,7 @@ TEST(InputBox, LengthLimitAppliesToTypingOnlyAndPasswordMasksWithTheFirstCharact
         limit = w.Text1->maxLength();
         EXPECT_EQ(w.Text1->echoMode(), QLineEdit::Password);
         EXPECT_TRUE(w.Text1->styleSheet().contains(QString::number(QChar('*').unicode())));
-        w.cmdOK->click();
+        bftest::Press(w.cmdOK);
     });
     QString result;
     EXPECT_FALSE(GoodInputBox("Cart?", "Cart", "1234567", 4, result, nullptr, "*#"));
@@ -107,7 +110,7 @@ TEST(InputBox, LengthLimitAppliesToTypingOnlyAndPasswordMasksWithTheFirstCharact
     Answering b([&](frmGoodInputBox& w) {
         w.Text1->clear();
         w.Text1->insert("123456789");
-        w.cmdOK->click();
+        bftest::Press(w.cmdOK);
     });
     EXPECT_FALSE(GoodInputBox("Cart?", "Cart", "", 4, result));
     EXPECT_EQ(result, "1234") << "typing stops at the limit";
@@ -122,7 +125,7 @@ TEST(InputBox, ComboOffersTheItemsInArrayOrderAndAnswersTheFieldsText)
             offered << w.comboCombo->itemText(i);
         EXPECT_EQ(w.comboCombo->currentText(), "Evening");
         w.comboCombo->setCurrentText("Morning hotlist");
-        w.cmdOK->click();
+        bftest::Press(w.cmdOK);
     });
     QString result;
     EXPECT_FALSE(GoodComboInputBox("Save as?", "Evening", result, "Hotlist", nullptr, true,
@@ -149,7 +152,7 @@ TEST(InputBox, SortedListChoosesByTextAndAnswersEmptyWithoutAChoice)
         Answering a([&](frmGoodInputBox& w) {
             for (int i = 0; i < w.comboSortedList->count(); ++i)
                 order << w.comboSortedList->itemText(i);
-            w.cmdOK->click();
+            bftest::Press(w.cmdOK);
         });
         QString result = "x";
         EXPECT_FALSE(GoodSortedListBox("Language?", StringArray{0, {"German", "English", "French"}}, c.selected, result,
@@ -187,7 +190,7 @@ TEST(InputBox, SortedCheckListChecksByIndexAndAnswersIndexesInDisplayOrder)
                     item->setCheckState(Qt::Checked);
             }
             EXPECT_EQ(w.listMultiSorted->currentRow(), 0);
-            w.cmdOK->click();
+            bftest::Press(w.cmdOK);
         });
         QString result = "x";
         EXPECT_FALSE(GoodSortedListBox("Fruit?", StringArray{1, {"Pear", "Apple", "Melon", "Banana"}}, c.selected,
@@ -222,7 +225,7 @@ TEST(InputBox, ListBoxAnswersInTheArraysOwnNumbering)
             startRow = list->selectedItems().isEmpty() ? -1 : list->currentRow();
             if (c.rowToPick >= 0)
                 list->setCurrentRow(c.rowToPick);
-            w.cmdOK->click();
+            bftest::Press(w.cmdOK);
         });
         qint16 result = 99;
         EXPECT_FALSE(GoodListBox("Load which?", StringArray{c.lower, {"a", "b", "c"}}, result, "", nullptr, true,
@@ -231,7 +234,7 @@ TEST(InputBox, ListBoxAnswersInTheArraysOwnNumbering)
         EXPECT_EQ(result, c.expected) << c.lower << "/" << c.defaultIndex;
         EXPECT_EQ(a.title, "Breakfill") << "an empty title gives the program's title";
     }
-    Answering cancel([](frmGoodInputBox& w) { w.cmdCancel->click(); });
+    Answering cancel([](frmGoodInputBox& w) { bftest::Press(w.cmdCancel); });
     qint16 result = 7;
     EXPECT_TRUE(GoodListBox("Load which?", StringArray{1, {"a"}}, result, "T", nullptr, true, 1));
     EXPECT_EQ(result, 0);
@@ -265,4 +268,90 @@ TEST(InputBox, ModelessWaitSleepsInsteadOfSpinning)
     // A loop that polls without sleeping keeps a processor busy for the whole wait.
     EXPECT_LT(cpuMs, 0.5 * double(wallMs)) << cpuMs << " ms of processor time in " << wallMs << " ms";
     EXPECT_EQ(w.CancelL(), "1");
+}
+
+TEST(InputBox, ThePromptPushesTheInputAndButtonsDownAndListsMakeTheWindowTaller)
+{
+    bftest::TempDataRoot root;
+    struct Shape { int height; int buttonTop; int inputTop; int inputBottom; };
+    auto shapeOf = [](frmGoodInputBox& w, QWidget* input) {
+        return Shape{w.height(), w.cmdOK->y(), input->y(), input->geometry().bottom()};
+    };
+    Shape oneLine{}, manyLines{}, list{};
+    {
+        Answering a([&](frmGoodInputBox& w) {
+            oneLine = shapeOf(w, w.Text1);
+            EXPECT_EQ(w.width(), Twips::ToPixelsX(5055));
+            EXPECT_EQ(w.cmdCancel->y(), w.cmdOK->y());
+            EXPECT_EQ(w.cmdCancel->x(), Twips::ToPixelsX(180));
+            EXPECT_EQ(w.cmdOK->x(), Twips::ToPixelsX(3660));
+            EXPECT_EQ(w.Text1->y(), w.lblCaption->geometry().bottom() + 1 + Twips::ToPixelsY(120));
+            EXPECT_EQ(w.cmdOK->y(), w.Text1->geometry().bottom() + 1 + Twips::ToPixelsY(120));
+            EXPECT_EQ(w.height(), w.cmdOK->geometry().bottom() + 1 + Twips::ToPixelsY(120));
+            EXPECT_GE(w.lblCaption->height(), w.lblCaption->heightForWidth(w.lblCaption->width()));
+        });
+        QString r;
+        GoodInputBox("One line?", "T", "", 0, r);
+    }
+    {
+        Answering a([&](frmGoodInputBox& w) { manyLines = shapeOf(w, w.Text1); });
+        QString r;
+        GoodInputBox("First line\nSecond line\nThird line\nFourth line", "T", "", 0, r);
+    }
+    {
+        Answering a([&](frmGoodInputBox& w) {
+            list = shapeOf(w, w.listMultiNonSel);
+            EXPECT_EQ(w.cmdOK->y(), w.listMultiNonSel->geometry().bottom() + 1 + Twips::ToPixelsY(120));
+        });
+        qint16 r = 0;
+        GoodListBox("One line?", StringArray{1, {"a", "b"}}, r, "T", nullptr, true, 1);
+    }
+    EXPECT_GT(manyLines.height, oneLine.height);
+    EXPECT_GT(manyLines.inputTop, oneLine.inputTop);
+    EXPECT_GT(list.height, oneLine.height);
+    EXPECT_EQ(list.inputTop, oneLine.inputTop);
+}
+
+TEST(InputBox, EnterAndEscapeDoNothingInTheProgramsBoxButAnswerInTheControlsLibrarysBox)
+{
+    bftest::TempDataRoot root;
+    struct Case { bool controls; Qt::Key key; bool hidden; QString cancelled; };
+    const Case cases[] = {
+        {false, Qt::Key_Return, false, "1"}, {false, Qt::Key_Escape, false, "1"},
+        {true, Qt::Key_Return, true, "0"},   {true, Qt::Key_Escape, true, "1"},
+    };
+    for (const Case& c : cases) {
+        bool hidden = false;
+        QString flag;
+        Answering a([&](frmGoodInputBox& w) {
+            EXPECT_EQ(w.Build(), c.controls ? ibControls : ibProgram);
+            w.show();
+            w.Text1->setText("Studio");
+            QTest::keyClick(&w, c.key);
+            hidden = !w.isVisible();
+            flag = w.CancelL();
+            w.hide();
+        });
+        QString r;
+        if (c.controls)
+            GraCtlInputBox::GoodInputBox("Name?", "Create New Profile", "", 20, r);
+        else
+            GoodInputBox("Name?", "T", "", 0, r);
+        EXPECT_EQ(hidden, c.hidden) << c.controls << " " << c.key;
+        EXPECT_EQ(flag, c.cancelled) << c.controls << " " << c.key;
+    }
+}
+
+TEST(InputBox, TheControlsLibrarysBoxIsNarrowAndKeepsItsPlaces)
+{
+    bftest::TempDataRoot root;
+    Answering a([&](frmGoodInputBox& w) {
+        EXPECT_EQ(w.size(), QSize(Twips::ToPixelsX(3450), Twips::ToPixelsY(2070)));
+        EXPECT_EQ(w.Text1->geometry(), Twips::Rect(180, 1200, 3075, 315));
+        EXPECT_EQ(w.cmdOK->y(), Twips::ToPixelsY(1620));
+        EXPECT_EQ(w.lblCaption->geometry(), Twips::Rect(180, 120, 3075, 1035));
+        bftest::Press(w.cmdOK);
+    });
+    QString r;
+    EXPECT_FALSE(GraCtlInputBox::GoodInputBox("What is the name for the new Profile?", "Create New Profile", "", 20, r));
 }

@@ -15,7 +15,9 @@ TEST(ProgressWindow, ProgressIsClampedToTheBarsRange)
         w.SetProgress(given);
         EXPECT_EQ(w.Progress(), shown) << given;
     }
-    const std::pair<const char*, int> captions[] = {{"37", 37}, {"36.6", 37}, {"abc", 0}, {"999", 100}, {"-1", 0}};
+    const std::pair<const char*, int> captions[] = {{"37", 37},  {"36.6", 37}, {"abc", 0},      {"999", 100},
+                                                     {"-1", 0},   {"12.5", 12}, {"13.5", 14},    {"0.5", 0},
+                                                     {"1.5", 2},  {"99.5", 100}, {"70000", 100}, {"-70000", 0}};
     for (const auto& [caption, shown] : captions) {
         w.SetHiddenProgressCaption(caption);
         EXPECT_EQ(w.Progress(), shown) << caption;

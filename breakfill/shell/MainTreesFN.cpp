@@ -1,0 +1,287 @@
+#include "breakfill/shell/MainTreesFN.h"
+
+namespace MainTreesFN {
+
+namespace {
+
+using MainWindowParts::enPart;
+
+// A fixed node, or (SavedType >= 0) the place where the saved settings of a type go.
+struct tyNodeRow {
+    int Level;
+    const char* Key;
+    const char* Text;
+    const char* Image;
+    const char* ExpandedImage;
+    bool Expanded;
+    bool Selected;
+    int SavedType;
+};
+
+constexpr tyNodeRow kAdvertRows[] = {
+    {0, "", "Advert Options:", "closed", "open", false, false, -1},
+    {1, "", "Advert Options", "pound", "", true, false, -1},
+    {2, "ADVERTnew", "Add a new Advert", "poundnew", "", false, true, -1},
+    {2, "ADVERTREPORT", "(Run a custom Advert Report)", "pound", "", false, false, -1},
+    {2, "ADVERTREPORT", "", "", "", false, false, rtAdvertReport},
+    {2, "ADVERTREPORTnew", "(Add a new Advert Report)", "new", "", false, false, -1},
+    {1, "", "Scheduling Options", "clock", "", true, false, -1},
+    {2, "SCHEDULEADVERTS", "Schedule Adverts", "clock", "", false, false, -1},
+    {1, "", "Advert Reports", "closed", "open", true, false, -1},
+    {2, "DISPLAYBREAKS", "Display number of Breaks in Log", "logs", "", false, false, -1},
+    {2, "DISPLAYADVERTS", "Display number of Adverts in Log", "logs", "", false, false, -1},
+    {2, "DISPLAYADVERTSPERHOUR", "Display number of Adverts per hour", "logs", "", false, false, -1},
+};
+
+constexpr tyNodeRow kAudioRows[] = {
+    {0, "", "Audio Options:", "closed", "open", false, false, -1},
+    {1, "", "Import Audio using Wizard", "closed", "open", true, false, -1},
+    {2, "IMPORTCD", "Rip tracks from CD", "cd", "", false, true, -1},
+    {2, "IMPORTFILES", "Import Audio files", "importfile", "", false, false, -1},
+    {1, "", "Audio Reports", "closed", "open", true, false, -1},
+    {2, "AUDIOREPORT", "(Run a custom Report)", "hditems", "", false, false, -1},
+    {2, "AUDIOREPORT", "", "", "", false, false, rtAudioReport},
+    {2, "AUDIOREPORTnew", "(Add a new Report)", "new", "", false, false, -1},
+    {1, "", "Audio Play Logs Reports", "closed", "open", true, false, -1},
+    {2, "PLAYLOGREPORT", "(Run a custom Report)", "logs", "", false, false, -1},
+    {2, "PLAYLOGREPORT", "", "", "", false, false, rtPlayLogReport},
+    {2, "PLAYLOGREPORTnew", "(Add a new Report)", "new", "", false, false, -1},
+    {1, "", "Copyright Reports", "closed", "open", true, false, -1},
+    {2, "COPYRIGHT", "(Run a custom Report)", "clockpanel", "", false, false, -1},
+    {2, "COPYRIGHT", "", "", "", false, false, rtCopyrightReport},
+    {2, "COPYRIGHTnew", "(Add a new Report)", "new", "", false, false, -1},
+    {1, "", "Scheduled Log Reports", "closed", "open", true, false, -1},
+    {2, "SCHEDULEDLOG", "(Run a custom Report)", "scheduledlog", "", false, false, -1},
+    {2, "SCHEDULEDLOG", "", "", "", false, false, rtScheduledLogReport},
+    {2, "SCHEDULEDLOGnew", "(Add a new Report)", "scheduledlog", "", false, false, -1},
+};
+
+tyReportSettingsStore& store()
+{
+    static tyReportSettingsStore s;
+    return s;
+}
+
+bool startsWith(const QString& key, const char* prefix)
+{
+    return key.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+bool endsWithNew(const QString& key)
+{
+    return key.right(3).compare("new", Qt::CaseInsensitive) == 0;
+}
+
+// The number formed by the digits at the start of a text (0 when there are none).
+int leadingNumber(const QString& text)
+{
+    qint64 n = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + c.digitValue();
+        if (n > 1000000000)
+            return 0;
+    }
+    return int(n);
+}
+
+bool knownImage(const QString& key)
+{
+    for (const char* k : kImageKeys)
+        if (key == QLatin1String(k))
+            return true;
+    return false;
+}
+
+} // namespace
+
+const char* const kImageKeys[21] = {"closed",     "clock",      "clockpanel", "logs",        "closedlocl", "hditems",
+                                    "openimport", "openlock",   "open",       "openexport",  "cd",         "importaudio",
+                                    "importfile", "new",        "scheduledlog", "heads",     "headnew",    "speaker",
+                                    "pound",      "poundnew",   "poundwhite"};
+
+void SetReportSettingsStore(tyReportSettingsStore s)
+{
+    store() = std::move(s);
+}
+
+ReportSettingsList LoadReportSettingsList(int type)
+{
+    return store().Load ? store().Load(type) : ReportSettingsList{};
+}
+
+bool SaveReportSettingsList(int type, const ReportSettingsList& list)
+{
+    return store().Save ? store().Save(type, list) : false;
+}
+
+std::vector<tyTreeNode> BuildNodes(enTree tree)
+{
+    std::vector<tyTreeNode> nodes;
+    auto add = [&](const tyTreeNode& n) {
+        nodes.push_back(n);
+        nodes.back().Enabled = n.Key.isEmpty() || MainWindowParts::Available(PartOf(ActionOf(tree, n.Key).Action));
+    };
+    const auto addRows = [&](const tyNodeRow* rows, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const tyNodeRow& r = rows[i];
+            if (r.SavedType < 0) {
+                add({r.Level, r.Key, r.Text, r.Image, r.ExpandedImage, r.Expanded, r.Selected, {}, true});
+                continue;
+            }
+            const ReportSettingsList list = LoadReportSettingsList(r.SavedType);
+            for (int n = 1; n <= list.size(); ++n) {
+                const tyReportSettings& s = list.at(n - 1);
+                // A saved entry that cannot be shown is left out; the next one follows.
+                if (!knownImage(s.IconRef))
+                    continue;
+                const QString tag = (r.SavedType == rtCopyrightReport && !s.SettingsNode.isEmpty()) ? s.SettingsNode
+                                                                                                   : s.LegacySettings;
+                add({r.Level, QString(r.Key) + QString::number(n), s.Name, s.IconRef, {}, false, false, tag, true});
+            }
+        }
+    };
+    if (tree == tAdverts)
+        addRows(kAdvertRows, std::size(kAdvertRows));
+    else
+        addRows(kAudioRows, std::size(kAudioRows));
+    return nodes;
+}
+
+tyNodeAction ActionOf(enTree tree, const QString& key)
+{
+    if (key.isEmpty())
+        return {};
+    if (tree == tAdverts) {
+        if (key.compare("ADVERTnew", Qt::CaseInsensitive) == 0)
+            return {naNewAdvert};
+        if (startsWith(key, "ADVERTREPORT"))
+            return {endsWithNew(key) ? naNewAdvertReport : naAdvertReport};
+        if (key.compare("SCHEDULEADVERTS", Qt::CaseInsensitive) == 0)
+            return {naScheduleAdverts};
+        if (key.compare("DISPLAYBREAKS", Qt::CaseInsensitive) == 0)
+            return {naDisplayBreaks};
+        if (key.compare("DISPLAYADVERTS", Qt::CaseInsensitive) == 0)
+            return {naDisplayAdverts};
+        if (key.compare("DISPLAYADVERTSPERHOUR", Qt::CaseInsensitive) == 0)
+            return {naDisplayAdvertsPerHour};
+        return {};
+    }
+    if (startsWith(key, "IMPORT")) {
+        const QString source = key.mid(6).toUpper();
+        return {naImport, source == "CD" ? 1 : source == "FILES" ? 2 : 0};
+    }
+    if (startsWith(key, "PLAYLOGREPORT"))
+        return {endsWithNew(key) ? naNewPlayLogReport : naPlayLogReport};
+    if (startsWith(key, "AUDIOREPORT"))
+        return {endsWithNew(key) ? naNewAudioReport : naAudioReport};
+    if (startsWith(key, "COPYRIGHT"))
+        return {endsWithNew(key) ? naNewCopyrightReport : naCopyrightReport};
+    if (startsWith(key, "SCHEDULEDLOG"))
+        return {endsWithNew(key) ? naNewScheduledLogReport : naScheduledLogReport};
+    return {};
+}
+
+MainWindowParts::enPart PartOf(enNodeAction action)
+{
+    using namespace MainWindowParts;
+    switch (action) {
+    case naNone: return mpNone;
+    case naNewAdvert: return mpAdvertWindows;
+    case naAdvertReport:
+    case naNewAdvertReport: return mpAdvertsReport;
+    case naScheduleAdverts: return mpSchedule;
+    case naDisplayBreaks:
+    case naDisplayAdverts:
+    case naDisplayAdvertsPerHour: return mpBreakFinder;
+    case naImport: return mpImportWizard;
+    case naPlayLogReport:
+    case naNewPlayLogReport: return mpPlayLogsReport;
+    case naAudioReport:
+    case naNewAudioReport: return mpAudioReport;
+    case naCopyrightReport:
+    case naNewCopyrightReport: return mpCopyrightReport;
+    case naScheduledLogReport:
+    case naNewScheduledLogReport: return mpScheduledLogReport;
+    }
+    return mpNone;
+}
+
+bool OpenEnabled(bool hasParent, const QString& key, bool nodeEnabled)
+{
+    return hasParent && !key.isEmpty() && nodeEnabled;
+}
+
+tyReportTarget ReportTargetOf(enTree tree, const QString& key)
+{
+    struct Branch {
+        const char* Prefix;
+        int Type;
+    };
+    static constexpr Branch kAdvertBranches[] = {{"ADVERTREPORT", rtAdvertReport}};
+    static constexpr Branch kAudioBranches[] = {{"PLAYLOGREPORT", rtPlayLogReport},
+                                                {"AUDIOREPORT", rtAudioReport},
+                                                {"COPYRIGHT", rtCopyrightReport},
+                                                {"SCHEDULEDLOG", rtScheduledLogReport}};
+    if (key.isEmpty() || (tree == tAudio && startsWith(key, "IMPORT")))
+        return {};
+    const auto find = [&](const Branch* begin, const Branch* end) -> tyReportTarget {
+        for (const Branch* b = begin; b != end; ++b)
+            if (startsWith(key, b->Prefix))
+                return {b->Type, leadingNumber(key.mid(int(qstrlen(b->Prefix))))};
+        return {};
+    };
+    return tree == tAdverts ? find(std::begin(kAdvertBranches), std::end(kAdvertBranches))
+                            : find(std::begin(kAudioBranches), std::end(kAudioBranches));
+}
+
+QString RenameRefusal(const QString& name)
+{
+    if (name.contains('|'))
+        return "You cannot include the | character in Report names";
+    if (name.trimmed().isEmpty())
+        return "You must enter a name for this report";
+    if (name.startsWith('('))
+        return "You cannot start a Report name with the '(' character";
+    return {};
+}
+
+enReportChange CheckTarget(const tyReportTarget& target)
+{
+    if (target.Type < 0 || target.Number <= 0)
+        return rcNothing;
+    const ReportSettingsList list = LoadReportSettingsList(target.Type);
+    if (list.isEmpty())
+        return rcNothing;
+    return target.Number > list.size() ? rcOutOfDate : rcStored;
+}
+
+enReportChange RenameSavedReport(const tyReportTarget& target, const QString& name)
+{
+    const enReportChange check = CheckTarget(target);
+    if (check != rcStored)
+        return check;
+    if (!RenameRefusal(name).isEmpty())
+        return rcNothing;
+    ReportSettingsList list = LoadReportSettingsList(target.Type);
+    list[target.Number - 1].Name = name;
+    return SaveReportSettingsList(target.Type, list) ? rcStored : rcFailed;
+}
+
+enReportChange DeleteSavedReport(const tyReportTarget& target)
+{
+    const enReportChange check = CheckTarget(target);
+    if (check != rcStored)
+        return check;
+    ReportSettingsList list = LoadReportSettingsList(target.Type);
+    list.removeAt(target.Number - 1);
+    return SaveReportSettingsList(target.Type, list) ? rcStored : rcFailed;
+}
+
+QString DeleteQuestion(const QString& name)
+{
+    return "Are you sure you want to delete this Report ('" + name + "')?";
+}
+
+} // namespace MainTreesFN

@@ -1,0 +1,28 @@
+#include "breakfill/shell/MainWindowParts.h"
+
+#include <array>
+
+namespace MainWindowParts {
+
+namespace {
+
+const std::array<bool, mpCount>& table()
+{
+    static const std::array<bool, mpCount> t = [] {
+        std::array<bool, mpCount> a{};
+        for (enPart p : {mpSchedule, mpProgramSettings, mpCustomise, mpAbout, mpLogIn, mpPrinterSetup, mpStationDatabase,
+                         mpDirectorySettings, mpPrintPreview, mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
+            a[p] = true;
+        return a;
+    }();
+    return t;
+}
+
+} // namespace
+
+bool Available(enPart part)
+{
+    return part >= 0 && part < mpCount && table()[part];
+}
+
+} // namespace MainWindowParts

@@ -1,0 +1,131 @@
+// Saves a PNG of each of the program's general windows with "--out <folder>" and lists the
+// file names, so a reviewer can check that no caption is cut (offscreen or Xvfb).
+#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "breakfill/shell/dialogs/frmProgress.h"
+#include "breakfill/shell/frmAbout.h"
+#include "breakfill/shell/frmBFSettings.h"
+#include "breakfill/shell/frmCustomise.h"
+#include "breakfill/shell/frmDatePicker.h"
+#include "breakfill/shell/frmDateRangePicker.h"
+#include "breakfill/shell/frmSystemInformation.h"
+#include "breakfill/scheduling/frmSchedule.h"
+#include "breakfill/shell/AboutFN.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/uPanel.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Shot {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+tyDateTime At(int y, int m, int d, double seconds)
+{
+    return cTimeFunctions::MakeDateTime(cTimeFunctions::DayFromDate(QDate(y, m, d)), seconds);
+}
+
+std::unique_ptr<QWidget> customisePage(int page)
+{
+    auto w = std::make_unique<frmCustomise>(nullptr, nullptr);
+    uPanel* sections[] = {w->pnlCorvane, w->pnlAudiowall, w->pnlAppearance};
+    sections[page]->HandleClick();
+    return w;
+}
+
+std::unique_ptr<QWidget> datePicker(qint32 options)
+{
+    auto w = std::make_unique<frmDatePicker>();
+    w->Setup(At(2026, 12, 24, 7 * 3600 + 30 * 60), options);
+    return w;
+}
+
+std::unique_ptr<QWidget> inputBox(int mode)
+{
+    auto w = std::make_unique<frmGoodInputBox>();
+    w->lblCaption->setText(mode == 0 ? "What is the name for the new Profile?" : "Select the language to use:");
+    w->setWindowTitle(mode == 0 ? "Create New Profile" : "Select Language");
+    if (mode == 1) {
+        w->Text1->hide();
+        w->comboSortedList->show();
+        w->ReturnSortedList = true;
+        w->AddSortedListItem("English");
+        w->AddSortedListItem("Francais");
+    } else if (mode == 2) {
+        w->Text1->hide();
+        w->listMultiNonSel->show();
+        w->ReturnMultiListNonSel = true;
+        w->listMultiNonSel->addItems({"Morning hotlist", "Drive hotlist"});
+    }
+    return w;
+}
+
+std::vector<Shot> Shots(const QString& settingsFile)
+{
+    return {
+        {"frmAbout.png", [] { return std::make_unique<frmAbout>(); }},
+        {"frmSystemInformation.png", [] { return std::make_unique<frmSystemInformation>(AboutFN::SystemFacts()); }},
+        {"frmCustomise-corvane.png", [] { return customisePage(0); }},
+        {"frmCustomise-audiowall.png", [] { return customisePage(1); }},
+        {"frmCustomise-appearance.png", [] { return customisePage(2); }},
+        {"frmBFSettings.png", [settingsFile] { return std::make_unique<frmBFSettings>(settingsFile); }},
+        {"frmDatePicker-date.png", [] { return datePicker(1); }},
+        {"frmDatePicker-hour.png", [] { return datePicker(3); }},
+        {"frmDatePicker-minutes.png", [] { return datePicker(7); }},
+        {"frmDateRangePicker.png", [] { return std::make_unique<frmDateRangePicker>(); }},
+        {"frmSchedule.png", [] { return std::make_unique<frmSchedule>(); }},
+        {"frmGoodInputBox-text.png", [] { return inputBox(0); }},
+        {"frmGoodInputBox-sorted.png", [] { return inputBox(1); }},
+        {"frmGoodInputBox-list.png", [] { return inputBox(2); }},
+        {"frmProgress.png", [] {
+             auto w = std::make_unique<frmProgress>();
+             w->SetCurrentTaskCaption("Scanning Morning Jingle.wav");
+             w->SetProgress(40);
+             w->SetShowCancel(true);
+             return w;
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int outAt = static_cast<int>(args.indexOf("--out"));
+    if (outAt < 0 || outAt + 1 >= args.size())
+        return 1;
+    const QDir out(args.at(outAt + 1));
+    if (!out.exists() && !QDir().mkpath(out.path()))
+        return 2;
+    cGraRendSvc service; // the shared renderer for the whole run
+    QTemporaryDir settings;
+    QTextStream list(stdout);
+    bool ok = true;
+    for (const Shot& shot : Shots(settings.filePath("Settings.ini"))) {
+        std::unique_ptr<QWidget> w = shot.make();
+        w->show();
+        QApplication::processEvents();
+        const bool saved = w->grab().toImage().save(out.filePath(shot.name), "PNG");
+        if (saved)
+            list << shot.name << "\n";
+        ok &= saved;
+        w->hide();
+    }
+    list.flush();
+    return ok ? 0 : 3;
+}
