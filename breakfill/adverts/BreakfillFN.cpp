@@ -3,6 +3,7 @@
 #include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/services/ChildWindows.h"
 #include "breakfill/services/Globals.h"
 #include "platform/ui/UiService.h"
 
@@ -25,30 +26,21 @@ QList<QPointer<frmAdvert>>& openWindows()
     return list;
 }
 
-int loadedWindows()
-{
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        n += w->isWindow() && !w->testAttribute(Qt::WA_DontShowOnScreen) && w->windowType() != Qt::Popup &&
-                     w->windowType() != Qt::ToolTip
-                 ? 1
-                 : 0;
-    return n;
-}
-
 frmAdvert* openWindow(cAdvertPtr& advert)
 {
     QWidget* owner = mainWindow();
     if (owner)
         owner->setCursor(Qt::WaitCursor);
-    auto* w = new frmAdvert(owner);
+    // In the main window's client area when there is one, so changing the database closes it.
+    auto* w = new frmAdvert(ChildWindows::ClientArea() ? nullptr : owner);
     openWindows().append(w);
+    ChildWindows::Register(w);
     QObject::connect(w, &frmAdvert::Closed, [](frmAdvert* closed) { openWindows().removeAll(closed); });
     QObject::connect(w, &QObject::destroyed, [w] { openWindows().removeAll(nullptr); Q_UNUSED(w); });
     w->LoadAdvert(advert);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    if (ChildWindows::ClientArea())
+        ChildWindows::Place(w, QRect());
+    ChildWindows::ShowInFront(w);
     if (owner)
         owner->unsetCursor();
     return w;
@@ -82,9 +74,7 @@ frmAdvert* ShowAdvertWindow(cAdvertPtr& Advert)
         for (frmAdvert* w : AdvertWindows()) {
             ++count;
             if (w->Advert() && w->Advert()->Reference() == Advert->Reference()) {
-                w->show();
-                w->raise();
-                w->activateWindow();
+                ChildWindows::ShowInFront(w);
                 return w;
             }
         }
@@ -94,7 +84,7 @@ frmAdvert* ShowAdvertWindow(cAdvertPtr& Advert)
                               platform::vbExclamation | platform::vbOKOnly, AdvertHelpers::AppTitle());
         return nullptr;
     }
-    if (loadedWindows() > kMaxWindows) {
+    if (ChildWindows::OpenWindows().size() > ChildWindows::MaxOpenWindows) {
         platform::Ui().MsgBox(QStringLiteral("You must close some windows first"), platform::vbInformation | platform::vbOKOnly,
                               AdvertHelpers::AppTitle());
         return nullptr;
@@ -110,9 +100,7 @@ frmAdvert* ShowAdvertWindowForKey(qint32 reference)
     // An advert already open is shown without reading it again.
     for (frmAdvert* w : AdvertWindows())
         if (w->Advert() && w->Advert()->Reference() == reference && reference > 0) {
-            w->show();
-            w->raise();
-            w->activateWindow();
+            ChildWindows::ShowInFront(w);
             return w;
         }
     cAdvertPtr advert = db->GetAdvert(reference);

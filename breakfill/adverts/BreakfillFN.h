@@ -12,7 +12,6 @@ class frmAdvert;
 namespace BreakfillFN {
 
 constexpr int kMaxAdvertWindows = 10;
-constexpr int kMaxWindows = 40;
 
 // The main window the advert windows belong to.
 void SetMainWindow(QWidget* mainWindow);

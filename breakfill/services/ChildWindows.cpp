@@ -74,10 +74,15 @@ void Place(QWidget* window, const QRect& rect)
             frame->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(window, &QObject::destroyed, frame, [frame] { frame->close(); });
         }
-        frame->setGeometry(rect);
+        // An empty place keeps the window's own size.
+        if (rect.isEmpty())
+            frame->resize(frame->sizeHint().expandedTo(window->size()));
+        else
+            frame->setGeometry(rect);
         return;
     }
-    window->setGeometry(rect);
+    if (!rect.isEmpty())
+        window->setGeometry(rect);
 }
 
 void ShowInFront(QWidget* window)

@@ -29,7 +29,8 @@ QList<T*> OpenWindowsOf()
     return found;
 }
 
-// Puts the window at a place of the client area (a child window of it when there is one).
+// Puts the window at a place of the client area (a child window of it when there is one); an
+// empty place keeps its size.
 void Place(QWidget* window, const QRect& rect);
 // Shows the window and brings it to the front.
 void ShowInFront(QWidget* window);

@@ -11,7 +11,8 @@ const std::array<bool, mpCount>& table()
     static const std::array<bool, mpCount> t = [] {
         std::array<bool, mpCount> a{};
         for (enPart p : {mpSchedule, mpProgramSettings, mpCustomise, mpAbout, mpLogIn, mpPrinterSetup, mpStationDatabase,
-                         mpDirectorySettings, mpPrintPreview, mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
+                         mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
+                         mpBreakFinder, mpContactWindows, mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
             a[p] = true;
         return a;
     }();

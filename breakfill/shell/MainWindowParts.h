@@ -26,7 +26,8 @@ enum enPart : int {
     mpScheduledLogReport,   // scheduled-log check
     mpImportWizard,         // audio import wizard
     mpPlayers,              // players, audio browser, pad and quick recording
-    mpDirectoryWindows,     // contact, directory history, change password and support file windows
+    mpContactWindows,       // contact windows
+    mpDirectoryWindows,     // directory history, change password and support file windows
     mpPlayoutSettings,      // audio, audiowall and file-location settings and audiowall maintenance
     mpDatabaseMaintenance,  // compaction of a database file
     mpHelp,                 // the help file

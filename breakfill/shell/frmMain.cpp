@@ -19,7 +19,18 @@
 #include "breakfill/shell/dialogs/modGoodInputBox.h"
 #include "breakfill/shell/frmMainLayout.h"
 #include "breakfill/reports/frmPrintPreview.h"
+#include "breakfill/adverts/BreakfillFN.h"
+#include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/adverts/frmDatabaseSettings.h"
+#include "breakfill/adverts/frmImportDatabase.h"
+#include "breakfill/directory/AdvertWindowHooks.h"
+#include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/scheduling/frmAdLogViewer.h"
+#include "breakfill/scheduling/frmBreakFinder.h"
 #include "breakfill/scheduling/frmSchedule.h"
+#include "breakfill/services/ChildWindows.h"
+#include "breakfill/shell/frmDatePicker.h"
+#include "breakfill/shell/frmDateRangePicker.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
 #include "platform/audio/IAudioPlayers.h"
@@ -37,6 +48,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,6 +167,15 @@ void frmMain::buildWindow()
     MDIClient = new cMdiClient(this);
     MDIClient->setObjectName("MDIClient");
     setCentralWidget(MDIClient);
+    // Document windows (adverts, contacts) open in the client area; they reach each other
+    // and the date picker through these.
+    ChildWindows::SetClientArea(MDIClient);
+    BreakfillFN::SetMainWindow(this);
+    AdvertWindowHooks::Install();
+    frmDatabaseSettings::Install();
+    frmAdLogViewer::SetDatePicker([](const tyDateTime& start, qint32 options, QWidget* parent) {
+        return frmDatePicker::SelectDate(start, options, parent);
+    });
     buildTabArea();
     connectMenus();
     resize(1024, 740);
@@ -338,11 +359,10 @@ void frmMain::buildTabArea()
     connect(cmdOpenAdverts, &uPanel::Click, this, &frmMain::OpenAdvertsNode);
     connect(cmdOpenAudio, &uPanel::Click, this, &frmMain::OpenAudioNode);
     connect(cmdScheduleAdverts, &uPanel::Click, this, [this] { showSchedule(false); });
-    // Contact and web-site windows come with the directory's windows.
     connect(DirectoryContactsList, &uDirectoryList::OpenContact, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
-        if (c)
-            DebugTrace("Open contact " + c->DisplayName() + ": no contact windows in this build");
+        ContactWindowsFN::ShowContactWindow(c, true);
     });
+    // Web-site windows come with the directory's windows.
     connect(DirectoryContactsList, &uDirectoryList::SendMail, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
         const QString address = DirectoryListsFN::MailAddress(c.get());
         if (!address.isEmpty())
@@ -381,6 +401,15 @@ void frmMain::connectMenus()
     on("mnuExit", [this] { close(); });
     on("mnuAdvertsSend", [this] { showSchedule(false); });
     on("mnuAdvertsRemove", [this] { showSchedule(true); });
+    on("mnuAdvertsViewLogs", [this] {
+        auto* viewer = new frmAdLogViewer(this);
+        viewer->show();
+    });
+    on("mnuAdvertDBSettings", [] {
+        if (Globals().gAdvertDatabase)
+            Globals().gAdvertDatabase->DisplaySettings();
+    });
+    on("mnuImportDatabase", [this] { frmImportDatabase::ShowImportWindow(this); });
     on("mnuViewHistory", [this] { viewHistoryLogFile(); });
     on("mnuViewLogFiles", [] {
         const QString folder = QFileInfo(Globals().gApplicationLogFile).absolutePath();
@@ -923,6 +952,9 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
     disconnect(tree, &QTreeWidget::itemCollapsed, this, nullptr);
     connect(tree, &QTreeWidget::itemExpanded, this, follow);
     connect(tree, &QTreeWidget::itemCollapsed, this, follow);
+    // A rebuilt tree has no node chosen, so nothing is there to open.
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
     uPanel* open = tree == treeAdverts ? cmdOpenAdverts : cmdOpenAudio;
     treeNodeClick(tree, open);
 }
@@ -930,7 +962,7 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
 void frmMain::treeNodeClick(QTreeWidget* tree, uPanel* open)
 {
     QTreeWidgetItem* item = tree->currentItem();
-    open->SetEnabled(item && MainTreesFN::OpenEnabled(item->parent() != nullptr, item->data(0, Qt::UserRole).toString(),
+    open->SetEnabled(item && item->isSelected() && MainTreesFN::OpenEnabled(item->parent() != nullptr, item->data(0, Qt::UserRole).toString(),
                                                       !item->isDisabled()));
 }
 
@@ -966,6 +998,28 @@ void frmMain::openNode(QTreeWidget* tree, int which)
     case MainTreesFN::naScheduleAdverts:
         showSchedule(false);
         break;
+    case MainTreesFN::naNewAdvert:
+        BreakfillFN::ShowNewAdvertWindow();
+        break;
+    case MainTreesFN::naDisplayBreaks:
+    case MainTreesFN::naDisplayAdverts: {
+        auto* finder = new frmBreakFinder(this);
+        finder->show();
+        finder->FindBreaks(a.Action == MainTreesFN::naDisplayBreaks ? 0 : 1);
+        break;
+    }
+    case MainTreesFN::naDisplayAdvertsPerHour: {
+        // From ten days back to the end of five days on.
+        const qint32 today = cTimeFunctions::NowDateTime().Date;
+        tyDateTime start{today - 10, 0};
+        tyDateTime end{today + 5, 86400};
+        if (!frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}, this))
+            break;
+        auto* finder = new frmBreakFinder(this);
+        finder->show();
+        finder->FindAdvertsPerHour(start, end);
+        break;
+    }
     default:
         // The other nodes open windows this build does not have; they are disabled.
         break;

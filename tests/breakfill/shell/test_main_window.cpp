@@ -194,15 +194,15 @@ TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEna
     const std::vector<NodeRow> adverts = {
         {"Advert Options:", "", true},
         {"Advert Options", "", true},
-        {"Add a new Advert", "ADVERTnew", false},
+        {"Add a new Advert", "ADVERTnew", true},
         {"(Run a custom Advert Report)", "ADVERTREPORT", false},
         {"(Add a new Advert Report)", "ADVERTREPORTnew", false},
         {"Scheduling Options", "", true},
         {"Schedule Adverts", "SCHEDULEADVERTS", true},
         {"Advert Reports", "", true},
-        {"Display number of Breaks in Log", "DISPLAYBREAKS", false},
-        {"Display number of Adverts in Log", "DISPLAYADVERTS", false},
-        {"Display number of Adverts per hour", "DISPLAYADVERTSPERHOUR", false},
+        {"Display number of Breaks in Log", "DISPLAYBREAKS", true},
+        {"Display number of Adverts in Log", "DISPLAYADVERTS", true},
+        {"Display number of Adverts per hour", "DISPLAYADVERTSPERHOUR", true},
     };
     const std::vector<NodeRow> audio = {
         {"Audio Options:", "", true},
@@ -245,7 +245,8 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
                                 "mnuAdvertsRemove", "mnuView",           "mnuViewHistory",    "mnuViewLogFiles",
                                 "mnuTools",       "mnuCustomise", "mnuHelpAbout", "mnuCompactAnyDatabase", "mnuStationDBSettings", "mnuHelp",
                                 "mnuHelpContents", "mnuHelpSearch",      "mnuUpdateInfo",     "mnuVelmora",
-                                "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite"};
+                                "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite",
+                                "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase"};
     const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings"};
     struct Case {
         const char* user;
@@ -354,6 +355,58 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     frmPrintPreview::SetShowFunction({});
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].contains("Schedule: done"));
+}
+
+TEST(MainWindow, AdvertContactLogAndBreakFinderWindowsOpenFromTheirEntriesAndNodes)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    const auto topLevels = [](const char* name) {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += top->objectName() == name && top->isVisible();
+        return n;
+    };
+
+    // A new advert opens in the client area; changing the database closes it with the rest.
+    QTreeWidgetItem* newAdvert = t.node(w.treeAdverts, "Add a new Advert");
+    t.clickNode(w.treeAdverts, newAdvert);
+    EXPECT_TRUE(w.cmdOpenAdverts->isEnabled());
+    QTest::mouseClick(w.cmdOpenAdverts, Qt::LeftButton);
+    EXPECT_EQ(t.childWindows(), QStringList{"frmAdvert"});
+    ASSERT_TRUE(w.CloseDBWindows());
+    EXPECT_TRUE(t.childWindows().isEmpty());
+
+    // A contact of the contacts list opens in its contact window.
+    auto contact = t.dir->NewEntry();
+    contact->SetFullName("Sam Miller");
+    ASSERT_TRUE(t.dir->SaveEntry(0, *contact));
+    w.DirectoryContactsList->Load();
+    QTreeWidgetItem* row = w.DirectoryContactsList->findItems("Sam Miller", Qt::MatchContains).value(0);
+    ASSERT_NE(row, nullptr);
+    emit w.DirectoryContactsList->itemDoubleClicked(row, 0);
+    EXPECT_EQ(t.childWindows(), QStringList{"frmContact"});
+    ASSERT_TRUE(w.CloseDBWindows());
+
+    // The log viewer and the break finder are windows of their own, owned by the main window.
+    w.Entry("mnuAdvertsViewLogs")->trigger();
+    EXPECT_EQ(topLevels("frmAdLogViewer"), 1);
+    QTreeWidgetItem* breaks = t.node(w.treeAdverts, "Display number of Breaks in Log");
+    t.clickNode(w.treeAdverts, breaks);
+    QTest::mouseClick(w.cmdOpenAdverts, Qt::LeftButton);
+    EXPECT_EQ(topLevels("frmBreakFinder"), 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "frmAdLogViewer" || top->objectName() == "frmBreakFinder")
+            delete top;
+
+    // The advert database settings and the import of an older database are modal windows.
+    QStringList shown;
+    {
+        Presenting p([&](QWidget& dialog) { shown << dialog.metaObject()->className(); });
+        w.Entry("mnuAdvertDBSettings")->trigger();
+    }
+    EXPECT_EQ(shown, QStringList{"frmDatabaseSettings"});
 }
 
 TEST(MainWindow, ChangeStationDatabaseClosesTheScheduleWindowFirstAndStopsWhenAWindowRefuses)
