@@ -203,8 +203,9 @@ TEST(DatePicker, SkinnedPanelsFrameTheMonthAndTimeAndTheButtonsKeepToTheRight)
             EXPECT_EQ(w.cmdCancel->geometry().right() + 1, w.width() - Twips::ToPixelsX(240)) << options;
             EXPECT_EQ(w.cmdOK->geometry().right() + 1, w.cmdCancel->x() - Twips::ToPixelsX(120)) << options;
             EXPECT_GT(w.cmdOK->y(), w.pnlOuter->geometry().bottom()) << options;
-            if (options & 2)
+            if (options & 2) {
                 EXPECT_TRUE(w.pnlInner->rect().contains(w.picTime->geometry())) << options;
+            }
             (options == 1 ? narrow : wide) = w.width();
             bftest::Press(w.cmdCancel);
         });
