@@ -4,6 +4,7 @@
 #include "breakfill/shell/frmSystemInformation.h"
 #include "controls/render/uHoverButton.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -209,4 +210,16 @@ TEST(AboutWindow, LogoFileAndSoundFileBesideTheProgram)
         EXPECT_EQ(hasSound, c.hasSound);
         EXPECT_EQ(pointer, c.hasSound ? Qt::BitmapCursor : Qt::ArrowCursor);
     }
+}
+
+TEST(AboutWindow, NoCaptionIsCutAtTheDefaultFont)
+{
+    bftest::TempDataRoot root;
+    Version version("4.0.26");
+    frmAbout w;
+    w.show();
+    EXPECT_EQ(bftest::CutCaptions(w).join("; ").toStdString(), "");
+    frmSystemInformation info(AboutFN::SystemFacts());
+    info.show();
+    EXPECT_EQ(bftest::CutCaptions(info).join("; ").toStdString(), "");
 }

@@ -12,6 +12,7 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -328,4 +329,15 @@ TEST(CustomiseWindow, TheMainWindowTakesTheSavedColoursAtOnce)
         dir->LogOut();
     }
     ResetGlobals();
+}
+
+TEST(CustomiseWindow, NoCaptionIsCutOnAnyPage)
+{
+    Customising c;
+    frmCustomise w(c.dir.get(), c.user);
+    w.show();
+    for (uPanel* section : {w.pnlCorvane, w.pnlAudiowall, w.pnlAppearance}) {
+        bftest::Press(section);
+        EXPECT_EQ(bftest::CutCaptions(w).join("; ").toStdString(), "") << section->Caption().toStdString();
+    }
 }
