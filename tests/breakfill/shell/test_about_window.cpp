@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,9 @@ TEST(AboutWindow, WithoutASystemInformationToolTheFactsShowInATextWindow)
     EXPECT_TRUE(facts.contains("Operating system: " + QSysInfo::prettyProductName())) << facts.toStdString();
     EXPECT_TRUE(facts.contains("Computer name: " + QSysInfo::machineHostName()));
     EXPECT_TRUE(facts.contains("Processor: "));
+    if (QFile::exists("/proc/meminfo")) {
+        EXPECT_TRUE(facts.contains(QRegularExpression("Memory: [1-9][0-9]* MB"))) << facts.toStdString();
+    }
     EXPECT_TRUE(root.Ui().Messages().isEmpty());
     EXPECT_FALSE(root.Ui().WaitCursor());
 }
