@@ -23,8 +23,9 @@ QString procValue(const QString& file, const QString& name)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine());
+    // Files under /proc report no size, so they are read to their end in one go.
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    for (const QString& line : lines) {
         const int colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed() == name)
             return line.mid(colon + 1).trimmed();

@@ -129,9 +129,7 @@ void frmAbout::buildControls()
         {"cmdSysInfo", cmdSysInfo},   {"cmdOK", cmdOK}};
     for (const auto& [name, w] : named)
         w->setObjectName(name);
-    for (const Twips::tyPlace& place : frmAboutLayout::Places)
-        if (QWidget* w = findChild<QWidget*>(place.Name, Qt::FindDirectChildrenOnly))
-            w->setGeometry(Twips::Rect(place));
+    DialogLook::Place(this, frmAboutLayout::Places);
 
     picLogo->setPixmap(builtInLogo(*renderer, picLogo->size()));
     picLogo->installEventFilter(this);

@@ -42,9 +42,8 @@ frmBFSettings::frmBFSettings(const QString& settingsFile, QWidget* parent) : QDi
                                                       {"cmdCancel", cmdCancel}};
     for (const auto& [name, w] : named)
         w->setObjectName(name);
-    for (const Twips::tyPlace& p : frmBFSettingsLayout::Places)
-        if (QWidget* w = findChild<QWidget*>(p.Name))
-            w->setGeometry(Twips::Rect(p));
+    for (QWidget* holder : {static_cast<QWidget*>(this), tbsSettings->widget(0), static_cast<QWidget*>(frmOtherOptions)})
+        DialogLook::Place(holder, frmBFSettingsLayout::Places);
 
     ctlGeneral->Clear();
     ctlGeneral->AddGroup("STARTUP", "Breakfill startup options:");

@@ -20,18 +20,6 @@
 #include <QMenu>
 #include <QStyle>
 
-namespace {
-
-template <std::size_t N>
-void place(QWidget* parent, const std::array<Twips::tyPlace, N>& places)
-{
-    for (const Twips::tyPlace& p : places)
-        if (QWidget* w = parent->findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly))
-            w->setGeometry(Twips::Rect(p));
-}
-
-} // namespace
-
 frmCustomise::frmCustomise(IDirectory* directory, std::shared_ptr<IDirectoryEntry> user, QWidget* owner)
     : QDialog(owner)
 {
@@ -150,9 +138,9 @@ void frmCustomise::buildControls()
         w->setObjectName(name);
     mnuPopupColours->setObjectName("mnuPopupColours");
     for (QWidget* parent : {static_cast<QWidget*>(this), Picture1, picAudioPrefs})
-        place(parent, frmCustomiseLayout::Places);
-    place(picCorvanePrefs, frmCustomiseLayout::CorvanePlaces);
-    place(picAppearance, frmCustomiseLayout::AppearancePlaces);
+        DialogLook::Place(parent, frmCustomiseLayout::Places);
+    DialogLook::Place(picCorvanePrefs, frmCustomiseLayout::CorvanePlaces);
+    DialogLook::Place(picAppearance, frmCustomiseLayout::AppearancePlaces);
 
     for (uPanel* p : {pnlCorvane, pnlAudiowall, pnlAppearance})
         connect(p, &uPanel::Click, this, &frmCustomise::showSelectedPage);

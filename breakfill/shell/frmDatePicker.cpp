@@ -161,9 +161,7 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
         {"scrollHours", scrollHours}, {"cmdOK", cmdOK},             {"cmdCancel", cmdCancel}};
     for (const auto& [name, w] : named)
         w->setObjectName(name);
-    for (const Twips::tyPlace& p : frmDatePickerLayout::TimePlaces)
-        if (QWidget* w = picTime->findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly))
-            w->setGeometry(Twips::Rect(p));
+    DialogLook::Place(picTime, frmDatePickerLayout::TimePlaces);
     // The month view never smaller than it needs in the font of the day.
     QRect month = Twips::Rect(frmDatePickerLayout::Month);
     month.setSize(month.size().expandedTo(dtMonth->sizeHint()));

@@ -38,4 +38,11 @@ void SkinButton(uHoverButton* b, const cGraphicsRenderer& renderer)
     b->SetForeColour(renderer.TextColour());
 }
 
+void Place(QWidget* parent, const Twips::tyPlace* places, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (QWidget* w = parent->findChild<QWidget*>(places[i].Name, Qt::FindDirectChildrenOnly))
+            w->setGeometry(Twips::Rect(places[i]));
+}
+
 } // namespace DialogLook

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "controls/render/GraCtlTypes.h"
+#include "controls/render/Twips.h"
+
+#include <array>
+#include <cstddef>
 
 class QWidget;
 class cGraphicsRenderer;
@@ -14,5 +18,13 @@ void Fill(QWidget* w, qint32 backColour);
 void Fill(QWidget* w, qint32 backColour, OLE_COLOR textColour);
 // A dialog's hover button: borders always shown, the renderer's main and text colours.
 void SkinButton(uHoverButton* b, const cGraphicsRenderer& renderer);
+
+// Puts each of parent's own children named in a layout table at its place.
+void Place(QWidget* parent, const Twips::tyPlace* places, std::size_t count);
+template <std::size_t N>
+void Place(QWidget* parent, const std::array<Twips::tyPlace, N>& places)
+{
+    Place(parent, places.data(), N);
+}
 
 } // namespace DialogLook

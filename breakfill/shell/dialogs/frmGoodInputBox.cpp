@@ -79,9 +79,7 @@ void frmGoodInputBox::LayOut()
 {
     using namespace frmGoodInputBoxLayout;
     if (mBuild == ibControls) {
-        for (const Twips::tyPlace& p : NarrowPlaces)
-            if (QWidget* w = findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly))
-                w->setGeometry(Twips::Rect(p));
+        DialogLook::Place(this, NarrowPlaces);
         setFixedSize(Twips::ToPixelsX(NarrowInnerWidth), Twips::ToPixelsY(NarrowInnerHeight));
         return;
     }

@@ -4,6 +4,7 @@
 #include "breakfill/shell/frmSystemInformation.h"
 #include "controls/render/uHoverButton.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +146,9 @@ TEST(AboutWindow, WithoutASystemInformationToolTheFactsShowInATextWindow)
     EXPECT_TRUE(facts.contains("Operating system: " + QSysInfo::prettyProductName())) << facts.toStdString();
     EXPECT_TRUE(facts.contains("Computer name: " + QSysInfo::machineHostName()));
     EXPECT_TRUE(facts.contains("Processor: "));
+    if (QFile::exists("/proc/meminfo")) {
+        EXPECT_TRUE(facts.contains(QRegularExpression("Memory: [1-9][0-9]* MB"))) << facts.toStdString();
+    }
     EXPECT_TRUE(root.Ui().Messages().isEmpty());
     EXPECT_FALSE(root.Ui().WaitCursor());
 }
@@ -209,4 +214,16 @@ TEST(AboutWindow, LogoFileAndSoundFileBesideTheProgram)
         EXPECT_EQ(hasSound, c.hasSound);
         EXPECT_EQ(pointer, c.hasSound ? Qt::BitmapCursor : Qt::ArrowCursor);
     }
+}
+
+TEST(AboutWindow, NoCaptionIsCutAtTheDefaultFont)
+{
+    bftest::TempDataRoot root;
+    Version version("4.0.26");
+    frmAbout w;
+    w.show();
+    EXPECT_EQ(bftest::CutCaptions(w).join("; ").toStdString(), "");
+    frmSystemInformation info(AboutFN::SystemFacts());
+    info.show();
+    EXPECT_EQ(bftest::CutCaptions(info).join("; ").toStdString(), "");
 }

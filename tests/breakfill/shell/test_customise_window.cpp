@@ -3,6 +3,7 @@
 #include "breakfill/shell/ColourPreferences.h"
 #include "breakfill/shell/dialogs/frmGoodInputBox.h"
 #include "breakfill/shell/frmCustomise.h"
+#include "breakfill/shell/frmMain.h"
 #include "breakfill/shell/frmCustomiseLayout.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -11,6 +12,7 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -294,4 +296,48 @@ TEST(CustomiseWindow, NothingIsShownWithoutALoggedInUser)
     bftest::Answering<frmCustomise> customise([](frmCustomise&) {});
     frmCustomise::ShowCustomise(nullptr);
     EXPECT_EQ(customise.shown, 0);
+}
+
+TEST(CustomiseWindow, TheMainWindowTakesTheSavedColoursAtOnce)
+{
+    bftest::TempDataRoot root;
+    ResetGlobals();
+    auto dir = std::make_shared<platform::SqliteDirectory>(root.File("dir"));
+    ASSERT_EQ(dir->Open(true), 0);
+    dir->SetOperatingSystemUser("studio");
+    auto e = dir->NewEntry();
+    e->SetLoginName("studio");
+    e->SetUnattendedLogIn(true);
+    e->UserRights() = IUserRights(IUserRights::urAll); // the main window lets in only who may schedule
+    ASSERT_TRUE(dir->SaveEntry(0, *e));
+    Globals().gDirectory = dir;
+    {
+        frmMain main;
+        main.AttachRenderer();
+        main.AttachDirectory(dir.get());
+        dir->LogInEntry(dir->EntryByLoginName("studio"), 4, "Breakfill");
+        ASSERT_NE(dir->CurrentUser(), nullptr);
+        bftest::Answering<frmCustomise> customise([&](frmCustomise& w) {
+            bftest::Press(w.pnlAppearance);
+            PickScheme(w, "Marine");
+            EXPECT_NE(main.GraphicsRenderer()->MainColour(), 0xFFBA75) << "not before OK";
+            bftest::Press(w.cmdOK);
+        });
+        frmCustomise::ShowCustomise(&main);
+        EXPECT_EQ(main.GraphicsRenderer()->MainColour(), 0xFFBA75);
+        EXPECT_EQ(main.GraphicsRenderer()->TextColour(), OLE_COLOR(0x800000));
+        dir->LogOut();
+    }
+    ResetGlobals();
+}
+
+TEST(CustomiseWindow, NoCaptionIsCutOnAnyPage)
+{
+    Customising c;
+    frmCustomise w(c.dir.get(), c.user);
+    w.show();
+    for (uPanel* section : {w.pnlCorvane, w.pnlAudiowall, w.pnlAppearance}) {
+        bftest::Press(section);
+        EXPECT_EQ(bftest::CutCaptions(w).join("; ").toStdString(), "") << section->Caption().toStdString();
+    }
 }

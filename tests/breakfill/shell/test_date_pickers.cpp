@@ -8,6 +8,7 @@
 #include "controls/render/uHoverButton.h"
 #include "controls/render/uPanel.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCalendarWidget>
@@ -253,4 +254,22 @@ TEST(DateRangePicker, TheDialogFollowsTheControlsWidthAndEnterAccepts)
     });
     tyDateTime start = At(2026, 12, 1, 0), end = At(2026, 12, 2, 86399);
     EXPECT_TRUE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
+}
+
+TEST(DatePicker, NoCaptionIsCutWithAnyOptions)
+{
+    bftest::TempDataRoot root;
+    for (const qint32 options : {1, 3, 7}) {
+        QStringList cut;
+        bftest::Answering<frmDatePicker> a([&](frmDatePicker& w) {
+            w.show();
+            cut = bftest::CutCaptions(w);
+            bftest::Press(w.cmdCancel);
+        });
+        frmDatePicker::SelectDate(At(2026, 9, 30, 0), options);
+        EXPECT_EQ(cut.join("; ").toStdString(), "") << options;
+    }
+    frmDateRangePicker range;
+    range.show();
+    EXPECT_EQ(bftest::CutCaptions(range).join("; ").toStdString(), "");
 }

@@ -6,6 +6,7 @@
 #include "controls/render/uHoverButton.h"
 #include "platform/commonctl/uListSettings.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -134,4 +135,12 @@ TEST(SettingsWindow, AFailedSaveSaysSoAndTheWindowStaysOpen)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(w.root.Ui().Messages(), QStringList{BFSettingsFN::SaveFailed});
     EXPECT_FALSE(window.SettingValue("Startup.AutoLogin")) << "the choice is kept";
+}
+
+TEST(SettingsWindow, NoLabelOrButtonCaptionIsCut)
+{
+    WithDirectory w;
+    frmBFSettings window(w.root.File("Settings.ini"));
+    window.show();
+    EXPECT_EQ(bftest::CutCaptions(window).join("; ").toStdString(), "");
 }

@@ -5,6 +5,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -354,4 +355,23 @@ TEST(InputBox, TheControlsLibrarysBoxIsNarrowAndKeepsItsPlaces)
     });
     QString r;
     EXPECT_FALSE(GraCtlInputBox::GoodInputBox("What is the name for the new Profile?", "Create New Profile", "", 20, r));
+}
+
+TEST(InputBox, NoCaptionIsCutInEitherBuild)
+{
+    bftest::TempDataRoot root;
+    for (const bool controls : {false, true}) {
+        QStringList cut;
+        Answering a([&](frmGoodInputBox& w) {
+            w.show();
+            cut = bftest::CutCaptions(w);
+            w.hide();
+        });
+        QString r;
+        if (controls)
+            GraCtlInputBox::GoodInputBox("What is the name for the new Profile?", "Create New Profile", "", 20, r);
+        else
+            GoodInputBox("What is the name for the new Profile?", "Create New Profile", "", 0, r);
+        EXPECT_EQ(cut.join("; ").toStdString(), "") << controls;
+    }
 }
