@@ -223,7 +223,8 @@ bool IHardDiskItem::ReadFromFile(const QString& fileName, int)
         if (!f.seek(f.pos() + size + (size & 1)))
             break;
     }
-    const int blockAlign = format.Channels() * format.BitsPerSample() / 8;
+    // The header's 16-bit fields multiply past 32 bits.
+    const qint64 blockAlign = qint64(format.Channels()) * format.BitsPerSample() / 8;
     if (dataBytes < 0 || format.SampleRate() <= 0 || blockAlign <= 0)
         return false;
     mFormat = format;
