@@ -974,6 +974,23 @@ qint32 cGeneralFunctions::CLng(double value, bool* ok)
     return fits ? static_cast<qint32>(r) : 0;
 }
 
+std::optional<qint64> cGeneralFunctions::WholeNumber(double value, qint64 minimum, qint64 maximum)
+{
+    const double whole = std::trunc(value);
+    // 2^63 is exact as a double; every double below it converts.
+    if (!std::isfinite(whole) || whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+        return std::nullopt;
+    const qint64 n = static_cast<qint64>(whole);
+    if (n < minimum || n > maximum)
+        return std::nullopt;
+    return n;
+}
+
+bool cGeneralFunctions::FitsSingle(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+}
+
 QString cGeneralFunctions::FormatNumber(double value, const QString& pattern)
 {
     const int first = pattern.indexOf(QRegularExpression("[0#]"));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <limits>
+#include <optional>
 
 class QCoreApplication;
 class QFont;
@@ -162,6 +164,19 @@ public:
     // CInt/CLng: half-even rounding; ok is false (and the result 0) when it overflows.
     static qint16 CInt(double value, bool* ok = nullptr);
     static qint32 CLng(double value, bool* ok = nullptr);
+    // The whole part of a number (cut towards 0) when it lies from minimum to maximum;
+    // nothing for NaN, infinities and numbers outside, whose conversion to an integer
+    // would be undefined. Every number read from outside goes through this (or CInt/CLng)
+    // before it becomes an integer.
+    static std::optional<qint64> WholeNumber(double value, qint64 minimum, qint64 maximum);
+    template <typename T>
+    static std::optional<T> WholeNumberOf(double value)
+    {
+        const auto n = WholeNumber(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        return n ? std::optional<T>(static_cast<T>(*n)) : std::nullopt;
+    }
+    // Whether a number is finite and within the range of a single-precision number.
+    static bool FitsSingle(double value);
     // A number by a VB-style pattern: "0", "00", "0.00", "#,##0", "#0.0"; other text kept.
     static QString FormatNumber(double value, const QString& pattern);
     // Texts compared by character code (VB binary compare): <0, 0, >0.

@@ -1,6 +1,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include "platform/base/Clock.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/ui/UiService.h"
 
 #include <QElapsedTimer>
@@ -284,12 +285,13 @@ tyDateTime cTimeFunctions::ParseISODate(const QString& text, bool* ok)
 
 QString cTimeFunctions::FormatTime(double seconds, int format)
 {
-    if (!std::isfinite(seconds))
+    // Hundredths are rounded (a single-precision time such as 1.29 is 1.2899999 as a
+    // double); whole seconds are then cut, so 59.6 seconds never shows as a minute.
+    // A time whose hundredths no 64-bit number holds shows as 0, as one that is no number.
+    if (!cGeneralFunctions::WholeNumberOf<qint64>(std::nearbyint(seconds * 100.0)))
         seconds = 0;
     if (seconds < 0)
         return "-" + FormatTime(-seconds, format);
-    // Hundredths are rounded (a single-precision time such as 1.29 is 1.2899999 as a
-    // double); whole seconds are then cut, so 59.6 seconds never shows as a minute.
     const qint64 hundredths = static_cast<qint64>(std::nearbyint(seconds * 100.0));
     const qint64 whole = hundredths / 100;
     const qint64 h = whole / 3600;
