@@ -95,10 +95,11 @@ public:
 
     // --- escaping -----------------------------------------------------------------------
     // forUrl false: one-line escaping ("+" for a blank, "%hh" for "+", "%", "|", and every
-    // code below 32 or above 126; characters beyond Latin-1 as their UTF-8 bytes).
+    // code below 32 or from 127 to 255; "%uhhhh" for each UTF-16 unit beyond Latin-1).
     // forUrl true: percent-encoding that may stand in a URL (blank as "%20").
     static QString EscapeText(const QString& text, bool forUrl = false, bool option2 = false);
-    // Undoes EscapeText(text, false): "+" to blank, "%hh" to the character; a broken "%" stays.
+    // Undoes EscapeText(text, false): "+" to blank, "%hh" and "%uhhhh" to the character;
+    // a broken "%" stays.
     static QString UnescapeText(const QString& text);
     // A character as text for a settings value ("," or "{09}" for a tab) and back.
     static QString CharacterToText(QChar c);
