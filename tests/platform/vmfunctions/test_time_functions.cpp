@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -173,6 +174,9 @@ TEST(TimeFunctions, TimeTextsByFormatCode)
         {59, 202, "0:00:59"},      {90000, 2, "25:00:00"},     {-5, 2, "-00:00:05"},
         {0.29, 1, "00:00:00.29"},  {3725, 99, "01:02:05"},     {1.29f, 1, "00:00:01.29"},
         {3000.07f, 1, "00:50:00.07"}, {59.6, 2, "00:00:59"},   {0.125, 1, "00:00:00.12"},
+        // Hundredths no 64-bit number holds show as nothing, as a time that is no number.
+        {1e300, 1, "00:00:00.00"}, {-1e300, 2, "00:00:00"},    {1e17, 2, "00:00:00"},
+        {std::numeric_limits<double>::infinity(), 2, "00:00:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cTimeFunctions::FormatTime(c.seconds, c.format), c.text) << c.seconds << " code " << c.format;
