@@ -108,6 +108,17 @@ TEST(TimeFunctions, ValuesWithoutMeaningGiveNothing)
     EXPECT_FALSE(cTimeFunctions::DateToQDateTime(1e12).isValid());
     const tyDateTime rec = cTimeFunctions::MakeDateTime(100, 10);
     EXPECT_TRUE(cTimeFunctions::IsSame(cTimeFunctions::AddSeconds(rec, NAN), rec));
+    // Sums past the 32-bit day serial keep the value too, rather than wrapping.
+    for (double seconds : {1e300, -1e300, 86400.0 * 2147483647.0})
+        EXPECT_TRUE(cTimeFunctions::IsSame(cTimeFunctions::AddSeconds(rec, seconds), rec)) << seconds;
+    // The hour of a time outside the day is its nearest hour of the day.
+    const struct {
+        float time;
+        int hour;
+    } hours[] = {{std::numeric_limits<float>::infinity(), 23}, {-std::numeric_limits<float>::infinity(), 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}, {3e38f, 23}, {-5.0f, 0}, {7200.0f, 2}};
+    for (const auto& h : hours)
+        EXPECT_EQ(cTimeFunctions::Hour(tyDateTime{100, h.time}), h.hour) << h.time;
 }
 
 TEST(TimeFunctions, AFractionRoundingToMidnightIsTheNextDay)
