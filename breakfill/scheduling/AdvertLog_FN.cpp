@@ -1,11 +1,13 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 
+#include "breakfill/services/modDebug.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QStringDecoder>
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 namespace AdvertLog_FN {
 
@@ -62,9 +64,11 @@ QString FormatAdvertLogFields(const QString& time, const QString& itemType, cons
                               const QString& notes)
 {
     // Halves go to the even number (29.5 -> 30, 28.5 -> 28).
-    double rounded = std::nearbyint(static_cast<double>(length));
+    // A length no 64-bit number holds (read from a damaged line) counts as 0.
+    const qint64 rounded =
+        cGeneralFunctions::WholeNumberOf<qint64>(std::nearbyint(static_cast<double>(length))).value_or(0);
     QString line = fitLeft(time, 8) + "|" + fitLeft(itemType, 4) + "|" + fitRight(cart, 8) + "|" +
-                   fitLeft(title, 30) + "|" + fitRight(QString::number(static_cast<qint64>(rounded)), 4) + "|" +
+                   fitLeft(title, 30) + "|" + fitRight(QString::number(rounded), 4) + "|" +
                    schedulerRef;
     if (!notes.isEmpty())
         line = line.leftJustified(99, ' ') + "|" + EncodeLogText(notes);
@@ -77,6 +81,14 @@ QString BuildAdvertLogLine(float startTime, const QString& itemType, const QStri
     return FormatAdvertLogFields(cTimeFunctions::FormatTime(startTime, 2).left(8), itemType, cart, title, schedulerRef, length, notes);
 }
 
+namespace {
+// A length read from a line; one no single-precision number holds counts as 0.
+float lengthOf(double seconds)
+{
+    return cGeneralFunctions::FitsSingle(seconds) ? static_cast<float>(seconds) : 0.0f;
+}
+} // namespace
+
 QString NormaliseAdvertLogLine(const QString& line)
 {
     auto at = [&](int column) { return column - 1 < line.size() ? line[column - 1] : QChar(); };
@@ -87,11 +99,11 @@ QString NormaliseAdvertLogLine(const QString& line)
         QString lengthText = cols(line, 39, 5);
         lengthText.replace(' ', '0');
         return FormatAdvertLogFields(time, QString(), cols(line, 9, 4), cols(line, 13, 26), cols(line, 48, 32),
-                                     static_cast<float>(cGeneralFunctions::TimeTextToSeconds(lengthText, 3)), QString());
+                                     lengthOf(cGeneralFunctions::TimeTextToSeconds(lengthText, 3)), QString());
     }
     if (at(5) == '|') {
         return FormatAdvertLogFields(cols(line, 6, 8), cols(line, 21, 4), cols(line, 15, 5), cols(line, 26, 42),
-                                     QString(), static_cast<float>(cGeneralFunctions::Val(cols(line, 70, 4))), QString());
+                                     QString(), lengthOf(cGeneralFunctions::Val(cols(line, 70, 4))), QString());
     }
     if (at(6) == '|') {
         return line.left(5) + ":00" + cols(line, 6, 6) + "    " + cols(line, 12, 36) + " " + colsToEnd(line, 48);
@@ -124,7 +136,15 @@ QString GetAdvertLogLineCart(const QString& line, qint32 cartOffset)
     QString cart = cols(NormaliseAdvertLogLine(line), 15, 8).trimmed();
     if (cartOffset == 0)
         return cart;
-    return QString::number(static_cast<qint64>(cGeneralFunctions::Val(cart)) + cartOffset);
+    // A cart number is a 32-bit one; anything else in the field ("1e99") is a bad value,
+    // which gives no cart rather than a made-up one.
+    const auto number = cGeneralFunctions::WholeNumberOf<qint32>(cGeneralFunctions::Val(cart));
+    const qint64 sum = number ? qint64(*number) + cartOffset : 0;
+    if (!number || sum < std::numeric_limits<qint32>::min() || sum > std::numeric_limits<qint32>::max()) {
+        DebugTrace("AdvertLog_FN: the cart '" + cart + "' of an advert log line is no cart number");
+        return {};
+    }
+    return QString::number(sum);
 }
 
 QString GetAdvertLogLineTitle(const QString& line)

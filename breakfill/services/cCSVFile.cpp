@@ -1,11 +1,13 @@
 #include "breakfill/services/cCSVFile.h"
 
+#include "breakfill/services/modDebug.h"
 #include "breakfill/services/modFiles.h"
 #include "platform/base/Clock.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -520,8 +522,19 @@ float cCSVFile::TimeTextToSeconds(const QString& fieldText)
     if (text.isEmpty())
         return 0.0f;
     text.replace(QLatin1Char('\''), QLatin1Char(':'));
-    if (!text.contains(QLatin1Char(':')))
-        text = cTimeFunctions::FormatTime(cGeneralFunctions::Val(text), 1);
+    // A time too large for the single-precision result ("1e300") is a bad value: 0, as
+    // for a field that holds no time.
+    auto outOfRange = [&fieldText] {
+        DebugTrace("cCSVFile: the time '" + fieldText + "' is out of range");
+        return 0.0f;
+    };
+    if (!text.contains(QLatin1Char(':'))) {
+        const double seconds = cGeneralFunctions::Val(text);
+        if (!cGeneralFunctions::FitsSingle(seconds) ||
+            !cGeneralFunctions::WholeNumberOf<qint64>(std::nearbyint(seconds * 100.0)))
+            return outOfRange();
+        text = cTimeFunctions::FormatTime(seconds, 1);
+    }
     if (text.size() >= 2 && text.at(text.size() - 2) == QLatin1Char('.'))
         text.append(QLatin1Char('0'));
     if (text.size() >= 2 && text.at(1) == QLatin1Char(':'))
@@ -532,7 +545,10 @@ float cCSVFile::TimeTextToSeconds(const QString& fieldText)
         text.prepend(QStringLiteral("00:"));
     if (text.size() == 8)
         text.prepend(QStringLiteral("00:"));
-    return static_cast<float>(cGeneralFunctions::TimeTextToSeconds(text, 1));
+    const double seconds = cGeneralFunctions::TimeTextToSeconds(text, 1);
+    if (!cGeneralFunctions::FitsSingle(seconds))
+        return outOfRange();
+    return static_cast<float>(seconds);
 }
 
 float cCSVFile::GetFieldAsTimeFromRecordData(const QString& fieldName, const QStringList& record, bool& isOptional) const

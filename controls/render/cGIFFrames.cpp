@@ -3,8 +3,10 @@
 #include "controls/render/GIFCodec.h"
 #include "controls/render/GIFFrameReader.h"
 #include "controls/render/Twips.h"
+#include "breakfill/services/modDebug.h"
 
 #include <QPainter>
+#include <QtNumeric>
 
 namespace {
 
@@ -52,6 +54,51 @@ bool cGIFFrames::NeedsCanvas(const tyGIFStream& s, bool& mask)
     return true;
 }
 
+namespace {
+
+bool fits(qint64 width, qint64 height)
+{
+    return width >= 0 && height >= 0 && width <= cGIFFrames::MaxSide && height <= cGIFFrames::MaxSide &&
+           width * height <= cGIFFrames::MaxPixels;
+}
+
+QString sizeText(qint64 width, qint64 height)
+{
+    return QString("%1 x %2").arg(width).arg(height);
+}
+
+} // namespace
+
+bool cGIFFrames::StripSize(const tyGIFStream& s, int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    for (const auto& f : s.Frames) {
+        if (qAddOverflow(width, f.Width, &width) || width > MaxSide)
+            return false;
+        height = std::max(height, f.Height);
+    }
+    return fits(width, height);
+}
+
+bool cGIFFrames::WithinLimits(const tyGIFStream& s, QString* why)
+{
+    QString reason;
+    for (int i = 0; i < s.Frames.size() && reason.isEmpty(); ++i) {
+        const tyGIFFrame& f = s.Frames.at(i);
+        if (!fits(f.Width, f.Height))
+            reason = QString("frame %1 is %2 pixels").arg(i + 1).arg(sizeText(f.Width, f.Height));
+    }
+    int width = 0, height = 0;
+    if (reason.isEmpty() && !StripSize(s, width, height))
+        reason = "its frames side by side are too wide or too large";
+    if (reason.isEmpty() && !fits(s.ImageWidth, s.ImageHeight))
+        reason = "the image is " + sizeText(s.ImageWidth, s.ImageHeight) + " pixels";
+    if (why)
+        *why = reason;
+    return reason.isEmpty();
+}
+
 bool cGIFFrames::Load(const QByteArray& raw, bool onlyFirst)
 {
     Clear();
@@ -59,12 +106,21 @@ bool cGIFFrames::Load(const QByteArray& raw, bool onlyFirst)
         Clear();
         return false;
     }
+    // Sizes come from the file: all of them are checked before anything is allocated,
+    // also those of the frames built later.
+    QString why;
+    if (!WithinLimits(mStream, &why)) {
+        DebugTrace(QString("uAnimatedGif: refused a GIF picture: %1 (at most %2 pixels a side and %3 pixels)")
+                       .arg(why)
+                       .arg(MaxSide)
+                       .arg(MaxPixels),
+                   5);
+        Clear();
+        return false;
+    }
     mRaw = raw;
     int total = 0, tallest = 0;
-    for (const auto& f : mStream.Frames) {
-        total += f.Width;
-        tallest = std::max(tallest, f.Height);
-    }
+    StripSize(mStream, total, tallest);
     if (onlyFirst || mStream.Frames.size() == 1) {
         total = mStream.Frames.first().Width;
         tallest = mStream.Frames.first().Height;
@@ -103,10 +159,8 @@ void cGIFFrames::BuildRest()
         // The strip was sized for frame 1 alone: widen it and keep what is built.
     }
     int total = 0, tallest = 0;
-    for (const auto& f : mStream.Frames) {
-        total += f.Width;
-        tallest = std::max(tallest, f.Height);
-    }
+    if (!StripSize(mStream, total, tallest))
+        return;
     if (mStrip.width() != total || mStrip.height() != tallest) {
         QImage wider(total, tallest, QImage::Format_Indexed8);
         wider.setColorTable(mStrip.colorTable());
@@ -223,8 +277,13 @@ void cGIFFrames::Mirror(int from, int to, int fromFrame)
             f.Left = mStream.ImageWidth - (f.Left + f.Width);
         if (vertical)
             f.Top = mStream.ImageHeight - (f.Top + f.Height);
+        // An empty frame has no pixels to flip (its copy would be a null image).
+        if (f.Width <= 0 || f.Height <= 0)
+            continue;
         const QImage area = mStrip.copy(f.Position, 0, f.Width, f.Height).mirrored(horizontal, vertical);
-        for (int y = 0; y < f.Height; ++y)
+        if (area.isNull())
+            continue;
+        for (int y = 0; y < f.Height && y < mStrip.height(); ++y)
             memcpy(mStrip.scanLine(y) + f.Position, area.constScanLine(y), f.Width);
     }
     if (!mCanvas.isNull())

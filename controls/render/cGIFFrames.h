@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 class QPainter;
 
@@ -30,6 +31,15 @@ public:
 
     // Whether an animation needs a composite canvas, and a mask with it.
     static bool NeedsCanvas(const tyGIFStream& s, bool& mask);
+
+    // The largest pictures the control takes: a side, and the pixels, of any frame, of
+    // the strip of all frames and of the image (the canvas).
+    static constexpr int MaxSide = 32767;
+    static constexpr qint64 MaxPixels = qint64(1) << 25;
+    // Whether every frame, the strip and the image keep within those limits; why not.
+    static bool WithinLimits(const tyGIFStream& s, QString* why = nullptr);
+    // The strip's size for all frames: false when the widths overflow or pass the limits.
+    static bool StripSize(const tyGIFStream& s, int& width, int& height);
 
     // The colour indices of frame i (1-based) as an 8-bit image with its colour table;
     // the transparent index has alpha 0.

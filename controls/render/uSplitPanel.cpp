@@ -157,8 +157,13 @@ void uSplitPanel::HandleSeparatorUp()
 bool uSplitPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mSeparator) {
+        // Only mouse events may be read as such; the separator gets paint, enter and
+        // other events too.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return QWidget::eventFilter(watched, event);
         auto* me = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             HandleSeparatorDown(me->button() == Qt::LeftButton ? 1 : 2, me->position().toPoint().x());
             return true;

@@ -13,6 +13,12 @@ void put32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.appen
 void put16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
 }
 
+bool PcmWave::HeaderCanHold() const
+{
+    return SampleRate >= 1 && Channels >= 1 && BlockAlign() >= 1 && BlockAlign() <= 0xFFFF &&
+           BytesPerSecond() <= qint64(0xFFFFFFFFu);
+}
+
 bool PcmWave::Read(const QString& path, PcmWave& wave, QString* error)
 {
     auto fail = [&](const QString& why) { if (error) *error = why; return false; };
@@ -33,11 +39,18 @@ bool PcmWave::Read(const QString& path, PcmWave& wave, QString* error)
         if (id == "fmt ") {
             if (size < 16 || u16(all.constData() + body) != 1)
                 return fail("not PCM");
-            wave.Channels = qint16(u16(all.constData() + body + 2));
-            wave.SampleRate = qint32(u32(all.constData() + body + 4));
-            wave.BitsPerSample = qint16(u16(all.constData() + body + 14));
-            if (wave.Channels < 1 || wave.SampleRate < 1 || (wave.BitsPerSample != 8 && wave.BitsPerSample != 16))
+            const quint32 channels = u16(all.constData() + body + 2);
+            const quint32 rate = u32(all.constData() + body + 4);
+            const quint32 bits = u16(all.constData() + body + 14);
+            if (channels < 1 || channels > 0x7FFF || rate < 1 || rate > 0x7FFFFFFFu || (bits != 8 && bits != 16))
                 return fail("unsupported PCM format");
+            wave.Channels = qint16(channels);
+            wave.SampleRate = qint32(rate);
+            wave.BitsPerSample = qint16(bits);
+            if (!wave.HeaderCanHold())
+                return fail(QString("a sample rate of %1 with %2 channels is more than a WAV file can hold")
+                                .arg(rate)
+                                .arg(channels));
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat)
@@ -52,6 +65,9 @@ bool PcmWave::Read(const QString& path, PcmWave& wave, QString* error)
 
 bool PcmWave::Write(const QString& path) const
 {
+    // The RIFF size counts the 36 header bytes after it as well.
+    if (!HeaderCanHold() || Samples.size() > qsizetype(0xFFFFFFFFu - 36))
+        return false;
     QByteArray b;
     b.append("RIFF");
     put32(b, quint32(36 + Samples.size()));

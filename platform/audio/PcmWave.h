@@ -12,12 +12,18 @@ struct PcmWave {
     qint16 BitsPerSample = 16;
     QByteArray Samples;
 
-    qint32 BytesPerSecond() const { return SampleRate * Channels * (BitsPerSample / 8); }
-    double Seconds() const { return BytesPerSecond() > 0 ? double(Samples.size()) / BytesPerSecond() : 0.0; }
+    // Figured in 64 bits: a header's rate times its block size can pass 32 bits.
+    qint64 BlockAlign() const { return qint64(Channels) * (BitsPerSample / 8); }
+    qint64 BytesPerSecond() const { return qint64(SampleRate) * BlockAlign(); }
+    double Seconds() const { return BytesPerSecond() > 0 ? double(Samples.size()) / double(BytesPerSecond()) : 0.0; }
+    // Whether a WAV header can describe the format: a rate of at least 1, a block size
+    // that fits its 16-bit field and a byte rate that fits its 32-bit one.
+    bool HeaderCanHold() const;
 
     // Reads a PCM WAV file; false for a file that is none (or another encoding).
     static bool Read(const QString& path, PcmWave& wave, QString* error = nullptr);
-    // Writes the file whole or not at all.
+    // Writes the file whole or not at all; false for a format or a size that a WAV
+    // header cannot hold.
     bool Write(const QString& path) const;
 };
 

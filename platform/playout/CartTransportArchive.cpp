@@ -200,10 +200,12 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
         return false;
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     const QJsonObject record = doc.object();
-    auto item = record.value("Format").toString() == Format ? IHardDiskItem::FromRecord(record.value("Item").toObject())
-                                                            : nullptr;
+    QString why;
+    auto item = record.value("Format").toString() == Format
+                    ? IHardDiskItem::FromRecord(record.value("Item").toObject(), &why)
+                    : nullptr;
     if (!item) {
-        error = "The archive's cart record cannot be read";
+        error = "The archive's cart record cannot be read" + (why.isEmpty() ? QString() : ": " + why);
         return false;
     }
 

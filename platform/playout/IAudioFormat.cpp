@@ -191,7 +191,7 @@ void IAudioFormat::ReadFileFormat(const QString& fileName, bool& ok)
             r.mFormatTag = qFromLittleEndian<quint16>(p);
             r.mChannels = qFromLittleEndian<quint16>(p + 2);
             r.mSampleRate = static_cast<qint32>(qFromLittleEndian<quint32>(p + 4));
-            r.mBitRate = static_cast<qint32>(qFromLittleEndian<quint32>(p + 8) * 8 / 1000);
+            r.mBitRate = static_cast<qint32>(quint64(qFromLittleEndian<quint32>(p + 8)) * 8 / 1000);
             r.mBitsPerSample = qFromLittleEndian<quint16>(p + 14);
             r.mDescription = mDescription;
             *this = r;

@@ -1,18 +1,25 @@
 #include "platform/playout/IHardDiskItem.h"
 
+#include "platform/vmfunctions/cGeneralFunctions.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QtEndian>
+#include <cmath>
 
 namespace {
 
 enum class Kind { Text, Number, IndexedText, IndexedNumber, Command };
 
+// What a number member is read as, so a stored value can be checked against it.
+enum class Range { Any, Single, Int16, Int32 };
+
 struct Member {
     Kind kind;
     double def;
+    Range range = Range::Single;
 };
 
 const QHash<QString, Member>& members()
@@ -27,14 +34,17 @@ const QHash<QString, Member>& members()
             t.insert(n, {Kind::Text, 0});
         for (const char* n : {"ItemArtist", "ItemDescription", "CustomField"})
             t.insert(n, {Kind::IndexedText, 0});
-        for (const char* n : {"AudioFileType", "CopyrightTotalDuration", "CopyrightMusicDuration", "KillDate",
-                              "ContentType", "TypeNumber", "ItemEndType", "PictureCount", "LoopStart", "LoopEnd",
-                              "MaxLoop", "LoopPlayToEnd", "PlayCount"})
-            t.insert(n, {Kind::Number, 0});
-        t.insert("Length", {Kind::Number, -1});
-        t.insert("Category", {Kind::Number, -1});
-        t.insert("BackColour", {Kind::Number, static_cast<double>(static_cast<qint32>(0x8000000Fu))});
-        t.insert("ForeColour", {Kind::Number, static_cast<double>(static_cast<qint32>(0x80000012u))});
+        for (const char* n : {"CopyrightTotalDuration", "CopyrightMusicDuration", "LoopStart", "LoopEnd"})
+            t.insert(n, {Kind::Number, 0, Range::Single});
+        for (const char* n : {"AudioFileType", "KillDate", "ItemEndType", "MaxLoop", "PlayCount"})
+            t.insert(n, {Kind::Number, 0, Range::Int32});
+        for (const char* n : {"ContentType", "TypeNumber", "PictureCount"})
+            t.insert(n, {Kind::Number, 0, Range::Int16});
+        t.insert("LoopPlayToEnd", {Kind::Number, 0, Range::Any});
+        t.insert("Length", {Kind::Number, -1, Range::Single});
+        t.insert("Category", {Kind::Number, -1, Range::Int16});
+        t.insert("BackColour", {Kind::Number, static_cast<double>(static_cast<qint32>(0x8000000Fu)), Range::Int32});
+        t.insert("ForeColour", {Kind::Number, static_cast<double>(static_cast<qint32>(0x80000012u)), Range::Int32});
         for (const char* n : {"StartPoint", "EndPoint", "IntroStart", "IntroMid", "IntroEnd", "HookStart", "HookEnd",
                               "Extro", "PartLength"})
             t.insert(n, {Kind::IndexedNumber, 0});
@@ -60,6 +70,17 @@ double defaultOf(const QString& key)
 }
 
 const char* const kEndTypes[] = {"Unknown", "Cold", "Fade", "Segue"};
+
+bool inRange(double v, Range range)
+{
+    switch (range) {
+    case Range::Any: return std::isfinite(v);
+    case Range::Single: return cGeneralFunctions::FitsSingle(v);
+    case Range::Int16: return cGeneralFunctions::WholeNumberOf<qint16>(v).has_value();
+    case Range::Int32: return cGeneralFunctions::WholeNumberOf<qint32>(v).has_value();
+    }
+    return false;
+}
 
 } // namespace
 
@@ -99,8 +120,8 @@ std::optional<IItemCommand> IHardDiskItem::command(const QString& key) const
     const QVariantMap m = it->toMap();
     IItemCommand c;
     c.SetCommandName(m.value("CommandName").toString());
-    c.SetHardwareLine(m.value("HardwareLine").toInt());
-    c.SetHardwareAction(m.value("HardwareAction").toInt());
+    c.SetHardwareLine(cGeneralFunctions::WholeNumberOf<qint32>(m.value("HardwareLine").toDouble()).value_or(0));
+    c.SetHardwareAction(cGeneralFunctions::WholeNumberOf<qint32>(m.value("HardwareAction").toDouble()).value_or(0));
     return c;
 }
 
@@ -223,7 +244,8 @@ bool IHardDiskItem::ReadFromFile(const QString& fileName, int)
         if (!f.seek(f.pos() + size + (size & 1)))
             break;
     }
-    const int blockAlign = format.Channels() * format.BitsPerSample() / 8;
+    // The header's 16-bit fields multiply past 32 bits.
+    const qint64 blockAlign = qint64(format.Channels()) * format.BitsPerSample() / 8;
     if (dataBytes < 0 || format.SampleRate() <= 0 || blockAlign <= 0)
         return false;
     mFormat = format;
@@ -276,10 +298,15 @@ QJsonObject IHardDiskItem::ToRecord() const
     return o;
 }
 
-std::shared_ptr<IHardDiskItem> IHardDiskItem::FromRecord(const QJsonObject& record)
+std::shared_ptr<IHardDiskItem> IHardDiskItem::FromRecord(const QJsonObject& record, QString* error)
 {
-    if (!record.value("Members").isObject())
+    auto bad = [error](const QString& why) -> std::shared_ptr<IHardDiskItem> {
+        if (error)
+            *error = why;
         return nullptr;
+    };
+    if (!record.value("Members").isObject())
+        return bad("The record holds no cart members");
     auto item = std::make_shared<IHardDiskItem>();
     const QJsonObject values = record.value("Members").toObject();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
@@ -295,9 +322,30 @@ std::shared_ptr<IHardDiskItem> IHardDiskItem::FromRecord(const QJsonObject& reco
         case Kind::Text:
         case Kind::IndexedText: item->setValue(key, it.value().toString()); break;
         case Kind::Number:
-        case Kind::IndexedNumber: item->setValue(key, it.value().toDouble()); break;
-        case Kind::Command: item->mValues.insert(key, it.value().toObject().toVariantMap()); break;
+        case Kind::IndexedNumber: {
+            // Read from outside: a number its member cannot hold is refused, never cut.
+            const double v = it.value().toDouble();
+            if (!inRange(v, m->range))
+                return bad(QString("The cart member %1 holds %2, which is out of range").arg(key).arg(v));
+            item->setValue(key, v);
+            break;
         }
+        case Kind::Command: {
+            const QVariantMap c = it.value().toObject().toVariantMap();
+            for (const char* field : {"HardwareLine", "HardwareAction"}) {
+                if (c.contains(field) && !inRange(c.value(field).toDouble(), Range::Int32))
+                    return bad(QString("The cart member %1 holds a %2 of %3, which is out of range")
+                                   .arg(key, QLatin1String(field))
+                                   .arg(c.value(field).toDouble()));
+            }
+            item->mValues.insert(key, c);
+            break;
+        }
+        }
+    }
+    for (const QVariant& play : item->mValues.value("PlayHistory").toList()) {
+        if (!std::isfinite(play.toMap().value("When").toDouble()))
+            return bad("The cart's play history holds a time that is no number");
     }
     if (!item->mFormat.SetFormatSettings(record.value("AudioFormat").toString()))
         item->mFormat = IAudioFormat();

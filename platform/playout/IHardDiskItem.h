@@ -2,6 +2,7 @@
 
 #include "platform/playout/IAudioFormat.h"
 #include "platform/playout/IItemCommand.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <QVariantMap>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // One cart of the audiowall: its titles, details, timing points (seconds, single
 // precision), commands, colours, pictures and last plays. Members marked with an index
@@ -30,7 +32,7 @@ public:
     void Set##Name(int i, const QString& v) { setValue(indexed(#Name, i), v); } \
     void Set##Name(const QString& v) { setValue(indexed(#Name, 1), v); }
 #define BF_NUM(Name, Type) \
-    Type Name() const { return static_cast<Type>(number(#Name)); } \
+    Type Name() const { return asMember<Type>(number(#Name)); } \
     void Set##Name(Type v) { setValue(#Name, static_cast<double>(v)); }
 #define BF_SINGLE_I(Name) \
     float Name(int i = 1) const { return static_cast<float>(number(indexed(#Name, i))); } \
@@ -133,7 +135,7 @@ public:
     int PlayHistoryCount() const;
     double PlayDate(int i) const;       // a day serial with the time as fraction; 0 when none
     QString PlaySystem(int i) const;    // the playing system's number as text
-    qint32 PlayCount() const { return static_cast<qint32>(number("PlayCount")); }
+    qint32 PlayCount() const { return asMember<qint32>(number("PlayCount")); }
     void ClearPlayHistory();
     void AddPlay(double when, const QString& system);
 
@@ -146,9 +148,9 @@ public:
     QVariant Property(const QString& name, int index = 0) const;
 
     // The whole item as one record and back; FromRecord returns nothing for a record that
-    // is not an item.
+    // is not an item or holds a number its member cannot hold (error says which).
     QJsonObject ToRecord() const;
-    static std::shared_ptr<IHardDiskItem> FromRecord(const QJsonObject& record);
+    static std::shared_ptr<IHardDiskItem> FromRecord(const QJsonObject& record, QString* error = nullptr);
 
     // Every stored member (defaults left out), for comparing two items.
     const QVariantMap& Values() const { return mValues; }
@@ -160,6 +162,15 @@ public:
     static constexpr int kMaxPlayHistory = 5;
 
 private:
+    // A stored number as its member's type; an integer it cannot hold reads as 0.
+    template <typename T>
+    static T asMember(double v)
+    {
+        if constexpr (std::is_integral_v<T>)
+            return cGeneralFunctions::WholeNumberOf<T>(v).value_or(0);
+        else
+            return static_cast<T>(v);
+    }
     static QString indexed(const char* name, int i);
     QString text(const QString& key) const;
     double number(const QString& key) const;

@@ -281,9 +281,12 @@ std::shared_ptr<IHardDiskItem> SqlitePlayoutSystemAudio::HardDiskItem(const QStr
         return nullptr;
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(q.value(0).toString().toUtf8(), &err);
-    auto item = doc.isObject() ? IHardDiskItem::FromRecord(doc.object()) : nullptr;
+    QString why;
+    auto item = doc.isObject() ? IHardDiskItem::FromRecord(doc.object(), &why) : nullptr;
     if (!item) {
-        platform::TraceHook::Write(QString("SqlitePlayoutSystemAudio: cart %1 holds no readable item").arg(n));
+        platform::TraceHook::Write(QString("SqlitePlayoutSystemAudio: cart %1 holds no readable item%2")
+                                       .arg(n)
+                                       .arg(why.isEmpty() ? QString() : ": " + why));
         return nullptr;
     }
     item->SetItemReference(QString::number(n));

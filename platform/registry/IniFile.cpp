@@ -1,34 +1,158 @@
 #include "platform/registry/IniFile.h"
 
+#include "platform/base/TraceHook.h"
+#include "platform/ui/UiService.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QMutex>
+#include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
+#include <iterator>
 
 namespace platform {
 
+namespace {
+
+// Windows-1252 at 0x80 to 0x9F; 0 where the code page has no character.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool isCleanText(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 32 && u != '\t' && u != '\n' && u != '\r') || (u >= 0x80 && u < 0xA0))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> strictDecode(QStringDecoder::Encoding encoding, const QByteArray& bytes)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Each unreadable file is reported once, not at every read of one of its keys.
+void reportUnreadable(const QString& path)
+{
+    static QMutex mutex;
+    static QSet<QString> reported;
+    {
+        QMutexLocker lock(&mutex);
+        if (reported.contains(path))
+            return;
+        reported.insert(path);
+    }
+    const QString text = "The settings file \"" + QDir::toNativeSeparators(path) +
+                         "\" could not be read as text. It has been left as it is, and default settings are used.";
+    TraceHook::Write("IniFile: " + text);
+    Ui().MsgBox(text, vbExclamation, "Settings");
+}
+
+} // namespace
+
 IniFile::IniFile(QString path) : mPath(std::move(path)) {}
+
+std::optional<QString> IniFile::DecodeText(const QByteArray& bytes, Encoding* encoding)
+{
+    auto found = [&](Encoding e, std::optional<QString> text) -> std::optional<QString> {
+        if (!text || !isCleanText(*text))
+            return std::nullopt;
+        if (encoding)
+            *encoding = e;
+        return text;
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return found(Encoding::Utf8Bom, strictDecode(QStringDecoder::Utf8, bytes.mid(3)));
+    // UTF-16 holds whole 16-bit units only.
+    if ((bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) && bytes.size() % 2 != 0)
+        return std::nullopt;
+    if (bytes.startsWith("\xFF\xFE"))
+        return found(Encoding::Utf16LE, strictDecode(QStringDecoder::Utf16LE, bytes.mid(2)));
+    if (bytes.startsWith("\xFE\xFF"))
+        return found(Encoding::Utf16BE, strictDecode(QStringDecoder::Utf16BE, bytes.mid(2)));
+    if (auto utf8 = strictDecode(QStringDecoder::Utf8, bytes))
+        return found(Encoding::Utf8, utf8);
+    QString text;
+    text.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        const char16_t c = u >= 0x80 && u < 0xA0 ? kCp1252High[u - 0x80] : char16_t(u);
+        if (c == 0 && u != 0)
+            return std::nullopt; // a byte the code page does not have
+        text += QChar(c);
+    }
+    return found(Encoding::Windows1252, text);
+}
+
+std::optional<QByteArray> IniFile::EncodeText(const QString& text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const bool le = encoding == Encoding::Utf16LE;
+        QByteArray out(le ? "\xFF\xFE" : "\xFE\xFF");
+        for (QChar c : text) {
+            const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+            out.append(le ? lo : hi).append(le ? hi : lo);
+        }
+        return out;
+    }
+    case Encoding::Windows1252: {
+        QByteArray out;
+        out.reserve(text.size());
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+                out.append(static_cast<char>(u));
+                continue;
+            }
+            const char16_t* hit = std::find(std::begin(kCp1252High), std::end(kCp1252High), u);
+            if (u == 0 || hit == std::end(kCp1252High))
+                return std::nullopt;
+            out.append(static_cast<char>(0x80 + (hit - std::begin(kCp1252High))));
+        }
+        return out;
+    }
+    }
+    return std::nullopt;
+}
 
 bool IniFile::Load()
 {
     mLines.clear();
     mLineEnd = "\n";
     mEndsWithNewline = true;
+    mUnreadable = false;
+    mEncoding = Encoding::Utf8;
     QFile f(mPath);
     if (!f.exists())
         return true;
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder cp1252("windows-1252");
-        text = cp1252.isValid() ? cp1252.decode(bytes) : QString::fromLatin1(bytes);
+    const QByteArray bytes = f.readAll();
+    const std::optional<QString> decoded = DecodeText(bytes, &mEncoding);
+    if (!decoded) {
+        // Not text: nothing of it may be taken for settings, nor written over it.
+        mUnreadable = true;
+        reportUnreadable(QFileInfo(mPath).absoluteFilePath());
+        return false;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    const QString& text = *decoded;
     if (text.contains("\r\n"))
         mLineEnd = "\r\n";
     mEndsWithNewline = text.isEmpty() || text.endsWith('\n');
@@ -45,19 +169,25 @@ bool IniFile::Load()
 
 bool IniFile::Save() const
 {
-    QFileInfo fi(mPath);
-    QDir().mkpath(fi.absolutePath());
+    if (mUnreadable)
+        return false;
     QString text;
     for (size_t i = 0; i < mLines.size(); ++i) {
         text += mLines[i];
         if (i + 1 < mLines.size() || mEndsWithNewline)
             text += mLineEnd;
     }
+    const std::optional<QByteArray> bytes = EncodeText(text, mEncoding);
+    if (!bytes) {
+        TraceHook::Write("IniFile: a value cannot be written in the encoding of \"" + mPath + "\"; the file is left as it is");
+        return false;
+    }
+    QFileInfo fi(mPath);
+    QDir().mkpath(fi.absolutePath());
     QSaveFile f(mPath);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size())
+    if (f.write(*bytes) != bytes->size())
         return false;
     return f.commit();
 }

@@ -11,17 +11,34 @@ namespace platform {
 // without regard to case; every other line (comments, blank lines, unknown text) and the
 // order of lines survive a write. A value is everything after the first "=" of its line,
 // neither trimmed nor unquoted, so what is written reads back unchanged.
-// Files are read as UTF-8, falling back to Windows-1252, written as UTF-8 through a
-// temporary name, keeping the file's own line ends (LF for a new file).
+// Files are read as UTF-8 (with or without a byte-order mark), UTF-16 with a mark, or
+// Windows-1252, and written back through a temporary name in the encoding they were read
+// in (UTF-8 for a new file), keeping the file's own line ends (LF for a new file).
+// A file that is none of these (binary or damaged bytes) is never written: reads give
+// their defaults and the user is told once.
 class IniFile {
 public:
+    enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+
     explicit IniFile(QString path);
 
-    // Reads the file; a missing file is an empty one. False only when it exists and
-    // cannot be read.
+    // Reads the file; a missing file is an empty one. False when it exists and cannot be
+    // read, or cannot be read cleanly as text (Unreadable()).
     bool Load();
-    // Writes the file atomically. False when it cannot be written; the old file stays.
+    // Writes the file atomically in its encoding. False when it cannot be written, when
+    // it was not read cleanly, or when a value cannot be held by its encoding (a
+    // Windows-1252 file stays one); the old file stays.
     bool Save() const;
+
+    bool Unreadable() const { return mUnreadable; }
+    Encoding FileEncoding() const { return mEncoding; }
+
+    // The text of a file's bytes and the encoding it was in; nothing when the bytes are
+    // not clean text (invalid in every encoding above, or control characters other than
+    // tab, carriage return and line feed).
+    static std::optional<QString> DecodeText(const QByteArray& bytes, Encoding* encoding = nullptr);
+    // Bytes of text in an encoding; nothing when a character has no place in it.
+    static std::optional<QByteArray> EncodeText(const QString& text, Encoding encoding);
 
     const QString& Path() const { return mPath; }
 
@@ -59,6 +76,8 @@ private:
     std::vector<QString> mLines;
     QString mLineEnd = "\n";
     bool mEndsWithNewline = true;
+    bool mUnreadable = false;
+    Encoding mEncoding = Encoding::Utf8;
 };
 
 } // namespace platform

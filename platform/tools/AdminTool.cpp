@@ -1,10 +1,12 @@
 #include "platform/tools/AdminTool.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/DataRoot.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace platform {
@@ -35,6 +37,53 @@ QString allRightNames()
 {
     return rightNames(IUserRights::urAll);
 }
+
+constexpr int kMaxNameLength = 64;   // log-in and computer names
+constexpr int kMaxTextLength = 255;  // full names, companies, descriptions
+constexpr int kMaxPathLength = 4096; // a whole folder path
+constexpr int kMaxPartLength = 255;  // one folder name in it
+
+// A folder given on the command line: an absolute path as the user wrote it (cleaned),
+// a relative one below the data root, which it may not leave ("../.." is refused).
+bool resolveFolder(const QString& option, const QString& given, QString& folder, QString& error)
+{
+    if (given.trimmed().isEmpty()) {
+        error = option + " needs a folder";
+        return false;
+    }
+    if (given.size() > kMaxPathLength) {
+        error = QString("The folder of %1 is longer than %2 characters").arg(option).arg(kMaxPathLength);
+        return false;
+    }
+    for (const QString& part : given.split('/', Qt::SkipEmptyParts)) {
+        if (part.size() > kMaxPartLength) {
+            error = QString("A folder name in %1 is longer than %2 characters").arg(option).arg(kMaxPartLength);
+            return false;
+        }
+    }
+    if (QDir::isAbsolutePath(given)) {
+        folder = QDir::cleanPath(given);
+        return true;
+    }
+    const QString root = QDir::cleanPath(DataRoot::Path());
+    const QString resolved = QDir::cleanPath(root + "/" + given);
+    if (resolved != root && !resolved.startsWith(root + "/")) {
+        error = "The folder '" + given + "' of " + option +
+                " leaves the data root; give a folder inside it, or an absolute path";
+        return false;
+    }
+    folder = resolved;
+    return true;
+}
+
+// A name or text option within its length; false (and why) when longer.
+bool withinLength(const QString& what, const QString& text, int maximum, QString& error)
+{
+    if (text.size() <= maximum)
+        return true;
+    error = QString("%1 is longer than %2 characters").arg(what).arg(maximum);
+    return false;
+}
 } // namespace
 
 QString AdminTool::Usage()
@@ -48,7 +97,9 @@ QString AdminTool::Usage()
            "  fill-sample-week DATABASE [--start YYYY-MM-DD] [--days N]\n"
            "Rights: All or a comma list of " + allRightNames() + "\n"
            "Cart ranges: a comma list of numbers and first-last pairs, as 1-500,900\n"
-           "Everything lives under the data root ($BREAKFILL_DATA_ROOT).\n";
+           "Log-in and computer names: up to 64 characters; names, companies and descriptions: up to 255.\n"
+           "Everything lives under the data root ($BREAKFILL_DATA_ROOT). A relative FOLDER is taken\n"
+           "below it and may not leave it; an absolute FOLDER is used as given, also outside it.\n";
 }
 
 AdminTool::Parsed AdminTool::parse(const QStringList& args, const QStringList& valued, const QStringList& flags)
@@ -115,9 +166,24 @@ int AdminTool::Run(const QStringList& arguments)
     for (const Command& c : commands) {
         if (command != QLatin1String(c.name))
             continue;
-        const Parsed p = parse(rest, c.valued, c.flags);
+        Parsed p = parse(rest, c.valued, c.flags);
         if (!p.error.isEmpty())
             return fail(p.error, ecUsage);
+        QString error;
+        for (const char* name : {"--directory", "--advert-logs"}) {
+            auto it = p.options.find(name);
+            if (it != p.options.end() && !resolveFolder(name, it->second, it->second, error))
+                return fail(error, ecUsage);
+        }
+        for (const char* name : {"--name", "--company", "--description"}) {
+            auto it = p.options.find(name);
+            if (it != p.options.end() && !withinLength(name, it->second, kMaxTextLength, error))
+                return fail(error, ecUsage);
+        }
+        for (const QString& name : p.positional) {
+            if (!withinLength(QString("The name '%1...'").arg(name.left(20)), name, kMaxNameLength, error))
+                return fail(error, ecUsage);
+        }
         if (p.positional.size() != c.positional)
             return fail(QString("%1 takes %2 argument(s)\n").arg(c.name).arg(c.positional) + Usage(), ecUsage);
         return (this->*c.run)(p);

@@ -560,8 +560,9 @@ QString cGeneralFunctions::EscapeText(const QString& text, bool forUrl, bool)
         } else if (u > 126 && u <= 255) {
             out += "%" + hex2(u);
         } else if (u > 255) {
-            for (char b : QString(c).toUtf8())
-                out += "%" + hex2(static_cast<unsigned char>(b));
+            // "%u" and four digits per UTF-16 unit: a form older texts never hold (their
+            // "%" is always "%25"), so Latin-1 escapes keep their meaning.
+            out += "%u" + QString("%1").arg(static_cast<uint>(u), 4, 16, QChar('0')).toUpper();
         } else {
             out += c;
         }
@@ -578,6 +579,20 @@ QString cGeneralFunctions::UnescapeText(const QString& text)
     QString out;
     out.reserve(plus.size());
     for (int i = 0; i < plus.size(); ++i) {
+        if (plus[i] == '%' && i + 5 < plus.size() && plus[i + 1] == 'u') {
+            int code = 0;
+            bool hex = true;
+            for (int k = i + 2; k < i + 6 && hex; ++k) {
+                const int d = hexValue(plus[k]);
+                hex = d >= 0;
+                code = code * 16 + d;
+            }
+            if (hex) {
+                out += QChar(static_cast<char16_t>(code));
+                i += 5;
+                continue;
+            }
+        }
         if (plus[i] == '%' && i + 2 < plus.size()) {
             const int hi = hexValue(plus[i + 1]);
             const int lo = hexValue(plus[i + 2]);
@@ -972,6 +987,23 @@ qint32 cGeneralFunctions::CLng(double value, bool* ok)
     if (ok)
         *ok = fits;
     return fits ? static_cast<qint32>(r) : 0;
+}
+
+std::optional<qint64> cGeneralFunctions::WholeNumber(double value, qint64 minimum, qint64 maximum)
+{
+    const double whole = std::trunc(value);
+    // 2^63 is exact as a double; every double below it converts.
+    if (!std::isfinite(whole) || whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+        return std::nullopt;
+    const qint64 n = static_cast<qint64>(whole);
+    if (n < minimum || n > maximum)
+        return std::nullopt;
+    return n;
+}
+
+bool cGeneralFunctions::FitsSingle(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
 }
 
 QString cGeneralFunctions::FormatNumber(double value, const QString& pattern)

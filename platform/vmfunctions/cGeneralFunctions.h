@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <limits>
+#include <optional>
 
 class QCoreApplication;
 class QFont;
@@ -93,10 +95,11 @@ public:
 
     // --- escaping -----------------------------------------------------------------------
     // forUrl false: one-line escaping ("+" for a blank, "%hh" for "+", "%", "|", and every
-    // code below 32 or above 126; characters beyond Latin-1 as their UTF-8 bytes).
+    // code below 32 or from 127 to 255; "%uhhhh" for each UTF-16 unit beyond Latin-1).
     // forUrl true: percent-encoding that may stand in a URL (blank as "%20").
     static QString EscapeText(const QString& text, bool forUrl = false, bool option2 = false);
-    // Undoes EscapeText(text, false): "+" to blank, "%hh" to the character; a broken "%" stays.
+    // Undoes EscapeText(text, false): "+" to blank, "%hh" and "%uhhhh" to the character;
+    // a broken "%" stays.
     static QString UnescapeText(const QString& text);
     // A character as text for a settings value ("," or "{09}" for a tab) and back.
     static QString CharacterToText(QChar c);
@@ -162,6 +165,19 @@ public:
     // CInt/CLng: half-even rounding; ok is false (and the result 0) when it overflows.
     static qint16 CInt(double value, bool* ok = nullptr);
     static qint32 CLng(double value, bool* ok = nullptr);
+    // The whole part of a number (cut towards 0) when it lies from minimum to maximum;
+    // nothing for NaN, infinities and numbers outside, whose conversion to an integer
+    // would be undefined. Every number read from outside goes through this (or CInt/CLng)
+    // before it becomes an integer.
+    static std::optional<qint64> WholeNumber(double value, qint64 minimum, qint64 maximum);
+    template <typename T>
+    static std::optional<T> WholeNumberOf(double value)
+    {
+        const auto n = WholeNumber(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        return n ? std::optional<T>(static_cast<T>(*n)) : std::nullopt;
+    }
+    // Whether a number is finite and within the range of a single-precision number.
+    static bool FitsSingle(double value);
     // A number by a VB-style pattern: "0", "00", "0.00", "#,##0", "#0.0"; other text kept.
     static QString FormatNumber(double value, const QString& pattern);
     // Texts compared by character code (VB binary compare): <0, 0, >0.

@@ -1,6 +1,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace AdvertLog_FN;
 
@@ -131,4 +132,43 @@ TEST(AdvertLogFormat, DecodeUndoesEscaping)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeLogText(c.in), QString(c.out)) << c.in;
+}
+
+TEST(AdvertLogFormat, CartNumbersOutOfRangeGiveNoCart)
+{
+    struct Case {
+        const char* cart;
+        qint32 offset;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"123", 1000, "1123"},     {"12.7", 1000, "1012"},          {"abc", 1000, "1000"},
+        {"1e9", 1000, "1000001000"}, {"1e99", 1000, ""},            {"-1e99", 1000, ""},
+        {"1e10", 1000, ""},        {"2147e6", 483647, "2147483647"}, {"2147e6", 483648, ""},
+        {"-2147e6", -483649, ""},  {"-2147e6", -483648, "-2147483648"}, {"1e99", 0, "1e99"},
+    };
+    for (const Case& c : cases) {
+        const QString line = FormatAdvertLogFields("07:00:00", "AD", c.cart, "Spring Sale", "R", 30, "");
+        EXPECT_EQ(GetAdvertLogLineCart(line, c.offset), c.expected) << c.cart << " + " << c.offset;
+    }
+}
+
+TEST(AdvertLogFormat, LengthsOutOfRangeCountAsNothing)
+{
+    // A column-5 pipe line whose length columns (70-73) hold "1e99".
+    QString pipe = QString(80, ' ');
+    pipe.replace(4, 1, "|");
+    pipe.replace(5, 8, "07:30:00");
+    pipe.replace(14, 5, "  123");
+    pipe.replace(20, 4, "AD  ");
+    pipe.replace(25, 11, "Spring Sale");
+    for (const char* length : {"1e99", "9e99", "29.5"}) {
+        QString line = pipe;
+        line.replace(69, 4, QString(length).leftJustified(4, ' '));
+        const QString normal = NormaliseAdvertLogLine(line);
+        EXPECT_EQ(normal.mid(54, 4), QString(length) == "29.5" ? "  30" : "   0") << length;
+        EXPECT_EQ(GetAdvertLogLineCart(line, 0), "123");
+    }
+    for (float length : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f})
+        EXPECT_EQ(FormatAdvertLogFields("07:00:00", "AD", "1", "T", "R", length, "").mid(54, 4), "   0");
 }

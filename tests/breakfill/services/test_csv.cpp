@@ -303,6 +303,17 @@ TEST(CSVFile, OptionalFieldsAreFoundOnlyWithTheSuffixSwitch)
     EXPECT_EQ(csv.OptionalFieldSuffix(), "-"); // kept over resets
 }
 
+TEST(CSVFile, TimeFieldsOutOfRangeAreBadValues)
+{
+    // Numbers no single-precision time holds read as 0, as a field without a time does.
+    const QString huge = QString(300, '9');
+    for (const QString& text : {QString("1e300"), QString("-1e300"), QString("1e39"), QString("1e30"),
+                                huge, huge + ":00", "1:" + huge + ":00"})
+        EXPECT_EQ(cCSVFile::TimeTextToSeconds(text), 0.0f) << text.left(20).toStdString();
+    EXPECT_FLOAT_EQ(cCSVFile::TimeTextToSeconds("1e6"), 1e6f);
+    EXPECT_FLOAT_EQ(cCSVFile::TimeTextToSeconds("86400"), 86400.0f);
+}
+
 TEST(CSVFile, TimeFieldsInTheirWrittenForms)
 {
     struct Case {

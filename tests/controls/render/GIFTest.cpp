@@ -3,8 +3,13 @@
 #include "controls/render/GIFFrameWriter.h"
 #include "controls/render/cGIFFrames.h"
 #include "tests/controls/render/fixtures/GifFixtures.h"
+#include "breakfill/services/modDebug.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <QImage>
+#include <QRect>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -54,6 +59,32 @@ tyGIFColourTable Table(const QVector<quint32>& colours)
         t[j] = colours[j];
     t[256] = colours.size();
     return t;
+}
+
+// A GIF whose frames claim the given places and sizes but hold only a few bytes of
+// image data, as a damaged or hostile file would.
+QByteArray ClaimedFrames(const QVector<QRect>& frames)
+{
+    auto word = [](QByteArray& b, int v) {
+        b.append(static_cast<char>(v & 0xFF));
+        b.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    QByteArray b("GIF89a");
+    word(b, 1);
+    word(b, 1);
+    b.append(char(0x80)).append(char(0)).append(char(0));
+    b.append(QByteArray::fromHex("000000ffffff"));
+    for (const QRect& r : frames) {
+        b.append(char(0x2C));
+        word(b, r.left());
+        word(b, r.top());
+        word(b, r.width());
+        word(b, r.height());
+        b.append(char(0)).append(char(2));
+        b.append(QByteArray::fromHex("02440100"));
+    }
+    b.append(char(0x3B));
+    return b;
 }
 
 } // namespace
@@ -236,4 +267,68 @@ TEST(cGIFFrames, TransparentPixelsShowTheBackground)
     p.end();
     EXPECT_EQ(QColor(target.pixel(0, 0)), QColor(Qt::blue));
     EXPECT_EQ(QColor(target.pixel(1, 0)), QColor(0, 255, 0));
+}
+
+TEST(cGIFFrames, PicturesPastTheLimitsAreRefusedBeforeAnythingIsAllocated)
+{
+    bftest::TempDataRoot root;
+    cGeneralFunctions::SetApp("vmGraCtl4", root.Path(), "Graphics");
+    cGeneralFunctions::SetDebugPath(root.File("Logs/"));
+    cGeneralFunctions::SetDebugMode(10);
+    modDebug::ResetTraceState();
+
+    struct Case {
+        const char* what;
+        QVector<QRect> frames;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a frame of 30326 x 30326", {QRect(0, 0, 30326, 30326)}, false},
+        {"a frame wider than a side", {QRect(0, 0, 40000, 1)}, false},
+        {"an image grown by a far frame", {QRect(0, 0, 1, 1), QRect(20000, 20000, 1, 1)}, false},
+        {"an image wider than a side", {QRect(0, 0, 1, 1), QRect(65535, 0, 1, 1)}, false},
+        {"frames too wide side by side", {QRect(0, 0, 20000, 1), QRect(0, 0, 20000, 1), QRect(0, 0, 20000, 1)}, false},
+        {"many frames at the side limit", QVector<QRect>(GIFFrameReader::MaxFrames, QRect(0, 0, 32767, 1)), false},
+        {"a frame at the limit", {QRect(0, 0, 32767, 1024)}, true},
+        {"small frames", {QRect(0, 0, 16, 16), QRect(4, 4, 8, 8)}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool onlyFirst : {false, true}) {
+            cGIFFrames frames;
+            const bool loaded = frames.Load(ClaimedFrames(c.frames), onlyFirst);
+            EXPECT_EQ(loaded, c.accepted) << c.what << (onlyFirst ? ", first frame only" : "");
+            if (!loaded) {
+                EXPECT_FALSE(frames.IsLoaded());
+                EXPECT_TRUE(frames.Strip().isNull());
+                continue;
+            }
+            frames.BuildRest();
+            EXPECT_LE(qint64(frames.Strip().width()) * frames.Strip().height(), cGIFFrames::MaxPixels) << c.what;
+        }
+    }
+    QFile trace(modDebug::TraceFileName());
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(trace.readAll());
+    EXPECT_TRUE(lines.contains("uAnimatedGif: refused a GIF picture: frame 1 is 30326 x 30326 pixels")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("the image is 20001 x 20001 pixels")) << lines.toStdString();
+    cGeneralFunctions::SetDebugMode(0);
+    cGeneralFunctions::SetDebugPath({});
+}
+
+TEST(cGIFFrames, MirroringSkipsEmptyFrames)
+{
+    // Frames of no width or no height have nothing to flip; the others still flip.
+    const QVector<QRect> layouts[] = {
+        {QRect(0, 0, 4, 2), QRect(1, 0, 0, 2)},
+        {QRect(0, 0, 4, 2), QRect(1, 0, 2, 0)},
+        {QRect(0, 0, 4, 2), QRect(0, 0, 0, 0), QRect(1, 0, 2, 2)},
+    };
+    for (const auto& layout : layouts) {
+        cGIFFrames frames;
+        ASSERT_TRUE(frames.Load(ClaimedFrames(layout), false));
+        for (int m : {1, 3, 2, 0})
+            frames.Mirror(m == 1 ? 0 : (m == 3 ? 1 : (m == 2 ? 3 : 2)), m);
+        EXPECT_EQ(frames.Frame(1).Left, 0);
+        EXPECT_EQ(frames.Frame(frames.FrameCount()).Left, layout.last().left());
+    }
 }

@@ -2,7 +2,9 @@
 #include "controls/render/uSplitPanel.h"
 #include "controls/render/uSplitPanelGeometry.h"
 
+#include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(uSplitPanel, NewControlPanels)
@@ -66,4 +68,32 @@ TEST(uSplitPanel, SavedPositionIsAtLeastFour)
     uSplitPanel fresh;
     fresh.WriteProperties(out);
     EXPECT_EQ(out.Count(), 0);
+}
+
+TEST(uSplitPanel, SeparatorTakesOnlyMouseEventsAsMouseEvents)
+{
+    uSplitPanel s;
+    s.resize(300, 100);
+    s.show();
+    s.UpdateDisplay();
+    QWidget* sep = s.imgSeparator();
+    ASSERT_NE(sep, nullptr);
+    const qint32 before = s.SeparatorPixels();
+
+    // Events of other kinds reach the separator too; none may be read as a mouse event
+    // (the sanitizer build reports the bad cast) and none may move it.
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave), show(QEvent::Show), custom(QEvent::User);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    for (QEvent* e : {&enter, &leave, &show, &custom, static_cast<QEvent*>(&key)})
+        QCoreApplication::sendEvent(sep, e);
+    EXPECT_EQ(s.SeparatorPixels(), before);
+
+    // A real drag on the separator still moves it.
+    QTest::mousePress(sep, Qt::LeftButton, Qt::NoModifier, QPoint(3, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(23, 10), sep->mapToGlobal(QPointF(23, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sep, &move);
+    QTest::mouseRelease(sep, Qt::LeftButton, Qt::NoModifier, QPoint(23, 10));
+    s.UpdateDisplay();
+    EXPECT_EQ(s.SeparatorPixels(), before + 20);
 }

@@ -4,7 +4,9 @@
 #include "platform/playout/IAudioSettings.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,4 +118,72 @@ TEST(PcmWave, WritesAndReadsBackTheFormatAndSamples)
     QString why;
     EXPECT_FALSE(platform::PcmWave::Read(root.File("cut.wav"), r, &why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+namespace {
+
+// A PCM WAV file's bytes with the given header numbers and four sample bytes.
+QByteArray WaveBytes(quint32 rate, quint16 channels, quint16 bits)
+{
+    QByteArray b("RIFF");
+    auto put32 = [&](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
+    auto put16 = [&](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
+    put32(40);
+    b.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(channels);
+    put32(rate);
+    put32(quint32(quint64(rate) * channels * (bits / 8)));
+    put16(quint16(channels * (bits / 8)));
+    put16(bits);
+    b.append("data");
+    put32(4);
+    b.append("\x01\x02\x03\x04", 4);
+    return b;
+}
+
+} // namespace
+
+TEST(PcmWave, HeadersAWavFileCannotHoldAreRefused)
+{
+    bftest::TempDataRoot root;
+    struct Case {
+        quint32 rate;
+        quint16 channels, bits;
+        bool readable;
+    };
+    const Case cases[] = {
+        {0x7FFFFFFFu, 2, 16, false}, // the byte rate passes 32 bits
+        {0x7FFFFFFFu, 1, 8, true},   // ... but just fits with one byte a frame
+        {0x80000000u, 1, 8, false},
+        {0xFFFFFFFFu, 1, 8, false},
+        {0, 2, 16, false},
+        {44100, 0, 16, false},
+        {44100, 0x8000, 16, false},
+        {44100, 0x7FFF, 16, true},
+        {100000, 0x7FFF, 16, false},
+        {44100, 2, 24, false},
+        {48000, 2, 16, true},
+    };
+    for (const Case& c : cases) {
+        const QString file = root.File(QString("h%1-%2-%3.wav").arg(c.rate).arg(c.channels).arg(c.bits));
+        ASSERT_TRUE(bftest::WriteFile(file, WaveBytes(c.rate, c.channels, c.bits)));
+        platform::PcmWave w;
+        QString why;
+        const bool read = platform::PcmWave::Read(file, w, &why);
+        EXPECT_EQ(read, c.readable) << c.rate << " Hz, " << c.channels << " channels, " << c.bits << " bits";
+        if (read) {
+            EXPECT_EQ(w.BytesPerSecond(), qint64(c.rate) * c.channels * (c.bits / 8));
+            EXPECT_GT(w.Seconds(), 0.0);
+        } else {
+            EXPECT_FALSE(why.isEmpty());
+        }
+    }
+    // Nor is such a format written.
+    platform::PcmWave big;
+    big.SampleRate = 0x7FFFFFFF;
+    big.Samples = QByteArray(4, '\0');
+    EXPECT_FALSE(big.Write(root.File("big.wav")));
+    EXPECT_FALSE(QFile::exists(root.File("big.wav")));
 }

@@ -124,3 +124,51 @@ TEST(CartArchive, AnEmptyCartIsNotExported)
     EXPECT_FALSE(QFile::exists(root.File("x.zip")));
     EXPECT_FALSE(wall.LastError().isEmpty());
 }
+
+TEST(CartArchive, NumbersAMemberCannotHoldAreRefused)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio wall(root.File("wall"));
+    ASSERT_TRUE(wall.Open());
+    ASSERT_TRUE(bftest::SaveTitledCart(wall, "1", "Kept", 2));
+
+    struct Case {
+        const char* member; // named in the refusal
+        const char* members;
+    };
+    const Case cases[] = {
+        {"ItemEndType", R"("ItemEndType":1e300)"},
+        {"ItemEndType", R"("ItemEndType":-1e300)"},
+        {"KillDate", R"("KillDate":2147483648)"},
+        {"BackColour", R"("BackColour":-2147483649)"},
+        {"Category", R"("Category":40000)"},
+        {"PictureCount", R"("PictureCount":-32769)"},
+        {"Length", R"("Length":1e300)"},
+        {"StartPoint.2", R"("StartPoint.2":1e39)"},
+        {"PlayCount", R"("PlayCount":1e19)"},
+        {"LinkedCommand.1", R"("LinkedCommand.1":{"CommandName":"x","HardwareLine":1e20,"HardwareAction":0})"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray record = QByteArray(R"({"Format":"BreakfillCart 1","Cart":"1","Item":{"Members":{"ItemTitle":"Evil",)") +
+                                  c.members + R"(},"AudioFormat":""},"Pictures":[]})";
+        const QString zip = root.File("bad.zip");
+        ASSERT_TRUE(makeZip(zip, {{"Cart.json", record}})) << c.members;
+        EXPECT_FALSE(wall.ImportTransportArchive("1", zip)) << c.members;
+        EXPECT_TRUE(wall.LastError().contains(c.member)) << wall.LastError().toStdString();
+        auto item = wall.HardDiskItem("1");
+        ASSERT_TRUE(item) << c.members;
+        EXPECT_EQ(item->ItemTitle(), "Kept") << c.members;
+        EXPECT_EQ(item->ItemEndType(), 2) << c.members;
+    }
+    // The edges of each range are still taken.
+    const QByteArray edges = R"({"Format":"BreakfillCart 1","Cart":"1","Item":{"Members":{"ItemTitle":"Edges",)"
+                             R"("KillDate":2147483647,"BackColour":-2147483648,"Category":32767,"Length":3e38},)"
+                             R"("AudioFormat":""},"Pictures":[]})";
+    ASSERT_TRUE(makeZip(root.File("edges.zip"), {{"Cart.json", edges}}));
+    ASSERT_TRUE(wall.ImportTransportArchive("3", root.File("edges.zip"))) << wall.LastError().toStdString();
+    auto item = wall.HardDiskItem("3");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->KillDate(), 2147483647);
+    EXPECT_EQ(item->BackColour(), -2147483647 - 1);
+    EXPECT_EQ(item->Category(), 32767);
+}

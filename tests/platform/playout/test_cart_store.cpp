@@ -3,6 +3,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using platform::SqlitePlayoutSystemAudio;
@@ -195,4 +197,32 @@ TEST(CartStore, InMemoryStoreForgetsItsCarts)
     SqlitePlayoutSystemAudio again(root.File("wall"), true);
     ASSERT_TRUE(again.Open());
     EXPECT_FALSE(again.HardDiskItem("3"));
+}
+
+TEST(CartStore, AStoredCartWithANumberItsMemberCannotHoldIsNotRead)
+{
+    bftest::TempDataRoot root;
+    {
+        SqlitePlayoutSystemAudio wall(root.File("wall"));
+        ASSERT_TRUE(wall.Open());
+        ASSERT_TRUE(bftest::SaveTitledCart(wall, "5", "Damaged later", 2));
+        ASSERT_TRUE(bftest::SaveTitledCart(wall, "6", "Damaged later", 2));
+    }
+    {
+        // The store's file changed by something else: an end type no 32-bit number holds.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+        db.setDatabaseName(root.File("wall/") + SqlitePlayoutSystemAudio::DatabaseFileName);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("UPDATE Carts SET Item = replace(Item, '\"ItemEndType\":2', '\"ItemEndType\":1e300') "
+                           "WHERE CartNumber = 5"));
+        EXPECT_EQ(q.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase("damage");
+    SqlitePlayoutSystemAudio wall(root.File("wall"));
+    ASSERT_TRUE(wall.Open());
+    EXPECT_FALSE(wall.HardDiskItem("5"));
+    auto other = wall.HardDiskItem("6");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->ItemEndType(), 2);
 }

@@ -1,7 +1,11 @@
 #include "platform/registry/IniFile.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using platform::IniFile;
 
@@ -75,4 +79,89 @@ TEST(IniFile, FirstSectionAndKeyWin)
     const QString path = root.File("dup.ini");
     ASSERT_TRUE(bftest::WriteFile(path, "[S]\nK=1\nk=2\n[s]\nK=3\n"));
     EXPECT_EQ(IniFile::ReadString(path, "S", "K"), "1");
+}
+
+TEST(IniFile, ASettingsFileThatIsNoTextIsNeverWritten)
+{
+    bftest::TempDataRoot root;
+    QRandomGenerator random(2027);
+    QByteArray noise(600, '\0');
+    for (char& b : noise)
+        b = static_cast<char>(random.bounded(256));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"random bytes", noise},
+        {"a NUL inside text", QByteArray("[Startup]\nAutoLogin=0\n\0\n", 24)},
+        {"a byte Windows-1252 lacks", "[Databases]\nLastDatabase=A\x81\n"},
+        {"control characters", "[Startup]\x01\x02\nAutoLogin=0\n"},
+        {"broken UTF-16", "\xFF\xFE[\0S\0]"},
+    };
+    for (const Case& c : cases) {
+        const QString path = root.File(QString("%1/Settings.ini").arg(c.what));
+        ASSERT_TRUE(bftest::WriteFile(path, c.bytes)) << c.what;
+        EXPECT_EQ(IniFile::ReadString(path, "Startup", "AutoLogin", "1"), "1") << c.what;
+        EXPECT_EQ(IniFile::ReadString(path, "Databases", "LastDatabase"), "") << c.what;
+        EXPECT_FALSE(IniFile::WriteString(path, "Databases", "LastDatabase", "Corvane4")) << c.what;
+        EXPECT_FALSE(IniFile::WriteStringOrDelete(path, "Startup", "AutoLogin", "0", "1")) << c.what;
+        EXPECT_FALSE(IniFile::DeleteSection(path, "Startup")) << c.what;
+        IniFile f(path);
+        EXPECT_FALSE(f.Load()) << c.what;
+        EXPECT_TRUE(f.Unreadable()) << c.what;
+        f.Write("Startup", "AutoLogin", "0");
+        EXPECT_FALSE(f.Save()) << c.what;
+        EXPECT_EQ(bftest::ReadFile(path), c.bytes) << c.what;
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{"Settings.ini"}) << c.what;
+    }
+    // The user is told once for each file, however often it is read.
+    const QStringList messages = root.Ui().Messages();
+    EXPECT_EQ(messages.size(), static_cast<qsizetype>(std::size(cases)));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().contains("could not be read as text")) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains("default settings are used")) << messages.first().toStdString();
+}
+
+TEST(IniFile, WritingKeepsTheFilesEncoding)
+{
+    bftest::TempDataRoot root;
+    auto utf16le = [](const QString& text) {
+        QByteArray b("\xFF\xFE");
+        for (QChar c : text)
+            b.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray after; // with [Startup] AutoLogin=0 added
+    };
+    const Case cases[] = {
+        {"Windows-1252", "[Databases]\r\nLastDatabase=Caf\xe9 \x80\r\n",
+         "[Databases]\r\nLastDatabase=Caf\xe9 \x80\r\n\r\n[Startup]\r\nAutoLogin=0\r\n"},
+        {"UTF-8", "[Databases]\nLastDatabase=Caf\xc3\xa9 \xe2\x82\xac\n",
+         "[Databases]\nLastDatabase=Caf\xc3\xa9 \xe2\x82\xac\n\n[Startup]\nAutoLogin=0\n"},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF[Databases]\nLastDatabase=Caf\xc3\xa9\n",
+         "\xEF\xBB\xBF[Databases]\nLastDatabase=Caf\xc3\xa9\n\n[Startup]\nAutoLogin=0\n"},
+        {"UTF-16", utf16le(QString::fromUtf8("[D]\nL=\u00e9\n")),
+         utf16le(QString::fromUtf8("[D]\nL=\u00e9\n\n[Startup]\nAutoLogin=0\n"))},
+    };
+    for (const Case& c : cases) {
+        const QString path = root.File(QString("%1.ini").arg(c.what));
+        ASSERT_TRUE(bftest::WriteFile(path, c.before)) << c.what;
+        ASSERT_TRUE(IniFile::WriteString(path, "Startup", "AutoLogin", "0")) << c.what;
+        EXPECT_EQ(bftest::ReadFile(path), c.after) << c.what;
+        EXPECT_TRUE(root.Ui().Messages().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(IniFile::ReadString(root.File("Windows-1252.ini"), "Databases", "LastDatabase"),
+              QString::fromUtf8("Caf\u00e9 \u20ac"));
+    EXPECT_EQ(IniFile::ReadString(root.File("UTF-16.ini"), "D", "L"), QString::fromUtf8("\u00e9"));
+    // A value Windows-1252 has no place for is not written, and the file stays as it was.
+    const QString path = root.File("Windows-1252.ini");
+    const QByteArray before = bftest::ReadFile(path);
+    EXPECT_FALSE(IniFile::WriteString(path, "Databases", "LastDatabase", QString::fromUtf8("\u65e5\u672c")));
+    EXPECT_EQ(bftest::ReadFile(path), before);
+    EXPECT_TRUE(IniFile::WriteString(path, "Databases", "LastDatabase", QString::fromUtf8("\u0152uvre \u2122")));
+    EXPECT_TRUE(bftest::ReadFile(path).contains("LastDatabase=\x8cuvre \x99\r\n"));
 }

@@ -5,6 +5,9 @@
 #include "platform/tools/SampleWeek.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using platform::AdminTool;
@@ -157,4 +160,58 @@ TEST(SampleWeek, RefusesAClosedDatabaseAndBadDays)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.hours, 48);
     EXPECT_EQ(r.breaks, 48 * 3);
+}
+
+TEST(AdminTool, FoldersStayInsideTheDataRootUnlessGivenAbsolute)
+{
+    bftest::TempDataRoot root;
+    const QString longPart = QString(256, 'x');
+    struct Case {
+        QStringList args;
+    };
+    const Case refused[] = {
+        {{"add-user", "a", "--directory", "../outside"}},
+        {{"add-user", "a", "--directory", "Directory/../../outside"}},
+        {{"list-users", "--directory", "../../etc"}},
+        {{"create-database", "Refused1", "--advert-logs", "../logs"}},
+        {{"create-database", "Refused2", "--advert-logs", "AdvertLogs/../../../logs"}},
+        {{"add-user", "a", "--directory", ""}},
+        {{"add-user", "a", "--directory", "sub/" + longPart}},
+        {{"add-user", "a", "--directory", QString(2100, 'd').split("").join("/")}},
+        {{"add-user", QString(65, 'n')}},
+        {{"add-user", "a", "--name", QString(256, 'n')}},
+        {{"add-user", "a", "--company", QString(256, 'c')}},
+        {{"add-computer", QString(65, 'c')}},
+        {{"add-computer", "Studio", "--description", QString(256, 'd')}},
+        {{"create-database", QString(65, 'S')}},
+    };
+    for (const Case& c : refused) {
+        const AdminRun r = admin(c.args);
+        EXPECT_EQ(r.code, AdminTool::ecUsage) << c.args.join(' ').left(80).toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << c.args.join(' ').left(80).toStdString();
+    }
+    const QDir parent = QFileInfo(root.Path()).dir();
+    EXPECT_FALSE(parent.exists("outside"));
+    EXPECT_FALSE(parent.exists("logs"));
+    platform::LocalPlayoutSystem sys;
+    auto list = sys.NewStationDatabaseList();
+    EXPECT_FALSE(list->Locator()->FindDatabase(sys.DataPath(6), sys.DataPath(8), "Refused1"));
+    EXPECT_FALSE(list->Locator()->FindDatabase(sys.DataPath(6), sys.DataPath(8), "Refused2"));
+
+    // Inside the root, and absolute paths given on purpose, are taken.
+    ASSERT_EQ(admin({"add-user", "kim", "--directory", "People/Dir", "--name", QString(255, 'k')}).code, 0);
+    EXPECT_TRUE(QFileInfo(root.File("People/Dir")).isDir());
+    platform::SqliteDirectory dir(root.File("People/Dir"));
+    ASSERT_EQ(dir.Open(false), 0);
+    EXPECT_TRUE(dir.EntryByLoginName("kim"));
+    dir.Close();
+    ASSERT_EQ(admin({"create-database", "Station2", "--advert-logs", "Logs/../AdvertLogs"}).code, 0);
+    auto db = sys.NewStationDatabase();
+    ASSERT_EQ(db->Open(sys.DataPath(6), sys.DataPath(8), "Station2", 1), 0);
+    EXPECT_EQ(db->Settings()->AdvertsLogsDirectory(), QDir::cleanPath(root.File("AdvertLogs")));
+    db->Close();
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(admin({"add-user", "lee", "--directory", elsewhere.path() + "/Dir"}).code, 0);
+    EXPECT_TRUE(QFileInfo(elsewhere.path() + "/Dir").isDir());
+    EXPECT_TRUE(AdminTool::Usage().contains("absolute"));
 }

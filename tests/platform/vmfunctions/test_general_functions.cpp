@@ -155,6 +155,39 @@ TEST(GeneralFunctions, LineEscapingRoundTrips)
     EXPECT_EQ(cGeneralFunctions::EscapeText("a b&c", true), "a%20b%26c");
 }
 
+TEST(GeneralFunctions, LineEscapingRoundTripsEveryCharacter)
+{
+    // Latin-1 keeps the form stored files already hold; anything beyond it comes back whole.
+    struct Case {
+        QString text;
+        QString escaped; // empty: only the round trip is checked
+    };
+    const Case cases[] = {
+        {QString("caf\u00e9 \u00a35"), QString("caf%E9+%A35")},
+        {QString("\u00ff\u007f"), QString("%FF%7F")},
+        {QString("\u20ac"), QString("%u20AC")},
+        {QString("5 \u20ac off"), QString("5+%u20AC+off")},
+        {QString("\u0100"), QString("%u0100")},
+        {QString("\u65e5\u672c\u8a9e"), {}},
+        {QString("\u0394 = %u20AC"), {}},             // a text that looks like an escape
+        {QString::fromUtf8("\xf0\x9f\x8e\xb5 note"), {}}, // beyond the 16-bit range
+        {QString(QChar(0xD800)), {}},                   // a lone surrogate
+        {QString("\u00e2\u0082\u00ac"), {}},           // Latin-1 whose bytes spell the euro in UTF-8
+    };
+    for (const Case& c : cases) {
+        const QString escaped = cGeneralFunctions::EscapeText(c.text);
+        if (!c.escaped.isEmpty()) {
+            EXPECT_EQ(escaped, c.escaped) << c.text.toStdString();
+        }
+        for (QChar ch : escaped)
+            EXPECT_TRUE(ch.unicode() > 32 && ch.unicode() < 127) << escaped.toStdString();
+        EXPECT_EQ(cGeneralFunctions::UnescapeText(escaped), c.text) << escaped.toStdString();
+    }
+    // Broken long escapes stay as they stand.
+    EXPECT_EQ(cGeneralFunctions::UnescapeText("%u20A"), "%u20A");
+    EXPECT_EQ(cGeneralFunctions::UnescapeText("%u20AG"), "%u20AG");
+}
+
 TEST(GeneralFunctions, SeparatorCharacterTexts)
 {
     for (QChar c : {QChar(','), QChar(';'), QChar('\t'), QChar(' '), QChar('|'), QChar('"'), QChar('{')}) {
