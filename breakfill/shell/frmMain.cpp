@@ -278,7 +278,10 @@ void frmMain::buildTabArea()
         w->installEventFilter(this);
         return w;
     };
-    const QFont tahoma("Tahoma", 8);
+    // Tahoma where the machine has it, else a sans of the same narrow build, so the trees'
+    // texts fit the tab area.
+    QFont tahoma("Tahoma", 8);
+    tahoma.setFamilies({"Tahoma", "Liberation Sans", "Arial"});
 
     dockMainTabs = new QDockWidget(this);
     dockMainTabs->setObjectName("dockMainTabs");
@@ -346,6 +349,7 @@ void frmMain::buildTabArea()
         tree->setHeaderHidden(true);
         tree->setIconSize(QSize(16, 16));
         tree->setFont(tahoma);
+        tree->setIndentation(14);
         // Long node texts scroll instead of being cut.
         tree->setTextElideMode(Qt::ElideNone);
         tree->header()->setStretchLastSection(false);
