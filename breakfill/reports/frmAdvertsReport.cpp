@@ -88,8 +88,11 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     for (const Column& c : kColumns)
         titles << c.title;
     lvwAdverts->setHeaderLabels(titles);
+    // A column is never narrower than its caption.
+    const QFontMetrics metrics(lvwAdverts->header()->font());
     for (int i = 0; i < int(std::size(kColumns)); ++i)
-        lvwAdverts->setColumnWidth(i, Twips::ToPixelsX(kColumns[i].width));
+        lvwAdverts->setColumnWidth(i, std::max(Twips::ToPixelsX(kColumns[i].width),
+                                               metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].title)) + 12));
     lvwAdverts->header()->setSectionsClickable(true);
     connect(lvwAdverts->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         const Qt::SortOrder order = lvwAdverts->sortColumn() == column && lvwAdverts->header()->sortIndicatorOrder() == Qt::AscendingOrder

@@ -8,7 +8,7 @@ namespace frmReportOptionsLayout {
 
 using Rect = ReportLayout::Rect;
 
-constexpr int FrameWidth = 4515;
+constexpr int FrameWidth = 4815;
 constexpr int DateRangeTop = 960;
 constexpr int DateRangeWidth = 4275;
 constexpr int ButtonWidth = 1095;
@@ -22,18 +22,19 @@ struct Layout {
 
 // Spacing differs between the two dialogs: below the date range, between the frames,
 // below the frames and above the buttons.
+// The fixed period's option caption takes what it needs; the list follows it.
 struct Spacing {
-    int belowDateRange, betweenFrames, belowFrames, aboveButtons, belowButtons;
+    int belowDateRange, betweenFrames, belowFrames, aboveButtons, belowButtons, fixedCaptionWidth;
 };
-constexpr Spacing AdvertsSpacing{180, 120, 240, 60, 60};
-constexpr Spacing ScheduledLogSpacing{120, 60, 60, 120, 120};
+constexpr Spacing AdvertsSpacing{180, 120, 240, 60, 60, 1600};
+constexpr Spacing ScheduledLogSpacing{120, 60, 60, 120, 120, 2400};
 
 constexpr Layout ComputeLayout(int dateRangeHeight, int lowerFrameHeight, const Spacing& s)
 {
     Layout l;
     l.fraDates = {0, 0, FrameWidth, DateRangeTop + dateRangeHeight + s.belowDateRange};
-    l.optFixed = {120, 270, 1600, 285};
-    l.comboFixed = {1740, 240, 2655, 315};
+    l.optFixed = {120, 270, s.fixedCaptionWidth, 285};
+    l.comboFixed = {120 + s.fixedCaptionWidth + 20, 240, FrameWidth - 120 - (120 + s.fixedCaptionWidth + 20), 315};
     l.optRange = {120, 645, 4275, 285};
     l.ctlDateRange = {120, DateRangeTop, DateRangeWidth, dateRangeHeight};
     l.fraLower = {0, l.fraDates.height + s.betweenFrames, FrameWidth, lowerFrameHeight};
@@ -54,8 +55,8 @@ struct CartRange {
 constexpr int CartRangeHeight = 810;
 constexpr CartRange ComputeCartRange()
 {
-    return {{120, 345, 930, 255},  {1065, 300, 735, 315}, {1830, 285, 660, 345},
-            {2580, 345, 255, 255}, {2865, 300, 735, 315}, {3630, 285, 660, 345}};
+    return {{120, 345, 975, 255},  {1110, 300, 690, 315}, {1830, 285, 840, 345},
+            {2730, 345, 255, 255}, {3000, 300, 690, 315}, {3720, 285, 840, 345}};
 }
 
 // The scheduled-log dialog's under-run frame.

@@ -54,7 +54,8 @@ frmScheduledLogReport::frmScheduledLogReport(QWidget* parent)
     grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdResults->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grdResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdResults->setWordWrap(true);
+    grdResults->setWordWrap(false);
+    grdResults->setTextElideMode(Qt::ElideRight);
     SetResultControl(grdResults);
     mState = ScheduledLogCheckFN::DefaultState();
     ResetGrid();
