@@ -7,6 +7,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QAction>
+#include <cctype>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -30,6 +31,87 @@ frmPrintPreview::ShowFunction& showFunction()
 {
     static frmPrintPreview::ShowFunction show;
     return show;
+}
+
+// The text as a rich-text document: one paragraph per line, in Courier.
+QByteArray ToRtf(const QString& text)
+{
+    QByteArray out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs20\r\n";
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        for (const QChar c : lines[i]) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+                out += '\\' + QByteArray(1, char(c.unicode()));
+            else if (c.unicode() < 128)
+                out += char(c.unicode());
+            else
+                out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+        }
+        if (i + 1 < lines.size())
+            out += "\\par\r\n";
+    }
+    return out + "}\r\n";
+}
+
+// The words of a rich-text document: paragraphs become lines, control words and groups
+// of fonts and colours are dropped.
+QString FromRtf(const QByteArray& rtf)
+{
+    QString out;
+    int depth = 0, skipDepth = -1;
+    for (int i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            ++depth;
+            continue;
+        }
+        if (c == '}') {
+            if (depth == skipDepth)
+                skipDepth = -1;
+            --depth;
+            continue;
+        }
+        if (c == '\r' || c == '\n')
+            continue;
+        if (c != '\\') {
+            if (skipDepth < 0)
+                out += QChar::fromLatin1(c);
+            continue;
+        }
+        if (i + 1 < rtf.size() && (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
+            if (skipDepth < 0)
+                out += QChar::fromLatin1(rtf[++i]);
+            else
+                ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j])))
+            ++j;
+        const QByteArray word = rtf.mid(i + 1, j - i - 1);
+        int k = j;
+        if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k]))))
+            ++k;
+        while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k])))
+            ++k;
+        const int number = rtf.mid(j, k - j).toInt();
+        if (k < rtf.size() && rtf[k] == ' ')
+            ++k;
+        if (skipDepth < 0) {
+            if (word == "par" || word == "line")
+                out += QLatin1Char('\n');
+            else if (word == "tab")
+                out += QLatin1Char('\t');
+            else if (word == "u") {
+                out += QChar(ushort(qint16(number)));
+                if (k < rtf.size() && rtf[k] == '?')
+                    ++k;
+            } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info")
+                skipDepth = depth;
+        }
+        i = k - 1;
+    }
+    return out;
 }
 
 constexpr int kWidth = 9600;
@@ -135,8 +217,7 @@ bool frmPrintPreview::LoadFile(const QString& fileName)
         return false;
     const QByteArray bytes = f.readAll();
     if (bytes.startsWith("{\\rtf")) {
-        // Rich text of other programs cannot be shown as it is: its words are kept.
-        rtfFile->setPlainText(QString::fromLatin1(bytes));
+        rtfFile->setPlainText(FromRtf(bytes));
     } else if (Qt::mightBeRichText(QString::fromUtf8(bytes.left(512))) && bytes.trimmed().startsWith("<")) {
         rtfFile->setHtml(QString::fromUtf8(bytes));
     } else {
@@ -166,8 +247,13 @@ QString frmPrintPreview::Text() const
 
 void frmPrintPreview::Refresh()
 {
+    // A given text has no file to read again: it stays as it is.
+    if (mFileName.isEmpty()) {
+        pvwPages->updatePreview();
+        return;
+    }
     rtfFile->clear();
-    if (!mFileName.isEmpty() && QFileInfo(mFileName).size() > 0)
+    if (QFileInfo(mFileName).size() > 0)
         LoadFile(mFileName);
     else
         pvwPages->updatePreview();
@@ -251,7 +337,7 @@ bool frmPrintPreview::SaveTo(const QString& fileName)
     QSaveFile out(fileName);
     bool ok = out.open(QIODevice::WriteOnly);
     if (ok) {
-        const QByteArray bytes = rich ? rtfFile->toHtml().toUtf8() : rtfFile->toPlainText().toUtf8();
+        const QByteArray bytes = rich ? ToRtf(rtfFile->toPlainText()) : rtfFile->toPlainText().toUtf8();
         ok = out.write(bytes) == bytes.size() && out.commit();
     }
     if (!ok)

@@ -371,3 +371,24 @@ TEST_F(ReportWindows, PrintPreviewPagesZoomsAndPrints)
     frmPrintPreview::SetShowFunction({});
     EXPECT_EQ(shown, 1);
 }
+
+TEST_F(ReportWindows, PreviewSavesRichTextByExtensionAndReadsItBack)
+{
+    frmPrintPreview p;
+    p.SetText("Break at 06:15 {main}\nCaf\u00e9 \\ tag");
+    struct Case {
+        const char* name;
+        bool rich;
+    };
+    for (const Case& c : {Case{"a.rtf", true}, Case{"b.RTF", true}, Case{"c.log", false}, Case{"d.txt", false}, Case{"e", false}}) {
+        const QString path = mRoot.File(c.name);
+        ASSERT_TRUE(p.SaveTo(path)) << c.name;
+        const QByteArray bytes = bftest::ReadFile(path);
+        EXPECT_EQ(bytes.startsWith("{\\rtf1"), c.rich) << c.name;
+        frmPrintPreview back;
+        ASSERT_TRUE(back.LoadFile(path));
+        EXPECT_EQ(back.Text(), "Break at 06:15 {main}\nCaf\u00e9 \\ tag") << c.name;
+    }
+    EXPECT_FALSE(p.SaveTo(mRoot.File("no/such/folder/x.txt")));
+    EXPECT_EQ(mRoot.Ui().Records().back().kind, "MsgBox");
+}
