@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -38,6 +39,26 @@ constexpr Column kColumns[] = {{"REFERENCE", "Reference", 600}, {"ITEMTITLE", "I
                                {"DATES", "Dates", 2240}};
 constexpr int kCartColumn = 4;
 const QString kExportPathSetting = QStringLiteral("AdvertsReport.CSVExportPath");
+
+// The list of adverts, whose dragged rows carry their cart.
+class cAdvertsList : public QTreeWidget {
+public:
+    explicit cAdvertsList(QWidget* parent) : QTreeWidget(parent) {}
+
+protected:
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        const QString text = frmAdvertsReport::DragText(items.first()->text(kCartColumn));
+        if (text.isEmpty())
+            return nullptr;
+        auto* data = new QMimeData();
+        data->setText(text);
+        return data;
+    }
+    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
+};
 
 IPlayoutSystemAudio* Audio()
 {
@@ -78,7 +99,10 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
         Command("edit")->setEnabled(false);
     }
 
-    lvwAdverts = new QTreeWidget(this);
+    lvwAdverts = new cAdvertsList(this);
+    lvwAdverts->setDragEnabled(true);
+    lvwAdverts->setDragDropMode(QAbstractItemView::DragOnly);
+    lvwAdverts->setDefaultDropAction(Qt::CopyAction);
     lvwAdverts->setObjectName("lvwAdverts");
     lvwAdverts->setRootIsDecorated(false);
     lvwAdverts->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -116,6 +140,14 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     EnableEditCommands(false);
     Command("refresh")->setEnabled(true);
     Command("stop")->setEnabled(false);
+}
+
+QString frmAdvertsReport::DragText(const QString& cartCell)
+{
+    const QStringList carts = AdvertsReportFN::CartsOfCell(cartCell);
+    if (carts.isEmpty())
+        return {};
+    return QStringLiteral("!VMHardDiskItem Reference=\"") + carts.first() + QLatin1Char('"');
 }
 
 QString frmAdvertsReport::Settings() const

@@ -28,6 +28,9 @@ public:
     // The CSV export of every row; False (with the reason said) when nothing was written.
     bool ExportAdvertsCSV();
 
+    // The text a dragged row carries: the main cart of the advert as a cart reference.
+    static QString DragText(const QString& cartCell);
+
     QTreeWidget* lvwAdverts = nullptr;
     QTimer* tmrUpdateSelectedCount = nullptr;
 

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -391,4 +392,19 @@ TEST_F(ReportWindows, PreviewSavesRichTextByExtensionAndReadsItBack)
     }
     EXPECT_FALSE(p.SaveTo(mRoot.File("no/such/folder/x.txt")));
     EXPECT_EQ(mRoot.Ui().Records().back().kind, "MsgBox");
+}
+
+TEST_F(ReportWindows, ADraggedRowCarriesItsMainCart)
+{
+    EXPECT_EQ(frmAdvertsReport::DragText("101 + 102"), "!VMHardDiskItem Reference=\"101\"");
+    EXPECT_EQ(frmAdvertsReport::DragText(" 7 "), "!VMHardDiskItem Reference=\"7\"");
+    EXPECT_EQ(frmAdvertsReport::DragText(""), "");
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.UpdateDisplay();
+    EXPECT_TRUE(w.lvwAdverts->dragEnabled());
+    QTreeWidget* list = w.lvwAdverts;
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(0, 0)}));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "!VMHardDiskItem Reference=\"101\"");
 }
