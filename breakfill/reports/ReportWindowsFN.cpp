@@ -23,6 +23,12 @@ AdvertOpenerFunction& Opener()
     return open;
 }
 
+PadSinkFunction& Sink()
+{
+    static PadSinkFunction sink;
+    return sink;
+}
+
 void Show(QWidget* w)
 {
     ChildWindows::ShowInFront(w);
@@ -164,6 +170,16 @@ void SetAdvertOpener(AdvertOpenerFunction open)
 const AdvertOpenerFunction& AdvertOpener()
 {
     return Opener();
+}
+
+void SetPadSink(PadSinkFunction sink)
+{
+    Sink() = std::move(sink);
+}
+
+const PadSinkFunction& PadSink()
+{
+    return Sink();
 }
 
 } // namespace ReportWindowsFN

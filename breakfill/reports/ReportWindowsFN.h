@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class IHardDiskItemList;
 class QWidget;
 class frmAdvertsReport;
 class frmAudioReport;
@@ -36,5 +37,11 @@ void NotifySettingsSaved();
 using AdvertOpenerFunction = std::function<void(qint32 reference, QWidget* owner)>;
 void SetAdvertOpener(AdvertOpenerFunction open);
 const AdvertOpenerFunction& AdvertOpener();
+
+// Where "pad" sends the selected carts (the pad window, in order); False with the reason
+// when they could not be taken. Without one the command stays disabled.
+using PadSinkFunction = std::function<bool(const IHardDiskItemList& items, QString& error)>;
+void SetPadSink(PadSinkFunction sink);
+const PadSinkFunction& PadSink();
 
 } // namespace ReportWindowsFN

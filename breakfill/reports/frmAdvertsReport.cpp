@@ -10,6 +10,7 @@
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/IHardDiskItemList.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/ui/UiService.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -89,10 +91,12 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     QAction* play = AddCommand("play", "Play the last selected Advert", "play", "edit");
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
     AddCommand("edit", "Edit the last selected Advert", "text", "edit");
-    // The players and the pad are not part of this program yet.
-    for (QAction* a : {play, pad}) {
-        a->setProperty("unavailable", true);
-        a->setEnabled(false);
+    // The players are not part of this program yet; the pad only once something takes the carts.
+    play->setProperty("unavailable", true);
+    play->setEnabled(false);
+    if (!ReportWindowsFN::PadSink()) {
+        pad->setProperty("unavailable", true);
+        pad->setEnabled(false);
     }
     if (!ReportWindowsFN::AdvertOpener()) {
         Command("edit")->setProperty("unavailable", true);
@@ -252,6 +256,44 @@ QStringList frmAdvertsReport::GetSelectedCarts() const
     return carts;
 }
 
+bool frmAdvertsReport::ExportAdvertsToPad()
+{
+    const QStringList carts = GetSelectedCarts();
+    if (carts.isEmpty())
+        return false;
+    const auto& sink = ReportWindowsFN::PadSink();
+    IHardDiskItemList items;
+    platform::Ui().SetWaitCursor(true);
+    StatusBar1->SetPanelText(1, QStringLiteral("Exporting To Pad..."));
+    const bool keepUpdating = mRun.KeepUpdating();
+    mRun.SetKeepUpdating(true);
+    prgProgress->setValue(0);
+    prgProgress->show();
+    for (int i = 0; i < carts.size() && mRun.KeepUpdating(); ++i) {
+        prgProgress->setValue(int(100.0 * i / carts.size()));
+        StatusBar1->SetPanelText(1, QStringLiteral("Exporting to Pad...") + carts[i]);
+        if (auto item = Audio() ? Audio()->HardDiskItem(carts[i], 3) : nullptr; item && item->Length() >= 0)
+            items.Add(item, 1, 0, QString(), 0, 0);
+    }
+    QString error;
+    bool ok = false;
+    if (!sink)
+        error = QStringLiteral("there is no pad to take them");
+    else if (items.Count() == 0)
+        error = QStringLiteral("none of them is on the audiowall");
+    else
+        ok = sink(items, error);
+    prgProgress->setValue(100);
+    mRun.SetKeepUpdating(keepUpdating);
+    prgProgress->hide();
+    StatusBar1->SetPanelText(1, QString());
+    platform::Ui().SetWaitCursor(false);
+    if (!ok)
+        platform::Ui().MsgBox("The selected Cart(s) could not be added to a Pad Run: " + error, platform::vbExclamation,
+                              QString());
+    return ok;
+}
+
 bool frmAdvertsReport::ExportAdvertsCSV()
 {
     if (lvwAdverts->topLevelItemCount() == 0)
@@ -299,6 +341,8 @@ void frmAdvertsReport::OnCommand(const QString& key)
         ExportAdvertsCSV();
     else if (key == "edit")
         EditAdvert();
+    else if (key == "pad")
+        ExportAdvertsToPad();
 }
 
 void frmAdvertsReport::EditAdvert()

@@ -25,6 +25,9 @@ public:
     void PrintInfo();
     // The selected rows' carts, in list order: each advert's main cart and tail cart.
     QStringList GetSelectedCarts() const;
+    // Sends the selected rows' carts to the pad; False (said) when they could not go. The
+    // report's run state is left as it was.
+    bool ExportAdvertsToPad();
     // The CSV export of every row; False (with the reason said) when nothing was written.
     bool ExportAdvertsCSV();
 

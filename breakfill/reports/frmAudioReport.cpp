@@ -1,12 +1,15 @@
 #include "breakfill/reports/frmAudioReport.h"
 
 #include "breakfill/reports/ReportLayout.h"
+#include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/services/ChildWindows.h"
 #include "breakfill/services/Globals.h"
 #include "controls/render/Twips.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/playout/IHardDiskSearch.h"
+#include "platform/playout/IHardDiskItemList.h"
+#include "platform/ui/UiService.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
@@ -47,13 +50,15 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
     QAction* save = toolButtons->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save this Report's Settings");
     save->setObjectName("save");
     connect(save, &QAction::triggered, this, [this] { Save(); });
-    // Playing, editing, importing and the pad are not part of this program yet.
+    // Playing and editing are not part of this program yet; the pad only once something takes the carts.
     for (const auto& [key, tip, icon] : {std::tuple{"play", "Play the selected Cart", QStyle::SP_MediaPlay},
                                          std::tuple{"edit", "Edit the selected Cart", QStyle::SP_FileIcon},
                                          std::tuple{"pad", "Add the selected Carts to a Pad Run", QStyle::SP_ArrowRight}}) {
         QAction* a = toolButtons->addAction(style()->standardIcon(icon), tip);
         a->setObjectName(key);
-        a->setEnabled(false);
+        a->setEnabled(QString(key) == "pad" && ReportWindowsFN::PadSink());
+        if (QString(key) == "pad")
+            connect(a, &QAction::triggered, this, [this] { SendToPad(); });
     }
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName("txtSearch");
@@ -129,6 +134,24 @@ void frmAudioReport::Search()
         row->setText(3, cTimeFunctions::FormatTime(item->PlayLength(1), 2));
     }
     StatusBar1->SetPanelText(1, QString::number(results->Count()) + " cart(s) found.");
+}
+
+bool frmAudioReport::SendToPad()
+{
+    auto audio = Globals().gPlayoutSystemAudio;
+    const auto& sink = ReportWindowsFN::PadSink();
+    IHardDiskItemList items;
+    for (int i = 0; audio && i < lvwCarts->topLevelItemCount(); ++i)
+        if (lvwCarts->topLevelItem(i)->isSelected())
+            items.Add(audio->HardDiskItem(lvwCarts->topLevelItem(i)->text(0), 3));
+    if (items.Count() == 0)
+        return false;
+    QString error = QStringLiteral("there is no pad to take them");
+    if (sink && sink(items, error))
+        return true;
+    platform::Ui().MsgBox("The selected Cart(s) could not be added to a Pad Run: " + error, platform::vbExclamation,
+                          QString());
+    return false;
 }
 
 void frmAudioReport::Save()

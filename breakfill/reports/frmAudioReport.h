@@ -24,6 +24,8 @@ public:
     void RunSettings(const QString& settings);
     void Search();
     bool Busy() const { return mBusy; }
+    // Sends the selected carts to the pad; False (said) when they could not go.
+    bool SendToPad();
 
     QToolBar* toolButtons = nullptr;
     QLineEdit* txtSearch = nullptr;

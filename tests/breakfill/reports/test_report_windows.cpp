@@ -10,6 +10,7 @@
 #include "controls/render/uDateRange.h"
 #include "fixtures/ReportsFixture.h"
 #include "platform/base/DataRoot.h"
+#include "platform/playout/IHardDiskItemList.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/TestEnvironment.h"
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -407,4 +409,41 @@ TEST_F(ReportWindows, ADraggedRowCarriesItsMainCart)
     std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(0, 0)}));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), "!VMHardDiskItem Reference=\"101\"");
+}
+
+TEST_F(ReportWindows, PadTakesBothCartsAndAFailureLeavesTheReportAsItWas)
+{
+    {
+        frmAdvertsReport w;
+        EXPECT_FALSE(w.Command("pad")->isEnabled()) << "no pad to take the carts";
+    }
+    QStringList taken;
+    bool accept = true;
+    ReportWindowsFN::SetPadSink([&](const IHardDiskItemList& items, QString& error) {
+        for (qint32 i = 1; i <= items.Count(); ++i)
+            taken << items.Item(i).Item->ItemReference();
+        if (!accept)
+            error = "the pad is full";
+        return accept;
+    });
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.show();
+    w.UpdateDisplay();
+    QTreeWidget* list = w.lvwAdverts;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    ASSERT_TRUE(w.Command("pad")->isEnabled());
+    w.Command("pad")->trigger();
+    EXPECT_EQ(taken, QStringList({"101", "102"}));
+    EXPECT_FALSE(w.Run().KeepUpdating());
+    accept = false;
+    const size_t before = mRoot.Ui().Records().size();
+    w.Command("pad")->trigger();
+    ASSERT_EQ(mRoot.Ui().Records().size(), before + 1);
+    EXPECT_EQ(mRoot.Ui().Records().back().text, "The selected Cart(s) could not be added to a Pad Run: the pad is full");
+    EXPECT_FALSE(w.Run().KeepUpdating());
+    EXPECT_FALSE(w.Run().Updating());
+    EXPECT_EQ(w.lvwAdverts->topLevelItemCount(), 3);
+    EXPECT_TRUE(w.prgProgress->isHidden());
+    ReportWindowsFN::SetPadSink({});
 }
