@@ -1,5 +1,7 @@
 #include "breakfill/reports/Report_FN.h"
 
+#include "breakfill/reports/ReportWindowsFN.h"
+
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/modDebug.h"
 #include "breakfill/services/modFiles.h"
@@ -425,6 +427,7 @@ QString SaveReportSettingsAs(qint32 Type, const QString& Name, const QString& Ic
     ReportSettingsList list = LoadReportSettingsList(Type, false);
     if (list.isEmpty())
         list.append(ReportSettingsEntry{});
+    bool replaced = false;
     for (int i = 1; i < list.size(); ++i) {
         if (SameNameKey(list[i].Name) != SameNameKey(name))
             continue;
@@ -436,14 +439,18 @@ QString SaveReportSettingsAs(qint32 Type, const QString& Name, const QString& Ic
         if (answer == platform::vbYes) {
             list[i].LegacySettings = LegacySettings;
             list[i].Settings = Settings;
-            return SaveReportSettingsList(Type, list) ? name : QString();
+            replaced = true;
         }
         break;
     }
-    ReportSettingsEntry set = Entry(name, IconRef, LegacySettings);
-    set.Settings = Settings;
-    list.append(set);
-    return SaveReportSettingsList(Type, list) ? name : QString();
+    if (!replaced) {
+        ReportSettingsEntry set = Entry(name, IconRef, LegacySettings);
+        set.Settings = Settings;
+        list.append(set);
+    }
+    const bool stored = SaveReportSettingsList(Type, list);
+    ReportWindowsFN::NotifySettingsSaved();
+    return stored ? name : QString();
 }
 
 bool RenameReportSettings(qint32 Type, qint32 Index, const QString& NewName)

@@ -1,3 +1,4 @@
+#include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -136,7 +137,11 @@ TEST_F(ReportSettings, OverwriteQuestionAnswersDecide)
         ASSERT_TRUE(SaveReportSettingsList(rtScheduledLogReport, list));
         root.Ui().QueueInput("night ");
         root.Ui().QueueAnswer(c.answer);
+        int told = 0;
+        ReportWindowsFN::SetSettingsSavedHandler([&] { ++told; });
         EXPECT_EQ(SaveReportSettingsAs(rtScheduledLogReport, "Night", "logs", "DateSelection=\"48\"", {}, false), c.result);
+        ReportWindowsFN::SetSettingsSavedHandler({});
+        EXPECT_EQ(told, c.answer == platform::vbCancel ? 0 : 1) << "the main window's trees are rebuilt unless cancelled";
         const ReportSettingsList after = LoadReportSettingsList(rtScheduledLogReport);
         EXPECT_EQ(after.size() - 1, c.sets) << c.answer;
         EXPECT_EQ(after[1].LegacySettings, c.stored) << c.answer;
