@@ -447,3 +447,57 @@ TEST_F(ReportWindows, PadTakesBothCartsAndAFailureLeavesTheReportAsItWas)
     EXPECT_TRUE(w.prgProgress->isHidden());
     ReportWindowsFN::SetPadSink({});
 }
+
+TEST_F(ReportWindows, EveryNamedControlIsPlacedAndShown)
+{
+    struct Case {
+        std::function<QWidget*()> make;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {[] { return new frmAdvertsReport(); }, {"toolButtons", "lvwAdverts", "StatusBar1"}},
+        {[] { return new frmScheduledLogReport(); }, {"toolButtons", "grdResults", "StatusBar1"}},
+        {[] { return new frmAudioReport(); }, {"toolButtons", "txtSearch", "cmdSearch", "lvwCarts", "StatusBar1"}},
+        {[] { return new frmAdvertsReportOptions(); },
+         {"tbsOptions", "fraGeneral", "fraDates", "optAvailableFixed", "comboAvailableFixed", "optAvailableDateRange",
+          "ctlDateRange", "fraAudioRange", "lblCartStart", "txtStartCart", "cmdBrowseCartStart", "lblEndCart",
+          "txtEndCart", "cmdBrowseCartEnd", "cmdOK", "cmdCancel"}},
+        {[] { return new frmScheduledLogReportOptions(); },
+         {"tbsOptions", "fraGeneral", "fraDates", "optDateSelection", "comboDateSelection", "optDateRange",
+          "ctlDateRange", "fraOtherOptions", "lblReportUnderrunDesc", "txtReportUnderrunMins",
+          "lblReportUnderrunMinsDesc", "cmdOK", "cmdCancel"}},
+        {[] { return new frmPrintPreview(); }, {"toolButtons", "pvwPages", "cmdOK"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> w(c.make());
+        w->show();
+        QTest::qWait(10);
+        for (const QString& name : c.names) {
+            auto* child = w->findChild<QWidget*>(name);
+            ASSERT_NE(child, nullptr) << w->objectName().toStdString() << " " << name.toStdString();
+            EXPECT_TRUE(child->isVisible()) << name.toStdString();
+            EXPECT_GT(child->width(), 0) << name.toStdString();
+            EXPECT_GT(child->height(), 0) << name.toStdString();
+            const QRect inWindow(child->mapTo(w.get(), QPoint(0, 0)), child->size());
+            EXPECT_TRUE(w->rect().contains(inWindow)) << w->objectName().toStdString() << " " << name.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportWindows, EditOpensTheClickedAdvertWhenTheProgramCan)
+{
+    QList<qint32> opened;
+    ReportWindowsFN::SetAdvertOpener([&](qint32 reference, QWidget*) { opened << reference; });
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.show();
+    w.UpdateDisplay();
+    QTreeWidget* list = w.lvwAdverts;
+    const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(opened, QList<qint32>({2}));
+    QTest::keyClick(&w, Qt::Key_Return);
+    EXPECT_EQ(opened, QList<qint32>({2, 2}));
+    ReportWindowsFN::SetAdvertOpener({});
+}
