@@ -242,3 +242,24 @@ TEST_F(ReportSettings, NameRulesInTheirOrder)
     EXPECT_EQ(ReportNameProblem("(x", false), "");
     EXPECT_EQ(ReportNameProblem("x (y)", true), "");
 }
+
+TEST_F(ReportSettings, AnOlderCopyrightListBecomesXmlOnlyWhenItIsRecentEnough)
+{
+    struct Case {
+        const char* version;
+        bool converted;
+    };
+    for (const Case& c : {Case{"3.5.11", false}, Case{"3.5.12", true}, Case{"4.0.0", true}}) {
+        bftest::TempDataRoot root;
+        const QString list = ReportSettingsListPath(rtCopyrightReport);
+        const QByteArray mine = "My Return|clockpanel|CSVFormat=\"UKPPL\"\r\n";
+        ASSERT_TRUE(bftest::WriteFile(list, mine));
+        ASSERT_TRUE(bftest::WriteFile(QFileInfo(list).path() + "/CopyrightReports.inf",
+                                      QByteArray("[General]\r\nAppVersion=") + c.version + "\r\n"));
+        const ReportSettingsList sets = LoadReportSettingsList(rtCopyrightReport);
+        EXPECT_EQ(NamesOf(sets).contains("My Return"), c.converted) << c.version;
+        EXPECT_EQ(NamesOf(sets).contains("UK PPL Return"), !c.converted) << c.version;
+        EXPECT_EQ(QFileInfo::exists(ReportSettingsFolder(rtCopyrightReport) + "/My Return.xml"), c.converted) << c.version;
+        EXPECT_EQ(bftest::ReadFile(list), mine) << "the older list stays where it is";
+    }
+}
