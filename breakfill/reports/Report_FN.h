@@ -76,3 +76,72 @@ qint64 HoursBetween(double from, double to);
 qint64 DaysBetween(double from, double to);
 
 } // namespace Report_FN
+
+// --- saved report settings -------------------------------------------------------------
+
+#include <QDomElement>
+#include <QList>
+#include <QString>
+
+namespace Report_FN {
+
+enum ReportType : qint32 {
+    rtAudioReport = 0,
+    rtPlayLogReport = 1,
+    rtCopyrightReport = 2,
+    rtClientReport = 3,
+    rtAdvertReport = 4,
+    rtScheduledLogReport = 5,
+};
+
+// One saved set of a report's settings.
+struct ReportSettingsEntry {
+    QString Name;
+    QString LegacySettings;
+    // The copyright report's own "settings" element; null for the other types.
+    QDomElement Settings;
+    QString IconRef;
+};
+
+// Element 0 is an empty placeholder, the sets are elements 1 to the last; a list with no
+// elements at all means "nothing".
+using ReportSettingsList = QList<ReportSettingsEntry>;
+
+QString ReportTypeName(qint32 Type, bool LowerFirst = false);
+bool ReportUsesXmlSettings(qint32 Type);
+// The folder holding every saved set: the playout system's shared folder and "Settings".
+QString ReportSettingsRoot();
+// The type's folder of XML sets (created when missing); empty for an unknown type.
+QString ReportSettingsFolder(qint32 Type);
+// The file of the set Name in that folder; empty when the name has no file-safe form. A
+// file of another set whose name gives the same file-safe form is not reused: the new set
+// gets a numbered file.
+QString ReportSettingsXmlPath(qint32 Type, const QString& Name);
+// The type's list file; empty for an unknown type.
+QString ReportSettingsListPath(qint32 Type);
+
+ReportSettingsList LoadXmlReportSettings(qint32 Type);
+// The saved sets of the type, or its presets (stored) when it has no list file or an empty
+// one. A file that cannot be read, or whose version companion is damaged, is read as far
+// as it goes and left on disk as it is.
+ReportSettingsList LoadReportSettingsList(qint32 Type, bool LegacyOnly = false);
+// Stores the sets (element 0 is never written). The list file is replaced only once the
+// new one is complete; a failure is reported to the user (unless Silent) and gives False.
+bool SaveReportSettingsList(qint32 Type, const ReportSettingsList& List, bool Silent = false);
+// Stores one set under a name asked for (unless NoPrompt); the name stored, "" when nothing was.
+QString SaveReportSettingsAs(qint32 Type, const QString& Name, const QString& IconRef, const QString& LegacySettings,
+                             const QDomElement& Settings, bool NoPrompt);
+
+// The rename and delete commands of the main window's trees; Index counts the sets from 1.
+// A refused name is said by message; False when nothing changed. A deleted set of the
+// copyright report takes its file with it.
+bool RenameReportSettings(qint32 Type, qint32 Index, const QString& NewName);
+bool DeleteReportSettings(qint32 Type, qint32 Index);
+
+// The checks every save path makes of a set name; the refusal's message, "" when good.
+QString ReportNameProblem(const QString& Name, bool RefuseLeadingBracket);
+
+// The presets of a type (with the placeholder), as stored when a type has no sets yet.
+ReportSettingsList ReportSettingsPresets(qint32 Type);
+
+} // namespace Report_FN

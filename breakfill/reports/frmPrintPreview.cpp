@@ -1,13 +1,28 @@
 #include "breakfill/reports/frmPrintPreview.h"
 
+#include "breakfill/services/cPrinting.h"
 #include "breakfill/services/modDebug.h"
+#include "breakfill/services/modErrors.h"
+#include "controls/render/Twips.h"
 #include "platform/ui/UiService.h"
 
+#include <QAction>
+#include <cctype>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QPlainTextEdit>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,74 +33,100 @@ frmPrintPreview::ShowFunction& showFunction()
     return show;
 }
 
-} // namespace
-
-frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
+// The text as a rich-text document: one paragraph per line, in Courier.
+QByteArray ToRtf(const QString& text)
 {
-    setObjectName("frmPrintPreview");
-    auto* layout = new QVBoxLayout(this);
-    mText = new QPlainTextEdit(this);
-    mText->setReadOnly(true);
-    mText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(mText);
-    auto* close = new QPushButton(tr("Close"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    resize(720, 520);
-}
-
-frmPrintPreview::~frmPrintPreview() = default;
-
-void frmPrintPreview::SetShowFunction(ShowFunction show)
-{
-    showFunction() = std::move(show);
-}
-
-bool frmPrintPreview::LoadFile(const QString& fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    // The files are written in the system's 8-bit code page; Latin-1 reads every byte.
-    const QByteArray bytes = f.readAll();
-    QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter))
-        text = QString::fromLatin1(bytes);
-    text.remove('\r');
-    mText->setPlainText(text);
-    return true;
-}
-
-QString frmPrintPreview::Text() const
-{
-    return mText->toPlainText();
-}
-
-void frmPrintPreview::DisplayFile(const QString& FileName, const QString& Caption, qint32 Modal, bool OnTop)
-{
-    const QFileInfo info(FileName);
-    if (FileName.isEmpty() || !info.isFile()) {
-        DebugTrace("Print preview - no file " + FileName, dbmNormal);
-        return;
+    QByteArray out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs20\r\n";
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        for (const QChar c : lines[i]) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+                out += '\\' + QByteArray(1, char(c.unicode()));
+            else if (c.unicode() < 128)
+                out += char(c.unicode());
+            else
+                out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+        }
+        if (i + 1 < lines.size())
+            out += "\\par\r\n";
     }
-    const bool modal = Modal == 1;
-    ShowFunction& show = showFunction();
-    if (!show && !platform::Ui().IsInteractive()) {
-        // Nobody would close it: an unattended run must never wait on a window.
-        DebugTrace("Print preview of " + FileName + " not shown: no user to close it", dbmNormal);
-        return;
+    return out + "}\r\n";
+}
+
+// The words of a rich-text document: paragraphs become lines, control words and groups
+// of fonts and colours are dropped.
+QString FromRtf(const QByteArray& rtf)
+{
+    QString out;
+    int depth = 0, skipDepth = -1;
+    for (int i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            ++depth;
+            continue;
+        }
+        if (c == '}') {
+            if (depth == skipDepth)
+                skipDepth = -1;
+            --depth;
+            continue;
+        }
+        if (c == '\r' || c == '\n')
+            continue;
+        if (c != '\\') {
+            if (skipDepth < 0)
+                out += QChar::fromLatin1(c);
+            continue;
+        }
+        if (i + 1 < rtf.size() && (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
+            if (skipDepth < 0)
+                out += QChar::fromLatin1(rtf[++i]);
+            else
+                ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j])))
+            ++j;
+        const QByteArray word = rtf.mid(i + 1, j - i - 1);
+        int k = j;
+        if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k]))))
+            ++k;
+        while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k])))
+            ++k;
+        const int number = rtf.mid(j, k - j).toInt();
+        if (k < rtf.size() && rtf[k] == ' ')
+            ++k;
+        if (skipDepth < 0) {
+            if (word == "par" || word == "line")
+                out += QLatin1Char('\n');
+            else if (word == "tab")
+                out += QLatin1Char('\t');
+            else if (word == "u") {
+                out += QChar(ushort(qint16(number)));
+                if (k < rtf.size() && rtf[k] == '?')
+                    ++k;
+            } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info")
+                skipDepth = depth;
+        }
+        i = k - 1;
     }
-    auto* preview = new frmPrintPreview();
-    if (OnTop)
-        preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    preview->setWindowTitle(Caption.isEmpty() ? "Print Preview - " + FileName : Caption);
-    if (!preview->LoadFile(FileName))
-        DebugTrace("Print preview - could not read " + FileName, dbmNormal);
-    if (show) {
+    return out;
+}
+
+constexpr int kWidth = 9600;
+constexpr int kHeight = 8400;
+
+void Present(frmPrintPreview* preview, bool modal)
+{
+    if (frmPrintPreview::ShowFunction& show = showFunction(); show) {
         show(*preview, modal);
         delete preview;
         return;
+    }
+    if (QScreen* screen = preview->screen()) {
+        const QRect s = screen->availableGeometry();
+        preview->move(s.left() + (s.width() - preview->width()) / 2, s.top() + (s.height() - preview->height()) / 3);
     }
     if (modal) {
         preview->setModal(true);
@@ -95,4 +136,246 @@ void frmPrintPreview::DisplayFile(const QString& FileName, const QString& Captio
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->show();
     }
+}
+
+} // namespace
+
+frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmPrintPreview");
+    setWindowTitle("Print Preview");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Twips::ToPixelsX(60), Twips::ToPixelsY(60), Twips::ToPixelsX(60), Twips::ToPixelsY(60));
+    toolButtons = new QToolBar(this);
+    toolButtons->setObjectName("toolButtons");
+    toolButtons->setIconSize(QSize(16, 16));
+    auto add = [this](const char* key, const char* tip, QStyle::StandardPixmap icon) {
+        QAction* a = toolButtons->addAction(style()->standardIcon(icon), QString::fromLatin1(tip));
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { RunCommand(QString::fromLatin1(key)); });
+        return a;
+    };
+    toolButtons->addSeparator()->setObjectName("savesep");
+    add("save", "Save this information", QStyle::SP_DialogSaveButton);
+    toolButtons->addSeparator()->setObjectName("refreshsep");
+    add("refresh", "Refresh this Information", QStyle::SP_BrowserReload);
+    toolButtons->addSeparator()->setObjectName("printsep");
+    QAction* print = add("print", "Print this information", QStyle::SP_FileDialogContentsView);
+    toolButtons->addSeparator()->setObjectName("zoomsep");
+    add("zoomout", "Zoom out", QStyle::SP_ArrowDown);
+    add("zoomin", "Zoom in", QStyle::SP_ArrowUp);
+    toolButtons->addSeparator()->setObjectName("pagesep");
+    add("previous", "Previous page", QStyle::SP_ArrowLeft);
+    add("next", "Next page", QStyle::SP_ArrowRight);
+    lblPage = new QLabel(this);
+    lblPage->setObjectName("lblPage");
+    toolButtons->addWidget(lblPage);
+    layout->addWidget(toolButtons);
+    // Printing always has somewhere to go: a PDF file when there is no printer.
+    print->setEnabled(true);
+
+    rtfFile = new QTextEdit(this);
+    rtfFile->setObjectName("rtfFile");
+    rtfFile->setReadOnly(true);
+    rtfFile->setFont(QFont("Arial", 8));
+    rtfFile->hide();
+    mPreviewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    pvwPages = new QPrintPreviewWidget(mPreviewPrinter.get(), this);
+    pvwPages->setObjectName("pvwPages");
+    pvwPages->setViewMode(QPrintPreviewWidget::SinglePageView);
+    connect(pvwPages, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paintPages(p); });
+    connect(pvwPages, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageLabel(); });
+    layout->addWidget(pvwPages, 1);
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(cmdOK, 0, Qt::AlignRight);
+    resize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
+}
+
+frmPrintPreview::~frmPrintPreview() = default;
+
+void frmPrintPreview::SetShowFunction(ShowFunction show)
+{
+    showFunction() = std::move(show);
+}
+
+void frmPrintPreview::paintPages(QPrinter* printer)
+{
+    QTextDocument* doc = rtfFile->document()->clone(this);
+    doc->setDefaultFont(QFont("Courier", 10));
+    doc->print(printer);
+    delete doc;
+}
+
+bool frmPrintPreview::LoadFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (bytes.startsWith("{\\rtf")) {
+        rtfFile->setPlainText(FromRtf(bytes));
+    } else if (Qt::mightBeRichText(QString::fromUtf8(bytes.left(512))) && bytes.trimmed().startsWith("<")) {
+        rtfFile->setHtml(QString::fromUtf8(bytes));
+    } else {
+        // The files are written in the system's 8-bit code page; Latin-1 reads every byte.
+        QString text = QString::fromUtf8(bytes);
+        if (text.contains(QChar::ReplacementCharacter))
+            text = QString::fromLatin1(bytes);
+        text.remove('\r');
+        rtfFile->setPlainText(text);
+    }
+    rtfFile->moveCursor(QTextCursor::Start);
+    pvwPages->updatePreview();
+    return true;
+}
+
+void frmPrintPreview::SetText(const QString& text)
+{
+    rtfFile->setPlainText(text);
+    rtfFile->moveCursor(QTextCursor::Start);
+    pvwPages->updatePreview();
+}
+
+QString frmPrintPreview::Text() const
+{
+    return rtfFile->toPlainText();
+}
+
+void frmPrintPreview::Refresh()
+{
+    // A given text has no file to read again: it stays as it is.
+    if (mFileName.isEmpty()) {
+        pvwPages->updatePreview();
+        return;
+    }
+    rtfFile->clear();
+    if (QFileInfo(mFileName).size() > 0)
+        LoadFile(mFileName);
+    else
+        pvwPages->updatePreview();
+}
+
+int frmPrintPreview::PageCount() const
+{
+    return pvwPages->pageCount();
+}
+
+int frmPrintPreview::CurrentPage() const
+{
+    return pvwPages->currentPage();
+}
+
+double frmPrintPreview::Zoom() const
+{
+    return pvwPages->zoomFactor();
+}
+
+void frmPrintPreview::UpdatePageLabel()
+{
+    lblPage->setText(QString(" Page %1 of %2 ").arg(pvwPages->currentPage()).arg(pvwPages->pageCount()));
+}
+
+void frmPrintPreview::RunCommand(const QString& key)
+{
+    const QString k = key.toLower();
+    if (k == "refresh")
+        Refresh();
+    else if (k == "print")
+        PrintDocument();
+    else if (k == "save") {
+        platform::FileRequest request;
+        request.mode = platform::FileRequest::Save;
+        request.title = "Select File to Save to";
+        request.fileName = QFileInfo(mFileName).fileName();
+        request.filter = "Rich Text Files (*.rtf);;Text files (*.txt);;All Files (*)";
+        const QStringList chosen = platform::Ui().ChooseFiles(request);
+        if (!chosen.isEmpty() && !chosen.first().isEmpty())
+            SaveTo(chosen.first());
+    } else if (k == "zoomin")
+        pvwPages->zoomIn();
+    else if (k == "zoomout")
+        pvwPages->zoomOut();
+    else if (k == "previous")
+        pvwPages->setCurrentPage(std::max(1, pvwPages->currentPage() - 1));
+    else if (k == "next")
+        pvwPages->setCurrentPage(std::min(pvwPages->pageCount(), pvwPages->currentPage() + 1));
+    UpdatePageLabel();
+}
+
+bool frmPrintPreview::PrintDocument(QString* printedOn)
+{
+    cPrinting printing;
+    const bool selection = rtfFile->textCursor().hasSelection();
+    if (selection)
+        printing.Printer().setPrintRange(QPrinter::Selection);
+    if (!QPrinterInfo::availablePrinterNames().isEmpty() && !printing.ChoosePrinter("Print Document"))
+        return false;
+    printing.PreparePrinter(windowTitle());
+    QTextDocument* doc = printing.Printer().printRange() == QPrinter::Selection && selection
+                             ? new QTextDocument(rtfFile->textCursor().selection().toPlainText(), this)
+                             : rtfFile->document()->clone(this);
+    doc->setDefaultFont(QFont("Courier", 10));
+    printing.Printer().setPrintRange(QPrinter::AllPages);
+    doc->print(&printing.Printer());
+    delete doc;
+    if (printedOn)
+        *printedOn = printing.PrinterName();
+    if (printing.Printer().printerState() == QPrinter::Error) {
+        ReportProblem("while printing.", "The printer refused the document.", false);
+        return false;
+    }
+    return true;
+}
+
+bool frmPrintPreview::SaveTo(const QString& fileName)
+{
+    const bool rich = QFileInfo(fileName).suffix().compare("rtf", Qt::CaseInsensitive) == 0;
+    QSaveFile out(fileName);
+    bool ok = out.open(QIODevice::WriteOnly);
+    if (ok) {
+        const QByteArray bytes = rich ? ToRtf(rtfFile->toPlainText()) : rtfFile->toPlainText().toUtf8();
+        ok = out.write(bytes) == bytes.size() && out.commit();
+    }
+    if (!ok)
+        platform::Ui().MsgBox("The information could not be saved to " + fileName + " (" + out.errorString() + ").",
+                              platform::vbExclamation, QString());
+    return ok;
+}
+
+void frmPrintPreview::DisplayFile(const QString& FileName, const QString& Caption, qint32 Modal, bool OnTop)
+{
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.isFile()) {
+        DebugTrace("Print preview - no file " + FileName, dbmNormal);
+        return;
+    }
+    if (!showFunction() && !platform::Ui().IsInteractive()) {
+        // Nobody would close it: an unattended run must never wait on a window.
+        DebugTrace("Print preview of " + FileName + " not shown: no user to close it", dbmNormal);
+        return;
+    }
+    auto* preview = new frmPrintPreview();
+    if (OnTop)
+        preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    preview->mFileName = FileName;
+    preview->setWindowTitle(Caption.isEmpty() ? "Print Preview - " + FileName : Caption);
+    if (!preview->LoadFile(FileName))
+        DebugTrace("Print preview - could not read " + FileName, dbmNormal);
+    Present(preview, Modal == 1);
+}
+
+void frmPrintPreview::DisplayText(const QString& Text, const QString& Caption, qint32 Modal, bool OnTop)
+{
+    if (!showFunction() && !platform::Ui().IsInteractive())
+        return;
+    auto* preview = new frmPrintPreview();
+    if (OnTop)
+        preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    preview->setWindowTitle(Caption.isEmpty() ? QStringLiteral("Print Preview") : Caption);
+    preview->SetText(Text);
+    Present(preview, Modal == 1);
 }

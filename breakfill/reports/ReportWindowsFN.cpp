@@ -1,0 +1,185 @@
+#include "breakfill/reports/ReportWindowsFN.h"
+
+#include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/frmAdvertsReport.h"
+#include "breakfill/reports/frmAudioReport.h"
+#include "breakfill/reports/frmScheduledLogReport.h"
+#include "breakfill/services/ChildWindows.h"
+#include "platform/ui/UiService.h"
+
+namespace ReportWindowsFN {
+
+namespace {
+
+std::function<void()>& SavedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+AdvertOpenerFunction& Opener()
+{
+    static AdvertOpenerFunction open;
+    return open;
+}
+
+PadSinkFunction& Sink()
+{
+    static PadSinkFunction sink;
+    return sink;
+}
+
+void Show(QWidget* w)
+{
+    ChildWindows::ShowInFront(w);
+}
+
+} // namespace
+
+QWidget* RunSavedReport(qint32 type, qint32 index, QWidget* mainWindow)
+{
+    const Report_FN::ReportSettingsList list = Report_FN::LoadReportSettingsList(type);
+    if (index < 1 || index >= list.size())
+        return nullptr;
+    const Report_FN::ReportSettingsEntry& set = list[index];
+    switch (type) {
+    case Report_FN::rtAdvertReport: return ShowAdvertsReport(mainWindow, set.Name, set.LegacySettings);
+    case Report_FN::rtScheduledLogReport: return ShowScheduledLogReport(mainWindow, set.Name, set.LegacySettings);
+    case Report_FN::rtAudioReport: return ShowAudioReport(mainWindow, set.Name, set.LegacySettings);
+    default: return nullptr;
+    }
+}
+
+frmAdvertsReport* ShowAdvertsReport(QWidget* mainWindow, const QString& name, const QString& settings)
+{
+    Q_UNUSED(mainWindow);
+    auto* w = new frmAdvertsReport();
+    w->SetSettings(settings);
+    w->SetReportName(name);
+    Show(w);
+    w->UpdateDisplay();
+    return w;
+}
+
+frmAdvertsReport* NewAdvertsReport(QWidget* mainWindow)
+{
+    Q_UNUSED(mainWindow);
+    auto* w = new frmAdvertsReport();
+    Show(w);
+    if (!w->DisplayOptions()) {
+        w->close();
+        return nullptr;
+    }
+    return w;
+}
+
+frmScheduledLogReport* ShowScheduledLogReport(QWidget* mainWindow, const QString& name, const QString& settings)
+{
+    Q_UNUSED(mainWindow);
+    auto* w = new frmScheduledLogReport();
+    w->SetSettings(settings);
+    w->SetReportName(name);
+    Show(w);
+    w->UpdateDisplay();
+    return w;
+}
+
+frmScheduledLogReport* NewScheduledLogReport(QWidget* mainWindow)
+{
+    Q_UNUSED(mainWindow);
+    auto* w = new frmScheduledLogReport();
+    Show(w);
+    if (!w->DisplayOptions()) {
+        w->close();
+        return nullptr;
+    }
+    w->UpdateDisplay();
+    return w;
+}
+
+frmAudioReport* ShowAudioReport(QWidget* mainWindow, const QString& name, const QString& settings)
+{
+    Q_UNUSED(mainWindow);
+    auto* w = new frmAudioReport();
+    w->SetReportName(name);
+    Show(w);
+    if (!settings.isEmpty())
+        w->RunSettings(settings);
+    return w;
+}
+
+QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& iconRef, const QString& settings)
+{
+    if (name.contains(QLatin1Char('|'))) {
+        platform::Ui().MsgBox(QStringLiteral("You cannot include the | character in Report names"), platform::vbExclamation,
+                              QString());
+        return {};
+    }
+    if (name.trimmed().isEmpty()) {
+        platform::Ui().MsgBox(QStringLiteral("You must enter a name for this report"), platform::vbExclamation, QString());
+        return {};
+    }
+    Report_FN::ReportSettingsList list = Report_FN::LoadReportSettingsList(type);
+    if (list.isEmpty())
+        return {};
+    const QString key = name.trimmed().toLower();
+    for (int i = 1; i < list.size(); ++i) {
+        if (list[i].Name.trimmed().toLower() != key)
+            continue;
+        const int answer = platform::Ui().MsgBox("There is already a set of Report Settings saved as '" + name
+                                                     + "'\n\nDo you want to overwrite them?",
+                                                 platform::vbYesNoCancel | platform::vbQuestion, QString());
+        if (answer == platform::vbCancel)
+            return {};
+        if (answer == platform::vbYes) {
+            list[i].LegacySettings = settings;
+            if (!Report_FN::SaveReportSettingsList(type, list))
+                return {};
+            NotifySettingsSaved();
+            return name.trimmed();
+        }
+        break;
+    }
+    Report_FN::ReportSettingsEntry set;
+    set.Name = name;
+    set.IconRef = iconRef;
+    set.LegacySettings = settings;
+    list.append(set);
+    if (!Report_FN::SaveReportSettingsList(type, list))
+        return {};
+    NotifySettingsSaved();
+    return name.trimmed();
+}
+
+void SetSettingsSavedHandler(std::function<void()> handler)
+{
+    SavedHandler() = std::move(handler);
+}
+
+void NotifySettingsSaved()
+{
+    if (SavedHandler())
+        SavedHandler()();
+}
+
+void SetAdvertOpener(AdvertOpenerFunction open)
+{
+    Opener() = std::move(open);
+}
+
+const AdvertOpenerFunction& AdvertOpener()
+{
+    return Opener();
+}
+
+void SetPadSink(PadSinkFunction sink)
+{
+    Sink() = std::move(sink);
+}
+
+const PadSinkFunction& PadSink()
+{
+    return Sink();
+}
+
+} // namespace ReportWindowsFN

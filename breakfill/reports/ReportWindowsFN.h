@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class IHardDiskItemList;
+class QWidget;
+class frmAdvertsReport;
+class frmAudioReport;
+class frmScheduledLogReport;
+
+// How the main window opens the report windows, runs a saved set and is told of new sets.
+namespace ReportWindowsFN {
+
+// A saved set (Report_FN: type, set number from 1) opened in its window and run; the
+// window, or null for a type without a window here or a set that is not there.
+QWidget* RunSavedReport(qint32 type, qint32 index, QWidget* mainWindow);
+
+// An adverts report on a settings string (run at once), or after its options dialog for a
+// custom report (null when the user cancelled the options).
+frmAdvertsReport* ShowAdvertsReport(QWidget* mainWindow, const QString& name = {}, const QString& settings = {});
+frmAdvertsReport* NewAdvertsReport(QWidget* mainWindow);
+frmScheduledLogReport* ShowScheduledLogReport(QWidget* mainWindow, const QString& name = {}, const QString& settings = {});
+frmScheduledLogReport* NewScheduledLogReport(QWidget* mainWindow);
+frmAudioReport* ShowAudioReport(QWidget* mainWindow, const QString& name = {}, const QString& settings = {});
+
+// The save sequence of the report windows for a name already asked for: the name rules,
+// the overwrite question (Yes replaces, No adds another, Cancel stores nothing), then the
+// main window's trees are told. The name stored, "" when nothing was.
+QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& iconRef, const QString& settings);
+
+// Called after a report window has stored a set (the main window rebuilds its trees).
+void SetSettingsSavedHandler(std::function<void()> handler);
+void NotifySettingsSaved();
+
+// How "edit" opens an advert (by reference); without one the command stays disabled.
+using AdvertOpenerFunction = std::function<void(qint32 reference, QWidget* owner)>;
+void SetAdvertOpener(AdvertOpenerFunction open);
+const AdvertOpenerFunction& AdvertOpener();
+
+// Where "pad" sends the selected carts (the pad window, in order); False with the reason
+// when they could not be taken. Without one the command stays disabled.
+using PadSinkFunction = std::function<bool(const IHardDiskItemList& items, QString& error)>;
+void SetPadSink(PadSinkFunction sink);
+const PadSinkFunction& PadSink();
+
+} // namespace ReportWindowsFN

@@ -1,0 +1,188 @@
+#include "breakfill/reports/frmAudioReport.h"
+
+#include "breakfill/reports/ReportLayout.h"
+#include "breakfill/reports/ReportWindowsFN.h"
+#include "breakfill/reports/Report_FN.h"
+#include "breakfill/services/ChildWindows.h"
+#include "breakfill/services/Globals.h"
+#include "controls/render/Twips.h"
+#include "platform/commonctl/uStatusBar.h"
+#include "platform/playout/IHardDiskSearch.h"
+#include "platform/playout/IHardDiskItemList.h"
+#include "platform/ui/UiService.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+#include "breakfill/services/modCommandLine.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kMinWidth = 9090;
+constexpr int kMinHeight = 2500;
+constexpr int kMargin = 60;
+constexpr int kSearchHeight = 315;
+constexpr int kButtonWidth = 1095;
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    ReportLayout::Place(w, {left, top, width, height});
+}
+
+} // namespace
+
+frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("frmAudioReport");
+    setAttribute(Qt::WA_DeleteOnClose);
+    toolButtons = new QToolBar(this);
+    toolButtons->setObjectName("toolButtons");
+    toolButtons->setIconSize(QSize(16, 16));
+    toolButtons->addSeparator()->setObjectName("savesep");
+    QAction* save = toolButtons->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save this Report's Settings");
+    save->setObjectName("save");
+    connect(save, &QAction::triggered, this, [this] { Save(); });
+    // Playing and editing are not part of this program yet; the pad only once something takes the carts.
+    for (const auto& [key, tip, icon] : {std::tuple{"play", "Play the selected Cart", QStyle::SP_MediaPlay},
+                                         std::tuple{"edit", "Edit the selected Cart", QStyle::SP_FileIcon},
+                                         std::tuple{"pad", "Add the selected Carts to a Pad Run", QStyle::SP_ArrowRight}}) {
+        QAction* a = toolButtons->addAction(style()->standardIcon(icon), tip);
+        a->setObjectName(key);
+        a->setEnabled(QString(key) == "pad" && ReportWindowsFN::PadSink());
+        if (QString(key) == "pad")
+            connect(a, &QAction::triggered, this, [this] { SendToPad(); });
+    }
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName("txtSearch");
+    txtSearch->setPlaceholderText("Words to find in the titles, artists and descriptions");
+    cmdSearch = new QPushButton("&Search", this);
+    cmdSearch->setObjectName("cmdSearch");
+    connect(cmdSearch, &QPushButton::clicked, this, [this] {
+        QString criteria = cGeneralFunctions::SetNamedValue(QString(), "SearchTitle", "1");
+        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchArtists", "1");
+        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchDescriptions", "1");
+        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchString", txtSearch->text().trimmed());
+        mCriteria = criteria;
+        Search();
+    });
+    connect(txtSearch, &QLineEdit::returnPressed, cmdSearch, &QPushButton::click);
+    lvwCarts = new QTreeWidget(this);
+    lvwCarts->setObjectName("lvwCarts");
+    lvwCarts->setRootIsDecorated(false);
+    lvwCarts->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwCarts->setHeaderLabels({"Cart", "Title", "Artist", "Length"});
+    lvwCarts->setColumnWidth(0, Twips::ToPixelsX(900));
+    lvwCarts->setColumnWidth(1, Twips::ToPixelsX(3000));
+    lvwCarts->setColumnWidth(2, Twips::ToPixelsX(2400));
+    StatusBar1 = new uStatusBar(this, 1);
+    StatusBar1->setObjectName("StatusBar1");
+    setMinimumSize(Twips::ToPixelsX(kMinWidth), Twips::ToPixelsY(kMinHeight));
+    resize(Twips::ToPixelsX(10500), Twips::ToPixelsY(5500));
+    SetReportName(QString());
+    ChildWindows::Register(this);
+}
+
+void frmAudioReport::SetReportName(const QString& name)
+{
+    mReportName = name;
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Audio Report") : "Audio Report - '" + name + "'");
+}
+
+QString frmAudioReport::SettingsText() const
+{
+    return mCriteria;
+}
+
+void frmAudioReport::RunSettings(const QString& settings)
+{
+    mCriteria = settings;
+    txtSearch->setText(GetCommandLineParameter(settings, "SearchString", "=", true));
+    Search();
+}
+
+void frmAudioReport::Search()
+{
+    auto audio = Globals().gPlayoutSystemAudio;
+    lvwCarts->clear();
+    if (!audio) {
+        StatusBar1->SetPanelText(1, "There is no audiowall to search.");
+        return;
+    }
+    mBusy = true;
+    IHardDiskSearch search(*audio);
+    const qint32 found = search.Search(mCriteria);
+    mBusy = false;
+    if (found < 0) {
+        StatusBar1->SetPanelText(1, "These search settings cannot be read.");
+        return;
+    }
+    auto results = search.Results();
+    for (qint32 i = 1; i <= results->Count(); ++i) {
+        auto item = results->Item(i).Item;
+        auto* row = new QTreeWidgetItem(lvwCarts);
+        row->setText(0, item->ItemReference());
+        row->setText(1, item->ItemTitle());
+        row->setText(2, item->ItemArtist(1));
+        row->setText(3, cTimeFunctions::FormatTime(item->PlayLength(1), 2));
+    }
+    StatusBar1->SetPanelText(1, QString::number(results->Count()) + " cart(s) found.");
+}
+
+bool frmAudioReport::SendToPad()
+{
+    auto audio = Globals().gPlayoutSystemAudio;
+    const auto& sink = ReportWindowsFN::PadSink();
+    IHardDiskItemList items;
+    for (int i = 0; audio && i < lvwCarts->topLevelItemCount(); ++i)
+        if (lvwCarts->topLevelItem(i)->isSelected())
+            items.Add(audio->HardDiskItem(lvwCarts->topLevelItem(i)->text(0), 3));
+    if (items.Count() == 0)
+        return false;
+    QString error = QStringLiteral("there is no pad to take them");
+    if (sink && sink(items, error))
+        return true;
+    platform::Ui().MsgBox("The selected Cart(s) could not be added to a Pad Run: " + error, platform::vbExclamation,
+                          QString());
+    return false;
+}
+
+void frmAudioReport::Save()
+{
+    const QString stored = Report_FN::SaveReportSettingsAs(Report_FN::rtAudioReport, mReportName, "hditems", mCriteria, {}, false);
+    if (!stored.isEmpty())
+        SetReportName(stored);
+}
+
+void frmAudioReport::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (!mBusy)
+            close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmAudioReport::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int w = Twips::FromPixelsX(width()), h = Twips::FromPixelsY(height());
+    const int bar = Twips::FromPixelsY(toolButtons->sizeHint().height());
+    const int status = Twips::FromPixelsY(StatusBar1->sizeHint().height());
+    Place(toolButtons, 0, 0, w, bar);
+    const int top = bar + kMargin;
+    Place(txtSearch, kMargin, top, w - 3 * kMargin - kButtonWidth, kSearchHeight);
+    Place(cmdSearch, w - kMargin - kButtonWidth, top - 15, kButtonWidth, kSearchHeight + 30);
+    const int listTop = top + kSearchHeight + kMargin;
+    Place(lvwCarts, kMargin, listTop, w - 2 * kMargin, h - status - 30 - listTop);
+    Place(StatusBar1, 0, h - status, w, status);
+}

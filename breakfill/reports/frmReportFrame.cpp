@@ -1,0 +1,208 @@
+#include "breakfill/reports/frmReportFrame.h"
+
+#include "breakfill/reports/ReportWindowsFN.h"
+#include "breakfill/reports/frmReportFrameLayout.h"
+#include "breakfill/services/ChildWindows.h"
+#include "controls/render/Twips.h"
+#include "platform/commonctl/uStatusBar.h"
+#include "platform/ui/UiService.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+using ReportLayout::Place;
+
+namespace {
+
+
+QIcon Image(QWidget* w, const QString& key)
+{
+    QStyle* s = w->style();
+    if (key == "disk") return s->standardIcon(QStyle::SP_DialogSaveButton);
+    if (key == "refresh") return s->standardIcon(QStyle::SP_BrowserReload);
+    if (key == "stop") return s->standardIcon(QStyle::SP_BrowserStop);
+    if (key == "config") return s->standardIcon(QStyle::SP_FileDialogDetailedView);
+    if (key == "print") return s->standardIcon(QStyle::SP_FileDialogContentsView);
+    if (key == "csv") return s->standardIcon(QStyle::SP_DriveFDIcon);
+    if (key == "play") return s->standardIcon(QStyle::SP_MediaPlay);
+    if (key == "text") return s->standardIcon(QStyle::SP_FileIcon);
+    if (key == "zoomin") return s->standardIcon(QStyle::SP_ArrowUp);
+    if (key == "zoomout") return s->standardIcon(QStyle::SP_ArrowDown);
+    if (key == "previous") return s->standardIcon(QStyle::SP_ArrowLeft);
+    if (key == "next") return s->standardIcon(QStyle::SP_ArrowRight);
+    return {};
+}
+
+} // namespace
+
+frmReportFrame::frmReportFrame(const QString& objectName, const QString& captionPrefix, QWidget* parent)
+    : QWidget(parent), mCaptionPrefix(captionPrefix)
+{
+    setObjectName(objectName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    toolButtons = new QToolBar(this);
+    toolButtons->setObjectName("toolButtons");
+    toolButtons->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolButtons->setIconSize(QSize(16, 16));
+    StatusBar1 = new uStatusBar(this, 2);
+    StatusBar1->setObjectName("StatusBar1");
+    prgProgress = new QProgressBar(this);
+    prgProgress->setObjectName("prgProgress");
+    prgProgress->setRange(0, 100);
+    prgProgress->setTextVisible(false);
+    prgProgress->hide();
+    picLoading = new QWidget(this);
+    picLoading->setObjectName("picLoading");
+    picLoading->setAutoFillBackground(true);
+    lblLoading = new QLabel(QStringLiteral("Loading Results..."), picLoading);
+    lblLoading->setObjectName("lblLoading");
+    lblLoading->setAlignment(Qt::AlignCenter);
+    picLoading->hide();
+    setMinimumSize(Twips::ToPixelsX(frmReportFrameLayout::MinWidth), Twips::ToPixelsY(frmReportFrameLayout::MinHeight));
+    setMaximumWidth(Twips::ToPixelsX(frmReportFrameLayout::MaxWidth));
+    resize(Twips::ToPixelsX(frmReportFrameLayout::DefaultWidth), Twips::ToPixelsY(frmReportFrameLayout::DefaultHeight));
+    SetReportName(QString());
+    ChildWindows::Register(this);
+}
+
+void frmReportFrame::SetReportName(const QString& name)
+{
+    mReportName = name;
+    setWindowTitle(name.isEmpty() ? mCaptionPrefix.left(mCaptionPrefix.indexOf(" - ")) : mCaptionPrefix + name + "'");
+}
+
+QAction* frmReportFrame::AddCommand(const QString& key, const QString& toolTip, const QString& imageKey, const QString& tag)
+{
+    if (key.endsWith("sep")) {
+        QAction* sep = toolButtons->addSeparator();
+        sep->setObjectName(key);
+        return sep;
+    }
+    QAction* a = toolButtons->addAction(Image(this, imageKey), toolTip);
+    a->setObjectName(key);
+    a->setToolTip(toolTip);
+    a->setData(tag);
+    if (QWidget* button = toolButtons->widgetForAction(a))
+        button->setObjectName("cmd_" + key);
+    connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
+    return a;
+}
+
+QAction* frmReportFrame::AddMenuCommand(QAction* button, const QString& key, const QString& text, const QString& tag)
+{
+    QMenu* menu = button->menu();
+    if (!menu) {
+        menu = new QMenu(this);
+        button->setMenu(menu);
+        if (auto* tb = qobject_cast<QToolButton*>(toolButtons->widgetForAction(button)))
+            tb->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    QAction* a = menu->addAction(text);
+    a->setObjectName(key);
+    a->setData(tag);
+    connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
+    return a;
+}
+
+QAction* frmReportFrame::Command(const QString& key) const
+{
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+void frmReportFrame::RunCommand(const QString& key)
+{
+    OnCommand(key.toLower());
+}
+
+void frmReportFrame::EnableEditCommands(bool on)
+{
+    for (QAction* a : findChildren<QAction*>())
+        if (a->data().toString() == "edit" && !a->property("unavailable").toBool())
+            a->setEnabled(on);
+}
+
+void frmReportFrame::SaveSettingsAs(qint32 type, const QString& iconRef, const QString& settings)
+{
+    const auto answer = platform::Ui().InputBox(
+        QStringLiteral("What do you want to call the settings that generated this Report?"),
+        QStringLiteral("Save Report's Settings"), ReportName());
+    if (!answer)
+        return;
+    const QString stored = ReportWindowsFN::SaveSettingsUnderName(type, *answer, iconRef, settings);
+    if (!stored.isEmpty())
+        SetReportName(stored);
+}
+
+void frmReportFrame::ShowRunning()
+{
+    if (QAction* a = Command("refresh"))
+        a->setEnabled(false);
+    if (QAction* a = Command("stop"))
+        a->setEnabled(true);
+    platform::Ui().SetWaitCursor(true);
+    picLoading->show();
+    picLoading->raise();
+    if (mResult)
+        mResult->hide();
+    repaint();
+}
+
+void frmReportFrame::ShowIdle()
+{
+    if (mResult) {
+        mResult->show();
+        mResult->setFocus();
+    }
+    picLoading->hide();
+    if (QAction* a = Command("refresh"))
+        a->setEnabled(true);
+    if (QAction* a = Command("stop"))
+        a->setEnabled(false);
+    platform::Ui().SetWaitCursor(false);
+    StatusBar1->SetPanelText(1, QString());
+    prgProgress->hide();
+    prgProgress->setValue(0);
+}
+
+void frmReportFrame::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (mRun.Updating() || mRun.KeepUpdating())
+            mRun.Stop();
+        else
+            close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmReportFrame::closeEvent(QCloseEvent* event)
+{
+    mRun.Close();
+    event->accept();
+}
+
+void frmReportFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const auto l = frmReportFrameLayout::ComputeLayout(Twips::FromPixelsX(width()), Twips::FromPixelsY(height()),
+                                                       Twips::FromPixelsY(toolButtons->sizeHint().height()),
+                                                       Twips::FromPixelsY(StatusBar1->sizeHint().height()));
+    Place(toolButtons, l.toolButtons);
+    Place(StatusBar1, l.StatusBar1);
+    Place(mResult, l.result);
+    Place(picLoading, l.picLoading);
+    Place(lblLoading, l.lblLoading);
+    Place(prgProgress, l.prgProgress);
+}

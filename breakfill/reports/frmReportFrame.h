@@ -1,0 +1,65 @@
+#pragma once
+
+#include "breakfill/reports/cReportRun.h"
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class uStatusBar;
+
+// What the report windows share: the toolbar of keyed commands, the result control under
+// it, the loading panel laid over the result while a run goes, the status bar with the
+// progress bar, the report name in the caption, Escape and closing.
+class frmReportFrame : public QWidget {
+    Q_OBJECT
+public:
+    frmReportFrame(const QString& objectName, const QString& captionPrefix, QWidget* parent = nullptr);
+
+    QString ReportName() const { return mReportName; }
+    void SetReportName(const QString& name);
+    const cReportRun& Run() const { return mRun; }
+
+    // The command of a toolbar button or menu entry, by its key.
+    QAction* Command(const QString& key) const;
+    // Runs a command by key (lower-cased first); an unknown key does nothing.
+    void RunCommand(const QString& key);
+
+    QToolBar* toolButtons = nullptr;
+    uStatusBar* StatusBar1 = nullptr;
+    QProgressBar* prgProgress = nullptr;
+    QWidget* picLoading = nullptr;
+    QLabel* lblLoading = nullptr;
+
+protected:
+    // Adds a toolbar button; "sep" keys add a separator. Tag "edit" follows the selection.
+    QAction* AddCommand(const QString& key, const QString& toolTip, const QString& imageKey, const QString& tag = {});
+    // The menu of a button's drop-down.
+    QAction* AddMenuCommand(QAction* button, const QString& key, const QString& text, const QString& tag = {});
+    void SetResultControl(QWidget* result) { mResult = result; }
+    void EnableEditCommands(bool on);
+    // "save": asks for a name (the current one offered) and stores the settings under it
+    // for the report type; the window takes the name stored.
+    void SaveSettingsAs(qint32 type, const QString& iconRef, const QString& settings);
+
+    virtual void OnCommand(const QString& key) = 0;
+
+    // The run's look: loading panel over the result, "refresh" off and "stop" on, and back.
+    void ShowRunning();
+    void ShowIdle();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    cReportRun mRun;
+
+private:
+    QString mCaptionPrefix;
+    QString mReportName;
+    QWidget* mResult = nullptr;
+};
