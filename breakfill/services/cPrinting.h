@@ -70,9 +70,6 @@ public:
     const PrintLayout::tyColumnLayout& ColumnLayout() const { return mColumns; }
     PrintLayout::tyPageLayout PageLayout() const { return mPage; }
 
-    // Without a printer on the system, points the printer at a new PDF file named by the title.
-    void PreparePrinter(const QString& title);
-
 signals:
     // Once per column before any row; a width of 0 or less hides the column.
     void CheckColWidth(QTreeWidget* lvw, qint16 ColNumber, qint32& ColWidth);
