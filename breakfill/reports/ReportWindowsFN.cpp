@@ -29,8 +29,13 @@ PadSinkFunction& Sink()
     return sink;
 }
 
+// Report windows are document windows: in the client area when there is one, and closed
+// with the others when the station database changes.
 void Show(QWidget* w)
 {
+    ChildWindows::Register(w);
+    if (ChildWindows::ClientArea())
+        ChildWindows::Place(w, QRect());
     ChildWindows::ShowInFront(w);
 }
 

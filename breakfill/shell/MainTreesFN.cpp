@@ -264,6 +264,8 @@ enReportChange RenameSavedReport(const tyReportTarget& target, const QString& na
         return check;
     if (!RenameRefusal(name).isEmpty())
         return rcNothing;
+    if (store().Rename)
+        return store().Rename(target.Type, target.Number, name) ? rcStored : rcFailed;
     ReportSettingsList list = LoadReportSettingsList(target.Type);
     list[target.Number - 1].Name = name;
     return SaveReportSettingsList(target.Type, list) ? rcStored : rcFailed;
@@ -274,6 +276,8 @@ enReportChange DeleteSavedReport(const tyReportTarget& target)
     const enReportChange check = CheckTarget(target);
     if (check != rcStored)
         return check;
+    if (store().Delete)
+        return store().Delete(target.Type, target.Number) ? rcStored : rcFailed;
     ReportSettingsList list = LoadReportSettingsList(target.Type);
     list.removeAt(target.Number - 1);
     return SaveReportSettingsList(target.Type, list) ? rcStored : rcFailed;

@@ -34,6 +34,10 @@ using ReportSettingsList = QList<tyReportSettings>; // position n of the list is
 struct tyReportSettingsStore {
     std::function<ReportSettingsList(int type)> Load;
     std::function<bool(int type, const ReportSettingsList& list)> Save;
+    // Where the store keeps more than the list (a set's own file), renaming and deleting
+    // entry n go through these when they are given.
+    std::function<bool(int type, int number, const QString& name)> Rename;
+    std::function<bool(int type, int number)> Delete;
 };
 void SetReportSettingsStore(tyReportSettingsStore store);
 ReportSettingsList LoadReportSettingsList(int type);

@@ -12,7 +12,8 @@ const std::array<bool, mpCount>& table()
         std::array<bool, mpCount> a{};
         for (enPart p : {mpSchedule, mpProgramSettings, mpCustomise, mpAbout, mpLogIn, mpPrinterSetup, mpStationDatabase,
                          mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
-                         mpBreakFinder, mpContactWindows, mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
+                         mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
+                         mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
             a[p] = true;
         return a;
     }();

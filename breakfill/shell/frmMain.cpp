@@ -25,6 +25,10 @@
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/reports/ReportWindowsFN.h"
+#include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/frmAdvertsReportOptions.h"
+#include "breakfill/reports/frmScheduledLogReportOptions.h"
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmBreakFinder.h"
 #include "breakfill/scheduling/frmSchedule.h"
@@ -67,7 +71,9 @@
 #include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QTextStream>
 #include <QUrl>
+#include <QDomElement>
 
 #if __has_include("breakfill/scheduling/ScheduleRun.h")
 #include "breakfill/scheduling/ScheduleRun.h"
@@ -176,6 +182,7 @@ void frmMain::buildWindow()
     frmAdLogViewer::SetDatePicker([](const tyDateTime& start, qint32 options, QWidget* parent) {
         return frmDatePicker::SelectDate(start, options, parent);
     });
+    installReportSettings();
     buildTabArea();
     connectMenus();
     resize(1024, 740);
@@ -1005,6 +1012,23 @@ void frmMain::openNode(QTreeWidget* tree, int which)
     case MainTreesFN::naNewAdvert:
         BreakfillFN::ShowNewAdvertWindow();
         break;
+    case MainTreesFN::naAdvertReport:
+        openReportNode(Report_FN::rtAdvertReport, key, 12);
+        break;
+    case MainTreesFN::naNewAdvertReport:
+        newReportSettings(Report_FN::rtAdvertReport);
+        break;
+    case MainTreesFN::naScheduledLogReport:
+        openReportNode(Report_FN::rtScheduledLogReport, key, 12);
+        break;
+    case MainTreesFN::naNewScheduledLogReport:
+        newReportSettings(Report_FN::rtScheduledLogReport);
+        break;
+    case MainTreesFN::naAudioReport:
+    case MainTreesFN::naNewAudioReport:
+        // A new audio report is a search in its window, saved from there.
+        openReportNode(Report_FN::rtAudioReport, a.Action == MainTreesFN::naAudioReport ? key : QString(), 11);
+        break;
     case MainTreesFN::naDisplayBreaks:
     case MainTreesFN::naDisplayAdverts: {
         auto* finder = new frmBreakFinder(this);
@@ -1028,6 +1052,65 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         // The other nodes open windows this build does not have; they are disabled.
         break;
     }
+}
+
+void frmMain::installReportSettings()
+{
+    // The trees list the reports' saved sets without the stored list's placeholder, so entry
+    // n of a tree is set n of the reports.
+    MainTreesFN::tyReportSettingsStore store;
+    store.Load = [](int type) {
+        MainTreesFN::ReportSettingsList out;
+        const Report_FN::ReportSettingsList sets = Report_FN::LoadReportSettingsList(type);
+        for (int i = 1; i < sets.size(); ++i) {
+            QString node;
+            if (!sets[i].Settings.isNull()) {
+                QTextStream text(&node);
+                sets[i].Settings.save(text, 0);
+            }
+            out.append({sets[i].Name, sets[i].LegacySettings, node, sets[i].IconRef});
+        }
+        return out;
+    };
+    store.Rename = [](int type, int number, const QString& name) {
+        return Report_FN::RenameReportSettings(type, number, name);
+    };
+    store.Delete = [](int type, int number) { return Report_FN::DeleteReportSettings(type, number); };
+    MainTreesFN::SetReportSettingsStore(store);
+    ReportWindowsFN::SetSettingsSavedHandler([this] { LoadSettings(); });
+    ReportWindowsFN::SetAdvertOpener([](qint32 reference, QWidget*) { BreakfillFN::ShowAdvertWindowForKey(reference); });
+}
+
+void frmMain::openReportNode(int type, const QString& key, int prefixLength)
+{
+    // The prefix alone is the custom entry; the prefix and a number a saved set.
+    const int number = key.mid(prefixLength).toInt();
+    if (number > 0) {
+        ReportWindowsFN::RunSavedReport(type, number, this);
+        return;
+    }
+    switch (type) {
+    case Report_FN::rtAdvertReport: ReportWindowsFN::NewAdvertsReport(this); break;
+    case Report_FN::rtScheduledLogReport: ReportWindowsFN::NewScheduledLogReport(this); break;
+    case Report_FN::rtAudioReport: ReportWindowsFN::ShowAudioReport(this); break;
+    default: break;
+    }
+}
+
+void frmMain::newReportSettings(int type)
+{
+    QString settings;
+    bool ok = false;
+    const char* icon = "";
+    if (type == Report_FN::rtAdvertReport) {
+        ok = frmAdvertsReportOptions::DisplayOptions(settings, this);
+        icon = "pound";
+    } else if (type == Report_FN::rtScheduledLogReport) {
+        ok = frmScheduledLogReportOptions::GetSettings(settings, this);
+        icon = "logs";
+    }
+    if (ok && !settings.trimmed().isEmpty())
+        Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
 }
 
 void frmMain::treeMouseUp(QTreeWidget* tree, int which, QPoint pos)

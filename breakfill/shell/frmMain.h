@@ -181,6 +181,9 @@ private:
     void fillTree(QTreeWidget* tree, int which);
     void treeNodeClick(QTreeWidget* tree, uPanel* open);
     void treeMouseDown(QTreeWidget* tree, QPoint pos);
+    void installReportSettings();
+    void openReportNode(int type, const QString& key, int prefixLength);
+    void newReportSettings(int type);
     void treeMouseUp(QTreeWidget* tree, int which, QPoint pos);
     void openNode(QTreeWidget* tree, int which);
     void layOutTabArea();

@@ -191,12 +191,17 @@ TEST(MainWindow, EveryControlOfTheLayoutTableIsPlacedAndTheTabAreaKeepsItsWidth)
 
 TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEnabled)
 {
+    // The report branches hold the presets a fresh data root stores on first use.
     const std::vector<NodeRow> adverts = {
         {"Advert Options:", "", true},
         {"Advert Options", "", true},
         {"Add a new Advert", "ADVERTnew", true},
-        {"(Run a custom Advert Report)", "ADVERTREPORT", false},
-        {"(Add a new Advert Report)", "ADVERTREPORTnew", false},
+        {"(Run a custom Advert Report)", "ADVERTREPORT", true},
+        {"Show 'On-Air' Adverts", "ADVERTREPORT1", true},
+        {"Show Adverts due 'On-Air' soon", "ADVERTREPORT2", true},
+        {"Show old Adverts", "ADVERTREPORT3", true},
+        {"Show All Adverts", "ADVERTREPORT4", true},
+        {"(Add a new Advert Report)", "ADVERTREPORTnew", true},
         {"Scheduling Options", "", true},
         {"Schedule Adverts", "SCHEDULEADVERTS", true},
         {"Advert Reports", "", true},
@@ -210,17 +215,30 @@ TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEna
         {"Rip tracks from CD", "IMPORTCD", false},
         {"Import Audio files", "IMPORTFILES", false},
         {"Audio Reports", "", true},
-        {"(Run a custom Report)", "AUDIOREPORT", false},
-        {"(Add a new Report)", "AUDIOREPORTnew", false},
+        {"(Run a custom Report)", "AUDIOREPORT", true},
+        {"Show carts with the wrong length", "AUDIOREPORT1", true},
+        {"Show carts that are not compressed", "AUDIOREPORT2", true},
+        {"Show carts with long Extros", "AUDIOREPORT3", true},
+        {"(Add a new Report)", "AUDIOREPORTnew", true},
         {"Audio Play Logs Reports", "", true},
         {"(Run a custom Report)", "PLAYLOGREPORT", false},
+        {"Show carts played in the last 7 days", "PLAYLOGREPORT1", false},
+        {"Show carts played in the last 30 days", "PLAYLOGREPORT2", false},
+        {"Show the most played carts this week", "PLAYLOGREPORT3", false},
         {"(Add a new Report)", "PLAYLOGREPORTnew", false},
         {"Copyright Reports", "", true},
         {"(Run a custom Report)", "COPYRIGHT", false},
+        {"General Copyright Report", "COPYRIGHT1", false},
+        {"IMRO Commercial+Ident Return", "COPYRIGHT2", false},
+        {"IMRO Music Return", "COPYRIGHT3", false},
+        {"UK PPL Return", "COPYRIGHT4", false},
+        {"UK PRS Commercial Return", "COPYRIGHT5", false},
+        {"UK PRS Music Return", "COPYRIGHT6", false},
         {"(Add a new Report)", "COPYRIGHTnew", false},
         {"Scheduled Log Reports", "", true},
-        {"(Run a custom Report)", "SCHEDULEDLOG", false},
-        {"(Add a new Report)", "SCHEDULEDLOGnew", false},
+        {"(Run a custom Report)", "SCHEDULEDLOG", true},
+        {"Underrunning Hours+Missing Items", "SCHEDULEDLOG1", true},
+        {"(Add a new Report)", "SCHEDULEDLOGnew", true},
     };
     for (const char* user : {"studio", "limited"}) {
         MainWindow t;
@@ -399,6 +417,14 @@ TEST(MainWindow, AdvertContactLogAndBreakFinderWindowsOpenFromTheirEntriesAndNod
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == "frmAdLogViewer" || top->objectName() == "frmBreakFinder")
             delete top;
+
+    // A saved adverts report opens its report window in the client area and runs.
+    QTreeWidgetItem* onAir = t.node(w.treeAdverts, "Show 'On-Air' Adverts");
+    t.clickNode(w.treeAdverts, onAir);
+    QTest::mouseClick(w.cmdOpenAdverts, Qt::LeftButton);
+    ASSERT_EQ(t.childWindows().size(), 1);
+    EXPECT_TRUE(t.childWindows()[0].contains("AdvertsReport")) << t.childWindows()[0].toStdString();
+    ASSERT_TRUE(w.CloseDBWindows());
 
     // The advert database settings and the import of an older database are modal windows.
     QStringList shown;

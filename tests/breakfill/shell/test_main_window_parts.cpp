@@ -21,7 +21,9 @@ struct MemoryReports {
                                     if (saveWorks)
                                         lists[type] = l;
                                     return saveWorks;
-                                }});
+                                },
+                                {},
+                                {}});
     }
     ~MemoryReports() { SetReportSettingsStore({}); }
     void add(int type, const QString& name, const QString& icon = "logs", const QString& settings = {},
