@@ -7,7 +7,7 @@
 //   bench_schedule_program [sqlite|postgresql|both] [days=365] [adverts=1000]
 //
 // PostgreSQL runs on a private server started for the benchmark (skipped when no server
-// is installed).
+// is installed). With BENCH_KEEP_DATA_ROOT set the data roots are kept and named.
 #include "benchmarks/scheduling/BenchStation.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "platform/base/DataRoot.h"
@@ -119,7 +119,7 @@ bool prepare(const QString& server, int days, int adverts, Figures& f)
                                                        QString("DataPath%1").arg(IPlayoutSystem::pdpServer), server))
         return false;
 
-    auto playout = std::make_shared<platform::LocalPlayoutSystem>(true);
+    auto playout = std::make_shared<platform::LocalPlayoutSystem>(false); // carts kept on disk for the program
     if (playout->OpenSystem("Profile1", 0) == 0 || !playout->PlayoutSystemAudio())
         return false;
     const QString folder =
@@ -187,6 +187,11 @@ void look(const QString& server, int days, Figures& f)
 std::optional<Figures> benchEngine(bool postgres, int days, int adverts)
 {
     QTemporaryDir root;
+    // Kept for a look afterwards (logs, day files, the database) when asked.
+    if (qEnvironmentVariableIsSet("BENCH_KEEP_DATA_ROOT")) {
+        root.setAutoRemove(false);
+        std::printf("data root: %s\n", qPrintable(root.path()));
+    }
     qputenv(platform::DataRoot::EnvironmentVariable, root.path().toUtf8());
     platform::DataRoot::Reset();
     platform::SettingsStore::ResetInstance();
