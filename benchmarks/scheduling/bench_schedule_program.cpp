@@ -9,6 +9,7 @@
 // PostgreSQL runs on a private server started for the benchmark (skipped when no server
 // is installed). With BENCH_KEEP_DATA_ROOT set the data roots are kept and named.
 #include "benchmarks/scheduling/BenchStation.h"
+#include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "platform/base/DataRoot.h"
 #include "platform/directory/SqliteDirectory.h"
@@ -22,6 +23,7 @@
 #include "tests/support/PgTestServer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +47,8 @@ struct Figures {
     double setUp = 0;
     double firstRun = 0;
     double secondRun = 0;
+    double scheduling = -1; // from the program's start to the scheduling's event record
+    double push = -1;       // from there to the push's record
     int exitCode = -1;
     qint64 logRows = 0;
     qint64 pushed = 0;
@@ -63,7 +67,7 @@ qint64 count(IStationDatabase& db, const QString& sql, const QVariantList& value
 }
 
 // The program started as the tests start it, on the data root, with its time and status.
-double runProgram(const QString& dataRoot, int days, int& exitCode)
+double runProgram(const QString& dataRoot, int days, int& exitCode, QDateTime* started = nullptr)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("BREAKFILL_DATA_ROOT", dataRoot);
@@ -90,6 +94,8 @@ double runProgram(const QString& dataRoot, int days, int& exitCode)
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
+    if (started)
+        *started = QDateTime::currentDateTime();
     p.start(program, args);
     if (!p.waitForFinished(3600 * 1000)) {
         p.kill();
@@ -157,9 +163,34 @@ bool prepare(const QString& server, int days, int adverts, Figures& f)
     return true;
 }
 
+// The first run's steps, from the event records the run writes after its scheduling and
+// after its push.
+void split(const QDateTime& started, Figures& f)
+{
+    platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
+    if (dir.Open(false) != 0)
+        return;
+    QDateTime scheduled, pushed;
+    for (const auto& e : dir.EventLog().Search(started, started.addDays(1))) {
+        if (e.ActionCode != ScheduleRun::kEventType)
+            continue;
+        if (!scheduled.isValid() && e.ActionText == "Scheduled Adverts for Log")
+            scheduled = e.Time;
+        else if (scheduled.isValid() && !pushed.isValid() && e.ActionText == "Log Adverts Added")
+            pushed = e.Time;
+    }
+    dir.Close();
+    if (scheduled.isValid())
+        f.scheduling = started.msecsTo(scheduled) / 1000.0;
+    if (scheduled.isValid() && pushed.isValid())
+        f.push = scheduled.msecsTo(pushed) / 1000.0;
+}
+
 bool measure(const QString& root, int days, Figures& f)
 {
-    f.firstRun = runProgram(root, days, f.exitCode);
+    QDateTime started;
+    f.firstRun = runProgram(root, days, f.exitCode, &started);
+    split(started, f);
     if (f.exitCode != 0)
         return false;
     int again = -1;
@@ -221,6 +252,8 @@ std::optional<Figures> benchEngine(bool postgres, int days, int adverts)
                 "%lld day file lines; a second run, pushing nothing, %.2f s\n",
                 engine, f.firstRun, f.exitCode, static_cast<long long>(f.pushed), static_cast<long long>(f.markedHours),
                 static_cast<long long>(f.dayFileLines), f.secondRun);
+    std::printf("%s: of the first run, start-up and scheduling %.2f s, push %.2f s, the rest %.2f s\n", engine,
+                f.scheduling, f.push, f.firstRun - f.scheduling - f.push);
     std::fflush(stdout);
     return f;
 }
