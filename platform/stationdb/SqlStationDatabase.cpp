@@ -202,9 +202,9 @@ void SqlStationDatabase::Close()
 {
     // Prepared statements belong to the connection: they go first.
     mStatements.clear();
-    if (mInTransaction && mDb.isOpen())
+    if (mTransactionDepth > 0 && mDb.isOpen())
         mDb.rollback();
-    mInTransaction = false;
+    mTransactionDepth = 0;
     mSettings.reset();
     mInfo.reset();
     mCategories.reset();
@@ -296,7 +296,7 @@ struct Finished {
 
 bool SqlStationDatabase::beginWrite()
 {
-    if (!mInTransaction) {
+    if (mTransactionDepth == 0) {
         if (mDb.transaction())
             return true;
         mLastError = mDb.lastError().text();
@@ -317,7 +317,7 @@ bool SqlStationDatabase::command(const QString& text)
 
 bool SqlStationDatabase::endWrite(bool ok)
 {
-    if (!mInTransaction) {
+    if (mTransactionDepth == 0) {
         if (ok && mDb.commit())
             return true;
         if (ok)
@@ -338,21 +338,33 @@ bool SqlStationDatabase::endWrite(bool ok)
 
 bool SqlStationDatabase::BeginTransaction()
 {
-    if (!IsOpen() || mInTransaction)
+    if (!IsOpen())
         return false;
-    if (!mDb.transaction()) {
+    if (mTransactionDepth > 0) {
+        if (!command(QStringLiteral("SAVEPOINT station_nested_%1").arg(mTransactionDepth)))
+            return false;
+    } else if (!mDb.transaction()) {
         mLastError = mDb.lastError().text();
         return false;
     }
-    mInTransaction = true;
+    ++mTransactionDepth;
     return true;
 }
 
 bool SqlStationDatabase::CommitTransaction()
 {
-    if (!mInTransaction)
+    if (mTransactionDepth == 0)
         return false;
-    mInTransaction = false;
+    --mTransactionDepth;
+    if (mTransactionDepth > 0) {
+        if (command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth)))
+            return true;
+        const QString why = mLastError;
+        command(QStringLiteral("ROLLBACK TO SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        mLastError = why;
+        return false;
+    }
     if (mDb.commit())
         return true;
     mLastError = mDb.lastError().text();
@@ -362,9 +374,14 @@ bool SqlStationDatabase::CommitTransaction()
 
 void SqlStationDatabase::RollbackTransaction()
 {
-    if (!mInTransaction)
+    if (mTransactionDepth == 0)
         return;
-    mInTransaction = false;
+    --mTransactionDepth;
+    if (mTransactionDepth > 0) {
+        command(QStringLiteral("ROLLBACK TO SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        return;
+    }
     mDb.rollback();
 }
 

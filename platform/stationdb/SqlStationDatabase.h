@@ -64,7 +64,7 @@ public:
     bool BeginTransaction() override;
     bool CommitTransaction() override;
     void RollbackTransaction() override;
-    bool InTransaction() const override { return mInTransaction; }
+    bool InTransaction() const override { return mTransactionDepth > 0; }
     QString AdvertLogFileName(qint32 dayNumber, qint32 kind = 0) const override;
     void SetCartLookup(IScheduledLogItem::CartLookup lookup) override { mCartLookup = std::move(lookup); }
 
@@ -97,7 +97,7 @@ private:
     QString mConnectionName;
     QSqlDatabase mDb;
     QHash<QString, QSqlQuery> mStatements;
-    bool mInTransaction = false;
+    int mTransactionDepth = 0;
     StationSqlDialect mDialect;
     IStationDatabaseSettingsPtr mSettings;
     IStationDatabaseInfoPtr mInfo;
