@@ -327,9 +327,8 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
                 return failed("the adverts of the break at " + ClockText(b.Time) + " could not be inserted: " + db.LastError());
             }
         }
-        IScheduledLogItemPtr again = db.HourStartItem(start.Reference());
-        if (!again)
-            return failed("The Hour Start could not be re-found in the Scheduled Log");
+        // Read moments ago, and nothing else writes inside this transaction.
+        auto again = std::make_shared<IScheduledLogItem>(start);
         again->SetItemStatus(again->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
         if (!db.SaveItem(again->Reference(), *again, false))
             return failed("could not marked the Scheduled Log as having adverts: " + db.LastError());

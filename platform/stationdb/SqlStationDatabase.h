@@ -92,6 +92,8 @@ private:
     IScheduledLogItemsPtr readItems(QSqlQuery& q) const;
     IScheduledLogItemPtr oneItem(const QString& whereAndOrder, const QVariantList& values);
     bool writeItem(const IScheduledLogItem& item, double reference, bool insert);
+    // Rows written, or -1 when the statement failed.
+    int writeItemRows(const IScheduledLogItem& item, double reference, bool insert);
     bool updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths);
 
     QString mConnectionName;
