@@ -158,6 +158,10 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         int lineIndex = 0;
         QString currentLine;
         int currentTime = 0;
+        // The day's hours are stored by one commit (each hour still whole or not at all inside
+        // it): a commit waits for the disk, an hour's work does not.
+        const bool dayTransaction = mStationDatabase->BeginTransaction();
+        const PushSummary beforeDay = mSummary;
         for (int h = firstHour; h <= lastHour && !stopPush; ++h) {
             if (mProgress) {
                 const int hours = lastHour - firstHour + 1;
@@ -170,6 +174,14 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
                 mProgress->SetCurrentTaskName("Finding " + QString::number(h) + ":00 in the Scheduled Log");
             }
             PushHour(d, h, lines, lineIndex, currentLine, currentTime, stopPush);
+        }
+        if (dayTransaction && !mStationDatabase->CommitTransaction()) {
+            const int lost = mSummary.HoursPushed - beforeDay.HoursPushed;
+            WriteApplicationLog(kScheduledLog, "Adverts for " + LongDate(d) + " could not be saved in the Scheduled Log: " +
+                                                   mStationDatabase->LastError());
+            mSummary.HoursFailed += lost;
+            mSummary.HoursPushed = beforeDay.HoursPushed;
+            mSummary.AdvertsPushed = beforeDay.AdvertsPushed;
         }
         if (mProgress)
             mProgress->SetCurrentTaskName("Closing Advert Log File");
@@ -315,9 +327,8 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
                 return failed("the adverts of the break at " + ClockText(b.Time) + " could not be inserted: " + db.LastError());
             }
         }
-        IScheduledLogItemPtr again = db.HourStartItem(start.Reference());
-        if (!again)
-            return failed("The Hour Start could not be re-found in the Scheduled Log");
+        // Read moments ago, and nothing else writes inside this transaction.
+        auto again = std::make_shared<IScheduledLogItem>(start);
         again->SetItemStatus(again->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
         if (!db.SaveItem(again->Reference(), *again, false))
             return failed("could not marked the Scheduled Log as having adverts: " + db.LastError());

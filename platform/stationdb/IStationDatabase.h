@@ -130,7 +130,8 @@ public:
     // Writes from BeginTransaction to CommitTransaction stand or fall together: a rollback, a
     // failed commit or the end of the process before the commit leaves the database as it was.
     // The members that write run inside it, each undoing only its own part when it fails.
-    // One at a time: False when one is open already or none could be started.
+    // One begun inside another is kept or undone on its own, and is stored only when the
+    // outermost one is committed. False when none could be started.
     virtual bool BeginTransaction() = 0;
     virtual bool CommitTransaction() = 0;
     virtual void RollbackTransaction() = 0;

@@ -202,9 +202,9 @@ void SqlStationDatabase::Close()
 {
     // Prepared statements belong to the connection: they go first.
     mStatements.clear();
-    if (mInTransaction && mDb.isOpen())
+    if (mTransactionDepth > 0 && mDb.isOpen())
         mDb.rollback();
-    mInTransaction = false;
+    mTransactionDepth = 0;
     mSettings.reset();
     mInfo.reset();
     mCategories.reset();
@@ -296,7 +296,7 @@ struct Finished {
 
 bool SqlStationDatabase::beginWrite()
 {
-    if (!mInTransaction) {
+    if (mTransactionDepth == 0) {
         if (mDb.transaction())
             return true;
         mLastError = mDb.lastError().text();
@@ -317,7 +317,7 @@ bool SqlStationDatabase::command(const QString& text)
 
 bool SqlStationDatabase::endWrite(bool ok)
 {
-    if (!mInTransaction) {
+    if (mTransactionDepth == 0) {
         if (ok && mDb.commit())
             return true;
         if (ok)
@@ -338,21 +338,33 @@ bool SqlStationDatabase::endWrite(bool ok)
 
 bool SqlStationDatabase::BeginTransaction()
 {
-    if (!IsOpen() || mInTransaction)
+    if (!IsOpen())
         return false;
-    if (!mDb.transaction()) {
+    if (mTransactionDepth > 0) {
+        if (!command(QStringLiteral("SAVEPOINT station_nested_%1").arg(mTransactionDepth)))
+            return false;
+    } else if (!mDb.transaction()) {
         mLastError = mDb.lastError().text();
         return false;
     }
-    mInTransaction = true;
+    ++mTransactionDepth;
     return true;
 }
 
 bool SqlStationDatabase::CommitTransaction()
 {
-    if (!mInTransaction)
+    if (mTransactionDepth == 0)
         return false;
-    mInTransaction = false;
+    --mTransactionDepth;
+    if (mTransactionDepth > 0) {
+        if (command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth)))
+            return true;
+        const QString why = mLastError;
+        command(QStringLiteral("ROLLBACK TO SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        mLastError = why;
+        return false;
+    }
     if (mDb.commit())
         return true;
     mLastError = mDb.lastError().text();
@@ -362,9 +374,14 @@ bool SqlStationDatabase::CommitTransaction()
 
 void SqlStationDatabase::RollbackTransaction()
 {
-    if (!mInTransaction)
+    if (mTransactionDepth == 0)
         return;
-    mInTransaction = false;
+    --mTransactionDepth;
+    if (mTransactionDepth > 0) {
+        command(QStringLiteral("ROLLBACK TO SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        return;
+    }
     mDb.rollback();
 }
 
@@ -638,6 +655,11 @@ double SqlStationDatabase::LatestItemTime(qint32, qint32)
 
 bool SqlStationDatabase::writeItem(const IScheduledLogItem& item, double reference, bool insert)
 {
+    return writeItemRows(item, reference, insert) > 0;
+}
+
+int SqlStationDatabase::writeItemRows(const IScheduledLogItem& item, double reference, bool insert)
+{
     static const QString insertText = [] {
         const QStringList& cols = logColumns();
         QStringList marks;
@@ -655,7 +677,7 @@ bool SqlStationDatabase::writeItem(const IScheduledLogItem& item, double referen
     }();
     QSqlQuery* q = statement(insert ? insertText : updateText);
     if (!q)
-        return false;
+        return -1;
     QVariantList values = itemValues(item, reference);
     if (!insert) {
         values.removeFirst();
@@ -664,9 +686,9 @@ bool SqlStationDatabase::writeItem(const IScheduledLogItem& item, double referen
     const bool ok = run(*q, values);
     if (!ok)
         mLastError = q->lastError().text();
-    const bool changed = ok && (insert || q->numRowsAffected() > 0);
+    const int rows = !ok ? -1 : insert ? 1 : q->numRowsAffected();
     q->finish();
-    return changed;
+    return rows;
 }
 
 bool SqlStationDatabase::SaveItem(double reference, const IScheduledLogItem& item, bool)
@@ -679,8 +701,10 @@ bool SqlStationDatabase::SaveItem(double reference, const IScheduledLogItem& ite
         reference = (last ? std::floor(last->Reference()) : 0.0) + ReferenceStep;
         return writeItem(item, reference, true);
     }
-    if (GetItem(reference))
-        return writeItem(item, reference, false);
+    // Changed in place when the row is there, else added.
+    const int rows = writeItemRows(item, reference, false);
+    if (rows != 0)
+        return rows > 0;
     return writeItem(item, reference, true);
 }
 
@@ -752,23 +776,40 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
         }
     }
     // Each item starts when the ones before it in the hour have run; the hour's end item
-    // closes the hour. Rows that already hold their time are not written again.
+    // closes the hour. Rows that already hold their time are not written again; the others
+    // are written a few dozen to a statement.
     double offset = 0;
-    QSqlQuery* upd = statement(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=? WHERE [Reference]=?"));
-    if (!upd)
-        return false;
+    std::vector<std::pair<double, double>> changes; // reference, estimated start
     for (const IScheduledLogItemPtr& i : items) {
         const double estimated = startDateTime + offset / 86400.0;
-        if (times && i->EstimatedStartDateTime() != estimated) {
-            if (!run(*upd, {estimated, i->Reference()})) {
-                mLastError = upd->lastError().text();
-                return false;
-            }
-        }
+        if (times && i->EstimatedStartDateTime() != estimated)
+            changes.emplace_back(i->Reference(), estimated);
         if (i->ItemType() == IScheduledLogItem::TypeHourEnd)
             break;
         if (i->Length1() > 0)
             offset += i->Length1();
+    }
+    constexpr size_t kRowsPerStatement = 32;
+    const QString real = mDialect.ColumnType(SqlColumnType::Real);
+    for (size_t first = 0; first < changes.size(); first += kRowsPerStatement) {
+        const size_t n = std::min(kRowsPerStatement, changes.size() - first);
+        QString cases, keys;
+        QVariantList values;
+        for (size_t k = 0; k < n; ++k) {
+            cases += QStringLiteral(" WHEN ? THEN CAST(? AS ") + real + QLatin1Char(')');
+            keys += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            values << changes[first + k].first << changes[first + k].second;
+        }
+        for (size_t k = 0; k < n; ++k)
+            values << changes[first + k].first;
+        QSqlQuery* upd = statement(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
+                                   + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')'));
+        if (!upd)
+            return false;
+        if (!run(*upd, values)) {
+            mLastError = upd->lastError().text();
+            return false;
+        }
     }
     QSqlQuery* own = nullptr;
     QVariantList values;

@@ -64,7 +64,7 @@ public:
     bool BeginTransaction() override;
     bool CommitTransaction() override;
     void RollbackTransaction() override;
-    bool InTransaction() const override { return mInTransaction; }
+    bool InTransaction() const override { return mTransactionDepth > 0; }
     QString AdvertLogFileName(qint32 dayNumber, qint32 kind = 0) const override;
     void SetCartLookup(IScheduledLogItem::CartLookup lookup) override { mCartLookup = std::move(lookup); }
 
@@ -92,12 +92,14 @@ private:
     IScheduledLogItemsPtr readItems(QSqlQuery& q) const;
     IScheduledLogItemPtr oneItem(const QString& whereAndOrder, const QVariantList& values);
     bool writeItem(const IScheduledLogItem& item, double reference, bool insert);
+    // Rows written, or -1 when the statement failed.
+    int writeItemRows(const IScheduledLogItem& item, double reference, bool insert);
     bool updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths);
 
     QString mConnectionName;
     QSqlDatabase mDb;
     QHash<QString, QSqlQuery> mStatements;
-    bool mInTransaction = false;
+    int mTransactionDepth = 0;
     StationSqlDialect mDialect;
     IStationDatabaseSettingsPtr mSettings;
     IStationDatabaseInfoPtr mInfo;
