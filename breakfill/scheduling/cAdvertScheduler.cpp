@@ -146,12 +146,18 @@ bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firs
         return false;
     }
     // Hours outside the range, and hours already in the running order, keep their lines.
+    bool changed = file.Torn();
     for (int h = firstHour; h <= lastHour; ++h) {
-        tyDateTime hour{day, static_cast<float>(h * 3600)};
-        if (file.HasHour(h) && HourAlreadyPushed(db, hour))
+        if (!file.HasHour(h))
+            continue;
+        if (HourAlreadyPushed(db, tyDateTime{day, static_cast<float>(h * 3600)}))
             continue;
         file.RemoveHour(h);
+        changed = true;
     }
+    // A file whose hours all stay is left as it is (a re-run over pushed days writes nothing).
+    if (!changed && !file.IsEmpty())
+        return true;
     if (file.IsEmpty() ? file.Remove() : file.Save())
         return true;
     modErrors::Err().Raise(75, file.LastError());

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -330,4 +331,33 @@ TEST_F(AdvertSchedulerTest, HeldAdvertsAreNamedInTheApplicationLog)
     EXPECT_EQ(summary.AdvertsHeld, 1);
     EXPECT_EQ(station.DayLines(kDay).filter("On Hold").size(), 0);
     EXPECT_EQ(station.DayLines(kDay).filter("Playing").size(), 1);
+}
+
+TEST_F(AdvertSchedulerTest, ADayFileWhoseHoursAllStayIsNotWrittenAgain)
+{
+    const double start = station.AddHour(kDay, 7, {20});
+    station.AddAdvert("Pushed Already", kDay, kDay, "1");
+    ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    auto item = station.Db()->GetItem(start);
+    ASSERT_TRUE(item);
+    item->SetItemStatus(item->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+    ASSERT_TRUE(station.Db()->SaveItem(start, *item));
+    const QByteArray before = bftest::ReadFile(station.DayFile(kDay));
+    struct stat was {};
+    ASSERT_EQ(::stat(QFile::encodeName(station.DayFile(kDay)).constData(), &was), 0);
+
+    ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    struct stat now {};
+    ASSERT_EQ(::stat(QFile::encodeName(station.DayFile(kDay)).constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "the file was replaced";
+    EXPECT_EQ(bftest::ReadFile(station.DayFile(kDay)), before);
+    EXPECT_EQ(summary.HoursKept, 1);
+
+    // A cut-off last line is mended even so.
+    QFile f(station.DayFile(kDay));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("07:20:00|AD  |    12");
+    f.close();
+    ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    EXPECT_EQ(bftest::ReadFile(station.DayFile(kDay)), before);
 }
