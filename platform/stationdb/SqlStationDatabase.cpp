@@ -762,14 +762,18 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
 {
     std::vector<IScheduledLogItemPtr> items;
     {
-        QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ScheduledHour]=? AND [Reference]>? ORDER BY [Reference]"));
+        // The hour's rows through its index; a condition on the key as well would let the
+        // server walk the key from the hour to the log's end instead.
+        QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ScheduledHour]=? ORDER BY [Reference]"));
         if (!q)
             return false;
         Finished done{*q};
-        if (!run(*q, {start.ScheduledHour(), start.Reference()}))
+        if (!run(*q, {start.ScheduledHour()}))
             return false;
         while (q->next()) {
             IScheduledLogItemPtr i = readItem(*q);
+            if (i->Reference() <= start.Reference())
+                continue;
             if (i->ItemType() == IScheduledLogItem::TypeHourStart)
                 break; // the next hour
             items.push_back(i);
