@@ -29,16 +29,27 @@ int hourOfLine(const QString& line)
 
 } // namespace
 
-bool AdvertLogFile::ReadLines(const QString& path, QStringList& lines, QString* error)
+bool AdvertLogFile::ReadLines(const QString& path, QStringList& lines, QString* error, bool* torn)
 {
     lines.clear();
+    if (torn)
+        *torn = false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = f.errorString();
         return false;
     }
-    QString text = modFiles::DecodeText(f.readAll());
+    QByteArray bytes = f.readAll();
+    // Cut before decoding: half a character at the end would make the whole file read as
+    // another encoding.
+    const qsizetype lastEnd = bytes.lastIndexOf('\n');
+    if (lastEnd != bytes.size() - 1) {
+        bytes.truncate(lastEnd + 1);
+        if (torn)
+            *torn = true;
+    }
+    QString text = modFiles::DecodeText(bytes);
     text.remove('\r');
     lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -51,10 +62,11 @@ bool AdvertLogFile::Load(const QString& path)
     mPath = path;
     mGroups.clear();
     mLastError.clear();
+    mTorn = false;
     if (!QFileInfo::exists(path))
         return true;
     QStringList lines;
-    if (!ReadLines(path, lines, &mLastError))
+    if (!ReadLines(path, lines, &mLastError, &mTorn))
         return false;
     for (const QString& line : lines) {
         int hour = hourOfLine(line);
@@ -83,6 +95,7 @@ bool AdvertLogFile::Save()
         mLastError = f.errorString();
         return false;
     }
+    mTorn = false;
     return true;
 }
 
@@ -124,7 +137,8 @@ void AdvertLogFile::SetHour(int hour, const QStringList& lines)
 bool AdvertLogFile::WriteHour(int hour, const QStringList& lines)
 {
     const bool appendOnly = std::all_of(mGroups.begin(), mGroups.end(), [hour](const Group& g) { return g.hour < hour; });
-    if (!appendOnly || !QFileInfo::exists(mPath)) {
+    // Appended to a cut-off line, the first new line would be glued onto it.
+    if (!appendOnly || mTorn || !QFileInfo::exists(mPath)) {
         SetHour(hour, lines);
         return Save();
     }

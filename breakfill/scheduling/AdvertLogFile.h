@@ -28,9 +28,13 @@ public:
     bool WriteHour(int hour, const QStringList& lines);
     QStringList Lines() const;
     QString LastError() const { return mLastError; }
+    // The file read ended in a cut-off line (left out): it needs writing again.
+    bool Torn() const { return mTorn; }
 
     // Reads a text file's lines, dropping carriage returns; nothing when it cannot be read.
-    static bool ReadLines(const QString& path, QStringList& lines, QString* error = nullptr);
+    // Files are written a whole line at a time, so a last line with no line end was cut off
+    // while it was written (the program stopped): it is left out, and Torn set.
+    static bool ReadLines(const QString& path, QStringList& lines, QString* error = nullptr, bool* torn = nullptr);
 
 private:
     struct Group {
@@ -39,5 +43,7 @@ private:
     };
     QString mPath;
     std::vector<Group> mGroups;
+    // The file on disk ends in a cut-off line: it is rewritten, never appended to.
+    bool mTorn = false;
     QString mLastError;
 };

@@ -120,7 +120,10 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress)
         importer.SetProgressCallback(progress);
         outcome.Pushed = importer.ImportLogFiles(request.Start, request.End, true);
         outcome.Push = importer.LastSummary();
-        LogActionToDirectory(kEventCategory, kEventType, "Log Adverts Added", rangeText, outcome.Pushed ? 1 : 0);
+        QString pushArea = rangeText;
+        if (outcome.Push.HoursFailed > 0)
+            pushArea += " (" + QString::number(outcome.Push.HoursFailed) + " hour(s) could not be pushed)";
+        LogActionToDirectory(kEventCategory, kEventType, "Log Adverts Added", pushArea, outcome.Pushed ? 1 : 0);
     }
     return outcome;
 }
@@ -143,21 +146,8 @@ bool DefaultRange(IStationDatabase& db, tyDateTime& start, tyDateTime& end)
     const tyDateTime last = AddSeconds(hourStartOf(FromSerial(db.ReferenceDateTime(lastItem->Reference()))), 3599);
 
     tyDateTime lastAdvertHour{0, 0};
-    bool atEnd = false;
-    IScheduledLogItemPtr item = lastItem;
-    while (item && !atEnd) {
-        IScheduledLogItemPtr hourStart = db.HourStartItem(item->Reference());
-        if (!hourStart)
-            break;
-        if (hourStart->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
-            lastAdvertHour = hourStartOf(FromSerial(db.ReferenceDateTime(hourStart->Reference())));
-            break;
-        }
-        double previous = db.NeighbourReference(hourStart->Reference(), -1, atEnd);
-        if (atEnd)
-            break;
-        item = db.GetItem(previous);
-    }
+    if (const double marked = db.LastMarkedHourReference(); marked != 0)
+        lastAdvertHour = hourStartOf(FromSerial(db.ReferenceDateTime(marked)));
     start = first;
     end = last;
     if (lastAdvertHour.Date > 0) {
@@ -245,7 +235,9 @@ int ExitStatus(const Outcome& outcome)
 {
     if (!outcome.Started)
         return outcome.Refusal == kNoStationDatabase ? usNoStationDatabase : usRefused;
-    return outcome.Succeeded() ? usDone : usFailed;
+    if (outcome.Succeeded())
+        return usDone;
+    return outcome.Scheduled ? usPushFailed : usFailed;
 }
 
 int RunUnattendedSchedule(const QString& startText, const QString& endText)
@@ -260,7 +252,8 @@ int RunUnattendedSchedule(const QString& startText, const QString& endText)
     if (const int status = ReadUnattendedRange(*db, startText, endText, range); status != usDone)
         return status;
     tyDateTime start{}, end{};
-    if (!DefaultRange(*db, start, end)) {
+    // Both ends given: the preset range is not needed.
+    if (!(range.StartGiven && range.EndGiven) && !DefaultRange(*db, start, end)) {
         DebugTrace("Unattended scheduling - the scheduled log is empty", dbmNormal);
         return usNoScheduledLog;
     }
@@ -339,33 +332,20 @@ LogDetails ReadLogDetails(IStationDatabase& database, iScheduleCallback* progres
         const double span = Difference(d.First, d.Last);
         task(QString());
         DebugTrace("Starting looking for Log Items", dbmNormal, vmIndent);
-        DebugTrace("Moving to Last Item in Log", dbmNormal);
-        IScheduledLogItemPtr item = db->LastItem();
-        bool atEnd = false;
-        while (item && !atEnd) {
-            DebugTrace("Finding Last Log Items Hour Start (" + QString::number(item->Reference(), 'f', 0) + ")",
-                       dbmNormal);
-            IScheduledLogItemPtr hourStart = db->HourStartItem(item->Reference());
-            if (!hourStart) {
-                DebugTrace("Hour Start Log item not found", dbmNormal);
-                break;
-            }
-            item = hourStart;
+        DebugTrace("Finding the latest Hour Start with Adverts", dbmNormal);
+        const double marked = db->LastMarkedHourReference();
+        IScheduledLogItemPtr item = marked != 0 ? db->GetItem(marked) : nullptr;
+        if (!item) {
+            DebugTrace("No Hour Start with Adverts found", dbmNormal);
+        } else {
             const tyDateTime hourEnd = AddSeconds(
                 tyDateTime{static_cast<qint32>(std::nearbyint(std::floor(item->ItemDateTime()))), item->ReferenceTime()},
                 3599.99);
             task(DateTimeText(hourEnd));
             current(span > 0 ? 100.0 * (span - Difference(d.First, hourEnd)) / span : 100.0);
-            if (item->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
-                d.LastAdvertHour = tyDateTime{hourEnd.Date, std::floor(hourEnd.Time)};
-                DebugTrace("Found Log item with Adverts " + DateTimeText(d.LastAdvertHour), dbmNormal);
-                d.AdvertsScheduled = SummaryText(d.LastAdvertHour);
-                break;
-            }
-            DebugTrace("Moving to previous Log Item", dbmNormal);
-            const double previous = db->NeighbourReference(item->Reference(), -1, atEnd);
-            // Only the reference moves: the item is looked at, never saved.
-            item->SetReference(previous);
+            d.LastAdvertHour = tyDateTime{hourEnd.Date, std::floor(hourEnd.Time)};
+            DebugTrace("Found Log item with Adverts " + DateTimeText(d.LastAdvertHour), dbmNormal);
+            d.AdvertsScheduled = SummaryText(d.LastAdvertHour);
         }
         DebugTrace("Finished looking for Log Items", dbmNormal, vmOutdent);
         current(100);

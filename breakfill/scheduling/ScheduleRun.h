@@ -33,7 +33,7 @@ struct Request {
 struct Outcome {
     bool Started = false;   // the checks passed and the run began
     bool Scheduled = false; // the scheduler walked the range and every hour succeeded
-    bool Pushed = false;    // the push ran to its end
+    bool Pushed = false;    // the push ran to its end and every hour it wrote was stored
     QString Refusal;        // why it did not start (the message shown)
     cAdvertScheduler::RunSummary Scheduling;
     cAdvertLogImporter::PushSummary Push;
@@ -60,7 +60,8 @@ enum UnattendedStatus : int {
     usNoStationDatabase = 2,
     usNoScheduledLog = 3, // the log is empty, or holds no hour of the range asked for
     usRefused = 4,        // bad range or a check refused the run
-    usFailed = 5,         // the run started but scheduling or the push failed
+    usFailed = 5,         // the run started but scheduling failed
+    usPushFailed = 6,     // scheduled, but the push stopped or the scheduled log refused an hour's adverts
 };
 
 // The range of an unattended run from the "/start" and "/end" texts. An empty text leaves
@@ -86,7 +87,8 @@ int RunUnattendedSchedule(const QString& startText, const QString& endText);
 
 // The default range: from the hour after the last hour holding adverts (or the log's
 // first hour) to the end of that day, kept within the hours the log covers. False when
-// the log is empty or no station database is open.
+// the log is empty or no station database is open. A handful of queries, whatever the
+// log's length.
 bool DefaultRange(IStationDatabase& db, tyDateTime& start, tyDateTime& end);
 
 // What the schedule window shows of the scheduled log, and the range it proposes: from the
@@ -103,9 +105,9 @@ struct LogDetails {
     tyDateTime PresetStart{0, 0.0f};    // the proposed range, before the bounds apply
     tyDateTime PresetEnd{0, 0.0f};
 };
-// Reads the log's first and last items and walks back from the last hour to the latest hour
-// marked as holding adverts, reporting its steps to progress (which may be null) and
-// tracing them at level 5. The caller traces the start and the end of the summary.
+// Reads the log's first and last items and the latest hour marked as holding adverts,
+// reporting its steps to progress (which may be null) and tracing them at level 5. The
+// caller traces the start and the end of the summary.
 LogDetails ReadLogDetails(IStationDatabase& db, iScheduleCallback* progress);
 // A date-time as the summary shows it: abbreviated day name, short date, "hh:nn".
 QString SummaryText(const tyDateTime& when);

@@ -92,6 +92,7 @@ bool cAdvertLogImporter::ImportLogFiles(const tyDateTime& startDateTime, const t
 {
     mSummary = PushSummary();
     mHistoryFile.clear();
+    mCarts.clear();
     const QString appLog = Globals().gApplicationLogFile;
     if (!appLog.isEmpty()) {
         mHistoryFile = QFileInfo(appLog).absolutePath() + "/RecentHistory.log";
@@ -105,16 +106,22 @@ bool cAdvertLogImporter::ImportLogFiles(const tyDateTime& startDateTime, const t
         history("Pushing Adverts into Station Database " + name);
     }
     DebugTrace("Pushing Adverts", dbmNormal, vmIndent);
-    const bool ok = PushAdvertLog(startDateTime, endDateTime);
+    const bool ranToEnd = PushAdvertLog(startDateTime, endDateTime);
     DebugTrace("Pushing Adverts Complete", dbmNormal, vmOutdent);
-    if (ok && mProgress) {
+    mCarts.clear();
+    // An hour the station database refused is a failed push, even though the others went in.
+    const bool ok = ranToEnd && mSummary.HoursFailed == 0;
+    if (ranToEnd && !ok)
+        WriteApplicationLog(kAdLog, "Pushing Adverts failed: " + QString::number(mSummary.HoursFailed) +
+                                        " hour(s) could not be written to the Scheduled Log");
+    if (ranToEnd && mProgress) {
         mProgress->SetCurrentTaskName(QString());
         mProgress->SetCurrentProcessName(QString());
         mProgress->SetOverallProcessName("Finishing");
         mProgress->SetCurrentProcessProgressPercent(100);
         mProgress->SetOverallProcessProgressPercent(100);
         mProgress->Clear(QString(), QString());
-    } else if (!ok) {
+    } else if (!ranToEnd) {
         WriteApplicationLog(kAdLog, "Pushing Adverts was abandoned");
     }
     return ok;
@@ -151,6 +158,10 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         int lineIndex = 0;
         QString currentLine;
         int currentTime = 0;
+        // The day's hours are stored by one commit (each hour still whole or not at all inside
+        // it): a commit waits for the disk, an hour's work does not.
+        const bool dayTransaction = mStationDatabase->BeginTransaction();
+        const PushSummary beforeDay = mSummary;
         for (int h = firstHour; h <= lastHour && !stopPush; ++h) {
             if (mProgress) {
                 const int hours = lastHour - firstHour + 1;
@@ -163,6 +174,14 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
                 mProgress->SetCurrentTaskName("Finding " + QString::number(h) + ":00 in the Scheduled Log");
             }
             PushHour(d, h, lines, lineIndex, currentLine, currentTime, stopPush);
+        }
+        if (dayTransaction && !mStationDatabase->CommitTransaction()) {
+            const int lost = mSummary.HoursPushed - beforeDay.HoursPushed;
+            WriteApplicationLog(kScheduledLog, "Adverts for " + LongDate(d) + " could not be saved in the Scheduled Log: " +
+                                                   mStationDatabase->LastError());
+            mSummary.HoursFailed += lost;
+            mSummary.HoursPushed = beforeDay.HoursPushed;
+            mSummary.AdvertsPushed = beforeDay.AdvertsPushed;
         }
         if (mProgress)
             mProgress->SetCurrentTaskName("Closing Advert Log File");
@@ -189,6 +208,8 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         text += " " + QString::number(mSummary.FailedBreaks) + " break(s) could not be filled in the Scheduled Log.";
     if (mSummary.HoursAbandoned > 0)
         text += " " + QString::number(mSummary.HoursAbandoned) + " hour(s) were abandoned.";
+    if (mSummary.HoursFailed > 0)
+        text += " " + QString::number(mSummary.HoursFailed) + " hour(s) could not be written to the Scheduled Log.";
     if (mSummary.HoursAlreadyPushed > 0)
         text += " " + QString::number(mSummary.HoursAlreadyPushed) + " hour(s) already had adverts and were not re-sent.";
     mSummary.Text = text;
@@ -205,9 +226,8 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     const tyDateTime hourStart{day, static_cast<float>(hour * 3600)};
     const QString hourText = DateTimeText(hourStart);
     mBreaksInHour = 0;
-    mBreaksFilledInHour = 0;
 
-    double startRef = db.HourReference(ToSerial(hourStart));
+    const double startRef = db.HourReference(ToSerial(hourStart));
     IScheduledLogItemPtr start = startRef != 0 ? db.HourStartItem(startRef) : nullptr;
     if (!start) {
         WriteApplicationLog(kScheduledLog, hourText + " - was not in the Scheduled log, so adverts were not sent");
@@ -221,53 +241,39 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
         return;
     }
 
+    // The hour's items in one read, walked from its start item to where another hour starts;
+    // nothing is written until the whole hour has been read from the day file.
     bool stopHour = false;
-    bool inserted = false;
-    IScheduledLogItemPtr item = db.NextItem(start->Reference(), false);
-    while (item) {
+    std::vector<PendingBreak> breaks;
+    IScheduledLogItemsPtr items = db.ItemsOfHour(start->ScheduledHour());
+    bool pastStart = false;
+    for (const IScheduledLogItemPtr& item : items ? items->Items() : std::vector<IScheduledLogItemPtr>{}) {
+        if (!pastStart) {
+            pastStart = item->Reference() == start->Reference();
+            continue;
+        }
         if (ScheduledLogFN::IsAdvertBreak(*item)) {
-            FillBreak(*item, day, hourText, hourMode, lines, lineIndex, currentLine, currentTime, stopHour, inserted);
+            PendingBreak pending;
+            FillBreak(*item, day, hourText, lines, lineIndex, currentLine, currentTime, stopHour, pending);
             if (stopHour)
                 break;
+            if (pending.Adverts.Count() > 0)
+                breaks.push_back(std::move(pending));
             if (mProgress)
                 mProgress->SetCurrentTaskName("Searching for next advert");
         } else if (item->ItemType() == IScheduledLogItem::TypeHourStart && item->ReferenceTime() != hourStart.Time) {
             break;
         }
-        item = db.NextItem(item->Reference(), false);
     }
 
     if (stopHour)
         ++mSummary.HoursAbandoned;
-    if (!inserted && (stopHour || mBreaksInHour > 0)) {
+    if (breaks.empty() && (stopHour || mBreaksInHour > 0))
         WriteApplicationLog(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
-    } else {
-        // An hour with adverts in it is marked even when the rest of it was abandoned, so a
-        // second push cannot insert the same adverts again.
-        if (stopHour)
-            WriteApplicationLog(kScheduledLog,
-                                hourText + " - only part of the hour was pushed; the hour is marked as having adverts");
-        IScheduledLogItemPtr again = db.HourStartItem(startRef);
-        if (!again) {
-            WriteApplicationLog(kScheduledLog, hourText + " - The Hour Start could not be re-found in the Scheduled Log");
-        } else {
-            again->SetItemStatus(again->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
-            if (!db.SaveItem(again->Reference(), *again, false))
-                WriteApplicationLog(kScheduledLog, hourText + " - could not marked the Scheduled Log as having adverts");
-            else
-                ++mSummary.HoursPushed;
-            if (mProgress)
-                mProgress->SetCurrentTaskName("Updating Start Times in Scheduled Log");
-            tyStartTimeUpdate request = db.NewStartTimeUpdate();
-            request.UpdateEstimatedTimes = true;
-            request.UpdateHourLengths = true;
-            request.StartReference = again->Reference();
-            request.StartDateTime = ToSerial(hourStart);
-            db.UpdateStartTimes(request);
-        }
-    }
+    else
+        WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour);
 
-    IScheduledLogItemPtr check = db.GetItem(db.HourReference(ToSerial(hourStart)), false);
+    IScheduledLogItemPtr check = db.GetItem(startRef, false);
     if (!check) {
         stopPush = true;
         return;
@@ -281,15 +287,90 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     }
 }
 
-void cAdvertLogImporter::FillBreak(IScheduledLogItem& breakItem, qint32 day, const QString& hourText, int hourMode,
-                                   const QStringList& lines, int& lineIndex, QString& currentLine, int& currentTime,
-                                   bool& stopHour, bool& inserted)
+bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateTime& hourStart, int hourMode,
+                                   std::vector<PendingBreak>& breaks, const QString& hourText, bool partial)
 {
     IStationDatabase& db = *mStationDatabase;
-    const bool endsWithStop = breakItem.Transition2() == 0;
+    qint32 count = 0;
+    for (const PendingBreak& b : breaks)
+        count += b.Adverts.Count();
+    QString failure;
+    auto failed = [&](const QString& text) {
+        if (failure.isEmpty())
+            failure = text;
+        return false;
+    };
+    // Each step runs only while the ones before it succeeded.
+    auto write = [&]() {
+        if (!db.BeginTransaction())
+            return failed("the Scheduled Log could not be opened for writing: " + db.LastError());
+        if (count > 0) {
+            bool noNumbers = false;
+            qint32 number = db.NewItemNumbers(count, noNumbers);
+            if (noNumbers)
+                return failed("no item numbers could be had for the hour's adverts: " + db.LastError());
+            for (PendingBreak& b : breaks)
+                for (const IScheduledLogItemPtr& advert : b.Adverts.Items())
+                    advert->SetSuppliedNumber(number++);
+        }
+        for (PendingBreak& b : breaks) {
+            if (mProgress)
+                mProgress->SetCurrentTaskName("Inserting Adverts into break");
+            if (b.EndsWithStop) {
+                IScheduledLogItemPtr last = b.Adverts.Item(b.Adverts.Count());
+                last->SetTransition2(0);
+                if (hourMode != 2)
+                    last->SetTransition1(0);
+            }
+            if (!db.InsertItemsAfter(b.Reference, b.Adverts)) {
+                ++mSummary.FailedBreaks;
+                return failed("the adverts of the break at " + ClockText(b.Time) + " could not be inserted: " + db.LastError());
+            }
+        }
+        // Read moments ago, and nothing else writes inside this transaction.
+        auto again = std::make_shared<IScheduledLogItem>(start);
+        again->SetItemStatus(again->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+        if (!db.SaveItem(again->Reference(), *again, false))
+            return failed("could not marked the Scheduled Log as having adverts: " + db.LastError());
+        if (mProgress)
+            mProgress->SetCurrentTaskName("Updating Start Times in Scheduled Log");
+        tyStartTimeUpdate request = db.NewStartTimeUpdate();
+        request.UpdateEstimatedTimes = true;
+        request.UpdateHourLengths = true;
+        request.StartReference = again->Reference();
+        request.StartDateTime = ToSerial(hourStart);
+        if (!db.UpdateStartTimes(request))
+            return failed("the start times could not be updated: " + db.LastError());
+        if (!db.CommitTransaction())
+            return failed("the hour could not be saved: " + db.LastError());
+        return true;
+    };
+    if (!write()) {
+        db.RollbackTransaction();
+        ++mSummary.HoursFailed;
+        WriteApplicationLog(kScheduledLog, hourText + " - " + failure);
+        WriteApplicationLog(kScheduledLog, hourText + " - nothing of the hour was pushed into the Scheduled Log");
+        return false;
+    }
+    // An hour with adverts in it is marked even when the rest of it was abandoned, so a
+    // second push cannot insert the same adverts again.
+    if (partial)
+        WriteApplicationLog(kScheduledLog, hourText + " - only part of the hour was pushed; the hour is marked as having adverts");
+    mSummary.AdvertsPushed += count;
+    ++mSummary.HoursPushed;
+    return true;
+}
+
+void cAdvertLogImporter::FillBreak(const IScheduledLogItem& breakItem, qint32 day, const QString& hourText,
+                                   const QStringList& lines, int& lineIndex, QString& currentLine, int& currentTime,
+                                   bool& stopHour, PendingBreak& pending)
+{
     ++mBreaksInHour;
     ++mSummary.BreaksFound;
     const int breakTime = wholeSeconds(ScheduledLogFN::BreakSeconds(breakItem.ReferenceTime()));
+    pending.Reference = breakItem.Reference();
+    pending.Time = breakTime;
+    pending.EndsWithStop = breakItem.Transition2() == 0;
     if (lines.isEmpty())
         return;
     if (mProgress)
@@ -305,8 +386,7 @@ void cAdvertLogImporter::FillBreak(IScheduledLogItem& breakItem, qint32 day, con
         ++mSummary.EmptyBreaks;
         return;
     }
-    auto settings = db.Settings();
-    IScheduledLogItems collection;
+    auto settings = mStationDatabase->Settings();
     while (!currentLine.trimmed().isEmpty() && currentTime == breakTime) {
         if (settings && LineAccepted(currentLine, *settings)) {
             if (LineCorrupt(currentLine, *settings)) {
@@ -314,7 +394,7 @@ void cAdvertLogImporter::FillBreak(IScheduledLogItem& breakItem, qint32 day, con
                 WriteApplicationLog(kAdLog, hourText + " - Advert log was corrupt");
                 break;
             }
-            collection.Add(MakeAdvertItem(currentLine, static_cast<float>(breakTime), day, hourText));
+            pending.Adverts.Add(makeAdvertItem(currentLine, static_cast<float>(breakTime), day, hourText, false));
         }
         if (lineIndex >= lines.size()) {
             currentLine.clear();
@@ -322,30 +402,8 @@ void cAdvertLogImporter::FillBreak(IScheduledLogItem& breakItem, qint32 day, con
         }
         readNext();
     }
-    if (collection.Count() == 0 || stopHour)
-        return;
-    if (mProgress)
-        mProgress->SetCurrentTaskName("Inserting Adverts into break");
-    if (!db.InsertItemsAfter(breakItem.Reference(), collection)) {
-        ++mSummary.FailedBreaks;
-        WriteApplicationLog(kScheduledLog, hourText + " - the adverts of the break at " + ClockText(breakTime) +
-                                               " could not be inserted: " + db.LastError());
-        return;
-    }
-    inserted = true;
-    ++mBreaksFilledInHour;
-    if (endsWithStop) {
-        IScheduledLogItemPtr last = collection.Item(collection.Count());
-        last->SetTransition2(0);
-        if (hourMode != 2)
-            last->SetTransition1(0);
-        if (!db.SaveItem(last->Reference(), *last, false)) {
-            stopHour = true;
-            WriteApplicationLog(kScheduledLog, hourText + " - setting a stop on the last advert in the break: " +
-                                                   ClockText(breakTime));
-        }
-    }
-    mSummary.AdvertsPushed += collection.Count();
+    if (stopHour)
+        pending.Adverts.Clear();
 }
 
 bool cAdvertLogImporter::LineAccepted(const QString& line, const IStationDatabaseSettings& settings)
@@ -363,6 +421,23 @@ bool cAdvertLogImporter::LineCorrupt(const QString& line, const IStationDatabase
 std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::MakeAdvertItem(const QString& line, float breakTime, qint32 day,
                                                                       const QString& hourText)
 {
+    return makeAdvertItem(line, breakTime, day, hourText, true);
+}
+
+std::shared_ptr<IHardDiskItem> cAdvertLogImporter::cart(const QString& number)
+{
+    auto found = mCarts.find(number);
+    if (found != mCarts.end())
+        return found->second;
+    auto audio = Globals().gPlayoutSystemAudio;
+    std::shared_ptr<IHardDiskItem> item = audio ? audio->HardDiskItem(number, 3) : nullptr;
+    mCarts.emplace(number, item);
+    return item;
+}
+
+std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::makeAdvertItem(const QString& line, float breakTime, qint32 day,
+                                                                      const QString& hourText, bool takeNumber)
+{
     IStationDatabase& db = *mStationDatabase;
     auto settings = db.Settings();
     const qint32 offset = settings ? settings->CartOffset() : 0;
@@ -374,8 +449,7 @@ std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::MakeAdvertItem(const QStr
 
     const QString cart = item->HDReference().trimmed();
     if (!cart.isEmpty()) {
-        auto audio = Globals().gPlayoutSystemAudio;
-        std::shared_ptr<IHardDiskItem> hd = audio ? audio->HardDiskItem(cart, 3) : nullptr;
+        std::shared_ptr<IHardDiskItem> hd = this->cart(cart);
         item->SetHardDiskItem(hd);
         if (hd) {
             if (hd->Length() > 0) {
@@ -402,8 +476,11 @@ std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::MakeAdvertItem(const QStr
     const QString lineTitle = AdvertLog_FN::GetAdvertLogLineTitle(line);
     if (!lineTitle.isEmpty())
         item->SetItemTitle(lineTitle);
-    bool failed = false;
-    item->SetSuppliedNumber(db.NewItemNumber(failed));
+    // The push takes an hour's numbers as one block when it writes the hour.
+    if (takeNumber) {
+        bool failed = false;
+        item->SetSuppliedNumber(db.NewItemNumber(failed));
+    }
     item->SetSchedulerReference(AdvertLog_FN::GetAdvertLogLineSchedulerRef(line));
     item->SetSchedulerReference2(item->SchedulerReference());
     const QString ref = item->SchedulerReference();

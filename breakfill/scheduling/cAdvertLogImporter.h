@@ -2,16 +2,21 @@
 
 #include "breakfill/scheduling/iLogImporter.h"
 
+#include "platform/stationdb/IScheduledLogItems.h"
+
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
+#include <vector>
 
-class IScheduledLogItem;
-class IScheduledLogItems;
+class IHardDiskItem;
 class IStationDatabaseSettings;
 
 // Pushes the daily advert log files into the scheduled log, hour by hour: the lines of each
 // break become advert items inserted after the break, and each pushed hour is marked so a
-// later push leaves it alone.
+// later push leaves it alone. An hour's adverts, its mark and its start times are written in
+// one transaction: a push stopped at any moment leaves each hour pushed and marked, or as it was.
 class cAdvertLogImporter : public iLogImporter {
 public:
     // What one push did.
@@ -23,7 +28,8 @@ public:
         int HoursPushed = 0;        // hours marked as holding adverts by this push
         int HoursAlreadyPushed = 0; // hours a former push had marked
         int HoursMissing = 0;       // hours not in the scheduled log
-        int HoursAbandoned = 0;     // corrupt line or a stop that could not be saved
+        int HoursAbandoned = 0;     // a corrupt line stopped the hour
+        int HoursFailed = 0;        // the station database refused the hour's writes: nothing of it was kept
         QString Text;               // the summary as shown and written
     };
 
@@ -31,6 +37,7 @@ public:
 
     QString GetImportLogFileName(qint32 day) override;
     bool ScanLogFileForDateRange(const QString& fileName, tyDateTime& firstDateTime, tyDateTime& lastDateTime) override;
+    // False also when an hour could not be written (LastSummary().HoursFailed).
     bool ImportLogFiles(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool reserved) override;
     bool CheckReady() override;
     bool ScanLogFilesForDateRanges(tyDateTime& firstDateTime, tyDateTime& lastDateTime) override;
@@ -45,16 +52,30 @@ public:
     // The three steps for one advert log line met while filling a break.
     static bool LineAccepted(const QString& line, const IStationDatabaseSettings& settings);
     static bool LineCorrupt(const QString& line, const IStationDatabaseSettings& settings);
+    // The item of one line, with a new item number from the station database.
     std::shared_ptr<IScheduledLogItem> MakeAdvertItem(const QString& line, float breakTime, qint32 day,
                                                       const QString& hourText);
 
 private:
+    // One break's adverts, read from the day file and waiting for the hour's write.
+    struct PendingBreak {
+        double Reference = 0; // the break item's
+        int Time = 0;         // whole seconds of the day
+        bool EndsWithStop = false;
+        IScheduledLogItems Adverts;
+    };
+
     bool PushAdvertLog(const tyDateTime& startDateTime, const tyDateTime& endDateTime);
     void PushHour(qint32 day, int hour, const QStringList& lines, int& lineIndex, QString& currentLine,
                   int& currentTime, bool& stopPush);
-    void FillBreak(IScheduledLogItem& breakItem, qint32 day, const QString& hourText, int hourMode,
-                   const QStringList& lines, int& lineIndex, QString& currentLine, int& currentTime,
-                   bool& stopHour, bool& inserted);
+    void FillBreak(const IScheduledLogItem& breakItem, qint32 day, const QString& hourText, const QStringList& lines,
+                   int& lineIndex, QString& currentLine, int& currentTime, bool& stopHour, PendingBreak& pending);
+    // Inserts the breaks' adverts, marks the hour and updates its start times, all or nothing.
+    bool WriteHour(const IScheduledLogItem& start, const tyDateTime& hourStart, int hourMode,
+                   std::vector<PendingBreak>& breaks, const QString& hourText, bool partial);
+    std::shared_ptr<IScheduledLogItem> makeAdvertItem(const QString& line, float breakTime, qint32 day,
+                                                      const QString& hourText, bool takeNumber);
+    std::shared_ptr<IHardDiskItem> cart(const QString& number);
     void history(const QString& line) const;
 
     std::shared_ptr<IStationDatabase> mStationDatabase;
@@ -62,5 +83,6 @@ private:
     PushSummary mSummary;
     QString mHistoryFile;
     int mBreaksInHour = 0;
-    int mBreaksFilledInHour = 0;
+    // The carts met in this push, each asked of the cart store once.
+    std::map<QString, std::shared_ptr<IHardDiskItem>> mCarts;
 };

@@ -18,7 +18,8 @@ public:
     virtual QString GetImportLogFileName(qint32 day) = 0;
     // Earliest and latest line times of one file into the records' seconds.
     virtual bool ScanLogFileForDateRange(const QString& fileName, tyDateTime& firstDateTime, tyDateTime& lastDateTime) = 0;
-    // The push of every hour from start to end; true when it ran to its end.
+    // The push of every hour from start to end; true when it ran to its end and the station
+    // database took every hour it was given.
     virtual bool ImportLogFiles(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool reserved) = 0;
     // The advert logs folder is set and exists (else a message says what is wrong).
     virtual bool CheckReady() = 0;

@@ -98,6 +98,9 @@ public:
     virtual double HourReference(double dateTime) = 0;
     // The date-time of the item at Reference; 0 when none.
     virtual double ReferenceDateTime(double reference) = 0;
+    // The reference of the latest hour start (in log order) marked as holding adverts; 0 when
+    // no hour is marked.
+    virtual double LastMarkedHourReference() = 0;
     // Date-time of the earliest and the latest item; 0 when the log is empty.
     virtual double EarliestItemTime(qint32 reserved1 = 0, qint32 reserved2 = 0) = 0;
     virtual double LatestItemTime(qint32 reserved1 = 0, qint32 reserved2 = 0) = 0;
@@ -118,6 +121,21 @@ public:
     virtual bool RecordPush(const QString& program, double when) = 0;
     // A new number for each new item; Failed is set when none could be given.
     virtual qint32 NewItemNumber(bool& failed) = 0;
+    // Count new numbers taken as one block: the first is returned and the others follow it
+    // in order. Failed is set (and nothing taken) when the block could not be given.
+    virtual qint32 NewItemNumbers(qint32 count, bool& failed) = 0;
+
+    // --- transactions ---------------------------------------------------------------------
+
+    // Writes from BeginTransaction to CommitTransaction stand or fall together: a rollback, a
+    // failed commit or the end of the process before the commit leaves the database as it was.
+    // The members that write run inside it, each undoing only its own part when it fails.
+    // One begun inside another is kept or undone on its own, and is stored only when the
+    // outermost one is committed. False when none could be started.
+    virtual bool BeginTransaction() = 0;
+    virtual bool CommitTransaction() = 0;
+    virtual void RollbackTransaction() = 0;
+    virtual bool InTransaction() const = 0;
 
     // The full path of a day's advert log file (Kind 0) or reconciliation file (Kind 1);
     // Day -1 gives the listing pattern of the folder. Empty when no advert logs folder is set.

@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -199,6 +200,11 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
 
 void SqlStationDatabase::Close()
 {
+    // Prepared statements belong to the connection: they go first.
+    mStatements.clear();
+    if (mTransactionDepth > 0 && mDb.isOpen())
+        mDb.rollback();
+    mTransactionDepth = 0;
     mSettings.reset();
     mInfo.reset();
     mCategories.reset();
@@ -251,11 +257,141 @@ bool SqlStationDatabase::SetSettingsItem(const QString& item, const QVariant& va
     return StationSettingsTable::Write(mDb, item, StationSettingsTable::ToText(value));
 }
 
+// --- statements and transactions ---------------------------------------------------------
+
+QSqlQuery* SqlStationDatabase::statement(const QString& bracketedText)
+{
+    if (!IsOpen())
+        return nullptr;
+    auto it = mStatements.find(bracketedText);
+    if (it == mStatements.end()) {
+        QSqlQuery q(mDb);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql(bracketedText))) {
+            mLastError = q.lastError().text();
+            return nullptr;
+        }
+        it = mStatements.insert(bracketedText, q);
+    }
+    return &it.value();
+}
+
+namespace {
+
+// Runs a prepared statement with its values bound by position.
+bool run(QSqlQuery& q, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(static_cast<int>(i), values.at(i));
+    return q.exec();
+}
+
+// Lets go of a statement's result when it goes out of scope, so no read stays open.
+struct Finished {
+    QSqlQuery& q;
+    ~Finished() { q.finish(); }
+};
+
+} // namespace
+
+bool SqlStationDatabase::beginWrite()
+{
+    if (mTransactionDepth == 0) {
+        if (mDb.transaction())
+            return true;
+        mLastError = mDb.lastError().text();
+        return false;
+    }
+    return command(QStringLiteral("SAVEPOINT station_write"));
+}
+
+bool SqlStationDatabase::command(const QString& text)
+{
+    // Savepoint commands cannot be prepared on PostgreSQL: run as they stand.
+    QSqlQuery q(mDb);
+    if (q.exec(text))
+        return true;
+    mLastError = q.lastError().text();
+    return false;
+}
+
+bool SqlStationDatabase::endWrite(bool ok)
+{
+    if (mTransactionDepth == 0) {
+        if (ok && mDb.commit())
+            return true;
+        if (ok)
+            mLastError = mDb.lastError().text();
+        mDb.rollback();
+        return false;
+    }
+    // Undone to the savepoint, the caller's transaction goes on (PostgreSQL would refuse
+    // every later statement of a transaction with a failed one in it).
+    if (!ok) {
+        const QString why = mLastError;
+        command(QStringLiteral("ROLLBACK TO SAVEPOINT station_write"));
+        mLastError = why;
+    }
+    const bool released = command(QStringLiteral("RELEASE SAVEPOINT station_write"));
+    return ok && released;
+}
+
+bool SqlStationDatabase::BeginTransaction()
+{
+    if (!IsOpen())
+        return false;
+    if (mTransactionDepth > 0) {
+        if (!command(QStringLiteral("SAVEPOINT station_nested_%1").arg(mTransactionDepth)))
+            return false;
+    } else if (!mDb.transaction()) {
+        mLastError = mDb.lastError().text();
+        return false;
+    }
+    ++mTransactionDepth;
+    return true;
+}
+
+bool SqlStationDatabase::CommitTransaction()
+{
+    if (mTransactionDepth == 0)
+        return false;
+    --mTransactionDepth;
+    if (mTransactionDepth > 0) {
+        if (command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth)))
+            return true;
+        const QString why = mLastError;
+        command(QStringLiteral("ROLLBACK TO SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        mLastError = why;
+        return false;
+    }
+    if (mDb.commit())
+        return true;
+    mLastError = mDb.lastError().text();
+    mDb.rollback();
+    return false;
+}
+
+void SqlStationDatabase::RollbackTransaction()
+{
+    if (mTransactionDepth == 0)
+        return;
+    --mTransactionDepth;
+    if (mTransactionDepth > 0) {
+        command(QStringLiteral("ROLLBACK TO SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        return;
+    }
+    mDb.rollback();
+}
+
 // --- reading items -----------------------------------------------------------------------
 
 QString SqlStationDatabase::selectItems() const
 {
-    return QStringLiteral("SELECT ") + mDialect.QuoteList(logColumns()) + QStringLiteral(" FROM ") + mDialect.Quote(QStringLiteral("Log"));
+    // Bracketed: statement() brings it to the engine's form.
+    static const QString text = QStringLiteral("SELECT [") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("] FROM [Log]");
+    return text;
 }
 
 IScheduledLogItemPtr SqlStationDatabase::readItem(const QSqlQuery& q) const
@@ -308,17 +444,13 @@ IScheduledLogItemsPtr SqlStationDatabase::readItems(QSqlQuery& q) const
 
 IScheduledLogItemPtr SqlStationDatabase::oneItem(const QString& whereAndOrder, const QVariantList& values)
 {
-    if (!IsOpen())
+    QSqlQuery* q = statement(selectItems() + QLatin1Char(' ') + whereAndOrder + QStringLiteral(" LIMIT 1"));
+    if (!q)
         return nullptr;
-    QSqlQuery q(mDb);
-    q.setForwardOnly(true);
-    if (!q.prepare(selectItems() + QLatin1Char(' ') + sql(whereAndOrder) + QStringLiteral(" LIMIT 1")))
+    Finished done{*q};
+    if (!run(*q, values) || !q->next())
         return nullptr;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return nullptr;
-    return readItem(q);
+    return readItem(*q);
 }
 
 IScheduledLogItemsPtr SqlStationDatabase::GetScheduledLogItems(const QString& filter, const QString& sort)
@@ -342,18 +474,16 @@ IScheduledLogItemsPtr SqlStationDatabase::GetScheduledLogItems(const QString& fi
     const QString orderColumn = order.isEmpty() ? QStringLiteral("Reference") : known(order);
     if (column.isEmpty() || orderColumn.isEmpty())
         return nullptr;
-    QSqlQuery q(mDb);
-    q.setForwardOnly(true);
-    q.prepare(selectItems() + QStringLiteral(" WHERE ") + mDialect.Quote(column) + QStringLiteral("=? ORDER BY ")
-              + mDialect.Quote(orderColumn) + (orderColumn == QLatin1String("Reference") ? QString() : QStringLiteral(",") + mDialect.Quote(QStringLiteral("Reference"))));
-    const QString value = m.captured(2);
-    if (value.contains(QLatin1Char('.')))
-        q.addBindValue(value.toDouble());
-    else
-        q.addBindValue(value.toLongLong());
-    if (!q.exec())
+    // Both names are known columns, so the text can be cached as it stands.
+    QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [") + column + QStringLiteral("]=? ORDER BY [") + orderColumn
+                             + (orderColumn == QLatin1String("Reference") ? QStringLiteral("]") : QStringLiteral("],[Reference]")));
+    if (!q)
         return nullptr;
-    return readItems(q);
+    Finished done{*q};
+    const QString value = m.captured(2);
+    if (!run(*q, {value.contains(QLatin1Char('.')) ? QVariant(value.toDouble()) : QVariant(value.toLongLong())}))
+        return nullptr;
+    return readItems(*q);
 }
 
 IScheduledLogItemsPtr SqlStationDatabase::ItemsOfHour(qint64 hourKey)
@@ -376,15 +506,14 @@ IScheduledLogItemsPtr SqlStationDatabase::ItemsBetween(double startValue, double
     Q_UNUSED(reserved);
     if (!IsOpen())
         return nullptr;
-    QSqlQuery q(mDb);
-    q.setForwardOnly(true);
-    q.prepare(selectItems() + sql(QStringLiteral(" WHERE [ItemDateTime]>=? AND [ItemDateTime]") + (endExclusive ? QStringLiteral("<?") : QStringLiteral("<=?"))
-                                  + QStringLiteral(" ORDER BY [Reference]")));
-    q.addBindValue(startValue - kHalfSecond);
-    q.addBindValue(endExclusive ? endValue - kHalfSecond : endValue + kHalfSecond);
-    if (!q.exec())
+    QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ItemDateTime]>=? AND [ItemDateTime]") + (endExclusive ? QStringLiteral("<?") : QStringLiteral("<=?"))
+                             + QStringLiteral(" ORDER BY [Reference]"));
+    if (!q)
         return nullptr;
-    return readItems(q);
+    Finished done{*q};
+    if (!run(*q, {startValue - kHalfSecond, endExclusive ? endValue - kHalfSecond : endValue + kHalfSecond}))
+        return nullptr;
+    return readItems(*q);
 }
 
 void SqlStationDatabase::ItemTypeTest(qint32 itemType, bool& known, bool& checked) const
@@ -430,8 +559,9 @@ IScheduledLogItemPtr SqlStationDatabase::HourStartItem(double reference)
     IScheduledLogItemPtr item = GetItem(reference);
     if (item && item->ItemType() == IScheduledLogItem::TypeHourStart)
         return item;
+    // "+" keeps the item-type index out: the hour's own rows are few, the hour starts many.
     if (item)
-        return oneItem(QStringLiteral("WHERE [ItemType]=? AND [ScheduledHour]=? AND [Reference]<=? ORDER BY [Reference] DESC"),
+        return oneItem(QStringLiteral("WHERE +[ItemType]=? AND [ScheduledHour]=? AND [Reference]<=? ORDER BY [Reference] DESC"),
                        {IScheduledLogItem::TypeHourStart, item->ScheduledHour(), reference});
     return oneItem(QStringLiteral("WHERE [ItemType]=? AND [Reference]<=? ORDER BY [Reference] DESC"),
                    {IScheduledLogItem::TypeHourStart, reference});
@@ -466,19 +596,16 @@ double SqlStationDatabase::HourReference(double dateTime)
         return 0.0;
     // Only the date-time index narrows this to a few rows: no ORDER BY on the key (the
     // engine would walk the whole log in key order) and "+" keeps the item-type index out.
-    QSqlQuery q(mDb);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql(QStringLiteral("SELECT [Reference] FROM [Log] WHERE [ItemDateTime]>=? AND [ItemDateTime]<=? AND +[ItemType]=?"))))
+    QSqlQuery* q = statement(QStringLiteral("SELECT [Reference] FROM [Log] WHERE [ItemDateTime]>=? AND [ItemDateTime]<=? AND +[ItemType]=?"));
+    if (!q)
         return 0.0;
-    q.addBindValue(dateTime - kHalfSecond);
-    q.addBindValue(dateTime + kHalfSecond);
-    q.addBindValue(IScheduledLogItem::TypeHourStart);
-    if (!q.exec())
+    Finished done{*q};
+    if (!run(*q, {dateTime - kHalfSecond, dateTime + kHalfSecond, IScheduledLogItem::TypeHourStart}))
         return 0.0;
     double best = 0.0;
     bool found = false;
-    while (q.next()) {
-        const double r = q.value(0).toDouble();
+    while (q->next()) {
+        const double r = q->value(0).toDouble();
         if (!found || r < best) {
             best = r;
             found = true;
@@ -493,56 +620,75 @@ double SqlStationDatabase::ReferenceDateTime(double reference)
     return item ? item->ItemDateTime() : 0.0;
 }
 
+namespace {
+
+// The one value of an aggregate query; 0 when there is none.
+double aggregate(QSqlQuery* q, const QVariantList& values)
+{
+    if (!q)
+        return 0;
+    Finished done{*q};
+    if (!run(*q, values) || !q->next() || q->value(0).isNull())
+        return 0;
+    return q->value(0).toDouble();
+}
+
+} // namespace
+
+double SqlStationDatabase::LastMarkedHourReference()
+{
+    return aggregate(statement(QStringLiteral("SELECT MAX([Reference]) FROM [Log] WHERE [ItemType]=? AND ([ItemStatus] & ?)<>0")),
+                     {IScheduledLogItem::TypeHourStart, IScheduledLogItem::StatusHourHasAdverts});
+}
+
 double SqlStationDatabase::EarliestItemTime(qint32, qint32)
 {
-    if (!IsOpen())
-        return 0;
-    QSqlQuery q(mDb);
-    if (!q.exec(sql(QStringLiteral("SELECT MIN([ItemDateTime]) FROM [Log]"))) || !q.next() || q.value(0).isNull())
-        return 0;
-    return q.value(0).toDouble();
+    return aggregate(statement(QStringLiteral("SELECT MIN([ItemDateTime]) FROM [Log]")), {});
 }
 
 double SqlStationDatabase::LatestItemTime(qint32, qint32)
 {
-    if (!IsOpen())
-        return 0;
-    QSqlQuery q(mDb);
-    if (!q.exec(sql(QStringLiteral("SELECT MAX([ItemDateTime]) FROM [Log]"))) || !q.next() || q.value(0).isNull())
-        return 0;
-    return q.value(0).toDouble();
+    return aggregate(statement(QStringLiteral("SELECT MAX([ItemDateTime]) FROM [Log]")), {});
 }
 
 // --- writing items -----------------------------------------------------------------------
 
 bool SqlStationDatabase::writeItem(const IScheduledLogItem& item, double reference, bool insert)
 {
-    const QStringList& cols = logColumns();
-    QSqlQuery q(mDb);
-    if (insert) {
+    return writeItemRows(item, reference, insert) > 0;
+}
+
+int SqlStationDatabase::writeItemRows(const IScheduledLogItem& item, double reference, bool insert)
+{
+    static const QString insertText = [] {
+        const QStringList& cols = logColumns();
         QStringList marks;
         for (qsizetype i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        q.prepare(QStringLiteral("INSERT INTO ") + mDialect.Quote(QStringLiteral("Log")) + QStringLiteral(" (") + mDialect.QuoteList(cols)
-                  + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-        for (const QVariant& v : itemValues(item, reference))
-            q.addBindValue(v);
-    } else {
+        return QStringLiteral("INSERT INTO [Log] ([") + cols.join(QStringLiteral("],[")) + QStringLiteral("]) VALUES (")
+               + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }();
+    static const QString updateText = [] {
+        const QStringList& cols = logColumns();
         QStringList sets;
         for (qsizetype i = 1; i < cols.size(); ++i)
-            sets << mDialect.Quote(cols.at(i)) + QStringLiteral("=?");
-        q.prepare(QStringLiteral("UPDATE ") + mDialect.Quote(QStringLiteral("Log")) + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
-                  + QStringLiteral(" WHERE ") + mDialect.Quote(QStringLiteral("Reference")) + QStringLiteral("=?"));
-        const QVariantList values = itemValues(item, reference);
-        for (qsizetype i = 1; i < values.size(); ++i)
-            q.addBindValue(values.at(i));
-        q.addBindValue(reference);
+            sets << QLatin1Char('[') + cols.at(i) + QStringLiteral("]=?");
+        return QStringLiteral("UPDATE [Log] SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE [Reference]=?");
+    }();
+    QSqlQuery* q = statement(insert ? insertText : updateText);
+    if (!q)
+        return -1;
+    QVariantList values = itemValues(item, reference);
+    if (!insert) {
+        values.removeFirst();
+        values.append(reference);
     }
-    if (!q.exec()) {
-        mLastError = q.lastError().text();
-        return false;
-    }
-    return !insert ? q.numRowsAffected() > 0 : true;
+    const bool ok = run(*q, values);
+    if (!ok)
+        mLastError = q->lastError().text();
+    const int rows = !ok ? -1 : insert ? 1 : q->numRowsAffected();
+    q->finish();
+    return rows;
 }
 
 bool SqlStationDatabase::SaveItem(double reference, const IScheduledLogItem& item, bool)
@@ -555,8 +701,10 @@ bool SqlStationDatabase::SaveItem(double reference, const IScheduledLogItem& ite
         reference = (last ? std::floor(last->Reference()) : 0.0) + ReferenceStep;
         return writeItem(item, reference, true);
     }
-    if (GetItem(reference))
-        return writeItem(item, reference, false);
+    // Changed in place when the row is there, else added.
+    const int rows = writeItemRows(item, reference, false);
+    if (rows != 0)
+        return rows > 0;
     return writeItem(item, reference, true);
 }
 
@@ -588,22 +736,18 @@ bool SqlStationDatabase::InsertItemsAfter(double afterReference, IScheduledLogIt
         refs.push_back(r);
         previous = r;
     }
-    if (!mDb.transaction())
+    if (!beginWrite())
         return false;
-    for (qint32 k = 0; k < n; ++k) {
+    bool ok = true;
+    for (qint32 k = 0; k < n && ok; ++k) {
         IScheduledLogItem copy = *items.Item(k + 1);
         copy.SetScheduledHour(after->ScheduledHour());
         if (copy.ItemDateTime() == 0)
             copy.SetItemDateTime(after->ItemDateTime());
-        if (!writeItem(copy, refs[static_cast<size_t>(k)], true)) {
-            mDb.rollback();
-            return false;
-        }
+        ok = writeItem(copy, refs[static_cast<size_t>(k)], true);
     }
-    if (!mDb.commit()) {
-        mDb.rollback();
+    if (!endWrite(ok))
         return false;
-    }
     for (qint32 k = 0; k < n; ++k) {
         IScheduledLogItemPtr item = items.Item(k + 1);
         item->SetReference(refs[static_cast<size_t>(k)]);
@@ -616,52 +760,81 @@ bool SqlStationDatabase::InsertItemsAfter(double afterReference, IScheduledLogIt
 
 bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths)
 {
-    QSqlQuery q(mDb);
-    q.setForwardOnly(true);
-    q.prepare(selectItems() + sql(QStringLiteral(" WHERE [ScheduledHour]=? AND [Reference]>? ORDER BY [Reference]")));
-    q.addBindValue(start.ScheduledHour());
-    q.addBindValue(start.Reference());
-    if (!q.exec())
-        return false;
     std::vector<IScheduledLogItemPtr> items;
-    while (q.next()) {
-        IScheduledLogItemPtr i = readItem(q);
-        if (i->ItemType() == IScheduledLogItem::TypeHourStart)
-            break; // the next hour
-        items.push_back(i);
-    }
-    q.finish();
-    // Each item starts when the ones before it in the hour have run; the hour's end item
-    // closes the hour.
-    double offset = 0;
-    QSqlQuery upd(mDb);
-    upd.prepare(sql(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=? WHERE [Reference]=?")));
-    for (const IScheduledLogItemPtr& i : items) {
-        if (times) {
-            upd.addBindValue(startDateTime + offset / 86400.0);
-            upd.addBindValue(i->Reference());
-            if (!upd.exec())
-                return false;
+    {
+        // The hour's rows through its index; a condition on the key as well would let the
+        // server walk the key from the hour to the log's end instead.
+        QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ScheduledHour]=? ORDER BY [Reference]"));
+        if (!q)
+            return false;
+        Finished done{*q};
+        if (!run(*q, {start.ScheduledHour()}))
+            return false;
+        while (q->next()) {
+            IScheduledLogItemPtr i = readItem(*q);
+            if (i->Reference() <= start.Reference())
+                continue;
+            if (i->ItemType() == IScheduledLogItem::TypeHourStart)
+                break; // the next hour
+            items.push_back(i);
         }
+    }
+    // Each item starts when the ones before it in the hour have run; the hour's end item
+    // closes the hour. Rows that already hold their time are not written again; the others
+    // are written a few dozen to a statement.
+    double offset = 0;
+    std::vector<std::pair<double, double>> changes; // reference, estimated start
+    for (const IScheduledLogItemPtr& i : items) {
+        const double estimated = startDateTime + offset / 86400.0;
+        if (times && i->EstimatedStartDateTime() != estimated)
+            changes.emplace_back(i->Reference(), estimated);
         if (i->ItemType() == IScheduledLogItem::TypeHourEnd)
             break;
         if (i->Length1() > 0)
             offset += i->Length1();
     }
-    QSqlQuery own(mDb);
-    if (lengths && times) {
-        own.prepare(sql(QStringLiteral("UPDATE [Log] SET [HourLength]=?,[EstimatedStartDateTime]=? WHERE [Reference]=?")));
-        own.addBindValue(double(float(offset)));
-        own.addBindValue(startDateTime);
-    } else if (lengths) {
-        own.prepare(sql(QStringLiteral("UPDATE [Log] SET [HourLength]=? WHERE [Reference]=?")));
-        own.addBindValue(double(float(offset)));
-    } else {
-        own.prepare(sql(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=? WHERE [Reference]=?")));
-        own.addBindValue(startDateTime);
+    constexpr size_t kRowsPerStatement = 32;
+    const QString real = mDialect.ColumnType(SqlColumnType::Real);
+    for (size_t first = 0; first < changes.size(); first += kRowsPerStatement) {
+        const size_t n = std::min(kRowsPerStatement, changes.size() - first);
+        QString cases, keys;
+        QVariantList values;
+        for (size_t k = 0; k < n; ++k) {
+            cases += QStringLiteral(" WHEN ? THEN CAST(? AS ") + real + QLatin1Char(')');
+            keys += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            values << changes[first + k].first << changes[first + k].second;
+        }
+        for (size_t k = 0; k < n; ++k)
+            values << changes[first + k].first;
+        QSqlQuery* upd = statement(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
+                                   + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')'));
+        if (!upd)
+            return false;
+        if (!run(*upd, values)) {
+            mLastError = upd->lastError().text();
+            return false;
+        }
     }
-    own.addBindValue(start.Reference());
-    return own.exec();
+    QSqlQuery* own = nullptr;
+    QVariantList values;
+    if (lengths && times) {
+        own = statement(QStringLiteral("UPDATE [Log] SET [HourLength]=?,[EstimatedStartDateTime]=? WHERE [Reference]=?"));
+        values = {double(float(offset)), startDateTime};
+    } else if (lengths) {
+        own = statement(QStringLiteral("UPDATE [Log] SET [HourLength]=? WHERE [Reference]=?"));
+        values = {double(float(offset))};
+    } else {
+        own = statement(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=? WHERE [Reference]=?"));
+        values = {startDateTime};
+    }
+    values.append(start.Reference());
+    if (!own)
+        return false;
+    if (!run(*own, values)) {
+        mLastError = own->lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
@@ -676,18 +849,9 @@ bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
     if (!request.UpdateEstimatedTimes && !request.UpdateHourLengths)
         return true;
     const double startTime = request.StartDateTime != 0 ? request.StartDateTime : start->ItemDateTime();
-    if (!mDb.transaction())
+    if (!beginWrite())
         return false;
-    if (!updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths)) {
-        mLastError = mDb.lastError().text();
-        mDb.rollback();
-        return false;
-    }
-    if (!mDb.commit()) {
-        mDb.rollback();
-        return false;
-    }
-    return true;
+    return endWrite(updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths));
 }
 
 qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double endDateTime)
@@ -700,48 +864,36 @@ qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double e
     const double firstHour = std::floor(startDateTime * 24.0 + 1e-9) / 24.0;
     std::vector<IScheduledLogItemPtr> hours;
     {
-        QSqlQuery q(mDb);
-        q.setForwardOnly(true);
-        q.prepare(selectItems() + sql(QStringLiteral(" WHERE [ItemType]=? AND [ItemDateTime]>=? AND [ItemDateTime]<=? ORDER BY [Reference]")));
-        q.addBindValue(IScheduledLogItem::TypeHourStart);
-        q.addBindValue(firstHour - kHalfSecond);
-        q.addBindValue(endDateTime + kHalfSecond);
-        if (!q.exec())
+        QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ItemType]=? AND [ItemDateTime]>=? AND [ItemDateTime]<=? ORDER BY [Reference]"));
+        if (!q)
             return 3;
-        while (q.next())
-            hours.push_back(readItem(q));
+        Finished done{*q};
+        if (!run(*q, {IScheduledLogItem::TypeHourStart, firstHour - kHalfSecond, endDateTime + kHalfSecond}))
+            return 3;
+        while (q->next())
+            hours.push_back(readItem(*q));
     }
-    if (!mDb.transaction())
+    QSqlQuery* del = statement(QStringLiteral("DELETE FROM [Log] WHERE [ItemType]=? AND [ItemSubType]=? AND ([ItemStatus] & ?)=? "
+                                              "AND [ItemDateTime]>=? AND [ItemDateTime]<=?"));
+    QSqlQuery* mark = statement(QStringLiteral("UPDATE [Log] SET [ItemStatus]=? WHERE [Reference]=?"));
+    if (!del || !mark || !beginWrite())
         return 3;
-    QSqlQuery del(mDb);
-    del.prepare(sql(QStringLiteral("DELETE FROM [Log] WHERE [ItemType]=? AND [ItemSubType]=? AND ([ItemStatus] & ?)=? "
-                                   "AND [ItemDateTime]>=? AND [ItemDateTime]<=?")));
-    del.addBindValue(IScheduledLogItem::TypeAdvert);
-    del.addBindValue(IScheduledLogItem::SubTypeAdvert);
-    del.addBindValue(IScheduledLogItem::StatusAdvert);
-    del.addBindValue(IScheduledLogItem::StatusAdvert);
-    del.addBindValue(startDateTime - kHalfSecond);
-    del.addBindValue(endDateTime + kHalfSecond);
-    bool ok = del.exec();
-    QSqlQuery mark(mDb);
-    mark.prepare(sql(QStringLiteral("UPDATE [Log] SET [ItemStatus]=? WHERE [Reference]=?")));
+    bool ok = run(*del, {IScheduledLogItem::TypeAdvert, IScheduledLogItem::SubTypeAdvert, IScheduledLogItem::StatusAdvert,
+                         IScheduledLogItem::StatusAdvert, startDateTime - kHalfSecond, endDateTime + kHalfSecond});
+    if (!ok)
+        mLastError = del->lastError().text();
     for (const IScheduledLogItemPtr& h : hours) {
         if (!ok)
             break;
         if (h->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
-            mark.addBindValue(h->ItemStatus() & ~IScheduledLogItem::StatusHourHasAdverts);
-            mark.addBindValue(h->Reference());
-            ok = mark.exec();
+            ok = run(*mark, {h->ItemStatus() & ~IScheduledLogItem::StatusHourHasAdverts, h->Reference()});
+            if (!ok)
+                mLastError = mark->lastError().text();
         }
         if (ok)
             ok = updateHour(*h, h->ItemDateTime(), true, true);
     }
-    if (!ok || !mDb.commit()) {
-        mLastError = mDb.lastError().text();
-        mDb.rollback();
-        return 3;
-    }
-    return 0;
+    return endWrite(ok) ? 0 : 3;
 }
 
 bool SqlStationDatabase::RecordPush(const QString& program, double when)
@@ -754,32 +906,41 @@ bool SqlStationDatabase::RecordPush(const QString& program, double when)
 
 qint32 SqlStationDatabase::NewItemNumber(bool& failed)
 {
+    return NewItemNumbers(1, failed);
+}
+
+qint32 SqlStationDatabase::NewItemNumbers(qint32 count, bool& failed)
+{
     failed = true;
-    if (!IsOpen() || !mDb.transaction())
+    if (!IsOpen() || count < 1)
+        return 0;
+    QSqlQuery* take = statement(QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+? AS TEXT) WHERE [Item]=?"));
+    QSqlQuery* read = statement(QStringLiteral("SELECT [Value] FROM [Settings] WHERE [Item]=?"));
+    if (!take || !read || !beginWrite())
         return 0;
     const QString item = QString::fromLatin1(StationSettingNames::LastItemNumber);
-    // The update takes the row's lock first, so two writers never get the same number.
-    QSqlQuery q(mDb);
-    q.prepare(sql(QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+1 AS TEXT) WHERE [Item]=?")));
-    q.addBindValue(item);
-    bool ok = q.exec();
-    if (ok && q.numRowsAffected() == 0) {
-        QSqlQuery ins(mDb);
-        ins.prepare(sql(QStringLiteral("INSERT INTO [Settings] ([Item],[Value]) VALUES (?,'1')")));
-        ins.addBindValue(item);
-        ok = ins.exec();
+    // The update takes the row's lock first, so two writers never get the same numbers.
+    bool ok = run(*take, {count, item});
+    if (ok && take->numRowsAffected() == 0) {
+        QSqlQuery* add = statement(QStringLiteral("INSERT INTO [Settings] ([Item],[Value]) VALUES (?,?)"));
+        ok = add && run(*add, {item, QString::number(count)});
     }
-    const auto value = ok ? StationSettingsTable::Read(mDb, item) : std::nullopt;
-    if (!value || !mDb.commit()) {
-        mDb.rollback();
-        return 0;
+    if (!ok)
+        mLastError = take->lastError().text();
+    take->finish();
+    qint64 last = 0;
+    if (ok) {
+        Finished done{*read};
+        bool isNumber = false;
+        ok = run(*read, {item}) && read->next();
+        if (ok)
+            last = read->value(0).toString().toLongLong(&isNumber);
+        ok = ok && isNumber && last >= count && last <= std::numeric_limits<qint32>::max();
     }
-    bool isNumber = false;
-    const qint32 n = value->toInt(&isNumber);
-    if (!isNumber)
+    if (!endWrite(ok))
         return 0;
     failed = false;
-    return n;
+    return static_cast<qint32>(last - count + 1);
 }
 
 QString SqlStationDatabase::AdvertLogFileName(qint32 dayNumber, qint32 kind) const

@@ -3,6 +3,7 @@
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/StationSqlDialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -49,6 +50,7 @@ public:
     double NeighbourReference(double reference, qint32 direction, bool& atEnd) override;
     double HourReference(double dateTime) override;
     double ReferenceDateTime(double reference) override;
+    double LastMarkedHourReference() override;
     double EarliestItemTime(qint32 reserved1 = 0, qint32 reserved2 = 0) override;
     double LatestItemTime(qint32 reserved1 = 0, qint32 reserved2 = 0) override;
 
@@ -58,6 +60,11 @@ public:
     qint32 RemoveScheduledAdverts(double startDateTime, double endDateTime) override;
     bool RecordPush(const QString& program, double when) override;
     qint32 NewItemNumber(bool& failed) override;
+    qint32 NewItemNumbers(qint32 count, bool& failed) override;
+    bool BeginTransaction() override;
+    bool CommitTransaction() override;
+    void RollbackTransaction() override;
+    bool InTransaction() const override { return mTransactionDepth > 0; }
     QString AdvertLogFileName(qint32 dayNumber, qint32 kind = 0) const override;
     void SetCartLookup(IScheduledLogItem::CartLookup lookup) override { mCartLookup = std::move(lookup); }
 
@@ -71,15 +78,28 @@ private:
     qint32 openServer(const QString& serverConnection, const QString& name);
     qint32 finishOpen(const QString& name, const QString& location, bool server, const QString& serverText);
     QString sql(const QString& text) const { return mDialect.Sql(text); }
+    // The statement written with bracketed names, prepared once for this connection (the
+    // first use prepares it); nothing when it cannot be prepared. Callers bind every value
+    // by position and finish it once read.
+    QSqlQuery* statement(const QString& bracketedText);
+    // One member's writes: a savepoint inside the caller's transaction, else a transaction of
+    // their own. endWrite keeps them when Ok, else undoes them; its result is whether they stand.
+    bool beginWrite();
+    bool endWrite(bool ok);
+    bool command(const QString& text);
     QString selectItems() const;
     IScheduledLogItemPtr readItem(const QSqlQuery& q) const;
     IScheduledLogItemsPtr readItems(QSqlQuery& q) const;
     IScheduledLogItemPtr oneItem(const QString& whereAndOrder, const QVariantList& values);
     bool writeItem(const IScheduledLogItem& item, double reference, bool insert);
+    // Rows written, or -1 when the statement failed.
+    int writeItemRows(const IScheduledLogItem& item, double reference, bool insert);
     bool updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths);
 
     QString mConnectionName;
     QSqlDatabase mDb;
+    QHash<QString, QSqlQuery> mStatements;
+    int mTransactionDepth = 0;
     StationSqlDialect mDialect;
     IStationDatabaseSettingsPtr mSettings;
     IStationDatabaseInfoPtr mInfo;

@@ -1,3 +1,4 @@
+#include "breakfill/scheduling/AdvertLogFile.h"
 #include "breakfill/scheduling/cAdvertLogImporter.h"
 #include "breakfill/scheduling/cAdvertScheduler.h"
 #include "breakfill/scheduling/AdvertLog_FN.h"
@@ -11,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -289,4 +292,76 @@ TEST_F(AdvertLogPushTest, ScanReportsTheEarliestAndLatestTimes)
     EXPECT_EQ(last.Date, StationFixture::Day(kDay.addDays(2)));
     EXPECT_EQ(first.Time, 21600.0f);
     EXPECT_EQ(last.Time, 85500.0f);
+}
+
+// A program stopped while it appended an hour leaves the day file's last line cut off: that
+// line is never read as an advert, and the next hour written is not glued onto it.
+TEST_F(AdvertLogPushTest, ACutOffLastLineIsNeverReadAsAnAdvert)
+{
+    station.AddHour(kDay, 14, {20});
+    const QString whole = AdvertLog_FN::FormatAdvertLogFields("14:20:00", "AD", "", "Whole Line", "R", 30, "");
+    const QString cut = AdvertLog_FN::FormatAdvertLogFields("14:20:00", "AD", "", "Caf\u00e9 Cut Short", "R", 30, "");
+    // Cut inside the two bytes of a character: the lines before still read as UTF-8.
+    QByteArray bytes = (whole + "\r\n").toUtf8() + cut.toUtf8().left(27);
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), bytes));
+    ASSERT_TRUE(push(StationFixture::At(kDay, 14), StationFixture::At(kDay, 14, 59, 59)));
+    EXPECT_EQ(hourItems(14).filter("4/2").size(), 1);
+    EXPECT_EQ(hourItems(14).filter("Whole Line").size(), 1);
+    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 1);
+
+    QStringList lines;
+    bool torn = false;
+    ASSERT_TRUE(AdvertLogFile::ReadLines(station.DayFile(kDay), lines, nullptr, &torn));
+    EXPECT_TRUE(torn);
+    EXPECT_EQ(lines, QStringList{whole});
+
+    AdvertLogFile file;
+    ASSERT_TRUE(file.Load(station.DayFile(kDay)));
+    const QString next = AdvertLog_FN::FormatAdvertLogFields("15:20:00", "AD", "", "Next Hour", "R", 30, "");
+    ASSERT_TRUE(file.WriteHour(15, {next}));
+    EXPECT_EQ(bftest::ReadFile(station.DayFile(kDay)), (whole + "\r\n" + next + "\r\n").toUtf8());
+    ASSERT_TRUE(AdvertLogFile::ReadLines(station.DayFile(kDay), lines, nullptr, &torn));
+    EXPECT_FALSE(torn);
+}
+
+// The hour's adverts, its mark and its start times are one write: a refused insertion in the
+// second break leaves nothing of the hour, and the push fails.
+TEST_F(AdvertLogPushTest, AnHourIsPushedWholeOrNotAtAll)
+{
+    station.AddHour(kDay, 16, {10, 40});
+    // No double lies between the second break and the item after it: that insertion fails.
+    auto items = station.Db()->ItemsOfHour(2024050116);
+    IScheduledLogItemPtr secondBreak;
+    for (const auto& i : items->Items())
+        if (ScheduledLogFN::IsAdvertBreak(*i))
+            secondBreak = i;
+    ASSERT_TRUE(secondBreak);
+    IScheduledLogItem blocker = *secondBreak;
+    blocker.SetItemType(IScheduledLogItem::TypeSong);
+    blocker.SetItemSubType(0);
+    blocker.SetItemTitle("Blocker");
+    ASSERT_TRUE(station.Db()->SaveItem(std::nextafter(secondBreak->Reference(), 1e12), blocker));
+    const QStringList before = hourItems(16);
+    QStringList lines = {AdvertLog_FN::FormatAdvertLogFields("16:10:00", "AD", "", "First Break", "R", 30, ""),
+                         AdvertLog_FN::FormatAdvertLogFields("16:40:00", "AD", "", "Second Break", "R", 30, "")};
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
+    EXPECT_FALSE(push(StationFixture::At(kDay, 16), StationFixture::At(kDay, 16, 59, 59)));
+    EXPECT_EQ(hourItems(16), before) << "the first break's advert went back out with the rest";
+    EXPECT_FALSE(hourStart(16)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+    EXPECT_EQ(importer.LastSummary().HoursFailed, 1);
+    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 0);
+    EXPECT_TRUE(importer.LastSummary().Text.endsWith("1 hour(s) could not be written to the Scheduled Log."))
+        << importer.LastSummary().Text.toStdString();
+    const QStringList log = station.AppLogLines();
+    EXPECT_TRUE(log.contains("ScheduledLog:2024-05-01 16:00:00 - nothing of the hour was pushed into the Scheduled Log"))
+        << log.join("\n").toStdString();
+
+    // Once the way is clear, the whole hour goes in at the next push.
+    ASSERT_TRUE(station.Db()->RemoveScheduledAdverts(StationFixture::Day(kDay), StationFixture::Day(kDay) + 1) == 0);
+    QSqlQuery q(station.Db()->Connection());
+    q.prepare("DELETE FROM Log WHERE ItemTitle='Blocker'");
+    ASSERT_TRUE(q.exec());
+    EXPECT_TRUE(push(StationFixture::At(kDay, 16), StationFixture::At(kDay, 16, 59, 59)));
+    EXPECT_EQ(hourItems(16).filter("4/2").size(), 2);
+    EXPECT_TRUE(hourStart(16)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
 }

@@ -2,6 +2,7 @@
 // root of the test's own, holding a station database with a sample week and adverts.
 #include "breakfill/adverts/cAdvert.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/services/Globals.h"
@@ -17,11 +18,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +83,29 @@ ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
     while (it.hasNext())
         run.trace += readLines(it.next());
     return run;
+}
+
+// The program started as above and killed (SIGKILL) after Ms milliseconds unless it ended
+// first. True when it was killed.
+bool runAndKill(const QString& dataRoot, const QStringList& arguments, int ms)
+{
+    const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREAKFILL_DATA_ROOT", dataRoot);
+    env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
+    env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dataRoot + "/screen.json");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000))
+        return false;
+    if (p.waitForFinished(ms))
+        return false;
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished(10000);
+    return true;
 }
 
 enum class Engine { Sqlite, PostgreSql };
@@ -205,6 +233,59 @@ protected:
         close();
         return s;
     }
+    // Each hour either pushed whole and marked, or untouched: a list of what is not so. A
+    // marked hour holds the adverts of its day file's lines, each once.
+    QStringList brokenHours()
+    {
+        QStringList broken;
+        EXPECT_TRUE(open());
+        auto& db = *Globals().gStationDatabase;
+        if (server.isEmpty()) {
+            QSqlQuery q(db.Connection());
+            EXPECT_TRUE(q.exec("PRAGMA integrity_check") && q.next());
+            if (q.value(0).toString() != "ok")
+                broken << "integrity: " + q.value(0).toString();
+        }
+        for (int day = 0; day < 7; ++day) {
+            const QDate date = kMonday.addDays(day);
+            const QStringList lines = readLines(db.AdvertLogFileName(ScheduledLogFN::DayOf(date), 0));
+            for (int h = 0; h < 24; ++h) {
+                auto items = db.ItemsOfHour(hourKey(date, h));
+                if (!items)
+                    continue;
+                const bool marked = items->Item(1)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts;
+                // The hour's adverts as break time and title, and the day file's lines of the hour.
+                QStringList pushed, listed;
+                for (const auto& it : items->Items())
+                    if (it->ItemType() == IScheduledLogItem::TypeAdvert && (it->ItemStatus() & IScheduledLogItem::StatusAdvert))
+                        pushed << ScheduledLogFN::ClockText(it->ReferenceTime()) + " " + it->ItemTitle().trimmed();
+                for (const QString& l : lines)
+                    if (int(AdvertLog_FN::GetAdvertLogLineTime(l) / 3600) == h && !l.trimmed().isEmpty())
+                        listed << ScheduledLogFN::ClockText(AdvertLog_FN::GetAdvertLogLineTime(l)) + " " + AdvertLog_FN::GetAdvertLogLineTitle(l);
+                pushed.sort();
+                listed.sort();
+                const qsizetype adverts = pushed.size();
+                const QString where = date.toString(Qt::ISODate) + QString(" %1:00").arg(h);
+                if (marked && pushed != listed)
+                    broken << where + ": marked with " + pushed.join(", ") + "; its day file lists " + listed.join(", ");
+                if (!marked && adverts != 0)
+                    broken << where + QString(": %1 adverts but not marked").arg(adverts);
+            }
+        }
+        close();
+        return broken;
+    }
+    // Back to the sample week before any run: no adverts pushed, no day files.
+    void reset()
+    {
+        ASSERT_TRUE(open());
+        auto& db = *Globals().gStationDatabase;
+        const double from = ScheduledLogFN::DayOf(kMonday), to = ScheduledLogFN::DayOf(kMonday.addDays(7));
+        ASSERT_EQ(db.RemoveScheduledAdverts(from, to), 0);
+        for (int day = 0; day < 7; ++day)
+            QFile::remove(db.AdvertLogFileName(ScheduledLogFN::DayOf(kMonday.addDays(day)), 0));
+        close();
+    }
     std::vector<IDirectoryEvent> events()
     {
         platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
@@ -278,6 +359,91 @@ TEST_P(ScheduleProgram, AWeekIsScheduledAndPushedAndASecondRunPushesNothing)
     EXPECT_TRUE(again.traceText().contains("168 hour(s) already had adverts and were not re-sent"));
     EXPECT_EQ(lastRunLog().filter("already had adverts in the Scheduled Log so was not re-sent").size(), 168);
     EXPECT_EQ(events().size(), 4u);
+}
+
+// Killed at any moment of a run, the program leaves every hour pushed whole and marked or
+// untouched, and a second run ends where an uninterrupted one does.
+TEST_P(ScheduleProgram, KilledAtAnyMomentARerunEndsAsACleanRun)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun clean = runProgram(root.Path(), args("2024-05-06", "2024-05-12"));
+    const qint64 cleanMs = clock.elapsed();
+    ASSERT_TRUE(clean.finished);
+    ASSERT_EQ(clean.exitCode, 0) << clean.traceText().toStdString();
+    const State expected = state();
+    ASSERT_EQ(expected.adverts, 7 * 24 * 4);
+    ASSERT_EQ(expected.markedHours, 7 * 24);
+
+    // Kills spread over the run's length; the trace is left at its default so that the
+    // run takes the time it does in service.
+    QStringList quiet = args("2024-05-06", "2024-05-12");
+    quiet.removeAll("/DEBUG=MAX");
+    const int kills = 10;
+    int partlyPushed = 0;
+    for (int k = 1; k <= kills; ++k) {
+        reset();
+        const int at = static_cast<int>(cleanMs * k / (kills + 1));
+        const bool killed = runAndKill(root.Path(), quiet, at);
+        const State afterKill = state();
+        if (killed && afterKill.markedHours > 0 && afterKill.markedHours < 7 * 24)
+            ++partlyPushed;
+        const QStringList broken = brokenHours();
+        EXPECT_TRUE(broken.isEmpty()) << "killed after " << at << " ms: " << broken.join("\n").toStdString();
+
+        const ProgramRun again = runProgram(root.Path(), quiet);
+        ASSERT_TRUE(again.finished);
+        EXPECT_EQ(again.exitCode, 0) << "killed after " << at << " ms\n" << again.output.toStdString();
+        const State s = state();
+        EXPECT_EQ(s.adverts, expected.adverts) << "killed after " << at << " ms";
+        EXPECT_EQ(s.markedHours, expected.markedHours) << "killed after " << at << " ms";
+        EXPECT_EQ(s.items, expected.items) << "killed after " << at << " ms";
+        EXPECT_EQ(s.collisions, 0);
+        for (int day = 0; day < 7; ++day) {
+            for (const char* title : {"Alpha Motors", "Beta Cars", "Gamma Bakery"})
+                EXPECT_EQ(s.dayLines[day].filter(title).size(), expected.dayLines[day].filter(title).size())
+                    << "killed after " << at << " ms, day " << day << " " << title;
+        }
+        EXPECT_TRUE(brokenHours().isEmpty()) << "killed after " << at << " ms";
+    }
+    // Some kills must have landed in the push for the test to say anything about it.
+    EXPECT_GT(partlyPushed, 0) << "clean run " << cleanMs << " ms";
+}
+
+// A scheduled log that takes no new rows (a user without the right to write): every
+// insertion fails, so the run fails with the push's own status and says so everywhere.
+TEST_P(ScheduleProgram, RefusedInsertionsFailTheRun)
+{
+    ASSERT_TRUE(open());
+    {
+        QSqlQuery q(Globals().gStationDatabase->Connection());
+        if (server.isEmpty()) {
+            ASSERT_TRUE(q.exec("CREATE TRIGGER RefuseInserts BEFORE INSERT ON Log BEGIN "
+                               "SELECT RAISE(ABORT, 'permission denied for table Log'); END"));
+        } else {
+            ASSERT_TRUE(q.exec("CREATE FUNCTION refuse_inserts() RETURNS trigger AS $$ BEGIN "
+                               "RAISE EXCEPTION 'permission denied for table log'; END $$ LANGUAGE plpgsql"));
+            ASSERT_TRUE(q.exec("CREATE TRIGGER refuse_inserts BEFORE INSERT ON log FOR EACH ROW EXECUTE FUNCTION refuse_inserts()"));
+        }
+    }
+    close();
+    const int itemsBefore = state().items;
+    const ProgramRun run = runProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, ScheduleRun::usPushFailed) << run.traceText().toStdString();
+    const State s = state();
+    EXPECT_EQ(s.items, itemsBefore);
+    EXPECT_EQ(s.markedHours, 0) << "no hour is marked without its adverts";
+    const QStringList log = lastRunLog();
+    EXPECT_EQ(log.filter("nothing of the hour was pushed into the Scheduled Log").size(), 24) << log.join("\n").toStdString();
+    EXPECT_EQ(log.filter("permission denied").size(), 24);
+    EXPECT_EQ(log.filter("Pushing Adverts failed: 24 hour(s) could not be written to the Scheduled Log").size(), 1);
+    auto records = events();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Success, 1) << "the scheduling step itself went well";
+    EXPECT_EQ(records[1].ActionText, "Log Adverts Added");
+    EXPECT_EQ(records[1].Success, 0);
+    EXPECT_TRUE(records[1].Notes.endsWith("(24 hour(s) could not be pushed)")) << records[1].Notes.toStdString();
 }
 
 TEST_P(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)

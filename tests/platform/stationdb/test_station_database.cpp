@@ -453,6 +453,12 @@ TEST_P(StationDbTest, ItemNumbersAndPushRecords)
     EXPECT_FALSE(failed);
     EXPECT_EQ(b, a + 1);
     EXPECT_GT(a, 0);
+    // A block: its first number is returned, the next call goes on after its last.
+    EXPECT_EQ(db->NewItemNumbers(5, failed), b + 1);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(db->NewItemNumber(failed), b + 6);
+    EXPECT_EQ(db->NewItemNumbers(0, failed), 0);
+    EXPECT_TRUE(failed);
     ASSERT_TRUE(db->RecordPush(QStringLiteral("Velmora Corvane Breakfill v4.0.0"), kDay + 0.5));
     EXPECT_EQ(db->SettingsItem(QString::fromLatin1(platform::StationSettingNames::LastPushProgram)).toString(),
               QStringLiteral("Velmora Corvane Breakfill v4.0.0"));
@@ -464,6 +470,85 @@ TEST_P(StationDbTest, ItemNumbersAndPushRecords)
     EXPECT_EQ(category.Name, QStringLiteral("News Sponsor"));
     EXPECT_FALSE(db->Categories()->Lookup(7, 2, category));
     EXPECT_TRUE(category.Name.isEmpty());
+}
+
+// What a transaction holds stands or falls together; a member that fails inside it undoes
+// only its own part, and the transaction can still be committed (PostgreSQL included).
+TEST_P(StationDbTest, ATransactionKeepsOrUndoesItsWritesTogether)
+{
+    auto db = CreateAndOpen();
+    const TwoHours h = buildTwoHours(*db);
+    const auto before = allReferences(*db);
+    bool failed = true;
+    const qint32 firstNumber = db->NewItemNumber(failed);
+    ASSERT_FALSE(failed);
+
+    // Rolled back: the inserted adverts, the mark, the numbers and the start times are gone.
+    ASSERT_TRUE(db->BeginTransaction());
+    EXPECT_TRUE(db->InTransaction());
+    // One inside it, undone on its own.
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->InsertItemsAfter(h.song10a, *advertsToInsert(1)));
+    db->RollbackTransaction();
+    EXPECT_TRUE(db->InTransaction());
+    EXPECT_EQ(allReferences(*db), before);
+    EXPECT_EQ(db->NewItemNumbers(4, failed), firstNumber + 1);
+    EXPECT_FALSE(failed);
+    ASSERT_TRUE(db->InsertItemsAfter(h.break10, *advertsToInsert(2)));
+    auto start = db->GetItem(h.start10);
+    start->SetItemStatus(start->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+    ASSERT_TRUE(db->SaveItem(h.start10, *start));
+    tyStartTimeUpdate u;
+    u.StartReference = h.start10;
+    ASSERT_TRUE(db->UpdateStartTimes(u));
+    EXPECT_EQ(db->LastMarkedHourReference(), h.start10);
+    db->RollbackTransaction();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(allReferences(*db), before);
+    EXPECT_EQ(db->LastMarkedHourReference(), 0.0);
+    EXPECT_EQ(db->GetItem(h.start10)->HourLength(), 0.0f);
+    EXPECT_EQ(db->NewItemNumber(failed), firstNumber + 1) << "numbers taken in a rolled-back transaction are free again";
+
+    // A refused insertion inside: only it is undone, and the rest is committed.
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->InsertItemsAfter(h.break10, *advertsToInsert(2)));
+    const double b = std::nextafter(h.end11, 1e12);
+    ASSERT_TRUE(db->SaveItem(b, makeItem(kHour11, 7, kDay, 0)));
+    EXPECT_FALSE(db->InsertItemsAfter(h.end11, *advertsToInsert(1))) << "no room between two neighbouring doubles";
+    EXPECT_FALSE(db->InsertItemsAfter(99, *advertsToInsert(1)));
+    start = db->GetItem(h.start10);
+    start->SetItemStatus(start->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+    ASSERT_TRUE(db->SaveItem(h.start10, *start));
+    // One inside it, kept with it.
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->InsertItemsAfter(h.song11, *advertsToInsert(1)));
+    ASSERT_TRUE(db->CommitTransaction());
+    EXPECT_TRUE(db->InTransaction());
+    ASSERT_TRUE(db->CommitTransaction());
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(allReferences(*db).size(), before.size() + 4);
+    EXPECT_EQ(db->LastMarkedHourReference(), h.start10);
+
+    // The later of two marked hours, in log order.
+    start = db->GetItem(h.start11);
+    start->SetItemStatus(start->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+    ASSERT_TRUE(db->SaveItem(h.start11, *start));
+    EXPECT_EQ(db->LastMarkedHourReference(), h.start11);
+    EXPECT_FALSE(db->CommitTransaction()) << "none open";
+}
+
+// A closed connection's open transaction is undone, never committed.
+TEST_P(StationDbTest, ClosingWithATransactionOpenUndoesIt)
+{
+    auto db = CreateAndOpen();
+    const TwoHours h = buildTwoHours(*db);
+    const auto before = allReferences(*db);
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->InsertItemsAfter(h.break10, *advertsToInsert(3)));
+    db->Close();
+    ASSERT_EQ(db->Open(Folder(), Connection(), QStringLiteral("Station")), 0) << db->LastError().toStdString();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(allReferences(*db), before);
 }
 
 TEST_P(StationDbTest, StatementsWrittenWithBracketsRunOnTheEngine)
