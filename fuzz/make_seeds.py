@@ -176,6 +176,18 @@ put("zip", "deflated.zip", b"\x05" + zipped([("song.wav", b"RIFF" + b"\x00" * 20
 put("zip", "climbs.zip", b"\x02" + zipped([("../evil.txt", "x"), ("ok.txt", "y")]))
 put("zip", "folders.zip", b"\x01" + zipped([("d/", ""), ("d/e/f.txt", "deep"), ("/abs.txt", "a")]))
 
+# --- play logs (first byte picks the report's settings) -----------------------------------
+def play(day, time, cart, length, location, flags, on_air=""):
+    return "\t".join([str(day), time, cart, length, "jo", str(location), f"Studio {location}", "2",
+                      "P\\t1\\\\x", "123456.5", "\x05", on_air, str(flags), "#"])
+
+
+put("play_log", "day.plg", b"\x00" + ("BreakfillPlayLog\t1\n" + "\n".join([
+    play(46027, "3600.25", "10", "29.5", 1, 1), play(46027, "7200", "20", "30", 3, 1, "Corvane4"),
+    play(46027, "100", "30", "12", 2, 4)]) + "\n").encode())
+put("play_log", "torn.plg", b"\x03" + ("BreakfillPlayLog\t1\n" + play(46027, "60", "40", "5", 1, 1) +
+                                      "\n46027\t100\t99\t3").encode())
+
 # --- cart transport archives (first byte 0: the archive; else the cart record) ------------
 record = ('{"Format":"BreakfillCart 1","Cart":"1","Item":{"Members":{"ItemTitle":"Spring Sale",'
           '"ItemArtist.2":"Voice","Length":29.5,"ItemEndType":2,"Category":3,"KillDate":45000,'
