@@ -62,6 +62,8 @@ put("language", "folder.txt", b"\x03" + "ID\tDeutsch\n1\tDatei\n2\t\u00d6ffnen\n
 # --- named values (FuzzedDataProvider: the text comes last) --------------------------------
 put("named_values", "items.txt", b"\x01\x00\x00Key\\\x00value\\\x00Key=\"one\" Other=\"t{22}wo\" Bare=3 Key=x")
 put("named_values", "escapes.txt", b"\x00\x01\x01Name\\\x00a{7B}b\\\x00Name=\"{0D}{0A}{7b}{zz}\";Next=1")
+put("named_values", "command_line.txt", b"\x00\x00\x00START\\\x00x\\\x00/SCHEDULE /start=2027-01-04 /End=\"2027-01-10\" "
+    b"/SILENT /User= /DEBUG=MAX")
 put("named_values", "numbers.txt", b"\x02\x02\x00Len\\\x00 &H7F\\\x00 -1.5e3 12:34:56.7 &O777 1d308 caf\xc3\xa9 \xe2\x82\xac")
 
 
