@@ -1,0 +1,21 @@
+// Runtime options of the sanitizer builds, linked into every program of those builds
+// (ASAN_OPTIONS, UBSAN_OPTIONS and LSAN_OPTIONS still override them). Qt and the other
+// system libraries are built without the sanitizers; the whole suite runs with leak
+// detection on and needs no suppressions today. Should one of those libraries ever report
+// an allocation it keeps for the process's life, name that library alone here in a
+// __lsan_default_suppressions() list ("leak:libfontconfig.so").
+
+extern "C" {
+
+const char* __asan_default_options()
+{
+    return "halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:"
+           "check_initialization_order=1:strict_init_order=1";
+}
+
+const char* __ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
+
+}

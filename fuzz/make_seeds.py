@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora under fuzz/corpus/ (small, made by hand here; kept in the
+repository). Run again after changing a seed; the files are committed, not made in CI."""
+import io
+import os
+import struct
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# --- advert log lines and day files ------------------------------------------------------
+def long_line(time, kind, cart, title, length, ref, notes=""):
+    line = f"{time:<8.8}|{kind:<4.4}|{cart:>8.8}|{title:<30.30}|{length:>4.4}|{ref}"
+    if notes:
+        line = line.ljust(99) + "|" + notes
+    return line
+
+
+put("advert_log", "day_long.txt", "\r\n".join([
+    long_line("07:00:00", "AD", "123", "Spring Sale", "30", "CBF123:2024-05-01T07:00:00-0002"),
+    long_line("07:00:30", "AD", "124", "Garden Centre", "20", "CBF124:2024-05-01T07:00:30-0003",
+              "Read+live%7Cno+music"),
+    long_line("08:15:00", "ADV", "9", "Late", "45", "R"),
+]) + "\r\n")
+put("advert_log", "short.txt", "07:30|AD  | 123|" + "Short Title".ljust(30) + "| 30|REF1\n")
+put("advert_log", "cline.txt", "C0730:  0123" + "C Line Title".ljust(26) + " 0:30" + "...." + "CREF-0001\n")
+put("advert_log", "pipe5.txt", "    |08:15:00 00456 ADVT " + "Pipe Title".ljust(42) + "  45x \n")
+put("advert_log", "cp1252.txt", long_line("23:59:59", "AD", "1e9", "Caf\u00e9 \u00a3", "5", "X").encode("cp1252") + b"\r\n")
+put("advert_log", "torn.txt", long_line("10:00:00", "AD", "7", "Whole", "30", "A") + "\n10:00:3")
+
+# --- CSV and TSV (first byte: even CSV, odd TSV) -------------------------------------------
+csv = ("#Software: Breakfill 4.0\r\n#Version: 1\r\n#Separator: ,\r\n#Date: 2024-05-01\r\n"
+       "#Fields: Cart,Title,Length,Intro-opt\r\n"
+       "123,\"Spring, Sale\",0:30,3'25.5\r\n124,\"Say \"\"hi\"\"\",1:02:03,12\r\n\r\n125,,,\r\n")
+put("csv", "header.csv", b"\x00" + csv.encode())
+put("csv", "plain.csv", b"\x02" + b"a,b,c\n1,2,3\n\"x\ny\",4,5\n")
+put("csv", "fields.tsv", b"\x01" + "#Fields: Cart\tTitle\tTime\n1\tOne\t3:25\n2\t\"T\tab\"\t1e3\n".encode())
+put("csv", "bom.tsv", b"\x01" + b"\xef\xbb\xbfCart\tTitle\n9\tNine\n")
+
+# --- INI files ----------------------------------------------------------------------------
+put("ini", "settings.ini", "; comment\r\n[General]\r\nDataPath=C:\\Data\r\nName= spaced \r\n\r\n"
+    "[Other]\r\nKey=a=b\r\nnovalue\r\n")
+put("ini", "lf.ini", "[A]\nx=1\n[a]\nX=2\n[B\ny=3\n")
+put("ini", "cp1252.ini", "[Station]\nName=Caf\u00e9 \u20ac\n".encode("cp1252"))
+
+# --- language files (first byte picks the file name) --------------------------------------
+put("language", "single.txt", b"\x00" + "ID\tEnglish (44)\tFrench (33)\tOther\tBad (-5)\r\n1\tFile\tFichier\r\n"
+    "2\tOpen\tOuvrir\r\n\r\n99999999999\tBig\r\n".encode())
+put("language", "lang44.txt", b"\x01" + b"ID\tEnglish\r\n1\tFile\r\n2\tOpen\r\n3\r\n")
+put("language", "folder.txt", b"\x03" + "ID\tDeutsch\n1\tDatei\n2\t\u00d6ffnen\n".encode())
+
+# --- named values (FuzzedDataProvider: the text comes last) --------------------------------
+put("named_values", "items.txt", b"\x01\x00\x00Key\\\x00value\\\x00Key=\"one\" Other=\"t{22}wo\" Bare=3 Key=x")
+put("named_values", "escapes.txt", b"\x00\x01\x01Name\\\x00a{7B}b\\\x00Name=\"{0D}{0A}{7b}{zz}\";Next=1")
+put("named_values", "command_line.txt", b"\x00\x00\x00START\\\x00x\\\x00/SCHEDULE /start=2027-01-04 /End=\"2027-01-10\" "
+    b"/SILENT /User= /DEBUG=MAX")
+put("named_values", "numbers.txt", b"\x02\x02\x00Len\\\x00 &H7F\\\x00 -1.5e3 12:34:56.7 &O777 1d308 caf\xc3\xa9 \xe2\x82\xac")
+
+
+# --- GIF files ----------------------------------------------------------------------------
+def lzw(indices, min_size):
+    """Plain GIF LZW: clear code first, end code last, codes written LSB first."""
+    clear, end = 1 << min_size, (1 << min_size) + 1
+    size = min_size + 1
+    table = {bytes([i]): i for i in range(clear)}
+    nxt = end + 1
+    out, acc, bits = bytearray(), 0, 0
+
+    def emit(code):
+        nonlocal acc, bits
+        acc |= code << bits
+        bits += size
+        while bits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            bits -= 8
+
+    emit(clear)
+    w = b""
+    for i in indices:
+        wc = w + bytes([i])
+        if wc in table:
+            w = wc
+            continue
+        emit(table[w])
+        if nxt < 4096:
+            table[wc] = nxt
+            nxt += 1
+            if nxt > (1 << size) and size < 12:
+                size += 1
+        else:
+            emit(clear)
+            table = {bytes([k]): k for k in range(clear)}
+            nxt, size = end + 1, min_size + 1
+        w = bytes([i])
+    if w:
+        emit(table[w])
+    emit(end)
+    if bits:
+        out.append(acc & 0xFF)
+    return bytes(out)
+
+
+def blocks(data):
+    out = bytearray()
+    for i in range(0, len(data), 255):
+        chunk = data[i:i + 255]
+        out += bytes([len(chunk)]) + chunk
+    return bytes(out) + b"\x00"
+
+
+def gif(width, height, frames, loop=True, colours=4):
+    """frames: (x, y, w, h, disposal, transparent index or None, delay, indices)"""
+    bits = max(1, (colours - 1).bit_length())
+    palette = bytes(v for i in range(1 << bits) for v in ((i * 85) & 255, (i * 40) & 255, 255 - (i * 60) & 255))
+    out = bytearray(b"GIF89a" + struct.pack("<HH", width, height) + bytes([0x80 | (bits - 1), 0, 0]) + palette)
+    if loop:
+        out += b"!\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for (x, y, w, h, disposal, transparent, delay, indices) in frames:
+        flags = (disposal << 2) | (1 if transparent is not None else 0)
+        out += b"!\xf9\x04" + bytes([flags]) + struct.pack("<H", delay) + bytes([transparent or 0, 0])
+        out += b"," + struct.pack("<HHHH", x, y, w, h) + b"\x00"
+        size = max(2, bits)
+        out += bytes([size]) + blocks(lzw(indices, size))
+    return bytes(out + b";")
+
+
+put("gif", "one_pixel.gif", gif(1, 1, [(0, 0, 1, 1, 0, None, 0, [1])], loop=False))
+put("gif", "animated.gif", gif(8, 6, [
+    (0, 0, 8, 6, 1, None, 10, [(i // 8 + i) % 4 for i in range(48)]),
+    (2, 1, 4, 3, 2, 0, 10, [i % 4 for i in range(12)]),
+    (1, 1, 3, 3, 3, 3, 20, [3, 2, 1] * 3),
+]))
+put("gif", "offset.gif", gif(4, 4, [(3, 3, 2, 2, 0, 1, 5, [1, 2, 3, 0]), (0, 0, 4, 4, 2, None, 5, [2] * 16)]))
+put("gif", "gif87.gif", b"GIF87a" + gif(2, 2, [(0, 0, 2, 2, 0, None, 0, [0, 1, 2, 3])], loop=False)[6:])
+
+
+# --- WAV files ----------------------------------------------------------------------------
+def wav(rate, channels, bits, frames, extra_chunk=b"", fmt_tag=1):
+    block = channels * bits // 8
+    data = bytes((i * 37) & 255 for i in range(frames * block))
+    fmt = struct.pack("<HHIIHH", fmt_tag, channels, rate, rate * block, block, bits)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + extra_chunk + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+put("wav", "mono8k16.wav", wav(8000, 1, 16, 20))
+put("wav", "stereo44k.wav", wav(44100, 2, 16, 12, extra_chunk=b"LIST\x04\x00\x00\x00INFO"))
+put("wav", "8bit.wav", wav(22050, 1, 8, 30))
+put("wav", "odd_chunk.wav", wav(48000, 2, 24, 4, extra_chunk=b"junk\x03\x00\x00\x00abc\x00"))
+
+
+# --- ZIP archives (first byte: options) ---------------------------------------------------
+def zipped(entries, method=zipfile.ZIP_STORED):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", method) as z:
+        for name, data in entries:
+            # A fixed time, so the seeds come out the same on every run.
+            info = zipfile.ZipInfo(name, date_time=(2024, 5, 1, 7, 0, 0))
+            info.compress_type = method
+            z.writestr(info, data)
+    return buf.getvalue()
+
+
+put("zip", "stored.zip", b"\x00" + zipped([("readme.txt", "hello"), ("sub/dir/a.ini", "[A]\nx=1\n")]))
+put("zip", "deflated.zip", b"\x05" + zipped([("song.wav", b"RIFF" + b"\x00" * 200), ("a.txt", "aaaa" * 50)],
+                                             zipfile.ZIP_DEFLATED))
+put("zip", "climbs.zip", b"\x02" + zipped([("../evil.txt", "x"), ("ok.txt", "y")]))
+put("zip", "folders.zip", b"\x01" + zipped([("d/", ""), ("d/e/f.txt", "deep"), ("/abs.txt", "a")]))
+
+# --- play logs (first byte picks the report's settings) -----------------------------------
+def play(day, time, cart, length, location, flags, on_air=""):
+    return "\t".join([str(day), time, cart, length, "jo", str(location), f"Studio {location}", "2",
+                      "P\\t1\\\\x", "123456.5", "\x05", on_air, str(flags), "#"])
+
+
+put("play_log", "day.plg", b"\x00" + ("BreakfillPlayLog\t1\n" + "\n".join([
+    play(46027, "3600.25", "10", "29.5", 1, 1), play(46027, "7200", "20", "30", 3, 1, "Corvane4"),
+    play(46027, "100", "30", "12", 2, 4)]) + "\n").encode())
+put("play_log", "torn.plg", b"\x03" + ("BreakfillPlayLog\t1\n" + play(46027, "60", "40", "5", 1, 1) +
+                                      "\n46027\t100\t99\t3").encode())
+
+# --- cart transport archives (first byte 0: the archive; else the cart record) ------------
+record = ('{"Format":"BreakfillCart 1","Cart":"1","Item":{"Members":{"ItemTitle":"Spring Sale",'
+          '"ItemArtist.2":"Voice","Length":29.5,"ItemEndType":2,"Category":3,"KillDate":45000,'
+          '"StartPoint.1":0.25,"EndPoint.1":29.0,"BackColour":16711680,"PlayCount":4,'
+          '"PlayHistory":[[45000.5,"1"]],"LinkedCommand.1":{"Command":"Play","Parameter":"2"}},'
+          '"AudioFormat":""},"Audio":"Audio.wav","Pictures":["Picture1.pic"]}')
+put("cart_archive", "record.json", b"\x01" + record.encode())
+put("cart_archive", "record_bare.json", b"\x01" + b'{"Format":"BreakfillCart 1","Item":{"Members":{}},"Pictures":[]}')
+put("cart_archive", "archive.zip", b"\x00" + zipped([("Cart.json", record), ("Audio.wav", wav(8000, 1, 16, 4)),
+                                                      ("Picture1.pic", "picture")]))
+put("cart_archive", "unsafe.zip", b"\x00" + zipped([("Cart.json", record), ("../Audio.wav", "x")]))
