@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -109,6 +110,7 @@ TEST_F(Conversion, EveryRateBitsAndChannelsGiveTheirOwnHeader)
 struct EncodedCase {
     const char* name;
     const char* codec;
+    friend void PrintTo(const EncodedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EncodedFormats : public Conversion, public testing::WithParamInterface<EncodedCase> {};
@@ -294,4 +296,42 @@ TEST_F(Conversion, ProgressRisesToAHundredAndStaysZeroWhileTheDurationIsUnknown)
         EXPECT_EQ(percent, 100.0);
         EXPECT_EQ(lib.CloseConvertor(h), 0);
     }
+}
+
+TEST_F(Conversion, ASourceWithoutSamplesGivesAHeaderOnly)
+{
+    WriteSineWav(dir / "silent.wav", 44100, 2, 0.0);
+    const Layout l {48000, 16, 2};
+    ASSERT_EQ(Convert(Path("silent.wav"), Path("out.wav"), l), 3);
+    const auto b = ReadBytes(dir / "out.wav");
+    ASSERT_EQ(b.size(), 46u);
+    ExpectHeader(b, l);
+    EXPECT_EQ(Le32(b, 4), 38u);
+    EXPECT_EQ(Le32(b, 42), 0u);
+}
+
+TEST_F(Conversion, ADestinationThatCannotBeWrittenFailsAndLeavesNothing)
+{
+    WriteSineWav(dir / "in.wav", 44100, 2, 0.2);
+    EXPECT_EQ(Convert(Path("in.wav"), Path("no-such-folder/out.wav"), {44100, 16, 2}), 2);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"in.wav"});
+}
+
+TEST_F(Conversion, ASecondConversionOnOneHandleAndOverlongPathsAreRefused)
+{
+    WriteSineWav(dir / "in.wav", 44100, 2, 0.2);
+    const int16_t h = static_cast<int16_t>(lib.CreateConvertor());
+    const std::string longName = Path(std::string(300, 'a') + ".wav");
+    EXPECT_EQ(lib.ConvertFile(h, Path("in.wav").c_str(), longName.c_str(), 0, 44100, 16, 2), -8);
+    EXPECT_EQ(lib.ConvertFile(h, longName.c_str(), Path("out.wav").c_str(), 0, 44100, 16, 2), -8);
+    float seconds = 1;
+    EXPECT_EQ(lib.GetAudioLength(longName.c_str(), &seconds), static_cast<int32_t>(0x800700CE));
+    EXPECT_EQ(seconds, 0.0f);
+
+    ASSERT_EQ(lib.ConvertFile(h, Path("in.wav").c_str(), Path("out.wav").c_str(), 0, 44100, 16, 2), 0);
+    EXPECT_EQ(lib.ConvertFile(h, Path("in.wav").c_str(), Path("again.wav").c_str(), 0, 44100, 16, 2),
+              static_cast<int32_t>(0x8000FFFF));
+    EXPECT_EQ(WaitForEnd(h), 3);
+    EXPECT_EQ(lib.CloseConvertor(h), 0);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string> {"in.wav", "out.wav"}));
 }
