@@ -1,7 +1,9 @@
-// Named values (key="value" items) and the helper library's other readers of outside
-// text: fields, delimiters, numbers, time texts and escaping.
+// Named values (key="value" items: settings strings and the program's own command line)
+// and the helper library's other readers of outside text: fields, delimiters, numbers,
+// time texts and escaping.
 #include "fuzz/FuzzSupport.h"
 
+#include "breakfill/services/modCommandLine.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -41,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Reading whatever text comes.
     (void)G::GetNamedValue(text, key, assign, true, separator);
     (void)G::GetNamedValue(text, key, assign, false, separator);
+    (void)GetCommandLineParameter(text, key, assign, escape, separator);
+    (void)GetCommandLineParameter(text, "<" + key, ">", escape, separator);
+    (void)GetCommandLineParameterEx(text, key, assign, escape, separator, escape);
     (void)G::ParameterPostProcess(text);
     (void)G::ParameterPostProcessEx(text);
     const QString changed = G::SetNamedValue(text, key, value, assign, escape, separator);

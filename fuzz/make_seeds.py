@@ -62,6 +62,8 @@ put("language", "folder.txt", b"\x03" + "ID\tDeutsch\n1\tDatei\n2\t\u00d6ffnen\n
 # --- named values (FuzzedDataProvider: the text comes last) --------------------------------
 put("named_values", "items.txt", b"\x01\x00\x00Key\\\x00value\\\x00Key=\"one\" Other=\"t{22}wo\" Bare=3 Key=x")
 put("named_values", "escapes.txt", b"\x00\x01\x01Name\\\x00a{7B}b\\\x00Name=\"{0D}{0A}{7b}{zz}\";Next=1")
+put("named_values", "command_line.txt", b"\x00\x00\x00START\\\x00x\\\x00/SCHEDULE /start=2027-01-04 /End=\"2027-01-10\" "
+    b"/SILENT /User= /DEBUG=MAX")
 put("named_values", "numbers.txt", b"\x02\x02\x00Len\\\x00 &H7F\\\x00 -1.5e3 12:34:56.7 &O777 1d308 caf\xc3\xa9 \xe2\x82\xac")
 
 
@@ -175,6 +177,18 @@ put("zip", "deflated.zip", b"\x05" + zipped([("song.wav", b"RIFF" + b"\x00" * 20
                                              zipfile.ZIP_DEFLATED))
 put("zip", "climbs.zip", b"\x02" + zipped([("../evil.txt", "x"), ("ok.txt", "y")]))
 put("zip", "folders.zip", b"\x01" + zipped([("d/", ""), ("d/e/f.txt", "deep"), ("/abs.txt", "a")]))
+
+# --- play logs (first byte picks the report's settings) -----------------------------------
+def play(day, time, cart, length, location, flags, on_air=""):
+    return "\t".join([str(day), time, cart, length, "jo", str(location), f"Studio {location}", "2",
+                      "P\\t1\\\\x", "123456.5", "\x05", on_air, str(flags), "#"])
+
+
+put("play_log", "day.plg", b"\x00" + ("BreakfillPlayLog\t1\n" + "\n".join([
+    play(46027, "3600.25", "10", "29.5", 1, 1), play(46027, "7200", "20", "30", 3, 1, "Corvane4"),
+    play(46027, "100", "30", "12", 2, 4)]) + "\n").encode())
+put("play_log", "torn.plg", b"\x03" + ("BreakfillPlayLog\t1\n" + play(46027, "60", "40", "5", 1, 1) +
+                                      "\n46027\t100\t99\t3").encode())
 
 # --- cart transport archives (first byte 0: the archive; else the cart record) ------------
 record = ('{"Format":"BreakfillCart 1","Cart":"1","Item":{"Members":{"ItemTitle":"Spring Sale",'

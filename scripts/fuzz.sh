@@ -12,9 +12,9 @@ BUILD_DIR=$FUZZ_BUILD_DIR BUILD_TARGET=fuzzers \
 BREAKFILL_CMAKE_ARGS="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBREAKFILL_FUZZ=ON -DBREAKFILL_TESTS=OFF -DBREAKFILL_BENCHMARKS=OFF" \
   bash scripts/build.sh
 
-out=$FUZZ_BUILD_DIR/fuzz
+out=$(cd "$FUZZ_BUILD_DIR" && pwd)/fuzz
 # Scratch files of the targets stay in the build folder, even after a crash.
-export TMPDIR=$PWD/$out/tmp
+export TMPDIR=$out/tmp
 rm -rf "$out/runs" "$TMPDIR"
 mkdir -p "$out/runs" "$TMPDIR"
 export QT_QPA_PLATFORM=offscreen

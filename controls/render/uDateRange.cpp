@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,7 +34,9 @@ QRect TwipsRect(int left, int top, int width, int height)
 
 QString HourText(double value)
 {
-    const int h = std::clamp(static_cast<int>(cGeneralFunctions::RoundHalfEven(value)), 0, 23);
+    // Clamped before it becomes an integer: a typed "1e99" is no int.
+    const double rounded = cGeneralFunctions::RoundHalfEven(value);
+    const int h = std::isnan(rounded) ? 0 : static_cast<int>(std::clamp(rounded, 0.0, 23.0));
     return QStringLiteral("%1").arg(h, 2, 10, QChar('0'));
 }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -65,6 +66,9 @@ bool readLine(const QString& line, IPlayLogEntry& e)
     e.SetHardwareLines(unescapeField(f[10]));
     e.SetOnAirReference(unescapeField(f[11]));
     e.SetPlayFlags(f[12].toInt(&ok[6]));
+    // Times and lengths that are no finite numbers ("inf", "nan") make the line a bad one.
+    if (!std::isfinite(e.PlayTime()) || !std::isfinite(e.PlayedLength()) || !std::isfinite(e.LogReference()))
+        return false;
     // The last field closes the line, so a line cut short is never read as a whole one.
     return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && f[13] == "#";
 }
@@ -150,7 +154,7 @@ bool IPlayLogReader::Admits(const IPlayLogEntry& play, const QString& settings)
     if (!onAir)
         return false;
     const int day = cTimeFunctions::Weekday(play.PlayDate());
-    const int hour = std::clamp(static_cast<int>(play.PlayTime() / 3600.0f), 0, 23);
+    const int hour = cTimeFunctions::Hour(cTimeFunctions::MakeDateTime(play.PlayDate(), play.PlayTime()));
     const QString line = named(block, QString("Day%1").arg(day), false);
     const QChar letter = hour < line.size() ? line[hour].toUpper() : QChar(' ');
     if (letter < 'A' || letter > 'F')

@@ -8,7 +8,9 @@
 #include <QLocale>
 #include <QThread>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -79,8 +81,12 @@ tyDateTime cTimeFunctions::AddSeconds(const tyDateTime& value, double seconds)
         return value;
     const double total = static_cast<double>(value.Time) + seconds;
     const double days = std::floor(total / SecondsPerDay);
+    // A day serial past 32 bits is no date: the value stays, as for a sum that is no number.
+    const auto day = cGeneralFunctions::WholeNumberOf<qint32>(static_cast<double>(value.Date) + days);
+    if (!day || *day == std::numeric_limits<qint32>::max())
+        return value;
     tyDateTime r;
-    r.Date = static_cast<qint32>(value.Date + static_cast<qint64>(days));
+    r.Date = *day;
     double rest = total - days * SecondsPerDay;
     if (rest >= SecondsPerDay) { // binary rounding at the very end of a day
         rest -= SecondsPerDay;
@@ -112,7 +118,9 @@ bool cTimeFunctions::IsSame(const tyDateTime& a, const tyDateTime& b)
 
 int cTimeFunctions::Hour(const tyDateTime& value)
 {
-    const qint64 h = cut(qMax(0.0, static_cast<double>(value.Time))) / 3600;
+    // Clamped to the day first: a time read from outside may be infinite or far too large.
+    const double t = std::isnan(value.Time) ? 0.0 : std::clamp(static_cast<double>(value.Time), 0.0, double(SecondsPerDay));
+    const qint64 h = cut(t) / 3600;
     return static_cast<int>(h < 0 ? 0 : (h > 23 ? 23 : h));
 }
 

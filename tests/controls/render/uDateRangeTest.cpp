@@ -106,7 +106,8 @@ TEST_F(uDateRangeTest, EditsKeepStartBeforeEnd)
 TEST_F(uDateRangeTest, HourBoxesRepairThemselves)
 {
     struct Case { const char* typed; const char* shown; };
-    const Case cases[] = {{"", "00"}, {"7", "07"}, {"24", "23"}, {"1.5", "02"}, {"2.5", "02"}};
+    const Case cases[] = {{"", "00"},   {"7", "07"},     {"24", "23"},   {"1.5", "02"},
+                          {"2.5", "02"}, {"1e99", "23"}, {"-1e99", "00"}, {"9e18", "23"}};
     for (const auto& c : cases) {
         uDateRange r;
         r.txtStartHour()->setText(c.typed);

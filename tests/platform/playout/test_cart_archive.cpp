@@ -130,11 +130,7 @@ TEST(CartArchive, NumbersAMemberCannotHoldAreRefused)
     bftest::TempDataRoot root;
     SqlitePlayoutSystemAudio wall(root.File("wall"));
     ASSERT_TRUE(wall.Open());
-    IHardDiskItem kept;
-    kept.SetItemTitle("Kept");
-    kept.SetItemEndType(2);
-    qint32 result = 0;
-    ASSERT_TRUE(wall.SaveItem("1", kept, 0, result));
+    ASSERT_TRUE(bftest::SaveTitledCart(wall, "1", "Kept", 2));
 
     struct Case {
         const char* member; // named in the refusal

@@ -205,12 +205,8 @@ TEST(CartStore, AStoredCartWithANumberItsMemberCannotHoldIsNotRead)
     {
         SqlitePlayoutSystemAudio wall(root.File("wall"));
         ASSERT_TRUE(wall.Open());
-        IHardDiskItem item;
-        item.SetItemTitle("Damaged later");
-        item.SetItemEndType(2);
-        qint32 result = 0;
-        ASSERT_TRUE(wall.SaveItem("5", item, 0, result));
-        ASSERT_TRUE(wall.SaveItem("6", item, 0, result));
+        ASSERT_TRUE(bftest::SaveTitledCart(wall, "5", "Damaged later", 2));
+        ASSERT_TRUE(bftest::SaveTitledCart(wall, "6", "Damaged later", 2));
     }
     {
         // The store's file changed by something else: an end type no 32-bit number holds.

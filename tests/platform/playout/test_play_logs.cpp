@@ -121,3 +121,33 @@ TEST(PlayLogs, SettingsChooseComputersPreviewAndOnAirHours)
         EXPECT_EQ(carts(entries), c.want) << c.settings.toStdString();
     }
 }
+
+TEST(PlayLogs, LinesWithTimesThatAreNoNumbersAreSkipped)
+{
+    bftest::TempDataRoot root;
+    platform::LocalPlayoutSystem sys;
+    auto logs = sys.NewPlayLogReader();
+    const qint32 onAir = IPlayLogEntry::plfOnAir;
+    ASSERT_TRUE(logs->AppendPlay(play("1", kMonday, 5 * 3600 + 10, 1, onAir, "Station1")));
+    QFile file(logs->FileName(kMonday));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    for (const char* time : {"inf", "-inf", "nan", "1e39", "3e38"}) {
+        const QString line = QString("%1\t%2\t9\t29.5\tjo\t1\tStudio 1\t2\tP\t1\t\tStation1\t%3\t#\n")
+                                 .arg(kMonday)
+                                 .arg(time)
+                                 .arg(onAir);
+        file.write(line.toUtf8());
+    }
+    file.write(QString("%1\t18010\t8\tnan\tjo\t1\tStudio 1\t2\tP\t1\t\tStation1\t%2\t#\n").arg(kMonday).arg(onAir).toUtf8());
+    file.close();
+
+    QString hours(24, 'A');
+    const QString onAirSettings = cGeneralFunctions::SetNamedValue({}, "OnAirSettings", onAirBlock(hours, "station1"), "=", true);
+    const tyDateTime from = cTimeFunctions::MakeDateTime(kMonday, 0);
+    const tyDateTime to = cTimeFunctions::MakeDateTime(kMonday, 86399);
+    for (const QString& settings : {QString(), onAirSettings}) {
+        std::vector<IPlayLogEntryPtr> entries;
+        logs->Entries(from, to, settings, entries);
+        EXPECT_EQ(carts(entries), "1") << settings.toStdString();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -107,6 +108,17 @@ TEST(TimeFunctions, ValuesWithoutMeaningGiveNothing)
     EXPECT_FALSE(cTimeFunctions::DateToQDateTime(1e12).isValid());
     const tyDateTime rec = cTimeFunctions::MakeDateTime(100, 10);
     EXPECT_TRUE(cTimeFunctions::IsSame(cTimeFunctions::AddSeconds(rec, NAN), rec));
+    // Sums past the 32-bit day serial keep the value too, rather than wrapping.
+    for (double seconds : {1e300, -1e300, 86400.0 * 2147483647.0})
+        EXPECT_TRUE(cTimeFunctions::IsSame(cTimeFunctions::AddSeconds(rec, seconds), rec)) << seconds;
+    // The hour of a time outside the day is its nearest hour of the day.
+    const struct {
+        float time;
+        int hour;
+    } hours[] = {{std::numeric_limits<float>::infinity(), 23}, {-std::numeric_limits<float>::infinity(), 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}, {3e38f, 23}, {-5.0f, 0}, {7200.0f, 2}};
+    for (const auto& h : hours)
+        EXPECT_EQ(cTimeFunctions::Hour(tyDateTime{100, h.time}), h.hour) << h.time;
 }
 
 TEST(TimeFunctions, AFractionRoundingToMidnightIsTheNextDay)
@@ -173,6 +185,9 @@ TEST(TimeFunctions, TimeTextsByFormatCode)
         {59, 202, "0:00:59"},      {90000, 2, "25:00:00"},     {-5, 2, "-00:00:05"},
         {0.29, 1, "00:00:00.29"},  {3725, 99, "01:02:05"},     {1.29f, 1, "00:00:01.29"},
         {3000.07f, 1, "00:50:00.07"}, {59.6, 2, "00:00:59"},   {0.125, 1, "00:00:00.12"},
+        // Hundredths no 64-bit number holds show as nothing, as a time that is no number.
+        {1e300, 1, "00:00:00.00"}, {-1e300, 2, "00:00:00"},    {1e17, 2, "00:00:00"},
+        {std::numeric_limits<double>::infinity(), 2, "00:00:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cTimeFunctions::FormatTime(c.seconds, c.format), c.text) << c.seconds << " code " << c.format;

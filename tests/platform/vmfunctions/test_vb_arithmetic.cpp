@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 TEST(VbArithmetic, ValReadsTheLeadingNumber)
 {
@@ -59,6 +61,38 @@ TEST(VbArithmetic, CIntAndCLngRoundAndRefuseOverflow)
         EXPECT_EQ(cGeneralFunctions::CLng(c.value, &ok), c.result) << c.value;
         EXPECT_EQ(ok, c.ok) << c.value;
     }
+}
+
+TEST(VbArithmetic, WholeNumbersOnlyWithinTheirRange)
+{
+    struct Case {
+        double value;
+        qint64 minimum, maximum;
+        std::optional<qint64> expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {12.7, 0, 100, 12},
+        {-12.7, -100, 100, -12},
+        {1e99, 0, 2147483647, std::nullopt},
+        {-1e300, -2147483648LL, 0, std::nullopt},
+        {inf, 0, 1, std::nullopt},
+        {-inf, -1, 0, std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 1, std::nullopt},
+        {9223372036854775808.0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), std::nullopt},
+        {-9223372036854775808.0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+         std::numeric_limits<qint64>::min()},
+        {2147483647.9, 0, 2147483647, 2147483647},
+        {2147483648.0, 0, 2147483647, std::nullopt},
+        {-0.5, 0, 10, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cGeneralFunctions::WholeNumber(c.value, c.minimum, c.maximum), c.expected) << c.value;
+    EXPECT_EQ(cGeneralFunctions::WholeNumberOf<qint16>(32767.0), std::optional<qint16>(32767));
+    EXPECT_FALSE(cGeneralFunctions::WholeNumberOf<qint16>(32768.0));
+    EXPECT_TRUE(cGeneralFunctions::FitsSingle(3.4e38));
+    EXPECT_FALSE(cGeneralFunctions::FitsSingle(3.5e38));
+    EXPECT_FALSE(cGeneralFunctions::FitsSingle(inf));
 }
 
 TEST(VbArithmetic, NumberPatterns)
