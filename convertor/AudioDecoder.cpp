@@ -190,6 +190,8 @@ int32_t AudioDecoder::Open(std::unique_ptr<ByteSource> source, const char* nameH
         duration_ = To100ns(format_->duration, AVRational{1, AV_TIME_BASE});
     else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         duration_ = To100ns(stream->duration, stream->time_base);
+    if (duration_ < 0)
+        duration_ = 0;  // beyond 64 bits of 100 ns: as good as unknown
     return kOk;
 }
 
@@ -302,9 +304,8 @@ int32_t AudioDecoder::ConvertFrame(const AVFrame* frame, const PcmLayout& layout
     // Priming frames that end before the presentation starts carry no sound of the file.
     const AVStream* stream = format_->streams[streamIndex_];
     if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        const int64_t end = To100ns(frame->best_effort_timestamp, stream->time_base) +
-                            av_rescale(frame->nb_samples, 10'000'000, frame->sample_rate);
-        if (end <= 0)
+        const int64_t start = To100ns(frame->best_effort_timestamp, stream->time_base);
+        if (start < 0 && start > INT64_MIN && start + av_rescale(frame->nb_samples, 10'000'000, frame->sample_rate) <= 0)
             return kOk;
     }
     const uint64_t mask = frame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame->ch_layout.u.mask : 0;
