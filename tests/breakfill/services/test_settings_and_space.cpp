@@ -28,6 +28,25 @@ TEST(WriteINISetting, KeepsOnlyValuesThatDifferFromTheirDefault)
     EXPECT_EQ(platform::IniFile::ReadString(ini, "Startup", "Mode"), "ON");
 }
 
+TEST(WriteINISetting, ASettingsFileThatIsNoTextKeepsItsBytesAndGivesDefaults)
+{
+    ServicesEnvironment env;
+    const QString ini = env.File("Profile/Settings.ini");
+    QByteArray noise;
+    for (int i = 0; i < 512; ++i)
+        noise.append(static_cast<char>((i * 73 + 11) % 256));
+    ASSERT_TRUE(bftest::WriteFile(ini, noise));
+
+    // What start-up does with its settings file: read two keys, store the database opened.
+    EXPECT_EQ(cRegistryFunctions::GetProfileString("Startup", "AutoLogin", "1", ini), "1");
+    EXPECT_EQ(cRegistryFunctions::GetProfileString("Databases", "LastDatabase", "", ini), "");
+    EXPECT_EQ(WriteINISetting("Databases", "LastDatabase", "Corvane4", ini, ""), 0);
+    EXPECT_FALSE(cRegistryFunctions::WriteProfileString("Startup", "AutoLogin", "0", ini));
+    EXPECT_EQ(bftest::ReadFile(ini), noise);
+    ASSERT_EQ(env.Ui().Messages().size(), 1);
+    EXPECT_TRUE(env.Ui().Messages().first().contains("Settings.ini"));
+}
+
 TEST(WriteINISetting, DefaultValueForAMissingFileCreatesNothing)
 {
     ServicesEnvironment env;
