@@ -14,6 +14,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the convertor's benchmark compares with the ffmpeg command; its tests encode inputs with it
+  ffmpeg
   # sanitizer and fuzz builds: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
   # server database for the server-database tests
