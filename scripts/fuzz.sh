@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+# A fixed seed, so a CI run of unchanged code tries the same inputs (FUZZ_SEED=0 picks one).
+FUZZ_SEED=${FUZZ_SEED:-1}
 BUILD_DIR=$FUZZ_BUILD_DIR BUILD_TARGET=fuzzers \
 BREAKFILL_CMAKE_ARGS="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBREAKFILL_FUZZ=ON -DBREAKFILL_TESTS=OFF -DBREAKFILL_BENCHMARKS=OFF" \
   bash scripts/build.sh
@@ -28,7 +30,7 @@ while read -r program seeds; do
   artifacts=$out/artifacts/$name
   mkdir -p "$corpus" "$artifacts"
   # New inputs go to a scratch corpus; the seeds in the repository stay as committed.
-  "$out/$program" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  "$out/$program" -max_total_time="$FUZZ_SECONDS" -seed="$FUZZ_SEED" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" \
     >"$out/runs/$name/log" 2>&1 &
   names+=("$name")
