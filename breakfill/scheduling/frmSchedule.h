@@ -74,7 +74,7 @@ public:
     QString CurrentProcessName() const override { return mCurrentProcessName; }
     void SetCurrentProcessName(const QString& name) override;
 
-    // Controls, by their design names.
+    // Controls, by their names.
     QFrame* fraSchedule = nullptr;
     QLabel* imgSchedule = nullptr;
     QLabel* lblScheduleDesc = nullptr;

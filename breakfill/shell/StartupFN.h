@@ -13,7 +13,7 @@ namespace StartupFN {
 
 // Fixed texts of the program.
 constexpr const char* ProgramTitle = "Velmora Corvane Breakfill v4.0";
-constexpr const char* DesignCaption = "Velmora Corvane Breakfill v4";
+constexpr const char* MainWindowCaption = "Velmora Corvane Breakfill v4";
 constexpr const char* ProductName = "Corvane Breakfill";
 constexpr const char* HelpFileName = "CorvaneBreakfill4.chm";
 constexpr const char* ToolName = "Breakfill";

@@ -151,7 +151,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     gDefault = this;
     setObjectName("frmMain");
-    setWindowTitle(StartupFN::DesignCaption);
+    setWindowTitle(StartupFN::MainWindowCaption);
     buildWindow();
 }
 

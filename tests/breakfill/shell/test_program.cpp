@@ -81,7 +81,7 @@ QString ReadOnlyFolder(const bftest::TempDataRoot& root)
 
 } // namespace
 
-TEST(Program, UnattendedRunStartsAndShutsDownInTheDesignsOrder)
+TEST(Program, UnattendedRunStartsAndShutsDownInItsOrder)
 {
     bftest::TempDataRoot root;
     AddUser(Account());

@@ -172,7 +172,7 @@ TEST_F(uDateRangeTest, CalendarPicksTheCheckedRow)
     EXPECT_EQ(r.GetEndDate().Date, Day(2027, 1, 5));
 }
 
-TEST_F(uDateRangeTest, NeverNarrowerThanItsDesign)
+TEST_F(uDateRangeTest, NeverNarrowerThanItsLaidOutWidth)
 {
     QWidget form;
     uDateRange r(&form);
