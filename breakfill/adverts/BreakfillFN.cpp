@@ -36,7 +36,6 @@ frmAdvert* openWindow(cAdvertPtr& advert)
     openWindows().append(w);
     ChildWindows::Register(w);
     QObject::connect(w, &frmAdvert::Closed, [](frmAdvert* closed) { openWindows().removeAll(closed); });
-    QObject::connect(w, &QObject::destroyed, [w] { openWindows().removeAll(nullptr); Q_UNUSED(w); });
     w->LoadAdvert(advert);
     if (ChildWindows::ClientArea())
         ChildWindows::Place(w, QRect());
@@ -52,6 +51,8 @@ void SetMainWindow(QWidget* w) { mainWindow() = w; }
 
 QList<frmAdvert*> AdvertWindows()
 {
+    // Windows that are gone left a null pointer behind.
+    openWindows().removeIf([](const QPointer<frmAdvert>& w) { return w.isNull(); });
     QList<frmAdvert*> list;
     for (const auto& w : openWindows())
         if (w)

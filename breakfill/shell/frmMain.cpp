@@ -743,8 +743,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         else if (watched == picPlayers)
             layOutPlayers();
     }
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
     for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
-        if (!tree || watched != tree->viewport())
+        // Only mouse presses and releases are mouse events; nothing else may be read as one.
+        if (!mouse || !tree || watched != tree->viewport())
             continue;
         auto* m = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress) {
