@@ -5,6 +5,7 @@
 //
 //   bench_scheduled_log_check [days=365]
 #include "breakfill/reports/ScheduledLogCheckFN.h"
+#include "benchmarks/scheduling/BenchStation.h"
 #include "platform/base/DataRoot.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -29,18 +30,9 @@ int main(int argc, char** argv)
     const int days = argc > 1 ? std::max(1, std::atoi(argv[1])) : 365;
     const qint32 firstDay = cTimeFunctions::DayFromDate(QDate(2025, 1, 6));
 
-    const QString folder = root.path() + "/Databases";
-    QDir().mkpath(folder);
-    platform::StationDatabaseLocator locator;
-    if (locator.CreateDatabase("Bench", "benchmark", platform::StationDatabaseLocator::KindStation, folder, "") != 0) {
-        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(locator.LastError()));
+    auto db = bench::NewStationDatabase(root.path() + "/Databases");
+    if (!db)
         return 1;
-    }
-    auto db = std::make_shared<platform::SqlStationDatabase>();
-    if (db->Open(folder, "", "Bench") != 0) {
-        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(db->LastError()));
-        return 1;
-    }
     QDir().mkpath(root.path() + "/Audiowall");
     auto audio = std::make_shared<platform::SqlitePlayoutSystemAudio>(root.path() + "/Audiowall");
     if (!audio->Open()) {

@@ -1,4 +1,8 @@
 #include "benchmarks/scheduling/BenchStation.h"
+#include <cstdio>
+#include <QDir>
+#include "platform/stationdb/StationDatabaseList.h"
+#include "platform/stationdb/SqlStationDatabase.h"
 
 #include "breakfill/adverts/RowSet.h"
 #include "breakfill/adverts/cAdvert.h"
@@ -17,6 +21,22 @@
 using namespace ScheduledLogFN;
 
 namespace bench {
+
+std::shared_ptr<platform::SqlStationDatabase> NewStationDatabase(const QString& folder)
+{
+    QDir().mkpath(folder);
+    platform::StationDatabaseLocator locator;
+    if (locator.CreateDatabase("Bench", "benchmark", platform::StationDatabaseLocator::KindStation, folder, "") != 0) {
+        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(locator.LastError()));
+        return nullptr;
+    }
+    auto db = std::make_shared<platform::SqlStationDatabase>();
+    if (db->Open(folder, "", "Bench") != 0) {
+        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(db->LastError()));
+        return nullptr;
+    }
+    return db;
+}
 
 bool FillLog(IStationDatabase& db, const QDate& first, int days)
 {

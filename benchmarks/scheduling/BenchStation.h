@@ -5,11 +5,20 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <memory>
 
 class IStationDatabase;
 class IPlayoutSystemAudio;
 
+namespace platform {
+class SqlStationDatabase;
+}
+
 namespace bench {
+
+// A new SQLite station database "Bench" in the folder, opened; null, with the reason on
+// standard error, when it cannot be made.
+std::shared_ptr<platform::SqlStationDatabase> NewStationDatabase(const QString& folder);
 
 // The hours of the day in which the adverts ask for plays; every other hour asks for none.
 constexpr int kFirstPlayHour = 6;

@@ -52,15 +52,10 @@ int main(int argc, char** argv)
     const int days = argc > 1 ? std::atoi(argv[1]) : 365;
     const QDate first(2025, 1, 6);
 
-    const QString folder = root.path() + "/Databases";
-    QDir().mkpath(folder);
-    platform::StationDatabaseLocator locator;
-    if (locator.CreateDatabase("Bench", "benchmark", platform::StationDatabaseLocator::KindStation, folder, "") != 0) {
-        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(locator.LastError()));
+    auto db = bench::NewStationDatabase(root.path() + "/Databases");
+    if (!db)
         return 1;
-    }
-    auto db = std::make_shared<platform::SqlStationDatabase>();
-    if (db->Open(folder, "", "Bench") != 0 || !bench::FillLog(*db, first, days)) {
+    if (!bench::FillLog(*db, first, days)) {
         std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(db->LastError()));
         return 1;
     }

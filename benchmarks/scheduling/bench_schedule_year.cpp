@@ -65,18 +65,9 @@ int main(int argc, char** argv)
     const int adverts = argc > 2 ? std::atoi(argv[2]) : 1000;
     const QDate first(2025, 1, 6);
 
-    const QString folder = root.path() + "/Databases";
-    QDir().mkpath(folder);
-    platform::StationDatabaseLocator locator;
-    if (locator.CreateDatabase("Bench", "benchmark", platform::StationDatabaseLocator::KindStation, folder, "") != 0) {
-        std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(locator.LastError()));
+    auto db = bench::NewStationDatabase(root.path() + "/Databases");
+    if (!db)
         return 1;
-    }
-    auto db = std::make_shared<platform::SqlStationDatabase>();
-    if (db->Open(folder, "", "Bench") != 0) {
-        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(db->LastError()));
-        return 1;
-    }
     QElapsedTimer t;
     t.start();
     auto carts = std::make_shared<platform::SqlitePlayoutSystemAudio>(root.path() + "/Audiowall", true);

@@ -176,7 +176,6 @@ void frmBreakFinder::FindBreaks(qint32 mode)
         startRun(captions[mode], texts[mode]);
     else
         startRun(windowTitle(), lblDescriptionDesc->text());
-    QPointer<frmBreakFinder> self(this);
     const auto& db = Globals().gStationDatabase;
     if (!db || !db->IsOpen()) {
         resetGrid();
@@ -184,35 +183,16 @@ void frmBreakFinder::FindBreaks(qint32 mode)
         StatusBar1->showMessage("There is no station database open: open one to count its scheduled log.");
         return;
     }
-    QString error;
-    BreakFinderFN::CountGrid grid;
-    const bool ok = BreakFinderFN::ItemsPerHourInLog(*db, mode, grid, error, [&](int p) { return self && progress(p); });
-    if (!self || mClosing) {
-        if (self)
-            deleteLater();
-        return;
-    }
-    if (!ok) {
-        resetGrid();
-        endRun(false);
-        StatusBar1->showMessage("The scheduled log could not be read: " + error);
-        return;
-    }
-    mGrid = grid;
-    if (mGrid.LastWeek < mGrid.FirstWeek) {
-        resetGrid();
-        endRun(false);
-        return;
-    }
-    showCounts();
-    endRun(true);
+    runCount("The scheduled log could not be read: ",
+             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step) {
+                 return BreakFinderFN::ItemsPerHourInLog(*db, mode, grid, error, step);
+             });
 }
 
 void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTime& end)
 {
     startRun("Display number of Adverts per hour",
              "This displays the number of advert plays per hour that the adverts ask for:");
-    QPointer<frmBreakFinder> self(this);
     const auto& db = Globals().gStationDatabase;
     if (!db || !db->IsOpen()) {
         resetGrid();
@@ -220,10 +200,19 @@ void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTim
         StatusBar1->showMessage("There is no station database open: open one to count its adverts.");
         return;
     }
+    runCount("The adverts could not be read: ",
+             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step) {
+                 return BreakFinderFN::PlaysDuePerHour(db->Connection(), start, end, grid, error, step);
+             });
+}
+
+void frmBreakFinder::runCount(const QString& failureText, const Count& count)
+{
+    QPointer<frmBreakFinder> self(this);
     QString error;
     BreakFinderFN::CountGrid grid;
-    const bool ok = BreakFinderFN::PlaysDuePerHour(db->Connection(), start, end, grid, error,
-                                                   [&](int p) { return self && progress(p); });
+    const bool ok = count(grid, error, [&](int p) { return self && progress(p); });
+    // A window closed during the count is let go now, its controls untouched.
     if (!self || mClosing) {
         if (self)
             deleteLater();
@@ -232,7 +221,7 @@ void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTim
     if (!ok) {
         resetGrid();
         endRun(false);
-        StatusBar1->showMessage("The adverts could not be read: " + error);
+        StatusBar1->showMessage(failureText + error);
         return;
     }
     mGrid = grid;
