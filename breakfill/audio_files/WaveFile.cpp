@@ -102,7 +102,7 @@ QByteArray AudioFileTemplate(qint32 SampleRate, qint16 Channels, qint16 FormatTa
         put32(fmt, quint32(SampleRate) * align);
         put16(fmt, quint16(align));
         put16(fmt, 16);
-    } else if (FormatTag == 17) {
+    } else if (FormatTag == 17 && Channels <= 2) {
         // IMA ADPCM: 4 bits a sample, 256 bytes a channel a block.
         const quint16 align = quint16(256 * Channels * (SampleRate > 22050 ? 4 : SampleRate > 11025 ? 2 : 1));
         const quint16 perBlock = quint16((align - 4 * Channels) * 8 / (4 * Channels) + 1);

@@ -22,12 +22,14 @@
 
 float AudioScanBufferForMaxLevel(const qint16* Buffer, qint64 Bytes, qint16 Channels, qint32& Left, qint32& Right, qint32)
 {
-    qint32 peak = 0;
+    // The widest excursion either way; -32768 counts as 32768.
+    qint16 hi = 0, lo = 0;
     const qint64 n = Bytes / 2;
     for (qint64 i = 0; i < n; ++i) {
-        const qint32 v = Buffer[i] < 0 ? -qint32(Buffer[i]) : qint32(Buffer[i]);
-        peak = std::max(peak, v);
+        hi = std::max(hi, Buffer[i]);
+        lo = std::min(lo, Buffer[i]);
     }
+    const qint32 peak = std::max(qint32(hi), -qint32(lo));
     Left = Right = 0;
     (void)Channels;
     return float(double(peak) / 32767.0 * 100.0);
@@ -234,6 +236,7 @@ qint32 cCopyAudioFileKRV::ScanPass(tyAudioFileRecord& src, qint64 startFrame, qi
     if (rms) values.reserve(size_t(std::max<qint64>(0, roundEven(double(frameCount) / blockLen))));
     qint64 framesRead = 0;
     lastPercent = -1;
+    platform::SampleBlock block;
     while (framesRead < frameCount) {
         const qint16 percent = qint16(cGeneralFunctions::Clamp(qint32(roundEven(double(framesRead) / frameCount * 100.0)), 0, 100));
         if (percent != lastPercent) {
@@ -243,7 +246,7 @@ qint32 cCopyAudioFileKRV::ScanPass(tyAudioFileRecord& src, qint64 startFrame, qi
         }
         const qint64 want = std::min<qint64>(rate, frameCount - framesRead);
         if (want <= 0) break;
-        platform::SampleBlock block = src.File->Read(qint32(want));
+        src.File->Read(qint32(want), block);
         if (block.size() <= 1) break;
         framesRead += roundEven(double(block.size()) / ch);
         const qint64 bytes = std::min<qint64>(qint64(block.size()) * 2, qint64(mScanBuffer.size()) * 2);
@@ -256,23 +259,22 @@ qint32 cCopyAudioFileKRV::ScanPass(tyAudioFileRecord& src, qint64 startFrame, qi
         }
         if (rms) {
             mProcessor.Filter(block, 150, 390);
-            double left = 0, right = 0;
-            qint64 counter = 0;
+            // Whole 50 ms blocks of this second; what is left over at its end is dropped.
             const size_t frames = block.size() / size_t(ch);
-            for (size_t fr = 0; fr < frames; ++fr) {
-                const qint32 a = block[fr * size_t(ch)];
-                left += double(a) * a;
-                if (ch >= 2) {
-                    const qint32 b = block[fr * size_t(ch) + 1];
-                    right += double(b) * b;
+            const qint16* p = block.data();
+            for (size_t fr = 0; fr + size_t(blockLen) <= frames; fr += size_t(blockLen)) {
+                qint64 left = 0, right = 0;
+                for (size_t k = fr; k < fr + size_t(blockLen); ++k) {
+                    const qint32 a = p[k * size_t(ch)];
+                    left += qint64(a) * a;
+                    if (ch >= 2) {
+                        const qint32 b = p[k * size_t(ch) + 1];
+                        right += qint64(b) * b;
+                    }
                 }
-                if (++counter == blockLen) {
-                    const double sum = ch >= 2 ? (left + right) / 2 : left;
-                    const double value = sum > 0 ? std::sqrt(sum / counter) : 1.0;
-                    values.push_back(20.0 * std::log10(value / 32767.0));
-                    left = right = 0;
-                    counter = 0;
-                }
+                const double sum = ch >= 2 ? double(left + right) / 2 : double(left);
+                const double value = sum > 0 ? std::sqrt(sum / double(blockLen)) : 1.0;
+                values.push_back(20.0 * std::log10(value / 32767.0));
             }
         }
     }
@@ -354,6 +356,7 @@ qint32 cCopyAudioFileKRV::RangeCopy(tyAudioFileRecord& src, float& Start, float&
         bool topFound = !mAutoTop;
         bool tailHeld = false;
         platform::SampleBlock tail;
+        platform::SampleBlock samples;
         while (framesRead < frameCount) {
             const qint16 percent = qint16(cGeneralFunctions::Clamp(qint32(roundEven(double(framesRead) / frameCount * 100.0)), 0, 100));
             if (percent != lastPercent) {
@@ -370,7 +373,7 @@ qint32 cCopyAudioFileKRV::RangeCopy(tyAudioFileRecord& src, float& Start, float&
             block = std::min(block, frameCount - framesRead);
             if (block <= 0) break;
             const qint64 blockStart = framesRead;
-            platform::SampleBlock samples = src.File->Read(qint32(block));
+            src.File->Read(qint32(block), samples);
             if (samples.empty()) break;
             framesRead += roundEven(double(samples.size()) / srcCh);
             if (convert) {

@@ -30,9 +30,11 @@ QString avText(int err)
     return QString::fromUtf8(buf);
 }
 
-qint16 clip16(double v)
+// Rounded half away from zero and held to 16 bits; cheap enough for every sample of a copy.
+inline qint16 clip16(double v)
 {
-    return qint16(std::clamp(std::lround(v), -32768L, 32767L));
+    v = v < -32768.0 ? -32768.0 : v > 32767.0 ? 32767.0 : v;
+    return qint16(v < 0 ? v - 0.5 : v + 0.5);
 }
 
 // A temporary name in the destination's own folder, so the final rename stays on one disk.
@@ -62,6 +64,7 @@ struct IAudioFile::Impl {
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
+    int inFmt = -1;          // the decoder's sample format the conversion was set up for
     qint32 rate = 0, channels = 0;
     qint64 length = 0;
     qint64 position = 0;     // frame of the next sample handed out
@@ -145,6 +148,7 @@ struct IAudioFile::Impl {
         av_channel_layout_default(&layout, channels);
         if (dec->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
             av_channel_layout_copy(&layout, &dec->ch_layout);
+        inFmt = dec->sample_fmt;
         rc = swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_S16, rate, &layout, dec->sample_fmt, rate, 0, nullptr);
         av_channel_layout_uninit(&layout);
         if (rc < 0 || swr_init(swr) < 0) { error = "cannot convert the samples"; return false; }
@@ -168,6 +172,13 @@ struct IAudioFile::Impl {
         while (!eof || dec) {
             int rc = avcodec_receive_frame(dec, frame);
             if (rc == 0) {
+                // A frame whose layout changed mid-stream does not fit the conversion set up
+                // at opening; it is skipped rather than read with the wrong layout.
+                if (frame->format != inFmt || frame->ch_layout.nb_channels != channels ||
+                    frame->sample_rate != rate || !frame->extended_data || frame->nb_samples <= 0) {
+                    av_frame_unref(frame);
+                    continue;
+                }
                 const int n = frame->nb_samples;
                 pending.resize(size_t(n) * size_t(channels));
                 const qint64 ts = frame->best_effort_timestamp;
@@ -198,10 +209,10 @@ struct IAudioFile::Impl {
         return false;
     }
 
-    SampleBlock read(qint32 frames)
+    void read(qint32 frames, SampleBlock& out)
     {
-        SampleBlock out;
-        if (!dec || frames <= 0) return out;
+        out.clear();
+        if (!dec || frames <= 0) return;
         out.reserve(size_t(frames) * size_t(channels));
         const size_t want = size_t(frames) * size_t(channels);
         while (out.size() < want) {
@@ -218,7 +229,6 @@ struct IAudioFile::Impl {
             pendingAt += take;
         }
         position += qint64(out.size() / size_t(channels));
-        return out;
     }
 
     bool seek(qint64 target)
@@ -261,7 +271,12 @@ struct IAudioFile::Impl {
     qint64 lastStart = -1;
 };
 
-IAudioFile::IAudioFile() : d(std::make_unique<Impl>()) {}
+IAudioFile::IAudioFile() : d(std::make_unique<Impl>())
+{
+    // FFmpeg's notes on damaged frames are not the program's business; errors still show.
+    static const bool quiet = [] { av_log_set_level(AV_LOG_ERROR); return true; }();
+    (void)quiet;
+}
 IAudioFile::~IAudioFile() = default;
 
 bool IAudioFile::OpenFile(const QString& fileName, qint32, qint32)
@@ -281,7 +296,13 @@ qint32 IAudioFile::LengthFrames() const
 qint32 IAudioFile::SampleRate() const { return d->writing ? d->outRate : d->rate; }
 qint32 IAudioFile::Channels() const { return d->writing ? d->outChannels : d->channels; }
 bool IAudioFile::Seek(qint64 frame, qint32) { return d->seek(frame); }
-SampleBlock IAudioFile::Read(qint32 frames) { return d->read(frames); }
+SampleBlock IAudioFile::Read(qint32 frames)
+{
+    SampleBlock out;
+    d->read(frames, out);
+    return out;
+}
+void IAudioFile::Read(qint32 frames, SampleBlock& into) { d->read(frames, into); }
 QString IAudioFile::LastError() const { return d->error; }
 
 void IAudioFile::SetWavFormat(qint32 sampleRate, qint32 channels, qint16 bits)
@@ -592,23 +613,35 @@ QByteArray IAudioFormatConverter::Convert(const SampleBlock& in)
     return out;
 }
 
+namespace {
+inline qint16 toSample(float v)
+{
+    v = std::clamp(v, -32768.0f, 32767.0f);
+    return qint16(v + (v >= 0 ? 0.5f : -0.5f));
+}
+
+// One channel of a first-order high-pass, every step-th sample from first.
+void highPass(qint16* p, size_t count, size_t step, float a)
+{
+    float prevIn = p[0], prevOut = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const float x = p[i * step];
+        prevOut = a * (prevOut + x - prevIn);
+        prevIn = x;
+        p[i * step] = toSample(prevOut);
+    }
+}
+} // namespace
+
 void IAudioProcessor::Filter(SampleBlock& block, qint32 lowHz, qint32) const
 {
-    if (lowHz <= 0) return;
-    const double rc = 1.0 / (2.0 * M_PI * lowHz);
-    const double a = rc / (rc + 1.0 / mRate);
-    for (qint32 c = 0; c < mChannels; ++c) {
-        double prevIn = 0, prevOut = 0;
-        bool first = true;
-        for (size_t i = size_t(c); i < block.size(); i += size_t(mChannels)) {
-            const double x = block[i];
-            if (first) { prevIn = x; first = false; }
-            const double y = a * (prevOut + x - prevIn);
-            prevIn = x;
-            prevOut = y;
-            block[i] = clip16(y);
-        }
-    }
+    if (lowHz <= 0 || block.empty()) return;
+    const float rc = float(1.0 / (2.0 * M_PI * lowHz));
+    const float a = rc / (rc + 1.0f / float(mRate));
+    const size_t ch = size_t(mChannels);
+    const size_t frames = block.size() / ch;
+    if (frames == 0) return;
+    for (size_t c = 0; c < ch; ++c) highPass(block.data() + c, frames, ch, a);
 }
 
 float IAudioProcessor::DecibelsToPercent(float db) const
@@ -648,8 +681,8 @@ void IAudioProcessor::TrimEnd(SampleBlock& block, qint32 level, qint32) const
 
 void IAudioProcessor::Scale(SampleBlock& block, float percent) const
 {
-    const double g = double(percent) / 100.0;
-    for (qint16& s : block) s = clip16(s * g);
+    const float g = percent / 100.0f;
+    for (qint16& s : block) s = toSample(float(s) * g);
 }
 
 SampleBlock IAudioProcessor::Mix(const SampleBlock& block, float volume, const SampleBlock& pending, float pendingVolume) const

@@ -51,6 +51,8 @@ public:
     bool Seek(qint64 frame, qint32 unit = 3);
     // Up to frames frames; shorter or empty at the end of the file.
     SampleBlock Read(qint32 frames);
+    // The same into a block the caller keeps, so long copies do not allocate per block.
+    void Read(qint32 frames, SampleBlock& into);
 
     // Writing: describe, state the PCM given, create, write, close.
     void SetWavFormat(qint32 sampleRate, qint32 channels, qint16 bits);
