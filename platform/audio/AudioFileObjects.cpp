@@ -592,8 +592,10 @@ qint32 IAudioFormatConverter::Prepare(qint32)
     av_channel_layout_default(&in, d->inCh);
     av_channel_layout_default(&out, d->outCh);
     int rc = swr_alloc_set_opts2(&d->swr, &out, AV_SAMPLE_FMT_S16, d->outRate, &in, AV_SAMPLE_FMT_S16, d->inRate, 0, nullptr);
-    if (rc >= 0 && d->inCh == 1 && d->outCh == 2)
-        av_opt_set_double(d->swr, "center_mix_level", 1.0, 0); // mono plays at the same level on both sides
+    if (rc >= 0 && d->inCh == 1 && d->outCh == 2) {
+        const double both[2] = {1.0, 1.0}; // mono plays at its own level on both sides
+        rc = swr_set_matrix(d->swr, both, 1);
+    }
     if (rc >= 0) rc = swr_init(d->swr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
