@@ -113,6 +113,17 @@ qint32 cCopyAudioFileKRV::OpenSource(const QString& fileName, tyAudioFileRecord&
 
 void cCopyAudioFileKRV::CloseRecord(tyAudioFileRecord& rec, bool keep)
 {
+    if (rec.Compressor) {
+        rec.Duration = float(rec.Compressor->DurationMs() / 1000.0);
+        rec.Length = rec.Compressor->LengthFrames();
+        if (keep) {
+            if (!rec.Compressor->Close()) mWriteFailed = true;
+        } else {
+            rec.Compressor->Discard();
+        }
+        rec.Compressor.reset();
+        return;
+    }
     if (!rec.File) return;
     rec.Duration = float(rec.File->DurationMs() / 1000.0);
     rec.Length = rec.File->LengthFrames();
@@ -154,8 +165,20 @@ qint32 cCopyAudioFileKRV::CreateDest(const QString& name, qint32 attributes, boo
         return -1;
     }
     const IAudioFormat& f = *mDest.Format;
-    if (f.FormatType() == afcWMA)
-        return 10; // no WMA writer on this platform
+    if (f.FormatType() == afcWMA) {
+        auto c = std::make_unique<platform::IAudioCompressor>();
+        if (!f.WmaProfileText().isEmpty()) c->SetProfileText(f.WmaProfileText());
+        c->SetProfileNumber(f.WmaProfileNumber());
+        c->SetFormat(f.SampleRate(), f.Channels());
+        if (!c->Create(name)) {
+            DebugTrace("The destination could not be created: " + c->LastError(), dbmMax);
+            return 10;
+        }
+        mDest.Compressor = std::move(c);
+        mDest.Duration = 0;
+        mDest.Length = 0;
+        return 0;
+    }
     auto file = std::make_unique<platform::IAudioFile>();
     qint32 type = platform::aftAny;
     switch (f.FormatType()) {
@@ -209,8 +232,8 @@ qint32 cCopyAudioFileKRV::CreateDest(const QString& name, qint32 attributes, boo
 
 bool cCopyAudioFileKRV::WriteDest(const platform::SampleBlock& block)
 {
-    if (!mDest.File || block.empty()) return true;
-    if (!mDest.File->Write(block)) {
+    if (!mDest.IsOpen() || block.empty()) return true;
+    if (!(mDest.File ? mDest.File->Write(block) : mDest.Compressor->Write(block))) {
         mWriteFailed = true;
         return false;
     }

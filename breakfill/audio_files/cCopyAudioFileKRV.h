@@ -14,10 +14,11 @@ float AudioScanBufferForMaxLevel(const qint16* Buffer, qint64 Bytes, qint16 Chan
 // One open audio file of the copy.
 struct tyAudioFileRecord {
     std::unique_ptr<platform::IAudioFile> File;
+    std::unique_ptr<platform::IAudioCompressor> Compressor; // WMA destinations only
     std::shared_ptr<IAudioFormat> Format;
     float Duration = 0;
     qint32 Length = 0;
-    bool IsOpen() const { return File != nullptr; }
+    bool IsOpen() const { return File != nullptr || Compressor != nullptr; }
 };
 
 // Copies or converts audio files into carts: ranges, level scan and normalisation, trimming

@@ -337,6 +337,10 @@ void IAudioFile::SetOggFormat(qint32 sampleRate, qint32 channels, qint32 bitRate
 {
     d->outRate = sampleRate; d->outChannels = channels; d->bitRate = bitRate;
 }
+void IAudioFile::SetWmaFormat(qint32 sampleRate, qint32 channels, qint32 bitRate)
+{
+    d->outRate = sampleRate; d->outChannels = channels; d->bitRate = bitRate;
+}
 void IAudioFile::SetInputFormat(qint32 sampleRate, qint32 channels)
 {
     d->inRate = sampleRate; d->inChannels = channels;
@@ -375,7 +379,7 @@ bool IAudioFile::Create(const QString& fileName, qint32 fileType)
     if (d->outRate <= 0 || d->outChannels <= 0 || d->outChannels > 2) { d->error = "bad output format"; return false; }
     if (fileType == aftAny) {
         const QString ext = QFileInfo(fileName).suffix().toLower();
-        fileType = ext == "mp3" ? aftMP3 : ext == "ogg" ? aftOgg : ext == "mp2" ? aftMP2 : aftWAV;
+        fileType = ext == "mp3" ? aftMP3 : ext == "ogg" ? aftOgg : ext == "mp2" ? aftMP2 : ext == "wma" ? aftWMA : aftWAV;
     }
     d->type = fileType;
     if (fileType == aftWAV) {
@@ -395,6 +399,7 @@ bool IAudioFile::Create(const QString& fileName, qint32 fileType)
     if (fileType == aftMP3) { encName = "libmp3lame"; muxName = "mp3"; }
     else if (fileType == aftOgg || fileType == aftOggRecording) { encName = "libvorbis"; muxName = "ogg"; }
     else if (fileType == aftMP2) { encName = "mp2"; muxName = "mp2"; }
+    else if (fileType == aftWMA) { encName = "wmav2"; muxName = "asf"; }
     else { d->error = "no encoder for this kind of file"; return false; }
     const AVCodec* codec = avcodec_find_encoder_by_name(encName);
     if (!codec) { d->error = QString("FFmpeg has no %1 encoder").arg(encName); return false; }
@@ -532,6 +537,20 @@ void IAudioFile::Discard()
 {
     d->dropWrite();
     d->closeRead();
+}
+
+void IAudioCompressor::SetProfileText(const QString& text)
+{
+    bool ok = false;
+    const qint32 kbps = text.section(' ', 0, 0).toInt(&ok);
+    if (ok && kbps > 0 && kbps <= 320) mBitRate = kbps;
+}
+
+bool IAudioCompressor::Create(const QString& fileName)
+{
+    mFile.SetWmaFormat(mRate, mChannels, mBitRate);
+    mFile.SetInputFormat(mRate, mChannels);
+    return mFile.Create(fileName, aftWMA);
 }
 
 bool IAudioFileInfo::Open(const QString& fileName)

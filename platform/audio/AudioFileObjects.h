@@ -60,6 +60,7 @@ public:
     void SetMp2Format(qint32 sampleRate, qint32 bitRate, qint32 channels);
     void SetMp3Settings(const IMp3EncoderSettings& s);
     void SetOggFormat(qint32 sampleRate, qint32 channels, qint32 bitRate, qint32, qint32, bool);
+    void SetWmaFormat(qint32 sampleRate, qint32 channels, qint32 bitRate);
     void SetInputFormat(qint32 sampleRate, qint32 channels);
     bool Create(const QString& fileName, qint32 fileType);
     bool Write(const qint16* samples, qsizetype count);
@@ -74,6 +75,28 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// The writer of WMA files (FFmpeg's WMA 2 encoder in an ASF container), under a temporary
+// name beside the destination like every other writer.
+class IAudioCompressor {
+public:
+    // A profile text such as "128 kbps, 44100 Hz, stereo" gives the bit rate.
+    void SetProfileText(const QString& text);
+    void SetProfileNumber(qint32 n) { mProfile = n; }
+    qint32 ProfileNumber() const { return mProfile; }
+    void SetFormat(qint32 sampleRate, qint32 channels) { mRate = sampleRate; mChannels = channels; }
+    bool Create(const QString& fileName);
+    bool Write(const SampleBlock& s) { return mFile.Write(s); }
+    qint32 DurationMs() const { return mFile.DurationMs(); }
+    qint32 LengthFrames() const { return mFile.LengthFrames(); }
+    bool Close() { return mFile.Close(); }
+    void Discard() { mFile.Discard(); }
+    QString LastError() const { return mFile.LastError(); }
+
+private:
+    IAudioFile mFile;
+    qint32 mProfile = 0, mRate = 44100, mChannels = 2, mBitRate = 128;
 };
 
 // Information about a file: codec kind, figures and tags.

@@ -424,3 +424,24 @@ TEST_F(Copy, PreConversionOfFilesOnlyTheConvertorReads)
     EXPECT_EQ(tempAfter, QStringList());
     EXPECT_GT(cCopyAudioFileKRV::ConversionTimeLimitMs(600), cCopyAudioFileKRV::ConversionTimeLimitMs(10));
 }
+
+TEST_F(Copy, WmaDestinationChoosesItsProfile)
+{
+    auto wma = std::make_shared<IAudioFormat>();
+    wma->SetFormatType(afcWMA);
+    wma->SetSampleRate(0);
+    wma->SetChannels(0);
+    ASSERT_EQ(run(src10, root.File("cart.wma"), wma), 0);
+    EXPECT_GT(wma->WmaProfileNumber(), 0);
+    // A PCM source states no bit rate, so the profile nearest 0 kbit/s: 32 kbit/s mono at 22050 Hz.
+    EXPECT_EQ(wma->SampleRate(), 22050);
+    EXPECT_EQ(wma->Channels(), 1);
+    qint32 samples = 0;
+    bool match = false;
+    auto f = MultimediaKRVAdditions::GetAudioFileFormatKRV(root.File("cart.wma"), samples, match);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FormatType(), afcWMA);
+    EXPECT_TRUE(f->WmaOption());
+    EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(root.File("cart.wma")), 10.0, 0.1);
+    EXPECT_EQ(others(root.Path(), {"ten.wav", "cart.wma"}), QStringList());
+}
