@@ -634,7 +634,13 @@ qint32 cCopyAudioFileKRV::CopyAudioFile(const QString& SourceFileName, const QSt
     }
     if (FileAttributes != 128 && (FileAttributes & 1))
         QFile::setPermissions(DestFileName, QFile::permissions(DestFileName) & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
-    (void)CopyTags; // tags are not carried over to the destination on this platform
+    if (CopyTags) {
+        // The caller's source, not a converted copy of it; a failure here changes nothing.
+        platform::IAudioFileInfo info;
+        info.Option = true;
+        if (info.Open(mSourceFileName) && !info.Tags().isEmpty())
+            info.WriteInfo(DestFileName);
+    }
     mSourceFileName.clear();
     mDestFileName.clear();
     dropTemp();

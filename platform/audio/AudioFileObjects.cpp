@@ -593,6 +593,47 @@ bool IAudioFileInfo::Open(const QString& fileName)
     return si >= 0;
 }
 
+bool IAudioFileInfo::WriteInfo(const QString& fileName) const
+{
+    const QString dest = QFileInfo(fileName).absoluteFilePath();
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, ("file:" + QFile::encodeName(dest)).constData(), nullptr, nullptr) < 0) return false;
+    bool ok = avformat_find_stream_info(in, nullptr) >= 0;
+    const QString part = partName(dest);
+    const QByteArray partPath = QFile::encodeName(part);
+    AVFormatContext* out = nullptr;
+    // The same container as the file has, by its name.
+    ok = ok && avformat_alloc_output_context2(&out, nullptr, nullptr, QFile::encodeName(dest).constData()) >= 0 && out;
+    for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
+        AVStream* st = avformat_new_stream(out, nullptr);
+        ok = st && avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar) >= 0;
+        if (ok) { st->codecpar->codec_tag = 0; st->time_base = in->streams[i]->time_base; }
+    }
+    if (ok) {
+        for (auto it = mTags.cbegin(); it != mTags.cend(); ++it)
+            av_dict_set(&out->metadata, it.key().toUtf8().constData(), it.value().toUtf8().constData(), 0);
+        ok = avio_open(&out->pb, partPath.constData(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    }
+    AVPacket* pkt = av_packet_alloc();
+    while (ok && av_read_frame(in, pkt) >= 0) {
+        AVStream* is = in->streams[pkt->stream_index];
+        av_packet_rescale_ts(pkt, is->time_base, out->streams[pkt->stream_index]->time_base);
+        pkt->pos = -1;
+        ok = av_interleaved_write_frame(out, pkt) >= 0;
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    if (ok) ok = av_write_trailer(out) >= 0;
+    if (out) {
+        if (out->pb && avio_closep(&out->pb) < 0) ok = false;
+        avformat_free_context(out);
+    }
+    avformat_close_input(&in);
+    ok = ok && putInPlace(part, dest);
+    if (!ok) QFile::remove(part);
+    return ok;
+}
+
 struct IAudioFormatConverter::Impl {
     qint32 inRate = 44100, inCh = 2, outRate = 44100, outCh = 2;
     SwrContext* swr = nullptr;

@@ -118,6 +118,9 @@ public:
     qint64 Samples() const { return mSamples; }
     QString Description() const { return mDescription; }
     QMap<QString, QString> Tags() const { return mTags; }
+    // Writes the tags read into another file (its audio copied unchanged, the file replaced
+    // only when complete); false when that file cannot be rewritten.
+    bool WriteInfo(const QString& fileName) const;
 
 private:
     qint16 mKind = 0;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -444,4 +445,32 @@ TEST_F(Copy, WmaDestinationChoosesItsProfile)
     EXPECT_TRUE(f->WmaOption());
     EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(root.File("cart.wma")), 10.0, 0.1);
     EXPECT_EQ(others(root.Path(), {"ten.wav", "cart.wma"}), QStringList());
+}
+
+TEST_F(Copy, TagsAreCopiedWhenAsked)
+{
+    QProcess p;
+    const QString tagged = root.File("tagged.mp3");
+    p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-i", src10, "-metadata", "title=Morning Jingle",
+                       "-metadata", "artist=Station Voice", tagged});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    auto mp3 = std::make_shared<IAudioFormat>();
+    mp3->SetFormatType(afcMP3);
+    mp3->SetSampleRate(44100);
+    mp3->SetChannels(2);
+    mp3->SetBitRate(128);
+    float s = -1, e = -1;
+    ASSERT_EQ(copy.CopyAudioFile(tagged, root.File("cart.mp3"), mp3, s, e, true, 128, true), 0);
+    platform::IAudioFileInfo info;
+    ASSERT_TRUE(info.Open(root.File("cart.mp3")));
+    EXPECT_EQ(info.Tags().value("title"), "Morning Jingle");
+    EXPECT_EQ(info.Tags().value("artist"), "Station Voice");
+    EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(root.File("cart.mp3")), 10.0, 0.06);
+    auto wav = wavFormat();
+    s = -1; e = -1;
+    ASSERT_EQ(copy.CopyAudioFile(tagged, root.File("cart.wav"), wav, s, e, true, 128, true), 0);
+    ASSERT_TRUE(info.Open(root.File("cart.wav")));
+    EXPECT_EQ(info.Tags().value("title"), "Morning Jingle");
+    EXPECT_NEAR(audiotest::ReadAll(root.File("cart.wav")).size() / 2.0 / 44100, 10.0, 0.06);
+    EXPECT_EQ(others(root.Path(), {"ten.wav", "tagged.mp3", "cart.mp3", "cart.wav"}), QStringList());
 }
