@@ -678,8 +678,9 @@ QByteArray IAudioFormatConverter::Convert(const SampleBlock& in)
 namespace {
 inline qint16 toSample(float v)
 {
-    v = std::clamp(v, -32768.0f, 32767.0f);
-    return qint16(v + (v >= 0 ? 0.5f : -0.5f));
+    // Without branches, so whole blocks go through vector instructions.
+    v = std::min(std::max(v, -32768.0f), 32767.0f);
+    return qint16(int(v + std::copysign(0.5f, v)));
 }
 
 // One channel of a first-order high-pass, every step-th sample from first.
@@ -688,7 +689,7 @@ void highPass(qint16* p, size_t count, size_t step, float a)
     float prevIn = p[0], prevOut = 0;
     for (size_t i = 0; i < count; ++i) {
         const float x = p[i * step];
-        prevOut = a * (prevOut + x - prevIn);
+        prevOut = a * prevOut + a * (x - prevIn);
         prevIn = x;
         p[i * step] = toSample(prevOut);
     }
@@ -703,6 +704,21 @@ void IAudioProcessor::Filter(SampleBlock& block, qint32 lowHz, qint32) const
     const size_t ch = size_t(mChannels);
     const size_t frames = block.size() / ch;
     if (frames == 0) return;
+    if (ch == 2) {
+        // Both channels in one pass: two independent chains keep the processor busy.
+        qint16* p = block.data();
+        float inL = p[0], inR = p[1], outL = 0, outR = 0;
+        for (size_t f = 0; f < frames; ++f) {
+            const float xl = p[2 * f], xr = p[2 * f + 1];
+            outL = a * outL + a * (xl - inL);
+            outR = a * outR + a * (xr - inR);
+            inL = xl;
+            inR = xr;
+            p[2 * f] = toSample(outL);
+            p[2 * f + 1] = toSample(outR);
+        }
+        return;
+    }
     for (size_t c = 0; c < ch; ++c) highPass(block.data() + c, frames, ch, a);
 }
 
