@@ -1,6 +1,6 @@
 // The engine's FFmpeg read path as copies into carts use it: open, information, reads in
 // one-second blocks, a seek and reads again. Blocks are whole frames and never longer than
-// asked for. Seeds: short sines in every container the convertor's seeds have.
+// asked for. Seeds: copies of the convertor's seeds, short sines in every container.
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/audio/AudioFileObjects.h"
