@@ -330,7 +330,7 @@ qint32 cCopyAudioFileKRV::RangeCopy(tyAudioFileRecord& src, float& Start, float&
     if (Start == -1) {
         Start = 0;
     } else {
-        if (Start < 0 || Start > src.Duration) return mLastResult = -6;
+        if (!(Start >= 0 && Start <= src.Duration)) return mLastResult = -6; // a NaN too
         startFrame = roundEven(double(Start) * srcRate);
     }
     qint64 endFrame = 0;
@@ -338,14 +338,15 @@ qint32 cCopyAudioFileKRV::RangeCopy(tyAudioFileRecord& src, float& Start, float&
         End = src.Duration;
         endFrame = src.Length;
     } else {
-        endFrame = roundEven(double(End) * srcRate);
+        // Negative (or not a number) ends before any start.
+        endFrame = End >= 0 ? roundEven(double(End) * srcRate) : -1;
     }
     if (startFrame > endFrame) return mLastResult = -8;
     const qint64 frameCount = endFrame - startFrame;
     if (frameCount <= 0) return mLastResult = -16;
     qint64 overlapPoint = -1;
     if (Overlap > 0)
-        overlapPoint = std::clamp<qint64>(roundEven(double(frameCount) - double(Overlap) * srcRate), 0, frameCount);
+        overlapPoint = roundEven(std::clamp(double(frameCount) - double(Overlap) * srcRate, 0.0, double(frameCount)));
 
     const qint32 dstCh = mDest.Format->Channels();
     const qint32 dstRate = mDest.Format->SampleRate();

@@ -729,7 +729,8 @@ float IAudioProcessor::DecibelsToPercent(float db) const
 
 qint32 IAudioProcessor::PercentToLevel(float percent) const
 {
-    return qint32(std::lround(std::clamp(double(percent), 0.0, 100.0) / 100.0 * 32767.0));
+    if (!(percent >= 0)) percent = 0; // a NaN too
+    return qint32(std::lround(std::min(double(percent), 100.0) / 100.0 * 32767.0));
 }
 
 namespace {

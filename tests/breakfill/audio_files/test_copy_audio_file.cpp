@@ -102,6 +102,8 @@ TEST_F(Copy, RangesAndValidation)
         {-0.5f, -1, -6, -1, -1},
         {11.0f, -1, -6, -1, -1},
         {3.0f, 3.0f, -16, -1, 3.0f},
+        {2.0f, -5.0f, -8, -1, -5.0f},
+        {std::nanf(""), -1, -6, -1, -1},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -294,6 +296,10 @@ TEST_F(Copy, MultiPartDestinationWithOverlap)
     }
 
     // An overlap longer than the range holds it all back until the end.
+    ASSERT_EQ(copy.CreateDestinationFile(root.File("huge.wav"), wavFormat(44100, 2), 128, true), 0);
+    s = -1; e = -1; o = 1e30f;
+    ASSERT_EQ(copy.AddFile(root.File("a.wav"), s, e, o), 0);
+    copy.AbandonDestAudioFile();
     ASSERT_EQ(copy.CreateDestinationFile(root.File("held.wav"), wavFormat(44100, 2), 128, true), 0);
     s = -1; e = -1; o = 30;
     ASSERT_EQ(copy.AddFile(root.File("a.wav"), s, e, o), 0);
