@@ -237,7 +237,7 @@ struct IAudioFile::Impl {
         target = std::max<qint64>(0, target);
         const qint64 buffered = qint64(pending.size() - pendingAt) / channels;
         if (target >= position && target - position <= buffered + rate) {
-            skip = target - position;
+            skip += target - position; // on top of a skip not yet read past
             position = target;
             return true;
         }

@@ -105,6 +105,12 @@ TEST(AudioFileObjects, SeekReadsFromTheExactFrame)
         platform::IAudioFile f;
         ASSERT_TRUE(f.OpenFile(root.File(name)));
         EXPECT_EQ(f.LengthFrames(), 200000) << name.toStdString();
+        // Two forward seeks in a row, with nothing read between them, add up.
+        ASSERT_TRUE(f.Seek(10, 3));
+        ASSERT_TRUE(f.Seek(25, 3));
+        const SampleBlock first = f.Read(2);
+        ASSERT_EQ(first.size(), 4u);
+        EXPECT_EQ(first[0], s[50]);
         for (qint64 at : {qint64(150000), qint64(3), qint64(99999), qint64(0), qint64(199990)}) {
             ASSERT_TRUE(f.Seek(at, 3));
             const SampleBlock b = f.Read(20);
