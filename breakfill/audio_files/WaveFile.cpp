@@ -188,6 +188,10 @@ bool OpenRecordingFile(const QString& FileName, const IAudioFormat* AudioFormat,
         number = platform::aftOggRecording;
         file.SetOggFormat(AudioFormat->SampleRate(), AudioFormat->Channels(), AudioFormat->BitRate(), 0, 0, true);
         break;
+    case afcWMA:
+        number = platform::aftWMA;
+        file.SetWmaFormat(AudioFormat->SampleRate(), AudioFormat->Channels(), AudioFormat->BitRate() > 0 ? AudioFormat->BitRate() : 128);
+        break;
     case afcMP2:
         number = platform::aftMP2;
         file.SetMp2Format(AudioFormat->SampleRate(), AudioFormat->BitRate(), AudioFormat->Channels());

@@ -2,6 +2,7 @@
 #include "fixtures/AudioFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -112,4 +113,27 @@ TEST(WaveFile, OpenRecordingFile)
     EXPECT_EQ(w.nSamplesPerSec, 48000u);
     EXPECT_EQ(w.nChannels, 1);
     EXPECT_EQ(size, 0);
+}
+
+TEST(WaveFile, RecordingFilesOfEachKind)
+{
+    bftest::TempDataRoot root;
+    // Each kind is created empty (no audio yet), replacing an older file of the name.
+    for (const auto& [type, name] : std::vector<std::pair<qint32, QString>>{
+             {afcMP3, "r.mp3"}, {afcOggVorbis, "r.ogg"}, {afcMP2, "r.mp2"}, {afcWMA, "r.wma"}}) {
+        ASSERT_TRUE(bftest::WriteFile(root.File(name), "older recording"));
+        IAudioFormat f;
+        f.SetFormatType(type);
+        f.SetSampleRate(44100);
+        f.SetChannels(2);
+        f.SetBitRate(128);
+        ASSERT_TRUE(OpenRecordingFile(root.File(name), &f, true)) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(root.File(name))) << name.toStdString();
+        EXPECT_NE(bftest::ReadFile(root.File(name)), QByteArray("older recording")) << name.toStdString();
+    }
+    // A kind without a writer creates nothing and still answers yes.
+    IAudioFormat other;
+    other.SetFormatType(afcOther);
+    EXPECT_TRUE(OpenRecordingFile(root.File("r.xyz"), &other, true));
+    EXPECT_FALSE(QFile::exists(root.File("r.xyz")));
 }
