@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -493,9 +494,16 @@ void cCopyAudioFileKRV::AbandonDestAudioFile()
     mDestFileName.clear();
 }
 
+namespace {
+std::atomic<qint64> gConversionBaseMs {30000};
+} // namespace
+
+void cCopyAudioFileKRV::SetConversionTimeLimitBaseMs(qint64 ms) { gConversionBaseMs = std::max<qint64>(0, ms); }
+
 qint64 cCopyAudioFileKRV::ConversionTimeLimitMs(double sourceSeconds)
 {
-    return 30000 + qint64(std::max(0.0, sourceSeconds) * 2000.0);
+    // Two seconds a second of audio on top: far slower than any working conversion.
+    return gConversionBaseMs + qint64(std::clamp(sourceSeconds, 0.0, 1e7) * 2000.0);
 }
 
 QString cCopyAudioFileKRV::PreConvertToWav(const QString& SourceFile, const IAudioFormat* AudioFormat, bool Silent)

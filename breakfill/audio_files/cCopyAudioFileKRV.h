@@ -68,6 +68,8 @@ public:
 
     // The longest a pre-conversion may take for a source of that many seconds.
     static qint64 ConversionTimeLimitMs(double sourceSeconds);
+    // The part of that limit every file gets (30 s; tests shorten it).
+    static void SetConversionTimeLimitBaseMs(qint64 ms);
 
 signals:
     void ScanAudioStart(bool& Cancel);

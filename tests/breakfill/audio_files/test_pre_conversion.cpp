@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibrary>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,5 +106,33 @@ TEST_F(PreConversion, RefusedConversionIsShownUnlessSilent)
     EXPECT_EQ(copy.CopyAudioFile(m4a, root.File("cart.wav"), f, s, e, false, 128, false), -1);
     ASSERT_EQ(root.Ui().Messages().size(), 1);
     EXPECT_TRUE(root.Ui().Messages()[0].contains("cannot be imported because it could not be converted to a temporary WAV file"));
+    EXPECT_EQ(newTempFiles(), QStringList());
+}
+
+TEST_F(PreConversion, AConvertorThatNeverFinishesIsGivenUpAndClosed)
+{
+    VMAudio4Library::SetLibraryFolder(STUCK_VMAUDIO4_FOLDER);
+    cCopyAudioFileKRV::SetConversionTimeLimitBaseMs(300);
+    int progress = 0;
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioProgress, &copy, [&](qint16 p, bool&) {
+        EXPECT_EQ(p, 50);
+        ++progress;
+    }, Qt::DirectConnection);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(root.File("cart.wav")), -1);
+    cCopyAudioFileKRV::SetConversionTimeLimitBaseMs(30000);
+    // 300 ms and two seconds for the library's one-second length, polled with pauses.
+    EXPECT_GE(clock.elapsed(), 2300);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_GT(progress, 10);
+    EXPECT_LT(progress, 2000);
+    QLibrary stuck(VMAudio4Library::LibraryPath());
+    auto count = reinterpret_cast<int32_t (*)()>(stuck.resolve("StuckCloseCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count(), 1);
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages()[0].contains("could not be converted"));
+    EXPECT_FALSE(QFile::exists(root.File("cart.wav")));
     EXPECT_EQ(newTempFiles(), QStringList());
 }
