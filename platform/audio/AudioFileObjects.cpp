@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -129,7 +130,11 @@ struct IAudioFile::Impl {
     {
         closeRead();
         const QByteArray path = QFile::encodeName(name);
-        int rc = avformat_open_input(&fmt, ("file:" + path).constData(), nullptr, nullptr);
+        // WAV is read in packets of up to 64 KB instead of 4 KB: far fewer rounds a copy.
+        AVDictionary* opts = nullptr;
+        av_dict_set(&opts, "max_size", "65536", 0);
+        int rc = avformat_open_input(&fmt, ("file:" + path).constData(), nullptr, &opts);
+        av_dict_free(&opts);
         if (rc < 0) { error = avText(rc); return false; }
         if ((rc = avformat_find_stream_info(fmt, nullptr)) < 0) { error = avText(rc); return false; }
         const AVCodec* codec = nullptr;
@@ -186,7 +191,11 @@ struct IAudioFile::Impl {
                     : av_rescale_q(ts - std::max<qint64>(0, fmt->streams[stream]->start_time == AV_NOPTS_VALUE ? 0 : fmt->streams[stream]->start_time),
                                    fmt->streams[stream]->time_base, AVRational{1, rate});
                 uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pending.data())};
-                const int got = swr_convert(swr, out, n, const_cast<const uint8_t**>(frame->extended_data), n);
+                int got = n;
+                if (inFmt == AV_SAMPLE_FMT_S16)
+                    std::memcpy(out[0], frame->extended_data[0], size_t(n) * size_t(channels) * 2); // already what is handed out
+                else
+                    got = swr_convert(swr, out, n, const_cast<const uint8_t**>(frame->extended_data), n);
                 av_frame_unref(frame);
                 if (got <= 0) { pending.clear(); continue; }
                 pending.resize(size_t(got) * size_t(channels));
