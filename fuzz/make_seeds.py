@@ -159,6 +159,18 @@ put("wav", "stereo44k.wav", wav(44100, 2, 16, 12, extra_chunk=b"LIST\x04\x00\x00
 put("wav", "8bit.wav", wav(22050, 1, 8, 30))
 put("wav", "odd_chunk.wav", wav(48000, 2, 24, 4, extra_chunk=b"junk\x03\x00\x00\x00abc\x00"))
 
+# The audio files' RIFF reader: the same files, a data chunk before the format, a 16-byte
+# format, an IMA ADPCM template and a file without data chunk.
+for name in ("mono8k16.wav", "stereo44k.wav", "8bit.wav", "odd_chunk.wav"):
+    with open(os.path.join(HERE, "corpus", "wav", name), "rb") as f:
+        put("riff_format", name, f.read())
+_fmt = struct.pack("<HHIIHH", 1, 2, 22050, 88200, 4, 16)
+_data = b"data" + struct.pack("<I", 8) + bytes(8)
+put("riff_format", "data_first.wav", b"RIFF" + struct.pack("<I", 4 + 16 + 24) + b"WAVE" + _data + b"fmt " + struct.pack("<I", 16) + _fmt)
+put("riff_format", "no_data.wav", b"RIFF" + struct.pack("<I", 4 + 24) + b"WAVE" + b"fmt " + struct.pack("<I", 16) + _fmt)
+_adpcm = struct.pack("<HHIIHHHH", 17, 1, 22050, 11100, 512, 4, 2, 1017)
+put("riff_format", "adpcm.wav", b"RIFF" + struct.pack("<I", 4 + 28 + 8) + b"WAVE" + b"fmt " + struct.pack("<I", 20) + _adpcm + b"data" + struct.pack("<I", 0))
+
 
 # --- ZIP archives (first byte: options) ---------------------------------------------------
 def zipped(entries, method=zipfile.ZIP_STORED):

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/playout/IAudioFormat.h"
+
+#include <QString>
+
+// Audio-format codes, their names, extensions and file-dialog filters, and the recording
+// trigger's level in decibels.
+namespace MultimediaAPI {
+
+QString GetAudioFormatExtension(qint32 Code);
+bool IsMediaFoundationFile(const QString& FileName);
+qint32 GetAudioFormatFromFileName(const QString& FileName);
+QString GetAudioFormatName(qint32 Code, bool WithExtension);
+QString GetAudioFormatFilter(qint32 Code, const QString& Separator);
+float PercentToDecibels(float Percent);
+
+} // namespace MultimediaAPI

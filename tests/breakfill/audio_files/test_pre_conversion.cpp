@@ -1,0 +1,138 @@
+#include "breakfill/audio_files/MultimediaKRVAdditions.h"
+#include "breakfill/audio_files/VMAudio4Library.h"
+#include "breakfill/audio_files/cCopyAudioFileKRV.h"
+#include "breakfill/services/modFiles.h"
+#include "fixtures/AudioFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLibrary>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PreConversion : ::testing::Test {
+    bftest::TempDataRoot root;
+    cCopyAudioFileKRV copy;
+    QString m4a;
+    QString tempFolder;
+    QStringList tempBefore;
+
+    void SetUp() override
+    {
+        const QString wav = root.File("src.wav");
+        ASSERT_TRUE(audiotest::WriteWav(wav, 44100, 2, audiotest::Tone(44100, 2, 20.0, 0.5)));
+        m4a = root.File("src.m4a");
+        ASSERT_TRUE(audiotest::Encode(wav, m4a));
+        const QString probe = GetTempFile(QString(), "tst");
+        tempFolder = QFileInfo(probe).absolutePath();
+        QFile::remove(probe);
+        tempBefore = QDir(tempFolder).entryList(QDir::Files);
+    }
+    void TearDown() override { VMAudio4Library::SetLibraryFolder(QString()); }
+    QStringList newTempFiles() const
+    {
+        QStringList now = QDir(tempFolder).entryList(QDir::Files);
+        for (const QString& n : tempBefore) now.removeAll(n);
+        return now;
+    }
+    qint32 run(const QString& dst)
+    {
+        std::shared_ptr<IAudioFormat> f;
+        float s = -1, e = -1;
+        return copy.CopyAudioFile(m4a, dst, f, s, e, false, 128, false);
+    }
+};
+
+} // namespace
+
+TEST_F(PreConversion, CancelAtTheStartConvertsNothing)
+{
+    int progress = 0, ends = 0;
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioStart, &copy, [](bool& c) { c = true; }, Qt::DirectConnection);
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioProgress, &copy, [&](qint16, bool&) { ++progress; }, Qt::DirectConnection);
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioEnd, &copy, [&] { ++ends; }, Qt::DirectConnection);
+    EXPECT_EQ(run(root.File("cart.wav")), -1);
+    EXPECT_EQ(progress, 0);
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(root.Ui().Messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(root.File("cart.wav")));
+    EXPECT_EQ(newTempFiles(), QStringList());
+}
+
+TEST_F(PreConversion, CancelDuringTheConversionLeavesNothingBehind)
+{
+    int ends = 0;
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioProgress, &copy, [](qint16, bool& c) { c = true; }, Qt::DirectConnection);
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioEnd, &copy, [&] { ++ends; }, Qt::DirectConnection);
+    const qint32 rc = run(root.File("cart.wav"));
+    // A conversion quicker than the first look at its state is not cancelled.
+    if (ends == 0) {
+        EXPECT_EQ(rc, -1);
+        EXPECT_FALSE(QFile::exists(root.File("cart.wav")));
+        EXPECT_TRUE(root.Ui().Messages().isEmpty());
+    }
+    EXPECT_EQ(newTempFiles(), QStringList());
+}
+
+TEST_F(PreConversion, MissingLibraryIsAClearFailure)
+{
+    VMAudio4Library::SetLibraryFolder(root.File("nowhere"));
+    QString why;
+    EXPECT_FALSE(VMAudio4Library::Available(&why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(VMAudio4Library::LibraryPath().startsWith(root.File("nowhere")));
+    EXPECT_EQ(run(root.File("cart.wav")), -1);
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages()[0].contains("couldn't open a connection to the Media Foundation Services"));
+    EXPECT_EQ(MultimediaKRVAdditions::GetAudioFileLength(m4a), -1);
+
+    // Beside the program's own libraries, where the build puts it.
+    VMAudio4Library::SetLibraryFolder(QString());
+    EXPECT_TRUE(VMAudio4Library::Available(&why)) << why.toStdString();
+    EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(m4a), 20.0, 0.06);
+}
+
+TEST_F(PreConversion, RefusedConversionIsShownUnlessSilent)
+{
+    auto f = std::make_shared<IAudioFormat>();
+    f->SetFormatType(afcWAV);
+    f->SetSampleRate(32000);
+    f->SetChannels(2);
+    float s = -1, e = -1;
+    EXPECT_EQ(copy.CopyAudioFile(m4a, root.File("cart.wav"), f, s, e, false, 128, false), -1);
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages()[0].contains("cannot be imported because it could not be converted to a temporary WAV file"));
+    EXPECT_EQ(newTempFiles(), QStringList());
+}
+
+TEST_F(PreConversion, AConvertorThatNeverFinishesIsGivenUpAndClosed)
+{
+    VMAudio4Library::SetLibraryFolder(STUCK_VMAUDIO4_FOLDER);
+    cCopyAudioFileKRV::SetConversionTimeLimitBaseMs(300);
+    int progress = 0;
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioProgress, &copy, [&](qint16 p, bool&) {
+        EXPECT_EQ(p, 50);
+        ++progress;
+    }, Qt::DirectConnection);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(root.File("cart.wav")), -1);
+    cCopyAudioFileKRV::SetConversionTimeLimitBaseMs(30000);
+    // 300 ms and two seconds for the library's one-second length, polled with pauses.
+    EXPECT_GE(clock.elapsed(), 2300);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_GT(progress, 10);
+    EXPECT_LT(progress, 2000);
+    QLibrary stuck(VMAudio4Library::LibraryPath());
+    auto count = reinterpret_cast<int32_t (*)()>(stuck.resolve("StuckCloseCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count(), 1);
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages()[0].contains("could not be converted"));
+    EXPECT_FALSE(QFile::exists(root.File("cart.wav")));
+    EXPECT_EQ(newTempFiles(), QStringList());
+}

@@ -1,0 +1,139 @@
+#include "breakfill/audio_files/WaveFile.h"
+#include "fixtures/AudioFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace WaveFile;
+
+namespace {
+QByteArray le32(quint32 v) { char c[4]; qToLittleEndian(v, c); return QByteArray(c, 4); }
+QByteArray le16(quint16 v) { char c[2]; qToLittleEndian(v, c); return QByteArray(c, 2); }
+QByteArray pcmFmt(quint16 ch, quint32 rate)
+{
+    return "fmt " + le32(16) + le16(1) + le16(ch) + le32(rate) + le32(rate * ch * 2) + le16(quint16(ch * 2)) + le16(16);
+}
+} // namespace
+
+TEST(WaveFile, ReadsFormatAndDataSize)
+{
+    bftest::TempDataRoot root;
+    const QString path = root.File("a.wav");
+    ASSERT_TRUE(audiotest::WriteWav(path, 44100, 2, audiotest::Tone(44100, 2, 1000.0 / 44100, 0.5)));
+    WAVEFORMATEX f;
+    qint32 size = -5;
+    ASSERT_EQ(ReadWaveFormat(path, f, size), 0);
+    EXPECT_EQ(f.wFormatTag, 1);
+    EXPECT_EQ(f.nChannels, 2);
+    EXPECT_EQ(f.nSamplesPerSec, 44100u);
+    EXPECT_EQ(f.nAvgBytesPerSec, 176400u);
+    EXPECT_EQ(f.nBlockAlign, 4);
+    EXPECT_EQ(f.wBitsPerSample, 16);
+    EXPECT_EQ(size, 4000);
+}
+
+TEST(WaveFile, DataBeforeFormatNoDataAndForeignFiles)
+{
+    bftest::TempDataRoot root;
+    const QByteArray data = "data" + le32(8) + QByteArray(8, '\1');
+    const QByteArray dataFirst = "RIFF" + le32(4 + 16 + 24) + "WAVE" + data + pcmFmt(1, 8000);
+    WAVEFORMATEX f;
+    qint32 size = 0;
+    EXPECT_EQ(ReadWaveFormatBytes(dataFirst, f, size), 0);
+    EXPECT_EQ(f.nSamplesPerSec, 8000u);
+    EXPECT_EQ(size, 8);
+
+    const QByteArray noData = "RIFF" + le32(4 + 24) + "WAVE" + pcmFmt(2, 22050);
+    size = 99;
+    EXPECT_EQ(ReadWaveFormatBytes(noData, f, size), 0);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(f.nChannels, 2);
+
+    // A 16-byte format leaves the last field as it was.
+    WAVEFORMATEX g;
+    g.cbSize = 77;
+    EXPECT_EQ(ReadWaveFormatBytes(noData, g, size), 0);
+    EXPECT_EQ(g.cbSize, 77);
+
+    EXPECT_EQ(ReadWaveFormatBytes("ID3\3\0\0\0\0\0\0 mp3 bytes", f, size), MMIOERR_CHUNKNOTFOUND);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(ReadWaveFormatBytes("RIFF" + le32(12) + "WAVE" + data, f, size), MMIOERR_CHUNKNOTFOUND);
+    // A chunk size past the end of the file is not followed.
+    EXPECT_EQ(ReadWaveFormatBytes("RIFF" + le32(100) + "WAVE" + "LIST" + le32(0xFFFFFFF0u), f, size), MMIOERR_CHUNKNOTFOUND);
+
+    size = 5;
+    EXPECT_EQ(ReadWaveFormat(root.File("missing.wav"), f, size), -1);
+    EXPECT_EQ(size, 5);
+    ASSERT_TRUE(bftest::WriteFile(root.File("empty.wav"), {}));
+    EXPECT_EQ(ReadWaveFormat(root.File("empty.wav"), f, size), -1);
+}
+
+TEST(WaveFile, TemplateHeaderIsExactly44Bytes)
+{
+    bftest::TempDataRoot root;
+    const struct { qint32 rate; qint16 ch; } cases[] = {{22050, 1}, {44100, 2}, {48000, 2}, {8000, 1}};
+    for (const auto& c : cases) {
+        const QString path = root.File(QString("t%1_%2.wav").arg(c.rate).arg(c.ch));
+        ASSERT_TRUE(CreateAudioFile(path, c.rate, c.ch, 1));
+        const QByteArray expected = "RIFF" + le32(36) + "WAVE" + pcmFmt(quint16(c.ch), quint32(c.rate)) + "data" + le32(0);
+        EXPECT_EQ(bftest::ReadFile(path), expected) << c.rate << " " << c.ch;
+        EXPECT_EQ(bftest::ReadFile(path).size(), 44);
+    }
+    // 22050 Hz mono: 44100 bytes a second, blocks of 2.
+    const QByteArray b = bftest::ReadFile(root.File("t22050_1.wav"));
+    EXPECT_EQ(qFromLittleEndian<quint32>(b.constData() + 28), 44100u);
+    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 32), 2);
+
+    EXPECT_FALSE(CreateAudioFile(root.File("no/such/folder/t.wav"), 44100, 2, 1));
+    EXPECT_FALSE(CreateAudioFile("", 44100, 2, 1));
+    EXPECT_FALSE(CreateAudioFile(root.File("z.wav"), 0, 2, 1));
+    EXPECT_FALSE(CreateAudioFile(root.File("z.wav"), 44100, 0, 1));
+    EXPECT_FALSE(QFile::exists(root.File("z.wav")));
+}
+
+TEST(WaveFile, OpenRecordingFile)
+{
+    bftest::TempDataRoot root;
+    EXPECT_FALSE(OpenRecordingFile(root.File("r.wav"), nullptr, false));
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages()[0].contains("becuase no Audio Format has been specified"));
+
+    const QString path = root.File("r.wav");
+    ASSERT_TRUE(bftest::WriteFile(path, "old contents"));
+    IAudioFormat f;
+    f.SetFormatType(afcWAV);
+    f.SetSampleRate(48000);
+    f.SetChannels(1);
+    EXPECT_TRUE(OpenRecordingFile(path, &f, true));
+    WAVEFORMATEX w;
+    qint32 size = -1;
+    ASSERT_EQ(ReadWaveFormat(path, w, size), 0);
+    EXPECT_EQ(w.nSamplesPerSec, 48000u);
+    EXPECT_EQ(w.nChannels, 1);
+    EXPECT_EQ(size, 0);
+}
+
+TEST(WaveFile, RecordingFilesOfEachKind)
+{
+    bftest::TempDataRoot root;
+    // Each kind is created empty (no audio yet), replacing an older file of the name.
+    for (const auto& [type, name] : std::vector<std::pair<qint32, QString>>{
+             {afcMP3, "r.mp3"}, {afcOggVorbis, "r.ogg"}, {afcMP2, "r.mp2"}, {afcWMA, "r.wma"}}) {
+        ASSERT_TRUE(bftest::WriteFile(root.File(name), "older recording"));
+        IAudioFormat f;
+        f.SetFormatType(type);
+        f.SetSampleRate(44100);
+        f.SetChannels(2);
+        f.SetBitRate(128);
+        ASSERT_TRUE(OpenRecordingFile(root.File(name), &f, true)) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(root.File(name))) << name.toStdString();
+        EXPECT_NE(bftest::ReadFile(root.File(name)), QByteArray("older recording")) << name.toStdString();
+    }
+    // A kind without a writer creates nothing and still answers yes.
+    IAudioFormat other;
+    other.SetFormatType(afcOther);
+    EXPECT_TRUE(OpenRecordingFile(root.File("r.xyz"), &other, true));
+    EXPECT_FALSE(QFile::exists(root.File("r.xyz")));
+}
