@@ -292,7 +292,9 @@ TEST_F(Copy, MultiPartDestinationWithOverlap)
         EXPECT_EQ(m[i], a[i]);
         const int mixed = int(std::lround(0.75 * a[at8 + i] + 0.75 * b[i]));
         EXPECT_NEAR(m[at8 + i], std::clamp(mixed, -32768, 32767), 1) << i;
-        if (at8 + 176400 + i < m.size()) EXPECT_EQ(m[at8 + 176400 + i], b[176400 + i]);
+        if (at8 + 176400 + i < m.size()) {
+            EXPECT_EQ(m[at8 + 176400 + i], b[176400 + i]);
+        }
     }
 
     // An overlap longer than the range holds it all back until the end.
