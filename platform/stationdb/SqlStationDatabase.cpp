@@ -736,15 +736,34 @@ bool SqlStationDatabase::InsertItemsAfter(double afterReference, IScheduledLogIt
         refs.push_back(r);
         previous = r;
     }
+    // Rows go a few to a statement: on a server each statement is a round trip.
+    constexpr qint32 kRowsPerStatement = 16;
+    static const QString rowMarks = [] {
+        QStringList marks;
+        for (qsizetype i = 0; i < logColumns().size(); ++i)
+            marks << QStringLiteral("?");
+        return QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }();
     if (!beginWrite())
         return false;
     bool ok = true;
-    for (qint32 k = 0; k < n && ok; ++k) {
-        IScheduledLogItem copy = *items.Item(k + 1);
-        copy.SetScheduledHour(after->ScheduledHour());
-        if (copy.ItemDateTime() == 0)
-            copy.SetItemDateTime(after->ItemDateTime());
-        ok = writeItem(copy, refs[static_cast<size_t>(k)], true);
+    for (qint32 first = 0; first < n && ok; first += kRowsPerStatement) {
+        const qint32 rows = std::min(kRowsPerStatement, n - first);
+        QVariantList values;
+        QStringList marks;
+        for (qint32 k = first; k < first + rows; ++k) {
+            IScheduledLogItem copy = *items.Item(k + 1);
+            copy.SetScheduledHour(after->ScheduledHour());
+            if (copy.ItemDateTime() == 0)
+                copy.SetItemDateTime(after->ItemDateTime());
+            values += itemValues(copy, refs[static_cast<size_t>(k)]);
+            marks << rowMarks;
+        }
+        QSqlQuery* q = statement(QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
+                                 + marks.join(QLatin1Char(',')));
+        ok = q && run(*q, values);
+        if (q && !ok)
+            mLastError = q->lastError().text();
     }
     if (!endWrite(ok))
         return false;
