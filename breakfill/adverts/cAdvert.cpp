@@ -204,13 +204,16 @@ QString cAdvert::CollisionsText() const
 
 bool cAdvert::ReadFromRecordSet(const RowSet* rowSet)
 {
-    if (!rowSet || rowSet->EndOfSet())
+    mReadProblem.clear();
+    if (!rowSet || rowSet->EndOfSet()) {
+        mReadProblem = QStringLiteral("there is no row");
         return false;
+    }
 
     auto fail = [&](const QString& column, const QVariant& value) {
-        AdvertHelpers::Trace(QStringLiteral("cAdvert:ReadFromRecordSet - Skipping Advert %1: %2 holds '%3'")
-                                 .arg(rowSet->Value("Reference").toString(), column,
-                                      value.isNull() ? QStringLiteral("Null") : value.toString()));
+        mReadProblem = QStringLiteral("%1 holds '%2'").arg(column, value.isNull() ? QStringLiteral("Null") : value.toString());
+        AdvertHelpers::Trace(QStringLiteral("cAdvert:ReadFromRecordSet - Skipping Advert %1: %2")
+                                 .arg(rowSet->Value("Reference").toString(), mReadProblem));
         return false;
     };
     auto text = [&](const char* column) {

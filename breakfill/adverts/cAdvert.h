@@ -79,6 +79,8 @@ public:
     // a value of the row cannot be read, so that callers skip it; fields read before the
     // bad value keep their new values.
     bool ReadFromRecordSet(const RowSet* rowSet);
+    // Why the last ReadFromRecordSet returned False ("StartDate holds 'x'"); empty after a good read.
+    QString ReadProblem() const { return mReadProblem; }
     // Writes the fields into the row set's current row, or a new row when the advert is new
     // or its row has gone, and stores it. A new row gives the advert its key.
     bool WriteToRecordSet(RowSet* rowSet);
@@ -114,6 +116,7 @@ private:
     bool mAllowAdvertCollisions = false;
     QString mNotes;
     QString mExternalReference;
+    QString mReadProblem;
 };
 
 using cAdvertPtr = std::shared_ptr<cAdvert>;

@@ -28,6 +28,8 @@ public:
     bool WriteHour(int hour, const QStringList& lines);
     QStringList Lines() const;
     QString LastError() const { return mLastError; }
+    // The file read ended in a cut-off line (left out): it needs writing again.
+    bool Torn() const { return mTorn; }
 
     // Reads a text file's lines, dropping carriage returns; nothing when it cannot be read.
     // Files are written a whole line at a time, so a last line with no line end was cut off

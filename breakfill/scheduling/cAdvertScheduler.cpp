@@ -48,49 +48,73 @@ int hourOf(float seconds)
 cAdvertScheduler::cAdvertScheduler() = default;
 cAdvertScheduler::~cAdvertScheduler() = default;
 
-bool cAdvertScheduler::AdvertsOfHour(IStationDatabase& db, const tyDateTime& hour, std::vector<cAdvertPtr>& adverts,
-                                     QString& error)
+bool cAdvertScheduler::ReadRunAdverts(IStationDatabase& db, QString& error)
 {
     QSqlDatabase connection = db.Connection();
     platform::StationSqlDialect dialect = platform::StationSqlDialect::For(connection);
-    // Any save of an advert changes its LastModified; a delete changes the count.
-    QSqlQuery probe(connection);
-    if (!probe.exec(dialect.Sql("SELECT COUNT(*), MAX([LastModified]), SUM([LastModified]) FROM [Adverts]")) ||
-        !probe.next()) {
-        error = probe.lastError().text();
+    const double firstHour = ToSerial(tyDateTime{mRunStart.Date, static_cast<float>(hourOf(mRunStart.Time) * 3600)});
+    const double lastHour = ToSerial(tyDateTime{mRunEnd.Date, static_cast<float>(std::min(hourOf(mRunEnd.Time), 23) * 3600)});
+    // Rows whose dates are not numbers are fetched too, so that they are named as skipped
+    // instead of vanishing in the comparison (text sorts above every number in SQLite).
+    constexpr double kAnyNumber = 1e300;
+    RowSet rows;
+    if (!rows.Open(connection,
+                   dialect.Sql("SELECT * FROM [Adverts] WHERE ([StartDate] <= ? AND [EndDate] >= ?)"
+                               " OR [StartDate] IS NULL OR [EndDate] IS NULL"
+                               " OR NOT ([StartDate] BETWEEN ? AND ? AND [EndDate] BETWEEN ? AND ?)"
+                               " ORDER BY [StartDate] DESC"),
+                   {lastHour, firstHour, -kAnyNumber, kAnyNumber, -kAnyNumber, kAnyNumber})) {
+        error = rows.LastError();
         return false;
     }
-    const QString signature = probe.value(0).toString() + "|" + QString::number(probe.value(1).toDouble(), 'g', 17) +
-                              "|" + QString::number(probe.value(2).toDouble(), 'g', 17);
-    probe.finish();
-    if (mDayAdverts.Day != hour.Date || mDayAdverts.Signature != signature) {
-        mDayAdverts = DayAdverts();
-        RowSet rows;
-        if (!rows.Open(connection,
-                       dialect.Sql("SELECT * FROM [Adverts] WHERE [StartDate] < ? AND [EndDate] >= ? AND [Category] > 0 "
-                                   "ORDER BY [StartDate] DESC"),
-                       {static_cast<double>(hour.Date + 1), static_cast<double>(hour.Date)})) {
-            error = rows.LastError();
-            return false;
+    mRunAdverts.clear();
+    for (; !rows.EndOfSet(); rows.MoveNext()) {
+        auto advert = std::make_shared<cAdvert>();
+        if (!advert->ReadFromRecordSet(&rows)) {
+            ++mSummary.AdvertsSkipped;
+            appLog("Skipped advert " + rows.Value("Reference").toString() + ": " + advert->ReadProblem());
+            continue;
         }
-        while (!rows.EndOfSet()) {
-            auto advert = std::make_shared<cAdvert>();
-            if (advert->ReadFromRecordSet(&rows))
-                mDayAdverts.Adverts.push_back(advert);
-            rows.MoveNext();
+        ++mSummary.AdvertsRead;
+        if (advert->Category() <= 0) {
+            ++mSummary.AdvertsHeld;
+            appLog("Passed over " + BreakFilling::AdvertText(*advert) + ": its category is " +
+                   QString::number(advert->Category()));
+            continue;
         }
-        mDayAdverts.Day = hour.Date;
-        mDayAdverts.Signature = signature;
+        mRunAdverts.push_back(advert);
     }
+    if (mSummary.AdvertsSkipped > 0)
+        appLog(QString::number(mSummary.AdvertsSkipped) + " advert(s) could not be read and were skipped");
+    if (mSummary.AdvertsHeld > 0)
+        appLog(QString::number(mSummary.AdvertsHeld) + " advert(s) passed over for a category of 0");
+    mAdvertsRead = true;
+    return true;
+}
+
+void cAdvertScheduler::AdvertsOfHour(const tyDateTime& hour, std::vector<cAdvertPtr>& adverts) const
+{
     // Valid for the whole hour: started by its first second, not ended before its last
     // (an advert ending 23:59:59 still plays in the last hour of the day).
     const double hourStart = ToSerial(hour);
     const double hourLastSecond = ToSerial(AddSeconds(hour, 3599)) - 0.5 / 86400.0;
     adverts.clear();
-    for (const cAdvertPtr& a : mDayAdverts.Adverts)
+    for (const cAdvertPtr& a : mRunAdverts)
         if (a->StartDate() <= hourStart && a->EndDate() >= hourLastSecond)
             adverts.push_back(a);
-    return true;
+}
+
+float cAdvertScheduler::CartLength(const QString& cart)
+{
+    auto known = mCartLengths.constFind(cart);
+    if (known != mCartLengths.constEnd())
+        return *known;
+    float length = 0;
+    if (auto audio = Globals().gPlayoutSystemAudio)
+        if (auto item = audio->HardDiskItem(cart, 3))
+            length = std::max(0.0f, item->PlayLength(1));
+    mCartLengths.insert(cart, length);
+    return length;
 }
 
 bool cAdvertScheduler::HourAlreadyPushed(IStationDatabase& db, const tyDateTime& hour)
@@ -122,12 +146,18 @@ bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firs
         return false;
     }
     // Hours outside the range, and hours already in the running order, keep their lines.
+    bool changed = file.Torn();
     for (int h = firstHour; h <= lastHour; ++h) {
-        tyDateTime hour{day, static_cast<float>(h * 3600)};
-        if (file.HasHour(h) && HourAlreadyPushed(db, hour))
+        if (!file.HasHour(h))
+            continue;
+        if (HourAlreadyPushed(db, tyDateTime{day, static_cast<float>(h * 3600)}))
             continue;
         file.RemoveHour(h);
+        changed = true;
     }
+    // A file whose hours all stay is left as it is (a re-run over pushed days writes nothing).
+    if (!changed && !file.IsEmpty())
+        return true;
     if (file.IsEmpty() ? file.Remove() : file.Save())
         return true;
     modErrors::Err().Raise(75, file.LastError());
@@ -175,7 +205,11 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
                                        bool diagnosticMode)
 {
     mSummary = RunSummary();
-    mDayAdverts = DayAdverts();
+    mRunStart = startDateTime;
+    mRunEnd = endDateTime;
+    mAdvertsRead = false;
+    mRunAdverts.clear();
+    mCartLengths.clear();
     mDayFile.reset();
     mDayFilePath.clear();
     std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
@@ -273,11 +307,19 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
         mProgress->SetOverallProcessProgressPercent(100);
     }
     mSummary.WalkedRange = true;
+    mRunAdverts.clear();
+    mCartLengths.clear();
+    bool ok = true;
     if (mSummary.HoursFailed > 0) {
         appLog(QString::number(mSummary.HoursFailed) + " hour(s) could not be scheduled");
-        return false;
+        ok = false;
     }
-    return true;
+    if (mSummary.AdvertsSkipped > 0 && mSummary.AdvertsRead == 0) {
+        appLog("None of the " + QString::number(mSummary.AdvertsSkipped) +
+               " advert(s) of the range could be read, so nothing was scheduled");
+        ok = false;
+    }
+    return ok;
 }
 
 cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& db, const tyDateTime& hour,
@@ -294,18 +336,18 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     log.Diag(dashes);
     log.Diag("Found " + QString::number(breaks.size()) + " Breaks for : " + hourText);
 
-    std::vector<cAdvertPtr> valid;
     QString error;
-    if (!AdvertsOfHour(db, hour, valid, error)) {
+    if (!mAdvertsRead && !ReadRunAdverts(db, error)) {
         appLog("Cannot perform ALC : " + error);
         return HourResult::Failed;
     }
+    std::vector<cAdvertPtr> valid;
+    AdvertsOfHour(hour, valid);
     for (tyBreak& b : breaks)
         b.BreakAdverts.clear();
 
     std::vector<tyAdvertDue> due;
     int totalPlays = 0;
-    auto audio = Globals().gPlayoutSystemAudio;
     const qint16 hourOfDay = static_cast<qint16>(hourOf(hour.Time));
     for (const cAdvertPtr& advert : valid) {
         qint16 plays = advert->ActualPlays(hour.Date, hourOfDay);
@@ -314,9 +356,8 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
         tyAdvertDue d;
         d.AdvertObject = advert;
         d.PlaysDue = plays;
-        for (int k = 1; k <= 2 && audio; ++k)
-            if (auto item = audio->HardDiskItem(advert->HDReference(k).trimmed(), 3))
-                d.CartLength[k - 1] = std::max(0.0f, item->PlayLength(1));
+        for (int k = 1; k <= 2; ++k)
+            d.CartLength[k - 1] = CartLength(advert->HDReference(k).trimmed());
         totalPlays += plays;
         due.push_back(d);
     }

@@ -3,6 +3,7 @@
 #include "breakfill/scheduling/BreakFilling.h"
 #include "platform/vmfunctions/tyDateTime.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -21,6 +22,9 @@ public:
         int HoursMissing = 0;    // hours not in the scheduled log
         int HoursKept = 0;       // hours already pushed: their old lines stay, not re-scheduled
         int HoursFailed = 0;     // advert query failed or the day file could not be written
+        int AdvertsRead = 0;     // adverts of the range read, held ones included
+        int AdvertsSkipped = 0;  // advert rows of the range that could not be read
+        int AdvertsHeld = 0;     // adverts of the range passed over for their category 0
         bool WalkedRange = false; // every hour of the range was looked at
     };
 
@@ -33,18 +37,23 @@ public:
     void SetRandomSource(std::shared_ptr<IRandomSource> random) { mRandom = std::move(random); }
 
     // True when the whole range was walked and every hour could be scheduled. False when
-    // there is no open station database, an old day file could not be rewritten, or any
-    // hour failed (LastSummary() says how many).
+    // there is no open station database, an old day file could not be rewritten, any hour
+    // failed, or the range had adverts and none of them could be read (LastSummary() says
+    // how many).
     bool ScheduleAdverts(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool forceFull,
                          bool diagnosticMode);
     const RunSummary& LastSummary() const { return mSummary; }
 
-    // The adverts valid for the whole hour, in the order of their start dates, latest
-    // first. The adverts of the hour's day are read once and read again only when the
-    // adverts table changes, so a long run does not read every row for every hour.
-    bool AdvertsOfHour(IStationDatabase& db, const tyDateTime& hour, std::vector<cAdvertPtr>& adverts, QString& error);
-
 private:
+    // Reads the adverts of the run's range once, at the first hour that needs them: a run
+    // sees the adverts as they were when it began. Unreadable rows and held adverts are
+    // left out and named in the application log.
+    bool ReadRunAdverts(IStationDatabase& db, QString& error);
+    // The run's adverts valid for the whole hour, latest start date first.
+    void AdvertsOfHour(const tyDateTime& hour, std::vector<cAdvertPtr>& adverts) const;
+    // A cart's length from the cart store, asked once per cart and run (0 when missing).
+    float CartLength(const QString& cart);
+
     enum class HourResult { Written, Failed };
     bool PrepareDayFile(IStationDatabase& db, qint32 day, int firstHour, int lastHour);
     void FindBreaks(IStationDatabase& db, const tyDateTime& hour, const class IScheduledLogItems& items,
@@ -60,11 +69,11 @@ private:
     std::shared_ptr<IRandomSource> mRandom;
     RunSummary mSummary;
 
-    struct DayAdverts {
-        qint32 Day = -1;
-        QString Signature;
-        std::vector<cAdvertPtr> Adverts;
-    } mDayAdverts;
+    tyDateTime mRunStart{};
+    tyDateTime mRunEnd{};
+    bool mAdvertsRead = false;
+    std::vector<cAdvertPtr> mRunAdverts;
+    QHash<QString, float> mCartLengths;
     // The day file being written, kept between the hours of its day.
     QString mDayFilePath;
     std::unique_ptr<class AdvertLogFile> mDayFile;

@@ -4,11 +4,17 @@
 #include "breakfill/scheduling/cScheduleProgress.h"
 #include "breakfill/services/Globals.h"
 #include "tests/breakfill/scheduling/fixtures/StationFixture.h"
+#include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +24,41 @@ public:
 };
 
 const QDate kDay(2024, 5, 1); // a Wednesday
+
+// A cart store that counts how often it is asked for each cart.
+class CountingCartStore : public platform::SqlitePlayoutSystemAudio {
+public:
+    using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
+    using SqlitePlayoutSystemAudio::HardDiskItem;
+    std::shared_ptr<IHardDiskItem> HardDiskItem(const QString& cart, qint32 mode, qint32& flag) const override
+    {
+        ++asked[cart];
+        return SqlitePlayoutSystemAudio::HardDiskItem(cart, mode, flag);
+    }
+    mutable QHash<QString, int> asked;
+};
+
+// Runs a step when the scheduler starts looking for a given hour.
+class AtHour : public cScheduleProgress {
+public:
+    AtHour(int hour, std::function<void()> step) : mText(QString("Finding %1:00 in the Scheduled Log").arg(hour)), mStep(std::move(step)) {}
+    void SetCurrentTaskName(const QString& name) override
+    {
+        cScheduleProgress::SetCurrentTaskName(name);
+        if (name == mText)
+            mStep();
+    }
+
+private:
+    QString mText;
+    std::function<void()> mStep;
+};
+
+bool exec(IStationDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db.Connection());
+    return q.exec(sql);
+}
 
 class AdvertSchedulerTest : public ::testing::Test {
 protected:
@@ -172,4 +213,151 @@ TEST_F(AdvertSchedulerTest, NoStationDatabaseDoesNothing)
 {
     Globals().gStationDatabase.reset();
     EXPECT_FALSE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 8)));
+}
+
+TEST_F(AdvertSchedulerTest, AdvertsAreReadOncePerRun)
+{
+    const QDate next = kDay.addDays(1);
+    for (const QDate& d : {kDay, next})
+        for (int h : {7, 8})
+            station.AddHour(d, h, {20});
+    station.AddAdvert("Steady", kDay, next, "1");
+    // The adverts table goes away after the run's first hour: a run that read the adverts
+    // at its start still fills every hour of both days.
+    bool renamed = false;
+    AtHour renameTable(8, [&] {
+        if (!renamed)
+            renamed = exec(*station.Db(), "ALTER TABLE Adverts RENAME TO AdvertsGone");
+    });
+    EXPECT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(next, 8, 59, 59), false, false, &renameTable));
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(summary.HoursFailed, 0);
+    EXPECT_EQ(station.DayLines(kDay).filter("Steady").size(), 2);
+    EXPECT_EQ(station.DayLines(next).filter("Steady").size(), 2);
+    EXPECT_FALSE(station.AppLogLines().join("\n").contains("Cannot perform ALC"));
+}
+
+TEST_F(AdvertSchedulerTest, EachCartIsLookedUpOncePerRun)
+{
+    auto carts = std::make_shared<CountingCartStore>(root.File("Audiowall"), true);
+    ASSERT_TRUE(carts->Open());
+    IHardDiskItem item;
+    item.SetItemTitle("Jingle");
+    qint32 result = 0;
+    ASSERT_TRUE(carts->SaveItem("1001", item, 0, result)) << result;
+    Globals().gPlayoutSystemAudio = carts;
+    for (int h = 6; h <= 9; ++h)
+        station.AddHour(kDay, h, {10, 40});
+    for (const char* title : {"First", "Second"}) {
+        auto a = station.AddAdvert(title, kDay, kDay, "1");
+        a->SetHDReference(1, "1001");
+        a->SetHDReference(2, "2002"); // not in the store
+        station.Save(*a);
+    }
+    carts->asked.clear();
+    ASSERT_TRUE(run(StationFixture::At(kDay, 6), StationFixture::At(kDay, 9, 59, 59)));
+    EXPECT_EQ(station.DayLines(kDay).filter("First").size(), 4);
+    EXPECT_EQ(carts->asked.value("1001"), 1);
+    EXPECT_EQ(carts->asked.value("2002"), 1);
+    // A new run asks again: the store may have changed in between.
+    ASSERT_TRUE(run(StationFixture::At(kDay, 6), StationFixture::At(kDay, 9, 59, 59)));
+    EXPECT_EQ(carts->asked.value("1001"), 2);
+}
+
+TEST_F(AdvertSchedulerTest, UnreadableAdvertsAreSkippedAndNamed)
+{
+    struct Case {
+        const char* column;
+        const char* value; // SQL text
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"StartDate", "'not a date'", "StartDate holds 'not a date'"},
+        {"EndDate", "'soon'", "EndDate holds 'soon'"},
+        {"EndDate", "NULL", "EndDate holds 'Null'"},
+        {"Created", "'yesterday'", "Created holds 'yesterday'"},
+    };
+    station.AddHour(kDay, 9, {30});
+    station.AddAdvert("Good One", kDay, kDay, "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        auto bad = station.AddAdvert("Broken", kDay, kDay, "1");
+        ASSERT_TRUE(exec(*station.Db(), QString("UPDATE Adverts SET %1=%2 WHERE Reference=%3")
+                                             .arg(c.column, c.value).arg(bad->Reference())));
+        EXPECT_TRUE(run(StationFixture::At(kDay, 9), StationFixture::At(kDay, 9, 59, 59)));
+        EXPECT_EQ(summary.AdvertsSkipped, 1);
+        EXPECT_EQ(summary.AdvertsRead, 1);
+        const QStringList log = station.AppLogLines();
+        EXPECT_TRUE(log.contains("Skipped advert " + QString::number(bad->Reference()) + ": " + c.problem))
+            << log.join("\n").toStdString();
+        EXPECT_TRUE(log.contains("1 advert(s) could not be read and were skipped"));
+        EXPECT_EQ(station.DayLines(kDay).filter("Good One").size(), 1);
+        EXPECT_EQ(station.DayLines(kDay).filter("Broken").size(), 0);
+        ASSERT_TRUE(exec(*station.Db(), QString("DELETE FROM Adverts WHERE Reference=%1").arg(bad->Reference())));
+    }
+}
+
+TEST_F(AdvertSchedulerTest, ARunWhoseAdvertsAreAllUnreadableFails)
+{
+    station.AddHour(kDay, 9, {30});
+    station.AddAdvert("Broken One", kDay, kDay, "1");
+    station.AddAdvert("Broken Two", kDay, kDay, "1");
+    ASSERT_TRUE(exec(*station.Db(), "UPDATE Adverts SET StartDate='not a date'"));
+    EXPECT_FALSE(run(StationFixture::At(kDay, 9), StationFixture::At(kDay, 9, 59, 59)));
+    EXPECT_EQ(summary.AdvertsSkipped, 2);
+    EXPECT_EQ(summary.HoursFailed, 0);
+    EXPECT_TRUE(summary.WalkedRange);
+    const QStringList log = station.AppLogLines();
+    EXPECT_TRUE(log.contains("None of the 2 advert(s) of the range could be read, so nothing was scheduled"))
+        << log.join("\n").toStdString();
+
+    // No adverts at all is not a failure: there is simply nothing to schedule.
+    ASSERT_TRUE(exec(*station.Db(), "DELETE FROM Adverts"));
+    EXPECT_TRUE(run(StationFixture::At(kDay, 9), StationFixture::At(kDay, 9, 59, 59)));
+}
+
+TEST_F(AdvertSchedulerTest, HeldAdvertsAreNamedInTheApplicationLog)
+{
+    station.AddHour(kDay, 10, {20});
+    auto held = station.AddAdvert("On Hold", kDay, kDay, "2", 0);
+    station.AddAdvert("Playing", kDay, kDay, "1");
+    station.AddAdvert("Last Month", kDay.addDays(-40), kDay.addDays(-30), "1", 0);
+    ASSERT_TRUE(run(StationFixture::At(kDay, 10), StationFixture::At(kDay, 10, 59, 59)));
+    const QStringList log = station.AppLogLines();
+    const QString text = QString("%1").arg(held->Reference(), 5, 10, QChar('0')) + "-On Hold";
+    EXPECT_TRUE(log.contains("Passed over " + text + ": its category is 0")) << log.join("\n").toStdString();
+    EXPECT_TRUE(log.contains("1 advert(s) passed over for a category of 0"));
+    EXPECT_TRUE(log.filter("Last Month").isEmpty()) << "only adverts of the range are named";
+    EXPECT_EQ(summary.AdvertsHeld, 1);
+    EXPECT_EQ(station.DayLines(kDay).filter("On Hold").size(), 0);
+    EXPECT_EQ(station.DayLines(kDay).filter("Playing").size(), 1);
+}
+
+TEST_F(AdvertSchedulerTest, ADayFileWhoseHoursAllStayIsNotWrittenAgain)
+{
+    const double start = station.AddHour(kDay, 7, {20});
+    station.AddAdvert("Pushed Already", kDay, kDay, "1");
+    ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    auto item = station.Db()->GetItem(start);
+    ASSERT_TRUE(item);
+    item->SetItemStatus(item->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+    ASSERT_TRUE(station.Db()->SaveItem(start, *item));
+    const QByteArray before = bftest::ReadFile(station.DayFile(kDay));
+    struct stat was {};
+    ASSERT_EQ(::stat(QFile::encodeName(station.DayFile(kDay)).constData(), &was), 0);
+
+    ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    struct stat now {};
+    ASSERT_EQ(::stat(QFile::encodeName(station.DayFile(kDay)).constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "the file was replaced";
+    EXPECT_EQ(bftest::ReadFile(station.DayFile(kDay)), before);
+    EXPECT_EQ(summary.HoursKept, 1);
+
+    // A cut-off last line is mended even so.
+    QFile f(station.DayFile(kDay));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("07:20:00|AD  |    12");
+    f.close();
+    ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
+    EXPECT_EQ(bftest::ReadFile(station.DayFile(kDay)), before);
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +108,19 @@ TEST_F(ScheduleRunTest, AFailedSchedulingStepIsRecordedAsAFailure)
     ScheduleRun::Outcome o = ScheduleRun::RunScheduling(r, nullptr);
     EXPECT_TRUE(o.Started);
     EXPECT_FALSE(o.Succeeded());
+    auto records = events();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].ActionText, "Scheduled Adverts for Log");
+    EXPECT_EQ(records[0].Success, 0);
+}
+
+TEST_F(ScheduleRunTest, ARunWhoseAdvertsCannotBeReadEndsAsAFailure)
+{
+    station.AddHour(kDay, 7, {20});
+    station.AddAdvert("Morning", kDay, kDay, "1");
+    QSqlQuery q(station.Db()->Connection());
+    ASSERT_TRUE(q.exec("UPDATE Adverts SET StartDate='not a date'"));
+    EXPECT_EQ(ScheduleRun::RunUnattendedSchedule("2024-05-01 07:00", "2024-05-01 07:00"), ScheduleRun::usFailed);
     auto records = events();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].ActionText, "Scheduled Adverts for Log");
