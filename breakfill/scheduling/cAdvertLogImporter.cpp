@@ -182,6 +182,8 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
             mSummary.HoursFailed += lost;
             mSummary.HoursPushed = beforeDay.HoursPushed;
             mSummary.AdvertsPushed = beforeDay.AdvertsPushed;
+        } else if (dayTransaction) {
+            ScheduledLogFN::TestKillPoint("push-day-saved");
         }
         if (mProgress)
             mProgress->SetCurrentTaskName("Closing Advert Log File");
@@ -341,8 +343,10 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
         request.StartDateTime = ToSerial(hourStart);
         if (!db.UpdateStartTimes(request))
             return failed("the start times could not be updated: " + db.LastError());
+        ScheduledLogFN::TestKillPoint("push-hour-written");
         if (!db.CommitTransaction())
             return failed("the hour could not be saved: " + db.LastError());
+        ScheduledLogFN::TestKillPoint("push-hour-saved");
         return true;
     };
     if (!write()) {
