@@ -290,6 +290,32 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
 
     if (stopHour)
         ++mSummary.HoursAbandoned;
+    // The new adverts go in with the start times the update would give them, so that it only
+    // moves the rows after them (each row written is a new version of it on a server).
+    {
+        double offset = 0;
+        size_t b = 0;
+        bool past = false;
+        for (const IScheduledLogItemPtr& item : hourItems) {
+            if (!past) {
+                past = item->Reference() == start->Reference();
+                continue;
+            }
+            if (item->ItemType() == IScheduledLogItem::TypeHourStart)
+                break;
+            if (item->ItemType() == IScheduledLogItem::TypeHourEnd)
+                break;
+            if (item->Length1() > 0)
+                offset += item->Length1();
+            for (; b < breaks.size() && breaks[b].Reference == item->Reference(); ++b) {
+                for (const IScheduledLogItemPtr& advert : breaks[b].Adverts.Items()) {
+                    advert->SetEstimatedStartDateTime(hourSerial + offset / 86400.0);
+                    if (advert->Length1() > 0)
+                        offset += advert->Length1();
+                }
+            }
+        }
+    }
     bool written = false;
     if (breaks.empty() && (stopHour || mBreaksInHour > 0))
         WriteApplicationLog(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
