@@ -1,6 +1,7 @@
 #include "breakfill/scheduling/AdvertLogFile.h"
 
 #include "breakfill/scheduling/AdvertLog_FN.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/services/modFiles.h"
 
 #include <QDir>
@@ -140,7 +141,10 @@ bool AdvertLogFile::WriteHour(int hour, const QStringList& lines)
     // Appended to a cut-off line, the first new line would be glued onto it.
     if (!appendOnly || mTorn || !QFileInfo::exists(mPath)) {
         SetHour(hour, lines);
-        return Save();
+        const bool saved = Save();
+        if (saved)
+            ScheduledLogFN::TestKillPoint("day-file-hour");
+        return saved;
     }
     SetHour(hour, lines);
     QFile f(mPath);
@@ -155,6 +159,8 @@ bool AdvertLogFile::WriteHour(int hour, const QStringList& lines)
         mLastError = f.errorString();
         return false;
     }
+    f.close();
+    ScheduledLogFN::TestKillPoint("day-file-hour");
     return true;
 }
 

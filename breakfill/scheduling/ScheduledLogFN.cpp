@@ -5,6 +5,8 @@
 
 #include <QLocale>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 
 namespace ScheduledLogFN {
 
@@ -92,6 +94,25 @@ QString LongDate(qint32 day)
 QString ShortDate(qint32 day)
 {
     return QLocale().toString(DateOfDay(day), QLocale::ShortFormat);
+}
+
+void TestKillPoint(const char* point)
+{
+    // Read once: "point:N"; anything else leaves the hook off.
+    static const auto wanted = [] {
+        const QByteArray text = qgetenv("BREAKFILL_TEST_KILL");
+        const qsizetype colon = text.lastIndexOf(':');
+        bool ok = false;
+        const int n = colon > 0 ? text.mid(colon + 1).toInt(&ok) : 0;
+        return std::make_pair(ok && n > 0 ? text.left(colon) : QByteArray(), n);
+    }();
+    static int passed = 0;
+    if (wanted.first.isEmpty() || wanted.first != point || ++passed < wanted.second)
+        return;
+#ifdef SIGKILL
+    std::raise(SIGKILL);
+#endif
+    std::_Exit(137);
 }
 
 } // namespace ScheduledLogFN

@@ -40,4 +40,13 @@ QString ClockText(float seconds);
 // "YYYY-MM-DDThh:nn:ss".
 QString IsoText(const tyDateTime& when);
 
+// Test hook for crash tests: with BREAKFILL_TEST_KILL set to "point:N" the process kills
+// itself (SIGKILL) the N-th time it passes that point, so a test stops a run at an exact
+// step of its progress whatever the machine's load. Unset or naming another point, it does
+// nothing; set, it can only end the process reading it, as a kill from outside would.
+// Points: "day-file-hour" (an hour's lines written to its day file), "push-hour-written"
+// (an hour's adverts and times written, its transaction not yet committed), "push-hour-saved"
+// (the hour's transaction committed), "push-day-saved" (the day's commit done).
+void TestKillPoint(const char* point);
+
 } // namespace ScheduledLogFN

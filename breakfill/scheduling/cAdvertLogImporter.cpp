@@ -182,6 +182,8 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
             mSummary.HoursFailed += lost;
             mSummary.HoursPushed = beforeDay.HoursPushed;
             mSummary.AdvertsPushed = beforeDay.AdvertsPushed;
+        } else if (dayTransaction) {
+            ScheduledLogFN::TestKillPoint("push-day-saved");
         }
         if (mProgress)
             mProgress->SetCurrentTaskName("Closing Advert Log File");
@@ -227,8 +229,22 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     const QString hourText = DateTimeText(hourStart);
     mBreaksInHour = 0;
 
-    const double startRef = db.HourReference(ToSerial(hourStart));
-    IScheduledLogItemPtr start = startRef != 0 ? db.HourStartItem(startRef) : nullptr;
+    // The hour's rows in one read by its key, its start item among them; a start not filed
+    // under its hour's key is found by its time.
+    IScheduledLogItemsPtr items = db.ItemsOfHour(HourKeyNumber(hourStart));
+    IScheduledLogItemPtr start;
+    const double hourSerial = ToSerial(hourStart);
+    for (const IScheduledLogItemPtr& item : items ? items->Items() : std::vector<IScheduledLogItemPtr>{}) {
+        if (item->ItemType() == IScheduledLogItem::TypeHourStart && std::abs(item->ItemDateTime() - hourSerial) <= 0.5 / 86400.0) {
+            start = item;
+            break;
+        }
+    }
+    if (!start) {
+        const double startRef = db.HourReference(hourSerial);
+        start = startRef != 0 ? db.HourStartItem(startRef) : nullptr;
+        items = start ? db.ItemsOfHour(start->ScheduledHour()) : nullptr;
+    }
     if (!start) {
         WriteApplicationLog(kScheduledLog, hourText + " - was not in the Scheduled log, so adverts were not sent");
         ++mSummary.HoursMissing;
@@ -245,15 +261,21 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     // nothing is written until the whole hour has been read from the day file.
     bool stopHour = false;
     std::vector<PendingBreak> breaks;
-    IScheduledLogItemsPtr items = db.ItemsOfHour(start->ScheduledHour());
     bool pastStart = false;
-    for (const IScheduledLogItemPtr& item : items ? items->Items() : std::vector<IScheduledLogItemPtr>{}) {
+    const std::vector<IScheduledLogItemPtr> none;
+    const std::vector<IScheduledLogItemPtr>& hourItems = items ? items->Items() : none;
+    for (size_t k = 0; k < hourItems.size(); ++k) {
+        const IScheduledLogItemPtr& item = hourItems[k];
         if (!pastStart) {
             pastStart = item->Reference() == start->Reference();
             continue;
         }
         if (ScheduledLogFN::IsAdvertBreak(*item)) {
             PendingBreak pending;
+            // The hour's rows are one run of the log: the next of them is the row after the
+            // break (the hour's last one has it read).
+            pending.Item = item;
+            pending.NextReference = k + 1 < hourItems.size() ? hourItems[k + 1]->Reference() : 0;
             FillBreak(*item, day, hourText, lines, lineIndex, currentLine, currentTime, stopHour, pending);
             if (stopHour)
                 break;
@@ -268,17 +290,47 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
 
     if (stopHour)
         ++mSummary.HoursAbandoned;
+    // The new adverts go in with the start times the update would give them, so that it only
+    // moves the rows after them (each row written is a new version of it on a server).
+    {
+        double offset = 0;
+        size_t b = 0;
+        bool past = false;
+        for (const IScheduledLogItemPtr& item : hourItems) {
+            if (!past) {
+                past = item->Reference() == start->Reference();
+                continue;
+            }
+            if (item->ItemType() == IScheduledLogItem::TypeHourStart)
+                break;
+            if (item->ItemType() == IScheduledLogItem::TypeHourEnd)
+                break;
+            if (item->Length1() > 0)
+                offset += item->Length1();
+            for (; b < breaks.size() && breaks[b].Reference == item->Reference(); ++b) {
+                for (const IScheduledLogItemPtr& advert : breaks[b].Adverts.Items()) {
+                    advert->SetEstimatedStartDateTime(hourSerial + offset / 86400.0);
+                    if (advert->Length1() > 0)
+                        offset += advert->Length1();
+                }
+            }
+        }
+    }
+    bool written = false;
     if (breaks.empty() && (stopHour || mBreaksInHour > 0))
         WriteApplicationLog(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
     else
-        WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour);
+        written = WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour);
 
-    IScheduledLogItemPtr check = db.GetItem(startRef, false);
+    // An hour just written is known to be there; it is read again only for its new length.
+    const qint32 minimum = db.Settings() ? db.Settings()->MinimumHourLength() : 0;
+    if (written && minimum <= 0)
+        return;
+    IScheduledLogItemPtr check = db.GetItem(start->Reference(), false);
     if (!check) {
         stopPush = true;
         return;
     }
-    const qint32 minimum = db.Settings() ? db.Settings()->MinimumHourLength() : 0;
     if (minimum > 0 && check->HourLength() < minimum) {
         WriteApplicationLog(kScheduledLog, hourText + " - this hour is only " + ClockText(check->HourLength()) +
                                                " minutes long, so may underrun");
@@ -313,19 +365,25 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
                 for (const IScheduledLogItemPtr& advert : b.Adverts.Items())
                     advert->SetSuppliedNumber(number++);
         }
+        if (mProgress)
+            mProgress->SetCurrentTaskName("Inserting Adverts into break");
+        // The hour's breaks in one go: a statement is a round trip to a server.
+        std::vector<tyItemsAfter> runs;
         for (PendingBreak& b : breaks) {
-            if (mProgress)
-                mProgress->SetCurrentTaskName("Inserting Adverts into break");
             if (b.EndsWithStop) {
                 IScheduledLogItemPtr last = b.Adverts.Item(b.Adverts.Count());
                 last->SetTransition2(0);
                 if (hourMode != 2)
                     last->SetTransition1(0);
             }
-            if (!db.InsertItemsAfter(b.Reference, b.Adverts)) {
-                ++mSummary.FailedBreaks;
-                return failed("the adverts of the break at " + ClockText(b.Time) + " could not be inserted: " + db.LastError());
-            }
+            runs.push_back({b.Item, b.NextReference, &b.Adverts});
+        }
+        if (!runs.empty() && !db.InsertItemsAfterEach(runs)) {
+            mSummary.FailedBreaks += static_cast<int>(breaks.size());
+            QString times;
+            for (const PendingBreak& b : breaks)
+                times += (times.isEmpty() ? "" : ", ") + ClockText(b.Time);
+            return failed("the adverts of the break(s) at " + times + " could not be inserted: " + db.LastError());
         }
         // Read moments ago, and nothing else writes inside this transaction.
         auto again = std::make_shared<IScheduledLogItem>(start);
@@ -338,11 +396,14 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
         request.UpdateEstimatedTimes = true;
         request.UpdateHourLengths = true;
         request.StartReference = again->Reference();
+        request.Start = again;
         request.StartDateTime = ToSerial(hourStart);
         if (!db.UpdateStartTimes(request))
             return failed("the start times could not be updated: " + db.LastError());
+        ScheduledLogFN::TestKillPoint("push-hour-written");
         if (!db.CommitTransaction())
             return failed("the hour could not be saved: " + db.LastError());
+        ScheduledLogFN::TestKillPoint("push-hour-saved");
         return true;
     };
     if (!write()) {

@@ -60,6 +60,8 @@ private:
     // One break's adverts, read from the day file and waiting for the hour's write.
     struct PendingBreak {
         double Reference = 0; // the break item's
+        IScheduledLogItemPtr Item;
+        double NextReference = 0; // the item after the break's, as the hour's read gave it
         int Time = 0;         // whole seconds of the day
         bool EndsWithStop = false;
         IScheduledLogItems Adverts;

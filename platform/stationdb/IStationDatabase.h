@@ -21,6 +21,16 @@ struct tyStartTimeUpdate {
     double StartReference = 0;
     // The hour's start as a day serial; 0 takes it from the start item.
     double StartDateTime = 0;
+    // The start item as the caller holds it (at StartReference), which saves reading it.
+    IScheduledLogItemPtr Start;
+};
+
+// New items to go in right after one item of the log, as the caller has just read it.
+struct tyItemsAfter {
+    IScheduledLogItemPtr After;
+    // The reference of the item that follows After; 0 has it read, -1 says none follows.
+    double NextReference = 0;
+    IScheduledLogItems* Items = nullptr;
 };
 
 // One station database: its scheduled log, its settings and the connection lent to the
@@ -111,6 +121,9 @@ public:
     // new reference strictly between its neighbours, and its hour from that item. False and
     // nothing inserted when the item is missing or no room is left between the references.
     virtual bool InsertItemsAfter(double afterReference, IScheduledLogItems& items) = 0;
+    // InsertItemsAfter for several places at once (each run after its own item, as read by
+    // the caller), in a few statements; all are inserted or none.
+    virtual bool InsertItemsAfterEach(std::vector<tyItemsAfter>& runs) = 0;
     virtual tyStartTimeUpdate NewStartTimeUpdate() const { return {}; }
     // Recomputes the estimated start times and the length of the hour of Request.StartReference.
     virtual bool UpdateStartTimes(const tyStartTimeUpdate& request) = 0;

@@ -712,48 +712,119 @@ bool SqlStationDatabase::InsertItemsAfter(double afterReference, IScheduledLogIt
 {
     if (!IsOpen())
         return false;
-    IScheduledLogItemPtr after = GetItem(afterReference);
-    if (!after) {
+    // The item and the one after it in one read.
+    QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [Reference]>=? ORDER BY [Reference] LIMIT 2"));
+    if (!q)
+        return false;
+    std::vector<tyItemsAfter> runs(1);
+    {
+        Finished done{*q};
+        if (!run(*q, {afterReference}))
+            return false;
+        if (q->next()) {
+            IScheduledLogItemPtr first = readItem(*q);
+            if (first->Reference() == afterReference) {
+                runs[0].After = first;
+                runs[0].NextReference = q->next() ? readItem(*q)->Reference() : -1;
+            }
+        }
+    }
+    if (!runs[0].After) {
         mLastError = QStringLiteral("The item to insert after is not in the scheduled log");
         return false;
     }
-    const qint32 n = items.Count();
-    if (n == 0)
-        return true;
-    IScheduledLogItemPtr next = NextItem(afterReference);
-    const double low = afterReference;
-    const double high = next ? next->Reference() : afterReference + ReferenceStep * (n + 1);
-    // Evenly spread between the neighbours; each must be a distinct value strictly between.
-    std::vector<double> refs;
-    refs.reserve(static_cast<size_t>(n));
-    double previous = low;
-    for (qint32 k = 1; k <= n; ++k) {
-        const double r = low + (high - low) * (double(k) / double(n + 1));
-        if (!(r > previous) || !(r < high)) {
-            mLastError = QStringLiteral("There is no room left between two items of the scheduled log");
+    runs[0].Items = &items;
+    return InsertItemsAfterEach(runs);
+}
+
+bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
+{
+    if (!IsOpen())
+        return false;
+    // Each run's references, evenly spread between its neighbours; each must be a distinct
+    // value strictly between.
+    std::vector<std::vector<double>> refs(runs.size());
+    qint32 total = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const tyItemsAfter& run = runs[r];
+        if (!run.After || !run.Items) {
+            mLastError = QStringLiteral("The item to insert after is not in the scheduled log");
             return false;
         }
-        refs.push_back(r);
-        previous = r;
+        const qint32 n = run.Items->Count();
+        if (n == 0)
+            continue;
+        total += n;
+        double next = run.NextReference;
+        if (next == 0) {
+            IScheduledLogItemPtr after = NextItem(run.After->Reference());
+            next = after ? after->Reference() : -1;
+        }
+        const double low = run.After->Reference();
+        const double high = next > low ? next : low + ReferenceStep * (n + 1);
+        double previous = low;
+        for (qint32 k = 1; k <= n; ++k) {
+            const double ref = low + (high - low) * (double(k) / double(n + 1));
+            if (!(ref > previous) || !(ref < high)) {
+                mLastError = QStringLiteral("There is no room left between two items of the scheduled log");
+                return false;
+            }
+            refs[r].push_back(ref);
+            previous = ref;
+        }
     }
+    if (total == 0)
+        return true;
+    // Rows go many to a statement: on a server each statement is a round trip.
+    constexpr qint32 kRowsPerStatement = 32;
+    static const QString rowMarks = [] {
+        QStringList marks;
+        for (qsizetype i = 0; i < logColumns().size(); ++i)
+            marks << QStringLiteral("?");
+        return QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }();
+    auto stamp = [](IScheduledLogItem& item, const IScheduledLogItem& after) {
+        item.SetScheduledHour(after.ScheduledHour());
+        if (item.ItemDateTime() == 0)
+            item.SetItemDateTime(after.ItemDateTime());
+    };
     if (!beginWrite())
         return false;
     bool ok = true;
-    for (qint32 k = 0; k < n && ok; ++k) {
-        IScheduledLogItem copy = *items.Item(k + 1);
-        copy.SetScheduledHour(after->ScheduledHour());
-        if (copy.ItemDateTime() == 0)
-            copy.SetItemDateTime(after->ItemDateTime());
-        ok = writeItem(copy, refs[static_cast<size_t>(k)], true);
+    QVariantList values;
+    qint32 rows = 0;
+    auto flush = [&] {
+        if (rows == 0 || !ok)
+            return;
+        QStringList marks;
+        for (qint32 k = 0; k < rows; ++k)
+            marks << rowMarks;
+        QSqlQuery* q = statement(QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
+                                 + marks.join(QLatin1Char(',')));
+        ok = q && run(*q, values);
+        if (q && !ok)
+            mLastError = q->lastError().text();
+        values.clear();
+        rows = 0;
+    };
+    for (size_t r = 0; r < runs.size() && ok; ++r) {
+        for (qint32 k = 0; k < runs[r].Items->Count() && ok; ++k) {
+            IScheduledLogItem copy = *runs[r].Items->Item(k + 1);
+            stamp(copy, *runs[r].After);
+            values += itemValues(copy, refs[r][static_cast<size_t>(k)]);
+            if (++rows == kRowsPerStatement)
+                flush();
+        }
     }
+    flush();
     if (!endWrite(ok))
         return false;
-    for (qint32 k = 0; k < n; ++k) {
-        IScheduledLogItemPtr item = items.Item(k + 1);
-        item->SetReference(refs[static_cast<size_t>(k)]);
-        item->SetScheduledHour(after->ScheduledHour());
-        if (item->ItemDateTime() == 0)
-            item->SetItemDateTime(after->ItemDateTime());
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (qint32 k = 0; k < runs[r].Items->Count(); ++k) {
+            IScheduledLogItemPtr item = runs[r].Items->Item(k + 1);
+            item->SetReference(refs[r][static_cast<size_t>(k)]);
+            stamp(*item, *runs[r].After);
+        }
     }
     return true;
 }
@@ -841,7 +912,10 @@ bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
 {
     if (!IsOpen())
         return false;
-    IScheduledLogItemPtr start = HourStartItem(request.StartReference);
+    IScheduledLogItemPtr start = request.Start && request.Start->Reference() == request.StartReference
+                                         && request.Start->ItemType() == IScheduledLogItem::TypeHourStart
+                                     ? request.Start
+                                     : HourStartItem(request.StartReference);
     if (!start) {
         mLastError = QStringLiteral("The hour's start is not in the scheduled log");
         return false;
@@ -914,29 +988,29 @@ qint32 SqlStationDatabase::NewItemNumbers(qint32 count, bool& failed)
     failed = true;
     if (!IsOpen() || count < 1)
         return 0;
-    QSqlQuery* take = statement(QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+? AS TEXT) WHERE [Item]=?"));
-    QSqlQuery* read = statement(QStringLiteral("SELECT [Value] FROM [Settings] WHERE [Item]=?"));
-    if (!take || !read || !beginWrite())
+    // The update takes the row's lock first, so two writers never get the same numbers; the
+    // new value comes back with it.
+    QSqlQuery* take = statement(QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+? AS TEXT) WHERE [Item]=? RETURNING [Value]"));
+    if (!take || !beginWrite())
         return 0;
     const QString item = QString::fromLatin1(StationSettingNames::LastItemNumber);
-    // The update takes the row's lock first, so two writers never get the same numbers.
+    qint64 last = 0;
     bool ok = run(*take, {count, item});
-    if (ok && take->numRowsAffected() == 0) {
-        QSqlQuery* add = statement(QStringLiteral("INSERT INTO [Settings] ([Item],[Value]) VALUES (?,?)"));
-        ok = add && run(*add, {item, QString::number(count)});
-    }
     if (!ok)
         mLastError = take->lastError().text();
-    take->finish();
-    qint64 last = 0;
-    if (ok) {
-        Finished done{*read};
+    if (ok && take->next()) {
         bool isNumber = false;
-        ok = run(*read, {item}) && read->next();
-        if (ok)
-            last = read->value(0).toString().toLongLong(&isNumber);
-        ok = ok && isNumber && last >= count && last <= std::numeric_limits<qint32>::max();
+        last = take->value(0).toString().toLongLong(&isNumber);
+        ok = isNumber;
+    } else if (ok) {
+        QSqlQuery* add = statement(QStringLiteral("INSERT INTO [Settings] ([Item],[Value]) VALUES (?,?)"));
+        ok = add && run(*add, {item, QString::number(count)});
+        if (add && !ok)
+            mLastError = add->lastError().text();
+        last = count;
     }
+    take->finish();
+    ok = ok && last >= count && last <= std::numeric_limits<qint32>::max();
     if (!endWrite(ok))
         return 0;
     failed = false;

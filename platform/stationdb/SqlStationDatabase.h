@@ -56,6 +56,7 @@ public:
 
     bool SaveItem(double reference, const IScheduledLogItem& item, bool flag = false) override;
     bool InsertItemsAfter(double afterReference, IScheduledLogItems& items) override;
+    bool InsertItemsAfterEach(std::vector<tyItemsAfter>& runs) override;
     bool UpdateStartTimes(const tyStartTimeUpdate& request) override;
     qint32 RemoveScheduledAdverts(double startDateTime, double endDateTime) override;
     bool RecordPush(const QString& program, double when) override;

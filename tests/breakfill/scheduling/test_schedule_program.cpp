@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -85,9 +84,9 @@ ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
     return run;
 }
 
-// The program started as above and killed (SIGKILL) after Ms milliseconds unless it ended
-// first. True when it was killed.
-bool runAndKill(const QString& dataRoot, const QStringList& arguments, int ms)
+// The program started as above with its test hook set to kill it (SIGKILL) the N-th time it
+// passes a point of its progress (see ScheduledLogFN::TestKillPoint). True when it died so.
+bool runAndKill(const QString& dataRoot, const QStringList& arguments, const QString& point, int n)
 {
     const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -95,17 +94,17 @@ bool runAndKill(const QString& dataRoot, const QStringList& arguments, int ms)
     env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
     env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dataRoot + "/screen.json");
+    env.insert("BREAKFILL_TEST_KILL", point + ":" + QString::number(n));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForFinished(100000)) {
+        p.kill();
+        p.waitForFinished(10000);
         return false;
-    if (p.waitForFinished(ms))
-        return false;
-    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-    p.waitForFinished(10000);
-    return true;
+    }
+    return p.exitStatus() == QProcess::CrashExit;
 }
 
 enum class Engine { Sqlite, PostgreSql };
@@ -362,52 +361,68 @@ TEST_P(ScheduleProgram, AWeekIsScheduledAndPushedAndASecondRunPushesNothing)
 }
 
 // Killed at any moment of a run, the program leaves every hour pushed whole and marked or
-// untouched, and a second run ends where an uninterrupted one does.
+// untouched, and a second run ends where an uninterrupted one does. The program kills itself
+// at set steps of its own progress, so each kill lands where meant whatever the load.
 TEST_P(ScheduleProgram, KilledAtAnyMomentARerunEndsAsACleanRun)
 {
-    QElapsedTimer clock;
-    clock.start();
     const ProgramRun clean = runProgram(root.Path(), args("2024-05-06", "2024-05-12"));
-    const qint64 cleanMs = clock.elapsed();
     ASSERT_TRUE(clean.finished);
     ASSERT_EQ(clean.exitCode, 0) << clean.traceText().toStdString();
     const State expected = state();
     ASSERT_EQ(expected.adverts, 7 * 24 * 4);
     ASSERT_EQ(expected.markedHours, 7 * 24);
 
-    // Kills spread over the run's length; the trace is left at its default so that the
-    // run takes the time it does in service.
+    // Where each kill lands, and how many marked hours must be there after it: at least the
+    // hours of the days whose commit was done, at most the hours whose transaction was.
+    struct Kill {
+        const char* point;
+        int n;
+        int leastMarked;
+        int mostMarked;
+    };
+    const Kill kills[] = {
+        {"day-file-hour", 1, 0, 0},        // scheduling: the first hour of the first day file
+        {"day-file-hour", 100, 0, 0},      // scheduling: the middle of the fifth day
+        {"day-file-hour", 168, 0, 0},      // scheduling done, push not begun
+        {"push-hour-written", 1, 0, 0},    // inside the push's first hour
+        {"push-hour-written", 24, 0, 23},  // inside the first day's last hour
+        {"push-hour-written", 61, 48, 60}, // inside an hour of the third day
+        {"push-hour-saved", 24, 0, 24},    // the first day's hours done, its commit not
+        {"push-hour-saved", 90, 72, 90},   // in the middle of the fourth day
+        {"push-day-saved", 3, 72, 72},     // just after the third day's commit
+        {"push-day-saved", 7, 168, 168},   // after the last commit, before the run's end
+    };
     QStringList quiet = args("2024-05-06", "2024-05-12");
     quiet.removeAll("/DEBUG=MAX");
-    const int kills = 10;
     int partlyPushed = 0;
-    for (int k = 1; k <= kills; ++k) {
+    for (const Kill& k : kills) {
+        const std::string at = std::string(k.point) + " " + std::to_string(k.n);
         reset();
-        const int at = static_cast<int>(cleanMs * k / (kills + 1));
-        const bool killed = runAndKill(root.Path(), quiet, at);
+        ASSERT_TRUE(runAndKill(root.Path(), quiet, k.point, k.n)) << at << ": the program was not killed there";
         const State afterKill = state();
-        if (killed && afterKill.markedHours > 0 && afterKill.markedHours < 7 * 24)
+        EXPECT_GE(afterKill.markedHours, k.leastMarked) << at;
+        EXPECT_LE(afterKill.markedHours, k.mostMarked) << at;
+        if (afterKill.markedHours > 0 && afterKill.markedHours < 7 * 24)
             ++partlyPushed;
         const QStringList broken = brokenHours();
-        EXPECT_TRUE(broken.isEmpty()) << "killed after " << at << " ms: " << broken.join("\n").toStdString();
+        EXPECT_TRUE(broken.isEmpty()) << at << ": " << broken.join("\n").toStdString();
 
         const ProgramRun again = runProgram(root.Path(), quiet);
         ASSERT_TRUE(again.finished);
-        EXPECT_EQ(again.exitCode, 0) << "killed after " << at << " ms\n" << again.output.toStdString();
+        EXPECT_EQ(again.exitCode, 0) << at << "\n" << again.output.toStdString();
         const State s = state();
-        EXPECT_EQ(s.adverts, expected.adverts) << "killed after " << at << " ms";
-        EXPECT_EQ(s.markedHours, expected.markedHours) << "killed after " << at << " ms";
-        EXPECT_EQ(s.items, expected.items) << "killed after " << at << " ms";
+        EXPECT_EQ(s.adverts, expected.adverts) << at;
+        EXPECT_EQ(s.markedHours, expected.markedHours) << at;
+        EXPECT_EQ(s.items, expected.items) << at;
         EXPECT_EQ(s.collisions, 0);
         for (int day = 0; day < 7; ++day) {
             for (const char* title : {"Alpha Motors", "Beta Cars", "Gamma Bakery"})
                 EXPECT_EQ(s.dayLines[day].filter(title).size(), expected.dayLines[day].filter(title).size())
-                    << "killed after " << at << " ms, day " << day << " " << title;
+                    << at << ", day " << day << " " << title;
         }
-        EXPECT_TRUE(brokenHours().isEmpty()) << "killed after " << at << " ms";
+        EXPECT_TRUE(brokenHours().isEmpty()) << at;
     }
-    // Some kills must have landed in the push for the test to say anything about it.
-    EXPECT_GT(partlyPushed, 0) << "clean run " << cleanMs << " ms";
+    EXPECT_GE(partlyPushed, 3) << "kills inside the push left it part done";
 }
 
 // A scheduled log that takes no new rows (a user without the right to write): every

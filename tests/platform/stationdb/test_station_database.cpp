@@ -297,6 +297,21 @@ TEST_P(StationDbTest, InsertionBetweenTwoItemsKeepsTheOrder)
     ASSERT_TRUE(db->InsertItemsAfter(h.end11, *tail));
     EXPECT_GT(tail->Item(1)->Reference(), h.end11);
     EXPECT_EQ(db->LastItem()->ItemTitle(), QStringLiteral("Advert 1"));
+
+    // A long break: forty adverts, every field stored, in their order.
+    auto many = advertsToInsert(40);
+    many->Item(40)->SetItemNotes(QStringLiteral("the last"));
+    ASSERT_TRUE(db->InsertItemsAfter(h.song11, *many));
+    IScheduledLogItemsPtr hour11 = db->ItemsOfHour(kHour11);
+    ASSERT_TRUE(hour11);
+    ASSERT_EQ(hour11->Count(), 44) << "start, song, the forty, end, and the one put after the end";
+    for (int k = 1; k <= 40; ++k) {
+        EXPECT_EQ(hour11->Item(k + 2)->ItemTitle(), QStringLiteral("Advert %1").arg(k));
+        EXPECT_EQ(hour11->Item(k + 2)->Reference(), many->Item(k)->Reference());
+        EXPECT_FLOAT_EQ(hour11->Item(k + 2)->Length1(), 30.0f);
+    }
+    EXPECT_EQ(hour11->Item(42)->ItemNotes(), QStringLiteral("the last"));
+    EXPECT_EQ(hour11->Item(43)->ItemType(), 97);
 }
 
 TEST_P(StationDbTest, InsertionThatCannotKeepTheOrderChangesNothing)
