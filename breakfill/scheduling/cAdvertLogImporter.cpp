@@ -250,7 +250,8 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
         ++mSummary.HoursMissing;
         return;
     }
-    const int hourMode = static_cast<int>(std::nearbyint(start->ExtraValue1()));
+    // A stored mode that is no small whole number is no mode.
+    const int hourMode = cGeneralFunctions::WholeNumberOf<qint32>(std::nearbyint(start->ExtraValue1())).value_or(0);
     if (start->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
         WriteApplicationLog(kScheduledLog, hourText + " - already had adverts in the Scheduled Log so was not re-sent");
         ++mSummary.HoursAlreadyPushed;
@@ -549,7 +550,8 @@ std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::makeAdvertItem(const QStr
         int startAt = 4;
         int found = 0;
         QString number = cGeneralFunctions::TextUpToDelimiter(ref, startAt, ":", found, false, true);
-        item->SetExternalNumber(static_cast<qint32>(std::nearbyint(cGeneralFunctions::Val(number))));
+        // A reference whose number is out of range names no advert.
+        item->SetExternalNumber(cGeneralFunctions::WholeNumberOf<qint32>(std::nearbyint(cGeneralFunctions::Val(number))).value_or(0));
     }
     item->SetItemNotes(AdvertLog_FN::GetAdvertLogLineNotes(line));
     item->SetTransition1(50);

@@ -215,6 +215,12 @@ TEST_F(AdvertLogPushTest, AcceptanceByTypeCodeAndTheCartOffset)
     item = importer.MakeAdvertItem(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "AD", "", "T", "XYZ5:x", 1, ""),
                                    25200, StationFixture::Day(kDay), "h");
     EXPECT_EQ(item->ExternalNumber(), 0);
+    // A number no advert can have gives none, not an undefined conversion.
+    for (const char* ref : {"CBF1e99:x", "CBF-1e30:x", "CBF99999999999:x"}) {
+        item = importer.MakeAdvertItem(AdvertLog_FN::FormatAdvertLogFields("07:00:00", "AD", "", "T", ref, 1, ""),
+                                       25200, StationFixture::Day(kDay), "h");
+        EXPECT_EQ(item->ExternalNumber(), 0) << ref;
+    }
 }
 
 TEST_F(AdvertLogPushTest, ABreakEndingWithAStopPutsTheStopOnItsLastAdvert)
