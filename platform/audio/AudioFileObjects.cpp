@@ -54,6 +54,61 @@ bool putInPlace(const QString& part, const QString& dest)
     return std::rename(QFile::encodeName(part).constData(), QFile::encodeName(dest).constData()) == 0;
 }
 
+// IMA ADPCM in the Microsoft WAV layout: per block and channel a 4-byte header (the first sample
+// exact, then the step index), then the rest as nibbles, 8 samples of a channel to 4 bytes,
+// channels taking turns.
+const int kImaSteps[89] = {
+    7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66, 73, 80, 88, 97,
+    107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724, 796,
+    876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871,
+    5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623,
+    27086, 29794, 32767};
+const int kImaIndexMove[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
+
+struct ImaChannel {
+    int predictor = 0;
+    int index = 0;
+
+    quint8 encode(int sample)
+    {
+        int diff = sample - predictor;
+        quint8 nibble = 0;
+        if (diff < 0) { nibble = 8; diff = -diff; }
+        int step = kImaSteps[index];
+        int moved = step >> 3;
+        if (diff >= step) { nibble |= 4; diff -= step; moved += step; }
+        step >>= 1;
+        if (diff >= step) { nibble |= 2; diff -= step; moved += step; }
+        step >>= 1;
+        if (diff >= step) { nibble |= 1; moved += step; }
+        predictor += (nibble & 8) ? -moved : moved;
+        predictor = std::clamp(predictor, -32768, 32767);
+        index = std::clamp(index + kImaIndexMove[nibble], 0, 88);
+        return nibble;
+    }
+};
+
+// One block from perBlock interleaved frames into align bytes.
+void encodeImaBlock(const qint16* frames, int channels, int perBlock, ImaChannel* state, char* out)
+{
+    for (int c = 0; c < channels; ++c) {
+        state[c].predictor = frames[c];
+        qToLittleEndian<qint16>(frames[c], out + 4 * c);
+        out[4 * c + 2] = char(state[c].index);
+        out[4 * c + 3] = 0;
+    }
+    char* p = out + 4 * channels;
+    for (int first = 1; first < perBlock; first += 8) {
+        for (int c = 0; c < channels; ++c) {
+            for (int k = 0; k < 8; k += 2) {
+                const quint8 lo = state[c].encode(frames[(first + k) * channels + c]);
+                const quint8 hi = state[c].encode(frames[(first + k + 1) * channels + c]);
+                *p++ = char(lo | (hi << 4));
+            }
+        }
+    }
+}
+
 } // namespace
 
 struct IAudioFile::Impl {
@@ -81,6 +136,11 @@ struct IAudioFile::Impl {
     QString dest, part;
     std::unique_ptr<QSaveFile> wav;
     qint64 dataBytes = 0;
+    // IMA ADPCM output (WAV tag 17): the block size, frames a block, frames waiting for a block.
+    qint32 formatTag = 1, blockAlign = 0, perBlock = 0;
+    ImaChannel ima[2];
+    SampleBlock imaPending;
+    QByteArray imaBlock;
     qint64 written = 0;      // frames
     AVFormatContext* ofmt = nullptr;
     AVCodecContext* enc = nullptr;
@@ -91,6 +151,15 @@ struct IAudioFile::Impl {
     bool writing = false;
 
     ~Impl() { closeRead(); dropWrite(); }
+
+    bool writeImaBlock(const qint16* frames)
+    {
+        if (dataBytes + blockAlign > qint64(0xFFFFFFFFu - 60)) { error = "more audio than a WAV file holds"; return false; }
+        encodeImaBlock(frames, outChannels, perBlock, ima, imaBlock.data());
+        if (wav->write(imaBlock) != imaBlock.size()) { error = wav->errorString(); return false; }
+        dataBytes += blockAlign;
+        return true;
+    }
 
     void closeRead()
     {
@@ -319,6 +388,7 @@ void IAudioFile::SetWavFormat(qint32 sampleRate, qint32 channels, qint16 bits)
     d->outRate = sampleRate;
     d->outChannels = channels;
     d->bits = bits;
+    d->formatTag = 1;
 }
 
 bool IAudioFile::SetFormatFromTemplate(const QString& templateFile)
@@ -330,7 +400,25 @@ bool IAudioFile::SetFormatFromTemplate(const QString& templateFile)
     d->outChannels = qFromLittleEndian<quint16>(h.constData() + 22);
     d->outRate = qint32(qFromLittleEndian<quint32>(h.constData() + 24));
     d->bits = qFromLittleEndian<quint16>(h.constData() + 34);
-    if (d->bits != 16) d->bits = 16; // samples are written as 16-bit PCM
+    d->formatTag = 1;
+    const quint16 tag = qFromLittleEndian<quint16>(h.constData() + 20);
+    const quint32 fmtSize = qFromLittleEndian<quint32>(h.constData() + 16);
+    if (tag == 17 && d->outChannels >= 1 && d->outChannels <= 2) {
+        // The template's block size when it states a consistent one, else 256 bytes a channel.
+        const qint32 ch = d->outChannels;
+        qint32 align = fmtSize >= 20 && h.size() >= 40 ? qFromLittleEndian<quint16>(h.constData() + 32) : 0;
+        qint32 per = fmtSize >= 20 && h.size() >= 40 ? qFromLittleEndian<quint16>(h.constData() + 38) : 0;
+        if (align < 8 * ch || (align - 4 * ch) % (4 * ch) != 0 || per != (align - 4 * ch) * 2 / ch + 1) {
+            align = 256 * ch;
+            per = (align - 4 * ch) * 2 / ch + 1;
+        }
+        d->formatTag = 17;
+        d->blockAlign = align;
+        d->perBlock = per;
+        d->bits = 4;
+        return d->outRate > 0;
+    }
+    d->bits = 16; // samples are written as 16-bit PCM
     return d->outChannels > 0 && d->outRate > 0;
 }
 
@@ -376,6 +464,29 @@ QByteArray wavHeader(qint32 rate, qint32 channels, qint32 bits, quint32 dataByte
     put32(b, dataBytes);
     return b;
 }
+
+QByteArray imaHeader(qint32 rate, qint32 channels, qint32 align, qint32 perBlock, quint32 frames, quint32 dataBytes)
+{
+    QByteArray b;
+    b.append("RIFF");
+    put32(b, 4 + 28 + 12 + 8 + dataBytes);
+    b.append("WAVEfmt ");
+    put32(b, 20);
+    put16(b, 17);
+    put16(b, quint16(channels));
+    put32(b, quint32(rate));
+    put32(b, quint32(quint64(rate) * quint32(align) / quint32(perBlock)));
+    put16(b, quint16(align));
+    put16(b, 4);
+    put16(b, 2);
+    put16(b, quint16(perBlock));
+    b.append("fact");
+    put32(b, 4);
+    put32(b, frames);
+    b.append("data");
+    put32(b, dataBytes);
+    return b;
+}
 } // namespace
 
 bool IAudioFile::Create(const QString& fileName, qint32 fileType)
@@ -393,8 +504,15 @@ bool IAudioFile::Create(const QString& fileName, qint32 fileType)
     d->type = fileType;
     if (fileType == aftWAV) {
         d->wav = std::make_unique<QSaveFile>(d->dest);
-        if (!d->wav->open(QIODevice::WriteOnly) ||
-            d->wav->write(wavHeader(d->outRate, d->outChannels, 16, 0)) != 44) {
+        const bool ima = d->formatTag == 17;
+        if (ima) {
+            for (ImaChannel& c : d->ima) c = ImaChannel();
+            d->imaPending.clear();
+            d->imaBlock.resize(d->blockAlign);
+        }
+        const QByteArray head = ima ? imaHeader(d->outRate, d->outChannels, d->blockAlign, d->perBlock, 0, 0)
+                                    : wavHeader(d->outRate, d->outChannels, 16, 0);
+        if (!d->wav->open(QIODevice::WriteOnly) || d->wav->write(head) != head.size()) {
             d->error = d->wav->errorString();
             d->wav->cancelWriting();
             d->wav.reset();
@@ -466,6 +584,18 @@ bool IAudioFile::Write(const qint16* samples, qsizetype count)
 {
     if (!d->writing || count <= 0) return d->writing;
     const qint64 frames = count / d->outChannels;
+    if (d->wav && d->formatTag == 17) {
+        d->imaPending.insert(d->imaPending.end(), samples, samples + frames * d->outChannels);
+        const size_t blockSamples = size_t(d->perBlock) * size_t(d->outChannels);
+        size_t at = 0;
+        bool good = true;
+        for (; good && d->imaPending.size() - at >= blockSamples; at += blockSamples)
+            good = d->writeImaBlock(d->imaPending.data() + at);
+        d->imaPending.erase(d->imaPending.begin(), d->imaPending.begin() + qsizetype(at));
+        if (!good) return false;
+        d->written += frames;
+        return true;
+    }
     if (d->wav) {
         const qint64 bytes = frames * d->outChannels * 2;
         if (d->dataBytes + bytes > qint64(0xFFFFFFFFu - 36)) { d->error = "more audio than a WAV file holds"; return false; }
@@ -505,7 +635,22 @@ bool IAudioFile::Close()
 {
     if (!d->writing) { d->closeRead(); return true; }
     bool ok = true;
-    if (d->wav) {
+    if (d->wav && d->formatTag == 17) {
+        // The last block is filled out by holding its last sample; the fact chunk gives the true length.
+        if (!d->imaPending.empty()) {
+            const size_t blockSamples = size_t(d->perBlock) * size_t(d->outChannels);
+            const size_t have = d->imaPending.size();
+            d->imaPending.resize(blockSamples);
+            for (size_t i = have; i < blockSamples; ++i) d->imaPending[i] = d->imaPending[i - size_t(d->outChannels)];
+            ok = d->writeImaBlock(d->imaPending.data());
+            d->imaPending.clear();
+        }
+        const QByteArray head = imaHeader(d->outRate, d->outChannels, d->blockAlign, d->perBlock, quint32(d->written),
+                                          quint32(d->dataBytes));
+        ok = ok && d->wav->seek(0) && d->wav->write(head) == head.size() && d->wav->commit();
+        if (!ok) { if (d->error.isEmpty()) d->error = d->wav->errorString(); d->wav->cancelWriting(); }
+        d->wav.reset();
+    } else if (d->wav) {
         d->wav->seek(0);
         ok = d->wav->write(wavHeader(d->outRate, d->outChannels, 16, quint32(d->dataBytes))) == 44 && d->wav->commit();
         if (!ok) d->error = d->wav->errorString();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -403,6 +404,36 @@ TEST_F(Copy, CompressedSourcesAndDestinations)
     EXPECT_EQ(f->FormatType(), afcMP3);
     EXPECT_EQ(f->BitRate(), 128);
     EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(root.File("cart.mp3")), 10.0, 0.06);
+}
+
+// An IMA ADPCM destination is written as ADPCM, mono or stereo, at the format's rate.
+TEST_F(Copy, ImaAdpcmDestination)
+{
+    const struct { qint32 rate, ch; quint16 align; } cases[] = {{44100, 2, 2048}, {22050, 1, 512}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ch);
+        auto ima = wavFormat(c.rate, c.ch);
+        ima->SetFormatTag(17);
+        const QString dst = root.File(QString("ima%1.wav").arg(c.ch));
+        ASSERT_EQ(run(src10, dst, ima), 0);
+        const QByteArray b = bftest::ReadFile(dst);
+        ASSERT_GE(b.size(), 60);
+        EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 20), 17);
+        EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 22), c.ch);
+        EXPECT_EQ(qFromLittleEndian<quint32>(b.constData() + 24), quint32(c.rate));
+        EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 32), c.align);
+        EXPECT_EQ(b.mid(40, 4), "fact");
+        // Halving the rate loses the resampler's few frames of delay.
+        const double facts = qFromLittleEndian<quint32>(b.constData() + 48);
+        EXPECT_NEAR(facts, c.rate * 10.0, c.rate / 100.0);
+        qint32 rate = 0, channels = 0;
+        const Samples back = audiotest::ReadAll(dst, &rate, &channels);
+        EXPECT_EQ(rate, c.rate);
+        EXPECT_EQ(channels, c.ch);
+        EXPECT_NEAR(back.size() / double(c.ch) / c.rate, 10.0, 0.1);
+        EXPECT_NEAR(audiotest::PeakPercent(back), 50.0, 3.0);
+        EXPECT_EQ(others(root.Path(), {"ten.wav", "ima1.wav", "ima2.wav"}), QStringList());
+    }
 }
 
 TEST_F(Copy, PreConversionOfFilesOnlyTheConvertorReads)

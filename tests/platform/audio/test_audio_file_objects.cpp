@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -215,4 +216,112 @@ TEST(AudioFileObjects, ProcessorTrimsWholeFramesScalesAndMixes)
     SampleBlock dc(8000 * 2, 5000);
     p.Filter(dc, 150, 390);
     EXPECT_LT(std::abs(int(dc.back())), 10);
+}
+
+namespace {
+quint32 u32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 u16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+
+// An IMA ADPCM template as the format chooser leaves it: the format chunk and an empty data chunk.
+QByteArray imaTemplate(quint32 rate, quint16 ch, quint16 align)
+{
+    QByteArray b("RIFF");
+    auto p32 = [&](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
+    auto p16 = [&](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
+    const quint16 per = quint16((align - 4 * ch) * 2 / ch + 1);
+    p32(40);
+    b.append("WAVEfmt ");
+    p32(20); p16(17); p16(ch); p32(rate); p32(quint32(quint64(rate) * align / per)); p16(align); p16(4); p16(2); p16(per);
+    b.append("data");
+    p32(0);
+    return b;
+}
+} // namespace
+
+// Written in IMA ADPCM and read back by FFmpeg's own decoder: Microsoft's layout, and the tone
+// within what 4 bits a sample keep of it.
+TEST(AudioFileObjects, ImaAdpcmWavDecodesBackToTheTone)
+{
+    bftest::TempDataRoot root;
+    const struct { quint32 rate; quint16 ch; quint16 align; quint16 perBlock; qint32 frames; } cases[] = {
+        {22050, 1, 256, 505, 22050 * 2 + 17},  // a partial last block
+        {44100, 2, 512, 505, 505 * 40},        // whole blocks only
+        {44100, 2, 2048, 2041, 44100},         // the block size a 44.1 kHz template names
+        {8000, 1, 3, 0, 8000},                 // a template whose block size is none: 256 a channel
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz " << c.ch << " ch align " << c.align);
+        const QString tmpl = root.File("template.wav");
+        QByteArray t = imaTemplate(c.rate, c.ch, c.align < 8 ? 256 : c.align);
+        if (c.align < 8) qToLittleEndian<quint16>(c.align, t.data() + 32);
+        ASSERT_TRUE(bftest::WriteFile(tmpl, t));
+        const quint16 align = c.align < 8 ? quint16(256 * c.ch) : c.align;
+        const quint16 per = c.perBlock ? c.perBlock : quint16((align - 4 * c.ch) * 2 / c.ch + 1);
+        const SampleBlock s = tone(qint32(c.rate), c.ch, double(c.frames) / c.rate, 0.5);
+
+        platform::IAudioFile f;
+        ASSERT_TRUE(f.SetFormatFromTemplate(tmpl));
+        f.SetInputFormat(qint32(c.rate), c.ch);
+        const QString path = root.File("ima.wav");
+        ASSERT_TRUE(f.Create(path, platform::aftWAV));
+        for (size_t at = 0; at < s.size(); at += 3000 * c.ch)
+            ASSERT_TRUE(f.Write(s.data() + at, qsizetype(std::min<size_t>(3000 * c.ch, s.size() - at))));
+        EXPECT_FALSE(QFile::exists(path)) << "nothing under the name until it is closed";
+        ASSERT_TRUE(f.Close()) << f.LastError().toStdString();
+
+        const QByteArray b = bftest::ReadFile(path);
+        const qint32 blocks = (c.frames + per - 1) / per;
+        ASSERT_EQ(b.size(), 60 + blocks * align);
+        EXPECT_EQ(b.left(4), "RIFF");
+        EXPECT_EQ(u32(b, 4), quint32(b.size() - 8));
+        EXPECT_EQ(b.mid(8, 8), "WAVEfmt ");
+        EXPECT_EQ(u32(b, 16), 20u);
+        EXPECT_EQ(u16(b, 20), 17);
+        EXPECT_EQ(u16(b, 22), c.ch);
+        EXPECT_EQ(u32(b, 24), c.rate);
+        EXPECT_EQ(u32(b, 28), quint32(quint64(c.rate) * align / per));
+        EXPECT_EQ(u16(b, 32), align);
+        EXPECT_EQ(u16(b, 34), 4);
+        EXPECT_EQ(u16(b, 36), 2);
+        EXPECT_EQ(u16(b, 38), per);
+        EXPECT_EQ(b.mid(40, 4), "fact");
+        EXPECT_EQ(u32(b, 44), 4u);
+        EXPECT_EQ(u32(b, 48), quint32(c.frames));
+        EXPECT_EQ(b.mid(52, 4), "data");
+        EXPECT_EQ(u32(b, 56), quint32(blocks * align));
+        // Each block opens with every channel's first sample exactly.
+        for (qint32 k = 0; k < blocks; k += std::max(1, blocks / 5))
+            for (qint32 ch = 0; ch < c.ch; ++ch)
+                EXPECT_EQ(qint16(u16(b, 60 + k * align + 4 * ch)), s[size_t(k) * per * c.ch + size_t(ch)]) << k;
+
+        const QString back = root.File("back.wav");
+        ASSERT_TRUE(ffmpeg(path, back));
+        platform::PcmWave w;
+        ASSERT_TRUE(platform::PcmWave::Read(back, w));
+        EXPECT_EQ(w.Channels, qint16(c.ch));
+        EXPECT_EQ(w.SampleRate, qint32(c.rate));
+        const qsizetype got = w.Samples.size() / 2;
+        ASSERT_GE(got, qsizetype(s.size()));
+        EXPECT_LT(got, qsizetype(s.size()) + qsizetype(per) * c.ch);
+        const qint16* d = reinterpret_cast<const qint16*>(w.Samples.constData());
+        double signal = 0, noise = 0;
+        int worst = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const double e = double(d[i]) - s[i];
+            signal += double(s[i]) * s[i];
+            noise += e * e;
+            // The step size needs a few samples to grow to the tone at the very start.
+            if (i >= 64 * size_t(c.ch)) worst = std::max(worst, int(std::abs(e)));
+        }
+        const double snr = 10 * std::log10(signal / std::max(noise, 1.0));
+        // A 1 kHz tone at half scale: about 21 dB at 8 kHz, 30 at 22 kHz, 34 and more at 44.1 kHz.
+        EXPECT_GT(snr, c.rate >= 44100 ? 32.0 : c.rate >= 22050 ? 27.0 : 18.0);
+        EXPECT_LT(worst, c.rate >= 22050 ? 1000 : 2500);
+        // The padding of the last block holds the last sample.
+        if (got > qsizetype(s.size())) {
+            EXPECT_NEAR(d[got - 1], s[s.size() - 1], 800);
+        }
+        QFile::remove(path);
+        QFile::remove(back);
+    }
 }
