@@ -1,5 +1,7 @@
 #include "platform/playout/IAudioFormat.h"
 
+#include "platform/playout/AudioProbe.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QtEndian>
@@ -171,7 +173,13 @@ void IAudioFormat::ReadFileFormat(const QString& fileName, bool& ok)
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = f.read(12);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+    if (!head.startsWith("RIFF")) {
+        f.close();
+        double seconds = 0;
+        ok = ProbeAudioFile(fileName, *this, seconds);
+        return;
+    }
+    if (head.size() < 12 || head.mid(8, 4) != "WAVE")
         return;
     // Walk the chunks to "fmt "; a chunk size running past the file ends the walk.
     while (!f.atEnd()) {

@@ -53,7 +53,8 @@ public:
     // A readable name: "PCM WAV 44100 Hz 16 bit stereo", "MP3 128 kbit/s 44100 Hz stereo".
     QString FormatName() const;
 
-    // Reads the format of a WAV file's header; ok False when the file cannot be read.
+    // Reads the format of a file: a WAV file's from its header, any other from what FFmpeg finds
+    // in it; ok False when the file cannot be read or holds no audio.
     void ReadFileFormat(const QString& fileName, bool& ok);
     std::shared_ptr<IAudioFormat> Copy() const { return std::make_shared<IAudioFormat>(*this); }
 

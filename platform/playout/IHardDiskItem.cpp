@@ -1,5 +1,7 @@
 #include "platform/playout/IHardDiskItem.h"
 
+#include "platform/playout/AudioProbe.h"
+
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QFile>
@@ -226,6 +228,18 @@ bool IHardDiskItem::ReadFromFile(const QString& fileName, int)
     format.ReadFileFormat(fileName, ok);
     if (!ok)
         return false;
+    if (format.FormatType() != afcWAV || format.FormatTag() != 1) {
+        // Compressed audio: its length is what FFmpeg reckons.
+        IAudioFormat probed;
+        double seconds = 0;
+        if (!ProbeAudioFile(fileName, probed, seconds) || seconds <= 0)
+            return false;
+        mFormat = format;
+        SetAudioFileType(format.FormatType());
+        SetAudioFileName(fileName);
+        SetLength(static_cast<float>(seconds));
+        return true;
+    }
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return false;

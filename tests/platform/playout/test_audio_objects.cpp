@@ -7,6 +7,7 @@
 #include "tests/platform/playout/fixtures/CartFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 TEST(AudioFormat, SettingsTextMakesTwoFormatsEqual)
@@ -61,6 +62,70 @@ TEST(AudioFormat, ReadsAWavHeaderAndAnItemItsLength)
     EXPECT_FALSE(other.ReadFromFile(root.File("bad.wav")));
     EXPECT_FALSE(other.ReadFromFile(root.File("missing.wav")));
     EXPECT_LT(other.Length(), 0) << "a failed read leaves the item empty";
+}
+
+namespace {
+QString run(const QStringList& args, bool* ok)
+{
+    QProcess p;
+    p.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error"} + args);
+    *ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+// Compressed files: the format is what FFmpeg finds, the item's length what it reckons.
+TEST(AudioFormat, ReadsTheFormatOfCompressedFiles)
+{
+    bool ok = false;
+    const QString encoders = run({"-encoders"}, &ok);
+    if (!ok) GTEST_SKIP() << "no ffmpeg to make the files with";
+    bftest::TempDataRoot root;
+    const QString wav = root.File("tone.wav");
+    ASSERT_TRUE(bftest::WriteSilentWav(wav, 44100, 2, 16, 3.0));
+    const struct { const char* encoder; const char* name; QStringList args; qint32 type, rate, channels, bitRate; } cases[] = {
+        {"libmp3lame", "a.mp3", {"-ar", "22050", "-ac", "1", "-b:a", "64k"}, afcMP3, 22050, 1, 64},
+        {"flac", "a.flac", {}, afcOther, 44100, 2, -1},
+        {"libvorbis", "a.ogg", {"-ar", "48000"}, afcOggVorbis, 48000, 2, -1},
+        {"mp2", "a.mp2", {"-b:a", "192k"}, afcMP2, 44100, 2, 192},
+    };
+    QStringList missing;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!encoders.contains(QString(" %1 ").arg(c.encoder))) { missing << c.encoder; continue; }
+        const QString file = root.File(c.name);
+        run(QStringList{"-y", "-i", wav, "-c:a", c.encoder} + c.args + QStringList{file}, &ok);
+        ASSERT_TRUE(ok);
+        IAudioFormat f;
+        f.SetDescription("kept");
+        ok = false;
+        f.ReadFileFormat(file, ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(f.FormatType(), c.type);
+        EXPECT_EQ(f.SampleRate(), c.rate);
+        EXPECT_EQ(f.Channels(), c.channels);
+        EXPECT_EQ(f.BitsPerSample(), 16);
+        if (c.bitRate > 0) {
+            EXPECT_EQ(f.BitRate(), c.bitRate);
+        } else {
+            EXPECT_GE(f.BitRate(), 0);
+        }
+        EXPECT_EQ(f.Description(), "kept");
+        IHardDiskItem item;
+        ASSERT_TRUE(item.ReadFromFile(file));
+        EXPECT_NEAR(item.Length(), 3.0, 0.1);
+        EXPECT_EQ(item.AudioFileType(), c.type);
+        EXPECT_EQ(item.AudioFileName(), file);
+    }
+    // Neither WAV nor anything FFmpeg decodes: the format stays as it was.
+    ASSERT_TRUE(bftest::WriteFile(root.File("junk.mp3"), QByteArray(4000, 'q')));
+    IAudioFormat g;
+    g.SetSampleRate(8000);
+    ok = true;
+    g.ReadFileFormat(root.File("junk.mp3"), ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(g.SampleRate(), 8000);
+    if (!missing.isEmpty()) GTEST_SKIP() << "ffmpeg lacks " << missing.join(", ").toStdString();
 }
 
 TEST(HardDiskItem, DefaultsAndDerivedLengths)

@@ -1,0 +1,67 @@
+#include "platform/playout/AudioProbe.h"
+
+#include "platform/playout/IAudioFormat.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
+namespace {
+qint32 typeOfCodec(AVCodecID id, const char* demux)
+{
+    const QByteArray d(demux ? demux : "");
+    switch (id) {
+    case AV_CODEC_ID_MP3: return afcMP3;
+    case AV_CODEC_ID_MP2: return afcMP2;
+    case AV_CODEC_ID_VORBIS: return afcOggVorbis;
+    case AV_CODEC_ID_WMAV1:
+    case AV_CODEC_ID_WMAV2:
+    case AV_CODEC_ID_WMAPRO:
+    case AV_CODEC_ID_WMALOSSLESS: return afcWMA;
+    default: return d.split(',').contains("wav") ? afcWAV : afcOther;
+    }
+}
+} // namespace
+
+bool ProbeAudioFile(const QString& fileName, IAudioFormat& format, double& seconds)
+{
+    seconds = 0;
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, QFile::encodeName(fileName).constData(), nullptr, nullptr) < 0)
+        return false;
+    bool ok = false;
+    if (avformat_find_stream_info(ctx, nullptr) >= 0) {
+        const int s = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (s >= 0) {
+            const AVStream* st = ctx->streams[s];
+            const AVCodecParameters* p = st->codecpar;
+            if (p->sample_rate > 0 && p->ch_layout.nb_channels > 0) {
+                IAudioFormat r;
+                r.SetFormatType(typeOfCodec(p->codec_id, ctx->iformat->name));
+                r.SetSampleRate(p->sample_rate);
+                r.SetChannels(p->ch_layout.nb_channels);
+                // Lossy codecs carry no sample width; they decode to 16 bits here.
+                qint32 bits = p->bits_per_raw_sample > 0 ? p->bits_per_raw_sample : p->bits_per_coded_sample;
+                if (bits <= 0 && p->format >= 0)
+                    bits = av_get_bytes_per_sample(AVSampleFormat(p->format)) * 8;
+                const bool lossy = r.FormatType() == afcMP3 || r.FormatType() == afcMP2 ||
+                                   r.FormatType() == afcOggVorbis || r.FormatType() == afcWMA;
+                r.SetBitsPerSample(lossy || bits <= 0 ? 16 : bits);
+                const qint64 rate = p->bit_rate > 0 ? p->bit_rate : ctx->bit_rate;
+                r.SetBitRate(rate > 0 ? qint32((rate + 500) / 1000) : 0);
+                r.SetDescription(format.Description());
+                if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+                    seconds = double(st->duration) * av_q2d(st->time_base);
+                else if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
+                    seconds = double(ctx->duration) / AV_TIME_BASE;
+                format = r;
+                ok = true;
+            }
+        }
+    }
+    avformat_close_input(&ctx);
+    return ok;
+}
