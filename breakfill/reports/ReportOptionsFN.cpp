@@ -49,6 +49,16 @@ tyDateTime HourEnd(const tyDateTime& t)
     return cTimeFunctions::MakeDateTime(t.Date, std::floor(t.Time / 3600.0) * 3600.0 + 3599);
 }
 
+// A range of whole hours as its four keys (Prefix "StartD", "StartT", "EndD", "EndT").
+QString WriteHourRange(QString text, const QString& prefix, const tyDateTime& start, const tyDateTime& end)
+{
+    const tyDateTime s = HourStart(start), e = HourEnd(end);
+    text = cGeneralFunctions::SetNamedValue(text, prefix + "StartD", QString::number(s.Date));
+    text = cGeneralFunctions::SetNamedValue(text, prefix + "StartT", cTimeFunctions::FormatTime(s.Time, 12));
+    text = cGeneralFunctions::SetNamedValue(text, prefix + "EndD", QString::number(e.Date));
+    return cGeneralFunctions::SetNamedValue(text, prefix + "EndT", cTimeFunctions::FormatTime(e.Time, 12));
+}
+
 } // namespace
 
 QList<QPair<QString, qint32>> AdvertPeriods()
@@ -122,11 +132,7 @@ QString WriteAdvertsOptions(const AdvertsOptions& o, const IPlayoutSystemAudio* 
     if (o.Fixed) {
         text = cGeneralFunctions::SetNamedValue(text, "AvailableFixed", QString::number(AdvertPeriods().value(o.FixedIndex).second));
     } else {
-        const tyDateTime s = HourStart(o.Start), e = HourEnd(o.End);
-        text = cGeneralFunctions::SetNamedValue(text, "StartD", QString::number(s.Date));
-        text = cGeneralFunctions::SetNamedValue(text, "StartT", cTimeFunctions::FormatTime(s.Time, 12));
-        text = cGeneralFunctions::SetNamedValue(text, "EndD", QString::number(e.Date));
-        text = cGeneralFunctions::SetNamedValue(text, "EndT", cTimeFunctions::FormatTime(e.Time, 12));
+        text = WriteHourRange(text, QString(), o.Start, o.End);
     }
     return text;
 }
@@ -177,11 +183,7 @@ QString WriteLogOptions(const LogOptions& o)
     if (o.Fixed) {
         text = cGeneralFunctions::SetNamedValue(text, "DateSelection", QString::number(LogHourPeriods().value(o.PeriodIndex).second));
     } else {
-        const tyDateTime s = HourStart(o.Start), e = HourEnd(o.End);
-        text = cGeneralFunctions::SetNamedValue(text, "DateStartD", QString::number(s.Date));
-        text = cGeneralFunctions::SetNamedValue(text, "DateStartT", cTimeFunctions::FormatTime(s.Time, 12));
-        text = cGeneralFunctions::SetNamedValue(text, "DateEndD", QString::number(e.Date));
-        text = cGeneralFunctions::SetNamedValue(text, "DateEndT", cTimeFunctions::FormatTime(e.Time, 12));
+        text = WriteHourRange(text, QStringLiteral("Date"), o.Start, o.End);
     }
     return text;
 }
