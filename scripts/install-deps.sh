@@ -16,6 +16,14 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the convertor's benchmark compares with the ffmpeg command; its tests encode inputs with it
   ffmpeg
+  # CD drives and discs, CD title look-up, drive arrival, tags, spreadsheet lists
+  libcdio-dev libcdio-paranoia-dev libcddb2-dev libudev-dev libtag1-dev libfreexl-dev
+  # time-stretch (the benchmark compares with soundstretch)
+  libsoundtouch-dev soundstretch
+  # DAQ cards, joysticks
+  libcomedi-dev libsdl2-dev
+  # web windows, desktop secret store
+  qt6-webengine-dev libsecret-1-dev
   # sanitizer and fuzz builds: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-14-dev
   # server database for the server-database tests
