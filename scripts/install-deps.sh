@@ -28,6 +28,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # server database for the server-database tests
   postgresql postgresql-client
+  # the station database's server writes talk to the server's own client library
+  libpq-dev
   # stable font metrics, screenshots, PDF checks
   fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils xdotool
   # SQLite shell for inspecting station databases

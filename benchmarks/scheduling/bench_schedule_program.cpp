@@ -7,7 +7,8 @@
 //   bench_schedule_program [sqlite|postgresql|both] [days=365] [adverts=1000]
 //
 // PostgreSQL runs on a private server started for the benchmark (skipped when no server
-// is installed). With BENCH_KEEP_DATA_ROOT set the data roots are kept and named.
+// is installed). With BENCH_KEEP_DATA_ROOT set the data roots are kept and named; with
+// BENCH_PG_STATS set the server's statements are listed by the time spent in them.
 #include "benchmarks/scheduling/BenchStation.h"
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -215,6 +218,31 @@ void look(const QString& server, int days, Figures& f)
     db.Close();
 }
 
+// The server's statements by the time it spent in them (the server must have been started
+// with BF_PGTEST_OPTIONS="-c shared_preload_libraries=pg_stat_statements").
+void printServerStatements()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench_statements");
+    db.setHostName(bftest::PgTestServer::Shared().Host());
+    db.setPort(bftest::PgTestServer::Shared().Port());
+    db.setUserName(bftest::PgTestServer::Shared().User());
+    db.setDatabaseName("postgres");
+    if (!db.open()) {
+        std::printf("server statements: %s\n", qPrintable(db.lastError().text()));
+        return;
+    }
+    QSqlQuery q(db);
+    if (!q.exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements")
+        || !q.exec("SELECT calls, total_exec_time, rows, left(regexp_replace(query, '\\s+', ' ', 'g'), 140) "
+                   "FROM pg_stat_statements ORDER BY total_exec_time DESC LIMIT 20")) {
+        std::printf("server statements: %s\n", qPrintable(q.lastError().text()));
+        return;
+    }
+    std::printf("   calls    time ms     rows  statement\n");
+    while (q.next())
+        std::printf("%8d %10.1f %8d  %s\n", q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toInt(), qPrintable(q.value(3).toString()));
+}
+
 std::optional<Figures> benchEngine(bool postgres, int days, int adverts)
 {
     QTemporaryDir root;
@@ -281,6 +309,8 @@ int main(int argc, char** argv)
         std::printf("SQLite: %.2f s (goal: under 30 s for a station-year)\n", lite->firstRun);
     if (lite && lite->ok && pg && pg->ok)
         std::printf("PostgreSQL / SQLite: %.2f (goal: within 2)\n", pg->firstRun / lite->firstRun);
+    if (gServerUsed && qEnvironmentVariableIsSet("BENCH_PG_STATS"))
+        printServerStatements();
     if (gServerUsed)
         bftest::PgTestServer::Shared().Stop();
     return ok ? 0 : 1;

@@ -183,6 +183,12 @@ qint32 SqlStationDatabase::openServer(const QString& serverConnection, const QSt
 qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& location, bool server, const QString& serverText)
 {
     mDialect = StationSqlDialect::For(mDb);
+    mServerWrites.reset();
+    if (server) {
+        mServerWrites = std::make_unique<ServerWrites>(mDb);
+        if (!mServerWrites->Available())
+            mServerWrites.reset();
+    }
     // A file that is not SQLite fails here; so does a database without our tables.
     QSqlQuery probe(mDb);
     if (!probe.exec(sql(QStringLiteral("SELECT COUNT(*) FROM [Settings]"))))
@@ -202,6 +208,7 @@ void SqlStationDatabase::Close()
 {
     // Prepared statements belong to the connection: they go first.
     mStatements.clear();
+    mServerWrites.reset();
     if (mTransactionDepth > 0 && mDb.isOpen())
         mDb.rollback();
     mTransactionDepth = 0;
@@ -383,6 +390,30 @@ void SqlStationDatabase::RollbackTransaction()
         return;
     }
     mDb.rollback();
+}
+
+qint64 SqlStationDatabase::write(const QString& bracketedText, const QVariantList& values)
+{
+    if (!IsOpen())
+        return -1;
+    if (mServerWrites) {
+        qint64 rows = 0;
+        QString error;
+        if (!mServerWrites->Exec(sql(bracketedText), values, error, &rows)) {
+            mLastError = error;
+            return -1;
+        }
+        return rows;
+    }
+    QSqlQuery* q = statement(bracketedText);
+    if (!q)
+        return -1;
+    const bool ok = run(*q, values);
+    if (!ok)
+        mLastError = q->lastError().text();
+    const qint64 rows = ok ? q->numRowsAffected() : -1;
+    q->finish();
+    return rows;
 }
 
 // --- reading items -----------------------------------------------------------------------
@@ -675,20 +706,13 @@ int SqlStationDatabase::writeItemRows(const IScheduledLogItem& item, double refe
             sets << QLatin1Char('[') + cols.at(i) + QStringLiteral("]=?");
         return QStringLiteral("UPDATE [Log] SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE [Reference]=?");
     }();
-    QSqlQuery* q = statement(insert ? insertText : updateText);
-    if (!q)
-        return -1;
     QVariantList values = itemValues(item, reference);
     if (!insert) {
         values.removeFirst();
         values.append(reference);
     }
-    const bool ok = run(*q, values);
-    if (!ok)
-        mLastError = q->lastError().text();
-    const int rows = !ok ? -1 : insert ? 1 : q->numRowsAffected();
-    q->finish();
-    return rows;
+    const qint64 rows = write(insert ? insertText : updateText, values);
+    return rows < 0 ? -1 : insert ? 1 : static_cast<int>(rows);
 }
 
 bool SqlStationDatabase::SaveItem(double reference, const IScheduledLogItem& item, bool)
@@ -799,11 +823,8 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
         QStringList marks;
         for (qint32 k = 0; k < rows; ++k)
             marks << rowMarks;
-        QSqlQuery* q = statement(QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
-                                 + marks.join(QLatin1Char(',')));
-        ok = q && run(*q, values);
-        if (q && !ok)
-            mLastError = q->lastError().text();
+        ok = write(QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
+                       + marks.join(QLatin1Char(',')), values) >= 0;
         values.clear();
         rows = 0;
     };
@@ -877,35 +898,24 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
         }
         for (size_t k = 0; k < n; ++k)
             values << changes[first + k].first;
-        QSqlQuery* upd = statement(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
-                                   + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')'));
-        if (!upd)
+        if (write(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
+                      + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')'), values) < 0)
             return false;
-        if (!run(*upd, values)) {
-            mLastError = upd->lastError().text();
-            return false;
-        }
     }
-    QSqlQuery* own = nullptr;
+    QString own;
     QVariantList values;
     if (lengths && times) {
-        own = statement(QStringLiteral("UPDATE [Log] SET [HourLength]=?,[EstimatedStartDateTime]=? WHERE [Reference]=?"));
+        own = QStringLiteral("UPDATE [Log] SET [HourLength]=?,[EstimatedStartDateTime]=? WHERE [Reference]=?");
         values = {double(float(offset)), startDateTime};
     } else if (lengths) {
-        own = statement(QStringLiteral("UPDATE [Log] SET [HourLength]=? WHERE [Reference]=?"));
+        own = QStringLiteral("UPDATE [Log] SET [HourLength]=? WHERE [Reference]=?");
         values = {double(float(offset))};
     } else {
-        own = statement(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=? WHERE [Reference]=?"));
+        own = QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=? WHERE [Reference]=?");
         values = {startDateTime};
     }
     values.append(start.Reference());
-    if (!own)
-        return false;
-    if (!run(*own, values)) {
-        mLastError = own->lastError().text();
-        return false;
-    }
-    return true;
+    return write(own, values) >= 0;
 }
 
 bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
@@ -947,23 +957,20 @@ qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double e
         while (q->next())
             hours.push_back(readItem(*q));
     }
-    QSqlQuery* del = statement(QStringLiteral("DELETE FROM [Log] WHERE [ItemType]=? AND [ItemSubType]=? AND ([ItemStatus] & ?)=? "
-                                              "AND [ItemDateTime]>=? AND [ItemDateTime]<=?"));
-    QSqlQuery* mark = statement(QStringLiteral("UPDATE [Log] SET [ItemStatus]=? WHERE [Reference]=?"));
-    if (!del || !mark || !beginWrite())
+    if (!beginWrite())
         return 3;
-    bool ok = run(*del, {IScheduledLogItem::TypeAdvert, IScheduledLogItem::SubTypeAdvert, IScheduledLogItem::StatusAdvert,
-                         IScheduledLogItem::StatusAdvert, startDateTime - kHalfSecond, endDateTime + kHalfSecond});
-    if (!ok)
-        mLastError = del->lastError().text();
+    bool ok = write(QStringLiteral("DELETE FROM [Log] WHERE [ItemType]=? AND [ItemSubType]=? AND ([ItemStatus] & ?)=? "
+                                   "AND [ItemDateTime]>=? AND [ItemDateTime]<=?"),
+                    {IScheduledLogItem::TypeAdvert, IScheduledLogItem::SubTypeAdvert, IScheduledLogItem::StatusAdvert,
+                     IScheduledLogItem::StatusAdvert, startDateTime - kHalfSecond, endDateTime + kHalfSecond})
+              >= 0;
     for (const IScheduledLogItemPtr& h : hours) {
         if (!ok)
             break;
-        if (h->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
-            ok = run(*mark, {h->ItemStatus() & ~IScheduledLogItem::StatusHourHasAdverts, h->Reference()});
-            if (!ok)
-                mLastError = mark->lastError().text();
-        }
+        if (h->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts)
+            ok = write(QStringLiteral("UPDATE [Log] SET [ItemStatus]=? WHERE [Reference]=?"),
+                       {h->ItemStatus() & ~IScheduledLogItem::StatusHourHasAdverts, h->Reference()})
+                 >= 0;
         if (ok)
             ok = updateHour(*h, h->ItemDateTime(), true, true);
     }

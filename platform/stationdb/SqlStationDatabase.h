@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/stationdb/IStationDatabase.h"
+#include "platform/stationdb/ServerWrites.h"
 #include "platform/stationdb/StationSqlDialect.h"
 
 #include <QHash>
@@ -88,6 +91,9 @@ private:
     bool beginWrite();
     bool endWrite(bool ok);
     bool command(const QString& text);
+    // Runs a write statement (bracketed names) with its values bound by position: rows
+    // changed, or -1 with mLastError set. On a server the values travel apart from the text.
+    qint64 write(const QString& bracketedText, const QVariantList& values);
     QString selectItems() const;
     IScheduledLogItemPtr readItem(const QSqlQuery& q) const;
     IScheduledLogItemsPtr readItems(QSqlQuery& q) const;
@@ -100,6 +106,7 @@ private:
     QString mConnectionName;
     QSqlDatabase mDb;
     QHash<QString, QSqlQuery> mStatements;
+    std::unique_ptr<ServerWrites> mServerWrites;
     int mTransactionDepth = 0;
     StationSqlDialect mDialect;
     IStationDatabaseSettingsPtr mSettings;

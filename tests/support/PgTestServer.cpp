@@ -144,7 +144,9 @@ bool PgTestServer::start()
     const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off "
                                            "-c full_page_writes=off")
                                 .arg(mPort)
-                                .arg(mDir->path());
+                                .arg(mDir->path())
+                            // more server settings for a benchmark's diagnostics
+                            + QLatin1Char(' ') + qEnvironmentVariable("BF_PGTEST_OPTIONS");
     if (!run(mBin + QStringLiteral("/pg_ctl"),
              {QStringLiteral("-D"), mData, QStringLiteral("-l"), mDir->path() + QStringLiteral("/server.log"),
               QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},

@@ -1,0 +1,103 @@
+#include "platform/stationdb/ServerWrites.h"
+#include "tests/platform/stationdb/fixtures/StationDbEngines.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <limits>
+
+using platform::ServerWrites;
+
+TEST(ServerWrites, PlaceholdersAreNumberedOutsideLiteralsAndNames)
+{
+    struct Case {
+        const char* sql;
+        const char* numbered;
+        int count;
+    } cases[] = {
+        {"UPDATE t SET a=? WHERE b=?", "UPDATE t SET a=$1 WHERE b=$2", 2},
+        {"SELECT 'why?' FROM t WHERE a=?", "SELECT 'why?' FROM t WHERE a=$1", 1},
+        {"SELECT \"odd?name\" FROM t WHERE a=? AND b='it''s ?'", "SELECT \"odd?name\" FROM t WHERE a=$1 AND b='it''s ?'", 1},
+        {"INSERT INTO t VALUES (?,?),(?,?)", "INSERT INTO t VALUES ($1,$2),($3,$4)", 4},
+        {"DELETE FROM t", "DELETE FROM t", 0},
+    };
+    for (const Case& c : cases) {
+        int count = -1;
+        EXPECT_EQ(ServerWrites::NumberedPlaceholders(QString::fromUtf8(c.sql), &count).toStdString(), c.numbered);
+        EXPECT_EQ(count, c.count) << c.sql;
+    }
+}
+
+TEST(ServerWrites, NumbersTravelAsTextThatReadsBackExactlyUnderAnyLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const double doubles[] = {0.1, 1.0 / 3.0, 1.0e11 / 3.0, 45678.123456789012, -2.5e-300, 1.7976931348623157e308, 0.0};
+    for (double d : doubles) {
+        bool isNull = true;
+        const QByteArray text = ServerWrites::ValueText(QVariant(d), isNull);
+        EXPECT_FALSE(isNull);
+        EXPECT_FALSE(text.contains(',')) << text.constData();
+        EXPECT_EQ(std::strtod(text.constData(), nullptr), d) << text.constData();
+    }
+    bool isNull = false;
+    EXPECT_EQ(ServerWrites::ValueText(QVariant(qint64(-9007199254740993LL)), isNull), QByteArray("-9007199254740993"));
+    EXPECT_EQ(ServerWrites::ValueText(QVariant(36900.25f), isNull), QByteArray("36900.25"));
+    EXPECT_EQ(ServerWrites::ValueText(QVariant(QStringLiteral("Café")), isNull), QStringLiteral("Café").toUtf8());
+    ServerWrites::ValueText(QVariant(), isNull);
+    EXPECT_TRUE(isNull);
+    QLocale::setDefault(QLocale::c());
+}
+
+namespace {
+
+class ServerWritesOnServer : public bftest::StationDbTest {};
+
+} // namespace
+
+TEST_P(ServerWritesOnServer, ValuesArriveAsGivenAndAFailureIsReportedInsideTheTransaction)
+{
+    auto db = CreateAndOpen();
+    QSqlDatabase conn = db->Connection();
+    ServerWrites writes(conn);
+    if (GetParam() == bftest::Engine::Sqlite) {
+        EXPECT_FALSE(writes.Available()); // only servers take the other path
+        return;
+    }
+    ASSERT_TRUE(writes.Available());
+    QSqlQuery q(conn);
+    ASSERT_TRUE(q.exec("CREATE TABLE bf_writes (k INTEGER PRIMARY KEY, t TEXT, d DOUBLE PRECISION)"));
+    QString error;
+    qint64 rows = -1;
+    const QString text = QStringLiteral("it's a \\ back'slash; DROP TABLE bf_writes; --\r\n«x»");
+    ASSERT_TRUE(writes.Exec("INSERT INTO bf_writes (k,t,d) VALUES (?,?,?),(?,?,?)", {1, text, 1.0e11 / 3.0, 2, QVariant(), 0.1}, error, &rows))
+        << error.toStdString();
+    EXPECT_EQ(rows, 2);
+    ASSERT_TRUE(q.exec("SELECT t, d FROM bf_writes ORDER BY k"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), text);
+    EXPECT_EQ(q.value(1).toDouble(), 1.0e11 / 3.0);
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    q.finish();
+
+    // The same prepared statement again, and a refused one: the server's reason comes back,
+    // and the transaction it ran in can be undone through the connection.
+    ASSERT_TRUE(conn.transaction());
+    EXPECT_TRUE(writes.Exec("UPDATE bf_writes SET t=? WHERE k=?", {QStringLiteral("changed"), 1}, error, &rows));
+    EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(writes.Exec("INSERT INTO bf_writes (k,t,d) VALUES (?,?,?),(?,?,?)", {3, "a", 1.0, 3, "b", 2.0}, error, &rows));
+    EXPECT_TRUE(error.contains("duplicate", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_TRUE(conn.rollback());
+    ASSERT_TRUE(q.exec("SELECT t FROM bf_writes WHERE k=1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), text);
+    q.finish();
+
+    EXPECT_FALSE(writes.Exec("UPDATE bf_writes SET t=? WHERE k=?", {QStringLiteral("one value short")}, error));
+    EXPECT_TRUE(error.contains("2")) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerWritesOnServer, ::testing::Values(bftest::Engine::Sqlite, bftest::Engine::PostgreSql),
+                         bftest::EngineName);
