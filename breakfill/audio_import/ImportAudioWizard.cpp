@@ -4,12 +4,14 @@
 #include "breakfill/audio_files/MultimediaKRVAdditions.h"
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/audio_import/AudioFileDetails.h"
+#include "breakfill/audio_import/DriveMonitor.h"
 #include "breakfill/audio_import/FreeDBLookup.h"
 #include "breakfill/audio_import/SidecarMetadata.h"
 #include "breakfill/audio_import/TransportFileInfo.h"
 #include "breakfill/services/Tools4_DirectoryEvents.h"
 #include "breakfill/services/modCommandLine.h"
 #include "breakfill/services/modFiles.h"
+#include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 
@@ -210,6 +213,27 @@ bool cImportAudioWizard::Begin(qint32 mode, const QString& initialCart, const QS
         mclsDestFormat->SetFormatSettings(as->DefaultAudioFormat().FormatSettings());
     else
         *mclsDestFormat = s.AudioFormat();
+    if (User) {
+        auto flag = [this](const char* name) { return val(User->ReadSetting(name, "0")) != 0; };
+        // Only the user's own choices are read here; saving them is the page controls' work.
+        chkFileSkipSteps = flag("ImportAudio.SkipFileSteps");
+        chkCDSkipSteps = flag("ImportAudio.SkipCDSteps");
+        if (!s.AutoExtroForced())
+            chkAutoExtro = flag("ImportAudio.AutoExtro");
+        if (!s.NormaliseLocked()) {
+            const qint32 m = static_cast<qint32>(val(User->ReadSetting("ImportAudio.NormaliseMode", "-1")));
+            NormalisationModeData = (m == 0 || m == 1) ? m : -1;
+        }
+        chkFileAutoCrop = flag("ImportAudio.FileAutoCrop");
+        chkFileAutoTop = flag("ImportAudio.FileAutoTop");
+        chkOverwriteHDItems = flag("ImportAudio.OverwriteHDItems");
+        const qint32 refs = static_cast<qint32>(val(User->ReadSetting("ImportAudio.AssignHDRefs", "0")));
+        HDRefs = refs == 0 ? AssignHDRefs : refs == 1 ? ReadHDRefs : UseCutIDs;
+        const qint64 offset = static_cast<qint64>(val(User->ReadSetting("ImportAudio.HDRefOffset", "0")));
+        chkHDRefOffset = offset != 0 && HDRefs != AssignHDRefs;
+        if (offset != 0)
+            txtHDOffset = (offset > 0 ? "+" : "") + QString::number(offset);
+    }
     if (mode == 1) {
         optRipCD = true;
         optImportFiles = false;
@@ -267,6 +291,8 @@ void cImportAudioWizard::AddResultLine(const QString& Text, bool EndLine)
 QString cImportAudioWizard::GetLastImportFolder() const
 {
     QString folder = cRegistryFunctions::GetRegistryString(HKEY_CURRENT_USER, kRegistryKey, "ImportAudioWizardPath", "");
+    if (User)
+        folder = User->ReadSetting("ImportAudioWizardPath", folder);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         folder.clear();
     return folder;
@@ -275,6 +301,8 @@ QString cImportAudioWizard::GetLastImportFolder() const
 void cImportAudioWizard::SaveLastImportFolder(const QString& Folder)
 {
     cRegistryFunctions::SetRegistryString(HKEY_CURRENT_USER, kRegistryKey, "ImportAudioWizardPath", Folder);
+    if (User)
+        User->SaveSetting("ImportAudioWizardPath", Folder, "");
 }
 
 // --- adding files ---------------------------------------------------------------------------
@@ -1087,6 +1115,41 @@ void cImportAudioWizard::HandleDeviceChange(qint32 EventType, const QString& Mou
     for (auto it = gone.rbegin(); it != gone.rend(); ++it)
         lvwFiles.RemoveAt(*it);
     CountList(lvwFiles);
+}
+
+void cImportAudioWizard::AttachDriveMonitor(cDriveMonitor& monitor)
+{
+    connect(&monitor, &cDriveMonitor::VolumeArrived, this, [this](const QString& node) {
+        // The volume is mounted a moment after udev reports it: look for a few seconds.
+        auto tries = std::make_shared<int>(0);
+        auto look = std::make_shared<std::function<void()>>();
+        *look = [this, node, tries, look] {
+            const QString mount = cDriveMonitor::MountPointOf(node);
+            if (!mount.isEmpty()) {
+                mMounts[node] = mount;
+                HandleDeviceChange(DeviceArrival, mount);
+            } else if (++*tries < 20) {
+                QTimer::singleShot(500, this, *look);
+            }
+        };
+        (*look)();
+    });
+    connect(&monitor, &cDriveMonitor::VolumeRemoved, this, [this](const QString& node) {
+        const QString mount = mMounts.take(node);
+        if (!mount.isEmpty())
+            HandleDeviceChange(DeviceRemoveComplete, mount);
+    });
+    connect(&monitor, &cDriveMonitor::MediaChanged, this, [this](const QString&) { MediaChanged(); });
+}
+
+void cImportAudioWizard::MediaChanged()
+{
+    msDiscID.clear();
+    // A scan during a rip would change the list under it; the disc is scanned after it.
+    if (cdGrabber && !mbImporting) {
+        cdGrabber->RefreshDisc();
+        ScanCD();
+    }
 }
 
 void cImportAudioWizard::applyPendingDeviceChanges()

@@ -4,6 +4,7 @@
 #include "breakfill/audio_import/ImportList.h"
 #include "platform/playout/IAudioFormat.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,8 @@
 class IPlayoutSystemAudio;
 class IHardDiskItem;
 class cCopyAudioFileKRV;
+class IDirectoryEntry;
+class cDriveMonitor;
 
 // The import wizard's state and working steps: its lists, its page settings, the file and
 // folder adding, the titles, the summary, the file import run, the CD scan, look-up and rip
@@ -57,6 +60,8 @@ public:
     bool chkAutoExtro = false;
     bool chkFilesDeleteOriginal = false;
     bool chkCZImport = false;
+    bool chkFileSkipSteps = false;
+    bool chkCDSkipSteps = false;
     qint32 comboFilesTitleProcessing = 1;
     QString comboFileNameSeparator[2] = {"-", "_"};
     bool chkFilesContentType = false;
@@ -128,8 +133,15 @@ public:
     enum DeviceEvent { DeviceArrival = 0x8000, DeviceQueryRemove = 0x8001, DeviceRemovePending = 0x8003,
                        DeviceRemoveComplete = 0x8004 };
     void HandleDeviceChange(qint32 EventType, const QString& MountPath);
+    // Follows udev's drives: a volume is taken once it is mounted, its removal asks the
+    // user, a CD's media change clears the disc identifier and scans the disc again.
+    void AttachDriveMonitor(cDriveMonitor& monitor);
+    void MediaChanged();
     qsizetype PendingDeviceChanges() const { return qsizetype(mPendingDevices.size()); }
 
+    // The logged-in user: Begin applies their stored import preferences ("ImportAudio.")
+    // and the last import folder is kept for them as well.
+    std::shared_ptr<IDirectoryEntry> User;
     // Outside services, replaceable by tests: may the user edit a cart; the event log.
     std::function<bool(const QString&)> CanEditCart;
     std::function<void(qint32, qint32, const QString&, const QString&, qint32)> LogEvent;
@@ -153,6 +165,7 @@ private:
     std::unique_ptr<cCopyAudioFileKRV> clsCompress;
     std::vector<std::pair<qint32, QString>> mPendingDevices;
     bool mCdQueryMark = false;
+    QMap<QString, QString> mMounts; // device node -> mount point of arrived volumes
 };
 
 // The playout system's audio import: puts the audio file into the cart (its audio file of

@@ -100,7 +100,10 @@ TEST(TransportArchives, ReadFromMemoryWithPlainNamesAndCappedSizes)
         {{{"bad.xml", "<corvane><song>"}}, 0, 0},
     };
     int i = 0;
-    const QStringList tempBefore = QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // Anything unpacked would land in the temporary folder, here one of the test's own.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    QDir().mkpath(root.File("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(root.File("tmp")));
     for (const auto& c : cases) {
         const QString zip = root.File(QString("t%1.zip").arg(i++));
         ASSERT_TRUE(makeZip(zip, c.entries));
@@ -110,9 +113,10 @@ TEST(TransportArchives, ReadFromMemoryWithPlainNamesAndCappedSizes)
         EXPECT_EQ(transport, c.type != 0) << i;
         EXPECT_EQ(category, c.category) << i;
     }
+    qputenv("TMPDIR", oldTmp);
     // Nothing was unpacked anywhere.
-    EXPECT_EQ(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
-    EXPECT_EQ(QDir(root.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), i);
+    EXPECT_TRUE(QDir(root.File("tmp")).isEmpty());
+    EXPECT_EQ(QDir(root.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), i + 1);
     EXPECT_FALSE(QFile::exists(root.File("evil.xml")));
 }
 
