@@ -235,3 +235,25 @@ TEST_F(FileImport, RefusalsWhenAdding)
     EXPECT_TRUE(m[2].startsWith("The file 'a_song.wav' could not be added to the list as there is already a file that has the same name"));
     EXPECT_EQ(z.lvwFiles.Count(), 2);
 }
+
+TEST_F(FileImport, ACroppedImportMovesItsTimingPointsWithTheStart)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    ASSERT_TRUE(bftest::WriteFile(in + "/e_csvcar.csv", "AudioStart,IntroEnd,Extro\r\n1,1.5,4.25\r\n"));
+    z.AddFileToImportList(in + "/e_csvcar.wav");
+    ASSERT_EQ(z.lvwFiles.Rows()[0].Cell("AUDIOSTART"), "1");
+    z.chkFileAutoCrop = true;
+    z.txtInitialHDRef = "600";
+    ASSERT_TRUE(z.BuildImportSummary(true));
+    z.StartImport();
+    auto item = cart("600");
+    ASSERT_NE(item, nullptr);
+    EXPECT_NEAR(item->Length(), 4.0, 0.01);
+    EXPECT_FLOAT_EQ(item->StartPoint(1), 0.0f);
+    EXPECT_NEAR(item->EndPoint(1), 4.0, 0.01);
+    EXPECT_NEAR(item->Extro(1), 3.25, 0.001);
+    EXPECT_NEAR(item->IntroEnd(1), 0.5, 0.001);
+    // The cropped audio is the source from its second second on.
+    const QByteArray src = importtest::ReadWavPcm(in + "/e_csvcar.wav");
+    EXPECT_EQ(importtest::ReadWavPcm(item->AudioFileName()), src.mid(44100 * 4));
+}
