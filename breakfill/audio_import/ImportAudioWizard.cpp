@@ -927,7 +927,7 @@ qint32 cImportAudioWizard::runFileRow(tyImportRow& row, bool& rowFailed)
             }
             clsCompress->SetCopyDescription(row.Cell("TITLE"));
             std::shared_ptr<IAudioFormat> fmt = rowFormat->Copy();
-            const qint32 rc = clsCompress->CopyAudioFile(source, tempFile, fmt, cropStart, cropEnd, false, 256, true);
+            const qint32 rc = clsCompress->CopyAudioFile(source, tempFile, fmt, cropStart, cropEnd, false, 256, false);
             if (rc != 0) {
                 QFile::remove(tempFile);
                 return fail("Failed! " + clsCompress->GetLastErrorDescription());

@@ -384,7 +384,7 @@ bool cImportAudioWizard::ripNextCDTrack(qint32 index)
         clsCompress->SetCopyDescription(row.Cell("TITLE"));
         float s = -1, e = -1;
         std::shared_ptr<IAudioFormat> fmt = mclsDestFormat->Copy();
-        if (clsCompress->CopyAudioFile(ripFile, processed, fmt, s, e, false, 256, true) != 0) {
+        if (clsCompress->CopyAudioFile(ripFile, processed, fmt, s, e, false, 256, false) != 0) {
             const QString why = clsCompress->GetLastErrorDescription();
             msg("There was a problem compressing the Ripped Track, and the problem was reported as \n\n" + why,
                 platform::vbExclamation);

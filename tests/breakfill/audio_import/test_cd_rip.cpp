@@ -175,3 +175,28 @@ TEST_F(CDRip, CancelDuringATrackLeavesItsCartAsItWas)
     EXPECT_TRUE(z.txtResults.contains("Ripping 02 - 'Track 2'...Failed! - cancelled\r\n")) << z.txtResults.toStdString();
     EXPECT_EQ(QDir(w.Audio->AudioFolder()).entryList(QDir::Files), (QStringList{"500.wav"}));
 }
+
+TEST_F(CDRip, ANormalisedMp3RipGoesThroughTheCopyIntoTheCartsMp3File)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    IAudioFormat mp3;
+    mp3.SetFormatType(afcMP3);
+    mp3.SetSampleRate(44100);
+    mp3.SetChannels(2);
+    mp3.SetBitRate(128);
+    mp3.SetBitsPerSample(16);
+    *z.mclsDestFormat = mp3;
+    z.chkNormalise = true;
+    z.NormalisationModeData = 0;
+    z.txtNormalise = "90";
+    scanAndTick("127.0.0.1:1");
+    z.lvwSummary.Rows().pop_back();
+    z.StartImport();
+    EXPECT_EQ(z.txtResults, "Ripping 01 - 'Track 1'...Finished\r\nScanning 'Track 1'...Finished\r\nProcessing 'Track 1'...Finished\r\nFinished!\r\n");
+    auto c = cart("500");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->AudioFileType(), afcMP3);
+    EXPECT_TRUE(c->AudioFileName().endsWith("500.mp3"));
+    EXPECT_NEAR(c->Length(), 2.0, 0.1);
+    EXPECT_EQ(QDir(w.Audio->AudioFolder()).entryList(QDir::Files), (QStringList{"500.mp3"}));
+}
