@@ -32,8 +32,10 @@ public:
     }
     tyImportRow& Add(const QString& key, const QString& text)
     {
-        mRows.push_back(tyImportRow{key, text});
-        return mRows.back();
+        tyImportRow& r = mRows.emplace_back();
+        r.Key = key;
+        r.Text = text;
+        return r;
     }
     void RemoveAt(qsizetype i) { mRows.erase(mRows.begin() + i); }
 

@@ -1,6 +1,7 @@
 #include "tests/breakfill/audio_import/fixtures/ImportFixtures.h"
 
 #include "platform/directory/IDirectoryEntry.h"
+#include "breakfill/services/modCommandLine.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QDir>
@@ -164,4 +165,30 @@ TEST(Preferences, TheUsersImportChoicesAreApplied)
     EXPECT_EQ(w.Wizard->GetLastImportFolder(), root.File("f1"));
     QDir(root.File("f1")).removeRecursively();
     EXPECT_EQ(w.Wizard->GetLastImportFolder(), "");
+}
+
+TEST(AddingFiles, TheCallersValuesComeLastAndTimesStayWithinTheAudio)
+{
+    bftest::TempDataRoot root;
+    Wall w(root);
+    cImportAudioWizard& z = *w.Wizard;
+    QDir().mkpath(root.File("in"));
+    const QString f = root.File("in/song.wav");
+    ASSERT_TRUE(importtest::WriteWav(f, 44100, 2, TonePcm(44100, 2, 0.5, 300)));
+    ASSERT_TRUE(bftest::WriteFile(root.File("in/song.bcx"), "[INFO]\nTitle=Bcx\n[MARKERS]\nAuto Start Point=0\n"));
+    z.AddFileToImportList(f, "C-9", "Caller Title", "", "", 0, 200, -1, 210, 150, "", 0, 0, "Pop");
+    ASSERT_EQ(z.lvwFiles.Count(), 1);
+    const tyImportRow& r = z.lvwFiles.Rows()[0];
+    EXPECT_EQ(r.Cell("TITLE"), "Caller Title");
+    EXPECT_EQ(r.Cell("CUTID"), "C-9");
+    EXPECT_EQ(r.Cell("CONTENTTYPE"), "Music"); // a category without a content type is music
+    EXPECT_EQ(r.Cell("CATEGORY"), "Pop");
+    EXPECT_EQ(r.Cell("AUDIOEND"), "200");
+    EXPECT_EQ(r.Cell("AUDIOSTART"), "");  // a caller's 0 is taken, and 0 is no start
+    EXPECT_EQ(r.Cell("INTROEND"), "");    // beyond the audio end
+    EXPECT_EQ(r.Cell("EXTRO"), "150");
+    EXPECT_EQ(r.Cell("HOOKSTART"), "");
+    EXPECT_EQ(r.Cell("HOOKEND"), "");
+    EXPECT_TRUE(r.Checked);
+    EXPECT_EQ(GetCommandLineParameterEx(r.Text, "FileName", "=", true, " ", true), f);
 }
