@@ -1,0 +1,177 @@
+#pragma once
+
+#include "breakfill/audio_import/CDGrabber.h"
+#include "breakfill/audio_import/ImportList.h"
+#include "platform/playout/IAudioFormat.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IPlayoutSystemAudio;
+class IHardDiskItem;
+class cCopyAudioFileKRV;
+class IDirectoryEntry;
+class cDriveMonitor;
+
+// The import wizard's state and working steps: its lists, its page settings, the file and
+// folder adding, the titles, the summary, the file import run, the CD scan, look-up and rip
+// run, and the results text. The window shows this state; tests drive it directly.
+class cImportAudioWizard : public QObject {
+    Q_OBJECT
+public:
+    enum Numbering { AssignHDRefs = 0, ReadHDRefs = 1, UseCutIDs = 3 };
+    enum FormatChoice { AudioFormatDefault, AudioFormatConvert, AudioFormatLeave };
+
+    explicit cImportAudioWizard(IPlayoutSystemAudio& audio, QObject* parent = nullptr);
+    ~cImportAudioWizard() override;
+
+    // --- entry ---------------------------------------------------------------------------
+    // Prepares a run of the wizard as its entry does before showing it: the audiowall's
+    // defaults, the destination format, mode 1 the CD source, mode 2 the files source with
+    // the "|"-separated files and the folder added. False when a run is already active.
+    bool Begin(qint32 mode, const QString& initialCart = {}, const QString& fileList = {}, const QString& folder = {});
+    void End();
+    bool Active() const { return mbActive; }
+    // The wizard's Finished answer: while a run or a file adding is busy it only asks the
+    // run to stop (true); otherwise false and the window closes.
+    bool Finished();
+
+    // --- page settings (the window's controls) -------------------------------------------
+    bool optImportFiles = true;
+    bool optRipCD = false;
+    Numbering HDRefs = AssignHDRefs;
+    QString txtInitialHDRef;
+    bool chkHDRefOffset = false;
+    QString txtHDOffset;
+    bool chkOverwriteHDItems = false;
+    FormatChoice AudioFormatChoice = AudioFormatDefault;
+    std::shared_ptr<IAudioFormat> mclsDestFormat;
+    bool chkNormalise = false;
+    qint32 NormalisationModeData = -1; // -1 default, 0 peak, 1 RMS
+    QString txtNormalise = "63";
+    bool chkFileAutoTop = false;
+    bool chkFileAutoCrop = false;
+    bool chkCDAutoTop = false;
+    bool chkAutoExtro = false;
+    bool chkFilesDeleteOriginal = false;
+    bool chkCZImport = false;
+    bool chkFileSkipSteps = false;
+    bool chkCDSkipSteps = false;
+    qint32 comboFilesTitleProcessing = 1;
+    QString comboFileNameSeparator[2] = {"-", "_"};
+    bool chkFilesContentType = false;
+    QString comboFilesContentType;
+    bool chkFilesGenre = false;
+    QString comboFilesCategory;
+    qint32 comboCDTitleOrder = 0; // 0 normal (artist first), 1 reversed
+    QString comboCdTitleSeparator[2] = {"-", "_"};
+    bool chkCDTitle = false;
+    QString comboCDTitle;
+    QStringList comboCDTitleItems;
+    bool chkCDArtist = false;
+    QString comboCDArtist;
+    QStringList comboCDArtistItems;
+    QString comboCDContentType = "Music";
+    QString comboCDCategory;
+
+    // --- lists ---------------------------------------------------------------------------
+    cImportList lvwFiles, lvwCDTracks, lvwSummary;
+
+    // --- what the importing page shows ---------------------------------------------------
+    QString txtResults;
+    QString lblCurrentStatus;
+    qint32 prgCurrent = 0, prgOverall = 0;
+    bool CancelEnabled = true, NextEnabled = true, BackEnabled = true;
+    QString FinishHeadline, FinishSubHeadline;
+    QString WindowCaption = "Import Audio";
+
+    // --- state ---------------------------------------------------------------------------
+    bool mbActive = false, mbLoading = false, mbClosing = false, mbCancel = false;
+    bool mbImporting = false, mbAddingFiles = false, mbRipImporting = false, mbRipConvert = false;
+    qint32 mlCheckedCount = 0, mlSelectedCount = 0, mlImportedCount = 0;
+    qint32 mlProcessedCount = 0, mlTotalCount = 0;
+    qint16 miRipTrack = 0;
+    std::vector<qint16> maRipTracks;
+    QString msDiscID;
+
+    // --- working steps -------------------------------------------------------------------
+    void AddFileToImportList(const QString& FileName, const QString& CutID = {}, const QString& Title = {},
+                             const QString& Artist = {}, const QString& Description = {}, float AudioStart = -1,
+                             float AudioEnd = -1, float IntroStart = -1, float IntroEnd = -1, float Extro = -1,
+                             const QString& EndType = {}, float HookStart = 0, float HookEnd = 0,
+                             const QString& Category = {});
+    void AddFolderToImportList(const QString& Folder);
+    // Item is a row of lvwFiles, or nothing for all of them.
+    void UpdateFileItemTitles(tyImportRow* Item = nullptr);
+    void UpdateCDTrackTitles();
+    void UpdateWindowCaption();
+    void CountList(const cImportList& list);
+
+    bool BuildImportSummary(bool ShowMessage);
+    void StartImport();
+    bool ImportFilesRun();
+
+    // The CD: the grabber opened on the drive or image, the scan, the look-up and the rip.
+    bool OpenCD(const QString& drivePath);
+    cCDGrabber* Grabber() { return cdGrabber.get(); }
+    void ScanCD();
+    void QueryFreeDB(bool Automatic);
+    bool RipCDTracksRun();
+
+    void AddResultLine(const QString& Text, bool EndLine);
+    QString GetLastImportFolder() const;
+    void SaveLastImportFolder(const QString& Folder);
+
+    // Drives coming and going (a mount point for an arrival, a device's mount point or path
+    // prefix for a removal). While a run or a file adding is busy the change waits until it
+    // ends. A removal never takes rows away by itself: the user is asked first.
+    enum DeviceEvent { DeviceArrival = 0x8000, DeviceQueryRemove = 0x8001, DeviceRemovePending = 0x8003,
+                       DeviceRemoveComplete = 0x8004 };
+    void HandleDeviceChange(qint32 EventType, const QString& MountPath);
+    // Follows udev's drives: a volume is taken once it is mounted, its removal asks the
+    // user, a CD's media change clears the disc identifier and scans the disc again.
+    void AttachDriveMonitor(cDriveMonitor& monitor);
+    void MediaChanged();
+    qsizetype PendingDeviceChanges() const { return qsizetype(mPendingDevices.size()); }
+
+    // The logged-in user: Begin applies their stored import preferences ("ImportAudio.")
+    // and the last import folder is kept for them as well.
+    std::shared_ptr<IDirectoryEntry> User;
+    // Outside services, replaceable by tests: may the user edit a cart; the event log.
+    std::function<bool(const QString&)> CanEditCart;
+    std::function<void(qint32, qint32, const QString&, const QString&, qint32)> LogEvent;
+    // The CDDB server and mail address, when the audiowall settings should not be used.
+    QString FreeDBServerOverride;
+
+signals:
+    void ResultsChanged();
+
+private:
+    qint32 runFileRow(tyImportRow& row, bool& rowFailed);
+    bool fillImportedItem(const QString& cart, const tyImportRow& row, const QString& source, bool temporary,
+                          float cropStart);
+    bool ripNextCDTrack(qint32 index);
+    void connectCopyEvents();
+    void applyPendingDeviceChanges();
+    void setOverall(double share);
+
+    IPlayoutSystemAudio& mAudio;
+    std::unique_ptr<cCDGrabber> cdGrabber;
+    std::unique_ptr<cCopyAudioFileKRV> clsCompress;
+    std::vector<std::pair<qint32, QString>> mPendingDevices;
+    bool mCdQueryMark = false;
+    QMap<QString, QString> mMounts; // device node -> mount point of arrived volumes
+};
+
+// The playout system's audio import: puts the audio file into the cart (its audio file of
+// that format, replaced only once the whole file is in place beside it) and stores the
+// cart's item with the file's format and length. Flags bit 2: the file is a temporary copy
+// that may be moved rather than copied. False, with Error set and the cart as it was, when
+// the file cannot be read, copied or the item not saved.
+bool ImportAudioFileIntoCart(IPlayoutSystemAudio& audio, const QString& cart, const QString& file, qint32 flags,
+                             const QString& source, QString& error);

@@ -1,0 +1,259 @@
+#include "tests/breakfill/audio_import/fixtures/ImportFixtures.h"
+
+#include "breakfill/audio_import/ImportAudioWizard.h"
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using importtest::Ffmpeg;
+using importtest::TonePcm;
+using importtest::Wall;
+
+namespace {
+
+class FileImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        in = root.File("in");
+        QDir().mkpath(in);
+        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ar", "44100", "-ac", "2",
+                            "-metadata", "title=Wav Title", "-metadata", "artist=Wav Artist", in + "/a_song.wav"}));
+        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=660:duration=4", "-ar", "44100", "-ac", "2",
+                            "-c:a", "libmp3lame", "-b:a", "128k", "-metadata", "title=Mp3 Title", "-metadata",
+                            "artist=Mp3 Artist", "-metadata", "genre=Rock", "-id3v2_version", "3", in + "/b_tagged.mp3"}));
+        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=550:duration=2", "-ar", "44100", "-ac", "2",
+                            "-metadata", "title=Flac Title", in + "/c_music.flac"}));
+        ASSERT_TRUE(importtest::WriteWav(in + "/d_sidecar.wav", 44100, 2, TonePcm(44100, 2, 2.0, 330)));
+        ASSERT_TRUE(bftest::WriteFile(in + "/d_sidecar.xml",
+                                      "<TAKE><GENERIC><GENE_TITLE>Xml Title</GENE_TITLE><GENE_PERFORMERS>Xml Artist</GENE_PERFORMERS>"
+                                      "<GENE_COMPOSERS>Ann Composer</GENE_COMPOSERS><GENE_ISRC>GBAAA0000001</GENE_ISRC></GENERIC></TAKE>"));
+        ASSERT_TRUE(importtest::WriteWav(in + "/e_csvcar.wav", 44100, 2, TonePcm(44100, 2, 5.0, 880)));
+        ASSERT_TRUE(bftest::WriteFile(in + "/e_csvcar.csv",
+                                      "Title,Artist,Genre,IntroEnd,Extro,Composer,Ending\r\n"
+                                      "Csv Title,Csv Artist,Jazz,1.5,4.25,Jo Bloggs,Fade\r\n"));
+        ASSERT_TRUE(bftest::WriteFile(in + "/f_corrupt.mp3", QByteArray(5000, '\x5a')));
+
+        w.Start(0);
+    }
+
+    std::shared_ptr<IHardDiskItem> cart(const QString& c) { return w.Audio->HardDiskItem(c, 3); }
+
+    bftest::TempDataRoot root;
+    Wall w{root};
+    QString in;
+};
+
+} // namespace
+
+TEST_F(FileImport, FolderOfFilesIntoARangeOfCarts)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    z.AddFolderToImportList(in);
+    // The FLAC file is no import format, the corrupt MP3 is refused with its message.
+    ASSERT_EQ(z.lvwFiles.Count(), 4);
+    const QStringList shown = root.Ui().Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "The file '" + in + "/f_corrupt.mp3' cannot be imported because it cannot be opened - it may be corrupted");
+    EXPECT_EQ(z.WindowCaption, "Import Audio - 4 items");
+
+    z.txtInitialHDRef = "100";
+    ASSERT_TRUE(z.BuildImportSummary(true));
+    ASSERT_EQ(z.lvwSummary.Count(), 4);
+    EXPECT_EQ(z.lvwSummary.Rows()[0].Cell("DEST"), "100");
+    EXPECT_EQ(z.lvwSummary.Rows()[3].Cell("DEST"), "103");
+    z.StartImport();
+    EXPECT_EQ(z.FinishHeadline, "Finished Importing");
+    EXPECT_EQ(z.mlImportedCount, 4);
+
+    // Tags of the WAV and the MP3, the XML and CSV side-cars.
+    const struct { const char* cart; const char* title; const char* artist; float length; } expect[] = {
+        {"100", "Wav Title", "Wav Artist", 3.0f},
+        {"101", "Mp3 Title", "Mp3 Artist", 4.0f},
+        {"102", "Xml Title", "Xml Artist", 2.0f},
+        {"103", "Csv Title", "Csv Artist", 5.0f},
+    };
+    for (const auto& e : expect) {
+        auto item = cart(e.cart);
+        ASSERT_NE(item, nullptr) << e.cart;
+        EXPECT_EQ(item->ItemTitle(), e.title) << e.cart;
+        EXPECT_EQ(item->ItemArtist(1), e.artist) << e.cart;
+        EXPECT_NEAR(item->Length(), e.length, 0.06) << e.cart;
+        EXPECT_TRUE(QFileInfo(item->AudioFileName()).isFile()) << e.cart;
+        qint32 rate = 0, ch = 0;
+        EXPECT_FALSE(importtest::ReadWavPcm(item->AudioFileName(), &rate, &ch).isEmpty()) << e.cart;
+        EXPECT_EQ(rate, 44100);
+        EXPECT_EQ(ch, 2);
+    }
+    // The plain WAV went in sample for sample.
+    EXPECT_EQ(importtest::ReadWavPcm(cart("100")->AudioFileName()), importtest::ReadWavPcm(in + "/a_song.wav"));
+    EXPECT_EQ(cart("101")->CategoryText(), "Rock");
+    EXPECT_EQ(cart("101")->ContentTypeText(), "Music");
+    EXPECT_EQ(cart("102")->Composer(), "Ann Composer");
+    EXPECT_EQ(cart("102")->ISRC(), "GBAAA0000001");
+    auto csv = cart("103");
+    EXPECT_FLOAT_EQ(csv->IntroEnd(1), 1.5f);
+    EXPECT_FLOAT_EQ(csv->Extro(1), 4.25f);
+    EXPECT_EQ(csv->CategoryText(), "Jazz");
+    EXPECT_EQ(csv->Composer(), "Jo Bloggs");
+    EXPECT_EQ(csv->ItemEndTypeName(), "Fade");
+
+    // Each action on its own line, written in two steps.
+    const QString r = z.txtResults;
+    EXPECT_TRUE(r.startsWith("Importing '" + in + "/a_song.wav'...OK\r\n")) << r.toStdString();
+    EXPECT_TRUE(r.contains("Converting '" + in + "/b_tagged.mp3'...Processing 'Mp3 Title'...Finished\r\nImporting '" + in +
+                           "/b_tagged.mp3'...OK\r\n"))
+        << r.toStdString();
+    EXPECT_TRUE(r.endsWith("Finished!\r\n"));
+    // Imported rows are unticked; no temporary file is left beside the carts' audio.
+    for (const auto& row : z.lvwFiles.Rows())
+        EXPECT_FALSE(row.Checked);
+    const QStringList audio = QDir(w.Audio->AudioFolder()).entryList(QDir::Files);
+    EXPECT_EQ(audio, (QStringList{"100.wav", "101.wav", "102.wav", "103.wav"}));
+}
+
+TEST_F(FileImport, AFileSpoiltAfterListingFailsWithItsLineAndLeavesItsCartAsItWas)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    const QString before = root.File("before.wav");
+    ASSERT_TRUE(importtest::WriteWav(before, 44100, 2, TonePcm(44100, 2, 1.0, 200)));
+    w.PutCart("200", "Old Cart", before);
+    const QByteArray oldAudio = importtest::ReadWavPcm(cart("200")->AudioFileName());
+
+    z.AddFileToImportList(in + "/a_song.wav");
+    ASSERT_EQ(z.lvwFiles.Count(), 1);
+    ASSERT_TRUE(bftest::WriteFile(in + "/a_song.wav", QByteArray(3000, 'x')));
+    z.chkOverwriteHDItems = true;
+    z.txtInitialHDRef = "200";
+    ASSERT_TRUE(z.BuildImportSummary(true));
+    root.Ui().QueueAnswer(platform::vbNo);
+    z.StartImport();
+    EXPECT_TRUE(z.txtResults.startsWith("Importing '" + in + "/a_song.wav'...Failed! - the audio file could not be read\r\n"))
+        << z.txtResults.toStdString();
+    EXPECT_EQ(cart("200")->ItemTitle(), "Old Cart");
+    EXPECT_EQ(importtest::ReadWavPcm(cart("200")->AudioFileName()), oldAudio);
+    EXPECT_TRUE(z.lvwFiles.Rows()[0].Checked);
+    EXPECT_TRUE(z.NextEnabled == false && z.BackEnabled);
+    EXPECT_TRUE(root.Ui().Messages().last().startsWith("Some files were not imported"));
+}
+
+namespace {
+// An audiowall that refuses to store one cart's details after its audio went in.
+class RefusingWall : public platform::SqlitePlayoutSystemAudio {
+public:
+    using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
+    bool SaveItem(const QString& cart, const IHardDiskItem& item, qint32 mode, qint32& result) override
+    {
+        if (cart == "300" && !item.ItemTitle().isEmpty()) {
+            result = srStoreFailed;
+            return false;
+        }
+        return SqlitePlayoutSystemAudio::SaveItem(cart, item, mode, result);
+    }
+};
+} // namespace
+
+TEST_F(FileImport, ARefusedSaveIsReportedAndTheSourceIsKept)
+{
+    RefusingWall wall(root.File("wall2"), true);
+    ASSERT_TRUE(wall.Open());
+    cImportAudioWizard z(wall);
+    z.CanEditCart = [](const QString&) { return true; };
+    z.Begin(0);
+    *z.mclsDestFormat = Wall::Wav();
+    z.AudioFormatChoice = cImportAudioWizard::AudioFormatConvert;
+    z.chkNormalise = false;
+    z.chkFilesDeleteOriginal = true;
+    z.AddFileToImportList(in + "/a_song.wav");
+    z.txtInitialHDRef = "300";
+    ASSERT_TRUE(z.BuildImportSummary(true));
+    root.Ui().QueueAnswer(platform::vbNo);
+    z.StartImport();
+    EXPECT_TRUE(QFileInfo::exists(in + "/a_song.wav"));
+    EXPECT_TRUE(z.txtResults.contains("Importing '" + in + "/a_song.wav'...Failed! - the cart's details could not be saved\r\n"))
+        << z.txtResults.toStdString();
+    EXPECT_FALSE(z.txtResults.contains("Deleting"));
+    EXPECT_EQ(z.mlImportedCount, 0);
+    EXPECT_TRUE(z.lvwFiles.Rows()[0].Checked);
+
+    // Saved carts do delete their source when asked.
+    z.txtInitialHDRef = "301";
+    ASSERT_TRUE(z.BuildImportSummary(true));
+    z.StartImport();
+    EXPECT_FALSE(QFileInfo::exists(in + "/a_song.wav"));
+    EXPECT_TRUE(z.txtResults.contains("...OK\r\nDeleting 'a_song.wav'...OK\r\n")) << z.txtResults.toStdString();
+}
+
+TEST_F(FileImport, CancelStopsAtTheNextItemAndSaysWhatWasDone)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    z.AddFolderToImportList(in);
+    root.Ui().Clear();
+    z.txtInitialHDRef = "400";
+    ASSERT_TRUE(z.BuildImportSummary(true));
+    // The user presses Cancel once the first file's import has begun.
+    bool pressed = false;
+    QObject::connect(&z, &cImportAudioWizard::ResultsChanged, &z, [&] {
+        if (!pressed && z.txtResults.contains("a_song.wav'...OK")) {
+            pressed = true;
+            EXPECT_TRUE(z.Finished());
+        }
+    });
+    root.Ui().QueueAnswer(platform::vbNo);
+    z.StartImport();
+    EXPECT_TRUE(z.FinishHeadline.isEmpty());
+    EXPECT_EQ(z.mlImportedCount, 1);
+    EXPECT_NE(cart("400"), nullptr);
+    EXPECT_EQ(cart("401"), nullptr);
+    EXPECT_TRUE(z.txtResults.contains("Cancelled - 1 of 4 items imported, the others were left as they were\r\nFinished!\r\n"))
+        << z.txtResults.toStdString();
+    int ticked = 0;
+    for (const auto& r : z.lvwFiles.Rows())
+        ticked += r.Checked;
+    EXPECT_EQ(ticked, 3);
+}
+
+TEST_F(FileImport, RefusalsWhenAdding)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    ASSERT_TRUE(importtest::WriteWav(in + "/deep.wav", 44100, 2, TonePcm(44100, 2, 1.0, 300), 24));
+    QDir().mkpath(in + "/other");
+    ASSERT_TRUE(QFile::copy(in + "/a_song.wav", in + "/other/a_song.wav"));
+    QFile::copy(in + "/a_song.wav", in + "/Loud.WAV");
+    z.AddFileToImportList(in + "/c_music.flac");
+    z.AddFileToImportList(in + "/deep.wav");
+    z.AddFileToImportList(in + "/a_song.wav");
+    z.AddFileToImportList(in + "/other/a_song.wav");
+    z.AddFileToImportList(in + "/Loud.WAV");
+    const QStringList m = root.Ui().Messages();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_EQ(m[0], "You cannot import 'c_music' because it is not a supported audio format!");
+    EXPECT_EQ(m[1], "The file '" + in + "/deep.wav' cannot be imported because it uses an unsupported Bit Depth (24 bits per sample)");
+    EXPECT_TRUE(m[2].startsWith("The file 'a_song.wav' could not be added to the list as there is already a file that has the same name"));
+    EXPECT_EQ(z.lvwFiles.Count(), 2);
+}
+
+TEST_F(FileImport, ACroppedImportMovesItsTimingPointsWithTheStart)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    ASSERT_TRUE(bftest::WriteFile(in + "/e_csvcar.csv", "AudioStart,IntroEnd,Extro\r\n1,1.5,4.25\r\n"));
+    z.AddFileToImportList(in + "/e_csvcar.wav");
+    ASSERT_EQ(z.lvwFiles.Rows()[0].Cell("AUDIOSTART"), "1");
+    z.chkFileAutoCrop = true;
+    z.txtInitialHDRef = "600";
+    ASSERT_TRUE(z.BuildImportSummary(true));
+    z.StartImport();
+    auto item = cart("600");
+    ASSERT_NE(item, nullptr);
+    EXPECT_NEAR(item->Length(), 4.0, 0.01);
+    EXPECT_FLOAT_EQ(item->StartPoint(1), 0.0f);
+    EXPECT_NEAR(item->EndPoint(1), 4.0, 0.01);
+    EXPECT_NEAR(item->Extro(1), 3.25, 0.001);
+    EXPECT_NEAR(item->IntroEnd(1), 0.5, 0.001);
+    // The cropped audio is the source from its second second on.
+    const QByteArray src = importtest::ReadWavPcm(in + "/e_csvcar.wav");
+    EXPECT_EQ(importtest::ReadWavPcm(item->AudioFileName()), src.mid(44100 * 4));
+}
