@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -181,10 +180,10 @@ QString ProposedSaveName(const QString& fileName)
     const QDir dir(fi.path());
     for (int n = 2;; ++n) {
         const QString name = fi.completeBaseName() + " (" + QString::number(n) + ")";
-        const QStringList found = dir.entryList({QRegularExpression::escape(name) + ".*", name}, QDir::Files);
+        const QStringList found = dir.entryList(QDir::Files | QDir::Hidden);
         bool taken = false;
         for (const QString& f : found)
-            if (f == name || f.startsWith(name + "."))
+            if (f.compare(name, Qt::CaseInsensitive) == 0 || f.startsWith(name + ".", Qt::CaseInsensitive))
                 taken = true;
         if (!taken)
             return base + " (" + QString::number(n) + ")";
