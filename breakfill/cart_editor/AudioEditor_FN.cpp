@@ -189,6 +189,7 @@ frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qin
 
 void CloseAudioEditors()
 {
+    trace("Start AudioEditor_FN:CloseAudioEditors", vmIndent);
     for (int i = kEditorSlots - 1; i >= 0; --i) {
         tyEditorSlot& slot = editorSlots()[i];
         if (slot.Editor) {
@@ -199,6 +200,7 @@ void CloseAudioEditors()
         slot.InUse = false;
         slot.CartReference.clear();
     }
+    trace("Finish AudioEditor_FN:CloseAudioEditors", vmOutdent);
 }
 
 void FluvoEditorClosed(QWidget* editor)

@@ -3,6 +3,7 @@
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -222,4 +223,15 @@ TEST_F(CartEditorTest, LookUpsOpenOnlyWebAddressesThroughTheUi)
     QTest::mouseClick(w->cmdISRCLookup, Qt::LeftButton);
     EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must enter the Music Title and the Performer before you can "
                                                  "search for this item's ISRC online!"});
+}
+
+TEST_F(CartEditorTest, EveryControlOfTheLayoutTableIsPlaced)
+{
+    frmFluvoEdit w;
+    w.Load();
+    for (const Twips::tyPlace& p : frmFluvoEditLayout::kControls) {
+        QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(p.Name));
+        ASSERT_NE(c, nullptr) << p.Name;
+        EXPECT_EQ(c->geometry(), Twips::Rect(p)) << p.Name;
+    }
 }
