@@ -235,6 +235,15 @@ void cFluvoEditModel::displayDetails(qint32 openMode)
     Controls.KillDateTicked = CurrentItem->KillDate() > 0;
     if (Controls.KillDateTicked)
         Controls.KillDateText = KillDateText(CurrentItem->KillDate());
+    // What the hardware lists show, so a save keeps each command's line and action.
+    const std::optional<IItemCommand> commands[5] = {CurrentItem->IntroStartCommand(1), CurrentItem->IntroEndCommand(1),
+                                                     CurrentItem->HookStartCommand(1), CurrentItem->HookEndCommand(1),
+                                                     CurrentItem->ExtroCommand(1)};
+    for (int i = 0; i < 5; ++i) {
+        const qint32 line = commands[i] ? commands[i]->HardwareLine() : 0;
+        Controls.HardwareLineText[i] = line > 0 ? QString::number(line) : QString("<N/A>");
+        Controls.HardwareAction[i] = commands[i] ? commands[i]->HardwareAction() : 0;
+    }
     qint32 mode = openMode;
     if (mode == 0)
         mode = isTrue(preference("EditorUsesAudioEditor", "0")) ? 3 : 1;
@@ -517,10 +526,13 @@ bool cFluvoEditModel::SaveHDItem()
         &IHardDiskItem::SetIntroStartCommand, &IHardDiskItem::SetIntroEndCommand, &IHardDiskItem::SetHookStartCommand,
         &IHardDiskItem::SetHookEndCommand, &IHardDiskItem::SetExtroCommand};
     for (int i = 0; i < 5; ++i) {
-        IItemCommand c = (item.*getters[i])(1).value_or(IItemCommand());
+        const std::optional<IItemCommand> had = (item.*getters[i])(1);
+        IItemCommand c = had.value_or(IItemCommand());
         c.SetHardwareLine(HardwareLineOf(Controls.HardwareLineText[i]));
         c.SetHardwareAction(Controls.HardwareAction[i]);
-        (item.*setters[i])(1, c);
+        // A point without a command stays without one when nothing was chosen for it.
+        if (had || !c.IsEmpty())
+            (item.*setters[i])(1, c);
     }
     trace("Calling SaveHdItem");
     qint32 result = 0;
@@ -646,8 +658,9 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
         CurrentItem->SetAudioFormat(format);
         if (AllowEditInformation)
             writeInfoToFile(fileName);
+        ClearEdits();
     }
-    ClearEdits();
+    // A selection written elsewhere saves none of the window's own edits, so they stay marked.
     return true;
 }
 

@@ -356,3 +356,45 @@ TEST_F(EditorModelTest, PicturesAreImportedDeletedAndMoved)
     EXPECT_FALSE(mModel.DeleteCurrentPicture());
     EXPECT_EQ(mModel.PictureCount(), 3);
 }
+
+TEST_F(EditorModelTest, ASelectionSavedAsAFileKeepsTheWindowsOwnEdits)
+{
+    AddCart("61", "Selection", 2.0);
+    ASSERT_TRUE(mModel.OpenHDItem("61", 3));
+    mModel.CurrentItem->SetItemTitle("Unsaved");
+    mModel.SetAudioEdited();
+    mModel.Editor().SetSelection(0.5, 1.0);
+    const QString path = mRoot.File("part.wav");
+    User()->Preferences().SaveSetting("EditorLastSaveFilter", "6");
+    mRoot.Ui().QueueFiles({path});
+    QString name;
+    ASSERT_TRUE(mModel.SaveAsFile(name, true));
+    IAudioFormat f;
+    double seconds = 0;
+    ASSERT_TRUE(ProbeAudioFile(path, f, seconds));
+    EXPECT_NEAR(seconds, 1.0, 0.02);
+    EXPECT_TRUE(mModel.DetailsEdited);
+    EXPECT_TRUE(mModel.AudioEdited);
+    EXPECT_NE(mModel.CurrentItem->AudioFileName(), path);
+}
+
+TEST_F(EditorModelTest, SavingKeepsTheHardwareLinesOfTheCommands)
+{
+    auto item = AddCart("62", "Hardware", 1.0);
+    IItemCommand extro;
+    extro.SetCommandName("Lights");
+    extro.SetHardwareLine(12);
+    extro.SetHardwareAction(2);
+    item->SetExtroCommand(1, extro);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("62", *item, 3, result));
+    ASSERT_TRUE(mModel.OpenHDItem("62", 1));
+    mModel.CurrentItem->SetItemTitle("Hardware kept");
+    mModel.SetTextEdited();
+    ASSERT_TRUE(mModel.SaveHDItem());
+    auto stored = Stored("62");
+    ASSERT_TRUE(stored->ExtroCommand(1).has_value());
+    EXPECT_EQ(stored->ExtroCommand(1)->HardwareLine(), 12);
+    EXPECT_EQ(stored->ExtroCommand(1)->HardwareAction(), 2);
+    EXPECT_FALSE(stored->IntroStartCommand(1).has_value());
+}
