@@ -235,3 +235,57 @@ TEST_F(CartEditorTest, EveryControlOfTheLayoutTableIsPlaced)
         EXPECT_EQ(c->geometry(), Twips::Rect(p)) << p.Name;
     }
 }
+
+TEST_F(CartEditorTest, CheckBoxesStoreTheirRulesInTheCart)
+{
+    auto item = AddCart("15", "Rules");
+    item->SetContentType(1);
+    item->SetCategory(0);
+    item->SetCopyrightCode("C");
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("15", *item, 3, result));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "15");
+    ASSERT_NE(w, nullptr);
+    w->tbsDetails->setCurrentIndex(1);
+    EXPECT_TRUE(w->chkCopyrightCode->isChecked());
+    EXPECT_EQ(w->listCopyrightCode->currentText(), "C - Commercial");
+    // Cleared, the code follows the content type (music gives "D - Disc") and none is stored.
+    QTest::mouseClick(w->chkCopyrightCode, Qt::LeftButton);
+    EXPECT_EQ(w->listCopyrightCode->currentText(), "D - Disc");
+    EXPECT_EQ(w->Model().CurrentItem->CopyrightCode(), "");
+    w->tbsDetails->setCurrentIndex(0);
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    ASSERT_TRUE(w->txtMaxLoop->isEnabled());
+    struct Case {
+        const char* text;
+        qint32 passes;
+    };
+    for (const Case& c : {Case{"12abc", 12}, Case{"abc", 0}, Case{"2.5", 2}, Case{"3.5", 4}}) {
+        type(w->txtMaxLoop, c.text);
+        EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), c.passes) << c.text;
+    }
+    QTest::mouseClick(w->chkMaxLoop, Qt::LeftButton);
+    EXPECT_FALSE(w->txtMaxLoop->isEnabled());
+    EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), 0);
+    QTest::mouseClick(w->chkLoopJump, Qt::LeftButton);
+    EXPECT_FALSE(w->Model().CurrentItem->LoopPlayToEnd());
+}
+
+TEST_F(CartEditorTest, ClosingAnEditedCartAsksAndCancelKeepsTheWindow)
+{
+    AddCart("16", "Closing");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "16");
+    ASSERT_NE(w, nullptr);
+    type(w->txtDescription[1], "Closing, edited");
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbCancel);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Do you want to save the changes you made to Cart 16?"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(AudioEditor_FN::Slot(1).InUse);
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse);
+    EXPECT_EQ(Stored("16")->ItemTitle(), "Closing, edited");
+}
