@@ -818,6 +818,8 @@ void frmFluvoEdit::ShowInFront()
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->showNormal();
         sub->raise();
+    } else if (isMinimized()) {
+        showNormal();
     }
     ChildWindows::ShowInFront(this);
     if (txtDescription[1]->isVisible())

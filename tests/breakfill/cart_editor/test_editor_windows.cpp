@@ -4,6 +4,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/services/ChildWindows.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -92,6 +95,7 @@ TEST_F(CartEditorTest, AFourthEditorIsRefusedAndLeadingZerosFindTheOpenWindow)
     mRoot.Ui().Clear();
     windows[1]->showMinimized();
     EXPECT_EQ(AudioEditor_FN::EditHDItem(nullptr, "0002"), windows[1]);
+    EXPECT_FALSE(windows[1]->isMinimized());
     EXPECT_TRUE(mRoot.Ui().Messages().isEmpty());
 }
 
@@ -288,4 +292,28 @@ TEST_F(CartEditorTest, ClosingAnEditedCartAsksAndCancelKeepsTheWindow)
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse);
     EXPECT_EQ(Stored("16")->ItemTitle(), "Closing, edited");
+}
+
+TEST_F(CartEditorTest, InTheMainWindowsAreaAClosedEditorHidesItsFrameAndComesBack)
+{
+    AddCart("17", "Framed");
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    ChildWindows::SetClientArea(&area);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "17");
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "Cart 17 - Framed");
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse);
+    EXPECT_EQ(AudioEditor_FN::EditHDItem(nullptr, "17"), w);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    AudioEditor_FN::CloseAudioEditors();
+    ChildWindows::SetClientArea(nullptr);
 }
