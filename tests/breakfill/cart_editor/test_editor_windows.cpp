@@ -5,6 +5,8 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/services/ChildWindows.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -316,4 +318,33 @@ TEST_F(CartEditorTest, InTheMainWindowsAreaAClosedEditorHidesItsFrameAndComesBac
     EXPECT_TRUE(w->isVisible());
     AudioEditor_FN::CloseAudioEditors();
     ChildWindows::SetClientArea(nullptr);
+}
+
+TEST_F(CartEditorTest, CartColoursShowOnTheTitleLinesAndTheSchemeRecoloursEveryEditor)
+{
+    AddCart("18", "Coloured");
+    AddCart("19", "Other");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "18");
+    frmFluvoEdit* other = AudioEditor_FN::EditHDItem(nullptr, "19");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(other, nullptr);
+    mRoot.Ui().QueueColour(QColor(255, 0, 0));
+    QTest::mouseClick(w->cmdChangeBackgroundColour, Qt::LeftButton);
+    EXPECT_EQ(w->Model().CurrentItem->BackColour(), 0x0000FF);
+    EXPECT_FALSE(w->chkDefaultColours->isChecked());
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(w->txtDescription[i]->palette().color(QPalette::Base), QColor(255, 0, 0)) << i;
+    press(w, w->actSave);
+    EXPECT_EQ(Stored("18")->BackColour(), 0x0000FF);
+    // Ticked, the lines show the window colours and the save stores the default pair.
+    QTest::mouseClick(w->chkDefaultColours, Qt::LeftButton);
+    EXPECT_NE(w->txtDescription[1]->palette().color(QPalette::Base), QColor(255, 0, 0));
+    press(w, w->actSave);
+    EXPECT_EQ(Stored("18")->BackColour(), qint32(0x8000000F));
+
+    const QColor before = other->palette().color(QPalette::Window);
+    cGraRendSvc().DefaultGraphicsRenderer()->SetToColour(0x00A00000);
+    EXPECT_NE(other->palette().color(QPalette::Window), before);
+    EXPECT_EQ(w->palette().color(QPalette::Window), other->palette().color(QPalette::Window));
+    cGraRendSvc().DefaultGraphicsRenderer()->SetToColour(0x00AAAAAA);
 }
