@@ -231,9 +231,9 @@ void frmAdvert::buildControls()
                               QStringLiteral("Choose the Cart from the Audiowall"));
         cmdPlayCart[i] = button(a, QByteArray("cmdPlayCart" + n).constData(), QStringLiteral("Play"));
         cmdEditCart[i] = button(a, QByteArray("cmdEditCart" + n).constData(), QStringLiteral("Edit"));
-        // Playing and editing come with the players and the audio editor.
+        // Playing comes with the players; editing when the cart editor is there.
         cmdPlayCart[i]->setEnabled(false);
-        cmdEditCart[i]->setEnabled(false);
+        cmdEditCart[i]->setEnabled(bool(hooks().editCart) && i == 1);
     }
     cmdReReadCartInfo = button(a, "cmdReReadCartInfo1", QStringLiteral("Copy Details"),
                                QStringLiteral("Copy the Cart's title and notes into the Advert"));
@@ -340,6 +340,7 @@ void frmAdvert::buildControls()
     for (int i = 1; i <= 2; ++i) {
         connect(txtHDRef[i], &QLineEdit::textChanged, this, [this, i] { cartChanged(i); });
         connect(cmdBrowse[i], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
+        connect(cmdEditCart[i], &QPushButton::clicked, this, [this, i] { cmdEditCart_Click(i); });
     }
     connect(chkTailAdvert, &QCheckBox::clicked, this, &frmAdvert::tailClicked);
     connect(cmdReReadCartInfo, &QPushButton::clicked, this, &frmAdvert::cmdReReadCartInfo_Click);
@@ -559,6 +560,7 @@ void frmAdvert::cartChanged(int index)
                                      .arg(whole % 60, 2, 10, QLatin1Char('0')));
         if (index == 1)
             cmdReReadCartInfo->setEnabled(item != nullptr);
+        cmdEditCart[index]->setEnabled(bool(hooks().editCart) && (index == 1 || chkTailAdvert->isChecked()));
         if (mModel.Advert()) {
             cAdvert& a = *mModel.Advert();
             if (a.FillWithHDItemDetails(a.HDReference(1), audio.get(), a.TitleFromHD())) {
@@ -591,6 +593,19 @@ void frmAdvert::cmdBrowse_Click(int index)
         cartChanged(index);
     else
         txtHDRef[index]->setText(chosen);
+}
+
+void frmAdvert::cmdEditCart_Click(int index)
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    if (!hooks().editCart || !audio)
+        return;
+    // A box without a usable cart number takes the next free cart.
+    if (!audio->IsValidCartNumber(txtHDRef[index]->text().trimmed()))
+        txtHDRef[index]->setText(audio->NextFreeCart(QString(), 0));
+    const QString cart = txtHDRef[index]->text().trimmed();
+    if (!cart.isEmpty())
+        hooks().editCart(cart, this);
 }
 
 void frmAdvert::cmdReReadCartInfo_Click()

@@ -61,6 +61,8 @@ public:
         // A cart chosen by the user (Current preselected), empty when cancelled; unset, the
         // cart store's own chooser is shown.
         std::function<QString(const QString& current, QWidget* owner)> chooseCart;
+        // Opens the cart in the cart editor; unset, the Edit buttons stay disabled.
+        std::function<void(const QString& cart, QWidget* owner)> editCart;
     };
     static void SetHooks(Hooks hooks);
     static const Hooks& CurrentHooks();
@@ -179,6 +181,7 @@ private:
     void cmdOpenContact_Click();
     void cmdBrowse_Click(int index);
     void cmdReReadCartInfo_Click();
+    void cmdEditCart_Click(int index);
 
     cAdvertWindowModel mModel;
     cWeekGridModel mWeek;

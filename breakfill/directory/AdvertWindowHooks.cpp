@@ -1,6 +1,7 @@
 #include "breakfill/directory/AdvertWindowHooks.h"
 
 #include "breakfill/adverts/BreakfillFN.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/directory/ContactWindowsFN.h"
@@ -56,6 +57,7 @@ void Install()
         Report_FN::FillItemHistoryGrid(Globals().gAdvertDatabase->Connection(), grid, nullptr, status,
                                        Report_FN::ihkAdvert, reference, true, referenceDate, 0, false, false, 0, 0);
     };
+    hooks.editCart = [](const QString& cart, QWidget*) { AudioEditor_FN::EditHDItem(nullptr, cart, 0); };
     frmAdvert::SetHooks(hooks);
     ContactWindowsFN::SetAdvertOpener([](qint32 reference) { BreakfillFN::ShowAdvertWindowForKey(reference); });
 }

@@ -23,6 +23,12 @@ AdvertOpenerFunction& Opener()
     return open;
 }
 
+CartEditorFunction& Editor()
+{
+    static CartEditorFunction edit;
+    return edit;
+}
+
 PadSinkFunction& Sink()
 {
     static PadSinkFunction sink;
@@ -180,6 +186,16 @@ const AdvertOpenerFunction& AdvertOpener()
 void SetPadSink(PadSinkFunction sink)
 {
     Sink() = std::move(sink);
+}
+
+void SetCartEditor(CartEditorFunction edit)
+{
+    Editor() = std::move(edit);
+}
+
+const CartEditorFunction& CartEditor()
+{
+    return Editor();
 }
 
 const PadSinkFunction& PadSink()

@@ -44,4 +44,9 @@ using PadSinkFunction = std::function<bool(const IHardDiskItemList& items, QStri
 void SetPadSink(PadSinkFunction sink);
 const PadSinkFunction& PadSink();
 
+// How "edit" opens a cart in the cart editor; without one the command stays disabled.
+using CartEditorFunction = std::function<void(const QString& cart, QWidget* owner)>;
+void SetCartEditor(CartEditorFunction edit);
+const CartEditorFunction& CartEditor();
+
 } // namespace ReportWindowsFN

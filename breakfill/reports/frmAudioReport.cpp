@@ -50,15 +50,22 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
     QAction* save = toolButtons->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save this Report's Settings");
     save->setObjectName("save");
     connect(save, &QAction::triggered, this, [this] { Save(); });
-    // Playing and editing are not part of this program yet; the pad only once something takes the carts.
+    // Playing is not part of this program yet; editing and the pad only once something takes the carts.
     for (const auto& [key, tip, icon] : {std::tuple{"play", "Play the selected Cart", QStyle::SP_MediaPlay},
                                          std::tuple{"edit", "Edit the selected Cart", QStyle::SP_FileIcon},
                                          std::tuple{"pad", "Add the selected Carts to a Pad Run", QStyle::SP_ArrowRight}}) {
         QAction* a = toolButtons->addAction(style()->standardIcon(icon), tip);
         a->setObjectName(key);
-        a->setEnabled(QString(key) == "pad" && ReportWindowsFN::PadSink());
+        a->setEnabled((QString(key) == "pad" && ReportWindowsFN::PadSink()) ||
+                      (QString(key) == "edit" && ReportWindowsFN::CartEditor()));
         if (QString(key) == "pad")
             connect(a, &QAction::triggered, this, [this] { SendToPad(); });
+        if (QString(key) == "edit")
+            connect(a, &QAction::triggered, this, [this] {
+                QTreeWidgetItem* row = lvwCarts->currentItem();
+                if (row && ReportWindowsFN::CartEditor())
+                    ReportWindowsFN::CartEditor()(row->text(0), this);
+            });
     }
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName("txtSearch");

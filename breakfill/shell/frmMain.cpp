@@ -23,6 +23,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmDatabaseSettings.h"
 #include "breakfill/adverts/frmImportDatabase.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/reports/ReportWindowsFN.h"
@@ -548,7 +549,12 @@ int frmMain::Load()
     loadWindow(mPlayers);
     mAudioBrowser = placeholderWindow("frmAudioBrowser", nullptr);
     splash->SetCurrentAction("Loading FluvoEditors");
-    DebugTrace("InitAudioEditors: no cart editors in this build");
+    {
+        AudioEditor_FN::tyHost host;
+        host.Unloading = [this] { return Unloading; };
+        AudioEditor_FN::SetHost(host);
+        AudioEditor_FN::InitAudioEditors();
+    }
     splash->SetCurrentAction("Loading Pad");
     mPad = placeholderWindow("frmPad", nullptr);
     loadWindow(mPad);
@@ -686,7 +692,8 @@ void frmMain::Unload()
     delete mAudioBrowser;
     mAudioBrowser = nullptr;
     CurrentModalForm.clear();
-    DebugTrace("CloseAudioEditors: no cart editors in this build");
+    AudioEditor_FN::CloseAudioEditors();
+    AudioEditor_FN::SetHost({});
     unloadChildWindows(false);
     for (auto it = mLoadedWindows.rbegin(); it != mLoadedWindows.rend(); ++it)
         delete it->data();
@@ -1081,6 +1088,7 @@ void frmMain::installReportSettings()
     MainTreesFN::SetReportSettingsStore(store);
     ReportWindowsFN::SetSettingsSavedHandler([this] { LoadSettings(); });
     ReportWindowsFN::SetAdvertOpener([](qint32 reference, QWidget*) { BreakfillFN::ShowAdvertWindowForKey(reference); });
+    ReportWindowsFN::SetCartEditor([](const QString& cart, QWidget*) { AudioEditor_FN::EditHDItem(nullptr, cart, 0); });
 }
 
 void frmMain::openReportNode(int type, const QString& key, int prefixLength)

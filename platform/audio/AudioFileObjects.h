@@ -118,6 +118,11 @@ public:
     qint64 Samples() const { return mSamples; }
     QString Description() const { return mDescription; }
     QMap<QString, QString> Tags() const { return mTags; }
+    // Sets (an empty value removes) one tag that WriteInfo writes.
+    void SetTag(const QString& name, const QString& value)
+    {
+        if (value.isEmpty()) mTags.remove(name); else mTags.insert(name, value);
+    }
     // Writes the tags read into another file (its audio copied unchanged, the file replaced
     // only when complete); false when that file cannot be rewritten.
     bool WriteInfo(const QString& fileName) const;

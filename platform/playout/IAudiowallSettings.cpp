@@ -78,6 +78,14 @@ void IAudiowallSettings::Load(const QString& key)
     mContentTypes = readList(s, key + "\\ContentTypes", d.mContentTypes);
     mCategories = readList(s, key + "\\Categories", d.mCategories);
     mDefaultCategory = dw("DefaultCategory", d.mDefaultCategory);
+    mIntroMidHidden = dw("IntroMidHidden", d.mIntroMidHidden);
+    mISRCSearchURL = str("ISRCSearchURL", d.mISRCSearchURL);
+    mImageSearchURL = str("ImageSearchURL", d.mImageSearchURL);
+    mImageSearchWarning = dw("ImageSearchWarning", d.mImageSearchWarning) != 0;
+    mArtistSearchURL = str("ArtistSearchURL", d.mArtistSearchURL);
+    mTitleSearchURL = str("TitleSearchURL", d.mTitleSearchURL);
+    mPictureFileType = str("PictureFileType", d.mPictureFileType);
+    mDefaultContentType = dw("DefaultContentType", d.mDefaultContentType);
 }
 
 bool IAudiowallSettings::Save(const QString& key) const
@@ -96,7 +104,11 @@ bool IAudiowallSettings::Save(const QString& key) const
         && dw("PictureWidth", mPictureWidth) && dw("PictureHeight", mPictureHeight)
         && dw("UseCategories", mUseCategories) && str("AudioFormat", mFormat.FormatSettings())
         && dw("DefaultCategory", mDefaultCategory) && writeList(s, key + "\\ContentTypes", mContentTypes)
-        && writeList(s, key + "\\Categories", mCategories);
+        && writeList(s, key + "\\Categories", mCategories) && dw("IntroMidHidden", mIntroMidHidden)
+        && str("ISRCSearchURL", mISRCSearchURL) && str("ImageSearchURL", mImageSearchURL)
+        && dw("ImageSearchWarning", mImageSearchWarning) && str("ArtistSearchURL", mArtistSearchURL)
+        && str("TitleSearchURL", mTitleSearchURL) && str("PictureFileType", mPictureFileType)
+        && dw("DefaultContentType", mDefaultContentType);
 }
 
 QString IAudiowallSettings::ContentTypeName(qint32 number) const

@@ -55,6 +55,26 @@ public:
     bool UseCategories() const { return mUseCategories; }
     void SetUseCategories(bool v) { mUseCategories = v; }
 
+    // What the cart editor offers: the intro-mid point (hidden when not 0), the web look-up
+    // address templates, the copyright warning before a picture search, the picture files'
+    // type ("JPG", "GIF", else bitmaps) and the content type of a new cart.
+    qint32 IntroMidHidden() const { return mIntroMidHidden; }
+    void SetIntroMidHidden(qint32 v) { mIntroMidHidden = v; }
+    QString ISRCSearchURL() const { return mISRCSearchURL; }
+    void SetISRCSearchURL(const QString& v) { mISRCSearchURL = v; }
+    QString ImageSearchURL() const { return mImageSearchURL; }
+    void SetImageSearchURL(const QString& v) { mImageSearchURL = v; }
+    bool ImageSearchWarning() const { return mImageSearchWarning; }
+    void SetImageSearchWarning(bool v) { mImageSearchWarning = v; }
+    QString ArtistSearchURL() const { return mArtistSearchURL; }
+    void SetArtistSearchURL(const QString& v) { mArtistSearchURL = v; }
+    QString TitleSearchURL() const { return mTitleSearchURL; }
+    void SetTitleSearchURL(const QString& v) { mTitleSearchURL = v; }
+    QString PictureFileType() const { return mPictureFileType; }
+    void SetPictureFileType(const QString& v) { mPictureFileType = v; }
+    qint32 DefaultContentType() const { return mDefaultContentType; }
+    void SetDefaultContentType(qint32 v) { mDefaultContentType = v; }
+
     // The audiowall's main audio format (asked with 0).
     IAudioFormat& AudioFormat(int which = 0) { return mFormat; }
     const IAudioFormat& AudioFormat(int which = 0) const { return mFormat; }
@@ -93,6 +113,14 @@ private:
     qint32 mPictureWidth = 64;
     qint32 mPictureHeight = 64;
     bool mUseCategories = true;
+    qint32 mIntroMidHidden = 0;
+    QString mISRCSearchURL;
+    QString mImageSearchURL;
+    bool mImageSearchWarning = true;
+    QString mArtistSearchURL;
+    QString mTitleSearchURL;
+    QString mPictureFileType = "JPG";
+    qint32 mDefaultContentType = 0;
     IAudioFormat mFormat;
     QStringList mContentTypes;
     QStringList mCategories;

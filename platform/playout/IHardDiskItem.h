@@ -136,6 +136,7 @@ public:
     double PlayDate(int i) const;       // a day serial with the time as fraction; 0 when none
     QString PlaySystem(int i) const;    // the playing system's number as text
     qint32 PlayCount() const { return asMember<qint32>(number("PlayCount")); }
+    void SetPlayCount(qint32 v) { setValue("PlayCount", static_cast<double>(v)); }
     void ClearPlayHistory();
     void AddPlay(double when, const QString& system);
 

@@ -140,13 +140,21 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
     QString start = r.fileName.isEmpty() ? r.folder : (r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName);
     switch (r.mode) {
     case FileRequest::Open: {
-        QString f = QFileDialog::getOpenFileName(parent, r.title, start, r.filter);
+        QString chosen = r.selectedFilter;
+        QString f = QFileDialog::getOpenFileName(parent, r.title, start, r.filter, &chosen);
+        if (r.chosenFilter) *r.chosenFilter = chosen;
         return f.isEmpty() ? QStringList() : QStringList{f};
     }
-    case FileRequest::OpenMany:
-        return QFileDialog::getOpenFileNames(parent, r.title, start, r.filter);
+    case FileRequest::OpenMany: {
+        QString chosen = r.selectedFilter;
+        QStringList f = QFileDialog::getOpenFileNames(parent, r.title, start, r.filter, &chosen);
+        if (r.chosenFilter) *r.chosenFilter = chosen;
+        return f;
+    }
     case FileRequest::Save: {
-        QString f = QFileDialog::getSaveFileName(parent, r.title, start, r.filter);
+        QString chosen = r.selectedFilter;
+        QString f = QFileDialog::getSaveFileName(parent, r.title, start, r.filter, &chosen);
+        if (r.chosenFilter) *r.chosenFilter = chosen;
         return f.isEmpty() ? QStringList() : QStringList{f};
     }
     case FileRequest::Folder: {
@@ -266,6 +274,8 @@ std::optional<QString> ScriptedUiService::InputBox(const QString& prompt, const 
 QStringList ScriptedUiService::ChooseFiles(const FileRequest& r)
 {
     mRecords.push_back({"ChooseFiles", r.title, r.title, static_cast<int>(r.mode)});
+    if (r.chosenFilter)
+        *r.chosenFilter = r.selectedFilter;
     QStringList answer;
     takeFront(mFiles, &answer);
     return answer;

@@ -53,6 +53,8 @@ struct FileRequest {
     QString folder;   // starting folder
     QString fileName; // suggested name
     QString filter;   // Qt filter text, "Audio (*.wav *.mp3);;All files (*)"
+    QString selectedFilter;          // the entry of filter shown first
+    QString* chosenFilter = nullptr; // receives the entry chosen (a scripted chooser keeps the first)
 };
 
 // Every modal window the system shows goes through one of these. Production shows Qt

@@ -2,6 +2,8 @@
 // into a sample week by the schedule window, and its history on the advert's "Schedule" page.
 #include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/frmContact.h"
 #include "breakfill/scheduling/frmSchedule.h"
@@ -130,6 +132,27 @@ TEST_P(AdvertEndToEnd, AContactAndAnAdvertMadeInTheWindowsAreScheduledAndShowThe
     ASSERT_GT(tuesday, 0);
     for (int c = 1; c <= 24; ++c)
         EXPECT_EQ(grid->item(tuesday, c)->text(), "1") << c;
+}
+
+TEST_P(AdvertEndToEnd, TheEditButtonOpensTheCartInTheCartEditor)
+{
+    Globals().gDirectory->CurrentUser()->CartRights().AddRange(1, 9999);
+    AudioEditor_FN::tyHost host;
+    host.TempBase = mRoot.File("EditorTemp");
+    AudioEditor_FN::SetHost(host);
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->cmdEditCart[2]->isEnabled());
+    type(w->txtHDRef[1], "1001");
+    ASSERT_TRUE(w->cmdEditCart[1]->isEnabled());
+    QTest::mouseClick(w->cmdEditCart[1], Qt::LeftButton);
+    const AudioEditor_FN::tySlot slot = AudioEditor_FN::Slot(1);
+    EXPECT_TRUE(slot.InUse);
+    EXPECT_EQ(slot.CartReference, "1001");
+    ASSERT_NE(slot.Editor, nullptr);
+    EXPECT_EQ(slot.Editor->windowTitle(), "Cart 1001 - Bakery Spot");
+    AudioEditor_FN::CloseAudioEditors();
+    AudioEditor_FN::SetHost({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdvertEndToEnd, ::testing::Values(Engine::Sqlite), advtest::EngineName);

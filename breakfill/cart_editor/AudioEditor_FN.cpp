@@ -1,0 +1,259 @@
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+
+#include "breakfill/cart_editor/FluvoEditFN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/services/ChildWindows.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/Tools4_DirectoryEvents.h"
+#include "breakfill/services/modDebug.h"
+#include "breakfill/services/modDiskSpace.h"
+#include "platform/directory/IDirectory.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/ui/UiService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <array>
+#include <set>
+
+namespace AudioEditor_FN {
+
+namespace {
+
+struct tyEditorSlot {
+    QString CartReference;
+    bool InUse = false;
+    QPointer<frmFluvoEdit> Editor;
+    QString TempFolder;
+};
+
+std::array<tyEditorSlot, kEditorSlots>& editorSlots()
+{
+    static std::array<tyEditorSlot, kEditorSlots> s;
+    return s;
+}
+
+tyHost& host()
+{
+    static tyHost h;
+    return h;
+}
+
+bool unloading() { return host().Unloading && host().Unloading(); }
+
+void trace(const QString& text, qint32 indent = vmNone) { DebugTrace(text, dbmMax, indent); }
+
+frmFluvoEdit* refuse(const char* why)
+{
+    trace(QString("Exit AudioEditor_FN:EditHDItem - ") + why, vmOutdent);
+    return nullptr;
+}
+
+// The cart number of a reference of digits; 0 otherwise.
+qint64 cartNumber(const QString& reference)
+{
+    bool ok = false;
+    const qint64 n = reference.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+int findEditorSlot(qint64 cart)
+{
+    for (int i = 0; i < kEditorSlots; ++i)
+        if (editorSlots()[i].InUse && cartNumber(editorSlots()[i].CartReference) == cart)
+            return i + 1;
+    return 0;
+}
+
+int findFreeEditorSlot()
+{
+    for (int i = 0; i < kEditorSlots; ++i)
+        if (!editorSlots()[i].InUse)
+            return i + 1;
+    return 0;
+}
+
+QString baseFolder()
+{
+    return host().TempBase.isEmpty() ? QDir::tempPath() : host().TempBase;
+}
+
+QRect editorArea()
+{
+    if (host().EditorArea) {
+        const QRect r = host().EditorArea();
+        if (r.width() >= 1)
+            return r;
+    }
+    return ChildWindows::ClientRect();
+}
+
+frmFluvoEdit* openEditorWindow(const QString& reference, qint32 openMode, IAudioCallback* callback, const QRect& area)
+{
+    if (!Globals().gPlayoutSystemAudio)
+        return nullptr;
+    if (const int found = findEditorSlot(cartNumber(reference))) {
+        frmFluvoEdit* w = editorSlots()[found - 1].Editor;
+        if (w)
+            w->ShowInFront();
+        return w;
+    }
+    const int free = findFreeEditorSlot();
+    if (!free)
+        return nullptr;
+    tyEditorSlot& slot = editorSlots()[free - 1];
+    if (!slot.Editor) {
+        slot.Editor = new frmFluvoEdit;
+        ChildWindows::Register(slot.Editor);
+    }
+    slot.InUse = true;
+    slot.CartReference = reference;
+    frmFluvoEdit* w = slot.Editor;
+    w->Load();
+    RelayEditorOpened("FluvoEdit", w);
+    w->SetTempLocationOverride(slot.TempFolder);
+    if (auto user = Globals().gDirectory ? Globals().gDirectory->LoggedInUser() : nullptr) {
+        trace("Setting Display Scale");
+        w->SetDisplayDescriptions(user->Preferences().EditorDisplayDescriptions());
+        const QString t = user->Preferences().ReadSetting("EditorDisplayTimings", "1").trimmed().toLower();
+        w->SetDisplayTimings(t != "0" && t != "false");
+    }
+    ChildWindows::Place(w, area);
+    w->SetEditorCallback(callback);
+    w->OpenHDItem(reference, openMode, true);
+    return w;
+}
+
+} // namespace
+
+void SetHost(tyHost h) { host() = std::move(h); }
+
+bool InitAudioEditors()
+{
+    trace("Start AudioEditor_FN:InitAudioEditors", vmIndent);
+    const QString base = baseFolder();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const char letters[] = {'A', 'B', 'C'};
+    for (int i = 0; i < kEditorSlots; ++i) {
+        editorSlots()[i].TempFolder = base + "/" + program + "-FVE" + QChar(letters[i]);
+        if (i == 0 && !editorSlots()[i].Editor) {
+            editorSlots()[i].Editor = new frmFluvoEdit;
+            ChildWindows::Register(editorSlots()[i].Editor);
+            editorSlots()[i].InUse = false;
+            editorSlots()[i].Editor->Load();
+        }
+    }
+    trace("Finish AudioEditor_FN:InitAudioEditors", vmOutdent);
+    return true;
+}
+
+int LoadedWindowCount()
+{
+    std::set<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            windows.insert(w);
+    for (QWidget* w : ChildWindows::OpenWindows())
+        windows.insert(w);
+    return int(windows.size());
+}
+
+frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qint32 openMode)
+{
+    trace("Start AudioEditor_FN:EditHDItem", vmIndent);
+    if (reference.isEmpty())
+        return refuse("No HDReference");
+    if (!Tools4_Common::CanEditCart(reference, true))
+        return refuse("Can't Edit HD Item");
+    if (LoadedWindowCount() > ChildWindows::MaxOpenWindows) {
+        platform::Ui().MsgBox("You must close some windows first", platform::vbOKOnly | platform::vbInformation, QString());
+        return refuse("Too many windows open");
+    }
+    trace("EditHDItem:Check For Disk space");
+    CheckTempFolderSpace(FluvoEditFN::kRequiredTempBytes, false);
+    if (editorSlots()[0].TempFolder.isEmpty())
+        InitAudioEditors();
+    platform::Ui().SetWaitCursor(true);
+    frmFluvoEdit* w = openEditorWindow(reference, openMode, callback, editorArea());
+    platform::Ui().SetWaitCursor(false);
+    if (!w) {
+        platform::Ui().MsgBox("You must close some Editors before you can edit another item",
+                              platform::vbOKOnly | platform::vbExclamation, QString());
+        return refuse("Too many editors open");
+    }
+    trace("Finish AudioEditor_FN:EditHDItem", vmOutdent);
+    return w;
+}
+
+void CloseAudioEditors()
+{
+    trace("Start AudioEditor_FN:CloseAudioEditors", vmIndent);
+    for (int i = kEditorSlots - 1; i >= 0; --i) {
+        tyEditorSlot& slot = editorSlots()[i];
+        if (slot.Editor) {
+            slot.Editor->Model().ClearDetails(cFluvoEditModel::cfNoSaveQuestion);
+            delete slot.Editor.data();
+        }
+        slot.Editor = nullptr;
+        slot.InUse = false;
+        slot.CartReference.clear();
+    }
+    trace("Finish AudioEditor_FN:CloseAudioEditors", vmOutdent);
+}
+
+void FluvoEditorClosed(QWidget* editor)
+{
+    trace("Start AudioEditor_FN:FluvoEditorClosed", vmIndent);
+    int freed = -1;
+    for (int i = 0; i < kEditorSlots; ++i)
+        if (editorSlots()[i].Editor == editor) {
+            freed = i;
+            break;
+        }
+    if (freed < 0) {
+        trace("Exit AudioEditor_FN:FluvoEditorClosed - AudioEditor not found", vmOutdent);
+        return;
+    }
+    editorSlots()[freed].InUse = false;
+    editorSlots()[freed].CartReference.clear();
+    const tyEditorSlot kept = editorSlots()[freed];
+    for (int j = freed + 1; j < kEditorSlots; ++j)
+        if (editorSlots()[j].InUse) {
+            editorSlots()[freed] = editorSlots()[j];
+            editorSlots()[j] = kept;
+            freed = j;
+        }
+    if (!unloading() && host().EditorClosed)
+        host().EditorClosed(editor);
+    trace("Finish AudioEditor_FN:FluvoEditorClosed", vmOutdent);
+}
+
+void RelayEditorOpened(const QString& name, QWidget* editor)
+{
+    if (!unloading() && host().EditorOpened)
+        host().EditorOpened(name, editor);
+}
+
+void RelayEditorActivated(QWidget* editor)
+{
+    if (!unloading() && host().EditorActivated)
+        host().EditorActivated(editor);
+}
+
+void RelayEditorCaption(const QString& caption, QWidget* editor)
+{
+    if (!unloading() && host().EditorCaption)
+        host().EditorCaption(caption, editor);
+}
+
+tySlot Slot(int number)
+{
+    if (number < 1 || number > kEditorSlots)
+        return {};
+    const tyEditorSlot& s = editorSlots()[number - 1];
+    return {s.CartReference, s.InUse, s.Editor.data(), s.TempFolder};
+}
+
+} // namespace AudioEditor_FN

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class IAudioCallback;
+class QWidget;
+class frmFluvoEdit;
+
+// The cart editor windows: at most three, each with a temporary folder of its own, reused
+// after they are closed. Any window that wants a cart edited asks EditHDItem.
+namespace AudioEditor_FN {
+
+constexpr int kEditorSlots = 3;
+
+// What the main window lends the manager; an unset member does nothing (the area then is the
+// client area of the program's document windows).
+struct tyHost {
+    std::function<bool()> Unloading;
+    std::function<QRect()> EditorArea;
+    std::function<void(const QString& name, QWidget* editor)> EditorOpened;
+    std::function<void(QWidget* editor)> EditorActivated;
+    std::function<void(const QString& caption, QWidget* editor)> EditorCaption;
+    std::function<void(QWidget* editor)> EditorClosed;
+    // Base of the editors' temporary folders; empty, the system's temporary folder.
+    QString TempBase;
+};
+void SetHost(tyHost host);
+
+bool InitAudioEditors();
+// The window that shows the cart, or nothing when refused (each refusal says why).
+frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qint32 openMode = 0);
+void CloseAudioEditors();
+void FluvoEditorClosed(QWidget* editor);
+void RelayEditorOpened(const QString& name, QWidget* editor);
+void RelayEditorActivated(QWidget* editor);
+void RelayEditorCaption(const QString& caption, QWidget* editor);
+
+// One slot as it stands (1 to 3).
+struct tySlot {
+    QString CartReference;
+    bool InUse = false;
+    frmFluvoEdit* Editor = nullptr;
+    QString TempFolder;
+};
+tySlot Slot(int number);
+// Windows the program has loaded, hidden ones too.
+int LoadedWindowCount();
+
+} // namespace AudioEditor_FN

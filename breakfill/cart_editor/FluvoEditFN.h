@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/playout/IAudioFormat.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class IHardDiskItem;
+
+// Rules of the cart editor that need no window: captions, the file dialogs' type lists, the
+// choice of format for a written file, timing limits, web look-up addresses and tints.
+namespace FluvoEditFN {
+
+constexpr qint32 kDefaultBackColour = qint32(0x8000000F);
+constexpr qint32 kDefaultForeColour = qint32(0x80000012);
+constexpr double kLengthTolerance = 0.05;
+constexpr double kMinimumLoopStart = 4.5;
+constexpr int kMaxCommandName = 12;
+constexpr double kRequiredTempBytes = 786432000.0;
+
+// The window caption for an item: empty in standalone mode or without reference and file,
+// "Cart n - line 1" (" - Preview" in display mode 2) for a cart, else the file name.
+QString Caption(const IHardDiskItem* item, bool standalone, const QString& line1, qint32 audioMode);
+
+// The open dialog's pairs (label, patterns, label, patterns...), for the codes between bars in
+// LoadFormats, in the fixed order; WavPair is the WAV pair's number (1-based) or 1 without it.
+QStringList OpenFilters(const QString& loadFormats, int& wavPair);
+// The save dialog's pairs for the codes in SaveFormats, "All Files" first.
+QStringList SaveFilters(const QString& saveFormats, int& wavPair);
+// Pairs as a Qt file dialog filter ("Label (*.a *.b);;...").
+QString QtFilter(const QStringList& pairs);
+// The pair number (1-based) whose label the Qt dialog reports as chosen; 0 for none.
+int PairOfQtFilter(const QStringList& pairs, const QString& chosen);
+QString AppendPattern(const QString& list, const QString& pattern);
+
+// What a save writes.
+enum enSaveKind { skRefused = 0, skLinearWav, skImaWav, skMp3, skMp2, skOgg, skWma, skRawPcm };
+// The kind a chosen pair's label names (the first recognising text found decides).
+enSaveKind KindOfLabel(const QString& label);
+// The kind a file's extension names, for "All Files": wav, mp3, mp2, ogg and wma are written,
+// anything else refused.
+enSaveKind KindOfFileName(const QString& fileName);
+// The format code a kind writes.
+qint32 FormatTypeOf(enSaveKind kind);
+// The refusal for a name whose extension cannot be written.
+QString UnwritableExtensionMessage(const QString& fileName);
+
+// "Name (n)" with the first n from 2 for which no file "Name (n).*" exists; empty for none.
+QString ProposedSaveName(const QString& fileName);
+
+// The value limited to the range between two ends, whichever of them is lower.
+double ClampOrdered(double value, double a, double b);
+// The timing points limited to the audio, each range taken lowest end first.
+void LimitTimings(IHardDiskItem& item);
+
+// The look-up address: every placeholder of the template replaced, without regard to case,
+// by the escaped value of its member.
+QString LookupAddress(const QString& urlTemplate, const IHardDiskItem& item);
+// A description-line search address: the two placeholders given replaced by the text.
+QString SearchAddress(const QString& urlTemplate, const QString& placeholder1, const QString& placeholder2,
+                      const QString& text);
+// Opens a web address through the UI service: only http and https; false otherwise.
+bool OpenWebAddress(const QString& address);
+
+// The two tints of the colour factors: dark and light.
+QColor DarkTint(float r, float g, float b);
+QColor LightTint(float r, float g, float b);
+
+// A day number (from 30 December 1899) as "dd MMMM yyyy".
+QString KillDateText(qint32 dayNumber);
+// The day number of a date text, 0 when it is not a date.
+qint32 KillDateOf(const QString& text);
+
+// The hardware line at the start of a line list's text ("<N/A>" gives 0).
+qint32 HardwareLineOf(const QString& text);
+
+} // namespace FluvoEditFN

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "breakfill/cart_editor/cEditorAudio.h"
+#include "platform/playout/IHardDiskItem.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class IAudioCallback;
+class IPlayoutSystemAudio;
+
+// The cart editor's state and what it does with a cart or a plain audio file: open, clear,
+// check and save, save as a file, pictures. The window shows the state and hands its
+// controls' values in through Controls; the model asks its questions through the UI service.
+class cFluvoEditModel {
+public:
+    // Flags of ClearDetails.
+    enum enClearFlags : qint32 { cfSetupEditor = 1, cfNoSaveQuestion = 2, cfPreview = 4 };
+
+    cFluvoEditModel();
+
+    // --- window state --------------------------------------------------------------------
+    QString CurrentCart;
+    std::shared_ptr<IHardDiskItem> CurrentItem;
+    IAudioCallback* EditorCallback = nullptr;
+    bool DetailsEdited = false;
+    bool AudioEdited = false;
+    bool LoadingDetails = false;
+    bool SavingCart = false;
+    // 1 no audio view, 2 preview, 3 the audio is in the editor.
+    qint32 AudioMode = 1;
+    bool StandaloneMode = false;
+    bool AllowEditInformation = true;
+    bool IntroMidEnabled = true;
+    bool DisplayDescriptions = true;
+    bool DisplayTimings = true;
+    // The audio file's length could not be read: the stored length and points are kept.
+    bool LengthUnknown = false;
+    QString TempLocationOverride;
+    qint16 CurrentPicture = 0;
+
+    // What the window's controls hold that the save reads.
+    struct tyControls {
+        bool LoopTicked = false;
+        bool DefaultColoursTicked = true;
+        int CategoryIndex = -1;
+        bool KillDateTicked = false;
+        QString KillDateText;
+        // Intro start, intro end, hook start, hook end, extro.
+        QString HardwareLineText[5];
+        int HardwareAction[5] = {0, 0, 0, 0, 0};
+    };
+    tyControls Controls;
+
+    // The window is told to empty its controls (with the flags) and to show the item.
+    std::function<void(qint32 flags)> OnCleared;
+    std::function<void()> OnDisplay;
+
+    cEditorAudio& Editor() { return mEditor; }
+    const cEditorAudio& Editor() const { return mEditor; }
+
+    // --- operations ----------------------------------------------------------------------
+    void LoadSettings();
+    void SetTempLocationOverride(const QString& location);
+    // Opens a cart; false (and what the editor showed before kept) when it cannot be shown.
+    bool OpenHDItem(const QString& reference, qint32 openMode);
+    // Opens a plain audio file ("" asks the user); false and nothing changed when refused.
+    bool OpenFile(const QString& fileName);
+    // Empties the editor; false, with nothing changed, when the save question was cancelled
+    // or the save chosen failed.
+    bool ClearDetails(qint32 flags);
+    bool SaveItemOrFile();
+    bool SaveHDItem();
+    bool SaveFile();
+    bool SaveAsFile(QString& fileName, bool selectionOnly);
+
+    QString Caption(const QString& descriptionLine1) const;
+    void SetTextEdited() { DetailsEdited = true; }
+    void SetAudioEdited()
+    {
+        DetailsEdited = true;
+        AudioEdited = true;
+    }
+    void ClearEdits()
+    {
+        DetailsEdited = false;
+        AudioEdited = false;
+    }
+
+    // --- pictures ------------------------------------------------------------------------
+    qint16 PictureCount() const { return CurrentItem ? CurrentItem->PictureCount() : 0; }
+    QString PictureFile(qint16 number, bool resized = false) const;
+    // Re-counts the cart's pictures and moves to the one after the current.
+    void RefreshPictures();
+    void NextPicture();
+    void PreviousPicture();
+    // Copies picture files in after the last one; the number imported.
+    int ImportPictures(const QStringList& files);
+    // Asks first; false when declined or nothing was deleted.
+    bool DeleteCurrentPicture();
+    bool MovePicture(bool down);
+
+private:
+    bool setupEditor(qint32 options);
+    void displayDetails(qint32 openMode);
+    bool writeAudio(const QString& fileName, const IAudioFormat& format, bool selectionOnly, QString& why);
+    bool checkBeforeSave();
+    bool writeInfoToFile(const QString& fileName);
+    IPlayoutSystemAudio* audio() const;
+
+    cEditorAudio mEditor;
+};

@@ -1,0 +1,852 @@
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/FluvoEditFN.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/services/ChildWindows.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/modFiles.h"
+#include "controls/render/GraphicFunctions.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uPanel.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+using namespace FluvoEditFN;
+using platform::Ui;
+
+namespace {
+
+constexpr int kTabGeneral = 0;
+const char* kNoPictures = "No Pictures";
+
+template <class W>
+W* place(QWidget* parent, const char* name, W* w)
+{
+    w->setParent(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    if (const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, name))
+        w->setGeometry(Twips::Rect(*p));
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text)
+{
+    return place(parent, name, new QLabel(text));
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip = {})
+{
+    auto* b = place(parent, name, new QPushButton(text));
+    b->setToolTip(tip);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    return place(parent, name, new QLineEdit);
+}
+
+QString name(const char* base, int i)
+{
+    return QString::fromLatin1(base) + QString::number(i);
+}
+
+// An OLE colour of the item (system colours translated) as a Qt colour.
+QColor oleColour(qint32 colour)
+{
+    return GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(colour));
+}
+
+qint32 toOle(const QColor& c)
+{
+    return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+void setBackground(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c == QColor() ? p.color(QPalette::Base) : p.color(QPalette::Base));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("frmFluvoEdit");
+    resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
+    buildControls();
+    connectControls();
+    mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
+    mModel.OnDisplay = [this] { fillControls(); };
+}
+
+frmFluvoEdit::~frmFluvoEdit() = default;
+
+void frmFluvoEdit::buildControls()
+{
+    toolMain = place(this, "toolMain", new QToolBar);
+    actOpen = toolMain->addAction("Open");
+    actOpen->setObjectName("open");
+    actSave = toolMain->addAction("Save");
+    actSave->setObjectName("save");
+    actSaveAs = toolMain->addAction("Save As");
+    actSaveAs->setObjectName("saveas");
+    actClose = toolMain->addAction("Close");
+    actClose->setObjectName("close");
+    pnlCartNumber = label(this, "pnlCartNumber", QString());
+    lblLength = label(this, "lblLength", "00:00:00.00");
+    pnlAudioEditorCover = place(this, "pnlAudioEditorCover", new uPanel);
+    fraNoWaveform = label(pnlAudioEditorCover, "fraNoWaveform", QString());
+    fraNoWaveform->setAlignment(Qt::AlignCenter);
+    fraNoWaveform->setWordWrap(true);
+    tbsDetails = place(this, "tbsDetails", new QTabWidget);
+    picGeneral = new QWidget;
+    picGeneral->setObjectName("picGeneral");
+    picOther = new QWidget;
+    picOther->setObjectName("picOther");
+    tbsDetails->addTab(picGeneral, "General");
+    tbsDetails->addTab(picOther, "Other");
+    pnlPictures = place(this, "pnlPictures", new QWidget);
+
+    QWidget* g = picGeneral;
+    const char* captions[] = {"", "Item Title:", "Item Artists:", "Description:"};
+    for (int i = 1; i <= 3; ++i) {
+        lblDescriptionDesc[i] = place(g, name("lblDescriptionDesc", i).toLatin1().constData(), new QLabel(captions[i]));
+        txtDescription[i] = edit(g, name("txtDescription", i).toLatin1().constData());
+        txtDescription[i]->setMaxLength(50);
+        cmdGoogleDesc[i] = button(g, name("cmdGoogleDesc", i).toLatin1().constData(), "?", "Search the Internet");
+    }
+    for (int i = 1; i <= 2; ++i)
+        cmdSwapDescriptions[i] = button(g, name("cmdSwapDescriptions", i).toLatin1().constData(), QString::fromUtf8("\u21C5"),
+                                        "Swap these two lines");
+    chkDefaultColours = place(g, "chkDefaultColours", new QCheckBox("Default"));
+    cmdChangeBackgroundColour = button(g, "cmdChangeBackgroundColour", "B", "Set the background colour");
+    cmdChangeForegroundColour = button(g, "cmdChangeForegroundColour", "T", "Set the text colour");
+    lblContentTypeDesc = label(g, "lblContentTypeDesc", "Content Type:");
+    comboContentType = place(g, "comboContentType", new QComboBox);
+    lblCategoryDesc = label(g, "lblCategoryDesc", "Category:");
+    comboCategory = place(g, "comboCategory", new QComboBox);
+    lblAudioFormat = label(g, "lblAudioFormat", QString());
+    lblOriginalFileName = label(g, "lblOriginalFileName", QString());
+    chkLoop = place(g, "chkLoop", new QCheckBox("Loop a section of this audio:"));
+    lblLoopStartDesc = label(g, "lblLoopStartDesc", "Start:");
+    mtxtLoopStart = edit(g, "mtxtLoopStart");
+    lblLoopEndDesc = label(g, "lblLoopEndDesc", "End:");
+    mtxtLoopEnd = edit(g, "mtxtLoopEnd");
+    chkMaxLoop = place(g, "chkMaxLoop", new QCheckBox("Play Loop"));
+    chkMaxLoop->setToolTip("Turning this off causes the Loop to play forever.");
+    txtMaxLoop = edit(g, "txtMaxLoop");
+    lblLoopCount = label(g, "lblLoopCount", "times.");
+    chkLoopJump = place(g, "chkLoopJump", new QCheckBox("Jump to the loop end when Play is clicked"));
+    chkKillDate = place(g, "chkKillDate", new QCheckBox("Mark the Cart for deletion ('Kill') after :"));
+    txtKillDate = edit(g, "txtKillDate");
+    lblKillDay = label(g, "lblKillDay", QString());
+
+    QWidget* o = picOther;
+    label(o, "lblProductTitleDesc", "Product Title:");
+    txtProductTitle = edit(o, "txtProductTitle");
+    label(o, "lblMusicTitleDesc", "Music Title:");
+    txtMusicTitle = edit(o, "txtMusicTitle");
+    cmdCopyMusicTitle = button(o, "cmdCopyMusicTitle", "<", "Copy the Item Title");
+    label(o, "lblPerformerDesc", "Performer:");
+    txtPerformer = edit(o, "txtPerformer");
+    cmdCopyPerformer = button(o, "cmdCopyPerformer", "<", "Copy the Artists and Description");
+    label(o, "lblComposerDesc", "Composer:");
+    txtComposer = edit(o, "txtComposer");
+    label(o, "lblPublisherDesc", "Publisher:");
+    txtPublisher = edit(o, "txtPublisher");
+    label(o, "lblRecordLabelDesc", "Record Label:");
+    txtRecordLabel = edit(o, "txtRecordLabel");
+    label(o, "lblRecordNumberDesc", "Number:");
+    txtRecordNumber = edit(o, "txtRecordNumber");
+    label(o, "lblISRCDesc", "ISRC:");
+    txtISRC = edit(o, "txtISRC");
+    cmdISRCLookup = button(o, "cmdISRCLookup", "?", "Search for the ISRC Online");
+    label(o, "lblRightsDesc", "Rights Ref:");
+    txtRightsManagementRef = edit(o, "txtRightsManagementRef");
+    chkCopyrightCode = place(o, "chkCopyrightCode", new QCheckBox("Copyright Code:"));
+    listCopyrightCode = place(o, "listCopyrightCode", new QComboBox);
+    label(o, "lblURLDesc", "Web Address:");
+    txtURL = edit(o, "txtURL");
+    label(o, "lblOnlineStoreRefDesc", "Online Store Ref:");
+    txtOnlineStoreRef = edit(o, "txtOnlineStoreRef");
+    label(o, "lblWebNotesDesc", "Web Notes:");
+    txtWebNotes = edit(o, "txtWebNotes");
+    label(o, "lblNotesDesc", "Notes:");
+    txtNotes = place(o, "txtNotes", new QPlainTextEdit);
+
+    QWidget* p = pnlPictures;
+    lblPictureReferenceDesc = label(p, "lblPictureReferenceDesc", QString());
+    imgPicture = label(p, "imgPicture", QString());
+    imgPicture->setAlignment(Qt::AlignCenter);
+    imgPicture->setFrameShape(QFrame::StyledPanel);
+    lblNoPicture = label(p, "lblNoPicture", "No Picture");
+    lblNoPicture->setAlignment(Qt::AlignCenter);
+    cmdPreviousPicture = button(p, "cmdPreviousPicture", "<");
+    cmdNextPicture = button(p, "cmdNextPicture", ">");
+    cmdMovePicUp = button(p, "cmdMovePicUp", "Up");
+    cmdMovePicDown = button(p, "cmdMovePicDown", "Down");
+    cmdImportPicture = button(p, "cmdImportPicture", "Import...");
+    cmdClearPic = button(p, "cmdClearPic", "Delete");
+    cmdImageSearch = button(p, "cmdImageSearch", "Search the Internet", "Search the Internet");
+}
+
+void frmFluvoEdit::edited()
+{
+    if (loading())
+        return;
+    mModel.SetTextEdited();
+    UpdateButtons();
+}
+
+void frmFluvoEdit::connectControls()
+{
+    connect(actSave, &QAction::triggered, this, [this] { save(); });
+    connect(actSaveAs, &QAction::triggered, this, [this] { saveAs(); });
+    connect(actOpen, &QAction::triggered, this, [this] { OpenFile(QString()); });
+    connect(actClose, &QAction::triggered, this, [this] {
+        if (!CancelHide())
+            HideMe();
+    });
+    for (int i = 1; i <= 3; ++i) {
+        connect(txtDescription[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
+            if (loading())
+                return;
+            IHardDiskItem& item = *mModel.CurrentItem;
+            if (i == 1)
+                item.SetItemTitle(text.trimmed());
+            else if (i == 2)
+                item.SetItemArtist(1, text.trimmed());
+            else
+                item.SetItemDescription(1, text.trimmed());
+            edited();
+            if (i == 1 && !mModel.StandaloneMode)
+                updateEditorCaption();
+        });
+        connect(cmdGoogleDesc[i], &QPushButton::clicked, this, [this, i] {
+            const QString text = txtDescription[i]->text().trimmed();
+            auto* pa = Globals().gPlayoutSystemAudio.get();
+            if (text.isEmpty() || !pa)
+                return;
+            const IAudiowallSettings& aw = pa->AudiowallSettings();
+            const QString address = i == 1 ? SearchAddress(aw.TitleSearchURL(), "<TITLE>", "<ITEMTITLE>", text)
+                                           : SearchAddress(aw.ArtistSearchURL(), "<ARTIST>", "<ARTISTNAME>", text);
+            OpenWebAddress(address);
+        });
+    }
+    for (int i = 1; i <= 2; ++i)
+        connect(cmdSwapDescriptions[i], &QPushButton::clicked, this, [this, i] {
+            const QString a = txtDescription[i]->text();
+            txtDescription[i]->setText(txtDescription[i + 1]->text());
+            txtDescription[i + 1]->setText(a);
+        });
+    // Text boxes that store their trimmed text in one member of the item.
+    const std::pair<QLineEdit*, void (IHardDiskItem::*)(const QString&)> texts[] = {
+        {txtProductTitle, &IHardDiskItem::SetProductTitle}, {txtMusicTitle, &IHardDiskItem::SetMusicTitle},
+        {txtPerformer, &IHardDiskItem::SetPerformer},       {txtComposer, &IHardDiskItem::SetComposer},
+        {txtPublisher, &IHardDiskItem::SetPublisher},       {txtRecordLabel, &IHardDiskItem::SetRecordLabel},
+        {txtRecordNumber, &IHardDiskItem::SetRecordNumber}, {txtISRC, &IHardDiskItem::SetISRC},
+        {txtRightsManagementRef, &IHardDiskItem::SetRightsManagementRef}, {txtURL, &IHardDiskItem::SetItemURL},
+        {txtOnlineStoreRef, &IHardDiskItem::SetOnlineStoreRef}, {txtWebNotes, &IHardDiskItem::SetWebNotes},
+    };
+    for (const auto& [box, setter] : texts)
+        connect(box, &QLineEdit::textChanged, this, [this, setter = setter](const QString& text) {
+            if (loading())
+                return;
+            ((*mModel.CurrentItem).*setter)(text.trimmed());
+            edited();
+        });
+    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] {
+        if (loading())
+            return;
+        mModel.CurrentItem->SetItemNotes(txtNotes->toPlainText());
+        edited();
+    });
+    connect(comboContentType, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        const QString typeName = comboContentType->currentText().section('|', 0, 0).trimmed();
+        if (!loading()) {
+            mModel.CurrentItem->SetContentTypeText(typeName);
+            mModel.CurrentItem->SetContentType(qint16(comboContentType->currentData().toInt()));
+            edited();
+            if (!chkCopyrightCode->isChecked())
+                setCopyrightCodeFromCategory();
+        }
+        const bool music = typeName.contains("Music", Qt::CaseInsensitive);
+        comboCategory->setEnabled(music);
+        lblCategoryDesc->setEnabled(music);
+    });
+    connect(comboCategory, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        mModel.Controls.CategoryIndex = index;
+        if (loading() || index < 0)
+            return;
+        mModel.CurrentItem->SetCategory(qint16(comboCategory->currentData().toInt()));
+        mModel.CurrentItem->SetCategoryText(comboCategory->currentText());
+        edited();
+    });
+    connect(chkDefaultColours, &QCheckBox::toggled, this, [this](bool on) {
+        mModel.Controls.DefaultColoursTicked = on;
+        edited();
+        applyDefaultColours();
+    });
+    for (QPushButton* b : {cmdChangeBackgroundColour, cmdChangeForegroundColour})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            const std::optional<QColor> c = Ui().ChooseColour(txtDescription[1]->palette().color(QPalette::Base),
+                                                              b->toolTip());
+            if (!c)
+                return;
+            if (b == cmdChangeBackgroundColour)
+                mModel.CurrentItem->SetBackColour(toOle(*c));
+            else
+                mModel.CurrentItem->SetForeColour(toOle(*c));
+            chkDefaultColours->setChecked(false);
+            applyDefaultColours();
+            edited();
+        });
+    connect(chkLoop, &QCheckBox::toggled, this, [this](bool on) {
+        mModel.Controls.LoopTicked = on;
+        applyLoopState();
+        if (!loading()) {
+            if (!on)
+                mModel.CurrentItem->SetLoopStart(0);
+            edited();
+        }
+    });
+    for (QLineEdit* box : {mtxtLoopStart, mtxtLoopEnd})
+        connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) {
+            if (loading() || !chkLoop->isChecked())
+                return;
+            const double seconds = cGeneralFunctions::TimeTextToSeconds(text, 1);
+            if (box == mtxtLoopStart)
+                mModel.CurrentItem->SetLoopStart(float(seconds));
+            else
+                mModel.CurrentItem->SetLoopEnd(float(seconds));
+            edited();
+        });
+    connect(chkMaxLoop, &QCheckBox::toggled, this, [this] {
+        applyLoopState();
+        if (loading())
+            return;
+        mModel.CurrentItem->SetMaxLoop(chkMaxLoop->isChecked() && chkLoop->isChecked()
+                                           ? qint32(std::nearbyint(cGeneralFunctions::Val(txtMaxLoop->text())))
+                                           : 0);
+        edited();
+    });
+    connect(txtMaxLoop, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (loading() || !chkMaxLoop->isChecked())
+            return;
+        mModel.CurrentItem->SetMaxLoop(qint32(std::nearbyint(cGeneralFunctions::Val(text))));
+        edited();
+    });
+    connect(chkLoopJump, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading())
+            return;
+        mModel.CurrentItem->SetLoopPlayToEnd(!on);
+        edited();
+    });
+    auto killDateChanged = [this] {
+        mModel.Controls.KillDateTicked = chkKillDate->isChecked();
+        mModel.Controls.KillDateText = txtKillDate->text();
+        txtKillDate->setEnabled(chkKillDate->isChecked());
+        lblKillDay->setEnabled(chkKillDate->isChecked());
+        const qint32 day = KillDateOf(txtKillDate->text());
+        lblKillDay->setText(day > 0 ? QLocale::c().toString(cTimeFunctions::DateFromDay(day), "dddd") : QString());
+        if (loading())
+            return;
+        mModel.CurrentItem->SetKillDate(chkKillDate->isChecked() ? day : 0);
+        edited();
+    };
+    connect(chkKillDate, &QCheckBox::toggled, this, killDateChanged);
+    connect(txtKillDate, &QLineEdit::textChanged, this, killDateChanged);
+    connect(chkCopyrightCode, &QCheckBox::toggled, this, [this](bool on) {
+        listCopyrightCode->setEnabled(on);
+        if (!on)
+            setCopyrightCodeFromCategory();
+        storeCopyrightCode();
+    });
+    connect(listCopyrightCode, qOverload<int>(&QComboBox::activated), this, [this] { storeCopyrightCode(); });
+    connect(cmdCopyMusicTitle, &QPushButton::clicked, this,
+            [this] { txtMusicTitle->setText(txtDescription[1]->text().trimmed()); });
+    connect(cmdCopyPerformer, &QPushButton::clicked, this, [this] {
+        const QString a = txtDescription[2]->text().trimmed();
+        const QString d = txtDescription[3]->text().trimmed();
+        if (!a.isEmpty())
+            txtPerformer->setText(d.isEmpty() ? a : a + " / " + d);
+        else if (!d.isEmpty())
+            txtPerformer->setText(d);
+    });
+    connect(cmdImageSearch, &QPushButton::clicked, this, [this] {
+        auto* pa = Globals().gPlayoutSystemAudio.get();
+        if (!pa || pa->AudiowallSettings().ImageSearchURL().isEmpty())
+            return;
+        if (pa->AudiowallSettings().ImageSearchWarning() &&
+            Ui().MsgBox("Before using any Images downloaded from the Internet most countries legally require you to "
+                        "obtain the permission of the Copyright Holder.\n\nAre you sure you want to continue?\n\n"
+                        "(You can disable this Warning messsage via Global Audiowall Settings>Title/Web tab)",
+                        platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                        "Breakfill") != platform::vbYes)
+            return;
+        OpenWebAddress(LookupAddress(pa->AudiowallSettings().ImageSearchURL(), *mModel.CurrentItem));
+    });
+    connect(cmdISRCLookup, &QPushButton::clicked, this, [this] {
+        auto* pa = Globals().gPlayoutSystemAudio.get();
+        if (!pa)
+            return;
+        const QString t = pa->AudiowallSettings().ISRCSearchURL();
+        const IHardDiskItem& item = *mModel.CurrentItem;
+        if ((t.contains("<MUSICTITLE>", Qt::CaseInsensitive) && item.MusicTitle().isEmpty()) ||
+            (t.contains("<PERFORMER>", Qt::CaseInsensitive) && item.Performer().isEmpty())) {
+            Ui().MsgBox("You must enter the Music Title and the Performer before you can search for this item's ISRC online!",
+                        platform::vbOKOnly | platform::vbExclamation, QString());
+            return;
+        }
+        OpenWebAddress(LookupAddress(t, item));
+    });
+    connect(cmdNextPicture, &QPushButton::clicked, this, [this] {
+        mModel.NextPicture();
+        showPicture();
+    });
+    connect(cmdPreviousPicture, &QPushButton::clicked, this, [this] {
+        mModel.PreviousPicture();
+        showPicture();
+    });
+    connect(cmdMovePicDown, &QPushButton::clicked, this, [this] {
+        mModel.MovePicture(true);
+        showPicture();
+    });
+    connect(cmdMovePicUp, &QPushButton::clicked, this, [this] {
+        mModel.MovePicture(false);
+        showPicture();
+    });
+    connect(cmdClearPic, &QPushButton::clicked, this, [this] {
+        mModel.DeleteCurrentPicture();
+        showPicture();
+        UpdateButtons();
+    });
+    connect(cmdImportPicture, &QPushButton::clicked, this, [this] {
+        auto* pa = Globals().gPlayoutSystemAudio.get();
+        if (!pa)
+            return;
+        const QString type = pa->AudiowallSettings().PictureFileType().toUpper();
+        platform::FileRequest r;
+        r.mode = platform::FileRequest::OpenMany;
+        r.title = "Select a picture to import:";
+        r.filter = type == "JPG"   ? "JPEG Files (*.jpg *.jpe *.jpeg)"
+                   : type == "GIF" ? "GIF Files (*.gif)"
+                                   : "Bitmap Files (*.bmp)";
+        const QStringList files = Ui().ChooseFiles(r);
+        if (files.isEmpty())
+            return;
+        mModel.ImportPictures(files);
+        showPicture();
+        UpdateButtons();
+    });
+}
+
+void frmFluvoEdit::Load()
+{
+    if (mLoaded)
+        return;
+    mModel.LoadingDetails = true;
+    const std::pair<const char*, const char*> codes[] = {
+        {"<Not Specified>", nullptr}, {"C - Commercial", "Commercial"}, {"D - Disc", "Music"},
+        {"L - Live/Local", nullptr},   {"P - Promo", "Promo"},           {"S - Station Ident", "Station ID"},
+    };
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    for (const auto& [text, typeName] : codes) {
+        qint32 code = 0;
+        if (typeName && pa)
+            pa->AudiowallSettings().ContentTypeNumber(typeName, true, code);
+        listCopyrightCode->addItem(text, code);
+    }
+    clsRenderer = cGraRendSvc().DefaultGraphicsRenderer();
+    mCoverRenderer = cGraRendSvc().NewGraphicsRenderer();
+    pnlAudioEditorCover->SetGraphicsRenderer(mCoverRenderer);
+    connect(clsRenderer.get(), &cGraphicsRenderer::FactorsChanged, this, [this] { factorsChanged(); });
+    factorsChanged();
+    mModel.LoadSettings();
+    mModel.LoadingDetails = false;
+    mLoaded = true;
+    mModel.ClearDetails(0);
+}
+
+void frmFluvoEdit::factorsChanged()
+{
+    if (!clsRenderer)
+        return;
+    const QColor main = oleColour(clsRenderer->MainColour());
+    const QColor light = oleColour(clsRenderer->LightColour());
+    setBackground(this, main);
+    setBackground(fraNoWaveform, LightTint(clsRenderer->RedCustomFactor(), clsRenderer->GreenCustomFactor(),
+                                           clsRenderer->BlueCustomFactor()));
+    for (QWidget* w : {picGeneral, picOther, pnlPictures})
+        setBackground(w, light);
+    mCoverRenderer->SetToColour(clsRenderer->LightColour());
+    pnlAudioEditorCover->SetUnPressedInnerColour(static_cast<OLE_COLOR>(mCoverRenderer->MainColour()));
+}
+
+void frmFluvoEdit::applyDefaultColours()
+{
+    const IHardDiskItem& item = *mModel.CurrentItem;
+    const bool def = chkDefaultColours->isChecked();
+    for (int i = 1; i <= 3; ++i) {
+        QPalette p = txtDescription[i]->palette();
+        p.setColor(QPalette::Base, def ? oleColour(qint32(0x80000005)) : oleColour(item.BackColour()));
+        p.setColor(QPalette::Text, def ? oleColour(qint32(0x80000008)) : oleColour(item.ForeColour()));
+        txtDescription[i]->setPalette(p);
+    }
+}
+
+void frmFluvoEdit::applyLoopState()
+{
+    const bool on = chkLoop->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(lblLoopStartDesc), static_cast<QWidget*>(lblLoopEndDesc),
+                       static_cast<QWidget*>(mtxtLoopStart), static_cast<QWidget*>(mtxtLoopEnd),
+                       static_cast<QWidget*>(chkMaxLoop), static_cast<QWidget*>(chkLoopJump),
+                       static_cast<QWidget*>(lblLoopCount)})
+        w->setEnabled(on);
+    txtMaxLoop->setEnabled(on && chkMaxLoop->isChecked());
+}
+
+void frmFluvoEdit::setCopyrightCodeFromCategory()
+{
+    if (!mModel.CurrentItem || loading())
+        return;
+    const int i = listCopyrightCode->findData(qint32(mModel.CurrentItem->ContentType()));
+    if (i >= 0)
+        listCopyrightCode->setCurrentIndex(i);
+}
+
+void frmFluvoEdit::storeCopyrightCode()
+{
+    if (!mModel.CurrentItem || loading())
+        return;
+    const int i = listCopyrightCode->currentIndex();
+    mModel.CurrentItem->SetCopyrightCode(chkCopyrightCode->isChecked() && i > 0 ? listCopyrightCode->currentText().left(1)
+                                                                                : QString());
+    edited();
+}
+
+void frmFluvoEdit::resetControls(qint32 flags)
+{
+    tbsDetails->setCurrentIndex(kTabGeneral);
+    for (int i = 1; i <= 3; ++i)
+        txtDescription[i]->clear();
+    lblAudioFormat->clear();
+    lblOriginalFileName->clear();
+    comboContentType->clear();
+    comboCategory->clear();
+    if (auto* pa = Globals().gPlayoutSystemAudio.get()) {
+        IAudiowallSettings& aw = pa->AudiowallSettings();
+        const QStringList types = aw.ContentTypes();
+        for (int i = 0; i < types.size(); ++i)
+            comboContentType->addItem(types[i], i);
+        if (aw.UseCategories()) {
+            qint32 count = 0, def = 0;
+            aw.ListItemCount(IAudiowallSettings::kCategoryList, count);
+            for (qint32 i = 0; i <= count; ++i) {
+                QString text;
+                aw.ListItemText(IAudiowallSettings::kCategoryList, i, text);
+                if (!text.isEmpty())
+                    comboCategory->addItem(text, i);
+            }
+            aw.ListDefaultIndex(IAudiowallSettings::kCategoryList, def);
+            comboCategory->setCurrentIndex(comboCategory->findData(def));
+        }
+        comboCategory->setVisible(aw.UseCategories());
+        lblCategoryDesc->setVisible(aw.UseCategories());
+        comboContentType->setCurrentIndex(comboContentType->findData(aw.DefaultContentType()));
+    }
+    chkDefaultColours->setChecked(true);
+    applyDefaultColours();
+    chkLoop->setChecked(false);
+    chkMaxLoop->setChecked(true);
+    txtMaxLoop->setText("10");
+    chkLoopJump->setChecked(false);
+    mtxtLoopStart->setText(cTimeFunctions::TimeText(0, 1));
+    mtxtLoopEnd->setText(cTimeFunctions::TimeText(0, 1));
+    applyLoopState();
+    lblLength->setText("00:00:00.00");
+    chkCopyrightCode->setChecked(false);
+    listCopyrightCode->setCurrentIndex(0);
+    listCopyrightCode->setEnabled(false);
+    for (QLineEdit* box : {txtProductTitle, txtMusicTitle, txtRecordLabel, txtRecordNumber, txtISRC, txtComposer,
+                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtWebNotes})
+        box->clear();
+    txtNotes->clear();
+    chkKillDate->setChecked(false);
+    txtKillDate->setText(QLocale::c().toString(cTimeFunctions::DateFromDay(qint32(cTimeFunctions::NowDate())).addYears(1),
+                                               "dd MMMM yyyy"));
+    txtKillDate->setEnabled(false);
+    pnlCartNumber->clear();
+    showPicture();
+    mModel.Controls.DefaultColoursTicked = true;
+    mModel.Controls.CategoryIndex = comboCategory->currentIndex();
+    updateEditorCaption();
+    UpdateButtons();
+}
+
+void frmFluvoEdit::fillControls()
+{
+    const IHardDiskItem& item = *mModel.CurrentItem;
+    if (!mModel.CurrentCart.isEmpty())
+        pnlCartNumber->setText(" Cart No: " + mModel.CurrentCart);
+    if (mModel.AllowEditInformation) {
+        txtDescription[1]->setText(item.ItemTitle());
+        txtDescription[2]->setText(item.ItemArtist(1));
+        txtDescription[3]->setText(item.ItemDescription(1));
+        lblAudioFormat->setText("Audio Format: " + (item.HasAudioFile() ? item.AudioFormat().FormatName() : QString("n/a")));
+        lblOriginalFileName->setText("Original Source: " +
+                                     (item.OriginalFileName().isEmpty() ? QString("n/a") : item.OriginalFileName()));
+        if (!mModel.StandaloneMode) {
+            comboContentType->setCurrentIndex(comboContentType->findData(qint32(item.ContentType())));
+        } else if (!item.ContentTypeText().isEmpty()) {
+            for (int i = 0; i < comboContentType->count(); ++i)
+                if (comboContentType->itemText(i).section('|', 0, 0).trimmed().compare(item.ContentTypeText(),
+                                                                                        Qt::CaseInsensitive) == 0) {
+                    comboContentType->setCurrentIndex(i);
+                    break;
+                }
+        }
+        const bool music = comboContentType->currentText().contains("Music", Qt::CaseInsensitive);
+        comboCategory->setEnabled(music);
+        lblCategoryDesc->setEnabled(music);
+        if (comboCategory->isVisible() || comboCategory->count() > 0)
+            comboCategory->setCurrentIndex(comboCategory->findData(qint32(item.Category())));
+        chkDefaultColours->setChecked(mModel.Controls.DefaultColoursTicked);
+        applyDefaultColours();
+        if (item.LoopStart() > 0) {
+            chkLoop->setChecked(true);
+            chkMaxLoop->setChecked(item.MaxLoop() >= 1);
+            if (item.MaxLoop() >= 1)
+                txtMaxLoop->setText(QString::number(item.MaxLoop()));
+            chkLoopJump->setChecked(!item.LoopPlayToEnd());
+            mtxtLoopStart->setText(cTimeFunctions::TimeText(item.LoopStart(), 1));
+            mtxtLoopEnd->setText(cTimeFunctions::TimeText(item.LoopEnd(), 1));
+        }
+        applyLoopState();
+        txtNotes->setPlainText(item.ItemNotes());
+        txtProductTitle->setText(item.ProductTitle());
+        txtMusicTitle->setText(item.MusicTitle());
+        txtRecordLabel->setText(item.RecordLabel());
+        txtISRC->setText(item.ISRC());
+        txtRecordNumber->setText(item.RecordNumber());
+        txtComposer->setText(item.Composer());
+        txtPerformer->setText(item.Performer());
+        txtPublisher->setText(item.Publisher());
+        txtRightsManagementRef->setText(item.RightsManagementRef());
+        listCopyrightCode->setCurrentIndex(0);
+        chkCopyrightCode->setChecked(!item.CopyrightCode().isEmpty());
+        for (int i = 0; i < listCopyrightCode->count() && !item.CopyrightCode().isEmpty(); ++i)
+            if (listCopyrightCode->itemText(i).left(1).compare(item.CopyrightCode(), Qt::CaseInsensitive) == 0) {
+                listCopyrightCode->setCurrentIndex(i);
+                break;
+            }
+        txtURL->setText(item.ItemURL());
+        txtOnlineStoreRef->setText(item.OnlineStoreRef());
+        txtWebNotes->setText(item.WebNotes());
+        if (item.KillDate() > 0) {
+            chkKillDate->setChecked(true);
+            txtKillDate->setText(KillDateText(item.KillDate()));
+        }
+        lblLength->setText(mModel.LengthUnknown ? QString("Length unknown")
+                                                : cTimeFunctions::TimeText(item.Length(), 1));
+    }
+    if (mModel.AudioMode == 3)
+        fraNoWaveform->setText(QString("Audio loaded: %1, %2 Hz, %3")
+                                   .arg(cTimeFunctions::TimeText(mModel.Editor().AudioLength(), 1))
+                                   .arg(mModel.Editor().SampleRate())
+                                   .arg(mModel.Editor().ChannelCount() == 1 ? "mono" : "stereo"));
+    else
+        fraNoWaveform->setText(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
+                                                   : "This cart holds no audio");
+    showPicture();
+    updateEditorCaption();
+    UpdateButtons();
+}
+
+void frmFluvoEdit::showPicture()
+{
+    const qint16 count = mModel.PictureCount();
+    const bool any = count >= 1 && mModel.CurrentPicture >= 1;
+    lblNoPicture->setVisible(!any);
+    if (!any) {
+        lblPictureReferenceDesc->setText(count < 1 ? kNoPictures : QString());
+        imgPicture->clear();
+    } else {
+        lblPictureReferenceDesc->setText(QString::number(mModel.CurrentPicture) + " of " + QString::number(count));
+        QPixmap pixmap(mModel.PictureFile(mModel.CurrentPicture, false));
+        if (pixmap.isNull())
+            imgPicture->setText("The picture cannot be shown");
+        else
+            imgPicture->setPixmap(pixmap.scaled(imgPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    cmdPreviousPicture->setEnabled(any && mModel.CurrentPicture >= 2);
+    cmdNextPicture->setEnabled(any && mModel.CurrentPicture < count);
+    cmdMovePicUp->setEnabled(cmdPreviousPicture->isEnabled());
+    cmdMovePicDown->setEnabled(cmdNextPicture->isEnabled());
+    cmdClearPic->setEnabled(any);
+}
+
+void frmFluvoEdit::UpdateButtons()
+{
+    actSave->setEnabled(mModel.DetailsEdited);
+    actSaveAs->setEnabled(mModel.AudioMode == 3 && mModel.Editor().AudioLength() > 0);
+    actOpen->setVisible(mModel.StandaloneMode);
+    const bool cart = !mModel.CurrentCart.isEmpty();
+    cmdImportPicture->setEnabled(cart && !mModel.StandaloneMode);
+    pnlPictures->setVisible(!mModel.StandaloneMode);
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
+    cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
+}
+
+void frmFluvoEdit::updateEditorCaption()
+{
+    if (!mModel.CurrentItem)
+        return;
+    const QString caption = mModel.Caption(txtDescription[1]->text());
+    setWindowTitle(caption);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowTitle(caption);
+    emit CaptionChanged(caption);
+    AudioEditor_FN::RelayEditorCaption(caption, this);
+}
+
+bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool show)
+{
+    const bool ok = mModel.OpenHDItem(reference, openMode);
+    if (show && (ok || !mModel.CurrentCart.isEmpty()))
+        ShowInFront();
+    return ok;
+}
+
+bool frmFluvoEdit::OpenFile(const QString& fileName)
+{
+    return mModel.OpenFile(fileName);
+}
+
+bool frmFluvoEdit::ClearDetails(qint32 flags)
+{
+    return mModel.ClearDetails(flags);
+}
+
+void frmFluvoEdit::SetDisplayDescriptions(bool on)
+{
+    mModel.DisplayDescriptions = on;
+}
+
+void frmFluvoEdit::SetStandaloneMode(bool on)
+{
+    mModel.StandaloneMode = on;
+    updateEditorCaption();
+    UpdateButtons();
+}
+
+bool frmFluvoEdit::save()
+{
+    const bool ok = mModel.SaveItemOrFile();
+    if (ok) {
+        mModel.LoadingDetails = true;
+        fillControls();
+        mModel.LoadingDetails = false;
+    }
+    UpdateButtons();
+    return ok;
+}
+
+bool frmFluvoEdit::saveAs()
+{
+    QString name;
+    const bool ok = mModel.SaveAsFile(name, false);
+    updateEditorCaption();
+    UpdateButtons();
+    return ok;
+}
+
+bool frmFluvoEdit::CancelHide()
+{
+    if (!mModel.DetailsEdited)
+        return false;
+    const int answer = Ui().MsgBox("Do you want to save the changes you made to " +
+                                       (mModel.StandaloneMode ? QString("this audio file") : "Cart " + mModel.CurrentCart) + "?",
+                                   platform::vbYesNoCancel | platform::vbExclamation, QString());
+    if (answer == platform::vbCancel)
+        return true;
+    if (answer == platform::vbYes)
+        return !save();
+    return false;
+}
+
+void frmFluvoEdit::HideMe()
+{
+    mModel.EditorCallback = nullptr;
+    mModel.AudioMode = 1;
+    if (mModel.CurrentItem)
+        ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
+    mModel.ClearDetails(cFluvoEditModel::cfNoSaveQuestion);
+    AudioEditor_FN::FluvoEditorClosed(this);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    hide();
+}
+
+void frmFluvoEdit::ShowInFront()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->showNormal();
+        sub->raise();
+    } else if (isMinimized()) {
+        showNormal();
+    }
+    ChildWindows::ShowInFront(this);
+    if (txtDescription[1]->isVisible())
+        txtDescription[1]->setFocus();
+}
+
+void frmFluvoEdit::closeEvent(QCloseEvent* event)
+{
+    // The window is only hidden, for its slot to reuse.
+    event->ignore();
+    if (!CancelHide())
+        HideMe();
+}
+
+void frmFluvoEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (!CancelHide())
+            HideMe();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmFluvoEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        AudioEditor_FN::RelayEditorActivated(this);
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "breakfill/cart_editor/cFluvoEditModel.h"
+
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class cGraphicsRenderer;
+class uPanel;
+
+// The cart editor window: one cart (or, standalone, one plain audio file) with its details,
+// pictures and audio. Created once per editor slot, hidden when closed and reused.
+class frmFluvoEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmFluvoEdit(QWidget* parent = nullptr);
+    ~frmFluvoEdit() override;
+
+    // Runs the load handling once: settings, then an empty window.
+    void Load();
+    bool Loaded() const { return mLoaded; }
+
+    cFluvoEditModel& Model() { return mModel; }
+    const cFluvoEditModel& Model() const { return mModel; }
+
+    bool OpenHDItem(const QString& reference, qint32 openMode, bool show);
+    bool OpenFile(const QString& fileName);
+    bool ClearDetails(qint32 flags);
+    void SetTempLocationOverride(const QString& location) { mModel.SetTempLocationOverride(location); }
+    void SetDisplayDescriptions(bool on);
+    void SetDisplayTimings(bool on) { mModel.DisplayTimings = on; }
+    void SetStandaloneMode(bool on);
+    void SetAllowEditInformation(bool on) { mModel.AllowEditInformation = on; }
+    void SetEditorCallback(IAudioCallback* callback) { mModel.EditorCallback = callback; }
+
+    // The close guard: asks to save edited details; true when the close is cancelled.
+    bool CancelHide();
+    // Hides the window for reuse and frees its slot.
+    void HideMe();
+    // Shows the window (its frame in the main window's client area) in front.
+    void ShowInFront();
+    // The enabled state of every control from the state.
+    void UpdateButtons();
+
+    // Controls, named as in the layout table.
+    QToolBar* toolMain = nullptr;
+    QAction* actOpen = nullptr;
+    QAction* actSave = nullptr;
+    QAction* actSaveAs = nullptr;
+    QAction* actClose = nullptr;
+    QLabel* pnlCartNumber = nullptr;
+    QLabel* lblLength = nullptr;
+    uPanel* pnlAudioEditorCover = nullptr;
+    QLabel* fraNoWaveform = nullptr;
+    QTabWidget* tbsDetails = nullptr;
+    QWidget* picGeneral = nullptr;
+    QWidget* picOther = nullptr;
+    QWidget* pnlPictures = nullptr;
+    QLabel* lblDescriptionDesc[4] = {};
+    QLineEdit* txtDescription[4] = {};
+    QPushButton* cmdGoogleDesc[4] = {};
+    QPushButton* cmdSwapDescriptions[3] = {};
+    QCheckBox* chkDefaultColours = nullptr;
+    QPushButton* cmdChangeBackgroundColour = nullptr;
+    QPushButton* cmdChangeForegroundColour = nullptr;
+    QLabel* lblContentTypeDesc = nullptr;
+    QComboBox* comboContentType = nullptr;
+    QLabel* lblCategoryDesc = nullptr;
+    QComboBox* comboCategory = nullptr;
+    QLabel* lblAudioFormat = nullptr;
+    QLabel* lblOriginalFileName = nullptr;
+    QCheckBox* chkLoop = nullptr;
+    QLabel* lblLoopStartDesc = nullptr;
+    QLineEdit* mtxtLoopStart = nullptr;
+    QLabel* lblLoopEndDesc = nullptr;
+    QLineEdit* mtxtLoopEnd = nullptr;
+    QCheckBox* chkMaxLoop = nullptr;
+    QLineEdit* txtMaxLoop = nullptr;
+    QLabel* lblLoopCount = nullptr;
+    QCheckBox* chkLoopJump = nullptr;
+    QCheckBox* chkKillDate = nullptr;
+    QLineEdit* txtKillDate = nullptr;
+    QLabel* lblKillDay = nullptr;
+    QLineEdit* txtProductTitle = nullptr;
+    QLineEdit* txtMusicTitle = nullptr;
+    QPushButton* cmdCopyMusicTitle = nullptr;
+    QLineEdit* txtPerformer = nullptr;
+    QPushButton* cmdCopyPerformer = nullptr;
+    QLineEdit* txtComposer = nullptr;
+    QLineEdit* txtPublisher = nullptr;
+    QLineEdit* txtRecordLabel = nullptr;
+    QLineEdit* txtRecordNumber = nullptr;
+    QLineEdit* txtISRC = nullptr;
+    QPushButton* cmdISRCLookup = nullptr;
+    QLineEdit* txtRightsManagementRef = nullptr;
+    QCheckBox* chkCopyrightCode = nullptr;
+    QComboBox* listCopyrightCode = nullptr;
+    QLineEdit* txtURL = nullptr;
+    QLineEdit* txtOnlineStoreRef = nullptr;
+    QLineEdit* txtWebNotes = nullptr;
+    QPlainTextEdit* txtNotes = nullptr;
+    QLabel* lblPictureReferenceDesc = nullptr;
+    QLabel* imgPicture = nullptr;
+    QLabel* lblNoPicture = nullptr;
+    QPushButton* cmdPreviousPicture = nullptr;
+    QPushButton* cmdNextPicture = nullptr;
+    QPushButton* cmdMovePicUp = nullptr;
+    QPushButton* cmdMovePicDown = nullptr;
+    QPushButton* cmdImportPicture = nullptr;
+    QPushButton* cmdClearPic = nullptr;
+    QPushButton* cmdImageSearch = nullptr;
+
+signals:
+    void CaptionChanged(const QString& caption);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void resetControls(qint32 flags);
+    void fillControls();
+    void updateEditorCaption();
+    void showPicture();
+    void applyDefaultColours();
+    void applyLoopState();
+    void setCopyrightCodeFromCategory();
+    void storeCopyrightCode();
+    void factorsChanged();
+    void lookupAndOpen(const QString& address, const QString& caption);
+    bool save();
+    bool saveAs();
+    bool loading() const { return mModel.LoadingDetails; }
+    void edited();
+
+    cFluvoEditModel mModel;
+    std::shared_ptr<cGraphicsRenderer> clsRenderer;
+    std::shared_ptr<cGraphicsRenderer> mCoverRenderer;
+    bool mLoaded = false;
+};

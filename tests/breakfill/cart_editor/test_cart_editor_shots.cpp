@@ -1,0 +1,99 @@
+// Pictures of the cart editor window on a cart with pictures, drawn offscreen into a temporary
+// folder; tests/screenshot-cart-editor.sh sets BREAKFILL_SHOT_DIR to keep them.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "tests/support/CaptionCheck.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using cetest::CartEditorTest;
+
+namespace {
+
+QString shotFolder(QTemporaryDir& fallback)
+{
+    const QString wanted = qEnvironmentVariable("BREAKFILL_SHOT_DIR");
+    if (wanted.isEmpty())
+        return fallback.path();
+    QDir().mkpath(wanted);
+    return wanted;
+}
+
+void save(QWidget& w, const QString& folder, const QString& name)
+{
+    QApplication::processEvents();
+    const QImage image = w.grab().toImage();
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    const QString path = folder + "/" + name;
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    EXPECT_EQ(bftest::CutCaptions(w), QStringList()) << name.toStdString();
+    std::printf("saved %s\n", qPrintable(path));
+}
+
+bool writePicture(const QString& path, const QColor& colour, const QString& text)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(40);
+    p.setFont(f);
+    p.drawText(image.rect(), Qt::AlignCenter, text);
+    p.end();
+    return image.save(path, "JPG");
+}
+
+} // namespace
+
+TEST_F(CartEditorTest, PicturesOfTheCartEditor)
+{
+    QTemporaryDir fallback;
+    const QString folder = shotFolder(fallback);
+    auto item = AddCart("107", "Summer Sale", 2.0);
+    item->SetItemArtist(1, "Harbour Furniture");
+    item->SetItemDescription(1, "30 second spot, all week");
+    item->SetContentType(0);
+    item->SetMusicTitle("Summer Breeze");
+    item->SetPerformer("The Harbour Band");
+    item->SetISRC("GB-HRB-24-00107");
+    item->SetCopyrightCode("C");
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("107", *item, 3, result));
+    for (int i = 1; i <= 2; ++i) {
+        const QString pic = mRoot.File(QString("shot%1.jpg").arg(i));
+        ASSERT_TRUE(writePicture(pic, i == 1 ? QColor(30, 90, 160) : QColor(160, 60, 30), QString("Picture %1").arg(i)));
+        ASSERT_TRUE(Audio().SetCartPicture("107", i, pic));
+    }
+    Audio().AudiowallSettings().SetISRCSearchURL("https://isrc.test/?t=<MUSICTITLE>");
+    Audio().AudiowallSettings().SetImageSearchURL("https://images.test/?q=<ITEMTITLE>");
+    User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "107");
+    ASSERT_NE(w, nullptr);
+    w->resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 2");
+    EXPECT_FALSE(w->imgPicture->pixmap().isNull());
+    save(*w, folder, "frmFluvoEdit-general.png");
+    w->tbsDetails->setCurrentIndex(1);
+    save(*w, folder, "frmFluvoEdit-other.png");
+    w->tbsDetails->setCurrentIndex(0);
+    AudioEditor_FN::EditHDItem(nullptr, "107");
+    AddCart("108", "No Pictures Here", 1.0);
+    frmFluvoEdit* second = AudioEditor_FN::EditHDItem(nullptr, "108");
+    ASSERT_NE(second, nullptr);
+    second->resize(w->size());
+    EXPECT_EQ(second->lblPictureReferenceDesc->text(), "No Pictures");
+    save(*second, folder, "frmFluvoEdit-nopictures.png");
+}

@@ -1,0 +1,350 @@
+// The cart editor windows through their widgets, over a fixture audiowall.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/services/ChildWindows.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/AudioProbe.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <QToolBar>
+#include <memory>
+#include <vector>
+
+using cetest::CartEditorTest;
+
+namespace {
+
+void press(frmFluvoEdit* w, QAction* action)
+{
+    QWidget* b = w->toolMain->widgetForAction(action);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << action->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void type(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+const QString kTooManyEditors = "You must close some Editors before you can edit another item";
+
+} // namespace
+
+TEST_F(CartEditorTest, ACartIsEditedSavedAndReopenedInItsWindow)
+{
+    AddCart("12", "Morning Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Cart 12 - Morning Jingle");
+    EXPECT_EQ(w->pnlCartNumber->text(), " Cart No: 12");
+    EXPECT_FALSE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
+    type(w->txtDescription[1], "Evening Jingle");
+    type(w->txtDescription[2], "The Singers");
+    w->tbsDetails->setCurrentIndex(1);
+    type(w->txtISRC, "GB-ABC-24-00001");
+    EXPECT_EQ(w->windowTitle(), "Cart 12 - Evening Jingle");
+    press(w, w->actSave);
+    auto stored = Stored("12");
+    EXPECT_EQ(stored->ItemTitle(), "Evening Jingle");
+    EXPECT_EQ(stored->ItemArtist(1), "The Singers");
+    EXPECT_EQ(stored->ISRC(), "GB-ABC-24-00001");
+    EXPECT_FALSE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
+
+    press(w, w->actClose);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse);
+    frmFluvoEdit* again = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_EQ(again, w);
+    EXPECT_EQ(w->txtDescription[1]->text(), "Evening Jingle");
+    EXPECT_EQ(w->txtISRC->text(), "GB-ABC-24-00001");
+}
+
+TEST_F(CartEditorTest, AFourthEditorIsRefusedAndLeadingZerosFindTheOpenWindow)
+{
+    std::vector<frmFluvoEdit*> windows;
+    for (const char* cart : {"1", "2", "3", "4"})
+        AddCart(cart, QString("Cart ") + cart);
+    for (const char* cart : {"1", "2", "3"})
+        windows.push_back(AudioEditor_FN::EditHDItem(nullptr, cart));
+    EXPECT_NE(windows[0], windows[1]);
+    EXPECT_NE(windows[1], windows[2]);
+    mRoot.Ui().Clear();
+    EXPECT_EQ(AudioEditor_FN::EditHDItem(nullptr, "4"), nullptr);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{kTooManyEditors});
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(AudioEditor_FN::Slot(i).CartReference, QString::number(i));
+    mRoot.Ui().Clear();
+    windows[1]->showMinimized();
+    EXPECT_EQ(AudioEditor_FN::EditHDItem(nullptr, "0002"), windows[1]);
+    EXPECT_FALSE(windows[1]->isMinimized());
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty());
+}
+
+TEST_F(CartEditorTest, ClosingTheFirstEditorMovesItsWindowAndFolderBehindTheOthers)
+{
+    for (const char* cart : {"1", "2", "3", "4"})
+        AddCart(cart, QString("Cart ") + cart);
+    frmFluvoEdit* first = AudioEditor_FN::EditHDItem(nullptr, "1");
+    AudioEditor_FN::EditHDItem(nullptr, "2");
+    AudioEditor_FN::EditHDItem(nullptr, "3");
+    const QString folderA = AudioEditor_FN::Slot(1).TempFolder;
+    EXPECT_TRUE(folderA.endsWith("-FVEA"));
+    first->close();
+    EXPECT_EQ(AudioEditor_FN::Slot(1).CartReference, "2");
+    EXPECT_EQ(AudioEditor_FN::Slot(2).CartReference, "3");
+    EXPECT_FALSE(AudioEditor_FN::Slot(3).InUse);
+    EXPECT_EQ(AudioEditor_FN::Slot(3).Editor, first);
+    EXPECT_EQ(AudioEditor_FN::Slot(3).TempFolder, folderA);
+    EXPECT_EQ(AudioEditor_FN::EditHDItem(nullptr, "4"), first);
+    EXPECT_EQ(first->Model().TempLocationOverride, folderA);
+}
+
+TEST_F(CartEditorTest, CorruptAndMissingFilesEachSayWhy)
+{
+    AddCart("1", "Good");
+    auto bad = AddCart("2", "Broken");
+    ASSERT_TRUE(bftest::WriteFile(bad->AudioFileName(), QByteArray(4000, 'x')));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "1");
+    ASSERT_NE(w, nullptr);
+    mRoot.Ui().Clear();
+    AudioEditor_FN::EditHDItem(nullptr, "2");
+    EXPECT_EQ(mRoot.Ui().Messages(),
+              QStringList{"The audio file could not be opened because it is corrupt or in an unsupported format"});
+    EXPECT_EQ(w->txtDescription[1]->text(), "Good");
+
+    w->SetStandaloneMode(true);
+    const QString missing = mRoot.File("gone.wav");
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueFiles({missing});
+    press(w, w->actOpen);
+    EXPECT_EQ(mRoot.Ui().Messages(),
+              QStringList{"The file '" + missing + "' either cannot be found or is not a valid audio file"});
+}
+
+TEST_F(CartEditorTest, SaveAsWritesWavAndMp3ThatReadBack)
+{
+    AddCart("9", "Export", 1.5);
+    User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "9");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    struct Case {
+        const char* file;
+        const char* filter;
+        qint32 type;
+    };
+    for (const Case& c : {Case{"copy.wav", "6", afcWAV}, Case{"copy.mp3", "3", afcMP3}}) {
+        const QString path = mRoot.File(c.file);
+        User()->Preferences().SaveSetting("EditorLastSaveFilter", c.filter);
+        mRoot.Ui().QueueFiles({path});
+        press(w, w->actSaveAs);
+        IAudioFormat f;
+        double seconds = 0;
+        ASSERT_TRUE(ProbeAudioFile(path, f, seconds)) << c.file;
+        EXPECT_EQ(f.FormatType(), c.type) << c.file;
+        EXPECT_NEAR(seconds, 1.5, 0.08) << c.file;
+    }
+}
+
+TEST_F(CartEditorTest, MoreThanFortyWindowsRefuseAnEditor)
+{
+    AddCart("1", "One");
+    AddCart("2", "Two");
+    std::vector<std::unique_ptr<QWidget>> extra;
+    while (AudioEditor_FN::LoadedWindowCount() < 40)
+        extra.push_back(std::make_unique<QWidget>());
+    EXPECT_NE(AudioEditor_FN::EditHDItem(nullptr, "1"), nullptr);
+    while (AudioEditor_FN::LoadedWindowCount() <= 40)
+        extra.push_back(std::make_unique<QWidget>());
+    mRoot.Ui().Clear();
+    EXPECT_EQ(AudioEditor_FN::EditHDItem(nullptr, "2"), nullptr);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must close some windows first"});
+}
+
+TEST_F(CartEditorTest, DetailButtonsCopyAndSwapTheLines)
+{
+    AddCart("5", "Title");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "5");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* artists;
+        const char* description;
+        const char* performer;
+    };
+    for (const Case& c : {Case{"Artist", "Desc", "Artist / Desc"}, Case{"", "Desc", "Desc"}, Case{"", "", "Desc"}}) {
+        type(w->txtDescription[2], c.artists);
+        type(w->txtDescription[3], c.description);
+        QTest::mouseClick(w->cmdCopyPerformer, Qt::LeftButton);
+        EXPECT_EQ(w->txtPerformer->text(), c.performer) << c.artists << "|" << c.description;
+    }
+    type(w->txtDescription[1], "One");
+    type(w->txtDescription[2], "Two");
+    QTest::mouseClick(w->cmdSwapDescriptions[1], Qt::LeftButton);
+    EXPECT_EQ(w->Model().CurrentItem->ItemTitle(), "Two");
+    EXPECT_EQ(w->Model().CurrentItem->ItemArtist(1), "One");
+    QTest::mouseClick(w->cmdCopyMusicTitle, Qt::LeftButton);
+    EXPECT_EQ(w->Model().CurrentItem->MusicTitle(), "Two");
+    EXPECT_TRUE(w->Model().DetailsEdited);
+}
+
+TEST_F(CartEditorTest, LookUpsOpenOnlyWebAddressesThroughTheUi)
+{
+    AddCart("6", "Rock & Roll");
+    IAudiowallSettings& aw = Audio().AudiowallSettings();
+    aw.SetTitleSearchURL("https://search.test/?q=<TITLE>");
+    aw.SetImageSearchURL("javascript:alert('<ITEMTITLE>')");
+    aw.SetImageSearchWarning(false);
+    aw.SetISRCSearchURL("https://isrc.test/?t=<MUSICTITLE>&p=<PERFORMER>");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "6");
+    ASSERT_NE(w, nullptr);
+    mRoot.Ui().Clear();
+    QTest::mouseClick(w->cmdGoogleDesc[1], Qt::LeftButton);
+    ASSERT_EQ(mRoot.Ui().Records().size(), 1u);
+    EXPECT_EQ(QUrl(mRoot.Ui().Records()[0].text), QUrl("https://search.test/?q=Rock%20%26%20Roll"));
+    mRoot.Ui().Clear();
+    QTest::mouseClick(w->cmdImageSearch, Qt::LeftButton);
+    EXPECT_TRUE(mRoot.Ui().Records().empty());
+    w->tbsDetails->setCurrentIndex(1);
+    QTest::mouseClick(w->cmdISRCLookup, Qt::LeftButton);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must enter the Music Title and the Performer before you can "
+                                                 "search for this item's ISRC online!"});
+}
+
+TEST_F(CartEditorTest, EveryControlOfTheLayoutTableIsPlaced)
+{
+    frmFluvoEdit w;
+    w.Load();
+    for (const Twips::tyPlace& p : frmFluvoEditLayout::kControls) {
+        QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(p.Name));
+        ASSERT_NE(c, nullptr) << p.Name;
+        EXPECT_EQ(c->geometry(), Twips::Rect(p)) << p.Name;
+    }
+}
+
+TEST_F(CartEditorTest, CheckBoxesStoreTheirRulesInTheCart)
+{
+    auto item = AddCart("15", "Rules");
+    item->SetContentType(1);
+    item->SetCategory(0);
+    item->SetCopyrightCode("C");
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("15", *item, 3, result));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "15");
+    ASSERT_NE(w, nullptr);
+    w->tbsDetails->setCurrentIndex(1);
+    EXPECT_TRUE(w->chkCopyrightCode->isChecked());
+    EXPECT_EQ(w->listCopyrightCode->currentText(), "C - Commercial");
+    // Cleared, the code follows the content type (music gives "D - Disc") and none is stored.
+    QTest::mouseClick(w->chkCopyrightCode, Qt::LeftButton);
+    EXPECT_EQ(w->listCopyrightCode->currentText(), "D - Disc");
+    EXPECT_EQ(w->Model().CurrentItem->CopyrightCode(), "");
+    w->tbsDetails->setCurrentIndex(0);
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    ASSERT_TRUE(w->txtMaxLoop->isEnabled());
+    struct Case {
+        const char* text;
+        qint32 passes;
+    };
+    for (const Case& c : {Case{"12abc", 12}, Case{"abc", 0}, Case{"2.5", 2}, Case{"3.5", 4}}) {
+        type(w->txtMaxLoop, c.text);
+        EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), c.passes) << c.text;
+    }
+    QTest::mouseClick(w->chkMaxLoop, Qt::LeftButton);
+    EXPECT_FALSE(w->txtMaxLoop->isEnabled());
+    EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), 0);
+    QTest::mouseClick(w->chkLoopJump, Qt::LeftButton);
+    EXPECT_FALSE(w->Model().CurrentItem->LoopPlayToEnd());
+}
+
+TEST_F(CartEditorTest, ClosingAnEditedCartAsksAndCancelKeepsTheWindow)
+{
+    AddCart("16", "Closing");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "16");
+    ASSERT_NE(w, nullptr);
+    type(w->txtDescription[1], "Closing, edited");
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbCancel);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Do you want to save the changes you made to Cart 16?"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(AudioEditor_FN::Slot(1).InUse);
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse);
+    EXPECT_EQ(Stored("16")->ItemTitle(), "Closing, edited");
+}
+
+TEST_F(CartEditorTest, InTheMainWindowsAreaAClosedEditorHidesItsFrameAndComesBack)
+{
+    AddCart("17", "Framed");
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    ChildWindows::SetClientArea(&area);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "17");
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "Cart 17 - Framed");
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse);
+    EXPECT_EQ(AudioEditor_FN::EditHDItem(nullptr, "17"), w);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    AudioEditor_FN::CloseAudioEditors();
+    ChildWindows::SetClientArea(nullptr);
+}
+
+TEST_F(CartEditorTest, CartColoursShowOnTheTitleLinesAndTheSchemeRecoloursEveryEditor)
+{
+    AddCart("18", "Coloured");
+    AddCart("19", "Other");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "18");
+    frmFluvoEdit* other = AudioEditor_FN::EditHDItem(nullptr, "19");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(other, nullptr);
+    mRoot.Ui().QueueColour(QColor(255, 0, 0));
+    QTest::mouseClick(w->cmdChangeBackgroundColour, Qt::LeftButton);
+    EXPECT_EQ(w->Model().CurrentItem->BackColour(), 0x0000FF);
+    EXPECT_FALSE(w->chkDefaultColours->isChecked());
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(w->txtDescription[i]->palette().color(QPalette::Base), QColor(255, 0, 0)) << i;
+    press(w, w->actSave);
+    EXPECT_EQ(Stored("18")->BackColour(), 0x0000FF);
+    // Ticked, the lines show the window colours and the save stores the default pair.
+    QTest::mouseClick(w->chkDefaultColours, Qt::LeftButton);
+    EXPECT_NE(w->txtDescription[1]->palette().color(QPalette::Base), QColor(255, 0, 0));
+    press(w, w->actSave);
+    EXPECT_EQ(Stored("18")->BackColour(), qint32(0x8000000F));
+
+    const QColor before = other->palette().color(QPalette::Window);
+    cGraRendSvc().DefaultGraphicsRenderer()->SetToColour(0x00A00000);
+    EXPECT_NE(other->palette().color(QPalette::Window), before);
+    EXPECT_EQ(w->palette().color(QPalette::Window), other->palette().color(QPalette::Window));
+    cGraRendSvc().DefaultGraphicsRenderer()->SetToColour(0x00AAAAAA);
+}
