@@ -264,7 +264,8 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
                                 "mnuTools",       "mnuCustomise", "mnuHelpAbout", "mnuCompactAnyDatabase", "mnuStationDBSettings", "mnuHelp",
                                 "mnuHelpContents", "mnuHelpSearch",      "mnuUpdateInfo",     "mnuVelmora",
                                 "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite",
-                                "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase"};
+                                "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase",
+                                "mnuAudioBrowser", "mnuDisplayPad", "mnuQuickRecord"};
     const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings"};
     struct Case {
         const char* user;
