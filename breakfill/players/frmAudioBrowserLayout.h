@@ -39,10 +39,12 @@ inline std::vector<Twips::tyPlace> ComputeBrowser(qint32 width, qint32 height)
     const qint32 listTop = Margin + RowHeight + Gap;
     places.push_back({"lvwCarts", Margin, listTop, qMax(300, width - 2 * Margin), qMax(300, buttonsTop - Gap - listTop)});
     const char* buttons[] = {"cmdChoose", "cmdPlay", "cmdEdit", "cmdPad", "cmdImportFiles", "cmdImportCD"};
+    // The buttons share the width, none narrower than the design's.
+    const qint32 each = qMax(ButtonWidth, (width - 2 * Margin - 5 * Gap) / 6);
     qint32 x = Margin;
     for (const char* b : buttons) {
-        places.push_back({b, x, buttonsTop, ButtonWidth, ButtonHeight});
-        x += ButtonWidth + Gap;
+        places.push_back({b, x, buttonsTop, each, ButtonHeight});
+        x += each + Gap;
     }
     return places;
 }

@@ -10,7 +10,7 @@ class frmPad : public QWidget {
     Q_OBJECT
 public:
     // The window's starting width, in twips.
-    static constexpr qint32 MinWidth = 5000, StartHeight = 3600;
+    static constexpr qint32 MinWidth = 6600, StartHeight = 3600;
 
     explicit frmPad(QWidget* parent = nullptr);
     ~frmPad() override;

@@ -31,14 +31,20 @@ uAudioBrowser::uAudioBrowser(QWidget* parent) : QWidget(parent)
     lvwCarts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwCarts->header()->setStretchLastSection(false);
     lvwCarts->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lvwCarts->header()->resizeSection(0, Twips::ToPixelsX(900));
+    lvwCarts->header()->resizeSection(2, Twips::ToPixelsX(1200));
+    lvwCarts->header()->resizeSection(3, Twips::ToPixelsX(1300));
     struct B { uHoverButton*& b; const char* name; const char* caption; };
     for (const B& b : {B{cmdChoose, "cmdChoose", "Select"}, B{cmdPlay, "cmdPlay", "Play"}, B{cmdEdit, "cmdEdit", "Edit"},
-                       B{cmdPad, "cmdPad", "To Pad"}, B{cmdImportFiles, "cmdImportFiles", "Import Files"},
-                       B{cmdImportCD, "cmdImportCD", "Import CD"}}) {
+                       B{cmdPad, "cmdPad", "Pad"}, B{cmdImportFiles, "cmdImportFiles", "Files"},
+                       B{cmdImportCD, "cmdImportCD", "CD"}}) {
         b.b = new uHoverButton(this);
         b.b->setObjectName(b.name);
         b.b->SetCaption(b.caption);
     }
+    cmdPad->setToolTip("Send the selected carts to the pad");
+    cmdImportFiles->setToolTip("Import files into the cart");
+    cmdImportCD->setToolTip("Import from a CD into the cart");
     connect(txtCart, &QLineEdit::editingFinished, this, [this] { SetCurrentCart(txtCart->text()); });
     connect(cboDisplayMode, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         SetDisplayMode(i + 1);

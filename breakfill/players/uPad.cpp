@@ -8,7 +8,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 
 namespace {
-constexpr qint32 kMargin = 60, kGap = 60, kButtonHeight = 600;
+constexpr qint32 kMargin = 60, kGap = 60, kButtonHeight = 840;
 }
 
 uPad::uPad(QWidget* parent) : QWidget(parent)
@@ -78,7 +78,8 @@ void uPad::RefreshDisplay()
         uHoverButton* b = cmdClip[i];
         if (i < mItems.size()) {
             const auto& item = mItems[i];
-            b->SetCaption(item->ItemReference() + "  " + item->ItemTitle());
+            b->SetCaption(item->ItemReference() + " " + item->ItemTitle());
+            b->setToolTip(item->ItemTitle());
             if (mRenderer)
                 DialogLook::SkinButton(b, *mRenderer);
             b->show();

@@ -16,7 +16,7 @@ class cGraphicsRenderer;
 class uPad : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int Columns = 4;
+    static constexpr int Columns = 3;
 
     explicit uPad(QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 #include "breakfill/players/PlayerPreferences.h"
 #include "breakfill/services/Globals.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
 #include <QDir>
@@ -97,7 +98,8 @@ TEST(CartHelpers, TransportFilesTellSongFromLinkAndLeaveNothingBehind)
         {"an archive that reaches outside", {{"../../escape.xml", Xml("song", 1)}}, 0, 0, false},
         {"folders inside the archive", {{"deep/inner/d.xml", Xml("song", 5)}}, 7, 5, true},
     };
-    const QString tmp = QDir::tempPath();
+    const QString tmp = cFileFunctions::GetTempFolder();
+    QDir().mkpath(tmp);
     const QStringList before = QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const Case& c : cases) {
         QString zip = f.root.File("cart.zip");
@@ -110,6 +112,7 @@ TEST(CartHelpers, TransportFilesTellSongFromLinkAndLeaveNothingBehind)
     }
     EXPECT_FALSE(QFile::exists(f.root.File("escape.xml")));
     EXPECT_FALSE(QFile::exists(QDir(tmp).filePath("../escape.xml")));
+    EXPECT_FALSE(QFile::exists(QDir(tmp).filePath("../../escape.xml")));
     EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before) << "the temporary folder is gone";
 }
 
