@@ -245,3 +245,21 @@ TEST(ListPlayerWindow, HeightsAndRemovals)
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(list->Entry(1).Item->ItemReference(), "1202");
 }
+
+TEST(PlayersWindow, ASettingsUpdateKeepsARendererWhoseColourIsUnchanged)
+{
+    PlayersFixture f;
+    f.settings->SetPlayerColour(2, 0x80C0E0);
+    f.settings->SetPlayerTitle(3, "Studio B");
+    frmPlayers bar(f.engine);
+    const auto own = bar.ctlPlayer[1]->GraphicsRenderer();
+    const auto shared = bar.ctlPlayer[0]->GraphicsRenderer();
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, shared);
+    bar.UpdateSettings();
+    EXPECT_EQ(bar.ctlPlayer[1]->GraphicsRenderer(), own) << "same colour, same renderer";
+    EXPECT_EQ(bar.ctlPlayer[2]->PlayerTitle(), "Studio B");
+    f.settings->SetPlayerColour(2, -1);
+    bar.UpdateSettings();
+    EXPECT_EQ(bar.ctlPlayer[1]->GraphicsRenderer(), shared) << "back to the shared renderer";
+}

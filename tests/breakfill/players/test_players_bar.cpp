@@ -2,6 +2,7 @@
 #include "breakfill/players/cPlayersBarModel.h"
 #include "breakfill/players/iPlayerLines.h"
 #include "breakfill/services/Globals.h"
+#include "platform/registry/SettingsStore.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +235,39 @@ TEST(PlayersBar, PlayersShownOnDemandComeAndGo)
     f.engine->Player(4)->SetKindCode(56);
     f.bar.PlayerEvent(4, 151, 0, 0, QString());
     EXPECT_FALSE(f.settings->PlayerShownOnDemand(4)) << "kind 56 is never shown on demand";
+}
+
+TEST(PlayersBar, AStreamErrorIsReportedLoggedAndStopsThePlayer)
+{
+    BarFixture f;
+    f.AddCart("1200", "Stream", 20.0);
+    auto p = f.playing(2, "1200");
+    f.bar.PlayerEvent(2, 255, 0, 7, "http://stream.example/live");
+    EXPECT_EQ(p->State(), IAudioPlayer::apsIdle);
+    EXPECT_EQ(f.EventLog().last(), "FluvoStream Error|http://stream.example/live|0");
+    EXPECT_TRUE(f.root.Ui().Messages().isEmpty()) << "reported silently";
+    for (auto [code, first] : {std::pair{91, 0.0f}, std::pair{108, 3.0f}}) {
+        p = f.playing(2, "1200");
+        f.bar.PlayerEvent(2, code, first, 0, QString());
+        EXPECT_EQ(p->State(), IAudioPlayer::apsIdle) << code;
+    }
+    p = f.playing(2, "1200");
+    f.bar.PlayerEvent(2, 108, 2.0f, 0, QString());
+    EXPECT_EQ(p->State(), IAudioPlayer::apsPlaying) << "108 stops only with 3";
+}
+
+TEST(PlayersBar, PlayerColoursFromTheSettingsAreLimitedTo255AComponent)
+{
+    bftest::TempDataRoot root;
+    auto& store = platform::SettingsStore::Instance();
+    const QString key = IAudioSettings::ProfileKey("Studio");
+    ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, key, "Player1Colour", "300,20,999"));
+    ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, key, "Player2Colour", "10,20,30"));
+    ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, key, "Player3Colour", "red"));
+    IAudioSettings settings;
+    ASSERT_EQ(settings.LoadProfile("Studio"), 0);
+    EXPECT_EQ(settings.PlayerColour(1), 255 | (20 << 8) | (255 << 16));
+    EXPECT_EQ(settings.PlayerColour(2), 10 | (20 << 8) | (30 << 16));
+    EXPECT_EQ(settings.PlayerColour(3), -1) << "no colour: the shared renderer";
+    EXPECT_EQ(settings.PlayerColour(4), -1);
 }
