@@ -34,10 +34,10 @@ void cMoveCopyCartModel::SetMoveMode(bool move)
 
 bool cMoveCopyCartModel::CopyEnabled() const
 {
+    // An empty cart has no item in this store: a usable number is enough to copy into.
     const auto& audio = Globals().gPlayoutSystemAudio;
-    return audio && audio->HardDiskItem(Destination.trimmed(), 3) != nullptr
-        ? Tools4_Common::CanEditCart(Destination.trimmed(), false)
-        : false;
+    return audio && audio->IsValidCartNumber(Destination.trimmed())
+        && Tools4_Common::CanEditCart(Destination.trimmed(), false);
 }
 
 bool cMoveCopyCartModel::MoveEnabled() const

@@ -165,8 +165,8 @@ void frmMoveCopyCart::showDestination()
     const auto& audio = Globals().gPlayoutSystemAudio;
     const auto item = audio ? audio->HardDiskItem(mModel.Destination.trimmed(), 3) : nullptr;
     hdDest->SetHardDiskItem(item);
-    optCopy->SetEnabled(item && mModel.CopyEnabled());
-    optMove->SetEnabled(item && mModel.MoveEnabled());
+    optCopy->SetEnabled(mModel.CopyEnabled());
+    optMove->SetEnabled(mModel.MoveEnabled());
     if (item)
         waveDestination->LoadFile(item->AudioFileName());
 }

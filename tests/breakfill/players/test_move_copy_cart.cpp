@@ -238,3 +238,25 @@ TEST(MoveCopyCartWindow, OkWithoutAChoiceDoesNothingAndTheKeysChoose)
     EXPECT_EQ(w.Tag(), "1101");
     EXPECT_EQ(title("1101"), "Source");
 }
+
+TEST(MoveCopyCartWindow, TheOptionsFollowTheDestinationAndTheUsersRights)
+{
+    PlayersFixture f;
+    f.AddCart("1100", "Source", 2.0);
+    f.AddCart("700", "Not mine", 2.0);
+    frmMoveCopyCart w;
+    w.SetSourceCart("1100");
+    struct Case {
+        const char* destination;
+        bool copy, move;
+    };
+    for (const Case& c : {Case{"1102", true, true}, Case{"abc", false, false}, Case{"700", false, false}}) {
+        w.txtDestinationCartNumber->setText(c.destination);
+        EXPECT_EQ(w.optCopy->isEnabled(), c.copy) << c.destination;
+        EXPECT_EQ(w.optMove->isEnabled(), c.move) << c.destination;
+    }
+    w.SetSourceCart("700");
+    w.txtDestinationCartNumber->setText("1102");
+    EXPECT_TRUE(w.optCopy->isEnabled());
+    EXPECT_FALSE(w.optMove->isEnabled()) << "moving takes the source away: its rights count too";
+}

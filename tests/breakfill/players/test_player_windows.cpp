@@ -9,6 +9,7 @@
 #include "breakfill/players/uPad.h"
 #include "breakfill/players/uPlayer.h"
 #include "breakfill/players/uRecorder.h"
+#include "controls/render/uStatus.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
@@ -262,4 +263,15 @@ TEST(PlayersWindow, ASettingsUpdateKeepsARendererWhoseColourIsUnchanged)
     f.settings->SetPlayerColour(2, -1);
     bar.UpdateSettings();
     EXPECT_EQ(bar.ctlPlayer[1]->GraphicsRenderer(), shared) << "back to the shared renderer";
+}
+
+TEST(PlayersWindow, TheSilentEnginesNoteShowsOverTheBar)
+{
+    PlayersFixture f;
+    frmPlayers bar(f.engine);
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    EXPECT_FALSE(bar.pnlStatus->isVisible());
+    bar.AddStatusMessage("The audio players could not be started; they are running silently.");
+    EXPECT_TRUE(bar.pnlStatus->isVisible());
 }
