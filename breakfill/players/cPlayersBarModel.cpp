@@ -207,6 +207,20 @@ void cPlayersBarModel::logPlay(qint32 n)
         log->AppendPlay(*entry);
 }
 
+void cPlayersBarModel::logListPlay(const IAudioPlayer& p)
+{
+    const auto& playout = Globals().gPlayoutSystem;
+    const auto log = playout ? playout->NewPlayLogReader() : nullptr;
+    const auto list = p.ListPlayer();
+    const auto entry = list ? list->PlayedEntry() : nullptr;
+    if (!log || !entry)
+        return;
+    AudioPlayer_FN::ProcessPlayerItem(entry);
+    if (p.PreviewMode())
+        entry->SetPlayFlags(entry->PlayFlags() | IPlayLogEntry::plfPreview);
+    log->AppendPlay(*entry);
+}
+
 void cPlayersBarModel::PlayerEvent(qint32 n, qint32 code, float first, float second, const QString& text)
 {
     if (!mPlayers || n < 1 || n > mPlayers->NumberPlayers())
@@ -273,6 +287,9 @@ void cPlayersBarModel::PlayerEvent(qint32 n, qint32 code, float first, float sec
     case 152:
         sub6(iPlayerLines::hlaOff);
         showRequest(n, code, *p);
+        break;
+    case 225:
+        logListPlay(*p);
         break;
     case 255:
         ReportError("with FluvoStream and the error values were returned as " + QString::number(first) + ","

@@ -59,6 +59,7 @@ private:
     void pointCommand(const IAudioPlayer& p, qint32 code);
     void showRequest(qint32 n, qint32 code, const IAudioPlayer& p);
     void logPlay(qint32 n);
+    void logListPlay(const IAudioPlayer& p);
 
     std::shared_ptr<IAudioPlayers> mPlayers;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IPlayLogEntry.h"
 
 #include <QObject>
 #include <memory>
@@ -31,6 +32,10 @@ public:
     qint32 IndexInPlayer() const { return mIndex; }
     void SetIndexInPlayer(qint32 i) { mIndex = qBound(0, i, Count()); }
 
+    // The play of the list item just played (event 225 of its player); none before.
+    std::shared_ptr<IPlayLogEntry> PlayedEntry() const { return mPlayed; }
+    void SetPlayedEntry(std::shared_ptr<IPlayLogEntry> entry) { mPlayed = std::move(entry); }
+
     void Add(const tyListEntry& entry)
     {
         mEntries.push_back(entry);
@@ -58,4 +63,5 @@ private:
     qint32 mPlayer;
     qint32 mIndex = 0;
     std::vector<tyListEntry> mEntries;
+    std::shared_ptr<IPlayLogEntry> mPlayed;
 };

@@ -2,7 +2,9 @@
 #include "breakfill/players/cPlayersBarModel.h"
 #include "breakfill/players/iPlayerLines.h"
 #include "breakfill/services/Globals.h"
+#include "platform/playout/IPlayLogReader.h"
 #include "platform/registry/SettingsStore.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
 #include <gtest/gtest.h>
@@ -270,4 +272,33 @@ TEST(PlayersBar, PlayerColoursFromTheSettingsAreLimitedTo255AComponent)
     EXPECT_EQ(settings.PlayerColour(2), 10 | (20 << 8) | (30 << 16));
     EXPECT_EQ(settings.PlayerColour(3), -1) << "no colour: the shared renderer";
     EXPECT_EQ(settings.PlayerColour(4), -1);
+}
+
+TEST(PlayersBar, AListItemJustPlayedGoesToThePlayLogFlaggedWhenPreviewed)
+{
+    BarFixture f;
+    f.AddCart("1200", "Listed", 5.0);
+    auto p = f.engine->Player(1);
+    for (bool preview : {false, true}) {
+        auto entry = std::make_shared<IPlayLogEntry>();
+        entry->SetCartReference("1200");
+        entry->SetPlayDate(cTimeFunctions::DayFromDate(QDate(2026, 12, 26)));
+        entry->SetPlayTime(preview ? 36010 : 36000);
+        entry->SetPlayedLength(5);
+        p->ListPlayer()->SetPlayedEntry(entry);
+        p->SetPreviewMode(preview);
+        f.bar.PlayerEvent(1, 225, 0, 0, QString());
+    }
+    std::vector<IPlayLogEntryPtr> plays;
+    const qint32 day = cTimeFunctions::DayFromDate(QDate(2026, 12, 26));
+    const auto reader = f.playout->NewPlayLogReader();
+    ASSERT_EQ(reader->Entries(cTimeFunctions::MakeDateTime(day, 0), cTimeFunctions::MakeDateTime(day, 86399),
+                              "IncludePreview=1", plays),
+              2);
+    EXPECT_EQ(plays[0]->PlayFlags() & IPlayLogEntry::plfPreview, 0);
+    EXPECT_EQ(plays[1]->PlayFlags() & IPlayLogEntry::plfPreview, IPlayLogEntry::plfPreview);
+    EXPECT_EQ(plays[1]->Login(), "presenter");
+    EXPECT_EQ(reader->Entries(cTimeFunctions::MakeDateTime(day, 0), cTimeFunctions::MakeDateTime(day, 86399), "", plays),
+              1)
+        << "a report without previews sees one";
 }
