@@ -13,7 +13,7 @@ struct tyLimits {
     qint32 MinWidth, MaxWidth, MinHeight, MaxHeight;
 };
 
-// The grabber's design values.
+// The limits before any display mode applies its own.
 constexpr tyLimits DesignLimits{5610, 90000, 2000, 90000};
 
 // The limits of a display mode; false for a mode without its own (they stay as they were).
@@ -39,7 +39,7 @@ inline std::vector<Twips::tyPlace> ComputeBrowser(qint32 width, qint32 height)
     const qint32 listTop = Margin + RowHeight + Gap;
     places.push_back({"lvwCarts", Margin, listTop, qMax(300, width - 2 * Margin), qMax(300, buttonsTop - Gap - listTop)});
     const char* buttons[] = {"cmdChoose", "cmdPlay", "cmdEdit", "cmdPad", "cmdImportFiles", "cmdImportCD"};
-    // The buttons share the width, none narrower than the design's.
+    // The buttons share the width, none narrower than ButtonWidth.
     const qint32 each = qMax(ButtonWidth, (width - 2 * Margin - 5 * Gap) / 6);
     qint32 x = Margin;
     for (const char* b : buttons) {
