@@ -46,13 +46,14 @@ function(bf_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# bf_test(<prefix> DIRS <folders> DEPS <targets...> [TIMEOUT <s>])
+# bf_test(<prefix> DIRS <folders> DEPS <targets...> [TIMEOUT <s>] [EXCLUDE <regex>])
 # One GoogleTest program per .cpp file below the folders (so one broken file breaks only its
 # own program), named <prefix>_<file>; each test case becomes a ctest test. Other .cpp/.h
 # files in a "fixtures" folder below are compiled into every program of the call.
 # The shared test main gives each program a temporary data root and a scripted UI.
+# EXCLUDE leaves out the files whose path matches (a folder with tests of its own).
 function(bf_test prefix)
-  cmake_parse_arguments(A "" "TIMEOUT" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;EXCLUDE" "DIRS;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -68,6 +69,10 @@ function(bf_test prefix)
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/fixtures/*.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/fixtures/*.h)
     list(FILTER found EXCLUDE REGEX "/fixtures/")
+    if(A_EXCLUDE)
+      list(FILTER found EXCLUDE REGEX "${A_EXCLUDE}")
+      list(FILTER fx EXCLUDE REGEX "${A_EXCLUDE}")
+    endif()
     list(APPEND tests ${found})
     list(APPEND fixtures ${fx})
   endforeach()

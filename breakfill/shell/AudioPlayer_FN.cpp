@@ -9,11 +9,49 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <exception>
 
 namespace AudioPlayer_FN {
 
 namespace {
 std::vector<qint16> gPlayerVolumes;
+QString gStartupNote;
+
+PlayersMaker& maker()
+{
+    static PlayersMaker m;
+    return m;
+}
+
+// The players object, or the silent engine when it cannot be made.
+std::shared_ptr<IAudioPlayers> makePlayers()
+{
+    std::shared_ptr<IAudioPlayers> players;
+    QString why;
+    try {
+        players = maker() ? maker()() : std::make_shared<platform::AudioEngine>();
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        why = "an unknown error";
+    }
+    if (players)
+        return players;
+    DebugTrace("InitialiseAudio: the players could not be created (" + (why.isEmpty() ? QString("none made") : why)
+               + "), using the silent engine");
+    gStartupNote = "The audio players could not be started; they are running silently.";
+    return std::make_shared<platform::AudioEngine>(false);
+}
+} // namespace
+
+void SetPlayersMaker(PlayersMaker m)
+{
+    maker() = std::move(m);
+}
+
+QString StartupNote()
+{
+    return gStartupNote;
 }
 
 const std::vector<qint16>& PlayerVolumes()
@@ -31,7 +69,8 @@ bool InitialiseAudio(qint16 ListPlayers)
     FluvoSettings::SetDebugMode(level);
 
     DebugTrace("Creating Main 'Players' Object");
-    auto players = std::make_shared<platform::AudioEngine>();
+    gStartupNote.clear();
+    std::shared_ptr<IAudioPlayers> players = makePlayers();
     g.gPlayers = players;
     DebugTrace("Setting AutoInitListPlayers to True");
     if (ListPlayers > 0)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
 #include <vector>
+
+class IAudioPlayers;
 
 // The audio engine's start and stop: the program-wide players object Globals().gPlayers.
 namespace AudioPlayer_FN {
@@ -12,6 +17,14 @@ bool InitialiseAudio(qint16 ListPlayers);
 // Stops what still plays or records, gives each player its level from before start-up
 // back, closes and releases the players object. Always True; safe when never started.
 bool TerminateAudio();
+
+// What makes the players object; the engine on this computer unless a test sets another.
+// A maker that throws or gives nothing sends start-up to the silent engine.
+using PlayersMaker = std::function<std::shared_ptr<IAudioPlayers>()>;
+void SetPlayersMaker(PlayersMaker maker);
+// The note for the status panel when the players run on the silent engine because they
+// could not be made; empty otherwise.
+QString StartupNote();
 
 // Each player's level found at start-up, indexed by player number (entry 0 unused).
 const std::vector<qint16>& PlayerVolumes();

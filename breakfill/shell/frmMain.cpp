@@ -26,6 +26,10 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/players/AudioPlayer_FN_Recording.h"
+#include "breakfill/players/frmAudioBrowser.h"
+#include "breakfill/players/frmPad.h"
+#include "breakfill/players/frmPlayers.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
@@ -102,15 +106,6 @@ void setText(QWidget* w, quint32 bgr)
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, cGeneralFunctions::ToQColor(bgr));
     w->setPalette(p);
-}
-
-// A placeholder for a window of a later subsystem: loaded, shown or hidden, unloaded.
-QWidget* placeholderWindow(const QString& name, QWidget* parent)
-{
-    auto* w = new QWidget(parent, parent ? Qt::Widget : Qt::Window);
-    w->setObjectName(name);
-    w->setWindowTitle(name);
-    return w;
 }
 
 // Docked bars have no title bar of their own.
@@ -432,6 +427,22 @@ void frmMain::connectMenus()
     on("mnuCorvaneSettings", [this] { frmBFSettings::Display(StartupFN::SettingsFile(), this); });
     on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
     on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
+    on("mnuAudioBrowser", [] {
+        if (frmAudioBrowser* browser = frmAudioBrowser::Shared()) {
+            browser->show();
+            browser->raise();
+        }
+    });
+    on("mnuDisplayPad", [this] { DisplayDockedPad(true); });
+    on("mnuQuickRecord", [] {
+        QString cart;
+        AudioPlayer_FN::QuickRecord(cart, QString(), 0, false);
+    });
+    on("mnuStopRecording", [] {
+        const auto& players = Globals().gPlayers;
+        if (players && players->Recorder())
+            players->Recorder()->StopRecording(IAudioRecorder::arsStopKeep);
+    });
     on("mnuStationDBSettings", [] {
         const auto& db = Globals().gAdvertDatabase;
         if (!db || !db->DatabaseInfo())
@@ -545,9 +556,20 @@ int frmMain::Load()
     DirectoryContactsList->SetDirectory(g.gDirectory.get());
     DirectoryWebsitesList->SetDirectory(g.gDirectory.get());
     splash->SetCurrentAction("Loading Audio Players");
-    mPlayers = placeholderWindow("frmPlayers", picPlayers);
+    {
+        auto* bar = new frmPlayers(g.gPlayers, picPlayers);
+        bar->MainMinimised = [this] { return isMinimized(); };
+        bar->CurrentModalForm = [this] { return CurrentModalForm.data(); };
+        bar->RecordingChanged = [this](bool recording) {
+            setEntryEnabled("mnuQuickRecord", !recording);
+            setEntryEnabled("mnuStopRecording", recording);
+        };
+        if (!AudioPlayer_FN::StartupNote().isEmpty())
+            bar->AddStatusMessage(AudioPlayer_FN::StartupNote());
+        mPlayers = bar;
+    }
     loadWindow(mPlayers);
-    mAudioBrowser = placeholderWindow("frmAudioBrowser", nullptr);
+    mAudioBrowser = frmAudioBrowser::LoadShared();
     splash->SetCurrentAction("Loading FluvoEditors");
     {
         AudioEditor_FN::tyHost host;
@@ -556,7 +578,7 @@ int frmMain::Load()
         AudioEditor_FN::InitAudioEditors();
     }
     splash->SetCurrentAction("Loading Pad");
-    mPad = placeholderWindow("frmPad", nullptr);
+    mPad = new frmPad();
     loadWindow(mPad);
     splash->SetIconInfo(2, "playouton", "Audio Systems");
     LayoutSuspended = false;
@@ -689,7 +711,7 @@ void frmMain::Unload()
     LayoutSuspended = true;
     Unloading = true;
     DebugTrace("Start frmMain:Form_Unload", dbmNormal, vmIndent);
-    delete mAudioBrowser;
+    frmAudioBrowser::UnloadShared();
     mAudioBrowser = nullptr;
     CurrentModalForm.clear();
     AudioEditor_FN::CloseAudioEditors();
@@ -831,6 +853,8 @@ void frmMain::PositionCartPlayers(bool showRecorder)
     if (mPlayers)
         mPlayers->setProperty("RecorderShown", showRecorder);
     layOutPlayers();
+    if (auto* bar = qobject_cast<frmPlayers*>(mPlayers))
+        bar->PositionCartPlayers(showRecorder);
 }
 
 void frmMain::changeEvent(QEvent* e)

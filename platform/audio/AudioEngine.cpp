@@ -1,21 +1,59 @@
 #include "platform/audio/AudioEngine.h"
 
+#include "platform/audio/AudioFileObjects.h"
 #include "platform/base/Clock.h"
 #include "platform/base/TraceHook.h"
 #include "platform/playout/IAudioSettings.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
+#include <QFileInfo>
 #include <QtGlobal>
 #include <algorithm>
 
 namespace platform {
 
+namespace {
+
+qint64 nowMs()
+{
+    return Clock::Now().toMSecsSinceEpoch();
+}
+
+// Any file FFmpeg decodes, as 16-bit PCM in memory.
+bool decode(const QString& path, PcmWave& wave, QString& why)
+{
+    if (PcmWave::Read(path, wave))
+        return true;
+    IAudioFile file;
+    if (!file.OpenFile(path)) {
+        why = file.LastError();
+        return false;
+    }
+    wave = PcmWave();
+    wave.SampleRate = file.SampleRate();
+    wave.Channels = qint16(file.Channels());
+    wave.BitsPerSample = 16;
+    SampleBlock block;
+    for (;;) {
+        file.Read(8192, block);
+        if (block.empty())
+            break;
+        wave.Samples.append(reinterpret_cast<const char*>(block.data()), qsizetype(block.size() * sizeof(qint16)));
+    }
+    file.Close();
+    return wave.SampleRate > 0 && wave.Channels > 0;
+}
+
+} // namespace
+
 AudioEngine::AudioEngine(bool allowDevice, QObject* parent)
     : IAudioPlayers(parent),
       mUseDevice(allowDevice && qgetenv(OutputVariable) != "none" && AudioOutput::DeviceAvailable()),
-      mRecorder(std::make_shared<EngineRecorder>())
+      mRecorder(std::make_shared<EngineRecorder>(allowDevice && qgetenv(OutputVariable) != "none"))
 {
     TraceHook::Write(mUseDevice ? "AudioEngine: playing on the default output device"
                                 : "AudioEngine: no output device, players run on the silent sink");
+    connect(mRecorder.get(), &IAudioRecorder::RecorderEvent, this, &IAudioPlayers::RecorderEvent);
 }
 
 AudioEngine::~AudioEngine()
@@ -31,8 +69,15 @@ void AudioEngine::SetAudioSettings(std::shared_ptr<IAudioSettings> settings)
         mPlayers.back()->Stop(0);
         mPlayers.pop_back();
     }
-    while (qint32(mPlayers.size()) < wanted)
-        mPlayers.push_back(std::make_shared<EnginePlayer>(qint32(mPlayers.size()) + 1, mUseDevice));
+    while (qint32(mPlayers.size()) < wanted) {
+        auto p = std::make_shared<EnginePlayer>(qint32(mPlayers.size()) + 1, mUseDevice);
+        const qint32 n = p->Number();
+        connect(p.get(), &IAudioPlayer::PlayerEvent, this,
+                [this, n](qint32 code, float first, float second, const QString& text) {
+                    emit PlayerEvent(n, code, first, second, text);
+                });
+        mPlayers.push_back(std::move(p));
+    }
 }
 
 std::shared_ptr<IAudioPlayer> AudioEngine::Player(qint32 number) const
@@ -64,94 +109,316 @@ void AudioEngine::Close()
     mOpen = false;
 }
 
-EnginePlayer::EnginePlayer(qint32 number, bool allowDevice) : mNumber(number), mOutput(AudioOutput::Create(allowDevice))
+bool AudioEngine::IsCartInPlayer(const QString& cart) const
 {
-    mPoll.setInterval(100);
-    connect(&mPoll, &QTimer::timeout, this, [this] { poll(); });
+    const QString wanted = cart.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    for (const auto& p : mPlayers) {
+        if (p->State() == IAudioPlayer::apsIdle || !p->CurrentItem())
+            continue;
+        if (p->CurrentItem()->ItemReference().trimmed() == wanted)
+            return true;
+    }
+    return false;
 }
 
-qint32 EnginePlayer::State() const
+EnginePlayer::EnginePlayer(qint32 number, bool allowDevice)
+    : mNumber(number), mOutput(AudioOutput::Create(allowDevice)), mList(std::make_shared<IListPlayer>(number))
 {
-    return mOutput->IsActive() ? apsPlaying : apsIdle;
+    mPoll.setInterval(50);
+    connect(&mPoll, &QTimer::timeout, this, [this] { Poll(); });
+}
+
+void EnginePlayer::setState(qint32 state)
+{
+    if (mState == state)
+        return;
+    mState = state;
+    emit StateChanged(state);
+}
+
+void EnginePlayer::event(qint32 code)
+{
+    emit PlayerEvent(code, float(Position()), float(Length()), mItem ? mItem->ItemReference() : QString());
 }
 
 bool EnginePlayer::PlayFile(const QString& path)
 {
-    Stop(0);
     PcmWave wave;
     QString why;
     if (!PcmWave::Read(path, wave, &why)) {
         TraceHook::Write(QString("AudioEngine: player %1 cannot play '%2': %3").arg(mNumber).arg(path, why));
+        Stop(0);
         return false;
     }
-    if (!mOutput->Start(wave, mVolume / 100.0))
+    auto item = std::make_shared<IHardDiskItem>();
+    item->SetAudioFileName(path);
+    item->SetLength(float(wave.Seconds()));
+    return CueItem(item) && Play();
+}
+
+bool EnginePlayer::CueItem(std::shared_ptr<IHardDiskItem> item, bool)
+{
+    if (!item)
         return false;
-    mLength = wave.Seconds();
-    mWasPlaying = true;
+    PcmWave wave;
+    QString why;
+    if (!decode(item->AudioFileName(), wave, why) || wave.Seconds() <= 0) {
+        TraceHook::Write(QString("AudioEngine: player %1 cannot cue '%2': %3").arg(mNumber).arg(item->AudioFileName(), why));
+        return false;
+    }
+    Stop(0);
+    mWave = std::move(wave);
+    mItem = std::move(item);
+    const double length = mWave.Seconds();
+    mStart = qBound(0.0, double(mItem->StartPoint(1)), length);
+    mEnd = mItem->EndPoint(1) > mStart ? qMin(double(mItem->EndPoint(1)), length) : length;
+    mResume = mStart;
+    mIntroEnd = mItem->IntroEnd(1);
+    mExtro = mItem->Extro(1);
+    mIntroEndSent = mIntroEnd <= mStart;
+    mExtroSent = mExtro <= mStart;
+    mFading = false;
+    mEntry.reset();
+    setState(apsCued);
+    event(apeCue);
+    return true;
+}
+
+bool EnginePlayer::startOutput()
+{
+    const qint64 align = mWave.BlockAlign();
+    const qint64 from = qint64(mResume * double(mWave.SampleRate)) * align;
+    const qint64 to = qint64(mEnd * double(mWave.SampleRate)) * align;
+    PcmWave part = mWave;
+    part.Samples = mWave.Samples.mid(qsizetype(from), qsizetype(qMax<qint64>(0, to - from)));
+    if (part.Samples.isEmpty() || !mOutput->Start(part, mVolume / 100.0))
+        return false;
     mPoll.start();
-    emit StateChanged(State());
+    return true;
+}
+
+bool EnginePlayer::Play()
+{
+    if (mState != apsCued && mState != apsPaused)
+        return false;
+    const bool first = mState == apsCued;
+    if (!startOutput())
+        return false;
+    if (first) {
+        mEntry = std::make_shared<IPlayLogEntry>();
+        const tyDateTime now = cTimeFunctions::NowDateTime();
+        mEntry->SetPlayDate(now.Date);
+        mEntry->SetPlayTime(now.Time);
+        mEntry->SetPlayerNumber(mNumber);
+        mEntry->SetCartReference(mItem->ItemReference());
+        mEntry->SetHardDiskItem(mItem);
+        if (PreviewMode())
+            mEntry->SetPlayFlags(IPlayLogEntry::plfPreview);
+    }
+    setState(apsPlaying);
+    event(apePlay);
+    return true;
+}
+
+bool EnginePlayer::Pause()
+{
+    if (State() != apsPlaying)
+        return false;
+    mResume = outputPosition();
+    mOutput->Stop();
+    mPoll.stop();
+    mFading = false;
+    mOutput->SetVolume(mVolume / 100.0);
+    setState(apsPaused);
+    event(apePause);
     return true;
 }
 
 qint32 EnginePlayer::Stop(qint32)
 {
+    if (mState == apsIdle)
+        return 0;
+    stopAt(mState == apsPlaying ? outputPosition() : mResume);
+    return 0;
+}
+
+void EnginePlayer::stopAt(double reached)
+{
     mOutput->Stop();
     mPoll.stop();
-    if (mWasPlaying) {
-        mWasPlaying = false;
-        emit StateChanged(apsIdle);
+    mFading = false;
+    if (mEntry)
+        mEntry->SetPlayedLength(float(qMax(0.0, reached - mStart)));
+    mResume = reached;
+    mState = apsIdle;
+    emit PlayerEvent(apeStop, float(reached), float(mEnd - mStart), mItem ? mItem->ItemReference() : QString());
+    emit StateChanged(apsIdle);
+}
+
+bool EnginePlayer::FadeOut(float start, float duration, qint32)
+{
+    if (mState == apsIdle)
+        return false;
+    if (duration <= 0 || mState != apsPlaying) {
+        Stop(0);
+        return true;
     }
-    return 0;
+    mFading = true;
+    mFadeFrom = qMax(double(start), outputPosition());
+    mFadeTo = mFadeFrom + duration;
+    return true;
+}
+
+double EnginePlayer::outputPosition() const
+{
+    return qMin(mEnd, mResume + mOutput->ElapsedSeconds());
 }
 
 double EnginePlayer::Position() const
 {
-    return State() == apsIdle ? 0.0 : mOutput->ElapsedSeconds();
+    switch (mState) {
+    case apsPlaying:
+        return outputPosition();
+    case apsPaused:
+    case apsCued:
+        return mResume;
+    default:
+        return 0.0;
+    }
 }
 
 void EnginePlayer::SetVolume(qint16 volume)
 {
     mVolume = qint16(qBound(0, int(volume), 100));
-    mOutput->SetVolume(mVolume / 100.0);
+    if (!mFading)
+        mOutput->SetVolume(mVolume / 100.0);
 }
 
-void EnginePlayer::poll()
+void EnginePlayer::Poll()
 {
-    if (mWasPlaying && State() == apsIdle) {
-        mWasPlaying = false;
-        mPoll.stop();
-        emit StateChanged(apsIdle);
+    if (mState != apsPlaying)
+        return;
+    const double pos = outputPosition();
+    if (!mIntroEndSent && pos >= mIntroEnd) {
+        mIntroEndSent = true;
+        event(apeIntroEnd);
     }
+    if (!mExtroSent && pos >= mExtro) {
+        mExtroSent = true;
+        event(apeExtro);
+    }
+    if (mFading) {
+        if (pos >= mFadeTo) {
+            // The fade is silent from its end on: the play ends there.
+            stopAt(mFadeTo);
+            return;
+        }
+        const double left = pos <= mFadeFrom ? 1.0 : (mFadeTo - pos) / (mFadeTo - mFadeFrom);
+        mOutput->SetVolume(mVolume / 100.0 * left);
+    }
+    if (pos >= mEnd || !mOutput->IsActive())
+        Stop(0);
+}
+
+bool EngineRecorder::begin(const QString& path, qint32 rate, qint16 channels)
+{
+    if (mState == arsRecording || path.isEmpty())
+        return false;
+    mInput = AudioInput::Create(mAllowDevice);
+    if (!mInput->Begin(rate, channels)) {
+        TraceHook::Write("AudioEngine: the input cannot record in this format, recording a generated tone");
+        mInput = std::make_unique<GeneratedAudioInput>();
+        if (!mInput->Begin(rate, channels))
+            return false;
+    }
+    mPath = path;
+    mStartMs = nowMs();
+    mStartedAt = Clock::Now();
+    mLength = 0;
+    mState = arsRecording;
+    emit StateChanged(mState);
+    return true;
 }
 
 bool EngineRecorder::StartRecording(const QString& path)
 {
-    if (mRecording || path.isEmpty())
-        return false;
-    mPath = path;
-    mStartMs = Clock::Now().toMSecsSinceEpoch();
-    mRecording = true;
-    emit StateChanged(State());
-    return true;
+    mItem.reset();
+    return begin(path, 44100, 2);
+}
+
+qint32 EngineRecorder::finish(qint32 how)
+{
+    const qint64 ms = std::max<qint64>(0, nowMs() - mStartMs);
+    PcmWave wave = mInput ? mInput->End(double(ms) / 1000.0) : PcmWave();
+    mInput.reset();
+    mState = arsIdle;
+    qint32 result = 0;
+    mLength = 0;
+    if (how == arsStopKeep) {
+        if (wave.Write(mPath)) {
+            mLastFile = mPath;
+            mLength = float(wave.Seconds());
+        } else {
+            result = 1;
+        }
+    }
+    emit StateChanged(mState);
+    return result;
 }
 
 qint32 EngineRecorder::Stop(qint32 how)
 {
-    if (!mRecording)
+    if (mState != arsRecording) {
+        mState = arsIdle;
         return 0;
-    mRecording = false;
-    qint32 result = 0;
-    if (how == arsStopKeep) {
-        PcmWave wave;
-        const qint64 ms = std::max<qint64>(0, Clock::Now().toMSecsSinceEpoch() - mStartMs);
-        const qint64 frames = ms * wave.SampleRate / 1000;
-        wave.Samples = QByteArray(qsizetype(frames * wave.Channels * (wave.BitsPerSample / 8)), '\0');
-        if (wave.Write(mPath))
-            mLastFile = mPath;
-        else
-            result = 1;
     }
-    emit StateChanged(State());
+    return finish(how);
+}
+
+bool EngineRecorder::ArmRecorder(std::shared_ptr<IHardDiskItem> item, const IAudioFormat& format, qint16 levelTrigger,
+                                 qint32, const QString&)
+{
+    if (mState != arsIdle || !item || item->AudioFileName().isEmpty())
+        return false;
+    if (format.SampleRate() < 1 || format.SampleRate() > 48000 || format.Channels() < 1 || format.Channels() > 2)
+        return false;
+    mItem = std::move(item);
+    mFormat = format;
+    mLevelTrigger = levelTrigger;
+    mLength = 0;
+    mState = arsArmed;
+    emit StateChanged(mState);
+    return true;
+}
+
+bool EngineRecorder::StartRequest(qint32)
+{
+    if (mState != arsArmed || !mItem)
+        return false;
+    mState = arsIdle;
+    if (!begin(mItem->AudioFileName(), mFormat.SampleRate(), qint16(mFormat.Channels())))
+        return false;
+    emit RecorderEvent(areStarted, mItem->ItemReference(), 0.0f);
+    return true;
+}
+
+qint32 EngineRecorder::StopRecording(qint32 how)
+{
+    if (mState == arsArmed) {
+        mState = arsIdle;
+        emit StateChanged(mState);
+        return 0;
+    }
+    if (mState != arsRecording)
+        return 0;
+    const bool cart = mItem != nullptr;
+    const qint32 result = finish(how);
+    if (cart) {
+        mItem->SetLength(mLength);
+        emit RecorderEvent(areStopped, mItem->ItemReference(), mLength);
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/AudioInput.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/IAudioPlayers.h"
 
@@ -13,7 +14,7 @@ class EngineRecorder;
 
 // The audio engine on this computer: one player per player of the audio settings, each on
 // the sound card when there is one and on the silent sink otherwise, and a recorder that
-// records silence (there is no input device behind it yet).
+// records from the input when there is one and a generated tone otherwise.
 class AudioEngine : public IAudioPlayers {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ public:
     void Close() override;
     bool IsOpen() const override { return mOpen; }
     bool HasOutputDevice() const override { return mUseDevice; }
+    bool IsCartInPlayer(const QString& cart) const override;
 
 private:
     bool mUseDevice = false;
@@ -44,44 +46,93 @@ private:
     std::shared_ptr<EngineRecorder> mRecorder;
 };
 
-// One player of the engine.
+// One player of the engine. Positions run from the output: the sound card's count of
+// samples played, or the silent sink's clock.
 class EnginePlayer : public IAudioPlayer {
     Q_OBJECT
 public:
     EnginePlayer(qint32 number, bool allowDevice);
     qint32 Number() const override { return mNumber; }
-    qint32 State() const override;
+    // Idle as soon as the output has run out; the stop event follows at the next poll.
+    qint32 State() const override
+    {
+        return mState == apsPlaying && !mOutput->IsActive() ? qint32(apsIdle) : mState;
+    }
     bool PlayFile(const QString& path) override;
+    bool CueItem(std::shared_ptr<IHardDiskItem> item, bool option = false) override;
+    bool Play() override;
+    bool Pause() override;
     qint32 Stop(qint32 how = 0) override;
+    bool FadeOut(float start, float duration, qint32 mode = 3) override;
+    bool Fading() const override { return mFading; }
     double Position() const override;
-    double Length() const override { return State() == apsIdle ? 0.0 : mLength; }
+    double Length() const override { return mState == apsIdle ? 0.0 : mEnd - mStart; }
     qint16 Level() const override { return mVolume; }
     qint16 Volume() const override { return mVolume; }
     void SetVolume(qint16 volume) override;
+    void Poll() override;
+    std::shared_ptr<IHardDiskItem> CurrentItem() const override { return mItem; }
+    std::shared_ptr<IPlayLogEntry> PlayLogEntry() const override { return mEntry; }
+    std::shared_ptr<IListPlayer> ListPlayer() const override { return mList; }
 
 private:
-    void poll();
+    void setState(qint32 state);
+    void event(qint32 code);
+    void stopAt(double reached);
+    bool startOutput();
+    // Seconds into the audio the output has reached.
+    double outputPosition() const;
+
     qint32 mNumber;
+    qint32 mState = apsIdle;
     qint16 mVolume = 100;
-    double mLength = 0;
-    bool mWasPlaying = false;
+    PcmWave mWave;
+    std::shared_ptr<IHardDiskItem> mItem;
+    std::shared_ptr<IPlayLogEntry> mEntry;
+    double mStart = 0, mEnd = 0;   // the part of the audio to play
+    double mResume = 0;            // where the output was started from
+    double mIntroEnd = 0, mExtro = 0;
+    bool mIntroEndSent = false, mExtroSent = false;
+    bool mFading = false;
+    double mFadeFrom = 0, mFadeTo = 0;
     std::unique_ptr<AudioOutput> mOutput;
+    std::shared_ptr<IListPlayer> mList;
     QTimer mPoll;
 };
 
-// The recorder: keeps time by platform::Clock and writes that much silence.
+// The recorder: keeps time by platform::Clock and takes its samples from the input.
 class EngineRecorder : public IAudioRecorder {
     Q_OBJECT
 public:
-    qint32 State() const override { return mRecording ? arsRecording : arsIdle; }
+    explicit EngineRecorder(bool allowDevice) : mAllowDevice(allowDevice) {}
+    qint32 State() const override { return mState; }
     bool StartRecording(const QString& path) override;
     qint32 Stop(qint32 how) override;
     QString LastFile() const override { return mLastFile; }
+    bool ArmRecorder(std::shared_ptr<IHardDiskItem> item, const IAudioFormat& format, qint16 levelTrigger,
+                     qint32 option, const QString& user) override;
+    bool StartRequest(qint32 mode) override;
+    qint32 StopRecording(qint32 how) override;
+    std::shared_ptr<IHardDiskItem> Item() const override { return mItem; }
+    float RecordedLength() const override { return mLength; }
+    QDateTime RecordedAt() const override { return mStartedAt; }
+    qint16 LevelTrigger() const override { return mLevelTrigger; }
+    qint32 RecordKind() const override { return mItem ? 0 : 1; }
 
 private:
-    bool mRecording = false;
+    bool begin(const QString& path, qint32 rate, qint16 channels);
+    qint32 finish(qint32 how);
+
+    bool mAllowDevice;
+    qint32 mState = arsIdle;
     QString mPath, mLastFile;
     qint64 mStartMs = 0;
+    QDateTime mStartedAt;
+    float mLength = 0;
+    qint16 mLevelTrigger = 0;
+    IAudioFormat mFormat;
+    std::shared_ptr<IHardDiskItem> mItem;
+    std::unique_ptr<AudioInput> mInput;
 };
 
 } // namespace platform

@@ -33,4 +33,11 @@ public:
     virtual bool IsOpen() const = 0;
     // True when a sound card plays the output; false when a silent sink keeps time.
     virtual bool HasOutputDevice() const = 0;
+    // Whether a player holds the cart (cued, playing or paused).
+    virtual bool IsCartInPlayer(const QString& cart) const = 0;
+
+signals:
+    // A player's event (see IAudioPlayer) with its player number, and the recorder's.
+    void PlayerEvent(qint32 player, qint32 code, float first, float second, const QString& text);
+    void RecorderEvent(qint32 code, const QString& cart, float length);
 };

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "platform/playout/IAudioFormat.h"
+#include "platform/playout/IHardDiskItem.h"
+
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <memory>
 
-// The recorder of the audio engine. State 18 is idle.
+// The recorder of the audio engine. State 18 is idle. It records from the computer's input
+// where one exists and from a generated tone otherwise.
 class IAudioRecorder : public QObject {
     Q_OBJECT
 public:
-    enum RecorderState : qint32 { arsRecording = 3, arsIdle = 18 };
+    enum RecorderState : qint32 { arsArmed = 11, arsRecording = 3, arsIdle = 18 };
     // Stop values: 2 ends the recording and keeps what was recorded.
     enum StopValue : qint32 { arsStopDiscard = 0, arsStopKeep = 2 };
+    // Events: 11 started, 18 ended, 91 a stop was asked for.
+    enum RecorderEventCode : qint32 { areStarted = 11, areStopped = 18, areStopRequest = 91 };
 
     using QObject::QObject;
     ~IAudioRecorder() override = default;
@@ -22,6 +30,23 @@ public:
     // The file of the last recording kept; empty when none.
     virtual QString LastFile() const = 0;
 
+    // Readies a recording into the item's audio file in the format; false when busy, the
+    // item has no file name or the format is not one the recorder takes.
+    virtual bool ArmRecorder(std::shared_ptr<IHardDiskItem> item, const IAudioFormat& format, qint16 levelTrigger,
+                             qint32 option, const QString& user) = 0;
+    // Starts an armed recording (event 11); false when not armed.
+    virtual bool StartRequest(qint32 mode) = 0;
+    // Ends the recording (event 18 with the length); with 2 what was recorded is kept.
+    virtual qint32 StopRecording(qint32 how) = 0;
+    // The item of the current or last recording, its length in seconds and start time.
+    virtual std::shared_ptr<IHardDiskItem> Item() const = 0;
+    virtual float RecordedLength() const = 0;
+    virtual QDateTime RecordedAt() const = 0;
+    virtual qint16 LevelTrigger() const = 0;
+    // 1 for a recording that is not written as a cart's audio.
+    virtual qint32 RecordKind() const = 0;
+
 signals:
     void StateChanged(qint32 state);
+    void RecorderEvent(qint32 code, const QString& cart, float length);
 };

@@ -3,6 +3,9 @@
 #include "platform/base/TraceHook.h"
 #include "platform/registry/SettingsStore.h"
 
+#include <QStringList>
+#include <algorithm>
+
 using platform::Hive;
 using platform::SettingsStore;
 
@@ -38,6 +41,19 @@ qint32 IAudioSettings::LoadProfile(const QString& profileName, qint32, qint32)
     mOtherFormatsAllowed = dw("OtherFormatsAllowed", d.mOtherFormatsAllowed) != 0;
     mDoubleHeight = dw("PlayerButtonsDoubleHeight", d.mDoubleHeight) != 0;
     mMatchAudiowallFormat = dw("MatchAudiowallFormat", d.mMatchAudiowallFormat) != 0;
+    mBarColumns = dw("BarColumns", d.mBarColumns);
+    mPlayerStart = dw("PlayerStart", d.mPlayerStart);
+    mCueOption = dw("CueOption", d.mCueOption) != 0;
+    mColour.clear();
+    mTitle.clear();
+    for (qint32 n = 1; n <= mNumberPlayers && n <= 64; ++n) {
+        const QString colour = s.GetString(Hive::LocalMachine, key, QString("Player%1Colour").arg(n));
+        if (!colour.isEmpty())
+            mColour[n] = ColourFromText(colour);
+        const QString title = s.GetString(Hive::LocalMachine, key, QString("Player%1Title").arg(n));
+        if (!title.isEmpty())
+            mTitle[n] = title;
+    }
     mProfileName = profileName;
     return 0;
 }
@@ -58,4 +74,21 @@ bool IAudioSettings::SaveProfile(const QString& profileName)
     if (ok)
         mProfileName = name;
     return ok;
+}
+
+qint32 IAudioSettings::ColourFromText(const QString& text)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 3)
+        return -1;
+    qint32 bgr = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const qint64 c = parts[i].trimmed().toLongLong(&ok);
+        if (!ok)
+            return -1;
+        // A hand-edited component above 255 would spill into the next one.
+        bgr |= qint32(std::clamp<qint64>(c, 0, 255)) << (8 * i);
+    }
+    return bgr;
 }

@@ -3,6 +3,7 @@
 #include "platform/playout/IAudioFormat.h"
 
 #include <QString>
+#include <map>
 
 // The audio settings of one configuration profile: default and recording formats, the
 // players, their volume and the buttons' look. Kept in the settings store under the
@@ -40,12 +41,50 @@ public:
     bool MatchAudiowallFormat() const { return mMatchAudiowallFormat; }
     void SetMatchAudiowallFormat(bool v) { mMatchAudiowallFormat = v; }
 
+    // The players bar: its number of columns, which players take a column (always, or
+    // while shown on demand), each player's colour (-1: the shared renderer's) and title,
+    // the options copied to every player control.
+    qint32 BarColumns() const { return mBarColumns; }
+    void SetBarColumns(qint32 v) { mBarColumns = v; }
+    bool PlayerAlwaysShown(qint32 n) const { return value(mAlwaysShown, n, true); }
+    void SetPlayerAlwaysShown(qint32 n, bool v) { mAlwaysShown[n] = v; }
+    bool PlayerShownOnDemand(qint32 n) const { return value(mShownOnDemand, n, false); }
+    void SetPlayerShownOnDemand(qint32 n, bool v) { mShownOnDemand[n] = v; }
+    qint32 PlayerColour(qint32 n) const { return value(mColour, n, -1); }
+    void SetPlayerColour(qint32 n, qint32 bgr) { mColour[n] = bgr; }
+    QString PlayerTitle(qint32 n) const { return value(mTitle, n, QString()); }
+    void SetPlayerTitle(qint32 n, const QString& v) { mTitle[n] = v; }
+    bool PlayerOptionA() const { return mOptionA; }
+    void SetPlayerOptionA(bool v) { mOptionA = v; }
+    bool DoubleHeightButtons() const { return mDoubleHeight; }
+    bool PlayerOptionC() const { return mOptionC; }
+    void SetPlayerOptionC(bool v) { mOptionC = v; }
+    bool PlayerOptionD() const { return mOptionD; }
+    void SetPlayerOptionD(bool v) { mOptionD = v; }
+    // Whether players may start: 0 yes, 1 no, 255 the user's preference decides.
+    qint32 PlayerStartSetting() const { return mPlayerStart; }
+    void SetPlayerStartSetting(qint32 v) { mPlayerStart = v; }
+    // A cart dropped on a player is cued with this option.
+    bool CueOption() const { return mCueOption; }
+    void SetCueOption(bool v) { mCueOption = v; }
+
+    // A colour kept as "red,green,blue" text; each component is limited to 0 to 255, and a
+    // text that is no colour gives -1.
+    static qint32 ColourFromText(const QString& text);
+
     // The settings store key of a profile's audio settings.
     static QString ProfileKey(const QString& profileName);
     // A profile name is one key name: not empty, no key separators.
     static bool IsUsableProfileName(const QString& profileName);
 
 private:
+    template <class T>
+    static T value(const std::map<qint32, T>& m, qint32 n, T def)
+    {
+        auto it = m.find(n);
+        return it == m.end() ? def : it->second;
+    }
+
     QString mProfileName;
     qint32 mDebugMode = 0;
     IAudioFormat mDefaultFormat;
@@ -55,4 +94,11 @@ private:
     bool mOtherFormatsAllowed = true;
     bool mDoubleHeight = false;
     bool mMatchAudiowallFormat = true;
+    qint32 mBarColumns = 4;
+    std::map<qint32, bool> mAlwaysShown, mShownOnDemand;
+    std::map<qint32, qint32> mColour;
+    std::map<qint32, QString> mTitle;
+    bool mOptionA = false, mOptionC = false, mOptionD = false;
+    qint32 mPlayerStart = 0;
+    bool mCueOption = false;
 };

@@ -89,6 +89,16 @@ public:
     virtual bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path) = 0;
     virtual bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0) = 0;
 
+    // Copies the source cart's item and audio into the destination, or moves them there
+    // (the source is emptied once the destination holds the copy). False, with the
+    // destination as it was and the source kept, when the destination cannot be written.
+    bool CopyCart(const QString& source, const QString& destination);
+    bool MoveCart(const QString& source, const QString& destination);
+    // Copies an audio file FFmpeg reads into the cart as its audio, with the item's length
+    // and format from the file; the cart keeps its titles when it has an item. False, and
+    // the cart as it was, when the file cannot be read or the cart written.
+    bool ImportAudioFile(const QString& cart, const QString& fileName);
+
     // A new search of the carts (see IHardDiskSearch); it uses this object, which must
     // outlive it.
     virtual std::shared_ptr<IHardDiskSearch> NewHardDiskSearch() const = 0;

@@ -12,6 +12,7 @@
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -264,7 +265,8 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
                                 "mnuTools",       "mnuCustomise", "mnuHelpAbout", "mnuCompactAnyDatabase", "mnuStationDBSettings", "mnuHelp",
                                 "mnuHelpContents", "mnuHelpSearch",      "mnuUpdateInfo",     "mnuVelmora",
                                 "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite",
-                                "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase"};
+                                "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase",
+                                "mnuAudioBrowser", "mnuDisplayPad", "mnuQuickRecord"};
     const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings"};
     struct Case {
         const char* user;
@@ -640,4 +642,27 @@ TEST(MainWindow, ASuspendedLayoutLeavesTheTabAreaUntilTheNextResize)
     EXPECT_EQ(w.picAdverts->height() * 15,
               frmMainLayout::ComputeTabArea(frmMainLayout::TabAreaWidth, w.picMainTabs->height() * 15).Page.Height);
     EXPECT_GT(w.picAdverts->height(), laidOut.height());
+}
+
+TEST(MainWindow, QuickRecordFromTheMenuRecordsIntoTheUsersFirstFreePersonalCart)
+{
+    MainWindow t;
+    t.start("studio");
+    auto settings = std::make_shared<IAudioSettings>();
+    settings->RecordingFormat().SetSampleRate(8000);
+    settings->RecordingFormat().SetChannels(1);
+    Globals().gAudioSettings = settings;
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    engine->SetAudioSettings(settings);
+    Globals().gPlayers = engine;
+    Globals().gPlayoutSystemAudio = Globals().gPlayoutSystem->PlayoutSystemAudio();
+    auto prefs = t.dir->CurrentUser()->Preferences();
+    ASSERT_TRUE(prefs.SaveSetting("PersonalCartFirst", "1000"));
+    ASSERT_TRUE(prefs.SaveSetting("PersonalCartLast", "1009"));
+    t.w->Entry("mnuQuickRecord")->trigger();
+    EXPECT_EQ(engine->Recorder()->State(), IAudioRecorder::arsRecording);
+    ASSERT_TRUE(engine->Recorder()->Item());
+    EXPECT_EQ(engine->Recorder()->Item()->ItemReference(), "1000");
+    engine->Recorder()->StopRecording(IAudioRecorder::arsStopDiscard);
+    engine->Close();
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class IAudioPlayers;
+class IAudioPlayer;
+
+// What the players bar does with the players object's events and its controls' requests:
+// hardware lines, timing-point commands, play logging, players shown on demand, fades on
+// stop, dropped carts and the recorder. The window only forwards to it and lays out.
+class cPlayersBarModel : public QObject {
+    Q_OBJECT
+public:
+    // Twips of the layout.
+    static constexpr qint32 LeftMargin = 30, ColumnGap = 30, RecorderRoom = 1700, RecorderMinWidth = 300;
+
+    struct tyLayout {
+        // Per player (index 0 is player 1): its place (left, top 0, width), or nothing when hidden.
+        std::vector<std::optional<QRect>> Players;
+        bool RecorderShown = false;
+        QRect Recorder;
+    };
+
+    explicit cPlayersBarModel(std::shared_ptr<IAudioPlayers> players, QObject* parent = nullptr);
+
+    // False (nothing to lay out) without players, with 0 columns or when minimised; the
+    // recorder flag is then left as it was.
+    bool PositionCartPlayers(bool showRecorder, qint32 innerWidth, bool minimised, tyLayout& layout);
+    bool ShowRecorder = false;
+
+    // The players object's events.
+    bool CheckPlayerKeyCommand(qint32 player, qint32 command);
+    void PlayerEvent(qint32 player, qint32 code, float first, float second, const QString& text);
+    void RecorderEvent(qint32 code, const QString& cart, float length);
+
+    // The player controls' requests: a stop (True cancels it), a command check.
+    bool StopRequest(qint32 player);
+    bool CommandCheck(qint32 player, qint32 command, bool allow);
+    // Drag and drop of "!VMHardDiskItem Reference=<cart>" texts: the drop effect (0 none, 1 copy).
+    static qint32 DragOverEffect(const QString& text);
+    qint32 Drop(qint32 player, const QString& text);
+    // The cart a drag text names, or "" when it is no cart drag text.
+    static QString DroppedCart(const QString& text);
+
+    // Told when a layout pass is wanted (with ShowRecorder) and when recording starts or
+    // stops (the main window's two recording menu entries).
+    std::function<void(bool)> Relayout;
+    std::function<void(bool recording)> RecordingChanged;
+
+private:
+    std::shared_ptr<IAudioPlayer> player(qint32 n) const;
+    void lineActions(qint32 n, qint32 code, const IAudioPlayer& p);
+    void pointCommand(const IAudioPlayer& p, qint32 code);
+    void showRequest(qint32 n, qint32 code, const IAudioPlayer& p);
+    void logPlay(qint32 n);
+    void logListPlay(const IAudioPlayer& p);
+
+    std::shared_ptr<IAudioPlayers> mPlayers;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class uPad;
+
+// The pad window: hosts the pad, sized to the window, and lets it ask for a cart through
+// the shared audio browser. It also takes the carts the report windows send to the pad.
+class frmPad : public QWidget {
+    Q_OBJECT
+public:
+    // The window's starting width, in twips.
+    static constexpr qint32 MinWidth = 6600, StartHeight = 3600;
+
+    explicit frmPad(QWidget* parent = nullptr);
+    ~frmPad() override;
+
+    // The pad's cart request: Cart in is where to start, out the chosen cart (unchanged
+    // when the browser is cancelled, missing, or the user may not edit the cart).
+    void CartRequest(QString& Cart);
+
+    uPad* ctlPad = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+};

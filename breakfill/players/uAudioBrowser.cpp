@@ -1,0 +1,181 @@
+#include "breakfill/players/uAudioBrowser.h"
+
+#include "breakfill/players/frmAudioBrowserLayout.h"
+#include "breakfill/shell/dialogs/DialogLook.h"
+#include "controls/render/Twips.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+uAudioBrowser::uAudioBrowser(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("ctlBrowser");
+    txtCart = new QLineEdit(this);
+    txtCart->setObjectName("txtCart");
+    cboDisplayMode = new QComboBox(this);
+    cboDisplayMode->setObjectName("cboDisplayMode");
+    cboDisplayMode->addItems({"Audiowall", "List", "Compact"});
+    lvwCarts = new QTreeWidget(this);
+    lvwCarts->setObjectName("lvwCarts");
+    lvwCarts->setHeaderLabels({"Cart", "Title", "Artist", "Length"});
+    lvwCarts->setRootIsDecorated(false);
+    lvwCarts->setUniformRowHeights(true);
+    lvwCarts->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwCarts->header()->setStretchLastSection(false);
+    lvwCarts->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lvwCarts->header()->resizeSection(0, Twips::ToPixelsX(900));
+    lvwCarts->header()->resizeSection(2, Twips::ToPixelsX(1200));
+    lvwCarts->header()->resizeSection(3, Twips::ToPixelsX(1300));
+    struct B { uHoverButton*& b; const char* name; const char* caption; };
+    for (const B& b : {B{cmdChoose, "cmdChoose", "Select"}, B{cmdPlay, "cmdPlay", "Play"}, B{cmdEdit, "cmdEdit", "Edit"},
+                       B{cmdPad, "cmdPad", "Pad"}, B{cmdImportFiles, "cmdImportFiles", "Files"},
+                       B{cmdImportCD, "cmdImportCD", "CD"}}) {
+        b.b = new uHoverButton(this);
+        b.b->setObjectName(b.name);
+        b.b->SetCaption(b.caption);
+    }
+    cmdPad->setToolTip("Send the selected carts to the pad");
+    cmdImportFiles->setToolTip("Import files into the cart");
+    cmdImportCD->setToolTip("Import from a CD into the cart");
+    connect(txtCart, &QLineEdit::editingFinished, this, [this] { SetCurrentCart(txtCart->text()); });
+    connect(cboDisplayMode, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        SetDisplayMode(i + 1);
+        emit DisplayModeChanged(mDisplayMode);
+    });
+    connect(lvwCarts, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (mFilling || !item)
+            return;
+        mCurrent = item->text(0);
+        txtCart->setText(mCurrent);
+        emit HighlightChanged(mCurrent);
+    });
+    connect(lvwCarts, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            emit CartChosen(item->text(0));
+    });
+    connect(cmdChoose, &uHoverButton::Click, this, [this] {
+        if (!mCurrent.isEmpty())
+            emit CartChosen(mCurrent);
+    });
+    connect(cmdPlay, &uHoverButton::Click, this, [this] { emit PlayCart(selectedCart()); });
+    connect(cmdEdit, &uHoverButton::Click, this, [this] { emit EditCart(selectedCart()); });
+    connect(cmdImportFiles, &uHoverButton::Click, this, [this] { emit ImportFiles(selectedCart()); });
+    connect(cmdImportCD, &uHoverButton::Click, this, [this] { emit ImportFromCD(selectedCart()); });
+    connect(cmdPad, &uHoverButton::Click, this, [this] {
+        IHardDiskItemList items;
+        if (mAudio)
+            for (QTreeWidgetItem* row : lvwCarts->selectedItems())
+                items.Add(mAudio->HardDiskItem(row->text(0), 3));
+        if (items.Count() > 0)
+            emit ItemsForPad(items);
+    });
+}
+
+void uAudioBrowser::SetGraphicsRenderer(const cGraphicsRenderer& renderer)
+{
+    for (uHoverButton* b : {cmdChoose, cmdPlay, cmdEdit, cmdPad, cmdImportFiles, cmdImportCD})
+        DialogLook::SkinButton(b, renderer);
+}
+
+QString uAudioBrowser::selectedCart() const
+{
+    return mCurrent;
+}
+
+void uAudioBrowser::SetCurrentCart(const QString& cart)
+{
+    const QString plain = mAudio && mAudio->IsValidCartNumber(cart)
+        ? QString::number(qint64(cGeneralFunctions::Val(cart)))
+        : cart.trimmed();
+    mCurrent = plain;
+    txtCart->setText(plain);
+    fill();
+}
+
+void uAudioBrowser::SetDisplayMode(qint32 mode)
+{
+    if (mode < 1 || mode > 3)
+        return;
+    mDisplayMode = mode;
+    cboDisplayMode->setCurrentIndex(mode - 1);
+    layOut();
+}
+
+void uAudioBrowser::SetPlayoutAudio(std::shared_ptr<IPlayoutSystemAudio> audio)
+{
+    mAudio = std::move(audio);
+    fill();
+}
+
+void uAudioBrowser::StartUp(const QString&, const QString&)
+{
+    fill();
+}
+
+void uAudioBrowser::ShutDown(const QString&, const QString&)
+{
+    mPreviewing = false;
+}
+
+void uAudioBrowser::Refresh()
+{
+    fill();
+}
+
+void uAudioBrowser::Closing()
+{
+    lvwCarts->clear();
+}
+
+void uAudioBrowser::fill()
+{
+    mFilling = true;
+    lvwCarts->clear();
+    if (mAudio) {
+        const qint64 current = qint64(cGeneralFunctions::Val(mCurrent));
+        const qint64 first = qMax<qint64>(1, current > 0 ? current - current % PageSize : 1);
+        QTreeWidgetItem* at = nullptr;
+        for (qint64 n = first; n < first + PageSize; ++n) {
+            const QString cart = QString::number(n);
+            if (!mAudio->IsValidCartNumber(cart))
+                break;
+            const auto item = mAudio->HardDiskItem(cart, 3);
+            if (!item && !ShowEmptyCarts)
+                continue;
+            auto* row = new QTreeWidgetItem(lvwCarts);
+            row->setText(0, cart);
+            if (item) {
+                row->setText(1, item->ItemTitle());
+                row->setText(2, item->ItemArtist(1));
+                row->setText(3, cTimeFunctions::FormatTime(qMax(0.0f, item->Length()), 1));
+            }
+            if (n == current)
+                at = row;
+        }
+        if (at)
+            lvwCarts->setCurrentItem(at);
+    }
+    mFilling = false;
+}
+
+void uAudioBrowser::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layOut();
+}
+
+void uAudioBrowser::layOut()
+{
+    const auto places = frmAudioBrowserLayout::ComputeBrowser(Twips::FromPixelsX(width()), Twips::FromPixelsY(height()));
+    for (const Twips::tyPlace& p : places)
+        if (auto* w = findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly))
+            w->setGeometry(Twips::Rect(p));
+}

@@ -1,0 +1,112 @@
+#include "breakfill/players/uPad.h"
+
+#include "breakfill/shell/dialogs/DialogLook.h"
+#include "controls/render/Twips.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
+#include "platform/audio/IAudioPlayers.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+
+namespace {
+constexpr qint32 kMargin = 60, kGap = 60, kButtonHeight = 840;
+}
+
+uPad::uPad(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("ctlPad");
+    cmdAdd = new uHoverButton(this);
+    cmdAdd->setObjectName("cmdAdd");
+    cmdAdd->SetCaption("Add...");
+    connect(cmdAdd, &uHoverButton::Click, this, [this] {
+        QString cart;
+        emit CartRequest(cart);
+        if (!cart.isEmpty() && mAudio)
+            AddItem(mAudio->HardDiskItem(cart, 3), false);
+        RefreshDisplay();
+    });
+}
+
+void uPad::SetGraphicsRenderer(std::shared_ptr<cGraphicsRenderer> renderer)
+{
+    mRenderer = std::move(renderer);
+    RefreshDisplay();
+}
+
+void uPad::AddItem(std::shared_ptr<IHardDiskItem> item, bool replace)
+{
+    if (!item)
+        return;
+    if (replace) {
+        for (auto& existing : mItems) {
+            if (existing->ItemReference() == item->ItemReference()) {
+                existing = std::move(item);
+                return;
+            }
+        }
+    }
+    mItems.push_back(std::move(item));
+}
+
+std::shared_ptr<IHardDiskItem> uPad::Item(qint32 index) const
+{
+    return index >= 1 && index <= ItemCount() ? mItems[size_t(index - 1)] : nullptr;
+}
+
+bool uPad::PlayItem(qint32 index)
+{
+    const auto item = Item(index);
+    if (!item || !mPlayers)
+        return false;
+    for (qint32 n = 1; n <= mPlayers->NumberPlayers(); ++n) {
+        auto p = mPlayers->Player(n);
+        if (p && p->State() == IAudioPlayer::apsIdle)
+            return p->CueItem(item) && p->Play();
+    }
+    return false;
+}
+
+void uPad::RefreshDisplay()
+{
+    while (cmdClip.size() < mItems.size()) {
+        auto* b = new uHoverButton(this);
+        const int index = int(cmdClip.size()) + 1;
+        b->setObjectName(QString("cmdClip_%1").arg(index));
+        connect(b, &uHoverButton::Click, this, [this, index] { PlayItem(index); });
+        cmdClip.push_back(b);
+    }
+    for (size_t i = 0; i < cmdClip.size(); ++i) {
+        uHoverButton* b = cmdClip[i];
+        if (i < mItems.size()) {
+            const auto& item = mItems[i];
+            b->SetCaption(item->ItemReference() + " " + item->ItemTitle());
+            b->setToolTip(item->ItemTitle());
+            if (mRenderer)
+                DialogLook::SkinButton(b, *mRenderer);
+            b->show();
+        } else {
+            b->hide();
+        }
+    }
+    if (mRenderer)
+        DialogLook::SkinButton(cmdAdd, *mRenderer);
+    layOut();
+}
+
+void uPad::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layOut();
+}
+
+void uPad::layOut()
+{
+    const qint32 width = Twips::FromPixelsX(this->width());
+    const qint32 column = qMax(300, (width - 2 * kMargin - (Columns - 1) * kGap) / Columns);
+    cmdAdd->setGeometry(Twips::Rect(kMargin, kMargin, column, kButtonHeight));
+    for (size_t i = 0; i < cmdClip.size(); ++i) {
+        const qint32 slot = qint32(i) + 1;
+        const qint32 row = slot / Columns, col = slot % Columns;
+        cmdClip[i]->setGeometry(Twips::Rect(kMargin + col * (column + kGap), kMargin + row * (kButtonHeight + kGap),
+                                            column, kButtonHeight));
+    }
+}

@@ -1,0 +1,146 @@
+#include "breakfill/players/AudioManipulation_FN.h"
+#include "breakfill/players/PlayerPreferences.h"
+#include "breakfill/services/Globals.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cFileFunctions.h"
+#include "tests/breakfill/players/fixtures/PlayersFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+bool MakeZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za)
+        return false;
+    for (const auto& [name, data] : entries) {
+        zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
+        if (zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            zip_discard(za);
+            return false;
+        }
+    }
+    return zip_close(za) == 0;
+}
+
+QByteArray Xml(const char* kind, int category)
+{
+    return QString("<?xml version=\"1.0\"?><corvane><%1><title>T</title><category>%2</category></%1></corvane>")
+        .arg(kind)
+        .arg(category)
+        .toUtf8();
+}
+
+} // namespace
+
+TEST(CartHelpers, FreePersonalCartIsTheFirstFreeOneOfTheRange)
+{
+    PlayersFixture f;
+    EXPECT_EQ(GetFreePersonalCart(), "1000");
+    f.AddCart("1000", "a", 0.5);
+    f.AddCart("1001", "b", 0.5);
+    EXPECT_EQ(GetFreePersonalCart(), "1002");
+    for (int c = 1002; c <= 1009; ++c)
+        f.AddCart(QString::number(c), "x", 0.2);
+    bool full = false;
+    EXPECT_EQ(AudioManipulation_FN::GetFreePersonalCart(&full), "");
+    EXPECT_TRUE(full);
+    EXPECT_EQ(f.root.Ui().Messages().size(), 1);
+    f.directory->LogOut();
+    f.root.Ui().Clear();
+    EXPECT_EQ(GetFreePersonalCart(), "") << "nobody logged in";
+    EXPECT_TRUE(f.root.Ui().Messages().isEmpty()) << "silently";
+}
+
+TEST(CartHelpers, PlayerStartFollowsTheSettingAndTheUsersPreference)
+{
+    struct Case {
+        qint32 setting;
+        const char* disabled;
+        bool loggedIn;
+        bool allowed;
+    };
+    for (const Case& c : {Case{0, "1", true, true}, Case{1, "0", true, false}, Case{7, "0", true, false},
+                          Case{255, "0", true, true}, Case{255, "1", true, false}, Case{255, "1", false, true}}) {
+        PlayersFixture f;
+        f.settings->SetPlayerStartSetting(c.setting);
+        f.SetPreference(PlayerPreferences::PlayersDisabled, c.disabled);
+        if (!c.loggedIn)
+            f.directory->LogOut();
+        EXPECT_EQ(PlayerStartAllowed(), c.allowed) << c.setting << " " << c.disabled << " " << c.loggedIn;
+    }
+    ResetGlobals();
+    EXPECT_FALSE(PlayerStartAllowed()) << "no audio settings";
+}
+
+TEST(CartHelpers, TransportFilesTellSongFromLinkAndLeaveNothingBehind)
+{
+    PlayersFixture f;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        qint32 type;
+        qint32 category;
+        bool fromTransport;
+    };
+    const std::vector<Case> cases = {
+        {"second file names a link", {{"a.xml", "<corvane><other/></corvane>"}, {"b.XML", Xml("link", 12)}}, 3, 12, true},
+        {"song wins over link",
+         {{"c.xml", "<corvane><link><category>4</category></link><song><category>9</category></song></corvane>"}},
+         7, 9, true},
+        {"no song or link", {{"a.xml", "<corvane/>"}, {"Audio.wav", "RIFF"}}, 0, 0, false},
+        {"an archive that reaches outside", {{"../../escape.xml", Xml("song", 1)}}, 0, 0, false},
+        {"folders inside the archive", {{"deep/inner/d.xml", Xml("song", 5)}}, 7, 5, true},
+    };
+    const QString tmp = cFileFunctions::GetTempFolder();
+    QDir().mkpath(tmp);
+    const QStringList before = QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const Case& c : cases) {
+        QString zip = f.root.File("cart.zip");
+        ASSERT_TRUE(MakeZip(zip, c.entries)) << c.name;
+        bool fromTransport = !c.fromTransport;
+        qint32 category = -1;
+        EXPECT_EQ(AudioManipulation_FN::GetItemTypeFromAudioFile(zip, true, fromTransport, category), c.type) << c.name;
+        EXPECT_EQ(category, c.category) << c.name;
+        EXPECT_EQ(fromTransport, c.fromTransport) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(f.root.File("escape.xml")));
+    EXPECT_FALSE(QFile::exists(QDir(tmp).filePath("../escape.xml")));
+    EXPECT_FALSE(QFile::exists(QDir(tmp).filePath("../../escape.xml")));
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before) << "the temporary folder is gone";
+}
+
+TEST(CartHelpers, ImportingARefusedFileOrUnsafeArchiveLeavesTheCartAlone)
+{
+    PlayersFixture f;
+    f.AddCart("1100", "Kept", 1.0);
+    bool option = false;
+    QString text;
+    QString cart = "1100";
+    ASSERT_TRUE(bftest::WriteFile(f.root.File("song.flac.txt"), "not audio"));
+    EXPECT_FALSE(AudioManipulation_FN::ImportAudioIntoCart(cart, f.root.File("song.flac.txt"), nullptr, nullptr, option, text));
+    EXPECT_EQ(f.root.Ui().Messages().last(),
+              "You cannot import 'song.flac.txt' because it is not a supported audio format!\n\nPlease open it in your "
+              "Audio Editor and change the Export format to WAV, OGG, MP3, MP2 or WMA");
+    const QString zip = f.root.File("evil.zip");
+    ASSERT_TRUE(MakeZip(zip, {{"Cart.json", "{}"}, {"../../../outside.wav", "RIFF"}}));
+    EXPECT_FALSE(AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, nullptr, option, text));
+    EXPECT_EQ(Globals().gPlayoutSystemAudio->HardDiskItem("1100", 3)->ItemTitle(), "Kept");
+    EXPECT_FALSE(QFile::exists(f.root.File("outside.wav")));
+
+    // A real WAV goes in, with its length.
+    f.AddCart("1101", "Source", 2.0);
+    const QString wav = Globals().gPlayoutSystemAudio->HardDiskItem("1101", 3)->AudioFileName();
+    QString target = "1102";
+    ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(target, wav, nullptr, nullptr, option, text));
+    const auto item = Globals().gPlayoutSystemAudio->HardDiskItem("1102", 3);
+    ASSERT_TRUE(item);
+    EXPECT_NEAR(item->Length(), 2.0, 0.01);
+    EXPECT_TRUE(QFile::exists(item->AudioFileName()));
+}
