@@ -336,16 +336,17 @@ bool frmSupportFile::eventFilter(QObject* watched, QEvent* event)
 
 void frmSupportFile::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
+    // Escape goes through reject(), which refuses while busy.
     QDialog::keyPressEvent(event);
 }
 
 void frmSupportFile::reject()
 {
-    close();
+    if (mBusy) {
+        platform::Ui().MsgBox(SupportFileFN::CloseRefusal(), platform::vbExclamation, windowTitle());
+        return;
+    }
+    QDialog::reject();
 }
 
 void frmSupportFile::closeEvent(QCloseEvent* event)
@@ -356,10 +357,6 @@ void frmSupportFile::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
-    if (event->isAccepted()) {
-        hide();
-        setResult(QDialog::Rejected);
-    }
 }
 
 // --- carts ------------------------------------------------------------------------------
