@@ -203,6 +203,11 @@ QString uWebBrowser::DocumentText()
     return runScript("document.body ? document.body.innerText : ''").toString();
 }
 
+QString uWebBrowser::DocumentTitle()
+{
+    return runScript("document.title").toString();
+}
+
 bool uWebBrowser::Print(QPrinter& printer)
 {
     if (!mView || mFailed)

@@ -41,6 +41,8 @@ public:
     // The whole document as HTML (doctype, head and body), and its text; empty without a page.
     QString DocumentHtml();
     QString DocumentText();
+    // The document's <title>, empty when it has none.
+    QString DocumentTitle();
     // Prints the page on the printer; true when the engine printed it.
     bool Print(QPrinter& printer);
     // The page as a PDF file; true when it was written.

@@ -22,14 +22,9 @@ uWebsite::uWebsite(QWidget* parent) : QWidget(parent)
     connect(cmdAddWebsite, &QPushButton::clicked, this, [this] { emit AddWebsite(CurrentURL(), mTitle); });
     connect(wbBrowser, &uWebBrowser::NavigateComplete, this, [this](const QString& address) {
         txtAddress->setText(address);
+        // The document's own title: the engine would name an untitled page by its file.
+        mTitle = wbBrowser->DocumentTitle().trimmed();
         emit CaptionChanged(address, mTitle);
-    });
-    connect(wbBrowser, &uWebBrowser::TitleChanged, this, [this](const QString& title) {
-        // The engine names a page without a title by its address.
-        mTitle = title == wbBrowser->LocationURL() || uWebBrowser::UrlOf(wbBrowser->LocationURL()).toString() == title
-                     ? QString()
-                     : title;
-        emit CaptionChanged(CurrentURL(), mTitle);
     });
 }
 

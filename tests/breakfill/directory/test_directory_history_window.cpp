@@ -69,7 +69,8 @@ protected:
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<frmDirectoryHistory*>(w))
-                delete w;
+                w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (Globals().gDirectory)
             Globals().gDirectory->Close();
         ResetGlobals();
