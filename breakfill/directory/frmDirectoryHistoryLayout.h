@@ -16,14 +16,14 @@ constexpr int InformationHeight = 1560;
 
 // Fixed places; the right-hand ones are moved by ComputeLayout.
 constexpr Twips::tyPlace kFixed[] = {
-    {"lblStart", 120, 165, 900, 255},        {"dtStart", 1080, 120, 1500, 315},
-    {"lblEnd", 2700, 165, 400, 255},         {"dtEnd", 3120, 120, 1500, 315},
-    {"lblEventType", 4800, 165, 1100, 255},  {"comboEventType", 5940, 120, 1560, 315},
-    {"lblApplication", 120, 585, 900, 255},  {"comboApplication", 1080, 540, 2400, 315},
-    {"lblAction", 3600, 585, 700, 255},      {"comboAction", 4320, 540, 3180, 315},
-    {"lblLoginName", 120, 1005, 900, 255},   {"comboLoginName", 1080, 960, 6420, 315},
-    {"lblComputer", 120, 1425, 900, 255},    {"txtComputer", 1080, 1380, 6420, 315},
-    {"lblNotes", 120, 1845, 900, 255},       {"txtNotes", 1080, 1800, 6420, 315},
+    {"lblStart", 120, 165, 600, 255},        {"dtStart", 780, 120, 1500, 315},
+    {"lblEnd", 2400, 165, 400, 255},         {"dtEnd", 2820, 120, 1500, 315},
+    {"lblEventType", 4440, 165, 1150, 255},  {"comboEventType", 5640, 120, 1860, 315},
+    {"lblApplication", 120, 585, 1050, 255}, {"comboApplication", 1200, 540, 2400, 315},
+    {"lblAction", 3720, 585, 700, 255},      {"comboAction", 4440, 540, 3060, 315},
+    {"lblLoginName", 120, 1005, 1050, 255},  {"comboLoginName", 1200, 960, 6300, 315},
+    {"lblComputer", 120, 1425, 1050, 255},   {"txtComputer", 1200, 1380, 6300, 315},
+    {"lblNotes", 120, 1845, 1050, 255},      {"txtNotes", 1200, 1800, 6300, 315},
     {"cmdSearch", 7620, 120, 1095, 375},     {"cmdPrint", 7620, 540, 495, 375},
     {"cmdSave", 8220, 540, 495, 375},        {"lvwResults", 120, 2280, 8580, 2000},
     {"fraInformation", 120, 4400, 8580, InformationHeight},

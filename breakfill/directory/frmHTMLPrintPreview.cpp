@@ -38,12 +38,14 @@ frmHTMLPrintPreview::frmHTMLPrintPreview(QWidget* parent) : QWidget(parent, Qt::
     cmdPrint->setObjectName("cmdPrint");
     cmdPrint->SetCaption("&Print");
     cmdPrint->SetPicture(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
-    cmdPrint->setFixedSize(Twips::ToPixelsX(915), Twips::ToPixelsY(360));
+    cmdPrint->SetOrientation(hcoHorizontal);
+    cmdPrint->setFixedSize(Twips::ToPixelsX(915), Twips::ToPixelsY(420));
     cmdPreview = new uHoverButton(toolbarMessages);
     cmdPreview->setObjectName("cmdPreview");
     cmdPreview->SetCaption("P&review");
     cmdPreview->SetPicture(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
-    cmdPreview->setFixedSize(Twips::ToPixelsX(1095), Twips::ToPixelsY(360));
+    cmdPreview->SetOrientation(hcoHorizontal);
+    cmdPreview->setFixedSize(Twips::ToPixelsX(1095), Twips::ToPixelsY(420));
     toolbarMessages->addSeparator();
     toolbarMessages->addWidget(cmdPrint);
     toolbarMessages->addSeparator();

@@ -176,6 +176,7 @@ void frmSupportFile::buildControls()
     cmdMakeFile->setDefault(true);
     cmdEditPerson = make<QPushButton>(this, "cmdEditPerson", "Edit Personal Details");
     cmdHelp = make<uHoverButton>(this, "cmdHelp");
+    cmdHelp->SetCaption(QString());
     cmdHelp->SetPicture(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16));
     cmdHelp->setToolTip("Help");
 
@@ -186,6 +187,7 @@ void frmSupportFile::buildControls()
     prgProgress->setRange(0, 100);
     prgProgress->setTextVisible(false);
     cmdStop = make<uHoverButton>(pnlStatus, "cmdStop");
+    cmdStop->SetCaption(QString());
     cmdStop->SetPicture(style()->standardIcon(QStyle::SP_BrowserStop).pixmap(16, 16));
     cmdStop->setToolTip("Stop");
 

@@ -24,11 +24,11 @@ constexpr Twips::tyPlace kReason[] = {
 };
 constexpr Twips::tyPlace kInformation[] = {
     {"chkLogFiles", 120, 300, 3600, 255},
-    {"lblStartDate", 360, 630, 900, 255},     {"dtpStartDate", 1260, 600, 1560, 315},
-    {"lblEndDate", 3000, 630, 800, 255},      {"dtpEndDate", 3780, 600, 1560, 315},
+    {"lblStartDate", 360, 630, 1020, 255},    {"dtpStartDate", 1380, 600, 1560, 315},
+    {"lblEndDate", 3120, 630, 900, 255},      {"dtpEndDate", 4020, 600, 1560, 315},
     {"chkAudiowall", 120, 990, 3600, 255},    {"chkSendDirectory", 120, 1290, 3600, 255},
-    {"chkSendLog", 120, 1590, 2280, 255},     {"lblStationDBFileName", 2400, 1590, 1380, 255},
-    {"lblStationDatabaseDescription", 3780, 1590, 1500, 255}, {"cmdSelectStationDatabase", 5340, 1545, 840, 345},
+    {"chkSendLog", 120, 1590, 2640, 255},     {"lblStationDBFileName", 2790, 1590, 1200, 255},
+    {"lblStationDatabaseDescription", 3990, 1590, 1290, 255}, {"cmdSelectStationDatabase", 5340, 1545, 840, 345},
     {"chkSendCart", 120, 1950, 3600, 255},    {"listCarts", 360, 2250, 4860, 1380},
     {"cmdAddCart", 5340, 2250, 840, 345},     {"cmdRemoveCart", 5340, 2655, 840, 345},
 };

@@ -25,6 +25,9 @@
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/directory/frmDirectoryHistory.h"
+#include "breakfill/directory/frmSupportFile.h"
+#include "breakfill/directory/frmWebBrowser.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
@@ -379,9 +382,8 @@ void frmMain::buildTabArea()
         if (!address.isEmpty())
             platform::Ui().OpenUrl(QUrl("mailto:" + address));
     });
-    connect(DirectoryWebsitesList, &uDirectoryList::OpenWebsite, this, [](const IDirectoryWebsite& site) {
-        DebugTrace("Open web site " + site.Address() + ": no web windows in this build");
-    });
+    connect(DirectoryWebsitesList, &uDirectoryList::OpenWebsite, this,
+            [](const IDirectoryWebsite& site) { WebWindowsFN::ShowWebsiteWindow(site); });
 
     dockPlayers = new QDockWidget(this);
     dockPlayers->setObjectName("dockPlayers");
@@ -431,6 +433,8 @@ void frmMain::connectMenus()
     on("mnuCorvaneSettings", [this] { frmBFSettings::Display(StartupFN::SettingsFile(), this); });
     on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
     on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
+    on("mnuDirectoryLog", [] { frmDirectoryHistory::ShowDirectoryHistory(); });
+    on("mnuCreateSupportFile", [this] { frmSupportFile::ShowSupportFile(this, gDatabaseMaintenanceAllowed); });
     on("mnuStationDBSettings", [] {
         const auto& db = Globals().gAdvertDatabase;
         if (!db || !db->DatabaseInfo())
