@@ -366,6 +366,66 @@ TEST_P(SupportFileWindowTest, CartsAreCheckedWhenAddedAndTheSelectionMovesWhenRe
     EXPECT_FALSE(w.cmdRemoveCart->isEnabled());
 }
 
+TEST_P(SupportFileWindowTest, ACartThatCannotBeExportedEndsTheRunAndAFailedDirectoryCopyIsLeftOut)
+{
+    bftest::LoopbackHttpServer server(200, "0");
+    setAddress(server.Address("/support"));
+    AddCart("007", "Jingle");
+    {
+        frmSupportFile w;
+        w.show();
+        fill(w);
+        w.chkSendCart->setChecked(true);
+        bftest::Answering<frmGoodInputBox> box([&](frmGoodInputBox& b) {
+            b.Text1->setText("007");
+            bftest::Press(b.cmdOK);
+        });
+        w.cmdAddCart->click();
+        ASSERT_EQ(w.listCarts->count(), 1);
+        // Deleted since it was listed: its transport file cannot be made.
+        ASSERT_TRUE(Globals().gPlayoutSystemAudio->DeleteItem("007"));
+        w.cmdMakeFile->click();
+        EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Cart 007 could not be included"});
+        EXPECT_TRUE(server.Requests().empty()) << "no file made, no upload question";
+        EXPECT_FALSE(w.Busy());
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+    // The directory's file gone: said, left out, and the file is still made with its own folder.
+    mRoot.Ui().Clear();
+    auto* directory = static_cast<platform::SqliteDirectory*>(Globals().gDirectory.get());
+    const QString own = directory->OwnFolder();
+    directory->Close();
+    QFile::remove(directory->DatabaseFolder() + "/Directory.mdb");
+    frmSupportFile w;
+    w.show();
+    fill(w);
+    mRoot.Ui().QueueAnswer(vbYes);
+    w.cmdMakeFile->click();
+    ASSERT_GE(mRoot.Ui().Messages().size(), 1);
+    EXPECT_EQ(mRoot.Ui().Messages().front(),
+              "The Velmora Directory could not be copied to include in this support file so it will not be sent");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const auto zip = readZip(server.Requests().front().files.value("supportfile"), mRoot.File("r.zip"));
+    bool directoryFile = false, ownFile = false;
+    for (const auto& [name, bytes] : zip) {
+        directoryFile = directoryFile || name.endsWith("/Directory.mdb");
+        ownFile = ownFile || name.endsWith("Files/notes.txt");
+    }
+    EXPECT_FALSE(directoryFile);
+    EXPECT_TRUE(ownFile) << own.toStdString();
+}
+
+TEST_P(SupportFileWindowTest, WithTheGateOnTheOpenStationDatabaseIsOffered)
+{
+    frmSupportFile w(nullptr, true);
+    EXPECT_TRUE(w.chkSendLog->isEnabled());
+    EXPECT_TRUE(w.chkSendLog->isChecked());
+    EXPECT_EQ(w.lblStationDBFileName->text(), "Station");
+    EXPECT_TRUE(w.cmdSelectStationDatabase->isEnabled());
+    w.chkSendLog->setChecked(false);
+    EXPECT_FALSE(w.cmdSelectStationDatabase->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupportFileWindowTest, ::testing::Values(Engine::Sqlite), advtest::EngineName);
 
 } // namespace
