@@ -177,7 +177,7 @@ void frmSupportFile::buildControls()
     cmdEditPerson = make<QPushButton>(this, "cmdEditPerson", "Edit Personal Details");
     cmdHelp = make<uHoverButton>(this, "cmdHelp");
     cmdHelp->SetCaption(QString());
-    cmdHelp->SetPicture(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16));
+    cmdHelp->SetPicture(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(16, 16));
     cmdHelp->setToolTip("Help");
 
     pnlStatus = make<QWidget>(this, "pnlStatus");
