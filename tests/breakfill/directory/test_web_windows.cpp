@@ -10,6 +10,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "tests/support/Answering.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -123,6 +124,34 @@ TEST_F(WebWindowsTest, NavigateShowsALocalPageWithItsCaptionAndWritesNothing)
     w.Navigate("Script", "javascript:document.title='x'", "");
     QTest::qWait(200);
     EXPECT_NE(w.wbBrowser->Title(), "x");
+}
+
+TEST_F(WebWindowsTest, NavigateSendsThePostDataWithItsContentTypeAlsoWhenEmpty)
+{
+    bftest::LoopbackHttpServer server(200, "<html><body>found</body></html>");
+    frmQuickWebBrowser w;
+    w.show();
+    QSignalSpy loaded(&w, &frmQuickWebBrowser::PageLoaded);
+    w.Navigate("Search", server.Address("/search?q=jingle"), "");
+    ASSERT_TRUE(waitLoaded(w, loaded, 0));
+    w.Navigate("Search", server.Address("/post"), "artist=Jo+Bloggs");
+    ASSERT_TRUE(waitLoaded(w, loaded, 1));
+    // The engine also asks for the site's icon; the pages' own requests are looked for.
+    const bftest::LoopbackHttpServer::Request* get = nullptr;
+    const bftest::LoopbackHttpServer::Request* postp = nullptr;
+    for (const auto& r : server.Requests()) {
+        if (r.path == "/search?q=jingle")
+            get = &r;
+        if (r.path == "/post")
+            postp = &r;
+    }
+    ASSERT_TRUE(get && postp);
+    EXPECT_EQ(get->method, "GET");
+    EXPECT_EQ(get->headers.value("content-type"), "application/x-www-form-urlencoded");
+    const auto& post = *postp;
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.body, "artist=Jo+Bloggs");
+    EXPECT_EQ(post.headers.value("content-type"), "application/x-www-form-urlencoded");
 }
 
 TEST_F(WebWindowsTest, SavingAnEditedPageKeepsTheWholeDocument)
