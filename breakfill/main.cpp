@@ -9,6 +9,8 @@ int main(int argc, char** argv)
     const QString commandLine = ShellProgram::CommandLineOf(argc, argv);
     if (const int status = ShellProgram::PrepareDisplay(commandLine); status >= 0)
         return status;
+    // The web windows' engine shares GL contexts with the widgets; set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     cGeneralFunctions::SetCommandLine(commandLine);
     return ShellProgram::Run(app);

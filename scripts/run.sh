@@ -30,6 +30,10 @@ fi
 bash scripts/install-deps.sh
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
+# The web windows' engine (Chromium) refuses to run as root with its sandbox on.
+if [ "$(id -u)" = 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 if [ "$no_display" = 1 ] && [ "$unattended" = 0 ]; then
   echo "No display: starting CorvaneBreakfill4 on a virtual screen (xvfb-run), as BREAKFILL_VIRTUAL_SCREEN asks." >&2
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/bin/CorvaneBreakfill4" "$@"

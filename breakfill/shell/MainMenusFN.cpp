@@ -35,7 +35,7 @@ const std::vector<tyMenuRow> kRows = {
     {"mnuDisplayPad", 1, "Display &Pad", "", false, true, mpPlayers},
     {"mnuTools", 0, "&Tools", "", true, true, mpNone},
     {"mnuCustomise", 1, "&Customise Corvane", "", false, true, mpCustomise},
-    {"mnuUsersChangePassword", 1, "Change &Password", "", false, true, mpDirectoryWindows},
+    {"mnuUsersChangePassword", 1, "Change &Password", "", false, true, mpChangePassword},
     {"mnuSysMaintSep", 1, "-", "", false, true, mpNone},
     {"mnuAWMaint", 1, "&Audiowall Maintenance", "", true, true, mpNone},
     {"mnuBackupAW", 2, "Create a &Backup of the Audiowall's Cart Information", "", false, true, mpPlayoutSettings},

@@ -27,7 +27,8 @@ enum enPart : int {
     mpImportWizard,         // audio import wizard
     mpPlayers,              // players, audio browser, pad and quick recording
     mpContactWindows,       // contact windows
-    mpDirectoryWindows,     // directory history, change password and support file windows
+    mpDirectoryWindows,     // directory history and support file windows
+    mpChangePassword,       // change password window
     mpPlayoutSettings,      // audio, audiowall and file-location settings and audiowall maintenance
     mpDatabaseMaintenance,  // compaction of a database file
     mpHelp,                 // the help file

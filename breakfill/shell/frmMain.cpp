@@ -30,6 +30,9 @@
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/frmPad.h"
 #include "breakfill/players/frmPlayers.h"
+#include "breakfill/directory/frmDirectoryHistory.h"
+#include "breakfill/directory/frmSupportFile.h"
+#include "breakfill/directory/frmWebBrowser.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
@@ -375,9 +378,8 @@ void frmMain::buildTabArea()
         if (!address.isEmpty())
             platform::Ui().OpenUrl(QUrl("mailto:" + address));
     });
-    connect(DirectoryWebsitesList, &uDirectoryList::OpenWebsite, this, [](const IDirectoryWebsite& site) {
-        DebugTrace("Open web site " + site.Address() + ": no web windows in this build");
-    });
+    connect(DirectoryWebsitesList, &uDirectoryList::OpenWebsite, this,
+            [](const IDirectoryWebsite& site) { WebWindowsFN::ShowWebsiteWindow(site); });
 
     dockPlayers = new QDockWidget(this);
     dockPlayers->setObjectName("dockPlayers");
@@ -443,6 +445,8 @@ void frmMain::connectMenus()
         if (players && players->Recorder())
             players->Recorder()->StopRecording(IAudioRecorder::arsStopKeep);
     });
+    on("mnuDirectoryLog", [] { frmDirectoryHistory::ShowDirectoryHistory(); });
+    on("mnuCreateSupportFile", [this] { frmSupportFile::ShowSupportFile(this, gDatabaseMaintenanceAllowed); });
     on("mnuStationDBSettings", [] {
         const auto& db = Globals().gAdvertDatabase;
         if (!db || !db->DatabaseInfo())

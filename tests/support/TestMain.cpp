@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,13 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     qputenv(platform::DataRoot::EnvironmentVariable, root.path().toUtf8());
     platform::DataRoot::Reset();
+
+    // The web view's engine: shared GL contexts before the application, no sandbox for root
+    // (Chromium refuses it), its caches inside the test's root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("XDG_CACHE_HOME", (root.path() + "/.cache").toUtf8());
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("CorvaneBreakfill4");

@@ -266,8 +266,10 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
                                 "mnuHelpContents", "mnuHelpSearch",      "mnuUpdateInfo",     "mnuVelmora",
                                 "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite",
                                 "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase",
-                                "mnuAudioBrowser", "mnuDisplayPad", "mnuQuickRecord"};
-    const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings"};
+                                "mnuAudioBrowser", "mnuDisplayPad", "mnuQuickRecord",
+                                "mnuCreateSupportFile"};
+    const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings",
+                                       "mnuDirectoryLog"};
     struct Case {
         const char* user;
         QStringList enabled;
@@ -297,6 +299,32 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
         EXPECT_FALSE(t.w->menuBar()->actions().contains(t.w->mnuReportPopup->menuAction()))
             << "the trees' pop-up is not on the menu bar";
     }
+}
+
+TEST(MainWindow, TheDirectoryEntriesAndTheWebsitesListOpenTheirWindows)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    w.Entry("mnuDirectoryLog")->trigger();
+    w.Entry("mnuDirectoryLog")->trigger();
+    EXPECT_EQ(t.childWindows().count("frmDirectoryHistory"), 2) << "each choice opens a new window";
+    int shown = 0;
+    bool modal = false;
+    DialogPresenter::Install([&](QWidget& window, bool m) {
+        if (window.objectName() == "frmSupportFile") {
+            ++shown;
+            modal = m;
+        }
+    });
+    w.Entry("mnuCreateSupportFile")->trigger();
+    DialogPresenter::Install(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(modal);
+    IDirectoryWebsite site;
+    site.SetAddress(QUrl::fromLocalFile(QDir::tempPath() + "/no-such-page.htm").toString());
+    emit w.DirectoryWebsitesList->OpenWebsite(site);
+    EXPECT_EQ(t.childWindows().count("frmWebBrowser"), 1);
 }
 
 TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
