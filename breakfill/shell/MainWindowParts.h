@@ -28,7 +28,8 @@ enum enPart : int {
     mpPlayers,              // players, audio browser, pad and quick recording
     mpContactWindows,       // contact windows
     mpDirectoryWindows,     // directory history, change password and support file windows
-    mpPlayoutSettings,      // audio, audiowall and file-location settings and audiowall maintenance
+    mpPlayoutSettings,      // audio, audiowall and file-location settings: the playout settings window
+    mpAudiowallMaintenance, // audiowall backup and verification
     mpDatabaseMaintenance,  // compaction of a database file
     mpHelp,                 // the help file
     mpWeb,                  // the maker's web pages

@@ -264,8 +264,10 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
                                 "mnuTools",       "mnuCustomise", "mnuHelpAbout", "mnuCompactAnyDatabase", "mnuStationDBSettings", "mnuHelp",
                                 "mnuHelpContents", "mnuHelpSearch",      "mnuUpdateInfo",     "mnuVelmora",
                                 "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite",
-                                "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase"};
-    const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings"};
+                                "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase",
+                                "mnuGlobalAudiowallSettings", "mnuFileLocations"};
+    const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings",
+                                       "mnuAudioSettings"};
     struct Case {
         const char* user;
         QStringList enabled;
@@ -341,7 +343,10 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
         bool owned;
     };
     for (const Modal& m : {Modal{"mnuCorvaneSettings", "frmBFSettings", true}, Modal{"mnuHelpAbout", "frmAbout", true},
-                           Modal{"mnuCustomise", "frmCustomise", false}}) {
+                           Modal{"mnuCustomise", "frmCustomise", false},
+                           Modal{"mnuAudioSettings", "frmCorvaneSettings", false},
+                           Modal{"mnuGlobalAudiowallSettings", "frmCorvaneSettings", false},
+                           Modal{"mnuFileLocations", "frmCorvaneSettings", false}}) {
         QStringList shown;
         {
             Presenting p([&](QWidget& dialog) {
