@@ -3,6 +3,7 @@
 #include "breakfill/services/modCommandLine.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
 #include "controls/profiles/cProfiles.h"
+#include "controls/render/Twips.h"
 #include "core/settings/CorvaneCore4.h"
 #include "core/settings/CorvaneSettingsFN.h"
 #include "core/settings/CrvCoreGlobals.h"
@@ -284,6 +285,11 @@ void frmCorvaneSettings::buildControls()
     lvwViewItems = named(new QTreeWidget, "lvwViewItems");
     lvwViewItems->setHeaderLabels({"Name", "Location"});
     lvwViewItems->setRootIsDecorated(false);
+    // Location keeps its 2,850 twips; Name takes the rest of the list's width.
+    lvwViewItems->header()->setStretchLastSection(false);
+    lvwViewItems->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvwViewItems->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    lvwViewItems->header()->resizeSection(1, Twips::ToPixelsX(2850));
     vg->addWidget(lvwViewItems, 1, 1);
     auto* vb = new QVBoxLayout;
     auto button = [](const char* name, const QString& text, const QString& tip) {
@@ -420,7 +426,7 @@ void frmCorvaneSettings::buildControls()
     buttons->addWidget(cmdOk = named(new QPushButton("OK"), "cmdOk"));
     buttons->addWidget(cmdCancel = named(new QPushButton("Cancel"), "cmdCancel"));
     outer->addLayout(buttons);
-    resize(720, 560);
+    resize(980, 620);
 }
 
 void frmCorvaneSettings::changed()

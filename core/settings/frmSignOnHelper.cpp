@@ -55,7 +55,7 @@ frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
     cmdOk->SetCaption("OK");
     cmdOk->setFixedSize(90, 26);
     outer->addWidget(cmdOk, 0, Qt::AlignRight);
-    resize(440, 300);
+    resize(460, 340);
 
     // Loading.
     chkAutomaticLogon->setChecked(
