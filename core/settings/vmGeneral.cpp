@@ -23,13 +23,24 @@ QStringList systemPorts()
     return devices;
 }
 
+// The device of a port: the one the settings name, else the n-th the system lists.
+QString deviceOf(qint32 port, const QStringList& devices)
+{
+    const QString configured =
+        cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, ComPortsKey, "Com" + QString::number(port));
+    if (!configured.isEmpty())
+        return configured;
+    return port <= devices.size() ? devices.at(port - 1) : QString();
+}
+
 } // namespace
 
 QList<qint32> GetComPortList()
 {
+    const QStringList devices = systemPorts();
     QList<qint32> ports;
     for (qint32 n = 1; n <= 255; ++n)
-        if (!ComPortDevice(n).isEmpty())
+        if (!deviceOf(n, devices).isEmpty())
             ports << n;
     return ports;
 }
@@ -38,12 +49,7 @@ QString ComPortDevice(qint32 port)
 {
     if (port < 1 || port > 255)
         return {};
-    const QString configured =
-        cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, ComPortsKey, "Com" + QString::number(port));
-    if (!configured.isEmpty())
-        return configured;
-    const QStringList devices = systemPorts();
-    return port <= devices.size() ? devices.at(port - 1) : QString();
+    return deviceOf(port, systemPorts());
 }
 
 bool IsLibraryPresent(const QString& Name)

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -129,4 +130,28 @@ TEST(frmRadioClockTester, PortIsLimitedAndAMissingPortIsReported)
     ASSERT_EQ(root.Ui().Messages().size(), 1);
     EXPECT_TRUE(root.Ui().Messages().front().contains("opening Com Port 16 to test the Radio Clock"))
         << root.Ui().Messages().front().toStdString();
+}
+
+TEST(vmGeneral, PortsNamedInTheSettingsAreListedAscendingOnce)
+{
+    bftest::TempDataRoot root;
+    for (const char* name : {"Com12", "Com3"})
+        cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, vmGeneral::ComPortsKey, name, "/dev/null");
+    const QList<qint32> ports = vmGeneral::GetComPortList();
+    EXPECT_TRUE(ports.contains(3));
+    EXPECT_TRUE(ports.contains(12));
+    EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end()));
+    EXPECT_EQ(QSet<qint32>(ports.begin(), ports.end()).size(), ports.size());
+    EXPECT_EQ(vmGeneral::ComPortDevice(3), "/dev/null");
+    EXPECT_TRUE(vmGeneral::ComPortDevice(256).isEmpty());
+    EXPECT_FALSE(vmGeneral::IsLibraryPresent("no-such-library-anywhere"));
+    EXPECT_FALSE(vmGeneral::IsWindows64Bit());
+}
+
+TEST(vmGeneral, MissingSignOnHelperAnswersFalse)
+{
+    bftest::TempDataRoot root;
+    cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora\\Utils\\SignOnHelper v2", "AppLocation",
+                                          root.File("nowhere"));
+    EXPECT_FALSE(vmGeneral::LaunchSignOnHelper2());
 }

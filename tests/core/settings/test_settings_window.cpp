@@ -6,6 +6,8 @@
 #include "core/settings/frmViewItemDetails.h"
 #include "fixtures/CoreFixtures.h"
 #include "platform/commonctl/uListSettings.h"
+#include "platform/directory/SqliteDirectory.h"
+#include "platform/directory/IUserRights.h"
 #include "platform/registry/SettingsStore.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
@@ -330,4 +332,53 @@ TEST(frmCorvaneSettings, DisplaySettingsStoresTheProfileOnlyAfterOk)
     EXPECT_EQ(cRegistryFunctions::GetRegistryDWORD(HKEY_LOCAL_MACHINE, CrvCorePaths::ProfileKey("Studio") + "\\NPX",
                                                    "ShowNext.ItemCount", -1),
               4);
+}
+
+namespace {
+
+// An open directory with one logged-in user, with or without the settings right.
+std::shared_ptr<platform::SqliteDirectory> DirectoryWithUser(const bftest::TempDataRoot& root, bool settingsRight)
+{
+    auto dir = std::make_shared<platform::SqliteDirectory>(root.File("Directory"), true);
+    if (dir->Open(true) != 0)
+        return nullptr;
+    auto user = dir->NewEntry(0);
+    user->SetLoginName("presenter");
+    user->SetUnattendedLogIn(true);
+    user->UserRights().Set(IUserRights::urChangeSettings, settingsRight);
+    dir->SaveEntry(0, *user);
+    dir->LogInEntry(dir->EntryByLoginName("presenter"), 0, "Corvane");
+    return dir;
+}
+
+} // namespace
+
+TEST(frmCorvaneSettings, RightsAreCheckedFirstAndAnEditIsRecorded)
+{
+    for (bool right : {false, true}) {
+        bftest::TempDataRoot root;
+        auto dir = DirectoryWithUser(root, right);
+        ASSERT_TRUE(dir && dir->CurrentUser());
+        auto playout = std::make_shared<FakePlayoutSystem>();
+        cCrvCore4 core;
+        core.SetVMDirectory(dir);
+        core.SetPlayoutSystem(playout);
+        core.Settings().LoadProfile("Studio");
+        bftest::Answering<frmCorvaneSettings> ok([](frmCorvaneSettings& w) {
+            w.txtNPXNextItemsCount->setText("4");
+            bftest::Press(w.cmdOk);
+        });
+        EXPECT_EQ(core.DisplaySettings(), right);
+        EXPECT_EQ(ok.shown, right ? 1 : 0);
+        const auto events = dir->EventLog().Search(QDateTime(QDate(2000, 1, 1), QTime()), QDateTime(QDate(2100, 1, 1), QTime()), 4);
+        const bool recorded = std::any_of(events.begin(), events.end(), [](const IDirectoryEvent& e) {
+            return e.ActionCode == 15 && e.ActionText == "Corvane Settings Changed" && e.Notes == "Main Settings"
+                && e.Success == 1;
+        });
+        EXPECT_EQ(recorded, right);
+        if (!right)
+            EXPECT_EQ(root.Ui().Messages().value(0), "You do not have sufficient permissions to edit the Corvane Settings\n\n"
+                                                     "Please contact your System Administrator for more information");
+        dir->Close();
+    }
 }
