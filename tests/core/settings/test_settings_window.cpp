@@ -382,3 +382,73 @@ TEST(frmCorvaneSettings, RightsAreCheckedFirstAndAnEditIsRecorded)
         dir->Close();
     }
 }
+
+TEST(frmCorvaneSettings, PageRulesFollowTheChoices)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    frmCorvaneSettings& w = c.w;
+
+    // Ctrl+Tab walks the pages round; it is not a change.
+    w.tbsSettings->setCurrentIndex(8);
+    QTest::keyClick(&w, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w.tbsSettings->currentIndex(), 0);
+    QTest::keyClick(&w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.tbsSettings->currentIndex(), 8);
+    EXPECT_FALSE(w.cmdOk->isEnabled());
+
+    w.chkAWShowRecentPlays->setChecked(true);
+    w.optAWRecentMultiple->setChecked(true);
+    EXPECT_TRUE(w.txtAWRecentMultiple->isEnabled());
+    EXPECT_FALSE(w.mskAWRecentDuration->isEnabled());
+    w.chkAWShowRecentPlays->setChecked(false);
+    EXPECT_FALSE(w.txtAWRecentMultiple->isEnabled());
+    EXPECT_FALSE(w.optAWRecentDuration->isEnabled());
+
+    w.optSimpleOnAirControl->setChecked(true);
+    EXPECT_TRUE(w.fraOnAirSimple->isEnabled());
+    EXPECT_FALSE(w.fraOnAirAdvanced->isEnabled());
+    w.optAlwaysOnAir->setChecked(true);
+    EXPECT_FALSE(w.fraOnAirSimple->isEnabled());
+    EXPECT_FALSE(w.txtOnAirAdvancedReleaseDuration->isEnabled());
+    w.chkSimpleOnAirTakeAtLogStart1->setChecked(true);
+    EXPECT_TRUE(w.chkSimpleOnAirTakeAtLogStart2->isChecked());
+
+    w.chkCIEnable->setChecked(true);
+    w.comboCIType->setCurrentIndex(1);
+    EXPECT_FALSE(w.txtCIAddress->isHidden());
+    EXPECT_TRUE(w.comboCIConnection->isHidden());
+    w.chkCIEnable->setChecked(false);
+    EXPECT_FALSE(w.comboCIConnection->isHidden());
+    EXPECT_FALSE(w.comboCIConnection->isEnabled());
+
+    // The mixer address box drops blanks and the characters that cannot stand in it.
+    w.chkCIEnable->setChecked(true);
+    w.comboCIType->setCurrentIndex(1);
+    w.txtCIAddress->clear();
+    QTest::keyClicks(w.txtCIAddress, "a b@c\\d/e:1");
+    EXPECT_EQ(w.txtCIAddress->text(), "abcde:1");
+    w.txtAWRefreshInterval->clear();
+    QTest::keyClicks(w.txtAWRefreshInterval, "4x5");
+    EXPECT_EQ(w.txtAWRefreshInterval->text(), "45");
+    EXPECT_TRUE(w.cmdOk->isEnabled());
+}
+
+TEST(frmCorvaneSettings, MovingAViewItemRewritesTheFileAndFollowsIt)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    const tyViewItemList items = {{}, {vitLocation, "A", "http://a"}, {vitLocation, "B", "http://b"},
+                                  {vitLocation, "C", "http://c"}};
+    ASSERT_TRUE(CorvaneCore4::SaveViewItems(root.File("data"), items));
+    c.w.comboViewMenuSource->setCurrentIndex(0);
+    c.w.comboViewMenuSource->setCurrentIndex(1);
+    SelectRow(c.w.lvwViewItems, 1);
+    bftest::Press(c.w.cmdMoveViewItemDown);
+    const tyViewItemList moved = CorvaneCore4::LoadViewItems(root.File("data"));
+    ASSERT_EQ(moved.size(), 4u);
+    EXPECT_EQ(moved[2].ViewName, "C");
+    EXPECT_EQ(moved[3].ViewName, "B");
+    EXPECT_EQ(c.w.lvwViewItems->indexOfTopLevelItem(c.w.lvwViewItems->currentItem()), 2);
+    EXPECT_FALSE(c.w.cmdMoveViewItemDown->isEnabled());
+}
