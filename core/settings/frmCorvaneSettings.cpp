@@ -836,7 +836,8 @@ void frmCorvaneSettings::loadProfile()
     } else {
         chkNPXDirect->setChecked(true);
         txtNPXAddress->setText(s.NPXAddress());
-        comboNPXPort->setCurrentIndex(cGeneralFunctions::Clamp(s.NPXPort() - 1, 0, comboNPXPort->count() - 1));
+        // Limited before the step down, so the lowest stored number cannot overflow.
+        comboNPXPort->setCurrentIndex(cGeneralFunctions::Clamp(s.NPXPort(), 1, comboNPXPort->count()) - 1);
     }
     applyNPXRule();
     txtNPXNextItemsCount->setText(QString::number(s.NPXShowNextItemsCount()));

@@ -452,3 +452,15 @@ TEST(frmCorvaneSettings, MovingAViewItemRewritesTheFileAndFollowsIt)
     EXPECT_EQ(c.w.lvwViewItems->indexOfTopLevelItem(c.w.lvwViewItems->currentItem()), 2);
     EXPECT_FALSE(c.w.cmdMoveViewItemDown->isEnabled());
 }
+
+TEST(frmCorvaneSettings, StoredNPXPortsSelectTheNearestEntry)
+{
+    bftest::TempDataRoot root;
+    for (const auto& [stored, index] : {std::pair{0, 0}, {5, 4}, {25, 19}, {-2147483647 - 1, 0}, {2147483647, 19}}) {
+        Window c(root);
+        c.settings.SetNPXAddress("npx");
+        c.settings.SetNPXPort(stored);
+        c.w.SetSettings(&c.settings);
+        EXPECT_EQ(c.w.comboNPXPort->currentIndex(), index) << stored;
+    }
+}
