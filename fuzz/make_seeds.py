@@ -53,6 +53,12 @@ put("ini", "settings.ini", "; comment\r\n[General]\r\nDataPath=C:\\Data\r\nName=
 put("ini", "lf.ini", "[A]\nx=1\n[a]\nX=2\n[B\ny=3\n")
 put("ini", "cp1252.ini", "[Station]\nName=Caf\u00e9 \u20ac\n".encode("cp1252"))
 
+# --- View-menu items files ------------------------------------------------------------------
+put("view_items", "three.ini", "[General]\r\nNumberItems=3\r\n[ViewItem1]\r\nType=2\r\nName=Station\r\n"
+    "Location=/srv/docs/station.htm\r\n[ViewItem2]\r\nType=1\r\nName=\r\nLocation=\r\n"
+    "[ViewItem3]\r\nType=2\r\nName=Web\r\nLocation=https://example.org/\r\n")
+put("view_items", "huge_count.ini", "[General]\nNumberItems=99999999\n[ViewItem2]\nType=x\n")
+
 # --- language files (first byte picks the file name) --------------------------------------
 put("language", "single.txt", b"\x00" + "ID\tEnglish (44)\tFrench (33)\tOther\tBad (-5)\r\n1\tFile\tFichier\r\n"
     "2\tOpen\tOuvrir\r\n\r\n99999999999\tBig\r\n".encode())

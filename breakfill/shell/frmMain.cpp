@@ -52,6 +52,7 @@
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
+#include "breakfill/shell/PlayoutSettingsFN.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
@@ -414,6 +415,8 @@ void frmMain::connectMenus()
         auto* viewer = new frmAdLogViewer(this);
         viewer->show();
     });
+    for (const char* entry : {"mnuAudioSettings", "mnuGlobalAudiowallSettings", "mnuFileLocations"})
+        on(entry, [] { PlayoutSettingsFN::ShowPlayoutSettings(); });
     on("mnuAdvertDBSettings", [] {
         if (Globals().gAdvertDatabase)
             Globals().gAdvertDatabase->DisplaySettings();

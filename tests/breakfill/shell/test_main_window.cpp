@@ -267,9 +267,9 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
                                 "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite",
                                 "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase",
                                 "mnuAudioBrowser", "mnuDisplayPad", "mnuQuickRecord",
-                                "mnuCreateSupportFile"};
+                                "mnuCreateSupportFile", "mnuGlobalAudiowallSettings", "mnuFileLocations"};
     const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings",
-                                       "mnuDirectoryLog"};
+                                       "mnuDirectoryLog", "mnuAudioSettings"};
     struct Case {
         const char* user;
         QStringList enabled;
@@ -371,7 +371,10 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
         bool owned;
     };
     for (const Modal& m : {Modal{"mnuCorvaneSettings", "frmBFSettings", true}, Modal{"mnuHelpAbout", "frmAbout", true},
-                           Modal{"mnuCustomise", "frmCustomise", false}}) {
+                           Modal{"mnuCustomise", "frmCustomise", false},
+                           Modal{"mnuAudioSettings", "frmCorvaneSettings", false},
+                           Modal{"mnuGlobalAudiowallSettings", "frmCorvaneSettings", false},
+                           Modal{"mnuFileLocations", "frmCorvaneSettings", false}}) {
         QStringList shown;
         {
             Presenting p([&](QWidget& dialog) {

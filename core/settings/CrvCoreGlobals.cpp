@@ -1,0 +1,33 @@
+#include "core/settings/CrvCoreGlobals.h"
+
+#include "platform/vmfunctions/cFileFunctions.h"
+
+CrvCoreGlobalValues& CrvCoreGlobals()
+{
+    static CrvCoreGlobalValues values;
+    return values;
+}
+
+namespace CrvCorePaths {
+
+QString ProductKey()
+{
+    return QStringLiteral("Software\\Velmora\\Corvane v3");
+}
+
+QString ProfileKey(const QString& profileName)
+{
+    return ProductKey() + "\\Profiles\\" + profileName;
+}
+
+QString CommonDataFolder()
+{
+    return cFileFunctions::GetSpecialFolder(35) + "/Velmora/Corvane v3";
+}
+
+QString ProfileFolder(const QString& profileName)
+{
+    return CommonDataFolder() + "/Profiles/" + profileName;
+}
+
+} // namespace CrvCorePaths

@@ -1,0 +1,466 @@
+#include "core/settings/CorvaneCore4.h"
+#include "core/settings/CrvCoreGlobals.h"
+#include "core/settings/cCrvCore4.h"
+#include "core/settings/frmCorvaneSettings.h"
+#include "core/settings/frmRadioClockTester.h"
+#include "core/settings/frmViewItemDetails.h"
+#include "fixtures/CoreFixtures.h"
+#include "platform/commonctl/uListSettings.h"
+#include "platform/directory/SqliteDirectory.h"
+#include "platform/directory/IUserRights.h"
+#include "platform/registry/SettingsStore.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cRegistryFunctions.h"
+#include "tests/support/Answering.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using coretest::FakePlayoutSystem;
+
+namespace {
+
+struct Window {
+    std::shared_ptr<FakePlayoutSystem> playout = std::make_shared<FakePlayoutSystem>();
+    cCrvCore4Settings settings;
+    frmCorvaneSettings w;
+    explicit Window(const bftest::TempDataRoot& root, bool allow = true)
+    {
+        playout->MainPath = root.File("data");
+        QDir().mkpath(playout->MainPath);
+        settings.LoadProfile("Studio");
+        settings.SetAllowStationDatabaseSettings(allow);
+        w.SetPlayoutSystem(playout);
+        w.SetSettings(&settings);
+        w.show();
+    }
+    void Ok() { bftest::Press(w.cmdOk); }
+};
+
+void SelectRow(QListWidget* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void SelectRow(QTreeWidget* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+}
+
+} // namespace
+
+TEST(frmCorvaneSettings, OpensOnTheFirstPageWithOKDisabled)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    EXPECT_EQ(c.w.windowTitle(), "Corvane Playout Settings");
+    EXPECT_EQ(c.w.tbsSettings->currentIndex(), 0);
+    EXPECT_EQ(c.w.tbsSettings->count(), 9);
+    EXPECT_FALSE(c.w.cmdOk->isEnabled());
+    EXPECT_EQ(c.w.ctlGeneralOptions->Keys().size(), 19);    // 6 groups, 13 items
+    EXPECT_EQ(c.w.ctlStationDBOptions->Keys().size(), 22);  // 6 groups, 16 items
+    EXPECT_EQ(c.w.ctlNPXOptions->Keys().size(), 20);        // 4 groups, 16 items
+    EXPECT_EQ(c.w.ctlAudiowallOptions->Keys().size(), 5);
+    EXPECT_EQ(c.w.ctlCIOptions->Keys().size(), 8);
+    EXPECT_EQ(c.w.listTabs->count(), 5);
+    EXPECT_EQ(c.w.listTabs->item(4)->text(), "FluvoEdit");
+    EXPECT_EQ(c.w.lblSignOnHelper->text(), "This computer is not configured to automatically Logon to Windows");
+    c.w.txtNPXNextItemsCount->setText("3");
+    EXPECT_TRUE(c.w.cmdOk->isEnabled());
+}
+
+TEST(frmCorvaneSettings, WithoutStationSettingsThePagesShowTheirNotice)
+{
+    bftest::TempDataRoot root;
+    Window c(root, false);
+    EXPECT_TRUE(!c.w.fraNoStationDatabaseOptions->isHidden());
+    EXPECT_FALSE(!c.w.fraStationDatabaseOptions->isHidden());
+    EXPECT_TRUE(!c.w.fraNoOnAirControlOptions->isHidden());
+    EXPECT_FALSE(c.w.ctlGeneralOptions->Exists("Users.OnlyLoggedInUsersCanQuit"));
+    EXPECT_FALSE(c.w.ctlGeneralOptions->Exists("DISPLAY"));
+    EXPECT_TRUE(c.w.ctlStationDBOptions->Keys().isEmpty());
+}
+
+TEST(frmCorvaneSettings, OkWritesBackOnlyTheItemsTheWindowHolds)
+{
+    bftest::TempDataRoot root;
+    cCrvCore4Settings probe;
+    Window c(root, false);
+    c.settings.SetDisplayOptimiseForTouchScreen(true);
+    c.settings.SetDisplayWideTabButtons(true);
+    c.settings.SetOnlyLoggedInUsersCanQuit(false);
+    c.settings.SetUseDashboard(false);
+    c.w.ctlGeneralOptions->SetValue("Other.EnableLegacyKeys", true);
+    c.Ok();
+    EXPECT_FALSE(c.w.isVisible());
+    EXPECT_FALSE(c.w.Cancelled);
+    EXPECT_TRUE(c.settings.EnableLegacyKeys());
+    EXPECT_TRUE(c.settings.DisplayOptimiseForTouchScreen());
+    EXPECT_TRUE(c.settings.DisplayWideTabButtons());
+    EXPECT_FALSE(c.settings.OnlyLoggedInUsersCanQuit());
+    EXPECT_FALSE(c.settings.UseDashboard());
+}
+
+TEST(frmCorvaneSettings, ARefusalShowsItsPageAndKeepsTheEdits)
+{
+    bftest::TempDataRoot root;
+    struct Case { const char* name; std::function<void(frmCorvaneSettings&)> edit; int page; const char* message; };
+    const Case cases[] = {
+        {"blank start-up message", [](frmCorvaneSettings& w) {
+             w.chkStartupMessage->setChecked(true);
+             w.txtStartupMessage->setText("   ");
+         }, 0, "You have selected to show a message as Corvane starts, but have not entered the message text"},
+        {"NPX without address", [](frmCorvaneSettings& w) {
+             w.chkNPXDirect->setChecked(true);
+             w.txtNPXAddress->setText("");
+         }, 3, "You must enter a valid address for the computer that is running NPX"},
+        {"duration of a day", [](frmCorvaneSettings& w) {
+             w.chkAWShowRecentPlays->setChecked(true);
+             w.optAWRecentDuration->setChecked(true);
+             w.mskAWRecentDuration->setText("24:00:00");
+         }, 1, "You must enter a valid Duration to highlight Carts for after they are played"},
+        {"MXB without port", [](frmCorvaneSettings& w) {
+             w.chkCIEnable->setChecked(true);
+             w.comboCIType->setCurrentIndex(1);
+             w.txtCIAddress->setText("studio-desk");
+         }, 8, "You must enter also append the TCP Port to use for the MXB - for example \"192.168.99.1:6890"},
+        {"time from a clock on no port", [](frmCorvaneSettings& w) {
+             w.optTimeSync->setChecked(true);
+             w.comboRadioClockPort->setCurrentIndex(-1);
+         }, 7, "You must select the Comm Port that the Radio Clock is connected to"},
+    };
+    for (const Case& k : cases) {
+        root.Ui().Clear();
+        Window c(root);
+        k.edit(c.w);
+        c.Ok();
+        EXPECT_TRUE(c.w.isVisible()) << k.name;
+        EXPECT_EQ(c.w.tbsSettings->currentIndex(), k.page) << k.name;
+        ASSERT_FALSE(root.Ui().Messages().isEmpty()) << k.name;
+        EXPECT_EQ(root.Ui().Messages().back(), k.message) << k.name;
+        EXPECT_EQ(c.settings.NPXAddress(), "") << k.name;
+    }
+}
+
+TEST(frmCorvaneSettings, AFailedPageSaveNamesThePageAndKeepsTheWindowWithTheEdits)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    c.w.txtNPXNextItemsCount->setText("7");
+    c.w.comboDebugMode->setCurrentIndex(2);
+    // The settings store can no longer be written.
+    const QString hive = platform::SettingsStore::Instance().HiveFile(platform::Hive::LocalMachine);
+    QFile::remove(hive);
+    ASSERT_TRUE(QDir().mkpath(hive));
+    c.Ok();
+    EXPECT_TRUE(c.w.isVisible());
+    EXPECT_EQ(c.w.tbsSettings->currentIndex(), 7);
+    ASSERT_FALSE(root.Ui().Messages().isEmpty());
+    EXPECT_TRUE(root.Ui().Messages().back().startsWith("The settings of the page 'Advanced' could not be saved"))
+        << root.Ui().Messages().back().toStdString();
+    EXPECT_EQ(c.w.txtNPXNextItemsCount->text(), "7");
+    EXPECT_EQ(c.settings.NPXShowNextItemsCount(), 1);
+    QDir(hive).removeRecursively();
+    cGeneralFunctions::SetDebugMode(0);
+}
+
+TEST(frmCorvaneSettings, MovingATabAndOkStoresTheNewOrder)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    SelectRow(c.w.listTabs, 0);
+    EXPECT_FALSE(c.w.cmdMoveTabUp->isEnabled());
+    bftest::Press(c.w.cmdMoveTabDown);
+    SelectRow(c.w.listTabs, 3);
+    bftest::Press(c.w.cmdMoveTabDown);
+    EXPECT_EQ(root.Ui().Messages().back(), "You cannot move a tab to below the FluvoEdit tab");
+    c.Ok();
+    EXPECT_EQ(c.settings.MainTabsOrder(), "2|1|3|4|5");
+}
+
+TEST(frmCorvaneSettings, LoadedValuesComeBackUnchangedThroughOk)
+{
+    bftest::TempDataRoot root;
+    cCrvCore4Settings s;
+    s.LoadProfile("Studio");
+    s.SetNPXAddress("npx");
+    s.SetNPXPort(25);
+    s.SetAudiowallDisplayRecentPlaysMode(2);
+    s.SetAudiowallDisplayRecentPlaysDuration(5400);
+    s.SetMixerType(mitMXB);
+    s.SetMixerConfiguration(cGeneralFunctions::SetNamedValueEx("", "Address", "desk:6890", "=", true));
+    s.SetStartupMessage("Hello");
+    s.SetStartupMessageIcon(9);
+    s.SaveProfile("Studio");
+    Window c(root);
+    EXPECT_EQ(c.w.comboNPXPort->currentIndex(), 19);
+    EXPECT_EQ(c.w.mskAWRecentDuration->text(), "01:30:00");
+    EXPECT_EQ(c.w.txtCIAddress->text(), "desk:6890");
+    EXPECT_EQ(c.w.comboStartupImage->currentText(), "Noise Hazard");
+    c.w.txtNPXNextItemsCount->setText("2");
+    c.Ok();
+    EXPECT_EQ(c.settings.NPXPort(), 20);
+    EXPECT_EQ(c.settings.AudiowallDisplayRecentPlaysDuration(), 5400);
+    EXPECT_EQ(c.settings.MixerType(), mitMXB);
+    EXPECT_EQ(cGeneralFunctions::GetNamedValue(c.settings.MixerConfiguration(), "Address"), "desk:6890");
+    EXPECT_EQ(c.settings.StartupMessage(), "Hello");
+    EXPECT_EQ(c.settings.StartupMessageIcon(), 3);
+    EXPECT_EQ(c.settings.NPXShowNextItemsCount(), 2);
+}
+
+TEST(frmCorvaneSettings, CancelAndTheCloseBoxLeaveTheProfile)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    c.w.txtNPXNextItemsCount->setText("9");
+    bftest::Press(c.w.cmdCancel);
+    EXPECT_TRUE(c.w.Cancelled);
+    EXPECT_FALSE(c.w.isVisible());
+    Window d(root);
+    d.w.close();
+    EXPECT_TRUE(d.w.Cancelled);
+    EXPECT_EQ(d.settings.NPXShowNextItemsCount(), 1);
+}
+
+TEST(frmCorvaneSettings, ASecondClickWhileATesterIsOpenIsTurnedAway)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    c.w.comboRadioClockPort->addItem("Com Port 9", 9);
+    c.w.comboRadioClockPort->setCurrentIndex(c.w.comboRadioClockPort->count() - 1);
+    coretest::Tick(c.w.optTimeSync);
+    ASSERT_TRUE(c.w.cmdTestRadioClock->isEnabled());
+    int testersSeen = 0;
+    bftest::Answering<frmRadioClockTester> script([&](frmRadioClockTester& t) {
+        ++testersSeen;
+        EXPECT_EQ(t.Port(), 9);
+        bftest::Press(c.w.cmdTestRadioClock);
+        bftest::Press(c.w.cmdAddViewItem);
+    });
+    bftest::Press(c.w.cmdTestRadioClock);
+    EXPECT_EQ(testersSeen, 1);
+    EXPECT_EQ(script.shown, 1);
+}
+
+TEST(frmCorvaneSettings, RadioClockTestWithoutAPortSaysSo)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    c.w.comboRadioClockPort->clear();
+    c.w.optTimeSync->setChecked(true);
+    bftest::Answering<frmRadioClockTester> script([](frmRadioClockTester&) {});
+    c.w.cmdTestRadioClock->setEnabled(true);
+    bftest::Press(c.w.cmdTestRadioClock);
+    EXPECT_EQ(script.shown, 0);
+    EXPECT_EQ(root.Ui().Messages().back(), "You must choose a valid Com Port");
+}
+
+TEST(frmCorvaneSettings, ViewItemsAreWrittenAtOnceAndKeptAfterCancel)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    c.w.comboViewMenuSource->setCurrentIndex(0);
+    bftest::Answering<frmViewItemDetails> script([](frmViewItemDetails& e) {
+        EXPECT_EQ(e.txtLocation->text(), "http://");
+        e.txtViewName->setText("Traffic");
+        e.txtLocation->setText("https://traffic.example/");
+        bftest::Press(e.cmdOk);
+    });
+    bftest::Press(c.w.cmdAddViewItem);
+    ASSERT_EQ(c.w.lvwViewItems->topLevelItemCount(), 1);
+    EXPECT_EQ(c.w.lvwViewItems->topLevelItem(0)->text(1), "https://traffic.example/");
+    bftest::Press(c.w.cmdCancel);
+    const tyViewItemList items = CorvaneCore4::LoadViewItems(CrvCoreGlobals().gProfileFolder);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].ViewName, "Traffic");
+}
+
+TEST(frmCorvaneSettings, DeletingTheOnlyViewItemLeavesAnEmptyList)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    ASSERT_TRUE(CorvaneCore4::SaveViewItems(root.File("data"), {{}, {vitSeparator, {}, {}}}));
+    c.w.comboViewMenuSource->setCurrentIndex(0);
+    c.w.comboViewMenuSource->setCurrentIndex(1);
+    ASSERT_EQ(c.w.lvwViewItems->topLevelItemCount(), 1);
+    EXPECT_EQ(c.w.lvwViewItems->topLevelItem(0)->text(0), "(Separating Line)");
+    EXPECT_EQ(c.w.lvwViewItems->topLevelItem(0)->text(1), "n/a");
+    SelectRow(c.w.lvwViewItems, 0);
+    root.Ui().QueueAnswer(platform::vbYes);
+    bftest::Press(c.w.cmdDeleteViewItem);
+    EXPECT_EQ(c.w.lvwViewItems->topLevelItemCount(), 0);
+    EXPECT_FALSE(c.w.cmdEditViewItem->isEnabled());
+    EXPECT_EQ(CorvaneCore4::LoadViewItems(root.File("data")).size(), 1u);
+}
+
+TEST(frmCorvaneSettings, DisplaySettingsStoresTheProfileOnlyAfterOk)
+{
+    bftest::TempDataRoot root;
+    auto playout = std::make_shared<FakePlayoutSystem>();
+    playout->MainPath = root.File("data");
+    cCrvCore4 core;
+    core.SetPlayoutSystem(playout);
+    core.Settings().LoadProfile("Studio");
+    {
+        bftest::Answering<frmCorvaneSettings> cancel([](frmCorvaneSettings& w) {
+            w.txtNPXNextItemsCount->setText("4");
+            bftest::Press(w.cmdCancel);
+        });
+        EXPECT_FALSE(core.DisplaySettings());
+    }
+    EXPECT_EQ(cRegistryFunctions::GetRegistryDWORD(HKEY_LOCAL_MACHINE, CrvCorePaths::ProfileKey("Studio") + "\\NPX",
+                                                   "ShowNext.ItemCount", -1),
+              -1);
+    bftest::Answering<frmCorvaneSettings> ok([](frmCorvaneSettings& w) {
+        w.txtNPXNextItemsCount->setText("4");
+        bftest::Press(w.cmdOk);
+    });
+    EXPECT_TRUE(core.DisplaySettings());
+    EXPECT_EQ(cRegistryFunctions::GetRegistryDWORD(HKEY_LOCAL_MACHINE, CrvCorePaths::ProfileKey("Studio") + "\\NPX",
+                                                   "ShowNext.ItemCount", -1),
+              4);
+}
+
+namespace {
+
+// An open directory with one logged-in user, with or without the settings right.
+std::shared_ptr<platform::SqliteDirectory> DirectoryWithUser(const bftest::TempDataRoot& root, bool settingsRight)
+{
+    auto dir = std::make_shared<platform::SqliteDirectory>(root.File("Directory"), true);
+    if (dir->Open(true) != 0)
+        return nullptr;
+    auto user = dir->NewEntry(0);
+    user->SetLoginName("presenter");
+    user->SetUnattendedLogIn(true);
+    user->UserRights().Set(IUserRights::urChangeSettings, settingsRight);
+    dir->SaveEntry(0, *user);
+    dir->LogInEntry(dir->EntryByLoginName("presenter"), 0, "Corvane");
+    return dir;
+}
+
+} // namespace
+
+TEST(frmCorvaneSettings, RightsAreCheckedFirstAndAnEditIsRecorded)
+{
+    for (bool right : {false, true}) {
+        bftest::TempDataRoot root;
+        auto dir = DirectoryWithUser(root, right);
+        ASSERT_TRUE(dir && dir->CurrentUser());
+        auto playout = std::make_shared<FakePlayoutSystem>();
+        cCrvCore4 core;
+        core.SetVMDirectory(dir);
+        core.SetPlayoutSystem(playout);
+        core.Settings().LoadProfile("Studio");
+        bftest::Answering<frmCorvaneSettings> ok([](frmCorvaneSettings& w) {
+            w.txtNPXNextItemsCount->setText("4");
+            bftest::Press(w.cmdOk);
+        });
+        EXPECT_EQ(core.DisplaySettings(), right);
+        EXPECT_EQ(ok.shown, right ? 1 : 0);
+        const auto events = dir->EventLog().Search(QDateTime(QDate(2000, 1, 1), QTime()), QDateTime(QDate(2100, 1, 1), QTime()), 4);
+        const bool recorded = std::any_of(events.begin(), events.end(), [](const IDirectoryEvent& e) {
+            return e.ActionCode == 15 && e.ActionText == "Corvane Settings Changed" && e.Notes == "Main Settings"
+                && e.Success == 1;
+        });
+        EXPECT_EQ(recorded, right);
+        if (!right)
+            EXPECT_EQ(root.Ui().Messages().value(0), "You do not have sufficient permissions to edit the Corvane Settings\n\n"
+                                                     "Please contact your System Administrator for more information");
+        dir->Close();
+    }
+}
+
+TEST(frmCorvaneSettings, PageRulesFollowTheChoices)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    frmCorvaneSettings& w = c.w;
+
+    // Ctrl+Tab walks the pages round; it is not a change.
+    w.tbsSettings->setCurrentIndex(8);
+    QTest::keyClick(&w, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w.tbsSettings->currentIndex(), 0);
+    QTest::keyClick(&w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.tbsSettings->currentIndex(), 8);
+    EXPECT_FALSE(w.cmdOk->isEnabled());
+
+    w.chkAWShowRecentPlays->setChecked(true);
+    w.optAWRecentMultiple->setChecked(true);
+    EXPECT_TRUE(w.txtAWRecentMultiple->isEnabled());
+    EXPECT_FALSE(w.mskAWRecentDuration->isEnabled());
+    w.chkAWShowRecentPlays->setChecked(false);
+    EXPECT_FALSE(w.txtAWRecentMultiple->isEnabled());
+    EXPECT_FALSE(w.optAWRecentDuration->isEnabled());
+
+    w.optSimpleOnAirControl->setChecked(true);
+    EXPECT_TRUE(w.fraOnAirSimple->isEnabled());
+    EXPECT_FALSE(w.fraOnAirAdvanced->isEnabled());
+    w.optAlwaysOnAir->setChecked(true);
+    EXPECT_FALSE(w.fraOnAirSimple->isEnabled());
+    EXPECT_FALSE(w.txtOnAirAdvancedReleaseDuration->isEnabled());
+    w.chkSimpleOnAirTakeAtLogStart1->setChecked(true);
+    EXPECT_TRUE(w.chkSimpleOnAirTakeAtLogStart2->isChecked());
+
+    w.chkCIEnable->setChecked(true);
+    w.comboCIType->setCurrentIndex(1);
+    EXPECT_FALSE(w.txtCIAddress->isHidden());
+    EXPECT_TRUE(w.comboCIConnection->isHidden());
+    w.chkCIEnable->setChecked(false);
+    EXPECT_FALSE(w.comboCIConnection->isHidden());
+    EXPECT_FALSE(w.comboCIConnection->isEnabled());
+
+    // The mixer address box drops blanks and the characters that cannot stand in it.
+    w.chkCIEnable->setChecked(true);
+    w.comboCIType->setCurrentIndex(1);
+    w.txtCIAddress->clear();
+    QTest::keyClicks(w.txtCIAddress, "a b@c\\d/e:1");
+    EXPECT_EQ(w.txtCIAddress->text(), "abcde:1");
+    w.txtAWRefreshInterval->clear();
+    QTest::keyClicks(w.txtAWRefreshInterval, "4x5");
+    EXPECT_EQ(w.txtAWRefreshInterval->text(), "45");
+    EXPECT_TRUE(w.cmdOk->isEnabled());
+}
+
+TEST(frmCorvaneSettings, MovingAViewItemRewritesTheFileAndFollowsIt)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    const tyViewItemList items = {{}, {vitLocation, "A", "http://a"}, {vitLocation, "B", "http://b"},
+                                  {vitLocation, "C", "http://c"}};
+    ASSERT_TRUE(CorvaneCore4::SaveViewItems(root.File("data"), items));
+    c.w.comboViewMenuSource->setCurrentIndex(0);
+    c.w.comboViewMenuSource->setCurrentIndex(1);
+    SelectRow(c.w.lvwViewItems, 1);
+    bftest::Press(c.w.cmdMoveViewItemDown);
+    const tyViewItemList moved = CorvaneCore4::LoadViewItems(root.File("data"));
+    ASSERT_EQ(moved.size(), 4u);
+    EXPECT_EQ(moved[2].ViewName, "C");
+    EXPECT_EQ(moved[3].ViewName, "B");
+    EXPECT_EQ(c.w.lvwViewItems->indexOfTopLevelItem(c.w.lvwViewItems->currentItem()), 2);
+    EXPECT_FALSE(c.w.cmdMoveViewItemDown->isEnabled());
+}
+
+TEST(frmCorvaneSettings, StoredNPXPortsSelectTheNearestEntry)
+{
+    bftest::TempDataRoot root;
+    for (const auto& [stored, index] : {std::pair{0, 0}, {5, 4}, {25, 19}, {-2147483647 - 1, 0}, {2147483647, 19}}) {
+        Window c(root);
+        c.settings.SetNPXAddress("npx");
+        c.settings.SetNPXPort(stored);
+        c.w.SetSettings(&c.settings);
+        EXPECT_EQ(c.w.comboNPXPort->currentIndex(), index) << stored;
+    }
+}

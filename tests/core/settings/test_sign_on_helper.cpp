@@ -1,0 +1,139 @@
+#include "core/settings/SecretStore.h"
+#include "core/settings/frmCorvaneSettings.h"
+#include "core/settings/frmSignOnHelper.h"
+#include "controls/render/uHoverButton.h"
+#include "platform/registry/SettingsStore.h"
+#include "platform/vmfunctions/cRegistryFunctions.h"
+#include "fixtures/CoreFixtures.h"
+#include "tests/support/Answering.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeSecrets : public ISecretStore {
+public:
+    bool Available() override { return CanKeep; }
+    bool Store(const QString& name, const QString& account, const QString& secret) override
+    {
+        if (!Takes)
+            return false;
+        Name = name;
+        Account = account;
+        Secret = secret;
+        return true;
+    }
+    bool CanKeep = true;
+    bool Takes = true;
+    QString Name, Account, Secret;
+};
+
+struct Secrets {
+    std::shared_ptr<FakeSecrets> store = std::make_shared<FakeSecrets>();
+    Secrets() { SecretStore::Install(store); }
+    ~Secrets() { SecretStore::Install(nullptr); }
+};
+
+const QString Winlogon = frmSignOnHelper::WinlogonKey;
+
+QString Reg(const QString& name)
+{
+    return cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, name);
+}
+
+// Every file below the data root that holds the text.
+QStringList FilesHolding(const bftest::TempDataRoot& root, const QByteArray& text)
+{
+    QStringList found;
+    QDirIterator it(root.Path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (bftest::ReadFile(path).contains(text))
+            found << path;
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(frmSignOnHelper, PasswordIsKeptExactlyAndNeverInASettingsFile)
+{
+    bftest::TempDataRoot root;
+    Secrets secrets;
+    cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "DefaultPassword", "old clear text");
+    frmSignOnHelper w;
+    w.show();
+    EXPECT_FALSE(w.txtUsername->isEnabled());
+    coretest::Tick(w.chkAutomaticLogon);
+    EXPECT_TRUE(w.txtPassword->isEnabled());
+    w.txtUsername->setText(" presenter ");
+    w.txtPassword->setText("  s3cret pass  ");
+    w.txtDomain->setText("STUDIO");
+    bftest::Press(w.cmdOk);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(secrets.store->Secret, "  s3cret pass  ");
+    EXPECT_EQ(secrets.store->Account, "presenter");
+    EXPECT_EQ(Reg("AutoAdminLogon"), "1");
+    EXPECT_EQ(Reg("DefaultUserName"), "presenter");
+    EXPECT_EQ(Reg("DefaultDomainName"), "STUDIO");
+    EXPECT_EQ(platform::SettingsStore::Instance().Kind(platform::Hive::LocalMachine, Winlogon, "DefaultPassword"),
+              platform::ValueKind::Missing);
+    EXPECT_TRUE(FilesHolding(root, "s3cret").isEmpty()) << FilesHolding(root, "s3cret").join(",").toStdString();
+
+    frmCorvaneSettings settings;
+    EXPECT_EQ(settings.lblSignOnHelper->text(), "This computer will automatically Logon to Windows as 'STUDIO\\presenter'");
+}
+
+TEST(frmSignOnHelper, AStoreThatRefusesIsReportedAndTheWindowStays)
+{
+    bftest::TempDataRoot root;
+    Secrets secrets;
+    secrets.store->Takes = false;
+    frmSignOnHelper w;
+    w.show();
+    coretest::Tick(w.chkAutomaticLogon);
+    w.txtUsername->setText("presenter");
+    w.txtPassword->setText("pw");
+    bftest::Press(w.cmdOk);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages().front().contains("the password")) << root.Ui().Messages().front().toStdString();
+    EXPECT_TRUE(FilesHolding(root, "presenter\npw").isEmpty());
+}
+
+TEST(frmSignOnHelper, WithoutASecretStoreThePasswordCannotBeTyped)
+{
+    bftest::TempDataRoot root;
+    Secrets secrets;
+    secrets.store->CanKeep = false;
+    cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "AutoAdminLogon", "1");
+    frmSignOnHelper w;
+    EXPECT_TRUE(w.chkAutomaticLogon->isChecked());
+    EXPECT_TRUE(w.txtUsername->isEnabled());
+    EXPECT_FALSE(w.txtPassword->isEnabled());
+    EXPECT_TRUE(w.lblPasswordStore->text().contains("no secret store"));
+    EXPECT_TRUE(w.txtPassword->text().isEmpty());
+}
+
+TEST(frmSignOnHelper, ReminderFlag)
+{
+    bftest::TempDataRoot root;
+    Secrets secrets;
+    EXPECT_TRUE(frmSignOnHelper::ShouldDisplay());
+    {
+        frmSignOnHelper w;
+        w.show();
+        coretest::Tick(w.chkShowAgain);
+        EXPECT_EQ(cRegistryFunctions::GetRegistryDWORD(HKEY_LOCAL_MACHINE, frmSignOnHelper::ReminderKey, "NoReminder"), 1);
+    }
+    EXPECT_FALSE(frmSignOnHelper::ShouldDisplay());
+    cRegistryFunctions::SetRegistryDWORD(HKEY_LOCAL_MACHINE, frmSignOnHelper::ReminderKey, "NoReminder", 0);
+    cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "AutoAdminLogon", "1");
+    EXPECT_FALSE(frmSignOnHelper::ShouldDisplay());
+}
