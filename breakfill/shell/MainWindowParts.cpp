@@ -12,7 +12,7 @@ const std::array<bool, mpCount>& table()
         std::array<bool, mpCount> a{};
         for (enPart p : {mpSchedule, mpProgramSettings, mpCustomise, mpAbout, mpLogIn, mpPrinterSetup, mpStationDatabase,
                          mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
-                         mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
+                         mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport, mpCopyrightReport,
                          mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
             a[p] = true;
         return a;

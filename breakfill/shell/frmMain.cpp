@@ -18,6 +18,7 @@
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/dialogs/modGoodInputBox.h"
 #include "breakfill/shell/frmMainLayout.h"
+#include "breakfill/playlog_reports/copyright/CopyrightReportFN.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
@@ -1030,6 +1031,14 @@ void frmMain::openNode(QTreeWidget* tree, int which)
     case MainTreesFN::naNewAudioReport:
         // A new audio report is a search in its window, saved from there.
         openReportNode(Report_FN::rtAudioReport, a.Action == MainTreesFN::naAudioReport ? key : QString(), 11);
+        break;
+    case MainTreesFN::naCopyrightReport:
+    case MainTreesFN::naNewCopyrightReport:
+        // A saved set opens without running; the custom entry asks for its options first.
+        if (key.mid(9).toInt() > 0)
+            CopyrightReportFN::OpenSavedCopyrightReport(key.mid(9).toInt(), this);
+        else
+            CopyrightReportFN::NewCopyrightReport(this);
         break;
     case MainTreesFN::naDisplayBreaks:
     case MainTreesFN::naDisplayAdverts: {

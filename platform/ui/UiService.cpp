@@ -146,7 +146,7 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
     case FileRequest::OpenMany:
         return QFileDialog::getOpenFileNames(parent, r.title, start, r.filter);
     case FileRequest::Save: {
-        QString f = QFileDialog::getSaveFileName(parent, r.title, start, r.filter);
+        QString f = QFileDialog::getSaveFileName(parent, r.title, start, r.filter, r.selectedFilter);
         return f.isEmpty() ? QStringList() : QStringList{f};
     }
     case FileRequest::Folder: {
@@ -266,8 +266,15 @@ std::optional<QString> ScriptedUiService::InputBox(const QString& prompt, const 
 QStringList ScriptedUiService::ChooseFiles(const FileRequest& r)
 {
     mRecords.push_back({"ChooseFiles", r.title, r.title, static_cast<int>(r.mode)});
+    mLastFileRequest = r;
+    mLastFileRequest.selectedFilter = nullptr;
     QStringList answer;
     takeFront(mFiles, &answer);
+    if (r.selectedFilter) {
+        QString filter = r.filter.section(";;", 0, 0);
+        takeFront(mFilters, &filter);
+        *r.selectedFilter = filter;
+    }
     return answer;
 }
 
