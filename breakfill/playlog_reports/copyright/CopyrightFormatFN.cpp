@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QTime>
 #include <cmath>
@@ -51,7 +52,22 @@ struct DateToken {
     QString text;
 };
 
-std::vector<DateToken> dateTokens(const QString& p)
+std::vector<DateToken> scanDateTokens(const QString& p);
+
+// Columns format every row by the same few patterns: each is scanned once.
+const std::vector<DateToken>& dateTokens(const QString& p)
+{
+    thread_local QHash<QString, std::vector<DateToken>> scanned;
+    auto it = scanned.constFind(p);
+    if (it == scanned.constEnd()) {
+        if (scanned.size() > 256)
+            scanned.clear();
+        it = scanned.insert(p, scanDateTokens(p));
+    }
+    return *it;
+}
+
+std::vector<DateToken> scanDateTokens(const QString& p)
 {
     std::vector<DateToken> tokens;
     for (int i = 0; i < p.size();) {
@@ -118,11 +134,17 @@ bool hasDateTokens(const QString& pattern)
 
 QString shortDate(const QDate& d)
 {
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
     // Four-digit years whatever the locale's short form, so a date reads back unambiguously.
-    if (!f.contains("yyyy"))
-        f.replace("yy", "yyyy");
-    return QLocale().toString(d, f);
+    thread_local QLocale locale = QLocale::c();
+    thread_local QString format;
+    const QLocale now;
+    if (format.isEmpty() || !(now == locale)) {
+        locale = now;
+        format = now.dateFormat(QLocale::ShortFormat);
+        if (!format.contains("yyyy"))
+            format.replace("yy", "yyyy");
+    }
+    return locale.toString(d, format);
 }
 
 QString longTime(const QTime& t)
@@ -132,7 +154,7 @@ QString longTime(const QTime& t)
 
 QString formatDate(const QDate& d, const QTime& t, const QString& pattern)
 {
-    const std::vector<DateToken> tokens = dateTokens(pattern);
+    const std::vector<DateToken>& tokens = dateTokens(pattern);
     bool twelveHour = false;
     for (const DateToken& tok : tokens)
         twelveHour |= tok.kind == 'a';
@@ -477,6 +499,15 @@ QString namedFormat(double v, bool isDate, const QString& name, bool& known, boo
 
 } // namespace
 
+QVariant DateValue(double serial)
+{
+    QDate d;
+    QTime t;
+    if (!serialToDateTime(serial, d, t))
+        return QVariant(QDateTime());
+    return QVariant(QDateTime(d, t, Qt::UTC));
+}
+
 bool IsNumberOrDate(const QVariant& value)
 {
     switch (value.metaType().id()) {
@@ -556,7 +587,7 @@ QString GetTextByFormat(const QVariant& value, const QString& format)
         if (lower == "mm:ss" || lower == "nn:ss") return cTimeFunctions::FormatTime(seconds, 3);
         if (lower == "mm:ss.nn") return cTimeFunctions::FormatTime(seconds, 0);
         bool ok = true;
-        const QString out = FormatPattern(QVariant(QDateTime(kDayZero, QTime(0, 0)).addSecs(qint64(seconds))), rest, &ok);
+        const QString out = FormatPattern(QVariant(QDateTime(kDayZero, QTime(0, 0), Qt::UTC).addSecs(qint64(seconds))), rest, &ok);
         return ok ? out : QString();
     }
     bool ok = true;

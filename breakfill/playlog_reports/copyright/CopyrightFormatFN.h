@@ -18,6 +18,9 @@ QString FormatPattern(const QVariant& value, const QString& pattern, bool* ok = 
 // pattern over those seconds), "date:" and any other format use FormatPattern.
 QString GetTextByFormat(const QVariant& value, const QString& format);
 
+// A day serial as a date-time value (a wall-clock time: no zone is applied).
+QVariant DateValue(double serial);
+
 // True for the kinds that formats apply to: 16/32-bit integers, single, double, date-time.
 bool IsNumberOrDate(const QVariant& value);
 

@@ -22,16 +22,12 @@
 #include <QSqlField>
 #include <QtEndian>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 constexpr qint32 kErrDeviceIO = 57;
 const QString kExportPathPreference = QStringLiteral("CopyrightReport.CSVExportPath");
-
-QDateTime serialToDateTime(double serial)
-{
-    return cTimeFunctions::DateToQDateTime(serial);
-}
 
 // The cart item's members that a column may name, with the kind of value each holds.
 struct ItemMember {
@@ -64,8 +60,14 @@ const ItemMember kItemMembers[] = {
 };
 
 // Returns fields hold no separator and no line break, whatever the value held.
-QString cleaned(QString v)
+QString cleaned(const QString& value)
 {
+    bool breaks = false;
+    for (const QChar c : value)
+        breaks |= c == ',' || c == '\r' || c == '\n';
+    if (!breaks)
+        return value;
+    QString v = value;
     for (QChar& c : v)
         if (c == ',' || c == '\r' || c == '\n')
             c = ' ';
@@ -124,6 +126,7 @@ cCopyrightTempFiles::~cCopyrightTempFiles()
 
 void cCopyrightTempFiles::Remove()
 {
+    unmapIndex();
     for (QFile* f : {&mIndex, &mPlays}) {
         f->close();
         if (!f->fileName().isEmpty() && QFileInfo::exists(f->fileName()))
@@ -133,6 +136,7 @@ void cCopyrightTempFiles::Remove()
 
 bool cCopyrightTempFiles::Reset(QString& error)
 {
+    unmapIndex();
     for (QFile* f : {&mPlays, &mIndex}) {
         f->close();
         if (QFileInfo::exists(f->fileName()) && !f->remove()) {
@@ -149,40 +153,72 @@ bool cCopyrightTempFiles::Reset(QString& error)
     return true;
 }
 
+void cCopyrightTempFiles::unmapIndex()
+{
+    if (mCounts) {
+        mIndex.unmap(mCounts);
+        mCounts = nullptr;
+        mMapped = 0;
+    }
+}
+
 bool cCopyrightTempFiles::WritePlay(qint64 record, const tyCopyrightPlay& play)
 {
-    return mPlays.seek((record - 1) * tyCopyrightPlay::RecordSize)
-           && mPlays.write(play.ToRecord()) == tyCopyrightPlay::RecordSize;
+    // Records come in order: a write at the end needs no seek, which would empty the buffer.
+    const qint64 at = (record - 1) * tyCopyrightPlay::RecordSize;
+    if (mPlays.pos() != at && !mPlays.seek(at))
+        return false;
+    return mPlays.write(play.ToRecord()) == tyCopyrightPlay::RecordSize;
 }
 
 bool cCopyrightTempFiles::ReadPlay(qint64 record, tyCopyrightPlay& play)
 {
     char buf[tyCopyrightPlay::RecordSize];
-    if (!mPlays.seek((record - 1) * tyCopyrightPlay::RecordSize) || mPlays.read(buf, sizeof buf) != sizeof buf)
+    const qint64 at = (record - 1) * tyCopyrightPlay::RecordSize;
+    if ((mPlays.pos() != at && !mPlays.seek(at)) || mPlays.read(buf, sizeof buf) != sizeof buf)
         return false;
     play = tyCopyrightPlay::FromRecord(buf);
     return true;
 }
 
+qint64 cCopyrightTempFiles::PlayCount() const
+{
+    return mPlays.size() / tyCopyrightPlay::RecordSize;
+}
+
 bool cCopyrightTempFiles::CountCart(qint64 n)
 {
-    const qint64 have = IndexLength();
-    if (have < n) {
-        if (!mIndex.seek(have * 4) || mIndex.write(QByteArray(static_cast<int>((n - have) * 4), '\0')) != (n - have) * 4)
+    // The counts stay in the file: it is mapped, and grown (with zero counts) to take cart n.
+    if (n > mMapped) {
+        unmapIndex();
+        const qint64 records = std::max(n, IndexLength());
+        if (IndexLength() < n && !mIndex.resize(n * 4))
             return false;
+        mCounts = mIndex.map(0, records * 4);
+        if (!mCounts)
+            return false;
+        mMapped = records;
     }
-    const qint32 count = CartCount(n) + 1;
-    char buf[4];
-    qToLittleEndian(count, buf);
-    return mIndex.seek((n - 1) * 4) && mIndex.write(buf, 4) == 4;
+    uchar* at = mCounts + (n - 1) * 4;
+    qToLittleEndian(qFromLittleEndian<qint32>(at) + 1, at);
+    return true;
 }
 
 qint32 cCopyrightTempFiles::CartCount(qint64 n)
 {
+    if (n < 1 || n > IndexLength())
+        return 0;
+    if (n <= mMapped)
+        return qFromLittleEndian<qint32>(mCounts + (n - 1) * 4);
     char buf[4];
     if (!mIndex.seek((n - 1) * 4) || mIndex.read(buf, 4) != 4)
         return 0;
     return qFromLittleEndian<qint32>(buf);
+}
+
+qint64 cCopyrightTempFiles::IndexLength() const
+{
+    return mIndex.size() / 4;
 }
 
 // --- the report --------------------------------------------------------------------------
@@ -339,6 +375,9 @@ void cCopyrightReport::ShowCopyrightResults()
         mView->SetProgress(0);
     }
     const size_t cells = Model.Defs.size() > 0 ? Model.Defs.size() - 1 : 0;
+    mLowerNames.clear();
+    for (const tyCopyrightColumn& def : Model.Defs)
+        mLowerNames.push_back(def.FieldName.toLower());
     const auto addRow = [&](const QString& cart) {
         tyCopyrightRow r;
         r.Text = cart;
@@ -389,6 +428,7 @@ void cCopyrightReport::ShowCopyrightResults()
         }
     }
     mCartRows.clear();
+    mLowerNames.clear();
     if (mView)
         mView->DisplayEnded();
     mBusy = false;
@@ -464,7 +504,7 @@ void cCopyrightReport::FillCopyrightRow(const tyCopyrightPlay& Play, qint32 Play
     QSqlRecord dbRow;
     const bool haveDb = !cart.isEmpty() && (SourceMask & csDBItem) && Model.DbLists.Present && mDbReader
                         && mDbReader(cart, dbRow);
-    const QVariant playDate = QVariant(serialToDateTime(Play.PlayDate));
+    const QVariant playDate = CopyrightFormatFN::DateValue(Play.PlayDate);
 
     // The later rows of the same cart, in order.
     std::vector<size_t> sameRows;
@@ -476,6 +516,9 @@ void cCopyrightReport::FillCopyrightRow(const tyCopyrightPlay& Play, qint32 Play
             if (i > Row)
                 sameRows.push_back(i);
     }
+    // Without the play record every row of the cart takes the same values: work them out once.
+    const bool sameValues = !(SourceMask & csPlayLog);
+    std::vector<std::optional<QString>> known(Model.Defs.size());
     size_t next = 0;
     for (size_t r = Row;;) {
         tyCopyrightRow& row = Rows[r];
@@ -486,7 +529,13 @@ void cCopyrightReport::FillCopyrightRow(const tyCopyrightPlay& Play, qint32 Play
             if (!(def.Sources & SourceMask))
                 continue;
             QString& cell = row.Cells[static_cast<qsizetype>(k - 1)];
-            const QString name = def.FieldName.toLower();
+            if (sameValues && known[k]) {
+                if (cell.isEmpty())
+                    cell = *known[k];
+                continue;
+            }
+            const bool wasEmpty = cell.isEmpty();
+            const QString name = k < mLowerNames.size() ? mLowerNames[k] : def.FieldName.toLower();
             if (cell.isEmpty() && (def.Sources & csPlayLog) && (SourceMask & csPlayLog)) {
                 if (name == "hdreference")
                     cell = cart;
@@ -526,6 +575,8 @@ void cCopyrightReport::FillCopyrightRow(const tyCopyrightPlay& Play, qint32 Play
                 else if (name == "literal")
                     cell = def.FieldFormat;
             }
+            if (sameValues && wasEmpty)
+                known[k] = cell;
         }
         row.Tag |= SourceMask;
         if (next >= sameRows.size())
@@ -572,16 +623,37 @@ QByteArray cCopyrightReport::ReturnsFile(const QString& format, const std::vecto
     else
         return {};
     const QChar sep = dateSeparator();
+    QHash<QString, QString> dates;
+    QHash<QString, int> columns;
+    for (size_t i = 0; i < Model.Columns.size(); ++i)
+        if (!columns.contains(Model.Columns[i].Key))
+            columns.insert(Model.Columns[i].Key, static_cast<int>(i));
+    // The columns of the keys, found once; -1 for a key the report has no column for.
+    QHash<const char*, int> keyColumns;
+    for (const char* key : {"AIRDATE", "AIRTIME", "CODE", "PRODUCTTITLE", "MUSICTITLE", "PERFORMER", "COMPOSER",
+                            "PUBLISHER", "RECORDLABEL", "RECORDINGNUMBER", "ISRC", "PLAYEDDURATION", "MUSICDURATION",
+                            "PLAYCOUNT"})
+        keyColumns.insert(key, columns.value(QLatin1String(key), -1));
+    const auto value = [&](const tyCopyrightRow& row, const char* key) {
+        const int c = keyColumns.value(key, -1);
+        return c < 0 ? QString() : c == 0 ? row.Text : row.Cells.value(c - 1);
+    };
     QString out = header.join(',') + "\r\n";
     for (size_t index : order) {
         if (index >= Rows.size())
             continue;
         const tyCopyrightRow& row = Rows[index];
         // A value the report has no column for is an empty field: later fields keep their places.
-        const auto v = [&](const char* key) { return cleaned(RowValue(row, QLatin1String(key))); };
-        const QDate d = readDate(RowValue(row, "AIRDATE"));
-        const QString date = d.isValid() ? d.toString(QString("dd%1MM%1yyyy").arg(sep)) : QStringLiteral("n/a");
-        const QString code = RowValue(row, "CODE");
+        const auto v = [&](const char* key) { return cleaned(value(row, key)); };
+        // A period holds few days: each date text is read once.
+        const QString airDate = value(row, "AIRDATE");
+        auto known = dates.constFind(airDate);
+        if (known == dates.constEnd()) {
+            const QDate d = readDate(airDate);
+            known = dates.insert(airDate, d.isValid() ? d.toString(QString("dd%1MM%1yyyy").arg(sep)) : QStringLiteral("n/a"));
+        }
+        const QString& date = *known;
+        const QString code = value(row, "CODE");
         QStringList fields;
         if (f == "UKPPL") {
             fields = {date, v("AIRTIME"), "Programme", v("MUSICTITLE"), v("PERFORMER"), v("COMPOSER"),

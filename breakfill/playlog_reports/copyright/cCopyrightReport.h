@@ -38,15 +38,19 @@ public:
 
     bool WritePlay(qint64 record, const tyCopyrightPlay& play);
     bool ReadPlay(qint64 record, tyCopyrightPlay& play);
-    qint64 PlayCount() const { return mPlays.size() / tyCopyrightPlay::RecordSize; }
+    qint64 PlayCount() const;
     // Adds one play of cart n, growing the index with zero counts as needed.
     bool CountCart(qint64 n);
     qint32 CartCount(qint64 n);
-    qint64 IndexLength() const { return mIndex.size() / 4; }
+    qint64 IndexLength() const;
 
 private:
+    void unmapIndex();
+
     QFile mPlays;
     QFile mIndex;
+    uchar* mCounts = nullptr;
+    qint64 mMapped = 0;
 };
 
 // One row of the result: its text is the cart number, Cells[k-1] the value of definition k.
@@ -140,6 +144,8 @@ private:
     DbRowReader mDbReader;
     // Rows by lower-cased cart while a pass fills the rows of a cart together.
     QHash<QString, std::vector<size_t>> mCartRows;
+    // The definitions' field names in lower case while the rows are made.
+    std::vector<QString> mLowerNames;
     bool mBusy = false;
     bool mClosing = false;
 };

@@ -21,6 +21,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -61,6 +62,8 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     QAction* play = AddCommand("playaudio", "Play the selected item", "play", "edit");
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Item to a Pad Run "), "edit");
     AddCommand("editaudio", "Edit the selected item's Audio", "text", "edit");
+    Command("edititem")->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    Command("deleteitem")->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     // What this program does not have yet stays disabled rather than doing nothing.
     const auto unavailable = [](QAction* a) {
         a->setProperty("unavailable", true);
@@ -166,9 +169,13 @@ void frmCopyrightReport::RebuildColumns()
         titles << c.Title;
     lvwResults->setColumnCount(static_cast<int>(cols.size()));
     lvwResults->setHeaderLabels(titles);
+    // A shown column is never narrower than its caption; a width of 0 keeps it hidden.
+    const QFontMetrics metrics(lvwResults->header()->font());
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
-        lvwResults->headerItem()->setData(i, Qt::UserRole, cols[static_cast<size_t>(i)].Key);
-        lvwResults->setColumnWidth(i, Twips::ToPixelsX(cols[static_cast<size_t>(i)].Width));
+        const tyCopyrightListColumn& c = cols[static_cast<size_t>(i)];
+        lvwResults->headerItem()->setData(i, Qt::UserRole, c.Key);
+        const int width = Twips::ToPixelsX(c.Width);
+        lvwResults->setColumnWidth(i, width > 0 ? std::max(width, metrics.horizontalAdvance(c.Title) + 16) : 0);
     }
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
         const int position = cols[static_cast<size_t>(i)].Position;
