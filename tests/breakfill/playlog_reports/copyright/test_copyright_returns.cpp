@@ -1,6 +1,9 @@
 #include "tests/breakfill/playlog_reports/copyright/fixtures/CopyrightFixture.h"
 
+#include "breakfill/services/Globals.h"
 #include "breakfill/services/modDates.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/directory/SqliteDirectory.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 
 #include <QDir>
@@ -214,4 +217,29 @@ TEST_F(CopyrightReturns, AFileThatCannotBeWrittenIsSaidAndNothingIsLeft)
     EXPECT_FALSE(r->ExportToCSV("UKPPL", file, false, AllRows(*r), {}));
     ASSERT_FALSE(mRoot->Ui().Messages().isEmpty());
     EXPECT_TRUE(mRoot->Ui().Messages().last().startsWith("There was a problem opening the file '" + file));
+}
+
+TEST_F(CopyrightReturns, TheExportFolderIsRememberedForTheLoggedInUser)
+{
+    auto dir = std::make_shared<platform::SqliteDirectory>(mRoot->File("Directory"));
+    ASSERT_EQ(dir->Open(), 0) << dir->LastError().toStdString();
+    auto e = dir->NewEntry();
+    e->SetLoginName("jo");
+    ASSERT_TRUE(e->SetPassword("pw1234"));
+    ASSERT_TRUE(dir->SaveEntry(0, *e));
+    ASSERT_EQ(dir->LogIn("jo", "pw1234"), IDirectory::dlrLoggedIn);
+    Globals().gDirectory = dir;
+
+    auto r = DayReport(Monday());
+    r->UpdateDisplay();
+    EXPECT_EQ(dir->CurrentUser()->Preferences().ReadSetting("CopyrightReport.CSVExportPath", "none"), "none");
+    const QString folder = mRoot->File("Returns 2026");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    mRoot->Ui().QueueFiles({folder + "/prs.csv"});
+    ASSERT_TRUE(r->ExportToCSV("UKPRS", QString(), true, AllRows(*r), {}));
+    EXPECT_EQ(dir->CurrentUser()->Preferences().ReadSetting("CopyrightReport.CSVExportPath"), folder);
+    mRoot->Ui().QueueFiles({});
+    r->ExportToCSV("UKPRS", QString(), true, AllRows(*r), {});
+    EXPECT_EQ(mRoot->Ui().LastFileRequest().folder, folder) << "the next export starts there";
+    Globals().gDirectory.reset();
 }

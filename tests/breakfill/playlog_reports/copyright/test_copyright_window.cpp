@@ -103,7 +103,10 @@ TEST_F(CopyrightWindow, GenericExportWritesTheListAsShownWithCsvQuoting)
     const QStringList lines = QString::fromUtf8(bftest::ReadFile(file)).split("\r\n");
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("\"Cart Number\",\"Air Date\",\"Air Time\"")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains("\"Ann\r\nBand\"") || lines[1].contains("\"Ann")) << lines[1].toStdString();
+    EXPECT_EQ(QString::fromUtf8(bftest::ReadFile(file)).count("\r\n"), 4) << "a line break inside a quoted value";
+    EXPECT_TRUE(lines[1].startsWith("\"10\",\"05/01/2026\",\"09:00:00\",\"Studio A\",\"Hello, World\",\"1\",\"Song 'One'\",\"D\",\"Ann"))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "Band\",\"C, D\",\"Pub\",\"Lab\",\"RN1\",\"GBAAA0000001\",\"00:03:00\",\"00:03:05\"");
     EXPECT_EQ(mRoot->Ui().Messages().last(), "Your Copyright Report has been saved into " + file);
 }
 
@@ -186,4 +189,18 @@ TEST_F(CopyrightWindow, Screenshot)
     EXPECT_FALSE(image.isNull());
     if (!out.isEmpty())
         EXPECT_TRUE(image.save(out + "/frmCopyrightReport.png", "PNG"));
+}
+
+TEST_F(CopyrightWindow, ASavedCartFillsOnlyTheEmptyCellsOfItsRow)
+{
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    IHardDiskItem jingle = *mAudio->HardDiskItem("20", 3);
+    jingle.SetISRC("GBNEW0000002");
+    jingle.SetCopyrightCode("D");
+    SaveCart("20", jingle);
+    QTreeWidgetItem* row = w->lvwResults->topLevelItem(1);
+    EXPECT_EQ(row->text(13), "GBNEW0000002") << "an empty cell takes the new value";
+    EXPECT_EQ(row->text(7), "C") << "a cell with a value keeps it";
 }
