@@ -13,7 +13,8 @@ const std::array<bool, mpCount>& table()
         for (enPart p : {mpSchedule, mpProgramSettings, mpCustomise, mpAbout, mpLogIn, mpPrinterSetup, mpStationDatabase,
                          mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
                          mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
-                         mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
+                         mpDatabaseMaintenance, mpHelp, mpWeb, mpNone,
+                         mpPlayLogsReport})
             a[p] = true;
         return a;
     }();
