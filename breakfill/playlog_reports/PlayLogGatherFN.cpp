@@ -157,6 +157,22 @@ public:
         mLogins.insert(key, name);
         return name;
     }
+    // The cells a cart's item gives every row, made once a run.
+    const QStringList& ItemCellsOf(const std::shared_ptr<IHardDiskItem>& item);
+    const QString& Flags(qint32 flags)
+    {
+        auto it = mFlags.constFind(flags);
+        if (it == mFlags.constEnd())
+            it = mFlags.insert(flags, FlagWords(flags));
+        return *it;
+    }
+    const QString& Number(qint32 n)
+    {
+        auto it = mNumbers.constFind(n);
+        if (it == mNumbers.constEnd())
+            it = mNumbers.insert(n, QString::number(n));
+        return *it;
+    }
     const QString& LongDate(qint32 day)
     {
         auto it = mDates.constFind(day);
@@ -173,6 +189,10 @@ private:
     QHash<QString, std::shared_ptr<IHardDiskItem>> mItems;
     QHash<QString, QString> mLogins;
     QHash<qint32, QString> mDates;
+    // Keyed by the item, which the entry holds on to for as long as its cells are used.
+    QHash<const IHardDiskItem*, std::pair<std::shared_ptr<IHardDiskItem>, QStringList>> mItemCells;
+    QHash<qint32, QString> mFlags;
+    QHash<qint32, QString> mNumbers;
 };
 
 QString Description(const IHardDiskItem& item)
@@ -193,6 +213,19 @@ void ItemCells(QStringList& c, const IHardDiskItem& item)
     c[colDescription] = Description(item);
 }
 
+const QStringList& cRunCache::ItemCellsOf(const std::shared_ptr<IHardDiskItem>& item)
+{
+    auto it = mItemCells.constFind(item.get());
+    if (it == mItemCells.constEnd()) {
+        QStringList c;
+        for (int k = 0; k < colCount_; ++k)
+            c << QString();
+        ItemCells(c, *item);
+        it = mItemCells.insert(item.get(), {item, c});
+    }
+    return it->second;
+}
+
 } // namespace
 
 Outcome Gather(const PlayLogSettingsFN::ReportState& state, const QString& settings, const IPlayoutSystem* playout,
@@ -209,6 +242,10 @@ Outcome Gather(const PlayLogSettingsFN::ReportState& state, const QString& setti
     std::vector<IPlayLogEntryPtr> entries;
     int lastPercent = -1;
     const auto check = [&] { return hooks.Check ? hooks.Check() : 0; };
+    const QString notApplicable = QStringLiteral("n/a");
+    QStringList locationNames;
+    for (const QStringList& l : locations)
+        locationNames << l.value(0).trimmed();
 
     for (const DayRequest& request : days) {
         const qint32 D = request.From.Date;
@@ -216,6 +253,7 @@ Outcome Gather(const PlayLogSettingsFN::ReportState& state, const QString& setti
             return c == 2 ? goAbandoned : goStopped;
         if (hooks.DayStarted)
             hooks.DayStarted(D, int((D - start.Date) / dayCount * 100));
+        const QString dayText = QString::number(D);
         qint32 found = 0;
         if (playout) {
             tyDateTime from = request.From, to = request.To;
@@ -281,30 +319,28 @@ Outcome Gather(const PlayLogSettingsFN::ReportState& state, const QString& setti
                 continue;
             }
             Row row;
+            // Starts from the cart's shared cells, so a year of rows holds each once.
+            row.Cells = cache.ItemCellsOf(item);
             QStringList& c = row.Cells;
-            c.reserve(colCount_);
-            for (int k = 0; k < colCount_; ++k)
-                c << QString();
             c[colPlayDate] = cache.LongDate(entry->PlayDate());
-            c[colPlayDateSort] = QString::number(D);
+            c[colPlayDateSort] = dayText;
             c[colPlayTime] = cTimeFunctions::FormatTime(entry->PlayTime(), 2);
-            c[colCount] = QStringLiteral("n/a");
-            c[colCountNumbers] = QStringLiteral("n/a");
-            ItemCells(c, *item);
+            c[colCount] = notApplicable;
+            c[colCountNumbers] = notApplicable;
             const float played = entry->PlayedLength();
             c[colPlayLength] = cTimeFunctions::FormatTime(played, 202);
             c[colPlayLengthSecs] = ThreeDecimals(played);
             c[colPlayLengthSort] = SortForm(played);
             row.ShortPlay = static_cast<float>(item->Length() - 0.5) >= played;
             const qint32 loc = entry->LocationNumber();
-            c[colLocation] = loc >= 1 && loc < locations.size() ? locations[loc].value(0).trimmed() : QString();
+            c[colLocation] = loc >= 1 && loc < locationNames.size() ? locationNames[loc] : QString();
             c[colComputer] = entry->Computer().trimmed();
-            c[colFlags] = FlagWords(entry->PlayFlags());
+            c[colFlags] = cache.Flags(entry->PlayFlags());
             c[colOnAirRef] = entry->OnAirReference();
             c[colLogin] = cache.Login(entry->Login());
             c[colPlayReference] = entry->PlayReference().trimmed();
             c[colLogReference] = entry->LogReference() > 0 ? QString::number(entry->LogReference(), 'g', 15) : QString();
-            c[colPlayer] = QString::number(entry->PlayerNumber());
+            c[colPlayer] = cache.Number(entry->PlayerNumber());
             c[colHardware] = HardwareLines(entry->HardwareLines());
             if (hooks.Added)
                 hooks.Added(row);

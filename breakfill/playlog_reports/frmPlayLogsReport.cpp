@@ -36,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -61,6 +62,48 @@ QString DocumentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
+
+// Right-aligned columns align their cells here, not in each of a year's rows.
+class cRightAligned : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+// A row that shows its cells from one shared list of texts: a year of plays makes no
+// copy of each cell.
+class cPlayRowItem : public QTreeWidgetItem {
+public:
+    explicit cPlayRowItem(const QStringList& cells) : QTreeWidgetItem(UserType), mCells(cells)
+    {
+        // Every column counts as present for those who ask the row how many it has.
+        QTreeWidgetItem::setData(int(mCells.size()) - 1, Qt::UserRole, QVariant());
+    }
+    QVariant data(int column, int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < mCells.size())
+            return mCells[column];
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < mCells.size()) {
+            mCells[column] = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QStringList mCells;
+};
 
 // The list of plays, whose dragged rows carry their cart.
 class cPlayLogList : public QTreeWidget {
@@ -136,8 +179,13 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     for (const ColumnDef& c : Columns())
         titles << QString::fromLatin1(c.Title);
     lvwHDItems->setHeaderLabels(titles);
-    for (int i = 0; i < colCount_; ++i)
-        lvwHDItems->headerItem()->setTextAlignment(i, Columns()[size_t(i)].RightAligned ? Qt::AlignRight : Qt::AlignLeft);
+    auto* right = new cRightAligned(lvwHDItems);
+    for (int i = 0; i < colCount_; ++i) {
+        const bool isRight = Columns()[size_t(i)].RightAligned;
+        lvwHDItems->headerItem()->setTextAlignment(i, isRight ? Qt::AlignRight : Qt::AlignLeft);
+        if (isRight)
+            lvwHDItems->setItemDelegateForColumn(i, right);
+    }
     lvwHDItems->header()->setSectionsClickable(true);
     lvwHDItems->header()->setSectionsMovable(true);
     lvwHDItems->header()->setMinimumSectionSize(0);
@@ -247,7 +295,6 @@ void frmPlayLogsReport::UpdateDisplay()
     Hooks hooks;
     hooks.Check = [&] { return run.Abandoned() ? 2 : run.Continue() ? 0 : 1; };
     hooks.DayStarted = [&](qint32 day, int percent) {
-        flush();
         StatusBar1->SetPanelText(1, "Checking " + cTimeFunctions::FormatDate(QDateTime(cTimeFunctions::DateFromDay(day), QTime(0, 0)),
                                                                               QStringLiteral("ddddd")));
         prgProgress->setValue(percent);
@@ -256,10 +303,7 @@ void frmPlayLogsReport::UpdateDisplay()
     hooks.Progress = [&](int percent) { prgProgress->setValue(percent); };
     hooks.DoEvents = [] { platform::Ui().DoEvents(); };
     hooks.Added = [&](const Row& row) {
-        auto* item = new QTreeWidgetItem(row.Cells);
-        for (int c = 0; c < colCount_; ++c)
-            if (Columns()[size_t(c)].RightAligned)
-                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        auto* item = new cPlayRowItem(row.Cells);
         if (row.ShortPlay)
             item->setForeground(colPlayLength, QColor(255, 0, 0));
         if (collate) {
