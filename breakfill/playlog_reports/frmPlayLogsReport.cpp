@@ -181,6 +181,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     lvwHDItems->setHeaderLabels(titles);
     auto* right = new cRightAligned(lvwHDItems);
     for (int i = 0; i < colCount_; ++i) {
+        modListViewLayout::SetColumnKey(lvwHDItems, i, QString::fromLatin1(Columns()[size_t(i)].Key));
         const bool isRight = Columns()[size_t(i)].RightAligned;
         lvwHDItems->headerItem()->setTextAlignment(i, isRight ? Qt::AlignRight : Qt::AlignLeft);
         if (isRight)

@@ -1,13 +1,18 @@
+#include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
+#include "breakfill/reports/ReportWindowsFN.h"
+#include "breakfill/reports/Report_FN.h"
+#include "platform/playout/IHardDiskItemList.h"
 
 #include "breakfill/services/ChildWindows.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/modCommandLine.h"
 #include "fixtures/PlayLogFixture.h"
 #include "platform/commonctl/uStatusBar.h"
+#include "platform/directory/SqliteDirectory.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 #include "tests/support/Answering.h"
 
@@ -282,4 +287,133 @@ TEST_F(PlayLogWindow, Screenshots)
     });
     QString s = "Collate=\"1\"";
     frmPlayLogsOptions::GetSettings(s, true);
+}
+
+TEST_F(PlayLogWindow, ExportedNumbersReadBackTheSameUnderAGermanLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frmPlayLogsReport* w = Open(Range());
+    const QString file = mFx.Root().File("plays.csv");
+    mFx.Root().Ui().QueueFiles({file});
+    Press(w->toolButtons, "exportcsv");
+    QLocale::setDefault(before);
+    const QStringList lines = QString::fromUtf8(bftest::ReadFile(file)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << "a header and every row when fewer than two are selected";
+    EXPECT_TRUE(lines[3].contains("\"29.400\"")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains("\"0000029400\""));
+    EXPECT_FALSE(lines[3].contains("29,400"));
+    EXPECT_EQ(mFx.Root().Ui().Messages().last(), "Your Play Logs Report has been saved into " + QDir::toNativeSeparators(file));
+}
+
+TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)
+{
+    frmPlayLogsReport* w = Open(Range());
+    EXPECT_TRUE(w->CanPrint());
+    QTreeWidget* list = w->lvwHDItems;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5));
+    mFx.Root().Ui().QueuePrinter(false);
+    Press(w->toolButtons, "print");
+    EXPECT_TRUE(mFx.Root().Ui().Messages().isEmpty()) << "a cancelled dialog prints nothing";
+    mFx.Root().Ui().QueuePrinter(true);
+    Press(w->toolButtons, "print");
+    const QStringList messages = mFx.Root().Ui().Messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Your Play Logs Report has been printed on ")) << messages[0].toStdString();
+    EXPECT_EQ(mFx.Root().Ui().Records().front().title, "Print Play Logs Report");
+}
+
+TEST_F(PlayLogWindow, PadAsksForACountDownOfACollatedReport)
+{
+    QStringList taken;
+    ReportWindowsFN::SetPadSink([&](const IHardDiskItemList& items, QString&) {
+        for (qint32 i = 1; i <= items.Count(); ++i)
+            taken << items.Item(i).Item->ItemReference();
+        return true;
+    });
+    frmPlayLogsReport* w = Open(Range() + " Collate=\"1\"");
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    mFx.Root().Ui().QueueAnswer(platform::vbCancel);
+    w->Command("pad")->trigger();
+    EXPECT_TRUE(taken.isEmpty());
+    EXPECT_EQ(w->lvwHDItems->topLevelItem(0)->text(colHdRef), "101");
+    mFx.Root().Ui().QueueAnswer(platform::vbYes);
+    w->Command("pad")->trigger();
+    EXPECT_EQ(taken, QStringList({"102", "101"})) << "fewest plays first, the most played last";
+    EXPECT_EQ(mFx.Root().Ui().Records().back().text, "Do you want the list arranged as a count down?");
+    EXPECT_FALSE(w->Run().KeepUpdating());
+    ReportWindowsFN::SetPadSink({});
+}
+
+TEST_F(PlayLogWindow, SavedSettingsRunAgainFromTheirList)
+{
+    frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"101\"");
+    mFx.Root().Ui().QueueInput(QString("Spring plays"));
+    Press(w->toolButtons, "save");
+    EXPECT_EQ(w->windowTitle(), "Play Logs Report - 'Spring plays'");
+    const auto sets = Report_FN::LoadReportSettingsList(Report_FN::rtPlayLogReport);
+    int index = -1;
+    for (int i = 1; i < sets.size(); ++i)
+        if (sets[i].Name == "Spring plays")
+            index = i;
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(sets[index].IconRef, "logs");
+    frmPlayLogsReport* again = PlayLogWindowsFN::RunSavedPlayLogsReport(index, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->lvwHDItems->topLevelItemCount(), 2);
+    QTest::keyClick(again, Qt::Key_Escape);
+    EXPECT_FALSE(again->isVisible()) << "Escape while idle closes the window";
+}
+
+TEST_F(PlayLogWindow, AdvertWindowsPlayHistoryListsItsMainCartsPlays)
+{
+    const frmAdvert::Hooks before = frmAdvert::CurrentHooks();
+    frmAdvert::Hooks hooks = before;
+    QStringList asked;
+    hooks.showPlayHistory = [&](const QString& cart, QWidget*) {
+        asked << cart;
+        PlayLogWindowsFN::ShowCartPlays(cart, {PlayLogFixture::Day(kDay1), 0}, {PlayLogFixture::Day(kDay2), 86399.99f});
+    };
+    frmAdvert::SetHooks(hooks);
+    {
+        frmAdvert advert;
+        advert.txtHDRef[1]->setText(" 102 ");
+        advert.txtHDRef[2]->setText("101");
+        ASSERT_TRUE(advert.cmdViewPlayHistory->isEnabled());
+        bftest::Press(advert.cmdViewPlayHistory);
+    }
+    frmAdvert::SetHooks(before);
+    EXPECT_EQ(asked, QStringList{"102"}) << "the main cart only";
+    const auto windows = ChildWindows::OpenWindowsOf<frmPlayLogsReport>();
+    ASSERT_EQ(windows.size(), 1);
+    ASSERT_EQ(windows[0]->lvwHDItems->topLevelItemCount(), 1);
+    EXPECT_EQ(windows[0]->lvwHDItems->topLevelItem(0)->text(colHdRef), "102");
+    frmAdvert::SetHooks({});
+    frmAdvert plain;
+    EXPECT_FALSE(plain.cmdViewPlayHistory->isEnabled()) << "without the report the button stays off";
+    frmAdvert::SetHooks(before);
+}
+
+TEST_F(PlayLogWindow, ListLayoutStaysWithTheUserAndLoginsShowTheirNames)
+{
+    auto dir = std::make_shared<platform::SqliteDirectory>(mFx.Root().File("Directory"));
+    ASSERT_EQ(dir->Open(true), 0) << dir->LastError().toStdString();
+    dir->SetOperatingSystemUser("jo");
+    auto jo = dir->NewEntry();
+    jo->SetLoginName("jo");
+    jo->SetFullName("Jo Bloggs");
+    ASSERT_TRUE(dir->SaveEntry(0, *jo));
+    ASSERT_EQ(dir->LogInEntry(dir->EntryByLoginName("jo"), 0, "Breakfill"), IDirectory::dlrLoggedIn);
+    Globals().gDirectory = dir;
+
+    frmPlayLogsReport* w = Open(Range());
+    EXPECT_EQ(w->lvwHDItems->topLevelItem(0)->text(colLogin), "Jo Bloggs");
+    w->lvwHDItems->setColumnWidth(colPlayDate, 61);
+    w->lvwHDItems->header()->moveSection(w->lvwHDItems->header()->visualIndex(colHdRef), 0);
+    w->close();
+    frmPlayLogsReport* next = Open(Range());
+    EXPECT_EQ(next->lvwHDItems->columnWidth(colPlayDate), 61);
+    EXPECT_EQ(next->lvwHDItems->header()->logicalIndex(0), int(colHdRef));
+    next->close();
+    Globals().gDirectory.reset();
 }
