@@ -641,3 +641,27 @@ TEST(MainWindow, ASuspendedLayoutLeavesTheTabAreaUntilTheNextResize)
               frmMainLayout::ComputeTabArea(frmMainLayout::TabAreaWidth, w.picMainTabs->height() * 15).Page.Height);
     EXPECT_GT(w.picAdverts->height(), laidOut.height());
 }
+
+TEST(MainWindow, PlayLogNodesOpenThePlayLogsReport)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    QTreeWidgetItem* saved = t.node(w.treeAudio, "Show carts played in the last 7 days");
+    ASSERT_NE(saved, nullptr);
+    t.clickNode(w.treeAudio, saved);
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    ASSERT_EQ(t.childWindows(), QStringList{"frmPlayLogsReport"});
+    EXPECT_EQ(w.ChildWindows().value(0)->windowTitle(), "Play Logs Report - 'Show carts played in the last 7 days'");
+    ASSERT_TRUE(w.CloseDBWindows());
+    // A custom report opens its window; unanswered options leave it with its defaults.
+    QTreeWidgetItem* custom = nullptr;
+    for (QTreeWidgetItemIterator it(w.treeAudio); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == "PLAYLOGREPORT")
+            custom = *it;
+    ASSERT_NE(custom, nullptr);
+    t.clickNode(w.treeAudio, custom);
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    EXPECT_EQ(t.childWindows(), QStringList{"frmPlayLogsReport"});
+    ASSERT_TRUE(w.CloseDBWindows());
+}
