@@ -8,6 +8,8 @@
 #include "platform/playout/IHardDiskItemList.h"
 
 #include "breakfill/services/ChildWindows.h"
+#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/render/uHoverButton.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/modCommandLine.h"
 #include "fixtures/PlayLogFixture.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
@@ -416,4 +419,41 @@ TEST_F(PlayLogWindow, ListLayoutStaysWithTheUserAndLoginsShowTheirNames)
     EXPECT_EQ(next->lvwHDItems->header()->logicalIndex(0), int(colHdRef));
     next->close();
     Globals().gDirectory.reset();
+}
+
+TEST_F(PlayLogWindow, HotlistsSaveUnderACleanNameAndLoadIntoTheGrid)
+{
+    QString settings;
+    QStringList offered;
+    int boxes = 0;
+    bftest::Answering<frmGoodInputBox> box([&](frmGoodInputBox& b) {
+        ++boxes;
+        if (b.comboCombo->isVisibleTo(&b)) {
+            b.comboCombo->setCurrentText(boxes == 1 ? "*:/" : "Break*fast");
+        } else {
+            for (int i = 0; i < b.listMultiNonSel->count(); ++i)
+                offered << b.listMultiNonSel->item(i)->text();
+            b.listMultiNonSel->setCurrentRow(0);
+        }
+        bftest::Press(b.cmdOK);
+    });
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.show();
+        d.tbsOptions->setCurrentIndex(1);
+        bftest::Press(d.chkOnAirReference);
+        bftest::Press(d.cmdLoadHotlist);
+        EXPECT_EQ(mFx.Root().Ui().Messages().value(0), "There are no Hotlists saved");
+        d.gridWeek->item(1, 7)->setText("D");
+        bftest::Press(d.cmdSaveHotlist);
+        EXPECT_EQ(mFx.Root().Ui().Messages().value(1), "You have not entered any valid characters for the Hotlist Name");
+        bftest::Press(d.cmdSaveHotlist);
+        d.gridWeek->item(1, 7)->setText("*");
+        bftest::Press(d.cmdLoadHotlist);
+        EXPECT_EQ(d.gridWeek->item(1, 7)->text(), "D");
+        EXPECT_EQ(d.gridWeek->item(1, 6)->text(), "*");
+        bftest::Press(d.cmdCancel);
+    });
+    EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false));
+    EXPECT_EQ(offered, QStringList{"Breakfast"});
+    EXPECT_EQ(boxes, 3);
 }
