@@ -46,13 +46,14 @@ function(bf_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# bf_test(<prefix> DIRS <folders> DEPS <targets...> [TIMEOUT <s>])
+# bf_test(<prefix> DIRS <folders> DEPS <targets...> [TIMEOUT <s>] [EXCLUDE <regex>])
 # One GoogleTest program per .cpp file below the folders (so one broken file breaks only its
 # own program), named <prefix>_<file>; each test case becomes a ctest test. Other .cpp/.h
-# files in a "fixtures" folder below are compiled into every program of the call.
+# files in a "fixtures" folder below are compiled into every program of the call. EXCLUDE
+# (matched as bf_library's) leaves out a sub-folder that makes its own call.
 # The shared test main gives each program a temporary data root and a scripted UI.
 function(bf_test prefix)
-  cmake_parse_arguments(A "" "TIMEOUT" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;EXCLUDE" "DIRS;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -68,6 +69,14 @@ function(bf_test prefix)
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/fixtures/*.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/fixtures/*.h)
     list(FILTER found EXCLUDE REGEX "/fixtures/")
+    if(A_EXCLUDE)
+      foreach(src IN LISTS found)
+        file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+        if(rel MATCHES "${A_EXCLUDE}")
+          list(REMOVE_ITEM found ${src})
+        endif()
+      endforeach()
+    endif()
     list(APPEND tests ${found})
     list(APPEND fixtures ${fx})
   endforeach()

@@ -61,6 +61,8 @@ public:
         // A cart chosen by the user (Current preselected), empty when cancelled; unset, the
         // cart store's own chooser is shown.
         std::function<QString(const QString& current, QWidget* owner)> chooseCart;
+        // The plays of the main cart over a period the user chooses (the play-logs report).
+        std::function<void(const QString& cart, QWidget* owner)> showPlayHistory;
     };
     static void SetHooks(Hooks hooks);
     static const Hooks& CurrentHooks();

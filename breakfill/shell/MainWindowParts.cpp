@@ -12,8 +12,9 @@ const std::array<bool, mpCount>& table()
         std::array<bool, mpCount> a{};
         for (enPart p : {mpSchedule, mpProgramSettings, mpCustomise, mpAbout, mpLogIn, mpPrinterSetup, mpStationDatabase,
                          mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
-                         mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport, mpCopyrightReport,
-                         mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
+                         mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
+                         mpDatabaseMaintenance, mpHelp, mpWeb, mpNone,
+                         mpPlayLogsReport, mpCopyrightReport})
             a[p] = true;
         return a;
     }();

@@ -1,6 +1,7 @@
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
 
 #include "breakfill/playlog_reports/copyright/CopyrightDbFN.h"
+#include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/services/Globals.h"
@@ -27,9 +28,12 @@
 
 namespace {
 
+// The play-log reports' options dialog with its export options, unless one is installed.
 frmCopyrightReport::OptionsDialog& optionsDialog()
 {
-    static frmCopyrightReport::OptionsDialog d;
+    static frmCopyrightReport::OptionsDialog d = [](QString& settings, QWidget* owner) {
+        return frmPlayLogsOptions::GetSettings(settings, true, owner);
+    };
     return d;
 }
 

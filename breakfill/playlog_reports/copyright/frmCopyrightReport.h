@@ -31,7 +31,8 @@ public:
     void ExportToCSV(const QString& format, const QString& fileName, bool silent);
 
     // The options dialog the "advanced" command shows (the play-log reports' dialog with
-    // its export options): it edits a settings string and is True when confirmed.
+    // its export options; tests put their own): it edits a settings string and is True
+    // when confirmed.
     using OptionsDialog = std::function<bool(QString& settings, QWidget* owner)>;
     static void SetOptionsDialog(OptionsDialog dialog);
 
