@@ -366,8 +366,11 @@ void frmCopyrightReport::Print()
     }
     const bool several = lvwResults->selectedItems().size() > 1;
     cPrinting printing;
+    // With several rows selected the dialog starts on printing the selection.
+    printing.Printer().setPrintRange(several ? QPrinter::Selection : QPrinter::AllPages);
     if (!printing.ChoosePrinter(QStringLiteral("Print Copyright Report")))
         return;
+    const bool selectedOnly = printing.Printer().printRange() == QPrinter::Selection;
     platform::Ui().SetWaitCursor(true);
     printing.Printer().setPageOrientation(QPageLayout::Landscape);
     printing.SetPrintColumnLines(true);
@@ -383,7 +386,7 @@ void frmCopyrightReport::Print()
         if (column == 1)
             width = 0;
     });
-    const bool ok = printing.PrintListView(lvwResults, "Copyright Report - " + ReportName(), several);
+    const bool ok = printing.PrintListView(lvwResults, "Copyright Report - " + ReportName(), selectedOnly);
     platform::Ui().SetWaitCursor(false);
     if (ok)
         platform::Ui().MsgBox("Your report has been sent to the printer", platform::vbInformation, QString());

@@ -244,3 +244,29 @@ TEST_F(CopyrightGathering, LiteralAndSourcelessColumns)
     EXPECT_EQ(r->RowValue(r->Rows[0], "LIT"), "Station FM");
     EXPECT_EQ(r->RowValue(r->Rows[0], "NONE"), "");
 }
+
+TEST_F(CopyrightGathering, ClosingWhileTheRowsAreMadeEndsTheDisplayAtOnce)
+{
+    for (int i = 0; i < 50; ++i)
+        Play("10", Monday(), 100 + i, 1, 1);
+    auto r = DayReport(Monday());
+    struct View : iCopyrightReportView {
+        int started = 0, ended = 0, gatherEnded = 0;
+        void DisplayStarted() override { ++started; }
+        void DisplayEnded() override { ++ended; }
+        void GatherEnded() override { ++gatherEnded; }
+    } view;
+    r->SetView(&view);
+    auto ui = std::make_shared<crtest::HookedUi>();
+    platform::InstallUi(ui);
+    ui->OnWait = [&] {
+        if (view.started > 0 && r->Rows.size() >= 20)
+            r->Close();
+    };
+    r->UpdateDisplay();
+    EXPECT_EQ(view.started, 1);
+    EXPECT_EQ(view.ended, 0) << "a closing window is not touched";
+    EXPECT_EQ(view.gatherEnded, 0);
+    EXPECT_LT(r->Rows.size(), 50u);
+    EXPECT_FALSE(r->Busy());
+}

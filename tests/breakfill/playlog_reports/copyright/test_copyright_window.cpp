@@ -204,3 +204,16 @@ TEST_F(CopyrightWindow, ASavedCartFillsOnlyTheEmptyCellsOfItsRow)
     EXPECT_EQ(row->text(13), "GBNEW0000002") << "an empty cell takes the new value";
     EXPECT_EQ(row->text(7), "C") << "a cell with a value keeps it";
 }
+
+TEST_F(CopyrightWindow, PrintingSendsTheListAndACancelledDialogSaysNothing)
+{
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    mRoot->Ui().Clear();
+    mRoot->Ui().QueuePrinter(false);
+    Press(w->toolButtons, "print");
+    EXPECT_TRUE(mRoot->Ui().Messages().isEmpty());
+    mRoot->Ui().QueuePrinter(true);
+    Press(w->toolButtons, "print");
+    EXPECT_EQ(mRoot->Ui().Messages(), QStringList{"Your report has been sent to the printer"});
+}
