@@ -49,7 +49,8 @@ endfunction()
 # bf_test(<prefix> DIRS <folders> DEPS <targets...> [TIMEOUT <s>] [EXCLUDE <regex>])
 # One GoogleTest program per .cpp file below the folders (so one broken file breaks only its
 # own program), named <prefix>_<file>; each test case becomes a ctest test. Other .cpp/.h
-# files in a "fixtures" folder below are compiled into every program of the call.
+# files in a "fixtures" folder below are compiled into every program of the call. EXCLUDE
+# (matched as bf_library's) leaves out a sub-folder that makes its own call.
 # The shared test main gives each program a temporary data root and a scripted UI.
 # EXCLUDE leaves out the files whose path matches (a folder with tests of its own).
 function(bf_test prefix)
@@ -70,8 +71,14 @@ function(bf_test prefix)
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/fixtures/*.h)
     list(FILTER found EXCLUDE REGEX "/fixtures/")
     if(A_EXCLUDE)
-      list(FILTER found EXCLUDE REGEX "${A_EXCLUDE}")
-      list(FILTER fx EXCLUDE REGEX "${A_EXCLUDE}")
+      # Matched against the path below the calling folder, as for libraries.
+      foreach(src IN LISTS found fx)
+        file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+        if(rel MATCHES "${A_EXCLUDE}")
+          list(REMOVE_ITEM found ${src})
+          list(REMOVE_ITEM fx ${src})
+        endif()
+      endforeach()
     endif()
     list(APPEND tests ${found})
     list(APPEND fixtures ${fx})

@@ -269,9 +269,14 @@ void frmAdvert::buildControls()
     lblListCount = label(pnlOptions, "lblListCount", QStringLiteral("Count"));
     lblListCount->setAlignment(Qt::AlignCenter);
     cmdNextItem = button(pnlOptions, "cmdNextItem", QStringLiteral("Next"));
-    // The play-logs report comes later; the other three have no action.
-    for (QPushButton* b : {cmdViewPlayHistory, cmdMoreHistory, cmdPreviousItem, cmdNextItem})
+    // The other three have no action.
+    for (QPushButton* b : {cmdMoreHistory, cmdPreviousItem, cmdNextItem})
         b->setEnabled(false);
+    cmdViewPlayHistory->setEnabled(bool(hooks().showPlayHistory));
+    connect(cmdViewPlayHistory, &QPushButton::clicked, this, [this] {
+        if (hooks().showPlayHistory)
+            hooks().showPlayHistory(txtHDRef[1]->text().trimmed(), this);
+    });
 
     // Page "Notes".
     fraNotes = make(pages[1], "fraNotes", new QGroupBox(QStringLiteral("Notes:")));

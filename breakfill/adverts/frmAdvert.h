@@ -63,6 +63,8 @@ public:
         std::function<QString(const QString& current, QWidget* owner)> chooseCart;
         // Opens the cart in the cart editor; unset, the Edit buttons stay disabled.
         std::function<void(const QString& cart, QWidget* owner)> editCart;
+        // The plays of the main cart over a period the user chooses (the play-logs report).
+        std::function<void(const QString& cart, QWidget* owner)> showPlayHistory;
     };
     static void SetHooks(Hooks hooks);
     static const Hooks& CurrentHooks();

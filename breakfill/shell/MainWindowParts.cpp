@@ -14,7 +14,7 @@ const std::array<bool, mpCount>& table()
                          mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
                          mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
                          mpDatabaseMaintenance, mpHelp, mpWeb, mpPlayers, mpNone,
-                         mpDirectoryWindows, mpPlayoutSettings})
+                         mpDirectoryWindows, mpPlayoutSettings, mpPlayLogsReport, mpCopyrightReport})
             a[p] = true;
         return a;
     }();

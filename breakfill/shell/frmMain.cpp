@@ -18,12 +18,16 @@
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/dialogs/modGoodInputBox.h"
 #include "breakfill/shell/frmMainLayout.h"
+#include "breakfill/playlog_reports/copyright/CopyrightReportFN.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmDatabaseSettings.h"
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/playlog_reports/PlayLogWindowsFN.h"
+#include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
@@ -178,6 +182,17 @@ void frmMain::buildWindow()
     ChildWindows::SetClientArea(MDIClient);
     BreakfillFN::SetMainWindow(this);
     AdvertWindowHooks::Install();
+    {
+        // The advert window's play history: a play-logs report of its main cart.
+        frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+        hooks.showPlayHistory = [](const QString& cart, QWidget*) {
+            const qint32 today = cTimeFunctions::NowDateTime().Date;
+            tyDateTime start{today - 1, 0}, end{today - 1, 86399.99f};
+            if (frmDateRangePicker::SelectDateRange(start, end, tyDateTime{36892, 0}, tyDateTime{today + 1, 86399}))
+                PlayLogWindowsFN::ShowCartPlays(cart, start, end);
+        };
+        frmAdvert::SetHooks(hooks);
+    }
     frmDatabaseSettings::Install();
     frmAdLogViewer::SetDatePicker([](const tyDateTime& start, qint32 options, QWidget* parent) {
         return frmDatePicker::SelectDate(start, options, parent);
@@ -1064,10 +1079,24 @@ void frmMain::openNode(QTreeWidget* tree, int which)
     case MainTreesFN::naNewScheduledLogReport:
         newReportSettings(Report_FN::rtScheduledLogReport);
         break;
+    case MainTreesFN::naPlayLogReport:
+        openReportNode(Report_FN::rtPlayLogReport, key, 13);
+        break;
+    case MainTreesFN::naNewPlayLogReport:
+        newReportSettings(Report_FN::rtPlayLogReport);
+        break;
     case MainTreesFN::naAudioReport:
     case MainTreesFN::naNewAudioReport:
         // A new audio report is a search in its window, saved from there.
         openReportNode(Report_FN::rtAudioReport, a.Action == MainTreesFN::naAudioReport ? key : QString(), 11);
+        break;
+    case MainTreesFN::naCopyrightReport:
+    case MainTreesFN::naNewCopyrightReport:
+        // A saved set opens without running; the custom entry asks for its options first.
+        if (key.mid(9).toInt() > 0)
+            CopyrightReportFN::OpenSavedCopyrightReport(key.mid(9).toInt(), this);
+        else
+            CopyrightReportFN::NewCopyrightReport(this);
         break;
     case MainTreesFN::naDisplayBreaks:
     case MainTreesFN::naDisplayAdverts: {
@@ -1126,6 +1155,10 @@ void frmMain::openReportNode(int type, const QString& key, int prefixLength)
 {
     // The prefix alone is the custom entry; the prefix and a number a saved set.
     const int number = key.mid(prefixLength).toInt();
+    if (number > 0 && type == Report_FN::rtPlayLogReport) {
+        PlayLogWindowsFN::RunSavedPlayLogsReport(number, this);
+        return;
+    }
     if (number > 0) {
         ReportWindowsFN::RunSavedReport(type, number, this);
         return;
@@ -1134,6 +1167,7 @@ void frmMain::openReportNode(int type, const QString& key, int prefixLength)
     case Report_FN::rtAdvertReport: ReportWindowsFN::NewAdvertsReport(this); break;
     case Report_FN::rtScheduledLogReport: ReportWindowsFN::NewScheduledLogReport(this); break;
     case Report_FN::rtAudioReport: ReportWindowsFN::ShowAudioReport(this); break;
+    case Report_FN::rtPlayLogReport: PlayLogWindowsFN::NewPlayLogsReport(this); break;
     default: break;
     }
 }
@@ -1148,6 +1182,9 @@ void frmMain::newReportSettings(int type)
         icon = "pound";
     } else if (type == Report_FN::rtScheduledLogReport) {
         ok = frmScheduledLogReportOptions::GetSettings(settings, this);
+        icon = "logs";
+    } else if (type == Report_FN::rtPlayLogReport) {
+        ok = frmPlayLogsOptions::GetSettings(settings, false, this);
         icon = "logs";
     }
     if (ok && !settings.trimmed().isEmpty())

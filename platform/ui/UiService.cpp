@@ -274,10 +274,16 @@ std::optional<QString> ScriptedUiService::InputBox(const QString& prompt, const 
 QStringList ScriptedUiService::ChooseFiles(const FileRequest& r)
 {
     mRecords.push_back({"ChooseFiles", r.title, r.title, static_cast<int>(r.mode)});
-    if (r.chosenFilter)
-        *r.chosenFilter = r.selectedFilter;
+    mLastFileRequest = r;
+    mLastFileRequest.chosenFilter = nullptr;
     QStringList answer;
     takeFront(mFiles, &answer);
+    // A queued filter is the user's choice; else the chooser keeps the one it showed first.
+    if (r.chosenFilter) {
+        QString filter = r.selectedFilter.isEmpty() ? r.filter.section(";;", 0, 0) : r.selectedFilter;
+        takeFront(mFilters, &filter);
+        *r.chosenFilter = filter;
+    }
     return answer;
 }
 

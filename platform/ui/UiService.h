@@ -146,6 +146,10 @@ public:
     void QueueFiles(QStringList paths) { mFiles.push_back(std::move(paths)); }
     void QueueColour(std::optional<QColor> colour) { mColours.push_back(colour); }
     void QueuePrinter(bool accept) { mPrinters.push_back(accept); }
+    // The filter a chooser leaves chosen (its first one when none is queued).
+    void QueueFilter(const QString& filter) { mFilters.push_back(filter); }
+    // The last chooser's request as it was asked for.
+    const FileRequest& LastFileRequest() const { return mLastFileRequest; }
 
     const std::vector<Record>& Records() const { return mRecords; }
     // Texts of the message boxes shown so far.
@@ -160,6 +164,8 @@ private:
     std::vector<QStringList> mFiles;
     std::vector<std::optional<QColor>> mColours;
     std::vector<bool> mPrinters;
+    std::vector<QString> mFilters;
+    FileRequest mLastFileRequest;
     bool mWaitCursor = false;
 };
 

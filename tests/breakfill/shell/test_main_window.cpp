@@ -222,20 +222,20 @@ TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEna
         {"Show carts with long Extros", "AUDIOREPORT3", true},
         {"(Add a new Report)", "AUDIOREPORTnew", true},
         {"Audio Play Logs Reports", "", true},
-        {"(Run a custom Report)", "PLAYLOGREPORT", false},
-        {"Show carts played in the last 7 days", "PLAYLOGREPORT1", false},
-        {"Show carts played in the last 30 days", "PLAYLOGREPORT2", false},
-        {"Show the most played carts this week", "PLAYLOGREPORT3", false},
-        {"(Add a new Report)", "PLAYLOGREPORTnew", false},
+        {"(Run a custom Report)", "PLAYLOGREPORT", true},
+        {"Show carts played in the last 7 days", "PLAYLOGREPORT1", true},
+        {"Show carts played in the last 30 days", "PLAYLOGREPORT2", true},
+        {"Show the most played carts this week", "PLAYLOGREPORT3", true},
+        {"(Add a new Report)", "PLAYLOGREPORTnew", true},
         {"Copyright Reports", "", true},
-        {"(Run a custom Report)", "COPYRIGHT", false},
-        {"General Copyright Report", "COPYRIGHT1", false},
-        {"IMRO Commercial+Ident Return", "COPYRIGHT2", false},
-        {"IMRO Music Return", "COPYRIGHT3", false},
-        {"UK PPL Return", "COPYRIGHT4", false},
-        {"UK PRS Commercial Return", "COPYRIGHT5", false},
-        {"UK PRS Music Return", "COPYRIGHT6", false},
-        {"(Add a new Report)", "COPYRIGHTnew", false},
+        {"(Run a custom Report)", "COPYRIGHT", true},
+        {"General Copyright Report", "COPYRIGHT1", true},
+        {"IMRO Commercial+Ident Return", "COPYRIGHT2", true},
+        {"IMRO Music Return", "COPYRIGHT3", true},
+        {"UK PPL Return", "COPYRIGHT4", true},
+        {"UK PRS Commercial Return", "COPYRIGHT5", true},
+        {"UK PRS Music Return", "COPYRIGHT6", true},
+        {"(Add a new Report)", "COPYRIGHTnew", true},
         {"Scheduled Log Reports", "", true},
         {"(Run a custom Report)", "SCHEDULEDLOG", true},
         {"Underrunning Hours+Missing Items", "SCHEDULEDLOG1", true},
@@ -696,4 +696,56 @@ TEST(MainWindow, QuickRecordFromTheMenuRecordsIntoTheUsersFirstFreePersonalCart)
     EXPECT_EQ(engine->Recorder()->Item()->ItemReference(), "1000");
     engine->Recorder()->StopRecording(IAudioRecorder::arsStopDiscard);
     engine->Close();
+}
+
+TEST(MainWindow, PlayLogNodesOpenThePlayLogsReport)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    QTreeWidgetItem* saved = t.node(w.treeAudio, "Show carts played in the last 7 days");
+    ASSERT_NE(saved, nullptr);
+    t.clickNode(w.treeAudio, saved);
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    ASSERT_EQ(t.childWindows(), QStringList{"frmPlayLogsReport"});
+    EXPECT_EQ(w.ChildWindows().value(0)->windowTitle(), "Play Logs Report - 'Show carts played in the last 7 days'");
+    ASSERT_TRUE(w.CloseDBWindows());
+    // A custom report opens its window; unanswered options leave it with its defaults.
+    QTreeWidgetItem* custom = nullptr;
+    for (QTreeWidgetItemIterator it(w.treeAudio); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == "PLAYLOGREPORT")
+            custom = *it;
+    ASSERT_NE(custom, nullptr);
+    t.clickNode(w.treeAudio, custom);
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    EXPECT_EQ(t.childWindows(), QStringList{"frmPlayLogsReport"});
+    ASSERT_TRUE(w.CloseDBWindows());
+}
+
+TEST(MainWindow, CopyrightNodesOpenTheCopyrightReport)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    QTreeWidgetItem* saved = t.node(w.treeAudio, "UK PPL Return");
+    ASSERT_NE(saved, nullptr);
+    t.clickNode(w.treeAudio, saved);
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    ASSERT_EQ(t.childWindows(), QStringList{"frmCopyrightReport"});
+    QWidget* report = w.ChildWindows().value(0);
+    EXPECT_EQ(report->windowTitle(), "Copyright Report - 'UK PPL Return'");
+    auto* list = report->findChild<QTreeWidget*>("lvwResults");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->columnCount(), 16) << "a saved legacy set brings the sixteen columns";
+    EXPECT_EQ(list->topLevelItemCount(), 0) << "a saved set does not run until asked";
+    ASSERT_TRUE(w.CloseDBWindows());
+    QTreeWidgetItem* custom = nullptr;
+    for (QTreeWidgetItemIterator it(w.treeAudio); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == "COPYRIGHT")
+            custom = *it;
+    ASSERT_NE(custom, nullptr);
+    t.clickNode(w.treeAudio, custom);
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    EXPECT_EQ(t.childWindows(), QStringList{"frmCopyrightReport"});
+    ASSERT_TRUE(w.CloseDBWindows());
 }

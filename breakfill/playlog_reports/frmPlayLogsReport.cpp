@@ -1,0 +1,559 @@
+#include "breakfill/playlog_reports/frmPlayLogsReport.h"
+
+#include "breakfill/playlog_reports/PlayLogGatherFN.h"
+#include "breakfill/playlog_reports/PlayLogWindowsFN.h"
+#include "breakfill/playlog_reports/ReconciliationFN.h"
+#include "breakfill/playlog_reports/frmPlayLogsOptions.h"
+#include "breakfill/playlog_reports/frmPlayLogsReportLayout.h"
+#include "breakfill/reports/ReportWindowsFN.h"
+#include "breakfill/reports/Report_FN.h"
+#include "breakfill/services/ChildWindows.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/cPrinting.h"
+#include "breakfill/services/modListExport.h"
+#include "breakfill/services/modListViewLayout.h"
+#include "controls/render/GraphicFunctions.h"
+#include "controls/render/Twips.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "platform/commonctl/uStatusBar.h"
+#include "platform/directory/IDirectory.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/IHardDiskItemList.h"
+#include "platform/playout/IPlayoutSystem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace PlayLogGatherFN;
+
+namespace {
+
+const QString kExportPathSetting = QStringLiteral("PlayLogsReport.CSVExportPath");
+
+const IPlayoutSystemAudio* Audio()
+{
+    return Globals().gPlayoutSystemAudio.get();
+}
+
+std::shared_ptr<IDirectoryEntry> CurrentUser()
+{
+    auto directory = Globals().gDirectory;
+    return directory ? directory->CurrentUser() : nullptr;
+}
+
+QString DocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Right-aligned columns align their cells here, not in each of a year's rows.
+class cRightAligned : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+// A row that shows its cells from one shared list of texts: a year of plays makes no
+// copy of each cell.
+class cPlayRowItem : public QTreeWidgetItem {
+public:
+    explicit cPlayRowItem(const QStringList& cells) : QTreeWidgetItem(UserType), mCells(cells)
+    {
+        // Every column counts as present for those who ask the row how many it has.
+        QTreeWidgetItem::setData(int(mCells.size()) - 1, Qt::UserRole, QVariant());
+    }
+    QVariant data(int column, int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < mCells.size())
+            return mCells[column];
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < mCells.size()) {
+            mCells[column] = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QStringList mCells;
+};
+
+// The list of plays, whose dragged rows carry their cart.
+class cPlayLogList : public QTreeWidget {
+public:
+    explicit cPlayLogList(QWidget* parent) : QTreeWidget(parent) {}
+
+protected:
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        auto* data = new QMimeData();
+        data->setText(frmPlayLogsReport::DragText(items.first()->text(colHdRef)));
+        return data;
+    }
+    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
+};
+
+int SelectedCount(const QTreeWidget* list, int stopAt)
+{
+    int n = 0;
+    for (int i = 0; i < list->topLevelItemCount() && n < stopAt; ++i)
+        n += list->topLevelItem(i)->isSelected() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayLogsReport", "Play Logs Report - '", parent)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, GraphicFunctions::ToQColor(
+                                       static_cast<OLE_COLOR>(cGraRendSvc().DefaultGraphicsRenderer()->MainColour())));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    AddCommand("savesep", {}, {});
+    AddCommand("save", "Save the Report's Settings", "disk");
+    AddCommand("refreshsep", {}, {});
+    AddCommand("refresh", "Refresh the display", "refresh");
+    AddCommand("stop", "Stops the current process", "stop");
+    toolButtons->addSeparator();
+    AddCommand("advanced", "Display Advanced Search Options", "config");
+    AddCommand("printsep", {}, {});
+    AddCommand("print", "Print a list of the Cart(s) ", "print", "edit");
+    AddCommand("exportcsvsep", {}, {});
+    AddCommand("exportcsv", "Export the Results to a CSV file", "csv", "edit ");
+    AddCommand("playsep", {}, {});
+    QAction* play = AddCommand("play", "Play the last selected Cart", "play", "edit");
+    QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
+    AddCommand("edit", "Edit the last selected Cart", "text", "edit");
+    // The players and the cart editor are not part of this program yet.
+    for (QAction* a : {play, Command("edit")}) {
+        a->setProperty("unavailable", true);
+        a->setEnabled(false);
+    }
+    if (!ReportWindowsFN::PadSink()) {
+        pad->setProperty("unavailable", true);
+        pad->setEnabled(false);
+    }
+
+    lvwHDItems = new cPlayLogList(this);
+    lvwHDItems->setObjectName("lvwHDItems");
+    lvwHDItems->setRootIsDecorated(false);
+    lvwHDItems->setUniformRowHeights(true);
+    lvwHDItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwHDItems->setAllColumnsShowFocus(true);
+    lvwHDItems->setSortingEnabled(false);
+    lvwHDItems->setDragEnabled(true);
+    lvwHDItems->setDragDropMode(QAbstractItemView::DragOnly);
+    lvwHDItems->setDefaultDropAction(Qt::CopyAction);
+    QStringList titles;
+    for (const ColumnDef& c : Columns())
+        titles << QString::fromLatin1(c.Title);
+    lvwHDItems->setHeaderLabels(titles);
+    auto* right = new cRightAligned(lvwHDItems);
+    for (int i = 0; i < colCount_; ++i) {
+        modListViewLayout::SetColumnKey(lvwHDItems, i, QString::fromLatin1(Columns()[size_t(i)].Key));
+        const bool isRight = Columns()[size_t(i)].RightAligned;
+        lvwHDItems->headerItem()->setTextAlignment(i, isRight ? Qt::AlignRight : Qt::AlignLeft);
+        if (isRight)
+            lvwHDItems->setItemDelegateForColumn(i, right);
+    }
+    lvwHDItems->header()->setSectionsClickable(true);
+    lvwHDItems->header()->setSectionsMovable(true);
+    lvwHDItems->header()->setMinimumSectionSize(0);
+    SetupPlayLogColumns();
+    connect(lvwHDItems->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClicked(c); });
+    connect(lvwHDItems, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
+    connect(lvwHDItems, &QTreeWidget::itemDoubleClicked, this, [this] { Activate(); });
+    SetResultControl(lvwHDItems);
+
+    cmdGenerateReconciliationFile = new QPushButton(QStringLiteral("Save results as a Reconciliation File"), this);
+    cmdGenerateReconciliationFile->setObjectName("cmdGenerateReconciliationFile");
+    connect(cmdGenerateReconciliationFile, &QPushButton::clicked, this, [this] { GenerateReconciliationFiles(); });
+
+    tmrUpdateSelectedCount = new QTimer(this);
+    tmrUpdateSelectedCount->setObjectName("tmrUpdateSelectedCount");
+    tmrUpdateSelectedCount->setInterval(250);
+    tmrUpdateSelectedCount->setSingleShot(true);
+    connect(tmrUpdateSelectedCount, &QTimer::timeout, this, [this] { ShowPlayLogsSelectionCount(); });
+
+    // Entry N names computer N.
+    mLocations.append(QStringList());
+    if (auto playout = Globals().gPlayoutSystem)
+        for (qint32 i = 1; i <= playout->ComputerCount(); ++i)
+            mLocations.append(playout->Computer(i));
+
+    if (auto user = CurrentUser())
+        LoadListViewLayout(user.get(), lvwHDItems, QStringLiteral("Orvanta3"), QStringLiteral("PlayLogsReport"));
+
+    mState = PlayLogSettingsFN::DefaultState(Audio());
+    resize(Twips::ToPixelsX(frmPlayLogsReportLayout::DefaultWidth), height());
+    const QRect area = ChildWindows::ClientRect();
+    if (area.height() > 0)
+        setMaximumHeight(area.height());
+    EnableEditCommands(false);
+    Command("refresh")->setEnabled(true);
+    Command("stop")->setEnabled(false);
+}
+
+frmPlayLogsReport::~frmPlayLogsReport() = default;
+
+void frmPlayLogsReport::SetupPlayLogColumns()
+{
+    // A shown column is never narrower than its caption, nor the time than its text.
+    const QFontMetrics header(lvwHDItems->header()->font());
+    const QFontMetrics cells(lvwHDItems->font());
+    for (int i = 0; i < colCount_; ++i) {
+        const ColumnDef& c = Columns()[size_t(i)];
+        int width = Twips::ToPixelsX(c.Width);
+        if (width > 0) {
+            width = std::max(width, header.horizontalAdvance(QString::fromLatin1(c.Title)) + 12);
+            if (i == colPlayTime)
+                width = std::max(width, cells.horizontalAdvance(QStringLiteral("00:00:00")) + 12);
+        }
+        lvwHDItems->setColumnWidth(i, width);
+    }
+}
+
+QString frmPlayLogsReport::DragText(const QString& cart)
+{
+    return QStringLiteral("!VMHardDiskItem Reference=\"") + cart.trimmed() + QLatin1Char('"');
+}
+
+QString frmPlayLogsReport::Settings() const
+{
+    return PlayLogSettingsFN::GetSettings(mState, Audio());
+}
+
+void frmPlayLogsReport::SetSettings(const QString& settings)
+{
+    PlayLogSettingsFN::SetSettings(mState, settings, Audio());
+}
+
+bool frmPlayLogsReport::DisplayOptions()
+{
+    QString settings = Settings();
+    if (!frmPlayLogsOptions::GetSettings(settings, false, this))
+        return false;
+    SetSettings(settings);
+    return true;
+}
+
+void frmPlayLogsReport::UpdateDisplay()
+{
+    cReportRun::Scope run(mRun);
+    if (!run.Started())
+        return;
+    ShowRunning();
+    lvwHDItems->clear();
+    const bool collate = mState.CollateByCart;
+    if (collate && lvwHDItems->columnWidth(colCount) == 0)
+        lvwHDItems->setColumnWidth(colCount, Twips::ToPixelsX(800));
+    prgProgress->setValue(0);
+    prgProgress->show();
+
+    QList<QTreeWidgetItem*> pending;
+    std::vector<QTreeWidgetItem*> collated;
+    const auto flush = [&] {
+        if (!pending.isEmpty()) {
+            lvwHDItems->addTopLevelItems(pending);
+            pending.clear();
+        }
+    };
+    const auto fill = [](QTreeWidgetItem* item, const Row& row) {
+        for (int c = 0; c < row.Cells.size(); ++c)
+            item->setText(c, row.Cells[c]);
+    };
+    Hooks hooks;
+    hooks.Check = [&] { return run.Abandoned() ? 2 : run.Continue() ? 0 : 1; };
+    hooks.DayStarted = [&](qint32 day, int percent) {
+        StatusBar1->SetPanelText(1, "Checking " + cTimeFunctions::FormatDate(QDateTime(cTimeFunctions::DateFromDay(day), QTime(0, 0)),
+                                                                              QStringLiteral("ddddd")));
+        prgProgress->setValue(percent);
+        StatusBar1->repaint();
+    };
+    hooks.Progress = [&](int percent) { prgProgress->setValue(percent); };
+    hooks.DoEvents = [] { platform::Ui().DoEvents(); };
+    hooks.Added = [&](const Row& row) {
+        auto* item = new cPlayRowItem(row.Cells);
+        if (row.ShortPlay)
+            item->setForeground(colPlayLength, QColor(255, 0, 0));
+        if (collate) {
+            item->setData(0, Qt::UserRole, row.Key);
+            collated.push_back(item);
+            lvwHDItems->addTopLevelItem(item);
+        } else {
+            pending.append(item);
+        }
+    };
+    hooks.Updated = [&](int index, const Row& row) { fill(collated[size_t(index)], row); };
+    tyDateTime now = cTimeFunctions::NowDateTime();
+    const Outcome outcome = Gather(mState, Settings(), Globals().gPlayoutSystem.get(), Audio(),
+                                   Globals().gDirectory.get(), mLocations, now, hooks);
+    if (outcome == goAbandoned) {
+        qDeleteAll(pending);
+        return;
+    }
+    flush();
+    if (collate)
+        SortBy(colCountNumbers, Qt::DescendingOrder);
+    if (lvwHDItems->topLevelItemCount() > 0)
+        ItemClicked(lvwHDItems->topLevelItem(0));
+    ShowIdle();
+}
+
+void frmPlayLogsReport::SortBy(int column, Qt::SortOrder order)
+{
+    mSortColumn = column;
+    mSortOrder = order;
+    lvwHDItems->sortItems(column, order);
+    lvwHDItems->header()->setSortIndicatorShown(true);
+}
+
+void frmPlayLogsReport::ColumnClicked(int column)
+{
+    if (column < 0 || column >= colCount_)
+        return;
+    const int by = Columns()[size_t(column)].SortBy;
+    Qt::SortOrder order = mSortOrder;
+    if (mSortColumn == by)
+        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    SortBy(by, order);
+}
+
+void frmPlayLogsReport::ItemClicked(QTreeWidgetItem* item)
+{
+    EnableEditCommands(item && item->isSelected());
+    StatusBar1->SetPanelText(1, QString());
+    tmrUpdateSelectedCount->stop();
+    tmrUpdateSelectedCount->start();
+}
+
+void frmPlayLogsReport::ShowPlayLogsSelectionCount()
+{
+    const int count = SelectedCount(lvwHDItems, lvwHDItems->topLevelItemCount() + 1);
+    QString text;
+    if (mState.CollateByCart)
+        text = count > 0 ? QString::number(count) + QStringLiteral(" cart(s) selected.") : QStringLiteral("No carts selected");
+    else
+        text = count > 0 ? QString::number(count) + QStringLiteral(" play(s) selected.") : QStringLiteral("No plays selected");
+    StatusBar1->SetPanelText(1, text);
+}
+
+void frmPlayLogsReport::Activate()
+{
+    QTreeWidgetItem* item = lvwHDItems->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    if (mState.CollateByCart)
+        PlayLogWindowsFN::ShowPlayLogsReport(parentWidget(), QString(),
+                                             PlayLogSettingsFN::DrillDownSettings(mState, item->text(colHdRef).trimmed()));
+    // Single plays open the cart editor, which this program does not have yet.
+}
+
+bool frmPlayLogsReport::CanPrint() const
+{
+    return lvwHDItems->topLevelItemCount() > 0;
+}
+
+void frmPlayLogsReport::PrintInfo()
+{
+    const bool several = SelectedCount(lvwHDItems, 2) >= 2;
+    cPrinting printing;
+    printing.PreparePrinter(QStringLiteral("Play Logs Report"));
+    QPrinter& printer = printing.Printer();
+    printer.setPrintRange(several ? QPrinter::Selection : QPrinter::AllPages);
+    if (!platform::Ui().ChoosePrinter(printer, QStringLiteral("Print Play Logs Report")))
+        return;
+    platform::Ui().SetWaitCursor(true);
+    platform::Ui().DoEvents();
+    const bool selection = printer.printRange() == QPrinter::Selection;
+    const int copies = std::max(1, printer.copyCount());
+    for (int copy = 1; copy <= copies; ++copy) {
+        if (!printing.PrintListView(lvwHDItems, QStringLiteral("Play Logs Report"), selection)) {
+            platform::Ui().MsgBox("There was a problem printing your Play Logs Report on " + printing.PrinterName()
+                                      + printing.GetLastError(),
+                                  platform::vbInformation, QString());
+            break;
+        }
+        if (copy == copies)
+            platform::Ui().MsgBox("Your Play Logs Report has been printed on " + printing.PrinterName(),
+                                  platform::vbInformation, QString());
+    }
+    platform::Ui().SetWaitCursor(false);
+}
+
+bool frmPlayLogsReport::ExportPlayLogsCSV()
+{
+    auto user = CurrentUser();
+    const QString start = user ? user->Preferences().ReadSetting(kExportPathSetting, DocumentsFolder()) : DocumentsFolder();
+    platform::FileRequest request;
+    request.mode = platform::FileRequest::Save;
+    request.title = QStringLiteral("Export Results to CSV File...");
+    request.folder = start;
+    request.fileName = QStringLiteral("*.CSV");
+    request.filter = QStringLiteral("Comma Separated Variable Files (*.CSV);;All Files (*.*)");
+    const QStringList chosen = platform::Ui().ChooseFiles(request);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return false;
+    QString file = chosen.first();
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".CSV");
+    if (user)
+        user->Preferences().SaveSetting(kExportPathSetting, QFileInfo(file).absolutePath(), DocumentsFolder());
+    const bool selectedOnly = SelectedCount(lvwHDItems, 2) >= 2;
+    if (!ExportListViewReport(lvwHDItems, file, QStringLiteral(","), selectedOnly))
+        return false;
+    platform::Ui().MsgBox("Your Play Logs Report has been saved into " + QDir::toNativeSeparators(file),
+                          platform::vbInformation, QString());
+    return true;
+}
+
+QStringList frmPlayLogsReport::GetSelectedPlayLogCarts() const
+{
+    QStringList carts{QString()};
+    for (int i = 0; i < lvwHDItems->topLevelItemCount(); ++i)
+        if (lvwHDItems->topLevelItem(i)->isSelected())
+            carts << lvwHDItems->topLevelItem(i)->text(colHdRef);
+    return carts;
+}
+
+void frmPlayLogsReport::ExportPlayLogsToPad()
+{
+    if (mState.CollateByCart) {
+        const int answer = platform::Ui().MsgBox(QStringLiteral("Do you want the list arranged as a count down?"),
+                                                 platform::vbYesNoCancel | platform::vbQuestion, QString());
+        if (answer == platform::vbCancel)
+            return;
+        if (answer == platform::vbYes)
+            SortBy(colCountNumbers, Qt::AscendingOrder);
+    }
+    const QStringList carts = GetSelectedPlayLogCarts();
+    const qsizetype n = carts.size() - 1;
+    if (n <= 0)
+        return;
+    IHardDiskItemList items;
+    platform::Ui().SetWaitCursor(true);
+    StatusBar1->SetPanelText(1, QStringLiteral("Exporting To Pad..."));
+    mRun.SetKeepUpdating(true);
+    prgProgress->setValue(0);
+    prgProgress->show();
+    for (qsizetype i = 1; i <= n && mRun.KeepUpdating(); ++i) {
+        prgProgress->setValue(int(100.0 * double(i) / double(n)));
+        StatusBar1->SetPanelText(1, QStringLiteral("Exporting to Pad...") + carts[i]);
+        if (auto item = Audio() ? Audio()->HardDiskItem(carts[i], 3) : nullptr; item && item->Length() >= 0)
+            items.Add(item, 1, 0, QString(), 0, 0);
+    }
+    QString error;
+    bool ok = false;
+    if (const auto& sink = ReportWindowsFN::PadSink(); sink && items.Count() > 0)
+        ok = sink(items, error);
+    prgProgress->setValue(100);
+    mRun.SetKeepUpdating(false);
+    prgProgress->hide();
+    StatusBar1->SetPanelText(1, QString());
+    platform::Ui().SetWaitCursor(false);
+    if (!ok && !error.isEmpty())
+        platform::Ui().MsgBox("The selected Cart(s) could not be added to a Pad Run: " + error, platform::vbExclamation,
+                              QString());
+}
+
+void frmPlayLogsReport::GenerateReconciliationFiles()
+{
+    std::vector<ReconciliationFN::RecRow> rows;
+    rows.reserve(size_t(lvwHDItems->topLevelItemCount()));
+    for (int i = 0; i < lvwHDItems->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvwHDItems->topLevelItem(i);
+        rows.push_back({item->text(colPlayDateSort), item->text(colPlayTime), item->text(colHdRef),
+                        item->text(colDescription), item->text(colPlayReference), item->text(colPlayLengthSecs)});
+    }
+    ReconciliationFN::GenerateReconciliationFiles(rows, mState.CollateByCart);
+}
+
+void frmPlayLogsReport::OnCommand(const QString& key)
+{
+    if (key == "save")
+        SaveSettingsAs(Report_FN::rtPlayLogReport, "logs", Settings());
+    else if (key == "refresh") {
+        Command("refresh")->setEnabled(false);
+        UpdateDisplay();
+    } else if (key == "stop") {
+        Command("stop")->setEnabled(false);
+        mRun.Stop();
+    } else if (key == "advanced")
+        DisplayOptions();
+    else if (key == "print")
+        PrintInfo();
+    else if (key == "exportcsv")
+        ExportPlayLogsCSV();
+    else if (key == "pad")
+        ExportPlayLogsToPad();
+}
+
+void frmPlayLogsReport::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_A && event->modifiers().testFlag(Qt::ControlModifier)) {
+        lvwHDItems->selectAll();
+        ItemClicked(lvwHDItems->currentItem());
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Activate();
+        event->accept();
+        return;
+    }
+    frmReportFrame::keyPressEvent(event);
+}
+
+void frmPlayLogsReport::resizeEvent(QResizeEvent* event)
+{
+    frmReportFrame::resizeEvent(event);
+    if (!cmdGenerateReconciliationFile || isMinimized())
+        return;
+    const auto l = frmPlayLogsReportLayout::ComputeLayout(Twips::FromPixelsX(width()), Twips::FromPixelsY(height()),
+                                                          Twips::FromPixelsY(lvwHDItems->y()),
+                                                          Twips::FromPixelsY(StatusBar1->height()));
+    ReportLayout::Place(cmdGenerateReconciliationFile, l.cmdGenerateReconciliationFile);
+    ReportLayout::Place(lvwHDItems, l.lvwHDItems);
+    picLoading->setGeometry(lvwHDItems->geometry());
+}
+
+void frmPlayLogsReport::closeEvent(QCloseEvent* event)
+{
+    frmReportFrame::closeEvent(event);
+    if (!mLayoutSaved)
+        if (auto user = CurrentUser()) {
+            SaveListViewLayout(user.get(), lvwHDItems, QStringLiteral("Orvanta3"), QStringLiteral("PlayLogsReport"));
+            mLayoutSaved = true;
+        }
+}

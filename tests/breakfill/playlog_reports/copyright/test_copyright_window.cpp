@@ -1,0 +1,219 @@
+#include "tests/breakfill/playlog_reports/copyright/fixtures/CopyrightFixture.h"
+
+#include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
+#include "breakfill/reports/Report_FN.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using crtest::Station;
+
+namespace {
+
+// Presses a toolbar button as the user would.
+void Press(QToolBar* bar, const QString& key)
+{
+    for (QAction* a : bar->actions())
+        if (a->objectName() == key) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            ASSERT_NE(button, nullptr) << key.toStdString();
+            ASSERT_TRUE(button->isEnabled()) << key.toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    FAIL() << "no button " << key.toStdString();
+}
+
+bool Enabled(QToolBar* bar, const QString& key)
+{
+    for (QAction* a : bar->actions())
+        if (a->objectName() == key)
+            return a->isEnabled();
+    return false;
+}
+
+} // namespace
+
+class CopyrightWindow : public Station {
+protected:
+    void SetUp() override
+    {
+        Station::SetUp();
+        Play("10", Monday(), 9 * 3600, 185.5f, 1);
+        Play("20", Monday(), 10 * 3600 + 30 * 60 + 15, 200.0f, 2);
+    }
+    std::unique_ptr<frmCopyrightReport> Window()
+    {
+        auto w = std::make_unique<frmCopyrightReport>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->SetLegacySettings(QString(), true);
+        w->SetDateRange({Monday(), 0}, {Monday(), cCopyrightReportModel::EndOfDaySeconds});
+        w->show();
+        return w;
+    }
+};
+
+TEST_F(CopyrightWindow, RefreshFillsTheListAndFollowsTheSelection)
+{
+    auto w = Window();
+    EXPECT_EQ(w->windowTitle(), "Copyright Report");
+    EXPECT_EQ(w->lvwResults->columnCount(), 16);
+    EXPECT_EQ(w->lvwResults->headerItem()->text(0), "Cart Number");
+    EXPECT_FALSE(Enabled(w->toolButtons, "print"));
+    EXPECT_FALSE(Enabled(w->toolButtons, "stop"));
+    Press(w->toolButtons, "refresh");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    EXPECT_EQ(w->lvwResults->topLevelItem(0)->text(0), "10");
+    EXPECT_EQ(w->lvwResults->topLevelItem(1)->text(3), "Production");
+    EXPECT_TRUE(Enabled(w->toolButtons, "print"));
+    EXPECT_TRUE(Enabled(w->toolButtons, "exportcsv"));
+    EXPECT_TRUE(Enabled(w->toolButtons, "refresh"));
+    EXPECT_FALSE(Enabled(w->toolButtons, "stop"));
+    EXPECT_TRUE(Enabled(w->toolButtons, "deleteitem")) << "the first row is selected";
+    EXPECT_FALSE(Enabled(w->toolButtons, "edititem"));
+
+    Press(w->toolButtons, "deleteitem");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 1);
+    QTreeWidgetItem* last = w->lvwResults->topLevelItem(0);
+    QTest::mouseClick(w->lvwResults->viewport(), Qt::LeftButton, {},
+                      w->lvwResults->visualItemRect(last).center());
+    Press(w->toolButtons, "deleteitem");
+    EXPECT_EQ(w->lvwResults->topLevelItemCount(), 0);
+    EXPECT_FALSE(Enabled(w->toolButtons, "deleteitem")) << "nothing left to select";
+    EXPECT_EQ(w->Report().Rows.size(), 2u) << "only the list loses the rows";
+}
+
+TEST_F(CopyrightWindow, GenericExportWritesTheListAsShownWithCsvQuoting)
+{
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    const QString file = mRoot->File("generic.csv");
+    mRoot->Ui().QueueFiles({file});
+    Press(w->toolButtons, "exportcsv");
+    const QStringList lines = QString::fromUtf8(bftest::ReadFile(file)).split("\r\n");
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("\"Cart Number\",\"Air Date\",\"Air Time\"")) << lines[0].toStdString();
+    EXPECT_EQ(QString::fromUtf8(bftest::ReadFile(file)).count("\r\n"), 4) << "a line break inside a quoted value";
+    EXPECT_TRUE(lines[1].startsWith("\"10\",\"05/01/2026\",\"09:00:00\",\"Studio A\",\"Hello, World\",\"1\",\"Song 'One'\",\"D\",\"Ann"))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "Band\",\"C, D\",\"Pub\",\"Lab\",\"RN1\",\"GBAAA0000001\",\"00:03:00\",\"00:03:05\"");
+    EXPECT_EQ(mRoot->Ui().Messages().last(), "Your Copyright Report has been saved into " + file);
+}
+
+TEST_F(CopyrightWindow, ARefusedNameKeepsTheReportsNameAndSaysSo)
+{
+    auto w = Window();
+    mRoot->Ui().QueueInput(QString("Weekly"));
+    Press(w->toolButtons, "save");
+    EXPECT_EQ(w->ReportName(), "Weekly");
+    EXPECT_EQ(w->windowTitle(), "Copyright Report - 'Weekly'");
+    EXPECT_TRUE(QFileInfo::exists(Report_FN::ReportSettingsXmlPath(Report_FN::rtCopyrightReport, "Weekly")));
+
+    for (const char* bad : {"(Weekly", "a|b", "   "}) {
+        mRoot->Ui().Clear();
+        mRoot->Ui().QueueInput(QString(bad));
+        Press(w->toolButtons, "save");
+        EXPECT_EQ(w->ReportName(), "Weekly") << bad;
+        EXPECT_EQ(mRoot->Ui().Messages().size(), 1) << bad;
+    }
+    EXPECT_EQ(mRoot->Ui().Messages().value(0), "You must enter a name for this report");
+}
+
+TEST_F(CopyrightWindow, ANewNameOverAnotherSetAsksAndNoKeepsBoth)
+{
+    auto w = Window();
+    mRoot->Ui().QueueInput(QString("First"));
+    Press(w->toolButtons, "save");
+    auto other = Window();
+    mRoot->Ui().QueueInput(QString("First"));
+    mRoot->Ui().QueueAnswer(platform::vbNo);
+    Press(other->toolButtons, "save");
+    EXPECT_EQ(other->ReportName(), "");
+    ASSERT_FALSE(mRoot->Ui().Messages().isEmpty());
+    EXPECT_TRUE(mRoot->Ui().Messages().last().startsWith("There is already a set of Report Settings saved as 'First'"));
+    // The same name in another case is its own: no question.
+    mRoot->Ui().Clear();
+    mRoot->Ui().QueueInput(QString("FIRST"));
+    Press(w->toolButtons, "save");
+    EXPECT_TRUE(mRoot->Ui().Messages().isEmpty());
+}
+
+TEST_F(CopyrightWindow, ClosingDuringTheGatheringClosesAtOnceAndTheRunStops)
+{
+    for (int i = 0; i < 300; ++i)
+        Play("10", Monday(), 20000 + i, 1, 1);
+    auto* w = new frmCopyrightReport();
+    w->SetLegacySettings(QString(), true);
+    w->SetDateRange({Monday(), 0}, {Monday(), cCopyrightReportModel::EndOfDaySeconds});
+    w->show();
+    QPointer<frmCopyrightReport> alive(w);
+    const QString plays = w->Report().Files()->PlayFileName();
+    auto ui = std::make_shared<crtest::HookedUi>();
+    platform::InstallUi(ui);
+    int refreshes = 0;
+    ui->OnWait = [&] {
+        if (ui->Waits == 1) {
+            // A second start while busy is turned away.
+            w->RunCommand("refresh");
+            ++refreshes;
+        }
+        if (ui->Waits == 2)
+            EXPECT_TRUE(w->close());
+    };
+    Press(w->toolButtons, "refresh");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_FALSE(w->Report().Busy());
+    EXPECT_TRUE(w->Report().Rows.empty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull()) << "the window went";
+    EXPECT_FALSE(QFileInfo::exists(plays)) << "and its scratch files with it";
+}
+
+TEST_F(CopyrightWindow, Screenshot)
+{
+    auto w = Window();
+    w->resize(900, 360);
+    Press(w->toolButtons, "refresh");
+    const QString out = qEnvironmentVariable("BF_SCREENSHOT_DIR");
+    const QImage image = w->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    if (!out.isEmpty())
+        EXPECT_TRUE(image.save(out + "/frmCopyrightReport.png", "PNG"));
+}
+
+TEST_F(CopyrightWindow, ASavedCartFillsOnlyTheEmptyCellsOfItsRow)
+{
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    IHardDiskItem jingle = *mAudio->HardDiskItem("20", 3);
+    jingle.SetISRC("GBNEW0000002");
+    jingle.SetCopyrightCode("D");
+    SaveCart("20", jingle);
+    QTreeWidgetItem* row = w->lvwResults->topLevelItem(1);
+    EXPECT_EQ(row->text(13), "GBNEW0000002") << "an empty cell takes the new value";
+    EXPECT_EQ(row->text(7), "C") << "a cell with a value keeps it";
+}
+
+TEST_F(CopyrightWindow, PrintingSendsTheListAndACancelledDialogSaysNothing)
+{
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    mRoot->Ui().Clear();
+    mRoot->Ui().QueuePrinter(false);
+    Press(w->toolButtons, "print");
+    EXPECT_TRUE(mRoot->Ui().Messages().isEmpty());
+    mRoot->Ui().QueuePrinter(true);
+    Press(w->toolButtons, "print");
+    EXPECT_EQ(mRoot->Ui().Messages(), QStringList{"Your report has been sent to the printer"});
+}

@@ -1,0 +1,459 @@
+#include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/playlog_reports/PlayLogGatherFN.h"
+#include "breakfill/playlog_reports/PlayLogWindowsFN.h"
+#include "breakfill/playlog_reports/frmPlayLogsOptions.h"
+#include "breakfill/playlog_reports/frmPlayLogsReport.h"
+#include "breakfill/reports/ReportWindowsFN.h"
+#include "breakfill/reports/Report_FN.h"
+#include "platform/playout/IHardDiskItemList.h"
+
+#include "breakfill/services/ChildWindows.h"
+#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/render/uHoverButton.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/modCommandLine.h"
+#include "fixtures/PlayLogFixture.h"
+#include "platform/commonctl/uStatusBar.h"
+#include "platform/directory/SqliteDirectory.h"
+#include "platform/stationdb/SqlStationDatabase.h"
+#include "tests/support/Answering.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace PlayLogGatherFN;
+
+namespace {
+
+const QDate kDay1(2027, 3, 8);
+const QDate kDay2(2027, 3, 9);
+
+void Press(QToolBar* bar, const QString& key)
+{
+    for (QAction* a : bar->actions())
+        if (a->objectName() == key) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            ASSERT_NE(button, nullptr) << key.toStdString();
+            ASSERT_TRUE(button->isEnabled()) << key.toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    FAIL() << "no button " << key.toStdString();
+}
+
+void ClickHeader(QTreeWidget* list, int column)
+{
+    QHeaderView* h = list->header();
+    if (h->sectionSize(column) == 0)
+        h->resizeSection(column, 40);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+}
+
+QString Range()
+{
+    return QStringLiteral("PlayedStartD=\"%1\" PlayedStartT=\"00:00:00\" PlayedEndD=\"%2\" PlayedEndT=\"23:59:59\"")
+        .arg(PlayLogFixture::Day(kDay1))
+        .arg(PlayLogFixture::Day(kDay2));
+}
+
+// A scripted UI whose DoEvents runs a step once, as a user acting while a run yields.
+class SteppingUi : public platform::ScriptedUiService {
+public:
+    std::function<void()> Step;
+    void DoEvents() override
+    {
+        if (auto s = std::exchange(Step, {}))
+            s();
+    }
+};
+
+class PlayLogWindow : public ::testing::Test {
+protected:
+    PlayLogWindow()
+    {
+        mFx.AddCart("101", "Spring Sale", 30, "Acme");
+        mFx.AddCart("102", "Tag", 5);
+        mFx.AddPlay(kDay1, 9, 0, "101", 30, 25, 1);
+        mFx.AddPlay(kDay1, 9, 10, "101", 30, 4096, 2); // previewed only
+        mFx.AddPlay(kDay1, 9, 20, "102", 2, 9, 2);
+        mFx.AddPlay(kDay2, 8, 0, "101", 29.4f, 1, 1);
+    }
+    ~PlayLogWindow() override
+    {
+        for (auto* w : ChildWindows::OpenWindowsOf<frmPlayLogsReport>())
+            delete w;
+    }
+    frmPlayLogsReport* Open(const QString& settings)
+    {
+        return PlayLogWindowsFN::ShowPlayLogsReport(nullptr, QString(), settings);
+    }
+    PlayLogFixture mFx;
+};
+
+} // namespace
+
+TEST_F(PlayLogWindow, ListsThePlaysWithItsColumnsAndHiddenSortColumns)
+{
+    frmPlayLogsReport* w = Open(Range());
+    EXPECT_EQ(w->windowTitle(), "Play Logs Report");
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->columnCount(), 23);
+    EXPECT_EQ(list->headerItem()->text(colHdRef), "Cart");
+    EXPECT_EQ(list->columnWidth(colPlayDateSort), 0);
+    ASSERT_EQ(list->topLevelItemCount(), 3) << "the preview is left out";
+    EXPECT_EQ(list->topLevelItem(0)->text(colFlags), "On-Air (Net)");
+    EXPECT_EQ(list->topLevelItem(2)->foreground(colPlayLength).color(), QColor(255, 0, 0));
+    EXPECT_TRUE(w->Command("refresh")->isEnabled());
+    EXPECT_FALSE(w->Command("stop")->isEnabled());
+    EXPECT_TRUE(list->isVisible());
+
+    // "Cart" sorts by its padded companion, a second click the other way.
+    ClickHeader(list, colHdRef);
+    EXPECT_EQ(list->topLevelItem(0)->text(colHdRef), "101");
+    ClickHeader(list, colHdRef);
+    EXPECT_EQ(list->topLevelItem(0)->text(colHdRef), "102");
+    EXPECT_EQ(list->sortColumn(), colHdRefSort);
+
+    // Ctrl+A selects every row; the count follows the timer.
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    w->ShowPlayLogsSelectionCount();
+    EXPECT_EQ(w->StatusBar1->PanelText(1), "3 play(s) selected.");
+    EXPECT_EQ(frmPlayLogsReport::DragText(" 1234 "), "!VMHardDiskItem Reference=\"1234\"");
+}
+
+TEST_F(PlayLogWindow, CollatedRowDrillsDownIntoThatCartsPlaysKeepingPreview)
+{
+    frmPlayLogsReport* w = Open(Range() + " Collate=\"1\" IncludePreview=\"1\"");
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(colHdRef), "101") << "most played first";
+    EXPECT_EQ(list->topLevelItem(0)->text(colCount), "3");
+    EXPECT_GT(list->columnWidth(colCount), 0);
+    w->ShowPlayLogsSelectionCount();
+    EXPECT_EQ(w->StatusBar1->PanelText(1), "No carts selected");
+
+    // The row's first column; the row runs on beyond the visible area.
+    const QPoint at = list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    const auto windows = ChildWindows::OpenWindowsOf<frmPlayLogsReport>();
+    ASSERT_EQ(windows.size(), 2);
+    frmPlayLogsReport* drill = windows[0] == w ? windows[1] : windows[0];
+    EXPECT_EQ(drill->windowTitle(), "Play Logs Report");
+    EXPECT_FALSE(drill->State().CollateByCart);
+    ASSERT_EQ(drill->lvwHDItems->topLevelItemCount(), 3) << "the previewed play counted above is listed too";
+    EXPECT_EQ(drill->lvwHDItems->topLevelItem(1)->text(colFlags), "Preview");
+}
+
+TEST_F(PlayLogWindow, StopDuringARunKeepsTheRowsSoFar)
+{
+    for (int m = 0; m < 250; ++m)
+        mFx.AddPlay(kDay1, 10, m % 60, "102", 5);
+    auto ui = std::make_shared<SteppingUi>();
+    platform::InstallUi(ui);
+    auto* w = new frmPlayLogsReport();
+    w->SetSettings(Range());
+    w->show();
+    ui->Step = [&] {
+        // A second start is refused while the run goes.
+        w->UpdateDisplay();
+        Press(w->toolButtons, "stop");
+    };
+    w->UpdateDisplay();
+    EXPECT_EQ(w->lvwHDItems->topLevelItemCount(), 0) << "stopped at the first entry";
+    EXPECT_TRUE(w->Command("refresh")->isEnabled());
+    EXPECT_TRUE(w->lvwHDItems->isVisible());
+    ui->Step = [&] { w->close(); };
+    w->UpdateDisplay();
+    platform::InstallUi(mFx.Root().UiPtr());
+}
+
+TEST_F(PlayLogWindow, ReconciliationButtonWritesTheListedPlays)
+{
+    auto db = platform::SqlStationDatabase::CreateInMemory("Recon");
+    db->Settings()->SetAdvertsLogsDirectory(mFx.Root().File("AdvertLogs"));
+    ASSERT_TRUE(db->Settings()->Save());
+    Globals().gStationDatabase = db;
+    frmPlayLogsReport* w = Open(Range());
+    // Sorted by the description, the two days' rows interleave.
+    ClickHeader(w->lvwHDItems, colDescription);
+    bftest::Press(w->cmdGenerateReconciliationFile);
+    const QString day1 = QString::fromLatin1(bftest::ReadFile(db->AdvertLogFileName(PlayLogFixture::Day(kDay1), 1)));
+    EXPECT_EQ(day1.count("\r\n"), 2) << day1.toStdString();
+    EXPECT_TRUE(mFx.Root().Ui().Messages().last().startsWith("Your reconciliation file(s) have been generated in '"));
+
+    // A collated report makes none.
+    frmPlayLogsReport* c = Open(Range() + " Collate=\"1\"");
+    mFx.Root().Ui().Clear();
+    QDir(mFx.Root().File("AdvertLogs")).removeRecursively();
+    bftest::Press(c->cmdGenerateReconciliationFile);
+    EXPECT_FALSE(QDir(mFx.Root().File("AdvertLogs")).exists());
+}
+
+TEST_F(PlayLogWindow, OptionsDialogRefusesBadCartsAndCancelKeepsTheSettings)
+{
+    frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"102\"");
+    const QString before = w->Settings();
+    int refusals = 0;
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        EXPECT_FALSE(d.comboCSVFormat->isVisibleTo(&d)) << "the play-logs report has no export options";
+        EXPECT_TRUE(d.optPlayedRange->isChecked());
+        d.txtStartCart->setText("100");
+        d.txtEndCart->setText("99");
+        d.tbsOptions->setCurrentIndex(1);
+        bftest::Press(d.cmdOK);
+        refusals += mFx.Root().Ui().Messages().count("Your 'End Cart' is before your 'Start Cart'");
+        EXPECT_EQ(d.tbsOptions->currentIndex(), 0);
+        bftest::Press(d.cmdCancel);
+    });
+    Press(w->toolButtons, "advanced");
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(w->Settings(), before);
+}
+
+TEST_F(PlayLogWindow, OptionsDialogOkWritesTheGridAndCollation)
+{
+    frmPlayLogsReport* w = Open(Range());
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.show();
+        bftest::Press(d.chkCollate);
+        d.tbsOptions->setCurrentIndex(1);
+        bftest::Press(d.chkOnAirReference);
+        d.txtOnAirReference[1]->setText("Night");
+        // Typing into an hour cell: a lower-case letter is kept in upper case, G is refused.
+        const QRect cell = d.gridWeek->visualItemRect(d.gridWeek->item(0, 5));
+        QTest::mouseClick(d.gridWeek->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(d.txtHourAssignment->isVisible());
+        QTest::keyClick(d.txtHourAssignment, Qt::Key_G);
+        EXPECT_EQ(d.gridWeek->item(0, 5)->text(), "*");
+        QTest::keyClicks(d.txtHourAssignment, "b");
+        EXPECT_EQ(d.gridWeek->item(0, 5)->text(), "B");
+        bftest::Press(d.cmdOK);
+    });
+    Press(w->toolButtons, "advanced");
+    EXPECT_TRUE(w->State().CollateByCart);
+    const QString block = w->State().OnAirBlock;
+    EXPECT_EQ(GetCommandLineParameter(block, "Day1", "=", false, " "), QString(5, ' ') + "B" + QString(18, ' '));
+    EXPECT_EQ(GetCommandLineParameter(block, "OnAirReference2", "=", false, " "), "Night");
+}
+
+TEST_F(PlayLogWindow, DatabaseSelectionWithoutPlayoutSystemSaysSo)
+{
+    Globals().gPlayoutSystem.reset();
+    QString settings;
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.tbsOptions->setCurrentIndex(1);
+        bftest::Press(d.chkOnAirReference);
+        bftest::Press(d.cmdSelectDB[0]);
+        EXPECT_FALSE(d.cmdAddComputer->isEnabled());
+        d.close();
+    });
+    EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false));
+    EXPECT_TRUE(settings.isEmpty());
+    EXPECT_EQ(mFx.Root().Ui().Messages(), QStringList{"Your Playout System does not allow Database Selection"});
+}
+
+TEST_F(PlayLogWindow, Screenshots)
+{
+    const QString folder = QDir::temp().filePath("breakfill-shots");
+    QDir().mkpath(folder);
+    frmPlayLogsReport* w = Open(Range());
+    w->resize(900, 420);
+    QTest::qWait(20);
+    EXPECT_TRUE(w->grab().save(folder + "/frmPlayLogsReport.png"));
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.show();
+        QTest::qWait(20);
+        EXPECT_TRUE(d.grab().save(folder + "/frmPlayLogsOptions-general.png"));
+        d.tbsOptions->setCurrentIndex(1);
+        bftest::Press(d.chkOnAirReference);
+        QTest::qWait(20);
+        EXPECT_TRUE(d.grab().save(folder + "/frmPlayLogsOptions-onair.png"));
+        bftest::Press(d.cmdCancel);
+    });
+    QString s = "Collate=\"1\"";
+    frmPlayLogsOptions::GetSettings(s, true);
+}
+
+TEST_F(PlayLogWindow, ExportedNumbersReadBackTheSameUnderAGermanLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frmPlayLogsReport* w = Open(Range());
+    const QString file = mFx.Root().File("plays.csv");
+    mFx.Root().Ui().QueueFiles({file});
+    Press(w->toolButtons, "exportcsv");
+    QLocale::setDefault(before);
+    const QStringList lines = QString::fromUtf8(bftest::ReadFile(file)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << "a header and every row when fewer than two are selected";
+    EXPECT_TRUE(lines[3].contains("\"29.400\"")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains("\"0000029400\""));
+    EXPECT_FALSE(lines[3].contains("29,400"));
+    EXPECT_EQ(mFx.Root().Ui().Messages().last(), "Your Play Logs Report has been saved into " + QDir::toNativeSeparators(file));
+}
+
+TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)
+{
+    frmPlayLogsReport* w = Open(Range());
+    EXPECT_TRUE(w->CanPrint());
+    QTreeWidget* list = w->lvwHDItems;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5));
+    mFx.Root().Ui().QueuePrinter(false);
+    Press(w->toolButtons, "print");
+    EXPECT_TRUE(mFx.Root().Ui().Messages().isEmpty()) << "a cancelled dialog prints nothing";
+    mFx.Root().Ui().QueuePrinter(true);
+    Press(w->toolButtons, "print");
+    const QStringList messages = mFx.Root().Ui().Messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Your Play Logs Report has been printed on ")) << messages[0].toStdString();
+    EXPECT_EQ(mFx.Root().Ui().Records().front().title, "Print Play Logs Report");
+}
+
+TEST_F(PlayLogWindow, PadAsksForACountDownOfACollatedReport)
+{
+    QStringList taken;
+    ReportWindowsFN::SetPadSink([&](const IHardDiskItemList& items, QString&) {
+        for (qint32 i = 1; i <= items.Count(); ++i)
+            taken << items.Item(i).Item->ItemReference();
+        return true;
+    });
+    frmPlayLogsReport* w = Open(Range() + " Collate=\"1\"");
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    mFx.Root().Ui().QueueAnswer(platform::vbCancel);
+    w->Command("pad")->trigger();
+    EXPECT_TRUE(taken.isEmpty());
+    EXPECT_EQ(w->lvwHDItems->topLevelItem(0)->text(colHdRef), "101");
+    mFx.Root().Ui().QueueAnswer(platform::vbYes);
+    w->Command("pad")->trigger();
+    EXPECT_EQ(taken, QStringList({"102", "101"})) << "fewest plays first, the most played last";
+    EXPECT_EQ(mFx.Root().Ui().Records().back().text, "Do you want the list arranged as a count down?");
+    EXPECT_FALSE(w->Run().KeepUpdating());
+    ReportWindowsFN::SetPadSink({});
+}
+
+TEST_F(PlayLogWindow, SavedSettingsRunAgainFromTheirList)
+{
+    frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"101\"");
+    mFx.Root().Ui().QueueInput(QString("Spring plays"));
+    Press(w->toolButtons, "save");
+    EXPECT_EQ(w->windowTitle(), "Play Logs Report - 'Spring plays'");
+    const auto sets = Report_FN::LoadReportSettingsList(Report_FN::rtPlayLogReport);
+    int index = -1;
+    for (int i = 1; i < sets.size(); ++i)
+        if (sets[i].Name == "Spring plays")
+            index = i;
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(sets[index].IconRef, "logs");
+    frmPlayLogsReport* again = PlayLogWindowsFN::RunSavedPlayLogsReport(index, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->lvwHDItems->topLevelItemCount(), 2);
+    QTest::keyClick(again, Qt::Key_Escape);
+    EXPECT_FALSE(again->isVisible()) << "Escape while idle closes the window";
+}
+
+TEST_F(PlayLogWindow, AdvertWindowsPlayHistoryListsItsMainCartsPlays)
+{
+    const frmAdvert::Hooks before = frmAdvert::CurrentHooks();
+    frmAdvert::Hooks hooks = before;
+    QStringList asked;
+    hooks.showPlayHistory = [&](const QString& cart, QWidget*) {
+        asked << cart;
+        PlayLogWindowsFN::ShowCartPlays(cart, {PlayLogFixture::Day(kDay1), 0}, {PlayLogFixture::Day(kDay2), 86399.99f});
+    };
+    frmAdvert::SetHooks(hooks);
+    {
+        frmAdvert advert;
+        advert.txtHDRef[1]->setText(" 102 ");
+        advert.txtHDRef[2]->setText("101");
+        ASSERT_TRUE(advert.cmdViewPlayHistory->isEnabled());
+        bftest::Press(advert.cmdViewPlayHistory);
+    }
+    frmAdvert::SetHooks(before);
+    EXPECT_EQ(asked, QStringList{"102"}) << "the main cart only";
+    const auto windows = ChildWindows::OpenWindowsOf<frmPlayLogsReport>();
+    ASSERT_EQ(windows.size(), 1);
+    ASSERT_EQ(windows[0]->lvwHDItems->topLevelItemCount(), 1);
+    EXPECT_EQ(windows[0]->lvwHDItems->topLevelItem(0)->text(colHdRef), "102");
+    frmAdvert::SetHooks({});
+    frmAdvert plain;
+    EXPECT_FALSE(plain.cmdViewPlayHistory->isEnabled()) << "without the report the button stays off";
+    frmAdvert::SetHooks(before);
+}
+
+TEST_F(PlayLogWindow, ListLayoutStaysWithTheUserAndLoginsShowTheirNames)
+{
+    auto dir = std::make_shared<platform::SqliteDirectory>(mFx.Root().File("Directory"));
+    ASSERT_EQ(dir->Open(true), 0) << dir->LastError().toStdString();
+    dir->SetOperatingSystemUser("jo");
+    auto jo = dir->NewEntry();
+    jo->SetLoginName("jo");
+    jo->SetFullName("Jo Bloggs");
+    ASSERT_TRUE(dir->SaveEntry(0, *jo));
+    ASSERT_EQ(dir->LogInEntry(dir->EntryByLoginName("jo"), 0, "Breakfill"), IDirectory::dlrLoggedIn);
+    Globals().gDirectory = dir;
+
+    frmPlayLogsReport* w = Open(Range());
+    EXPECT_EQ(w->lvwHDItems->topLevelItem(0)->text(colLogin), "Jo Bloggs");
+    w->lvwHDItems->setColumnWidth(colPlayDate, 61);
+    w->lvwHDItems->header()->moveSection(w->lvwHDItems->header()->visualIndex(colHdRef), 0);
+    w->close();
+    frmPlayLogsReport* next = Open(Range());
+    EXPECT_EQ(next->lvwHDItems->columnWidth(colPlayDate), 61);
+    EXPECT_EQ(next->lvwHDItems->header()->logicalIndex(0), int(colHdRef));
+    next->close();
+    Globals().gDirectory.reset();
+}
+
+TEST_F(PlayLogWindow, HotlistsSaveUnderACleanNameAndLoadIntoTheGrid)
+{
+    QString settings;
+    QStringList offered;
+    int boxes = 0;
+    bftest::Answering<frmGoodInputBox> box([&](frmGoodInputBox& b) {
+        ++boxes;
+        if (b.comboCombo->isVisibleTo(&b)) {
+            b.comboCombo->setCurrentText(boxes == 1 ? "*:/" : "Break*fast");
+        } else {
+            for (int i = 0; i < b.listMultiNonSel->count(); ++i)
+                offered << b.listMultiNonSel->item(i)->text();
+            b.listMultiNonSel->setCurrentRow(0);
+        }
+        bftest::Press(b.cmdOK);
+    });
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.show();
+        d.tbsOptions->setCurrentIndex(1);
+        bftest::Press(d.chkOnAirReference);
+        bftest::Press(d.cmdLoadHotlist);
+        EXPECT_EQ(mFx.Root().Ui().Messages().value(0), "There are no Hotlists saved");
+        d.gridWeek->item(1, 7)->setText("D");
+        bftest::Press(d.cmdSaveHotlist);
+        EXPECT_EQ(mFx.Root().Ui().Messages().value(1), "You have not entered any valid characters for the Hotlist Name");
+        bftest::Press(d.cmdSaveHotlist);
+        d.gridWeek->item(1, 7)->setText("*");
+        bftest::Press(d.cmdLoadHotlist);
+        EXPECT_EQ(d.gridWeek->item(1, 7)->text(), "D");
+        EXPECT_EQ(d.gridWeek->item(1, 6)->text(), "*");
+        bftest::Press(d.cmdCancel);
+    });
+    EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false));
+    EXPECT_EQ(offered, QStringList{"Breakfast"});
+    EXPECT_EQ(boxes, 3);
+}
