@@ -42,9 +42,10 @@ cHardwareManager::cHardwareManager()
 {
     mTimer.setInterval(PollIntervalMs);
     connect(&mTimer, &QTimer::timeout, this, [this] { UpdateHardware(3); });
+    mDriver = hwio::DaqDriver();
     for (int n = 0; n <= MaxCards; ++n) {
-        mDAQInput[n] = std::make_unique<hwio::cDaqNaviControl>();
-        mDAQOutput[n] = std::make_unique<hwio::cDaqNaviControl>();
+        mDAQInput[n] = std::make_unique<hwio::cDaqNaviControl>(mDriver);
+        mDAQOutput[n] = std::make_unique<hwio::cDaqNaviControl>(mDriver);
         for (auto& v : mLastPortValue[n])
             v = -1;
     }
