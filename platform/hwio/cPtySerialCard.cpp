@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,6 +54,14 @@ void cPtySerialCard::Send(const QByteArray& bytes)
         }
         done += n;
     }
+}
+
+int cPtySerialCard::PendingForProgram() const
+{
+    int pending = 0;
+    if (mSlave < 0 || ioctl(mSlave, FIONREAD, &pending) != 0)
+        return 0;
+    return pending;
 }
 
 bool cPtySerialCard::WaitForMessages(int count, int timeoutMs)

@@ -36,6 +36,8 @@ public:
     void SetAnswering(bool on) { mAnswering = on; }
     // Sends raw bytes to the program.
     void Send(const QByteArray& bytes);
+    // Bytes sent that the program has not read yet.
+    int PendingForProgram() const;
     // Waits (running events) until the program has sent n messages in all; false on time-out.
     bool WaitForMessages(int count, int timeoutMs = 2000);
 

@@ -219,7 +219,8 @@ void cHardwareManager::loadSerial(qint16 card, bool& pollingNeeded)
     if (c.DeviceNumber < 1 || c.DeviceNumber > 16)
         return;
     QSerialPort* port = mSerial[card];
-    port->setPortName(c.PortPath.isEmpty() ? hwio::SerialPortPath(c.DeviceNumber) : c.PortPath);
+    mSerialPath[card] = c.PortPath.isEmpty() ? hwio::SerialPortPath(c.DeviceNumber) : c.PortPath;
+    port->setPortName(mSerialPath[card]);
     port->setBaudRate(QSerialPort::Baud9600);
     port->setDataBits(QSerialPort::Data8);
     port->setParity(QSerialPort::NoParity);
@@ -227,7 +228,7 @@ void cHardwareManager::loadSerial(qint16 card, bool& pollingNeeded)
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite))
         ReportProblem(QStringLiteral("opening Serial Port %1 for serial I/O card").arg(c.DeviceNumber),
-                      QStringLiteral("%1: %2").arg(port->portName(), port->errorString()), mSilent);
+                      QStringLiteral("%1: %2").arg(mSerialPath[card], port->errorString()), mSilent);
     int mask = 0;
     for (qint16 line = 1; line <= SerialCardLines; ++line)
         if (c.Line[line].LineType == hltInput)
@@ -424,7 +425,7 @@ void cHardwareManager::pollSerial(qint16 card, qint16 mode)
             if (reportOnce(QStringLiteral("serial:%1").arg(card),
                            QStringLiteral("reading the inputs of the serial I/O card for Hardware Card %1").arg(card),
                            QStringLiteral("The card on %1 has not answered for %2 ms.")
-                               .arg(port->portName())
+                               .arg(mSerialPath[card])
                                .arg(SerialAnswerPolls * PollIntervalMs)))
                 for (qint16 line = 1; line <= SerialCardLines; ++line)
                     if (c.Line[line].LineType == hltInput)

@@ -124,6 +124,7 @@ private:
     std::shared_ptr<hwio::IDaqDriver> mDriver;
     std::array<QSerialPort*, 4> mSerial{};
     std::array<QString, 4> mSerialBuffer;
+    std::array<QString, 4> mSerialPath;
     std::array<int, 4> mUnanswered{};
     std::array<std::unique_ptr<hwio::cDaqNaviControl>, 4> mDAQInput;
     std::array<std::unique_ptr<hwio::cDaqNaviControl>, 4> mDAQOutput;
