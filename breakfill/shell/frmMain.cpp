@@ -1,6 +1,7 @@
 #include "breakfill/shell/frmMain.h"
 
 #include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/players/hardware/HardwareSettingsFN.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/LocalisationFN.h"
 #include "breakfill/services/Tools4_Common.h"
@@ -586,6 +587,9 @@ int frmMain::Load()
     }
     LoadSettings();
     mLoaded = true;
+    // The station's hardware lines are followed from here on when a card is set up.
+    if (!mUnattended)
+        HardwareSettingsFN::StartHardware(false);
 
     // Step 24: log-in.
     std::shared_ptr<IDirectoryEntry> named;
@@ -688,6 +692,7 @@ void frmMain::Unload()
     CurrentModalForm.clear();
     DebugTrace("CloseAudioEditors: no cart editors in this build");
     unloadChildWindows(false);
+    HardwareSettingsFN::StopHardware();
     for (auto it = mLoadedWindows.rbegin(); it != mLoadedWindows.rend(); ++it)
         delete it->data();
     mLoadedWindows.clear();

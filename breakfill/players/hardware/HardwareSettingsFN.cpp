@@ -1,6 +1,9 @@
 #include "breakfill/players/hardware/HardwareSettingsFN.h"
 
+#include "breakfill/players/hardware/cHardwareManager.h"
+#include "breakfill/players/hardware/frmHardwareManager3.h"
 #include "breakfill/services/Globals.h"
+#include "breakfill/services/modDebug.h"
 #include "breakfill/services/modErrors.h"
 #include "platform/registry/IniFile.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -99,6 +102,24 @@ bool AnyCardInUse()
         if (Card(card).CardType != hctNotInUse)
             return true;
     return false;
+}
+
+bool StartHardware(bool Silent)
+{
+    if (!LoadHardwareSettings(SettingsFile(), Silent) || !AnyCardInUse()) {
+        DebugTrace(QStringLiteral("No hardware cards in use"), dbmNormal);
+        return false;
+    }
+    frmHardwareManager3::Instance();
+    cHardwareManager& m = cHardwareManager::Instance();
+    m.SetSilent(Silent);
+    m.LoadSettings(true);
+    return true;
+}
+
+void StopHardware()
+{
+    frmHardwareManager3::UnloadWindow();
 }
 
 } // namespace HardwareSettingsFN

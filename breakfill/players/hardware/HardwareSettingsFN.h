@@ -21,4 +21,11 @@ bool LoadHardwareSettings(const QString& file, bool Silent, QString* why = nullp
 // Whether any card of the table is in use.
 bool AnyCardInUse();
 
+// At start-up: reads the profile's hardware settings and, when a card is in use, loads the
+// hardware manager (hidden behind its icon) and opens the cards with checking on. True
+// when the manager runs.
+bool StartHardware(bool Silent);
+// At shut-down: unloads the hardware manager, closing every card.
+void StopHardware();
+
 } // namespace HardwareSettingsFN

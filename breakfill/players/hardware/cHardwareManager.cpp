@@ -1,5 +1,6 @@
 #include "breakfill/players/hardware/cHardwareManager.h"
 
+#include "breakfill/players/hardware/SerialCardFN.h"
 #include "breakfill/services/modDebug.h"
 #include "breakfill/services/modErrors.h"
 #include "platform/base/Clock.h"
@@ -579,32 +580,21 @@ void cHardwareManager::serialReceived(qint16 card)
     for (;;) {
         bool read = false;
         if (port->bytesAvailable() > 0) {
-            buffer += QString::fromLatin1(port->readAll()).toUpper();
+            // A card that talks without line ends would otherwise fill memory.
+            if (const int dropped = SerialCardFN::Append(buffer, port->readAll()))
+                DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1: dropped %2 characters without a "
+                                          "carriage return")
+                               .arg(card)
+                               .arg(dropped),
+                           dbmNormal);
             read = true;
         }
-        const qsizetype bang = buffer.indexOf(QLatin1Char('!'));
-        if (bang < 0)
-            buffer.clear();
-        else if (bang > 0)
-            buffer.remove(0, bang);
-        if (buffer.size() > SerialBufferLimit && !buffer.contains(QLatin1Char('\r'))) {
-            // A card that talks without line ends would fill memory: keep at most the last message start.
-            const qsizetype last = buffer.lastIndexOf(QLatin1Char('!'));
-            const qsizetype keep = last > 0 && buffer.size() - last <= SerialBufferLimit ? last : buffer.size();
-            DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1: dropped %2 characters without a carriage "
-                                      "return")
-                           .arg(card)
-                           .arg(keep),
-                       dbmNormal);
-            buffer.remove(0, keep);
-        }
         bool handled = false;
-        const qsizetype cr = buffer.indexOf(QLatin1Char('\r'));
-        if (mCheckingEnabled && cr >= 0) {
-            const QString message = buffer.left(cr + 1);
-            buffer.remove(0, cr + 1);
-            handleSerialMessage(card, message);
-            handled = true;
+        if (mCheckingEnabled) {
+            if (const std::optional<QString> message = SerialCardFN::TakeMessage(buffer)) {
+                handleSerialMessage(card, *message);
+                handled = true;
+            }
         }
         if (!read && !handled)
             break;
@@ -615,13 +605,11 @@ void cHardwareManager::serialReceived(qint16 card)
 
 void cHardwareManager::handleSerialMessage(qint16 card, const QString& message)
 {
-    if (!message.startsWith(QLatin1String("!I")))
+    const std::optional<int> report = SerialCardFN::InputsReport(message);
+    if (!report)
         return;
+    const int value = *report;
     tyHardwareCard& c = Card(card);
-    // Only bits 0 to 7 carry lines, so the number is read modulo 256.
-    int value = 0;
-    for (qsizetype i = 2; i < message.size() && message[i].isDigit() && message[i].unicode() < 128; ++i)
-        value = (value * 10 + message[i].digitValue()) % 256;
     mUnanswered[card] = 0;
     recovered(QStringLiteral("serial:%1").arg(card));
     for (qint16 line = 1; line <= SerialCardLines; ++line) {

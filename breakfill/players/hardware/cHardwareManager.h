@@ -36,8 +36,6 @@ public:
     static constexpr int PollIntervalMs = 100;
     // Polls an unanswered inputs request may wait before the card counts as silent.
     static constexpr int SerialAnswerPolls = 10;
-    // Characters a serial card's buffer holds while no carriage return arrives.
-    static constexpr int SerialBufferLimit = 256;
 
     static cHardwareManager& Instance();
     static cHardwareManager* Existing();

@@ -383,3 +383,28 @@ TEST(DaqCards, JoystickButtonsPointOfViewAndAxesBecomeLines)
     EXPECT_TRUE(Card(1).Line[2].State) << "a joystick that cannot be read is skipped";
     EXPECT_TRUE(env.Ui().Messages().isEmpty());
 }
+
+TEST(DaqCards, ADAQNaviCardThatCannotBeBoundIsReportedPerDirection)
+{
+    HardwareEnvironment env;
+    Card(1) = MakeCard(hctDAQNavi, 5, 8, 8); // no device 5
+    auto& board = env.daq->AddBoard(1);
+    board.ReadFailures = 1; // the input probe's read
+    Card(2) = MakeCard(hctDAQNavi, 1, 8, 8);
+    cHardwareManager& m = cHardwareManager::Instance();
+    m.LoadSettings(true);
+    const QStringList messages = env.Ui().Messages();
+    ASSERT_EQ(messages.size(), 4) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(messages[0].startsWith("There was a problem setting the Advantech DAQ Selected Device to read the "
+                                       "input status"));
+    EXPECT_TRUE(messages[1].startsWith("There was a problem initialising the Advantech DAQ Device (5) for input"));
+    EXPECT_TRUE(messages[2].startsWith("There was a problem setting the Advantech DAQ Selected Device to read the "
+                                       "output status"));
+    EXPECT_TRUE(messages[3].startsWith("There was a problem initialising the Advantech DAQ Device (5) for output"));
+    EXPECT_EQ(m.ProbeText(), "DAQNavi device 2 for input : Device I/O timeout.\n") << "a returned code is not shown";
+    EXPECT_FALSE(m.ctlDAQInput(1).Initialised());
+    EXPECT_TRUE(m.ctlDAQInput(2).Initialised());
+    EXPECT_TRUE(m.ctlDAQOutput(2).Initialised());
+    EXPECT_TRUE(m.hwTimer().isActive());
+    EXPECT_EQ(env.daq->OpenCount(), 2) << "probes let go, the bound controls stay";
+}

@@ -1,6 +1,8 @@
 #include "fixtures/HardwareEnvironment.h"
 
 #include "breakfill/players/hardware/HardwareSettingsFN.h"
+#include "breakfill/players/hardware/frmHardwareManager3.h"
+#include "breakfill/services/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +60,27 @@ TEST(HardwareSettings, BadValuesAndLimitsAreRefusedWithTheTableKept)
     HardwareEnvironment env;
     EXPECT_TRUE(HardwareSettingsFN::LoadHardwareSettings(env.File("missing.ini"), false));
     EXPECT_FALSE(HardwareSettingsFN::AnyCardInUse());
+}
+
+TEST(HardwareSettings, StartingLoadsTheManagerOnlyWhenACardIsInUse)
+{
+    HardwareEnvironment env;
+    env.daq->AddBoard(0);
+    const QString previous = Globals().gToolProfileFolder;
+    Globals().gToolProfileFolder = env.File("Tool");
+    EXPECT_FALSE(HardwareSettingsFN::StartHardware(false)) << "no settings file";
+    EXPECT_EQ(frmHardwareManager3::Existing(), nullptr);
+    ASSERT_TRUE(bftest::WriteFile(HardwareSettingsFN::SettingsFile(),
+                                  "[Card2]\r\nCardType=6\r\nDeviceNumber=0\r\nNumberLines=16\r\nNumberInputs=8\r\n"
+                                  "NumberOutputs=8\r\n"));
+    EXPECT_TRUE(HardwareSettingsFN::StartHardware(false));
+    ASSERT_NE(frmHardwareManager3::Existing(), nullptr);
+    EXPECT_FALSE(frmHardwareManager3::Existing()->isVisible());
+    EXPECT_TRUE(cHardwareManager::Instance().CheckingEnabled());
+    EXPECT_TRUE(cHardwareManager::Instance().hwTimer().isActive());
+    EXPECT_EQ(env.daq->OpenCount(), 2);
+    HardwareSettingsFN::StopHardware();
+    EXPECT_EQ(frmHardwareManager3::Existing(), nullptr);
+    EXPECT_EQ(env.daq->OpenCount(), 0);
+    Globals().gToolProfileFolder = previous;
 }

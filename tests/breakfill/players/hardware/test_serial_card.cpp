@@ -1,5 +1,6 @@
 #include "fixtures/HardwareEnvironment.h"
 
+#include "breakfill/players/hardware/SerialCardFN.h"
 #include "platform/hwio/cPtySerialCard.h"
 
 #include <QSerialPort>
@@ -188,7 +189,7 @@ TEST(SerialCard, TalkWithoutLineEndsIsCappedAndTraced)
     f.Manager().hwTimer().stop();
     for (int i = 0; i < 8; ++i)
         f.CardSends("!" + QByteArray(200, 'X'));
-    EXPECT_LE(f.Manager().SerialBuffer(1).size(), cHardwareManager::SerialBufferLimit);
+    EXPECT_LE(f.Manager().SerialBuffer(1).size(), SerialCardFN::BufferLimit);
     EXPECT_TRUE(HardwareEnvironment::ReadText(trace).contains(
         "Serial I/O card of Hardware Card 1: dropped"));
     f.CardSends("\r!I1\r");
@@ -216,4 +217,36 @@ TEST(SerialCard, PortsOutsideOneToSixteenAndPortsThatWillNotOpen)
     f.Manager().UpdateHardware(3);
     EXPECT_EQ(f.Ui().Messages().size(), 1);
     cHardwareManager::Unload();
+}
+
+TEST(SerialCard, RepliesAreTakenApartPieceByPiece)
+{
+    struct Case { const char* name; QList<QByteArray> pieces; QStringList messages; QString left; };
+    const Case cases[] = {
+        {"whole", {"!I5\r"}, {"!I5\r"}, ""},
+        {"noise between", {"!A\rxy!i3\r"}, {"!A\r", "!I3\r"}, ""},
+        {"split", {"!I", "12", "\r!W"}, {"!I12\r"}, "!W"},
+        {"no start", {"abc\r"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        QString buffer;
+        QStringList messages;
+        for (const QByteArray& piece : c.pieces) {
+            SerialCardFN::Append(buffer, piece);
+            while (const auto m = SerialCardFN::TakeMessage(buffer))
+                messages << *m;
+        }
+        EXPECT_EQ(messages, c.messages) << c.name;
+        EXPECT_EQ(buffer, c.left) << c.name;
+    }
+    struct Report { const char* text; std::optional<int> value; };
+    // Only the low eight bits of the number carry lines: 10^20 - 1 leaves 255.
+    for (const Report& r : {Report{"!I5\r", 5}, Report{"!I\r", 0}, Report{"!I257\r", 1}, Report{"!I12X4\r", 12},
+                            Report{"!I99999999999999999999\r", 255}, Report{"!A5\r", std::nullopt}})
+        EXPECT_EQ(SerialCardFN::InputsReport(r.text), r.value) << r.text;
+    QString buffer;
+    EXPECT_EQ(SerialCardFN::Append(buffer, "!" + QByteArray(300, 'X')), 301);
+    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_EQ(SerialCardFN::Append(buffer, QByteArray("!") + QByteArray(300, 'X') + "!I1"), 301);
+    EXPECT_EQ(buffer, "!I1");
 }
