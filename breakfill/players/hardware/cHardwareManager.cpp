@@ -11,6 +11,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QSerialPort>
+#include <algorithm>
 
 using namespace Hardware3_FN;
 
@@ -264,7 +265,7 @@ void cHardwareManager::loadAdvantech(qint16 card, bool& pollingNeeded)
     const qint16 outputs = OutputPorts(c);
     for (qint16 p = 0; p < outputs; ++p) {
         const qint16 first = static_cast<qint16>(c.NumberInputs + 8 * p + 1);
-        const qint16 last = static_cast<qint16>(qMin<int>(c.NumberInputs + c.NumberOutputs, first + 7));
+        const qint16 last = static_cast<qint16>(std::min<int>({c.NumberInputs + c.NumberOutputs, first + 7, MaxLinesPerCard}));
         quint16 value = 0;
         const quint32 read = mDriver->DioGetCurrentDOByte(handle, DeviceOutputPort(c, p), value);
         if (read != hwio::daqSuccess) {
@@ -447,7 +448,7 @@ void cHardwareManager::pollAdvantech(qint16 card, qint16 mode)
     if (mode & 1) {
         for (qint16 p = 0; p < InputPorts(c); ++p) {
             const qint16 first = static_cast<qint16>(8 * p + 1);
-            const qint16 last = static_cast<qint16>(qMin<int>(c.NumberInputs, first + 7));
+            const qint16 last = static_cast<qint16>(std::min<int>({c.NumberInputs, first + 7, MaxLinesPerCard}));
             const QString key = QStringLiteral("read:%1:%2").arg(card).arg(p);
             quint16 value = 0;
             const quint32 code = mDriver->DioReadPortByte(handle, p, value);
@@ -530,7 +531,7 @@ void cHardwareManager::pollDAQNavi(qint16 card, qint16 mode)
         return;
     for (qint16 p = 0; p < InputPorts(c); ++p) {
         const qint16 first = static_cast<qint16>(8 * p + 1);
-        const qint16 last = static_cast<qint16>(qMin<int>(c.NumberInputs, first + 7));
+        const qint16 last = static_cast<qint16>(std::min<int>({c.NumberInputs, first + 7, MaxLinesPerCard}));
         const QString key = QStringLiteral("navread:%1:%2").arg(card).arg(p);
         qint16 cardArg = card;
         qint32 port = p;

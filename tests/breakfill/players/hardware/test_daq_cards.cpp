@@ -408,3 +408,20 @@ TEST(DaqCards, ADAQNaviCardThatCannotBeBoundIsReportedPerDirection)
     EXPECT_TRUE(m.hwTimer().isActive());
     EXPECT_EQ(env.daq->OpenCount(), 2) << "probes let go, the bound controls stay";
 }
+
+TEST(DaqCards, ATableFilledPastItsLimitsIsPolledWithinItsLines)
+{
+    // Settings are checked when they are loaded; a table written directly still never
+    // reaches past line 100.
+    HardwareEnvironment env;
+    auto& board = env.daq->AddBoard(0, 16);
+    board.Inputs.assign(16, 0xFF);
+    Card(1) = MakeCard(hctDAQNavi, 0, 100, 0);
+    Card(1).NumberInputs = 120;
+    Card(2) = MakeCard(hctAdvantech, 0, 96, 0);
+    Card(2).NumberOutputs = 16;
+    cHardwareManager::Instance().LoadSettings(true);
+    Poll();
+    EXPECT_TRUE(Card(1).Line[100].State);
+    EXPECT_TRUE(Card(2).Line[96].State);
+}
