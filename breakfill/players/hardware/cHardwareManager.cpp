@@ -255,6 +255,11 @@ void cHardwareManager::loadAdvantech(qint16 card, bool& pollingNeeded)
     mAdvantechHandle[card] = handle;
     c.DriverHandle = handle;
     pollingNeeded = true;
+    DebugTrace(QStringLiteral("Hardware Card %1: opened device %2 (%3)")
+                   .arg(card)
+                   .arg(c.DeviceNumber)
+                   .arg(mDriver->BoardName(handle)),
+               dbmNormal);
     qint16 boardId = 0;
     const quint32 features = mDriver->DeviceGetFeatures(handle, boardId);
     if (features != hwio::daqSuccess)
