@@ -219,3 +219,15 @@ put("cart_archive", "record_bare.json", b"\x01" + b'{"Format":"BreakfillCart 1",
 put("cart_archive", "archive.zip", b"\x00" + zipped([("Cart.json", record), ("Audio.wav", wav(8000, 1, 16, 4)),
                                                       ("Picture1.pic", "picture")]))
 put("cart_archive", "unsafe.zip", b"\x00" + zipped([("Cart.json", record), ("../Audio.wav", "x")]))
+
+# --- serial I/O card replies ---------------------------------------------------------------
+put("serial_replies", "reports.txt", "!I5\r!A\r!N3\r")
+put("serial_replies", "noise.txt", "xy!i12\r\x00\xff!I" + "9" * 30 + "\rzz!W")
+put("serial_replies", "long.txt", "!" + "X" * 300 + "!I1\r")
+
+# --- hardware settings -----------------------------------------------------------------------
+put("hardware_settings", "cards.ini", "[Card1]\r\nCardType=6\r\nDeviceNumber=0\r\nBoardId=153\r\nNumberLines=24\r\n"
+    "NumberInputs=8\r\nNumberOutputs=16\r\n[Card1.Line1]\r\nLineType=1\r\nDescription=Fader 1\r\nCommandId=4\r\n"
+    "Param1=1\r\n[Card3]\r\nCardType=3\r\nDeviceNumber=2\r\nNumberLines=8\r\nPort=/dev/ttyUSB0\r\n")
+put("hardware_settings", "limits.ini", "[Card2]\r\nCardType=5\r\nNumberInputs=32\r\nNumberPOVLines=4\r\n")
+put("hardware_settings", "bad.ini", "[Card1]\r\nCardType=4\r\nNumberLines=70000\r\n")

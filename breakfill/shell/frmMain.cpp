@@ -1,6 +1,7 @@
 #include "breakfill/shell/frmMain.h"
 
 #include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/players/hardware/HardwareSettingsFN.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/LocalisationFN.h"
 #include "breakfill/services/Tools4_Common.h"
@@ -636,6 +637,9 @@ int frmMain::Load()
     }
     LoadSettings();
     mLoaded = true;
+    // The station's hardware lines are followed from here on when a card is set up.
+    if (!mUnattended)
+        HardwareSettingsFN::StartHardware(false);
 
     // Step 24: log-in.
     std::shared_ptr<IDirectoryEntry> named;
@@ -739,6 +743,7 @@ void frmMain::Unload()
     AudioEditor_FN::CloseAudioEditors();
     AudioEditor_FN::SetHost({});
     unloadChildWindows(false);
+    HardwareSettingsFN::StopHardware();
     for (auto it = mLoadedWindows.rbegin(); it != mLoadedWindows.rend(); ++it)
         delete it->data();
     mLoadedWindows.clear();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The serial I/O card's replies as text: characters arrive in pieces, a message runs from
+// "!" to a carriage return, and the card's inputs come in "!I" and a decimal number.
+namespace SerialCardFN {
+
+// Characters a buffer holds while no carriage return arrives.
+constexpr int BufferLimit = 256;
+
+// Appends received bytes upper-cased and drops what stands before the first "!". A buffer
+// that grows past BufferLimit without a carriage return is cut back (to its last "!" when
+// that leaves it short enough, else to nothing); the number of characters dropped so.
+int Append(QString& buffer, const QByteArray& bytes);
+// The first complete message, taken out of the buffer with its carriage return (what
+// stands before its "!" is dropped first).
+std::optional<QString> TakeMessage(QString& buffer);
+// The input levels of an inputs report (bit 0 = line 1); nothing for any other message.
+std::optional<int> InputsReport(const QString& message);
+
+} // namespace SerialCardFN

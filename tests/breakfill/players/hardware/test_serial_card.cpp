@@ -1,0 +1,252 @@
+#include "fixtures/HardwareEnvironment.h"
+
+#include "breakfill/players/hardware/SerialCardFN.h"
+#include "platform/hwio/cPtySerialCard.h"
+
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace Hardware3_FN;
+using bftest::HardwareEnvironment;
+using bftest::MakeCard;
+using bftest::RecordingCallback;
+
+namespace {
+
+// A serial card on port 2 (card 1) at the far end of a pseudo-terminal: lines 1 and 3 are
+// inputs, 2 and 4 to 8 outputs.
+struct SerialFixture : HardwareEnvironment {
+    SerialFixture(bool answering = true)
+    {
+        EXPECT_TRUE(card.IsOpen());
+        card.SetAnswering(answering);
+        hwio::SetSerialPortPath(2, card.SlavePath());
+        Card(1) = MakeCard(hctSerial, 2, 0, 0);
+        Card(1).NumberLines = 8;
+        for (int line = 1; line <= 8; ++line)
+            Card(1).Line[line].LineType = (line == 1 || line == 3) ? hltInput : hltOutput;
+        SetHWCallback(&hook);
+    }
+    cHardwareManager& Manager() { return cHardwareManager::Instance(); }
+    // Sends bytes as the card and waits until the manager has taken them.
+    void CardSends(const QByteArray& bytes)
+    {
+        card.Send(bytes);
+        EXPECT_TRUE(WaitFor([&] { return card.PendingForProgram() == 0; }));
+        Settle(10);
+    }
+    hwio::cPtySerialCard card;
+    RecordingCallback hook;
+};
+
+} // namespace
+
+TEST(SerialCard, OpeningAndPollingSendTheProtocolsBytes)
+{
+    SerialFixture f(false);
+    f.Manager().LoadSettings(true);
+    ASSERT_TRUE(f.Manager().commSerialPort(1)->isOpen());
+    ASSERT_TRUE(f.card.WaitForMessages(1));
+    EXPECT_EQ(f.card.Received(), QByteArray("!C5\r"));
+    EXPECT_TRUE(f.Manager().hwTimer().isActive());
+    f.Manager().hwTimer().stop(); // polls by hand from here
+
+    f.card.ClearReceived();
+    f.Manager().UpdateHardware(3);
+    ASSERT_TRUE(f.card.WaitForMessages(3));
+    EXPECT_EQ(f.card.Received(), QByteArray("!W0\r!R\r")) << "the first poll writes the outputs";
+
+    // Output lines 2 and 4, with line 5 inverted: 2 + 8 + 16.
+    SetHardware(2, 1);
+    SetHardware(4, 1);
+    Card(1).Line[5].Inverted = true;
+    f.card.ClearReceived();
+    f.Manager().UpdateHardware(3);
+    ASSERT_TRUE(f.card.WaitForMessages(5));
+    EXPECT_EQ(f.card.Received(), QByteArray("!W26\r!R\r"));
+
+    // Unchanged outputs are not sent again; outputs only: no inputs request.
+    f.card.ClearReceived();
+    f.Manager().UpdateHardware(2);
+    HardwareEnvironment::Settle(50);
+    EXPECT_EQ(f.card.Received(), QByteArray());
+    SetHardware(2, 0);
+    SetHardware(4, 0);
+    Card(1).Line[5].Inverted = false;
+    f.Manager().UpdateHardware(2);
+    ASSERT_TRUE(f.card.WaitForMessages(6));
+    EXPECT_EQ(f.card.Received(), QByteArray("!W0\r"));
+    f.Manager().UpdateHardware(2);
+    HardwareEnvironment::Settle(50);
+    EXPECT_EQ(f.card.Received(), QByteArray("!W0\r")) << "all off is sent once";
+}
+
+TEST(SerialCard, AnInputsReportSetsTheInputLinesAndRaisesEvents)
+{
+    SerialFixture f;
+    f.Manager().LoadSettings(true);
+    f.Manager().hwTimer().stop();
+    QSignalSpy changes(&cHardwareLineEvents::Instance(), &cHardwareLineEvents::InputChanged);
+    f.card.SetInputs(5);
+    f.Manager().UpdateHardware(3);
+    ASSERT_TRUE(HardwareEnvironment::WaitFor([&] { return Card(1).Line[1].State; }));
+    EXPECT_TRUE(Card(1).Line[3].State);
+    EXPECT_EQ(f.hook.Calls.filter("process"), (QStringList{"process 1 1", "process 1 3"}));
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[1][0].value<qint16>(), 3);
+    EXPECT_TRUE(changes[1][1].toBool());
+
+    struct Case { const char* name; QList<QByteArray> pieces; bool line1, line3; QString buffer; };
+    const Case cases[] = {
+        {"lower case", {"!i4\r"}, false, true, ""},
+        {"stray characters first", {"xy!I1\r"}, true, false, ""},
+        {"split over two events", {"!I", "4"}, true, false, "!I4"},
+        {"completed", {"\r"}, false, true, ""},
+        {"other replies ignored", {"!A\r!N5\r!Q\r"}, false, true, ""},
+        {"noise without a start", {"garbage"}, false, true, ""},
+        {"beyond eight bits", {"!I257\r"}, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        for (const QByteArray& piece : c.pieces)
+            f.CardSends(piece);
+        EXPECT_EQ(Card(1).Line[1].State, c.line1) << c.name << " " << f.Manager().SerialBuffer(1).toStdString();
+        EXPECT_EQ(Card(1).Line[3].State, c.line3) << c.name;
+        EXPECT_EQ(f.Manager().SerialBuffer(1), c.buffer) << c.name;
+    }
+
+    // Two reports in one event are applied in order: line 1 goes on and off again.
+    f.CardSends("!I0\r");
+    f.hook.Calls.clear();
+    f.CardSends("!I1\r!I0\r");
+    EXPECT_FALSE(Card(1).Line[1].State);
+    EXPECT_EQ(f.hook.Calls, (QStringList{"process 1 1", "process 1 1"}));
+
+    // An inverted input whose bit is clear is on.
+    Card(1).Line[3].Inverted = true;
+    f.CardSends("!I0\r");
+    EXPECT_TRUE(Card(1).Line[3].State);
+}
+
+TEST(SerialCard, WithCheckingOffTextIsKeptButNoLineChanges)
+{
+    SerialFixture f(false);
+    f.Manager().LoadSettings(false);
+    f.CardSends("zz!I5\r");
+    EXPECT_FALSE(Card(1).Line[1].State);
+    EXPECT_EQ(f.Manager().SerialBuffer(1), "!I5\r");
+    f.Manager().SetCheckingEnabled(true);
+    f.CardSends("!A");
+    EXPECT_TRUE(Card(1).Line[1].State);
+    EXPECT_EQ(f.Manager().SerialBuffer(1), "!A");
+}
+
+TEST(SerialCard, ReportsForOutputsBringTheirLastStateUpToDate)
+{
+    SerialFixture f;
+    for (int line = 1; line <= 8; ++line)
+        Card(1).Line[line].LineType = hltOutput;
+    f.Manager().LoadSettings(true);
+    f.Manager().hwTimer().stop();
+    SetHardware(2, 1);
+    f.hook.Calls.clear();
+    f.CardSends("!I255\r");
+    EXPECT_FALSE(Card(1).Line[1].State);
+    EXPECT_TRUE(Card(1).Line[2].LastState);
+    EXPECT_EQ(f.hook.Calls, (QStringList{"process 1 2"}));
+}
+
+TEST(SerialCard, ACardThatStopsAnsweringIsReportedOnceUntilItAnswers)
+{
+    SerialFixture f(false);
+    f.Manager().LoadSettings(true);
+    f.Manager().hwTimer().stop();
+    for (int i = 0; i < 3 * cHardwareManager::SerialAnswerPolls; ++i)
+        f.Manager().UpdateHardware(3);
+    ASSERT_TRUE(f.card.WaitForMessages(1 + 1 + 3 * cHardwareManager::SerialAnswerPolls));
+    const QStringList messages = f.Ui().Messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(
+        "There was a problem reading the inputs of the serial I/O card for Hardware Card 1"));
+    EXPECT_TRUE(messages[0].contains(f.card.SlavePath()));
+    EXPECT_TRUE(Card(1).Line[1].Unknown);
+    EXPECT_TRUE(Card(1).Line[3].Unknown);
+    EXPECT_FALSE(Card(1).Line[2].Unknown) << "outputs are not read";
+
+    f.CardSends("!I1\r");
+    EXPECT_FALSE(Card(1).Line[1].Unknown);
+    EXPECT_TRUE(Card(1).Line[1].State);
+    for (int i = 0; i <= cHardwareManager::SerialAnswerPolls; ++i)
+        f.Manager().UpdateHardware(3);
+    EXPECT_EQ(f.Ui().Messages().size(), 2) << "silent again after answering: a new report";
+}
+
+TEST(SerialCard, TalkWithoutLineEndsIsCappedAndTraced)
+{
+    SerialFixture f;
+    const QString trace = f.TraceInto(5);
+    f.Manager().LoadSettings(true);
+    f.Manager().hwTimer().stop();
+    for (int i = 0; i < 8; ++i)
+        f.CardSends("!" + QByteArray(200, 'X'));
+    EXPECT_LE(f.Manager().SerialBuffer(1).size(), SerialCardFN::BufferLimit);
+    EXPECT_TRUE(HardwareEnvironment::ReadText(trace).contains(
+        "Serial I/O card of Hardware Card 1: dropped"));
+    f.CardSends("\r!I1\r");
+    EXPECT_TRUE(Card(1).Line[1].State) << "a report after the noise still counts";
+}
+
+TEST(SerialCard, PortsOutsideOneToSixteenAndPortsThatWillNotOpen)
+{
+    for (qint32 device : {0, 17}) {
+        SerialFixture f;
+        Card(1).DeviceNumber = device;
+        f.Manager().LoadSettings(true);
+        EXPECT_FALSE(f.Manager().commSerialPort(1)->isOpen()) << device;
+        EXPECT_FALSE(f.Manager().hwTimer().isActive()) << device;
+        EXPECT_EQ(f.Manager().Rows()[0].Description, QString("(Serial interface card: Port %1)").arg(device));
+        EXPECT_EQ(f.Manager().Rows().size(), 1u + 8u + 2u);
+        EXPECT_TRUE(f.Ui().Messages().isEmpty());
+    }
+    SerialFixture f;
+    hwio::SetSerialPortPath(2, f.File("no-such-port"));
+    f.Manager().LoadSettings(true);
+    ASSERT_EQ(f.Ui().Messages().size(), 1);
+    EXPECT_TRUE(f.Ui().Messages()[0].startsWith("There was a problem opening Serial Port 2 for serial I/O card"));
+    EXPECT_TRUE(f.Manager().hwTimer().isActive()) << "still polled, and skipped while closed";
+    f.Manager().UpdateHardware(3);
+    EXPECT_EQ(f.Ui().Messages().size(), 1);
+    cHardwareManager::Unload();
+}
+
+TEST(SerialCard, RepliesAreTakenApartPieceByPiece)
+{
+    struct Case { const char* name; QList<QByteArray> pieces; QStringList messages; QString left; };
+    const Case cases[] = {
+        {"whole", {"!I5\r"}, {"!I5\r"}, ""},
+        {"noise between", {"!A\rxy!i3\r"}, {"!A\r", "!I3\r"}, ""},
+        {"split", {"!I", "12", "\r!W"}, {"!I12\r"}, "!W"},
+        {"no start", {"abc\r"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        QString buffer;
+        QStringList messages;
+        for (const QByteArray& piece : c.pieces) {
+            SerialCardFN::Append(buffer, piece);
+            while (const auto m = SerialCardFN::TakeMessage(buffer))
+                messages << *m;
+        }
+        EXPECT_EQ(messages, c.messages) << c.name;
+        EXPECT_EQ(buffer, c.left) << c.name;
+    }
+    struct Report { const char* text; std::optional<int> value; };
+    // Only the low eight bits of the number carry lines: 10^20 - 1 leaves 255.
+    for (const Report& r : {Report{"!I5\r", 5}, Report{"!I\r", 0}, Report{"!I257\r", 1}, Report{"!I12X4\r", 12},
+                            Report{"!I99999999999999999999\r", 255}, Report{"!A5\r", std::nullopt}})
+        EXPECT_EQ(SerialCardFN::InputsReport(r.text), r.value) << r.text;
+    QString buffer;
+    EXPECT_EQ(SerialCardFN::Append(buffer, "!" + QByteArray(300, 'X')), 301);
+    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_EQ(SerialCardFN::Append(buffer, QByteArray("!") + QByteArray(300, 'X') + "!I1"), 301);
+    EXPECT_EQ(buffer, "!I1");
+}
