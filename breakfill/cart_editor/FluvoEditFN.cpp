@@ -231,12 +231,27 @@ QString SearchAddress(const QString& urlTemplate, const QString& placeholder1, c
     return replaceAll(replaceAll(urlTemplate, placeholder1, escaped), placeholder2, escaped);
 }
 
-bool OpenWebAddress(const QString& address)
+namespace {
+std::function<bool(const QString&, const QString&)>& webWindowOpener()
+{
+    static std::function<bool(const QString&, const QString&)> opener;
+    return opener;
+}
+} // namespace
+
+void SetWebWindowOpener(std::function<bool(const QString& Caption, const QString& address)> opener)
+{
+    webWindowOpener() = std::move(opener);
+}
+
+bool OpenWebAddress(const QString& address, const QString& Caption)
 {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
         return false;
+    if (webWindowOpener())
+        return webWindowOpener()(Caption.isEmpty() ? url.host() : Caption, url.toString());
     return platform::Ui().OpenUrl(url);
 }
 

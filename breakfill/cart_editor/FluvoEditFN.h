@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/playout/IAudioFormat.h"
 
 #include <QColor>
@@ -60,8 +62,11 @@ QString LookupAddress(const QString& urlTemplate, const IHardDiskItem& item);
 // A description-line search address: the two placeholders given replaced by the text.
 QString SearchAddress(const QString& urlTemplate, const QString& placeholder1, const QString& placeholder2,
                       const QString& text);
-// Opens a web address through the UI service: only http and https; false otherwise.
-bool OpenWebAddress(const QString& address);
+// Opens a web address: only http and https; false otherwise. In the program's web window
+// (under Caption) once one is installed, else through the UI service.
+bool OpenWebAddress(const QString& address, const QString& Caption = QString());
+// The program's web window for look-ups; unset, addresses go to the UI service.
+void SetWebWindowOpener(std::function<bool(const QString& Caption, const QString& address)> opener);
 
 // The two tints of the colour factors: dark and light.
 QColor DarkTint(float r, float g, float b);

@@ -254,7 +254,7 @@ void frmFluvoEdit::connectControls()
             const IAudiowallSettings& aw = pa->AudiowallSettings();
             const QString address = i == 1 ? SearchAddress(aw.TitleSearchURL(), "<TITLE>", "<ITEMTITLE>", text)
                                            : SearchAddress(aw.ArtistSearchURL(), "<ARTIST>", "<ARTISTNAME>", text);
-            OpenWebAddress(address);
+            OpenWebAddress(address, text);
         });
     }
     for (int i = 1; i <= 2; ++i)
@@ -408,7 +408,7 @@ void frmFluvoEdit::connectControls()
                         platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
                         "Breakfill") != platform::vbYes)
             return;
-        OpenWebAddress(LookupAddress(pa->AudiowallSettings().ImageSearchURL(), *mModel.CurrentItem));
+        OpenWebAddress(LookupAddress(pa->AudiowallSettings().ImageSearchURL(), *mModel.CurrentItem), "Image Search");
     });
     connect(cmdISRCLookup, &QPushButton::clicked, this, [this] {
         auto* pa = Globals().gPlayoutSystemAudio.get();
@@ -422,7 +422,7 @@ void frmFluvoEdit::connectControls()
                         platform::vbOKOnly | platform::vbExclamation, QString());
             return;
         }
-        OpenWebAddress(LookupAddress(t, item));
+        OpenWebAddress(LookupAddress(t, item), "ISRC Search");
     });
     connect(cmdNextPicture, &QPushButton::clicked, this, [this] {
         mModel.NextPicture();

@@ -1,6 +1,7 @@
 #include "breakfill/shell/frmMain.h"
 
 #include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/players/hardware/HardwarePlayerLines.h"
 #include "breakfill/players/hardware/HardwareSettingsFN.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/LocalisationFN.h"
@@ -26,6 +27,8 @@
 #include "breakfill/adverts/frmDatabaseSettings.h"
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/directory/frmQuickWebBrowser.h"
+#include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
@@ -599,6 +602,10 @@ int frmMain::Load()
         host.Unloading = [this] { return Unloading; };
         AudioEditor_FN::SetHost(host);
         AudioEditor_FN::InitAudioEditors();
+        // The editors' web look-ups show in the program's quick web browser.
+        FluvoEditFN::SetWebWindowOpener([](const QString& caption, const QString& address) {
+            return QuickWebBrowserFN::ShowWebSearch(caption, address) != nullptr;
+        });
     }
     splash->SetCurrentAction("Loading Pad");
     mPad = new frmPad();
@@ -638,8 +645,8 @@ int frmMain::Load()
     LoadSettings();
     mLoaded = true;
     // The station's hardware lines are followed from here on when a card is set up.
-    if (!mUnattended)
-        HardwareSettingsFN::StartHardware(false);
+    if (!mUnattended && HardwareSettingsFN::StartHardware(false))
+        PlayerLines::SetLines(std::make_shared<cHardwarePlayerLines>());
 
     // Step 24: log-in.
     std::shared_ptr<IDirectoryEntry> named;

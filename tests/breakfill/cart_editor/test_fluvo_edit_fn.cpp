@@ -100,6 +100,18 @@ TEST(FluvoEditFN, LookUpsEscapeTheValuesAndOpenOnlyWebAddresses)
     OpenWebAddress("https://x.test/a");
     ASSERT_EQ(root.Ui().Records().size(), 1u);
     EXPECT_EQ(root.Ui().Records()[0].kind, "OpenUrl");
+
+    // With the program's web window installed, look-ups go there under their caption.
+    QStringList shown;
+    SetWebWindowOpener([&](const QString& caption, const QString& address) {
+        shown << caption + " " + address;
+        return true;
+    });
+    EXPECT_TRUE(OpenWebAddress("https://x.test/b", "ISRC Search"));
+    EXPECT_FALSE(OpenWebAddress("file:///etc/passwd", "ISRC Search"));
+    SetWebWindowOpener(nullptr);
+    EXPECT_EQ(shown, QStringList{"ISRC Search https://x.test/b"});
+    EXPECT_EQ(root.Ui().Records().size(), 1u);
 }
 
 TEST(FluvoEditFN, TintsFollowTheFactors)
