@@ -129,11 +129,17 @@ void frmAudioBrowser::SetPadTarget(std::function<void(const IHardDiskItemList&)>
 void frmAudioBrowser::SetCartEditor(std::function<void(const QString&)> open)
 {
     cartEditor() = std::move(open);
+    if (frmAudioBrowser* b = Shared())
+        b->ctlBrowser->cmdEdit->SetEnabled(bool(cartEditor()));
 }
 
 void frmAudioBrowser::SetImportWizard(std::function<void(QWidget*, qint32, const QString&)> start)
 {
     importWizard() = std::move(start);
+    if (frmAudioBrowser* b = Shared()) {
+        b->ctlBrowser->cmdImportFiles->SetEnabled(bool(importWizard()));
+        b->ctlBrowser->cmdImportCD->SetEnabled(bool(importWizard()));
+    }
 }
 
 void frmAudioBrowser::SetDescription(const QString& text)

@@ -1161,6 +1161,7 @@ void frmMain::installReportSettings()
     ReportWindowsFN::SetSettingsSavedHandler([this] { LoadSettings(); });
     ReportWindowsFN::SetAdvertOpener([](qint32 reference, QWidget*) { BreakfillFN::ShowAdvertWindowForKey(reference); });
     ReportWindowsFN::SetCartEditor([](const QString& cart, QWidget*) { AudioEditor_FN::EditHDItem(nullptr, cart, 0); });
+    frmAudioBrowser::SetCartEditor([](const QString& cart) { AudioEditor_FN::EditHDItem(nullptr, cart, 0); });
 }
 
 void frmMain::openReportNode(int type, const QString& key, int prefixLength)

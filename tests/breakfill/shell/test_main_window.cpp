@@ -1,4 +1,6 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/players/frmAudioBrowser.h"
+#include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "breakfill/services/Globals.h"
@@ -10,6 +12,7 @@
 #include "breakfill/shell/frmMain.h"
 #include "breakfill/shell/frmMainLayout.h"
 #include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
 #include "platform/audio/AudioEngine.h"
@@ -748,4 +751,18 @@ TEST(MainWindow, CopyrightNodesOpenTheCopyrightReport)
     QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
     EXPECT_EQ(t.childWindows(), QStringList{"frmCopyrightReport"});
     ASSERT_TRUE(w.CloseDBWindows());
+}
+
+TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)
+{
+    MainWindow t;
+    t.start("studio");
+    frmAudioBrowser::LoadShared();
+    t.w->Entry("mnuAudioBrowser")->trigger();
+    frmAudioBrowser* browser = frmAudioBrowser::Shared();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->ctlBrowser->cmdEdit->Enabled());
+    EXPECT_FALSE(browser->ctlBrowser->cmdImportFiles->Enabled()) << "no import wizard window yet";
+    browser->hide();
+    frmAudioBrowser::UnloadShared();
 }
