@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 // Placement of the directory history window's controls, in twips.
 namespace frmDirectoryHistoryLayout {
@@ -51,7 +52,8 @@ struct Layout {
 constexpr Rect place(const char* name)
 {
     for (const Twips::tyPlace& p : kFixed)
-        if (std::char_traits<char>::compare(p.Name, name, std::char_traits<char>::length(name) + 1) == 0)
+        // Whole names: comparing a fixed length would read past a shorter one.
+        if (std::string_view(p.Name) == std::string_view(name))
             return {p.Left, p.Top, p.Width, p.Height};
     return {};
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -100,7 +101,9 @@ TEST(frmRadioClockTester, BarFollowsTheReceiversTelegrams)
         WaitFor([&] { return w.ShownStrength() == c.shown && steps.size() >= c.steps.size(); }, 3000);
         QTest::qWait(50);
         EXPECT_EQ(w.ShownStrength(), c.shown) << c.telegram.toStdString();
-        EXPECT_EQ(steps, c.steps) << c.telegram.toStdString();
+        // As vectors: Qt's comparison of two empty lists hands memcmp a null pointer.
+        EXPECT_EQ(std::vector<int>(steps.begin(), steps.end()), std::vector<int>(c.steps.begin(), c.steps.end()))
+            << c.telegram.toStdString();
     }
     // A report split in two arrives whole.
     receiver.Send("I");
