@@ -13,6 +13,12 @@ const char* __asan_default_options()
            "check_initialization_order=1:strict_init_order=1";
 }
 
+// FreeXL loses a small block when it gives up on a damaged workbook.
+const char* __lsan_default_suppressions()
+{
+    return "leak:libfreexl.so\n";
+}
+
 const char* __ubsan_default_options()
 {
     return "halt_on_error=1:print_stacktrace=1";

@@ -120,9 +120,29 @@ public:
     // The CD: the grabber opened on the drive or image, the scan, the look-up and the rip.
     bool OpenCD(const QString& drivePath);
     cCDGrabber* Grabber() { return cdGrabber.get(); }
+    IPlayoutSystemAudio& Audio() { return mAudio; }
     void ScanCD();
     void QueryFreeDB(bool Automatic);
     bool RipCDTracksRun();
+
+    // --- pages -----------------------------------------------------------------------------
+    enum Page { PageWelcome = 0, PageSource = 1, PageFiles = 2, PageCD = 3, PageCarts = 4, PageFormat = 5,
+                PageSummary = 6, PageImporting = 7, PageFinish = 65535 };
+    bool optUseDownloadService = false;
+    // The online store: its server's address and the installation's customer identifier.
+    QString OnlineStoreServer, CustomerID;
+    // Leaving a page: false to stay (with its message shown); Next may be replaced by another
+    // page. Direction 0 forward, 1 backward.
+    bool PageChanging(qint32 Current, qint32& Next, qint32 Direction);
+    // Cancel or Finish pressed on a page: true when the window is to close.
+    bool FinishRequested(qint32 CurrentPage);
+    // Opens the online store in the browser; only web addresses are opened.
+    bool OpenOnlineAudioStore();
+    // A page control's choice stored as the user's preference: never while loading, and
+    // only when it differs from what is stored.
+    void StoreOption(const QString& Key, const QString& Value);
+    // The numeric value of a text: its leading number, 0 when none.
+    static double NumericValue(const QString& Text);
 
     // --- list files ------------------------------------------------------------------------
     // The files page's Load List button: the clear question, the file chooser, then the load.

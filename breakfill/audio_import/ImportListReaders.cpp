@@ -3,6 +3,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QXmlStreamReader>
 #include <freexl.h>
 
@@ -92,6 +93,8 @@ bool readItem(QXmlStreamReader& xml, SelectorItem& item)
 }
 
 const QString kKinds[3] = {"s:Song", "l:Link", "t:Spot"};
+// Ten columns of two million rows.
+constexpr quint64 kMostCells = 20'000'000;
 
 } // namespace
 
@@ -185,6 +188,31 @@ SelectorResult ReadSelectorList(const QString& path, const std::function<bool(Se
 
 // --- workbooks ---------------------------------------------------------------------------------
 
+namespace {
+
+bool plausibleCompoundFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(512);
+    const qint64 size = f.size();
+    if (h.size() < 512 || !h.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        return false;
+    auto u16 = [&](int at) { return qFromLittleEndian<quint16>(h.constData() + at); };
+    auto u32 = [&](int at) { return qFromLittleEndian<quint32>(h.constData() + at); };
+    const quint16 shift = u16(0x1E);
+    if ((shift != 9 && shift != 12) || u16(0x20) != 6 || u32(0x38) != 4096)
+        return false;
+    const quint64 sectors = quint64(size) >> shift;
+    for (int at : {0x28, 0x2C, 0x40, 0x48})
+        if (u32(at) > sectors)
+            return false;
+    return true;
+}
+
+} // namespace
+
 cWorkbookReader::~cWorkbookReader()
 {
     Close();
@@ -202,6 +230,36 @@ bool cWorkbookReader::Open(const QString& path, QString& error)
 {
     Close();
     const QByteArray native = QFile::encodeName(path);
+    // The library sizes its tables by what the file declares: a header claiming more
+    // sectors than the file has, or a sheet grid beyond reason, is refused before it reads.
+    if (!plausibleCompoundFile(path)) {
+        error = "the file is not an Excel 97-2003 workbook";
+        return false;
+    }
+    {
+        const void* info = nullptr;
+        if (freexl_open_info(native.constData(), &info) != FREEXL_OK) {
+            if (info)
+                freexl_close(info);
+            error = "the file is not an Excel 97-2003 workbook";
+            return false;
+        }
+        unsigned int sheets = 0;
+        freexl_get_info(info, FREEXL_BIFF_SHEET_COUNT, &sheets);
+        quint64 cells = 0;
+        for (unsigned int i = 0; i < sheets && i < 0xffff; ++i) {
+            unsigned int rows = 0;
+            unsigned short cols = 0;
+            if (freexl_select_active_worksheet(info, static_cast<unsigned short>(i)) == FREEXL_OK &&
+                freexl_worksheet_dimensions(info, &rows, &cols) == FREEXL_OK)
+                cells += quint64(rows) * cols;
+        }
+        freexl_close(info);
+        if (cells > kMostCells) {
+            error = "the workbook declares more cells than a list of files can hold";
+            return false;
+        }
+    }
     const int rc = freexl_open(native.constData(), &mHandle);
     if (rc != FREEXL_OK) {
         if (mHandle)

@@ -391,3 +391,106 @@ TEST_F(Lists, TitlesFromFileNamesForEachMode)
     EXPECT_EQ(z().lvwFiles.Rows()[0].Cell("TITLE"), "with");
     EXPECT_EQ(z().lvwFiles.Rows()[0].Cell("ARTIST"), "blank");
 }
+
+TEST(WorkbookReader, AForgedHeaderIsRefusedBeforeItIsRead)
+{
+    bftest::TempDataRoot root;
+    QByteArray bytes = importtest::XlsBytes({{"S", {{QVariant("Filename")}, {QVariant("a.wav")}}}});
+    cWorkbookReader book;
+    QString error;
+    const QString p = root.File("l.xls");
+    ASSERT_TRUE(bftest::WriteFile(p, bytes));
+    ASSERT_TRUE(book.Open(p, error)) << error.toStdString();
+    EXPECT_EQ(book.SheetNames(), QStringList{"S"});
+    // A mini FAT of four thousand million sectors in a file of a few.
+    bytes[0x40] = char(0xFE);
+    bytes[0x41] = bytes[0x42] = bytes[0x43] = char(0xFF);
+    ASSERT_TRUE(bftest::WriteFile(p, bytes));
+    EXPECT_FALSE(book.Open(p, error));
+    EXPECT_TRUE(book.SheetNames().isEmpty());
+}
+
+TEST_F(Lists, PageRulesStopAndRedirect)
+{
+    cImportAudioWizard& w2 = z();
+    auto leave = [&](qint32 from, qint32 dir, qint32 next = -1) {
+        qint32 n = next < 0 ? from + (dir == 0 ? 1 : -1) : next;
+        const bool ok = w2.PageChanging(from, n, dir);
+        return ok ? n : -1;
+    };
+    w2.optImportFiles = w2.optRipCD = w2.optUseDownloadService = false;
+    EXPECT_EQ(leave(1, 0), -1);
+    w2.optRipCD = true;
+    EXPECT_EQ(leave(1, 0), 3);
+    w2.optRipCD = false;
+    w2.optImportFiles = true;
+    EXPECT_EQ(leave(1, 0), 2);
+    EXPECT_EQ(leave(2, 0), -1); // no rows yet
+    w2.AddFileToImportList(in + "/a.wav");
+    w2.lvwFiles.Rows()[0].Checked = false;
+    EXPECT_EQ(leave(2, 0), -1);
+    w2.lvwFiles.Rows()[0].Checked = true;
+    EXPECT_EQ(leave(2, 0), 4);
+    w2.chkFileSkipSteps = true;
+    w2.txtInitialHDRef = "300";
+    EXPECT_EQ(leave(2, 0), 7); // all ready: straight to the import
+    EXPECT_EQ(leave(7, 1, 6), 2);
+    w2.HDRefs = cImportAudioWizard::ReadHDRefs;
+    w2.chkHDRefOffset = true;
+    w2.txtHDOffset = "+0";
+    EXPECT_EQ(leave(4, 0), -1);
+    w2.HDRefs = cImportAudioWizard::AssignHDRefs;
+    w2.txtInitialHDRef = " ";
+    EXPECT_EQ(leave(4, 0), -1);
+    w2.chkFileAutoCrop = w2.chkFileAutoTop = true;
+    EXPECT_EQ(leave(5, 0), -1);
+    root.Ui().QueueAnswer(platform::vbNo);
+    EXPECT_EQ(leave(6, 0), -1);
+    EXPECT_EQ(root.Ui().Messages(),
+              (QStringList{"You must select the type of Audio to Import!",
+                           "You must select at least one file to be imported",
+                           "You must select at least one file to be imported",
+                           "You must enter an amount to add or subtract from the cart number",
+                           "You must enter the first Cart Number to import into",
+                           "You cannot automatically trim silence from the start of the Audio Files as well as crop using Trim Points",
+                           "Are you sure you want to import this audio?"}));
+}
+
+TEST_F(Lists, TheOnlineStoreOpensOnlyWebAddresses)
+{
+    const struct {
+        const char* server;
+        bool opened;
+    } cases[] = {{"https://store.example", true}, {"http://store.example", true}, {"file:///etc", false},
+                 {"javascript:alert(1)", false}, {"store.example", false}, {"", false}};
+    for (const auto& c : cases) {
+        root.Ui().Clear();
+        z().OnlineStoreServer = c.server;
+        z().CustomerID = "C1";
+        z().OpenOnlineAudioStore();
+        int opened = 0;
+        for (const auto& r : root.Ui().Records())
+            opened += r.kind == "OpenUrl" ? 1 : 0;
+        EXPECT_EQ(opened, c.opened ? 1 : 0) << c.server;
+    }
+    z().OnlineStoreServer = "https://store.example";
+    root.Ui().Clear();
+    z().optImportFiles = false;
+    z().optUseDownloadService = true;
+    qint32 next = 2;
+    EXPECT_FALSE(z().PageChanging(1, next, 0)); // the store opens and the page stays
+    ASSERT_EQ(root.Ui().Records().size(), 1u);
+    EXPECT_EQ(root.Ui().Records()[0].text, "https://store.example/onlineaudiostore/default.aspx?VmqUID=C1");
+}
+
+TEST_F(Lists, ChoicesAreStoredOnlyWhenChangedAndNeverWhileLoading)
+{
+    auto user = std::make_shared<IDirectoryEntry>();
+    z().User = user;
+    z().mbLoading = true;
+    z().StoreOption("ImportAudio.SkipFileSteps", "-1");
+    EXPECT_EQ(user->ReadSetting("ImportAudio.SkipFileSteps", "none"), "none");
+    z().mbLoading = false;
+    z().StoreOption("ImportAudio.SkipFileSteps", "-1");
+    EXPECT_EQ(user->ReadSetting("ImportAudio.SkipFileSteps", "none"), "-1");
+}
