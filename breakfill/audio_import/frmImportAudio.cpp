@@ -1,5 +1,6 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 
+#include "breakfill/shell/dialogs/DialogPresenter.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
@@ -105,7 +106,7 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
     frmImportAudio w(*audio, std::move(user), parent);
     if (!w.Prepare(mode, fileList, folder))
         return 0;
-    w.exec();
+    DialogPresenter::Present(w, true);
     const qint32 imported = w.Wizard().mlImportedCount;
     w.Wizard().End();
     return imported;

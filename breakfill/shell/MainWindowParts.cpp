@@ -13,7 +13,7 @@ const std::array<bool, mpCount>& table()
         for (enPart p : {mpSchedule, mpProgramSettings, mpCustomise, mpAbout, mpLogIn, mpPrinterSetup, mpStationDatabase,
                          mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
                          mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
-                         mpDatabaseMaintenance, mpHelp, mpWeb, mpNone})
+                         mpDatabaseMaintenance, mpHelp, mpWeb, mpNone, mpImportWizard})
             a[p] = true;
         return a;
     }();

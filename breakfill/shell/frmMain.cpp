@@ -23,6 +23,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmDatabaseSettings.h"
 #include "breakfill/adverts/frmImportDatabase.h"
+#include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/reports/ReportWindowsFN.h"
@@ -1048,6 +1049,12 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         auto* finder = new frmBreakFinder(this);
         finder->show();
         finder->FindAdvertsPerHour(start, end);
+        break;
+    }
+    case MainTreesFN::naImport: {
+        const auto& dir = Globals().gDirectory;
+        frmImportAudio::DisplayWizard(Globals().gPlayoutSystemAudio.get(), dir ? dir->LoggedInUser() : nullptr, this,
+                                      a.ImportSource);
         break;
     }
     default:
