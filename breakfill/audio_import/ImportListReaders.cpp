@@ -157,10 +157,13 @@ SelectorResult ReadSelectorList(QIODevice& device, const std::function<bool(Sele
     QXmlStreamReader xml(&device);
     xml.setNamespaceProcessing(false);
     qint32 depth = 0;
+    qint64 items = 0;
     while (!xml.atEnd()) {
         const auto t = xml.readNext();
         if (t == QXmlStreamReader::StartElement) {
             ++depth;
+            if (depth == 2 && Idle && ++items % 2000 == 0)
+                Idle();
             if (depth == 2 && xml.qualifiedName() == kKinds[kind]) {
                 SelectorItem item;
                 const bool usable = readItem(xml, item);

@@ -494,3 +494,21 @@ TEST_F(Lists, ChoicesAreStoredOnlyWhenChangedAndNeverWhileLoading)
     z().StoreOption("ImportAudio.SkipFileSteps", "-1");
     EXPECT_EQ(user->ReadSetting("ImportAudio.SkipFileSteps", "none"), "-1");
 }
+
+TEST(SelectorReader, AHundredThousandItemsStreamWithTheWindowKeptAlive)
+{
+    QByteArray xml = "<Selector>";
+    for (int i = 0; i < 100000; ++i)
+        xml += "<s:Song title='t" + QByteArray::number(i) + "'><m:Media fileName='f" + QByteArray::number(i) +
+               ".wav' intro1='1'/></s:Song>";
+    xml += "</Selector>";
+    QBuffer buf;
+    buf.setData(xml);
+    buf.open(QIODevice::ReadOnly);
+    qint64 items = 0, idles = 0;
+    QString error;
+    EXPECT_EQ(ReadSelectorList(buf, [&](SelectorItem&) { ++items; return true; }, error, [&] { ++idles; }),
+              SelectorRead);
+    EXPECT_EQ(items, 100000);
+    EXPECT_GE(idles, 100); // both passes hand control back now and then
+}
