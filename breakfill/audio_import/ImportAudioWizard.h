@@ -144,6 +144,14 @@ public:
     // The numeric value of a text: its leading number, 0 when none.
     static double NumericValue(const QString& Text);
 
+    // --- selecting files by their cut IDs ---------------------------------------------------
+    enum SelectRule { SelectAll, SelectInvert, SelectCutID, SelectSameCutID, SelectSameCutIDNewest,
+                      SelectSameCutIDOldest, SelectNumericCutID, SelectNumericCutIDExistingCarts,
+                      SelectNumericCutIDOlderCarts };
+    // Sets the highlighted rows of lvwFiles by a rule; the cut-ID rules sort the list by its
+    // cut ID first. False when the user cancelled the offset question.
+    bool SelectFiles(SelectRule Rule);
+
     // --- list files ------------------------------------------------------------------------
     // The files page's Load List button: the clear question, the file chooser, then the load.
     void cmdFilesLoadList();

@@ -2,12 +2,16 @@
 // online store and the stored page choices.
 #include "breakfill/audio_import/ImportAudioWizard.h"
 
+#include "breakfill/services/modCommandLine.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -168,5 +172,97 @@ bool cImportAudioWizard::FinishRequested(qint32 CurrentPage)
             platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2) != platform::vbYes)
         return false;
     mbClosing = true;
+    return true;
+}
+
+// --- selecting files ---------------------------------------------------------------------------
+
+bool cImportAudioWizard::SelectFiles(SelectRule Rule)
+{
+    auto& rows = lvwFiles.Rows();
+    const bool sorts = Rule == SelectSameCutID || Rule == SelectSameCutIDNewest || Rule == SelectSameCutIDOldest ||
+                       Rule == SelectNumericCutID || Rule == SelectNumericCutIDExistingCarts ||
+                       Rule == SelectNumericCutIDOlderCarts;
+    const bool cartRule = Rule == SelectNumericCutIDExistingCarts || Rule == SelectNumericCutIDOlderCarts;
+    qint64 offset = 0;
+    if (cartRule && chkHDRefOffset && NumericValue(txtHDOffset) != 0) {
+        const int a = say("You have turned on the option to add or subtract an amount from the Cart Number.\n\n"
+                          "Do you want to use this setting when checking for existing carts?",
+                          platform::vbYesNoCancel | platform::vbQuestion);
+        if (a == platform::vbCancel)
+            return false;
+        if (a == platform::vbYes)
+            offset = static_cast<qint64>(std::nearbyint(NumericValue(txtHDOffset)));
+    }
+    if (sorts)
+        std::stable_sort(rows.begin(), rows.end(), [](const tyImportRow& a, const tyImportRow& b) {
+            return a.Cell("CUTIDSORT") < b.Cell("CUTIDSORT");
+        });
+    auto cartOf = [&](const tyImportRow& r) {
+        return QString::number(static_cast<qint64>(NumericValue(r.Cell("CUTID"))) + offset);
+    };
+    QMap<QString, tyImportRow*> groups;
+    for (auto& r : rows) {
+        switch (Rule) {
+        case SelectAll:
+            r.Selected = true;
+            break;
+        case SelectInvert:
+            r.Selected = !r.Selected;
+            break;
+        case SelectCutID:
+            r.Selected = !r.Cell("CUTID").trimmed().isEmpty();
+            break;
+        case SelectNumericCutID:
+            r.Selected = mAudio.IsValidCartNumber(r.Cell("CUTID"));
+            break;
+        case SelectNumericCutIDExistingCarts: {
+            auto item = mAudio.HardDiskItem(cartOf(r), 3);
+            r.Selected = item && item->Length() > 0;
+            break;
+        }
+        case SelectNumericCutIDOlderCarts: {
+            auto item = mAudio.HardDiskItem(cartOf(r), 3);
+            r.Selected = false;
+            if (item && item->HasAudioFile()) {
+                const QFileInfo cartFile(item->AudioFileName());
+                const QFileInfo source(GetCommandLineParameterEx(r.Text, "FileName", "=", true, " ", true));
+                r.Selected = cartFile.exists() && source.exists() && cartFile.lastModified() > source.lastModified();
+            }
+            break;
+        }
+        case SelectSameCutID:
+        case SelectSameCutIDNewest:
+        case SelectSameCutIDOldest: {
+            r.Selected = false;
+            const QString key = r.Cell("CUTID").trimmed().toUpper();
+            if (key.isEmpty())
+                break;
+            tyImportRow* rep = groups.value(key);
+            if (!rep) {
+                groups.insert(key, &r);
+                break;
+            }
+            if (Rule == SelectSameCutID) {
+                r.Selected = rep->Selected = true;
+                break;
+            }
+            const QString mine = r.Cell("LASTMODIFIED"), theirs = rep->Cell("LASTMODIFIED");
+            const bool better = Rule == SelectSameCutIDNewest ? mine > theirs : mine < theirs;
+            if (better) {
+                rep->Selected = false;
+                r.Selected = true;
+                groups.insert(key, &r);
+            } else {
+                rep->Selected = true;
+            }
+            break;
+        }
+        }
+    }
+    mlSelectedCount = 0;
+    for (const auto& r : rows)
+        mlSelectedCount += r.Selected ? 1 : 0;
+    CountList(lvwFiles);
     return true;
 }

@@ -12,7 +12,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -189,6 +191,37 @@ void frmImportAudio::buildPages()
         cmdFileRemove = button("cmdFileRemove", "&Remove", 2);
         cmdFilesLoadList = button("cmdFilesLoadList", "&Load List...", 3);
         cmdFilesSaveList = button("cmdFilesSaveList", "Sa&ve List...", 4);
+        cmdFilesSelect = button("cmdFilesSelect", "Select", 5);
+        mnuSelect = new QMenu(this);
+        mnuSelect->setObjectName("mnuSelect");
+        auto entry = [this](QMenu* m, const char* name, const QString& caption, const char* keys, int rule) {
+            QAction* a = m->addAction(caption);
+            a->setObjectName(name);
+            a->setShortcut(QKeySequence(QString(keys)));
+            connect(a, &QAction::triggered, this, [this, rule] { selectFiles(rule); });
+        };
+        using W = cImportAudioWizard;
+        entry(mnuSelect, "mnuSelectAll", "Select &All", "Ctrl+A", W::SelectAll);
+        entry(mnuSelect, "mnuSelectInvert", "&Invert Selection", "Ctrl+I", W::SelectInvert);
+        mnuSelect->addSeparator();
+        entry(mnuSelect, "mnuSelectCutID", "Select Items that &have a 'Cut ID'", "Ctrl+H", W::SelectCutID);
+        mnuSelect->addSeparator();
+        entry(mnuSelect, "mnuSelectSameCutID", "&Select Items with Duplicate 'Cut ID'", "Ctrl+J", W::SelectSameCutID);
+        entry(mnuSelect, "mnuSelectSameCutIDNewest", "S&elect Items with Duplicate 'Cut ID' - Newest Duplicate",
+              "Ctrl+K", W::SelectSameCutIDNewest);
+        entry(mnuSelect, "mnuSelectSameCutIDOldest", "Se&lect Items with Duplicate 'Cut ID' - Oldest Duplicate",
+              "Ctrl+L", W::SelectSameCutIDOldest);
+        mnuSelect->addSeparator();
+        QMenu* valid = mnuSelect->addMenu("Select Items with a 'Cut ID' that is a valid Cart &Number");
+        valid->setObjectName("mnuSelectAllValidCutID");
+        entry(valid, "mnuSelectNumericCutID", "Select All &Items with a 'Cut ID' that is a Cart Number", "Ctrl+N",
+              W::SelectNumericCutID);
+        entry(valid, "mnuSelectNumericCutIDExistingCarts", "Where that Cart is already in &use", "Ctrl+U",
+              W::SelectNumericCutIDExistingCarts);
+        entry(valid, "mnuSelectNumericCutIDOlderCarts", "Where the file is older than the existing Cart", "Ctrl+O",
+              W::SelectNumericCutIDOlderCarts);
+        connect(cmdFilesSelect, &QPushButton::clicked, this,
+                [this] { mnuSelect->popup(cmdFilesSelect->mapToGlobal(QPoint(0, cmdFilesSelect->height()))); });
         g->addWidget(new QLabel("Item Titling:", fraImportFiles), 2, 0);
         comboFilesTitleProcessing = new QComboBox(fraImportFiles);
         comboFilesTitleProcessing->setObjectName("comboFilesTitleProcessing");
@@ -661,6 +694,27 @@ void frmImportAudio::removeFiles()
             mWizard->lvwFiles.RemoveAt(i);
     mWizard->mlSelectedCount = 0;
     showFiles();
+}
+
+void frmImportAudio::selectFiles(int rule)
+{
+    if (mWizard->SelectFiles(cImportAudioWizard::SelectRule(rule)))
+        showFiles();
+}
+
+void frmImportAudio::keyPressEvent(QKeyEvent* event)
+{
+    // The selection keys work on the files page only, with Ctrl alone.
+    const auto page = ctlWizard->CurrentPage();
+    if (page && page->PageReference() == cImportAudioWizard::PageFiles && event->modifiers() == Qt::ControlModifier) {
+        for (QAction* a : mnuSelect->findChildren<QAction*>()) {
+            if (!a->shortcut().isEmpty() && a->shortcut() == QKeySequence(event->keyCombination())) {
+                a->trigger();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmImportAudio::pageChanging(cWizardPagePtr& current, cWizardPagePtr& next, enWizDirection& direction,

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -41,7 +42,8 @@ public:
     QRadioButton *optUseDownloadService = nullptr, *optImportFiles = nullptr, *optRipCD = nullptr;
     QTreeWidget *lvwFiles = nullptr, *lvwCDTracks = nullptr, *lvwSummary = nullptr;
     QPushButton *cmdFilesAddFiles = nullptr, *cmdFilesAddFolder = nullptr, *cmdFileRemove = nullptr,
-                *cmdFilesLoadList = nullptr, *cmdFilesSaveList = nullptr;
+                *cmdFilesLoadList = nullptr, *cmdFilesSaveList = nullptr, *cmdFilesSelect = nullptr;
+    QMenu* mnuSelect = nullptr;
     QComboBox *comboFilesTitleProcessing = nullptr, *comboFileNameSeparator[2] = {nullptr, nullptr};
     QCheckBox *chkFilesContentType = nullptr, *chkFilesGenre = nullptr, *chkFilesDeleteOriginal = nullptr,
               *chkFileSkipSteps = nullptr;
@@ -62,6 +64,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildPages();
@@ -77,6 +80,7 @@ private:
     void addFiles();
     void addFolder();
     void removeFiles();
+    void selectFiles(int rule);
 
     std::unique_ptr<cImportAudioWizard> mWizard;
     std::shared_ptr<IDirectoryEntry> mUser;

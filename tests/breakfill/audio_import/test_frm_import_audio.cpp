@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QPushButton>
@@ -186,4 +187,36 @@ TEST_F(Window, CancelAsksFirstAndNoAudiowallIsRefusedAtOnce)
     ASSERT_EQ(root.Ui().Records().size(), 1u);
     EXPECT_EQ(root.Ui().Records()[0].style, platform::vbCritical);
     EXPECT_TRUE(root.Ui().Messages()[0].startsWith("The AudioWall Settings Information has not been correctly initialised"));
+}
+
+TEST_F(Window, SelectionKeysWorkOnTheFilesPageOnly)
+{
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2, in + "/Artist One - First Song.wav"));
+    f.Wizard().AddFileToImportList(in + "/Artist Two - Second Song.wav", "77");
+    f.show();
+    QApplication::processEvents();
+    ASSERT_EQ(pageOf(f), cImportAudioWizard::PageFiles);
+    f.ctlWizard->cmdNext()->setFocus();
+    QTest::keyClick(&f, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 2);
+    EXPECT_FALSE(f.lvwFiles->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(f.lvwFiles->topLevelItem(1)->isSelected());
+    EXPECT_EQ(f.windowTitle(), "Import Audio - 2 items (1 selected)");
+    QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(f.lvwFiles->topLevelItem(0)->isSelected());
+    EXPECT_FALSE(f.lvwFiles->topLevelItem(1)->isSelected());
+
+    press(f.ctlWizard->cmdBack());
+    ASSERT_EQ(pageOf(f), cImportAudioWizard::PageSource);
+    QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(f.Wizard().lvwFiles.Rows()[0].Selected); // another page: nothing changes
+    EXPECT_FALSE(f.Wizard().lvwFiles.Rows()[1].Selected);
+
+    // The menu holds the same commands.
+    const QStringList names = {"mnuSelectAll", "mnuSelectInvert", "mnuSelectCutID", "mnuSelectSameCutID",
+                               "mnuSelectSameCutIDNewest", "mnuSelectSameCutIDOldest", "mnuSelectNumericCutID",
+                               "mnuSelectNumericCutIDExistingCarts", "mnuSelectNumericCutIDOlderCarts"};
+    for (const QString& n : names)
+        EXPECT_TRUE(f.mnuSelect->findChild<QAction*>(n)) << n.toStdString();
 }

@@ -512,3 +512,102 @@ TEST(SelectorReader, AHundredThousandItemsStreamWithTheWindowKeptAlive)
     EXPECT_EQ(items, 100000);
     EXPECT_GE(idles, 100); // both passes hand control back now and then
 }
+
+TEST_F(Lists, SelectingRowsByTheirCutIds)
+{
+    const QStringList cuts = {"12", " 12 ", "ab", "AB", "", "10", "9", "12"};
+    for (int i = 0; i < cuts.size(); ++i) {
+        const QString f = in + "/s" + QString::number(i) + ".wav";
+        ASSERT_TRUE(importtest::WriteWav(f, 8000, 1, TonePcm(8000, 1, 0.2, 300)));
+        z().AddFileToImportList(f, cuts[i]);
+    }
+    ASSERT_EQ(z().lvwFiles.Count(), cuts.size());
+    auto selected = [&] {
+        QStringList s;
+        for (const auto& r : z().lvwFiles.Rows())
+            if (r.Selected)
+                s << r.Cell("FILENAME");
+        return s;
+    };
+    z().SelectFiles(cImportAudioWizard::SelectCutID);
+    EXPECT_EQ(selected().size(), 7);
+    EXPECT_EQ(z().lvwFiles.Rows()[0].Cell("FILENAME"), "s0.wav"); // this rule keeps the order
+    z().SelectFiles(cImportAudioWizard::SelectInvert);
+    EXPECT_EQ(selected(), QStringList{"s4.wav"});
+    EXPECT_EQ(z().WindowCaption, "Import Audio - 8 items (1 selected)");
+
+    z().SelectFiles(cImportAudioWizard::SelectSameCutID);
+    QStringList order;
+    for (const auto& r : z().lvwFiles.Rows())
+        order << r.Cell("CUTID");
+    // Sorted by the padded cut ID: 9 before 10.
+    EXPECT_LT(order.indexOf("9"), order.indexOf("10"));
+    QStringList dup = selected();
+    dup.sort();
+    EXPECT_EQ(dup, (QStringList{"s0.wav", "s1.wav", "s2.wav", "s3.wav", "s7.wav"}));
+
+    // Newest and oldest of a group by the file dates.
+    for (auto& r : z().lvwFiles.Rows()) {
+        if (r.Cell("FILENAME") == "s0.wav")
+            r.Cells["LASTMODIFIED"] = "45000.5";
+        if (r.Cell("FILENAME") == "s1.wav")
+            r.Cells["LASTMODIFIED"] = "45001.5";
+        if (r.Cell("FILENAME") == "s7.wav")
+            r.Cells["LASTMODIFIED"] = "44999.5";
+        if (r.Cell("FILENAME") == "s2.wav" || r.Cell("FILENAME") == "s3.wav")
+            r.Cells["LASTMODIFIED"] = "45000";
+    }
+    z().SelectFiles(cImportAudioWizard::SelectSameCutIDNewest);
+    dup = selected();
+    dup.sort();
+    // Equal dates: the first after sorting ("AB" sorts before "ab").
+    EXPECT_EQ(dup, (QStringList{"s1.wav", "s3.wav"}));
+    z().SelectFiles(cImportAudioWizard::SelectSameCutIDOldest);
+    EXPECT_TRUE(selected().contains("s7.wav"));
+    EXPECT_EQ(selected().size(), 2);
+}
+
+TEST_F(Lists, SelectingRowsWhoseCartIsInUseAsksAboutTheOffset)
+{
+    const QString held = root.File("held.wav");
+    ASSERT_TRUE(importtest::WriteWav(held, 8000, 1, TonePcm(8000, 1, 0.5, 300)));
+    w.PutCart("105", "Held", held);
+    z().AddFileToImportList(in + "/a.wav", "100");
+    z().AddFileToImportList(in + "/b.wav", "105");
+    z().chkHDRefOffset = true;
+    z().txtHDOffset = "+5";
+    auto selected = [&] {
+        QStringList s;
+        for (const auto& r : z().lvwFiles.Rows())
+            if (r.Selected)
+                s << r.Cell("CUTID");
+        return s;
+    };
+    root.Ui().QueueAnswer(platform::vbYes);
+    EXPECT_TRUE(z().SelectFiles(cImportAudioWizard::SelectNumericCutIDExistingCarts));
+    EXPECT_EQ(selected(), QStringList{"100"});
+    root.Ui().QueueAnswer(platform::vbNo);
+    z().SelectFiles(cImportAudioWizard::SelectNumericCutIDExistingCarts);
+    EXPECT_EQ(selected(), QStringList{"105"});
+    root.Ui().QueueAnswer(platform::vbCancel);
+    EXPECT_FALSE(z().SelectFiles(cImportAudioWizard::SelectNumericCutIDExistingCarts));
+    EXPECT_EQ(selected(), QStringList{"105"});
+    EXPECT_EQ(root.Ui().Messages().size(), 3);
+
+    // The file older than the cart's audio.
+    z().chkHDRefOffset = false;
+    auto item = w.Audio->HardDiskItem("105", 3);
+    ASSERT_TRUE(item && item->HasAudioFile());
+    QFile cartFile(item->AudioFileName());
+    ASSERT_TRUE(cartFile.open(QIODevice::ReadWrite));
+    QFile source(in + "/b.wav");
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    const QDateTime t = QDateTime::currentDateTime();
+    ASSERT_TRUE(source.setFileTime(t.addSecs(-100), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(cartFile.setFileTime(t, QFileDevice::FileModificationTime));
+    z().SelectFiles(cImportAudioWizard::SelectNumericCutIDOlderCarts);
+    EXPECT_EQ(selected(), QStringList{"105"});
+    ASSERT_TRUE(source.setFileTime(t, QFileDevice::FileModificationTime));
+    z().SelectFiles(cImportAudioWizard::SelectNumericCutIDOlderCarts);
+    EXPECT_TRUE(selected().isEmpty()); // the same instant is not older
+}
