@@ -20,6 +20,12 @@ const char* __lsan_default_suppressions()
            "leak:libfontconfig.so\n";
 }
 
+// FreeXL loses a small block when it gives up on a damaged workbook.
+const char* __lsan_default_suppressions()
+{
+    return "leak:libfreexl.so\n";
+}
+
 const char* __ubsan_default_options()
 {
     return "halt_on_error=1:print_stacktrace=1";

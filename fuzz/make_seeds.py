@@ -231,3 +231,82 @@ put("hardware_settings", "cards.ini", "[Card1]\r\nCardType=6\r\nDeviceNumber=0\r
     "Param1=1\r\n[Card3]\r\nCardType=3\r\nDeviceNumber=2\r\nNumberLines=8\r\nPort=/dev/ttyUSB0\r\n")
 put("hardware_settings", "limits.ini", "[Card2]\r\nCardType=5\r\nNumberInputs=32\r\nNumberPOVLines=4\r\n")
 put("hardware_settings", "bad.ini", "[Card1]\r\nCardType=4\r\nNumberLines=70000\r\n")
+
+# --- import lists (first byte 0: music scheduler XML; 1: an Excel 97-2003 workbook) ---------
+put("import_lists", "songs.xml", b"\x00" + b"""<?xml version="1.0"?><Selector>
+<s:Song title="MY SONG" category="Pop" ID="12" ending=" F "><s:Artist name="b" sequenceNumber="2"/>
+<s:Artist name="a" sequenceNumber="1"/><m:Media fileName="a.wav" trimStart="2.5" intro1="10" runTime="1:00">
+<m:Location path="D:\\Music"/></m:Media></s:Song>
+<s:Song title="pe"><pe:Media fileName="b.wav"><pe:Location path=""/></pe:Media></s:Song></Selector>""")
+put("import_lists", "links.xml", b"\x00" + b"<Selector><l:Link title='l'><m:Media fileName='l.wav' hookEnd='3'/>"
+    b"</l:Link><t:Spot><m:Media/></t:Spot></Selector>")
+put("import_lists", "other.xml", b"\x00" + b"<Other><s:Song/></Other>")
+
+
+def xls(sheets):
+    """A small BIFF8 workbook in a compound file: sheets of rows, a cell None, a number or text."""
+    def rec(t, body=b""):
+        return struct.pack("<HH", t, len(body)) + body
+
+    def bof(kind):
+        return rec(0x0809, struct.pack("<HHHHII", 0x0600, kind, 0x0DBB, 0x07CC, 0, 6))
+
+    strings = []
+    for _, rows in sheets:
+        for row in rows:
+            for c in row:
+                if isinstance(c, str) and c not in strings:
+                    strings.append(c)
+    streams = []
+    for _, rows in sheets:
+        s = bof(0x10) + rec(0x0200, struct.pack("<IIHHH", 0, len(rows), 0, max(len(r) for r in rows), 0))
+        for r, row in enumerate(rows):
+            for c, v in enumerate(row):
+                if isinstance(v, str):
+                    s += rec(0x00FD, struct.pack("<HHHI", r, c, 15, strings.index(v)))
+                elif v is not None:
+                    s += rec(0x0203, struct.pack("<HHHd", r, c, 15, float(v)))
+        streams.append(s + rec(0x000A))
+
+    def globals_(offsets):
+        g = bof(0x05) + rec(0x0042, struct.pack("<H", 1200)) + rec(0x0087, bytes(4200))
+        for i in range(16):
+            g += rec(0x00E0, struct.pack("<HHH", 0, 0, 0xFFF5 if i < 15 else 1) + bytes(14))
+        for (name, _), off in zip(sheets, offsets):
+            g += rec(0x0085, struct.pack("<IHBB", off, 0, len(name), 1) + name.encode("utf-16-le"))
+        sst = struct.pack("<II", len(strings), len(strings))
+        for t in strings:
+            sst += struct.pack("<HB", len(t), 1) + t.encode("utf-16-le")
+        return g + rec(0x00FC, sst) + rec(0x000A)
+
+    at, offsets = len(globals_([0] * len(sheets))), []
+    for s in streams:
+        offsets.append(at)
+        at += len(s)
+    stream = globals_(offsets) + b"".join(streams)
+    size = len(stream)
+    sectors = (size + 511) // 512
+    stream += bytes(sectors * 512 - size)
+    head = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + bytes(16) + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + bytes(6)
+    head += struct.pack("<IIIIIIIII", 0, 1, 1 + sectors, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0)
+    head += struct.pack("<I", 0) + b"\xff" * (108 * 4)
+    fat = struct.pack("<I", 0xFFFFFFFD) + b"".join(
+        struct.pack("<I", i + 2 if i + 1 < sectors else 0xFFFFFFFE) for i in range(sectors))
+    fat += struct.pack("<I", 0xFFFFFFFE)
+    fat += b"\xff" * (512 - len(fat))
+
+    def entry(name, kind, child, start, length):
+        n = (name + "\0").encode("utf-16-le") if name else b""
+        return (n.ljust(64, b"\0") + struct.pack("<HBBIII", len(n), kind, 1, 0xFFFFFFFF, 0xFFFFFFFF, child) +
+                bytes(36) + struct.pack("<III", start, length, 0))
+
+    d = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry("Workbook", 2, 0xFFFFFFFF, 1, size)
+    d += entry("", 0, 0xFFFFFFFF, 0, 0) * 2
+    return head + fat + stream + d
+
+
+put("import_lists", "book.xls", b"\x01" + xls([
+    ("Sheet1", [["Cart", "Title", "Filename"], [1234, "Song", "song"]]),
+    ("Sheet2", [["CartNumber", "IntroStartMS", "AudioStart", "Filename"], [None, 1500, 0, "C:\\a.wav"],
+                ["12", "2.5", "x", None]]),
+]))

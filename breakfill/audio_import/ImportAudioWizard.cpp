@@ -633,7 +633,10 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         } else {
             QString candidate = HDRefs == ReadHDRefs ? QFileInfo(named(src.Text, "Filename")).completeBaseName()
                                                      : named(src.Text, "ItemCutID");
-            if (mAudio.CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts) {
+            // Nothing to number from stays without a cart, not cart 0 moved by the offset.
+            if (candidate.trimmed().isEmpty())
+                candidate.clear();
+            else if (mAudio.CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts) {
                 QString digits = candidate;
                 for (QChar& ch : digits)
                     if (!ch.isDigit())

@@ -2,6 +2,7 @@
 
 #include "breakfill/audio_import/CDGrabber.h"
 #include "breakfill/audio_import/ImportList.h"
+#include "breakfill/audio_import/ImportListReaders.h"
 #include "platform/playout/IAudioFormat.h"
 
 #include <QMap>
@@ -103,7 +104,7 @@ public:
     void AddFileToImportList(const QString& FileName, const QString& CutID = {}, const QString& Title = {},
                              const QString& Artist = {}, const QString& Description = {}, float AudioStart = -1,
                              float AudioEnd = -1, float IntroStart = -1, float IntroEnd = -1, float Extro = -1,
-                             const QString& EndType = {}, float HookStart = 0, float HookEnd = 0,
+                             const QString& EndType = {}, float HookStart = -1, float HookEnd = -1,
                              const QString& Category = {});
     void AddFolderToImportList(const QString& Folder);
     // Item is a row of lvwFiles, or nothing for all of them.
@@ -119,9 +120,48 @@ public:
     // The CD: the grabber opened on the drive or image, the scan, the look-up and the rip.
     bool OpenCD(const QString& drivePath);
     cCDGrabber* Grabber() { return cdGrabber.get(); }
+    IPlayoutSystemAudio& Audio() { return mAudio; }
     void ScanCD();
     void QueryFreeDB(bool Automatic);
     bool RipCDTracksRun();
+
+    // --- pages -----------------------------------------------------------------------------
+    enum Page { PageWelcome = 0, PageSource = 1, PageFiles = 2, PageCD = 3, PageCarts = 4, PageFormat = 5,
+                PageSummary = 6, PageImporting = 7, PageFinish = 65535 };
+    bool optUseDownloadService = false;
+    // The online store: its server's address and the installation's customer identifier.
+    QString OnlineStoreServer, CustomerID;
+    // Leaving a page: false to stay (with its message shown); Next may be replaced by another
+    // page. Direction 0 forward, 1 backward.
+    bool PageChanging(qint32 Current, qint32& Next, qint32 Direction);
+    // Cancel or Finish pressed on a page: true when the window is to close.
+    bool FinishRequested(qint32 CurrentPage);
+    // Opens the online store in the browser; only web addresses are opened.
+    bool OpenOnlineAudioStore();
+    // A page control's choice stored as the user's preference: never while loading, and
+    // only when it differs from what is stored.
+    void StoreOption(const QString& Key, const QString& Value);
+    // The numeric value of a text: its leading number, 0 when none.
+    static double NumericValue(const QString& Text);
+
+    // --- selecting files by their cut IDs ---------------------------------------------------
+    enum SelectRule { SelectAll, SelectInvert, SelectCutID, SelectSameCutID, SelectSameCutIDNewest,
+                      SelectSameCutIDOldest, SelectNumericCutID, SelectNumericCutIDExistingCarts,
+                      SelectNumericCutIDOlderCarts };
+    // Sets the highlighted rows of lvwFiles by a rule; the cut-ID rules sort the list by its
+    // cut ID first. False when the user cancelled the offset question.
+    bool SelectFiles(SelectRule Rule);
+
+    // --- list files ------------------------------------------------------------------------
+    // The files page's Load List button: the clear question, the file chooser, then the load.
+    void cmdFilesLoadList();
+    // Loads a chosen list by its extension (txt, csv, tsv, xls, xml) into lvwFiles.
+    void LoadListFile(const QString& ListFileName);
+    // The files page's Save List button: the question about selected rows and the chooser.
+    void cmdFilesSaveList();
+    // Writes the paths of all or the selected rows, one quoted path a line, through a
+    // temporary file that replaces the old list only once it is complete.
+    bool SaveFileList(const QString& FileName, bool SelectedOnly, QString* Error = nullptr);
 
     void AddResultLine(const QString& Text, bool EndLine);
     QString GetLastImportFolder() const;
@@ -159,12 +199,20 @@ private:
     void connectCopyEvents();
     void applyPendingDeviceChanges();
     void setOverall(double share);
+    void LoadTextList(const QString& ListFileName);
+    void LoadDelimitedList(const QString& ListFileName);
+    void LoadSpreadsheetList(const QString& ListFileName);
+    void LoadSelectorList(const QString& ListFileName);
+    bool ResolveListPath(QString& Path, const QString& ListFileName, QString& BaseFolder, bool AudioOnly);
+    void HandOverListEntry(const ListEntry& e);
+    QString BrowseForFolder(const QString& Title, const QString& Start);
 
     IPlayoutSystemAudio& mAudio;
     std::unique_ptr<cCDGrabber> cdGrabber;
     std::unique_ptr<cCopyAudioFileKRV> clsCompress;
     std::vector<std::pair<qint32, QString>> mPendingDevices;
     bool mCdQueryMark = false;
+    bool mListLoadCut = false; // a question ended the list load: no recount
     QMap<QString, QString> mMounts; // device node -> mount point of arrived volumes
 };
 

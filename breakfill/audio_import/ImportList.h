@@ -10,6 +10,7 @@ struct tyImportRow {
     QString Key;
     QString Text;
     bool Checked = false;
+    bool Selected = false; // highlighted
     QString Tag;
     bool Problem = false; // drawn red and bold
     QMap<QString, QString> Cells;

@@ -14,7 +14,7 @@ const std::array<bool, mpCount>& table()
                          mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
                          mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
                          mpDatabaseMaintenance, mpHelp, mpWeb, mpPlayers, mpNone,
-                         mpDirectoryWindows, mpPlayoutSettings, mpPlayLogsReport, mpCopyrightReport})
+                         mpDirectoryWindows, mpPlayoutSettings, mpPlayLogsReport, mpCopyrightReport, mpImportWizard})
             a[p] = true;
         return a;
     }();

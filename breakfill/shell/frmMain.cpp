@@ -32,6 +32,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
+#include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
@@ -1127,6 +1128,12 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         auto* finder = new frmBreakFinder(this);
         finder->show();
         finder->FindAdvertsPerHour(start, end);
+        break;
+    }
+    case MainTreesFN::naImport: {
+        const auto& dir = Globals().gDirectory;
+        frmImportAudio::DisplayWizard(Globals().gPlayoutSystemAudio.get(), dir ? dir->LoggedInUser() : nullptr, this,
+                                      a.ImportSource);
         break;
     }
     default:

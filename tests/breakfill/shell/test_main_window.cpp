@@ -10,6 +10,7 @@
 #include "breakfill/shell/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmBFSettings.h"
 #include "breakfill/shell/frmMain.h"
+#include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/shell/frmMainLayout.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
@@ -216,8 +217,8 @@ TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEna
     const std::vector<NodeRow> audio = {
         {"Audio Options:", "", true},
         {"Import Audio using Wizard", "", true},
-        {"Rip tracks from CD", "IMPORTCD", false},
-        {"Import Audio files", "IMPORTFILES", false},
+        {"Rip tracks from CD", "IMPORTCD", true},
+        {"Import Audio files", "IMPORTFILES", true},
         {"Audio Reports", "", true},
         {"(Run a custom Report)", "AUDIOREPORT", true},
         {"Show carts with the wrong length", "AUDIOREPORT1", true},
@@ -762,7 +763,48 @@ TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)
     frmAudioBrowser* browser = frmAudioBrowser::Shared();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->ctlBrowser->cmdEdit->Enabled());
-    EXPECT_FALSE(browser->ctlBrowser->cmdImportFiles->Enabled()) << "no import wizard window yet";
+    EXPECT_FALSE(browser->ctlBrowser->cmdImportFiles->Enabled()) << "the wizard's entry takes no cart to start from";
     browser->hide();
     frmAudioBrowser::UnloadShared();
+}
+
+TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    auto open = [&](const char* node) {
+        QTreeWidgetItem* n = t.node(w.treeAudio, node);
+        t.clickNode(w.treeAudio, n);
+        QTest::mouseDClick(w.treeAudio->viewport(), Qt::LeftButton, {}, w.treeAudio->visualItemRect(n).center());
+    };
+    // Without an audiowall the wizard says so and does not open.
+    Globals().gPlayoutSystemAudio.reset();
+    {
+        QStringList shown;
+        Presenting p([&](QWidget& dialog) { shown << dialog.metaObject()->className(); });
+        open("Import Audio files");
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_TRUE(t.root.Ui().Messages().last().startsWith("The AudioWall Settings Information has not been"));
+    }
+    Globals().gPlayoutSystemAudio = std::make_shared<platform::SqlitePlayoutSystemAudio>(t.root.File("Audiowall"), true);
+    const struct {
+        const char* node;
+        qint32 page;
+    } cases[] = {{"Rip tracks from CD", 3}, {"Import Audio files", 2}};
+    for (const auto& c : cases) {
+        QStringList shown;
+        qint32 page = -1;
+        {
+            Presenting p([&](QWidget& dialog) {
+                shown << dialog.metaObject()->className();
+                if (auto* f = qobject_cast<frmImportAudio*>(&dialog))
+                    page = f->ctlWizard->CurrentPage()->PageReference();
+            });
+            open(c.node);
+        }
+        EXPECT_EQ(shown, QStringList{"frmImportAudio"}) << c.node;
+        EXPECT_EQ(page, c.page) << c.node;
+    }
+    Globals().gPlayoutSystemAudio.reset();
 }
