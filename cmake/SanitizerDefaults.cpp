@@ -3,8 +3,8 @@
 // system libraries are built without the sanitizers; the whole suite runs with leak
 // detection on. The web engine (Chromium inside Qt WebEngine) frees objects with sizes of
 // its own and keeps allocations for the process's life, so the sized-delete check is off
-// and its library, with fontconfig's caches it loads, is named in the leak suppressions;
-// every other library reports as before.
+// and its library, with fontconfig's caches it loads, is named in the leak suppressions, as
+// is FreeXL's; every other library reports as before.
 
 extern "C" {
 
@@ -17,13 +17,9 @@ const char* __asan_default_options()
 const char* __lsan_default_suppressions()
 {
     return "leak:libQt6WebEngineCore.so\n"
-           "leak:libfontconfig.so\n";
-}
-
-// FreeXL loses a small block when it gives up on a damaged workbook.
-const char* __lsan_default_suppressions()
-{
-    return "leak:libfreexl.so\n";
+           "leak:libfontconfig.so\n"
+           // FreeXL loses a small block when it gives up on a damaged workbook.
+           "leak:libfreexl.so\n";
 }
 
 const char* __ubsan_default_options()
