@@ -79,5 +79,18 @@ qint32 KillDateOf(const QString& text);
 
 // The hardware line at the start of a line list's text ("<N/A>" gives 0).
 qint32 HardwareLineOf(const QString& text);
+// A hardware action can be chosen once the line list's text starts with a line above 0.
+bool HardwareActionEnabled(const QString& lineText);
+// The command a point's command list names: none for "<No Command>" or any text with "<".
+QString CommandNameOf(const QString& comboText);
+
+// What the cart store keeps of a title or description line and of the loop count.
+constexpr int kDescriptionLength = 50;
+constexpr int kMaxLoopLength = 3;
+// The text after pasting into a box that holds at most cap characters, over the selection;
+// Cut is set when part of the pasted text had to be left out.
+QString FitPastedText(const QString& text, int selectionStart, int selectionLength, const QString& pasted, int cap,
+                      bool& cut);
+QString PasteCutMessage(int cap);
 
 } // namespace FluvoEditFN

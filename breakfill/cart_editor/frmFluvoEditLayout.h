@@ -13,11 +13,17 @@ constexpr Twips::tyPlace kControls[] = {
     {"toolMain", 0, 0, 11400, 420},
     {"pnlCartNumber", 120, 480, 2400, 330},
     {"lblLength", 2640, 480, 2400, 330},
+    {"toolAudioEditor", 5160, 450, 6120, 420},
+    {"picNavigation", 10380, 0, 960, 420},
+    {"hovNavPrevious", 0, 45, 450, 330},
+    {"hovNavNext", 480, 45, 450, 330},
     {"pnlAudioEditorCover", 120, 900, 11160, 1500},
     {"tbsDetails", 120, 2520, 7800, 5760},
     {"pnlPictures", 8040, 2520, 3240, 5760},
     // audio area
-    {"fraNoWaveform", 120, 120, 10920, 1260},
+    {"fraNoWaveform", 120, 120, 10920, 900},
+    {"picTimingButtons", 120, 1080, 6960, 360},
+    {"picPlaySections", 7200, 1080, 3120, 360},
     // tab "General"
     {"lblDescriptionDesc1", 120, 165, 1380, 285},
     {"txtDescription1", 1560, 120, 4920, 330},
