@@ -847,6 +847,14 @@ void frmFluvoEdit::SetDisplayDescriptions(bool on)
                                                      lblContentTypeDesc, comboContentType, lblCategoryDesc, comboCategory})
         w->setVisible(on);
     actDescriptions->setChecked(on);
+    // The rest of the page closes up over the hidden rows.
+    for (QWidget* w : picGeneral->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, w->objectName().toLatin1().constData());
+        if (!p || p->Top < frmFluvoEditLayout::kDescriptionRowsBottom)
+            continue;
+        const qint32 top = p->Top - (on ? 0 : frmFluvoEditLayout::kDescriptionRowsHeight);
+        w->setGeometry(Twips::Rect(p->Left, top, p->Width, p->Height));
+    }
 }
 
 void frmFluvoEdit::SetDisplayTimings(bool on)

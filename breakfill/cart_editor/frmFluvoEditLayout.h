@@ -8,12 +8,17 @@ namespace frmFluvoEditLayout {
 constexpr qint32 kInnerWidth = 11400;
 constexpr qint32 kInnerHeight = 8400;
 
+// The General page's rows below the titles and the content type move up by this much while
+// the descriptions are hidden.
+constexpr qint32 kDescriptionRowsBottom = 2340;
+constexpr qint32 kDescriptionRowsHeight = 2220;
+
 constexpr Twips::tyPlace kControls[] = {
     // window
     {"toolMain", 0, 0, 11400, 420},
-    {"pnlCartNumber", 120, 480, 2400, 330},
-    {"lblLength", 2640, 480, 2400, 330},
-    {"toolAudioEditor", 5160, 450, 6120, 420},
+    {"pnlCartNumber", 6000, 45, 2160, 330},
+    {"lblLength", 8220, 45, 2100, 330},
+    {"toolAudioEditor", 120, 450, 11160, 420},
     {"picNavigation", 10380, 0, 960, 420},
     {"hovNavPrevious", 0, 45, 450, 330},
     {"hovNavNext", 480, 45, 450, 330},

@@ -4,6 +4,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "controls/render/Twips.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IAudioCallback.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -197,9 +198,13 @@ TEST_F(CartEditorTest, TheDisplayTogglesShowAndHideTheirGroupsAndAreKept)
     EXPECT_TRUE(w->comboContentType->isHidden());
     EXPECT_TRUE(w->chkDefaultColours->isHidden());
     EXPECT_FALSE(User()->Preferences().EditorDisplayDescriptions());
+    // the rows below close up over the hidden ones
+    const int formatTop = w->lblAudioFormat->y();
+    EXPECT_EQ(formatTop, Twips::Rect(0, 120, 10, 10).top());
     QTest::mouseClick(w->toolMain->widgetForAction(w->actDescriptions), Qt::LeftButton);
     EXPECT_FALSE(w->txtDescription[1]->isHidden());
     EXPECT_TRUE(User()->Preferences().EditorDisplayDescriptions());
+    EXPECT_GT(w->lblAudioFormat->y(), formatTop);
 
     QTest::mouseClick(w->toolMain->widgetForAction(w->actTiming), Qt::LeftButton);
     EXPECT_TRUE(w->picTimingButtons->isHidden());
