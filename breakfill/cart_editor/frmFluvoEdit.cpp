@@ -31,6 +31,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <initializer_list>
 #include <QTabWidget>
 #include <QToolBar>
@@ -222,7 +223,13 @@ void frmFluvoEdit::buildControls()
     txtKillDate = edit(g, "txtKillDate");
     lblKillDay = label(g, "lblKillDay", QString());
 
-    QWidget* o = picOther;
+    tbsOther = place(picOther, "tbsOther", new QTabWidget);
+    tbsOther->setTabPosition(QTabWidget::West);
+    fraCopyright = new QWidget;
+    fraCopyright->setObjectName("fraCopyright");
+    tbsOther->addTab(fraCopyright, "Copyright");
+    buildTimingCommands();
+    QWidget* o = fraCopyright;
     label(o, "lblProductTitleDesc", "Product Title:");
     txtProductTitle = edit(o, "txtProductTitle");
     label(o, "lblMusicTitleDesc", "Music Title:");
@@ -271,6 +278,51 @@ void frmFluvoEdit::buildControls()
     cmdImageSearch = button(p, "cmdImageSearch", "Search the Internet", "Search the Internet");
 }
 
+namespace {
+
+const char* const kPointNames[6] = {"ASCommand", "ISCommand", "IECommand", "HSCommand", "HECommand", "EXCommand"};
+const char* const kLineNames[5] = {"IntroStart", "IntroEnd", "HookStart", "HookEnd", "Extro"};
+const char* const kPointLabels[6] = {"&At Start:", "Intro &Start:", "&Intro End:", "Hook Start:", "Hook End:", "E&xtro:"};
+
+} // namespace
+
+void frmFluvoEdit::buildTimingCommands()
+{
+    picTimingCommands = new QWidget;
+    picTimingCommands->setObjectName("picTimingCommands");
+    tbsOther->addTab(picTimingCommands, "Timing");
+    QWidget* t = picTimingCommands;
+    label(t, "lblPointCommandsDesc", "Command:");
+    label(t, "lblPointLinesDesc", "Hardware Line:");
+    for (int i = 0; i < 6; ++i) {
+        const QString n = QString::fromLatin1(kPointNames[i]);
+        auto* l = label(t, ("lbl" + n.left(2) + "Desc").toLatin1().constData(), kPointLabels[i]);
+        comboPointCommand[i] = place(t, ("combo" + n).toLatin1().constData(), new QComboBox);
+        comboPointCommand[i]->setEditable(true);
+        l->setBuddy(comboPointCommand[i]);
+        if (i == 0)
+            continue;
+        const QString line = QString::fromLatin1(kLineNames[i - 1]);
+        comboPointHWLine[i - 1] = place(t, ("combo" + line + "HWLine").toLatin1().constData(), new QComboBox);
+        comboPointHWLine[i - 1]->setEditable(true);
+        // Only a line number can be typed.
+        comboPointHWLine[i - 1]->setValidator(
+            new QRegularExpressionValidator(QRegularExpression("(<N/A>|[0-9]{0,3}( .*)?)"), comboPointHWLine[i - 1]));
+        comboPointHWType[i - 1] = place(t, ("combo" + line + "HWType").toLatin1().constData(), new QComboBox);
+        comboPointHWType[i - 1]->addItems({"Clear", "Set", "Flash", "Pulse"});
+        comboPointHWType[i - 1]->setEnabled(false);
+    }
+    lblHardwareASNotavail = label(t, "lblHardwareASNotavail", "(Not Applicable)");
+}
+
+void frmFluvoEdit::hardwareLineChanged(int index)
+{
+    const QString text = comboPointHWLine[index]->currentText();
+    comboPointHWType[index]->setEnabled(FluvoEditFN::HardwareActionEnabled(text));
+    mModel.Controls.HardwareLineText[index] = text;
+    edited();
+}
+
 void frmFluvoEdit::edited()
 {
     if (loading())
@@ -289,6 +341,20 @@ void frmFluvoEdit::connectControls()
         if (!turnAway())
             saveAs();
     });
+    for (int i = 0; i < 6; ++i)
+        connect(comboPointCommand[i], &QComboBox::currentTextChanged, this, [this, i](const QString& text) {
+            if (loading())
+                return;
+            mModel.SetPointCommand(i, text);
+            UpdateButtons();
+        });
+    for (int i = 0; i < 5; ++i) {
+        connect(comboPointHWLine[i], &QComboBox::currentTextChanged, this, [this, i] { hardwareLineChanged(i); });
+        connect(comboPointHWType[i], &QComboBox::currentIndexChanged, this, [this, i](int action) {
+            mModel.Controls.HardwareAction[i] = std::max(0, action);
+            edited();
+        });
+    }
     connect(actDescriptions, &QAction::triggered, this, [this](bool on) { SetDisplayDescriptions(on); });
     connect(actTiming, &QAction::triggered, this, [this](bool on) { SetDisplayTimings(on); });
     connect(actOpen, &QAction::triggered, this, [this] {
@@ -620,6 +686,17 @@ void frmFluvoEdit::storeCopyrightCode()
 void frmFluvoEdit::resetControls(qint32 flags)
 {
     tbsDetails->setCurrentIndex(kTabGeneral);
+    tbsOther->setCurrentIndex(0);
+    for (QComboBox* c : comboPointCommand) {
+        c->clear();
+        c->addItem("<No Command>");
+    }
+    for (int i = 0; i < 5; ++i) {
+        comboPointHWLine[i]->clear();
+        comboPointHWLine[i]->addItem("<N/A>", 0);
+        comboPointHWType[i]->setCurrentIndex(0);
+        comboPointHWType[i]->setEnabled(false);
+    }
     for (int i = 1; i <= 3; ++i)
         txtDescription[i]->clear();
     lblAudioFormat->clear();
@@ -679,6 +756,20 @@ void frmFluvoEdit::resetControls(qint32 flags)
 void frmFluvoEdit::fillControls()
 {
     const IHardDiskItem& item = *mModel.CurrentItem;
+    for (int i = 0; i < 6; ++i) {
+        const QString command = mModel.PointCommand(i);
+        comboPointCommand[i]->setCurrentText(command.isEmpty() ? QString("<No Command>") : command);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString line = mModel.Controls.HardwareLineText[i];
+        const int entry = comboPointHWLine[i]->findData(FluvoEditFN::HardwareLineOf(line));
+        if (entry >= 0)
+            comboPointHWLine[i]->setCurrentIndex(entry);
+        else
+            comboPointHWLine[i]->setCurrentText(line);
+        comboPointHWType[i]->setCurrentIndex(std::clamp(mModel.Controls.HardwareAction[i], 0, 3));
+        comboPointHWType[i]->setEnabled(FluvoEditFN::HardwareActionEnabled(comboPointHWLine[i]->currentText()));
+    }
     if (!mModel.CurrentCart.isEmpty())
         pnlCartNumber->setText(" Cart No: " + mModel.CurrentCart);
     if (mModel.AllowEditInformation) {

@@ -106,6 +106,16 @@ public:
     QCheckBox* chkKillDate = nullptr;
     QLineEdit* txtKillDate = nullptr;
     QLabel* lblKillDay = nullptr;
+    // The Other page's own tabs: the copyright details and the timing points' commands.
+    QTabWidget* tbsOther = nullptr;
+    QWidget* fraCopyright = nullptr;
+    QWidget* picTimingCommands = nullptr;
+    // At start, intro start, intro end, hook start, hook end, extro.
+    QComboBox* comboPointCommand[6] = {};
+    // The five points inside the audio (from intro start).
+    QComboBox* comboPointHWLine[5] = {};
+    QComboBox* comboPointHWType[5] = {};
+    QLabel* lblHardwareASNotavail = nullptr;
     QLineEdit* txtProductTitle = nullptr;
     QLineEdit* txtMusicTitle = nullptr;
     QPushButton* cmdCopyMusicTitle = nullptr;
@@ -154,6 +164,8 @@ private:
     void applyDefaultColours();
     void applyLoopState();
     void setCopyrightCodeFromCategory();
+    void buildTimingCommands();
+    void hardwareLineChanged(int index);
     void storeCopyrightCode();
     void factorsChanged();
     void lookupAndOpen(const QString& address, const QString& caption);

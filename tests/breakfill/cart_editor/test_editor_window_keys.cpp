@@ -7,6 +7,7 @@
 #include "controls/render/Twips.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IAudioCallback.h"
+#include "platform/playout/IItemCommand.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 
 #include <QAction>
@@ -245,4 +246,51 @@ TEST_F(CartEditorTest, AStandaloneWindowHidesTheCartControlsAndOffersTheFileComm
     w.SetStandaloneMode(false);
     EXPECT_FALSE(w.actOpen->isVisible());
     EXPECT_FALSE(w.pnlPictures->isHidden());
+}
+
+TEST_F(CartEditorTest, ThePointListsStoreCommandsAndTheLineDecidesTheAction)
+{
+    auto item = AddCart("47", "Points");
+    IItemCommand extro;
+    extro.SetCommandName("Fade");
+    extro.SetHardwareLine(12);
+    extro.SetHardwareAction(3);
+    item->SetExtroCommand(1, extro);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("47", *item, 3, result));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "47");
+    ASSERT_NE(w, nullptr);
+    // shown as stored, nothing edited
+    EXPECT_EQ(w->comboPointCommand[5]->currentText(), "Fade");
+    EXPECT_EQ(w->comboPointCommand[0]->currentText(), "<No Command>");
+    EXPECT_EQ(w->comboPointHWLine[4]->currentText(), "12");
+    EXPECT_EQ(w->comboPointHWType[4]->currentIndex(), 3);
+    EXPECT_TRUE(w->comboPointHWType[4]->isEnabled());
+    EXPECT_FALSE(w->comboPointHWType[0]->isEnabled());
+    EXPECT_FALSE(w->Model().DetailsEdited);
+
+    w->tbsDetails->setCurrentIndex(1);
+    w->tbsOther->setCurrentIndex(1);
+    QLineEdit* command = w->comboPointCommand[0]->lineEdit();
+    type(command, " News ");
+    EXPECT_TRUE(w->Model().DetailsEdited);
+    // letters cannot be typed as a line; a number enables the action
+    type(w->comboPointHWLine[0]->lineEdit(), "x7");
+    EXPECT_EQ(w->comboPointHWLine[0]->currentText(), "7");
+    EXPECT_TRUE(w->comboPointHWType[0]->isEnabled());
+    w->comboPointHWType[0]->setCurrentIndex(1);
+    // "<N/A>" for the extro: no line, the action greyed
+    w->comboPointHWLine[4]->setCurrentIndex(0);
+    EXPECT_FALSE(w->comboPointHWType[4]->isEnabled());
+    w->comboPointCommand[5]->setCurrentIndex(0);
+    QTest::mouseClick(w->toolMain->widgetForAction(w->actSave), Qt::LeftButton);
+    auto stored = Stored("47");
+    ASSERT_TRUE(stored->LinkedCommand(1));
+    EXPECT_EQ(stored->LinkedCommand(1)->CommandName(), "News");
+    ASSERT_TRUE(stored->IntroStartCommand(1));
+    EXPECT_EQ(stored->IntroStartCommand(1)->HardwareLine(), 7);
+    EXPECT_EQ(stored->IntroStartCommand(1)->HardwareAction(), 1);
+    ASSERT_TRUE(stored->ExtroCommand(1));
+    EXPECT_EQ(stored->ExtroCommand(1)->CommandName(), "");
+    EXPECT_EQ(stored->ExtroCommand(1)->HardwareLine(), 0);
 }
