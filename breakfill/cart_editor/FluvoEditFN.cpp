@@ -338,4 +338,21 @@ QString PasteCutMessage(int cap)
            " characters: the text you pasted has been cut to fit.";
 }
 
+bool KeepsTypedChar(enKeyFilter filter, QChar c)
+{
+    // Editing keys (backspace and the like) are never typed characters.
+    if (!c.isPrint())
+        return true;
+    switch (filter) {
+    case kfNoAngles: return c != '<' && c != '>';
+    case kfIsrc: return c == '-' || c.isLetterOrNumber();
+    default: return true;
+    }
+}
+
+qint32 EndTypeOfKey(const QString& key)
+{
+    return key.mid(1).toInt();
+}
+
 } // namespace FluvoEditFN

@@ -93,4 +93,23 @@ QString FitPastedText(const QString& text, int selectionStart, int selectionLeng
                       bool& cut);
 QString PasteCutMessage(int cap);
 
+// What a box lets through of the characters typed into it.
+enum enKeyFilter {
+    kfAll = 0,
+    kfNoAngles, // notes, web notes, web page and online store boxes: no "<" or ">"
+    kfIsrc,     // letters, digits and "-"; no blank
+};
+bool KeepsTypedChar(enKeyFilter filter, QChar c);
+
+// The end type entries: key ("e" and the end type), text.
+struct tyEndType {
+    const char* Key;
+    const char* Text;
+};
+constexpr tyEndType kEndTypes[] = {
+    {"e0", "Not Specified"}, {"e1", "Ends"}, {"e2", "Fades"}, {"e8", "Slow Fade"}, {"e4", "Sustain Ending"},
+};
+// The end type an entry's key names.
+qint32 EndTypeOfKey(const QString& key);
+
 } // namespace FluvoEditFN

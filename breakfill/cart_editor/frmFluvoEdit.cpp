@@ -204,6 +204,10 @@ void frmFluvoEdit::buildControls()
     cmdChangeForegroundColour = button(g, "cmdChangeForegroundColour", "T", "Set the text colour");
     lblContentTypeDesc = label(g, "lblContentTypeDesc", "Content Type:");
     comboContentType = place(g, "comboContentType", new QComboBox);
+    lblEndTypeDesc = label(g, "lblEndTypeDesc", "Ending:");
+    imgComboEndType = place(g, "imgComboEndType", new QComboBox);
+    for (const FluvoEditFN::tyEndType& e : FluvoEditFN::kEndTypes)
+        imgComboEndType->addItem(e.Text, QString::fromLatin1(e.Key));
     lblCategoryDesc = label(g, "lblCategoryDesc", "Category:");
     comboCategory = place(g, "comboCategory", new QComboBox);
     lblAudioFormat = label(g, "lblAudioFormat", QString());
@@ -355,6 +359,12 @@ void frmFluvoEdit::connectControls()
             edited();
         });
     }
+    connect(imgComboEndType, &QComboBox::activated, this, [this](int index) {
+        if (loading() || index < 0)
+            return;
+        mModel.CurrentItem->SetItemEndType(FluvoEditFN::EndTypeOfKey(imgComboEndType->itemData(index).toString()));
+        edited();
+    });
     connect(actDescriptions, &QAction::triggered, this, [this](bool on) { SetDisplayDescriptions(on); });
     connect(actTiming, &QAction::triggered, this, [this](bool on) { SetDisplayTimings(on); });
     connect(actOpen, &QAction::triggered, this, [this] {
@@ -687,6 +697,7 @@ void frmFluvoEdit::resetControls(qint32 flags)
 {
     tbsDetails->setCurrentIndex(kTabGeneral);
     tbsOther->setCurrentIndex(0);
+    imgComboEndType->setCurrentIndex(0);
     for (QComboBox* c : comboPointCommand) {
         c->clear();
         c->addItem("<No Command>");
@@ -756,6 +767,10 @@ void frmFluvoEdit::resetControls(qint32 flags)
 void frmFluvoEdit::fillControls()
 {
     const IHardDiskItem& item = *mModel.CurrentItem;
+    {
+        const int entry = imgComboEndType->findData("e" + QString::number(item.ItemEndType()));
+        imgComboEndType->setCurrentIndex(std::max(0, entry));
+    }
     for (int i = 0; i < 6; ++i) {
         const QString command = mModel.PointCommand(i);
         comboPointCommand[i]->setCurrentText(command.isEmpty() ? QString("<No Command>") : command);
@@ -935,7 +950,8 @@ void frmFluvoEdit::SetDisplayDescriptions(bool on)
     for (int i = 1; i <= 2; ++i)
         cmdSwapDescriptions[i]->setVisible(on);
     for (QWidget* w : std::initializer_list<QWidget*>{chkDefaultColours, cmdChangeBackgroundColour, cmdChangeForegroundColour,
-                                                     lblContentTypeDesc, comboContentType, lblCategoryDesc, comboCategory})
+                                                     lblContentTypeDesc, comboContentType, lblCategoryDesc, comboCategory,
+                                                     lblEndTypeDesc, imgComboEndType})
         w->setVisible(on);
     actDescriptions->setChecked(on);
     // The rest of the page closes up over the hidden rows.
@@ -1082,12 +1098,24 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
         handled = pasteInto(txtMaxLoop, FluvoEditFN::kMaxLoopLength);
     if (handled)
         return true;
+    const FluvoEditFN::enKeyFilter filter = keyFilterOf(watched);
+    if (filter != FluvoEditFN::kfAll && !key->text().isEmpty() && !FluvoEditFN::KeepsTypedChar(filter, key->text().at(0)))
+        return true;
     // The control and its parents get the key now, without a second preview on the way up.
     mDispatching = true;
     QCoreApplication::sendEvent(watched, event);
     mDispatching = false;
     event->accept();
     return true;
+}
+
+FluvoEditFN::enKeyFilter frmFluvoEdit::keyFilterOf(QObject* box) const
+{
+    if (box == txtNotes || box == txtWebNotes || box == txtOnlineStoreRef || box == txtURL)
+        return FluvoEditFN::kfNoAngles;
+    if (box == txtISRC)
+        return FluvoEditFN::kfIsrc;
+    return FluvoEditFN::kfAll;
 }
 
 bool frmFluvoEdit::turnAway()

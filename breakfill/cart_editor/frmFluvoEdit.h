@@ -1,5 +1,6 @@
 #pragma once
 
+#include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 
@@ -90,6 +91,8 @@ public:
     QPushButton* cmdChangeForegroundColour = nullptr;
     QLabel* lblContentTypeDesc = nullptr;
     QComboBox* comboContentType = nullptr;
+    QLabel* lblEndTypeDesc = nullptr;
+    QComboBox* imgComboEndType = nullptr;
     QLabel* lblCategoryDesc = nullptr;
     QComboBox* comboCategory = nullptr;
     QLabel* lblAudioFormat = nullptr;
@@ -180,6 +183,7 @@ private:
     void carryOut(const FluvoEditKeys::tyKeyAction& action);
     void escape();
     bool pasteInto(QLineEdit* box, int cap);
+    FluvoEditFN::enKeyFilter keyFilterOf(QObject* box) const;
     void edited();
 
     cFluvoEditModel mModel;

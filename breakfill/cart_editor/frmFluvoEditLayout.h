@@ -46,6 +46,8 @@ constexpr Twips::tyPlace kControls[] = {
     {"cmdChangeForegroundColour", 3300, 1440, 420, 330},
     {"lblContentTypeDesc", 120, 1905, 1380, 285},
     {"comboContentType", 1560, 1860, 2400, 330},
+    {"lblEndTypeDesc", 4080, 1485, 900, 285},
+    {"imgComboEndType", 5040, 1440, 2400, 330},
     {"lblCategoryDesc", 4080, 1905, 900, 285},
     {"comboCategory", 5040, 1860, 2400, 330},
     {"lblAudioFormat", 120, 2340, 7320, 285},

@@ -148,3 +148,22 @@ TEST(FluvoEditFN, APasteLongerThanTheBoxHoldsIsCutToFit)
     EXPECT_EQ(FluvoEditFN::FitPastedText("abc", 3, 0, "defg", 5, cut), "abcde");
     EXPECT_TRUE(cut);
 }
+
+TEST(FluvoEditFN, KeyFiltersKeepWhatEachBoxTakes)
+{
+    using namespace FluvoEditFN;
+    struct Case {
+        enKeyFilter Filter;
+        QChar Typed;
+        bool Kept;
+    };
+    for (const Case& c : {Case{kfNoAngles, '<', false}, Case{kfNoAngles, '>', false}, Case{kfNoAngles, 'a', true},
+                          Case{kfNoAngles, ' ', true}, Case{kfIsrc, ' ', false}, Case{kfIsrc, '-', true},
+                          Case{kfIsrc, 'G', true}, Case{kfIsrc, '7', true}, Case{kfIsrc, '/', false},
+                          Case{kfIsrc, '\b', true},
+                          Case{kfAll, '<', true}})
+        EXPECT_EQ(KeepsTypedChar(c.Filter, c.Typed), c.Kept) << c.Filter << " " << int(c.Typed.unicode());
+    EXPECT_EQ(EndTypeOfKey("e8"), 8);
+    EXPECT_EQ(EndTypeOfKey("e4"), 4);
+    EXPECT_EQ(EndTypeOfKey("e0"), 0);
+}

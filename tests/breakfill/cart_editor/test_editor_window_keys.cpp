@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -293,4 +294,38 @@ TEST_F(CartEditorTest, ThePointListsStoreCommandsAndTheLineDecidesTheAction)
     ASSERT_TRUE(stored->ExtroCommand(1));
     EXPECT_EQ(stored->ExtroCommand(1)->CommandName(), "");
     EXPECT_EQ(stored->ExtroCommand(1)->HardwareLine(), 0);
+}
+
+TEST_F(CartEditorTest, TypedCharactersAreFilteredPerBoxAndTheEndTypeIsStored)
+{
+    AddCart("48", "Filters");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "48");
+    ASSERT_NE(w, nullptr);
+    w->tbsDetails->setCurrentIndex(1);
+    type(w->txtURL, "<b>x.test</b>");
+    EXPECT_EQ(w->txtURL->text(), "bx.test/b");
+    type(w->txtISRC, "GB AB-1");
+    EXPECT_EQ(w->txtISRC->text(), "GBAB-1");
+    type(w->txtMusicTitle, "<Song>");
+    EXPECT_EQ(w->txtMusicTitle->text(), "<Song>");
+    w->txtNotes->setFocus();
+    QTest::keyClicks(w->txtNotes, "a<b>c");
+    EXPECT_EQ(w->txtNotes->toPlainText(), "abc");
+    w->tbsDetails->setCurrentIndex(0);
+
+    struct Case {
+        const char* Text;
+        qint32 EndType;
+    };
+    for (const Case& c : {Case{"Slow Fade", 8}, Case{"Sustain Ending", 4}, Case{"Fades", 2}}) {
+        const int index = w->imgComboEndType->findText(c.Text);
+        ASSERT_GE(index, 0) << c.Text;
+        w->imgComboEndType->setCurrentIndex(index);
+        emit w->imgComboEndType->activated(index);
+        EXPECT_EQ(w->Model().CurrentItem->ItemEndType(), c.EndType) << c.Text;
+    }
+    QTest::mouseClick(w->toolMain->widgetForAction(w->actSave), Qt::LeftButton);
+    EXPECT_EQ(Stored("48")->ItemEndType(), 2);
+    AudioEditor_FN::EditHDItem(nullptr, "48");
+    EXPECT_EQ(w->imgComboEndType->currentText(), "Fades");
 }
