@@ -5,6 +5,7 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "controls/render/Twips.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IAudioCallback.h"
 #include "platform/playout/IItemCommand.h"
@@ -328,4 +329,37 @@ TEST_F(CartEditorTest, TypedCharactersAreFilteredPerBoxAndTheEndTypeIsStored)
     EXPECT_EQ(Stored("48")->ItemEndType(), 2);
     AudioEditor_FN::EditHDItem(nullptr, "48");
     EXPECT_EQ(w->imgComboEndType->currentText(), "Fades");
+}
+
+TEST_F(CartEditorTest, WhileTheRecorderRecordsIntoTheCartCtrlEnterAndEscapeDoNotClose)
+{
+    AddCart("49", "On Air");
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    Globals().gPlayers = engine;
+    auto recording = std::make_shared<IHardDiskItem>();
+    recording->SetItemReference("49");
+    recording->SetAudioFileName(mRoot.File("recording49.wav"));
+    IAudioFormat format;
+    format.SetSampleRate(44100);
+    format.SetChannels(2);
+    ASSERT_TRUE(engine->Recorder()->ArmRecorder(recording, format, 0, 0, QString()));
+    ASSERT_TRUE(engine->Recorder()->StartRequest(0));
+    ASSERT_EQ(engine->Recorder()->State(), IAudioRecorder::arsRecording);
+
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "49");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Model().IsCartRecording());
+    type(w->txtDescription[1], "On Air, edited");
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Stored("49")->ItemTitle(), "On Air");
+
+    engine->Recorder()->StopRecording(0);
+    EXPECT_FALSE(w->Model().IsCartRecording());
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Stored("49")->ItemTitle(), "On Air, edited");
+    Globals().gPlayers.reset();
+    engine->Close();
 }
