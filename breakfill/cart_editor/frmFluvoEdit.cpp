@@ -457,8 +457,9 @@ void frmFluvoEdit::connectControls()
     });
     for (QPushButton* b : {cmdChangeBackgroundColour, cmdChangeForegroundColour})
         connect(b, &QPushButton::clicked, this, [this, b] {
-            const std::optional<QColor> c = Ui().ChooseColour(txtDescription[1]->palette().color(QPalette::Base),
-                                                              b->toolTip());
+            // The chooser starts from the colour the title line shows now.
+            const QPalette::ColorRole role = b == cmdChangeBackgroundColour ? QPalette::Base : QPalette::Text;
+            const std::optional<QColor> c = Ui().ChooseColour(txtDescription[1]->palette().color(role), b->toolTip());
             if (!c)
                 return;
             if (b == cmdChangeBackgroundColour)

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -362,4 +363,42 @@ TEST_F(CartEditorTest, WhileTheRecorderRecordsIntoTheCartCtrlEnterAndEscapeDoNot
     EXPECT_EQ(Stored("49")->ItemTitle(), "On Air, edited");
     Globals().gPlayers.reset();
     engine->Close();
+}
+
+namespace {
+
+// Notes the colour each colour chooser starts from.
+class ColourStarts : public platform::ScriptedUiService {
+public:
+    std::vector<QColor> Starts;
+    std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override
+    {
+        Starts.push_back(initial);
+        return ScriptedUiService::ChooseColour(initial, title);
+    }
+};
+
+} // namespace
+
+TEST_F(CartEditorTest, EachColourChooserStartsFromTheColourItChanges)
+{
+    auto item = AddCart("50", "Colours");
+    item->SetBackColour(0x0000FF); // red, as the store keeps colours (blue, green, red)
+    item->SetForeColour(0xFFFFFF);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("50", *item, 3, result));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "50");
+    ASSERT_NE(w, nullptr);
+    const auto previous = platform::CurrentUi();
+    auto ui = std::make_shared<ColourStarts>();
+    platform::InstallUi(ui);
+    QTest::mouseClick(w->cmdChangeForegroundColour, Qt::LeftButton);
+    QTest::mouseClick(w->cmdChangeBackgroundColour, Qt::LeftButton);
+    platform::InstallUi(previous);
+    ASSERT_EQ(ui->Starts.size(), 2u);
+    EXPECT_EQ(ui->Starts[0], w->txtDescription[1]->palette().color(QPalette::Text));
+    EXPECT_EQ(ui->Starts[1], w->txtDescription[1]->palette().color(QPalette::Base));
+    EXPECT_NE(ui->Starts[0], ui->Starts[1]);
+    // both cancelled: nothing changed
+    EXPECT_FALSE(w->Model().DetailsEdited);
 }
