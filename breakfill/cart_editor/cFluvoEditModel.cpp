@@ -17,6 +17,8 @@
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cSystemFunctions.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/audio/AudioFileObjects.h"
 #include "platform/audio/IAudioPlayers.h"
 
@@ -430,6 +432,30 @@ void cFluvoEditModel::SetDisplayTimings(bool on)
 {
     DisplayTimings = on;
     savePreference("EditorDisplayTimings", on ? "True" : "False", "True");
+}
+
+QString cFluvoEditModel::ThisSystemName()
+{
+    QString name;
+    if (const auto& ps = Globals().gPlayoutSystem) {
+        const QStringList record = ps->Computer(ps->SystemNumber());
+        if (!record.isEmpty())
+            name = record.first();
+    }
+    return name.isEmpty() ? cSystemFunctions::GetComputerName() : name;
+}
+
+bool cFluvoEditModel::RemoveRecordingPlaceholder()
+{
+    IPlayoutSystemAudio* pa = audio();
+    if (!pa || StandaloneMode || CurrentCart.isEmpty())
+        return false;
+    const auto stored = pa->HardDiskItem(CurrentCart, 3);
+    if (!stored || stored->Length() != 0 || stored->ItemTitle() != "Editing" ||
+        stored->ItemDescription(1) != "On " + ThisSystemName())
+        return false;
+    trace("Removing the recording placeholder of cart " + CurrentCart);
+    return pa->DeleteItem(CurrentCart);
 }
 
 bool cFluvoEditModel::IsCartRecording() const

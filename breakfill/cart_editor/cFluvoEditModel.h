@@ -90,6 +90,11 @@ public:
     // The two display toggles, kept as the logged-in user's preferences.
     void SetDisplayDescriptions(bool on);
     void SetDisplayTimings(bool on);
+    // The name this computer records under: its playout system record's, else the computer's.
+    static QString ThisSystemName();
+    // Closing a cart whose stored item is still the empty "Editing" item that starting a
+    // recording here left in it empties the cart again; true when it was removed.
+    bool RemoveRecordingPlaceholder();
     // The main recorder records into the open cart.
     bool IsCartRecording() const;
     bool Busy() const { return LoadingDetails || SavingCart; }

@@ -31,6 +31,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpressionValidator>
 #include <initializer_list>
 #include <QTabWidget>
@@ -1020,6 +1021,9 @@ bool frmFluvoEdit::saveAs()
 
 bool frmFluvoEdit::CancelHide()
 {
+    // A second close while the first one still asks is cancelled at once.
+    if (mClosingWindow)
+        return true;
     if (mModel.LoadingDetails) {
         Ui().MsgBox("You cannot close this window until it has finished loading the Audio Information!",
                     platform::vbOKOnly | platform::vbExclamation, QString());
@@ -1030,15 +1034,19 @@ bool frmFluvoEdit::CancelHide()
                     platform::vbOKOnly | platform::vbExclamation, QString());
         return true;
     }
-    if (!mModel.DetailsEdited)
-        return false;
-    const int answer = Ui().MsgBox("Do you want to save the changes you made to " +
-                                       (mModel.StandaloneMode ? QString("this audio file") : "Cart " + mModel.CurrentCart) + "?",
-                                   platform::vbYesNoCancel | platform::vbExclamation, QString());
-    if (answer == platform::vbCancel)
-        return true;
-    if (answer == platform::vbYes)
-        return !save();
+    mClosingWindow = true;
+    const auto done = qScopeGuard([this] { mClosingWindow = false; });
+    if (mModel.DetailsEdited) {
+        const int answer =
+            Ui().MsgBox("Do you want to save the changes you made to " +
+                            (mModel.StandaloneMode ? QString("this audio file") : "Cart " + mModel.CurrentCart) + "?",
+                        platform::vbYesNoCancel | platform::vbExclamation, QString());
+        if (answer == platform::vbCancel)
+            return true;
+        if (answer == platform::vbYes && !save())
+            return true;
+    }
+    mModel.RemoveRecordingPlaceholder();
     return false;
 }
 

@@ -193,4 +193,5 @@ private:
     int mTurnedAway = 0;
     // True while a previewed key goes on to its control.
     bool mDispatching = false;
+    bool mClosingWindow = false;
 };

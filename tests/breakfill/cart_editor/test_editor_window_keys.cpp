@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -401,4 +402,27 @@ TEST_F(CartEditorTest, EachColourChooserStartsFromTheColourItChanges)
     EXPECT_NE(ui->Starts[0], ui->Starts[1]);
     // both cancelled: nothing changed
     EXPECT_FALSE(w->Model().DetailsEdited);
+}
+
+TEST_F(CartEditorTest, ClosingRemovesOnlyThisSystemsEmptyRecordingPlaceholder)
+{
+    struct Case {
+        QString Description;
+        float Length;
+        bool Removed;
+    };
+    const QString mine = "On " + cFluvoEditModel::ThisSystemName();
+    for (const Case& c : {Case{mine, 0.0f, true}, Case{"On Another Studio", 0.0f, false}, Case{mine, 1.5f, false}}) {
+        auto item = AddCart("51", "Editing");
+        QFile::remove(item->AudioFileName());
+        item->SetItemDescription(1, c.Description);
+        item->SetLength(c.Length);
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem("51", *item, 3, result));
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "51");
+        ASSERT_NE(w, nullptr);
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(Stored("51") == nullptr, c.Removed) << c.Description.toStdString() << " " << c.Length;
+    }
 }
