@@ -209,6 +209,15 @@ void LimitTimings(IHardDiskItem& item)
     item.SetIntroEnd(1, float(ClampOrdered(item.IntroEnd(1), item.IntroStart(1), length)));
     item.SetIntroMid(1, float(ClampOrdered(item.IntroMid(1), 0, item.IntroEnd(1))));
     item.SetExtro(1, float(ClampOrdered(item.Extro(1), item.IntroEnd(1), item.EndPoint(1))));
+    // A hook typed end first is the same stretch of audio; 0 for its end means no hook.
+    if (item.HookEnd(1) > 0 && item.HookEnd(1) < item.HookStart(1)) {
+        const float end = item.HookStart(1);
+        item.SetHookStart(1, item.HookEnd(1));
+        item.SetHookEnd(1, end);
+    }
+    item.SetHookStart(1, float(ClampOrdered(item.HookStart(1), 0, item.EndPoint(1))));
+    if (item.HookEnd(1) > 0)
+        item.SetHookEnd(1, float(ClampOrdered(item.HookEnd(1), item.HookStart(1), item.EndPoint(1))));
 }
 
 QString LookupAddress(const QString& urlTemplate, const IHardDiskItem& item)
@@ -300,6 +309,50 @@ qint32 HardwareLineOf(const QString& text)
             break;
     }
     return n;
+}
+
+bool HardwareActionEnabled(const QString& lineText)
+{
+    return HardwareLineOf(lineText) > 0;
+}
+
+QString CommandNameOf(const QString& comboText)
+{
+    return comboText.contains('<') ? QString() : comboText.trimmed();
+}
+
+QString FitPastedText(const QString& text, int selectionStart, int selectionLength, const QString& pasted, int cap,
+                      bool& cut)
+{
+    const int start = std::clamp(selectionStart, 0, int(text.size()));
+    const int length = std::clamp(selectionLength, 0, int(text.size()) - start);
+    const QString kept = text.left(start) + text.mid(start + length);
+    const int room = std::max(0, cap - int(kept.size()));
+    cut = pasted.size() > room;
+    return kept.left(start) + pasted.left(room) + kept.mid(start);
+}
+
+QString PasteCutMessage(int cap)
+{
+    return "This box holds at most " + QString::number(cap) +
+           " characters: the text you pasted has been cut to fit.";
+}
+
+bool KeepsTypedChar(enKeyFilter filter, QChar c)
+{
+    // Editing keys (backspace and the like) are never typed characters.
+    if (!c.isPrint())
+        return true;
+    switch (filter) {
+    case kfNoAngles: return c != '<' && c != '>';
+    case kfIsrc: return c == '-' || c.isLetterOrNumber();
+    default: return true;
+    }
+}
+
+qint32 EndTypeOfKey(const QString& key)
+{
+    return key.mid(1).toInt();
 }
 
 } // namespace FluvoEditFN

@@ -79,5 +79,37 @@ qint32 KillDateOf(const QString& text);
 
 // The hardware line at the start of a line list's text ("<N/A>" gives 0).
 qint32 HardwareLineOf(const QString& text);
+// A hardware action can be chosen once the line list's text starts with a line above 0.
+bool HardwareActionEnabled(const QString& lineText);
+// The command a point's command list names: none for "<No Command>" or any text with "<".
+QString CommandNameOf(const QString& comboText);
+
+// What the cart store keeps of a title or description line and of the loop count.
+constexpr int kDescriptionLength = 50;
+constexpr int kMaxLoopLength = 3;
+// The text after pasting into a box that holds at most cap characters, over the selection;
+// Cut is set when part of the pasted text had to be left out.
+QString FitPastedText(const QString& text, int selectionStart, int selectionLength, const QString& pasted, int cap,
+                      bool& cut);
+QString PasteCutMessage(int cap);
+
+// What a box lets through of the characters typed into it.
+enum enKeyFilter {
+    kfAll = 0,
+    kfNoAngles, // notes, web notes, web page and online store boxes: no "<" or ">"
+    kfIsrc,     // letters, digits and "-"; no blank
+};
+bool KeepsTypedChar(enKeyFilter filter, QChar c);
+
+// The end type entries: key ("e" and the end type), text.
+struct tyEndType {
+    const char* Key;
+    const char* Text;
+};
+constexpr tyEndType kEndTypes[] = {
+    {"e0", "Not Specified"}, {"e1", "Ends"}, {"e2", "Fades"}, {"e8", "Slow Fade"}, {"e4", "Sustain Ending"},
+};
+// The end type an entry's key names.
+qint32 EndTypeOfKey(const QString& key);
 
 } // namespace FluvoEditFN

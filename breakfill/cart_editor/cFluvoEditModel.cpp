@@ -17,7 +17,10 @@
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cSystemFunctions.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/IAudioPlayers.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +157,7 @@ bool cFluvoEditModel::ClearDetails(qint32 flags)
     CurrentItem = std::make_shared<IHardDiskItem>();
     CurrentCart.clear();
     CurrentPicture = 0;
+    SelectedTimingPoint = 1;
     LengthUnknown = false;
     mEditor.CloseAudio();
     AudioMode = 1;
@@ -392,6 +396,86 @@ bool cFluvoEditModel::OpenFile(const QString& given)
     displayDetails(0);
     Ui().SetWaitCursor(false);
     return true;
+}
+
+namespace {
+
+using tyCommandGetter = std::optional<IItemCommand> (IHardDiskItem::*)(int) const;
+using tyCommandSetter = void (IHardDiskItem::*)(int, const std::optional<IItemCommand>&);
+const tyCommandGetter kPointGetters[cFluvoEditModel::ptCount] = {
+    &IHardDiskItem::LinkedCommand,    &IHardDiskItem::IntroStartCommand, &IHardDiskItem::IntroEndCommand,
+    &IHardDiskItem::HookStartCommand, &IHardDiskItem::HookEndCommand,    &IHardDiskItem::ExtroCommand};
+const tyCommandSetter kPointSetters[cFluvoEditModel::ptCount] = {
+    &IHardDiskItem::SetLinkedCommand,    &IHardDiskItem::SetIntroStartCommand, &IHardDiskItem::SetIntroEndCommand,
+    &IHardDiskItem::SetHookStartCommand, &IHardDiskItem::SetHookEndCommand,    &IHardDiskItem::SetExtroCommand};
+
+} // namespace
+
+void cFluvoEditModel::SetPointCommand(int point, const QString& comboText)
+{
+    if (LoadingDetails || !CurrentItem || point < 0 || point >= ptCount)
+        return;
+    SetTextEdited();
+    IItemCommand c = ((*CurrentItem).*kPointGetters[point])(1).value_or(IItemCommand());
+    c.SetCommandName(CommandNameOf(comboText));
+    ((*CurrentItem).*kPointSetters[point])(1, c);
+}
+
+void cFluvoEditModel::SetDisplayDescriptions(bool on)
+{
+    DisplayDescriptions = on;
+    if (auto u = loggedInUser())
+        u->Preferences().SetEditorDisplayDescriptions(on);
+}
+
+void cFluvoEditModel::SetDisplayTimings(bool on)
+{
+    DisplayTimings = on;
+    savePreference("EditorDisplayTimings", on ? "True" : "False", "True");
+}
+
+QString cFluvoEditModel::ThisSystemName()
+{
+    QString name;
+    if (const auto& ps = Globals().gPlayoutSystem) {
+        const QStringList record = ps->Computer(ps->SystemNumber());
+        if (!record.isEmpty())
+            name = record.first();
+    }
+    return name.isEmpty() ? cSystemFunctions::GetComputerName() : name;
+}
+
+bool cFluvoEditModel::RemoveRecordingPlaceholder()
+{
+    IPlayoutSystemAudio* pa = audio();
+    if (!pa || StandaloneMode || CurrentCart.isEmpty())
+        return false;
+    const auto stored = pa->HardDiskItem(CurrentCart, 3);
+    if (!stored || stored->Length() != 0 || stored->ItemTitle() != "Editing" ||
+        stored->ItemDescription(1) != "On " + ThisSystemName())
+        return false;
+    trace("Removing the recording placeholder of cart " + CurrentCart);
+    return pa->DeleteItem(CurrentCart);
+}
+
+bool cFluvoEditModel::IsCartRecording() const
+{
+    const auto players = Globals().gPlayers;
+    if (!players || CurrentCart.isEmpty())
+        return false;
+    const auto recorder = players->Recorder();
+    if (!recorder || recorder->State() != IAudioRecorder::arsRecording)
+        return false;
+    const auto item = recorder->Item();
+    return item && item->ItemReference().trimmed() == CurrentCart;
+}
+
+QString cFluvoEditModel::PointCommand(int point) const
+{
+    if (!CurrentItem || point < 0 || point >= ptCount)
+        return QString();
+    const std::optional<IItemCommand> c = ((*CurrentItem).*kPointGetters[point])(1);
+    return c ? c->CommandName() : QString();
 }
 
 bool cFluvoEditModel::SaveItemOrFile()

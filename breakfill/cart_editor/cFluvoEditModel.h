@@ -35,10 +35,13 @@ public:
     bool IntroMidEnabled = true;
     bool DisplayDescriptions = true;
     bool DisplayTimings = true;
+    bool InternetLinksShown = true;
     // The audio file's length could not be read: the stored length and points are kept.
     bool LengthUnknown = false;
     QString TempLocationOverride;
     qint16 CurrentPicture = 0;
+    // 1 none, 2 intro start, 3 intro mid, 4 intro end, 5 hook start, 6 hook end, 7 extro.
+    qint32 SelectedTimingPoint = 1;
 
     // What the window's controls hold that the save reads.
     struct tyControls {
@@ -76,6 +79,25 @@ public:
     bool SaveAsFile(QString& fileName, bool selectionOnly);
 
     QString Caption(const QString& descriptionLine1) const;
+    // Points of the command lists: at start, intro start, intro end, hook start, hook end, extro.
+    enum enPoint : int { ptAtStart = 0, ptIntroStart, ptIntroEnd, ptHookStart, ptHookEnd, ptExtro, ptCount };
+    // A point's command list changed: the command it names is stored and the details marked
+    // edited; nothing while loading.
+    void SetPointCommand(int point, const QString& comboText);
+    // The command the point holds now (empty for none).
+    QString PointCommand(int point) const;
+    // Loading or saving: commands that would start another long operation are turned away.
+    // The two display toggles, kept as the logged-in user's preferences.
+    void SetDisplayDescriptions(bool on);
+    void SetDisplayTimings(bool on);
+    // The name this computer records under: its playout system record's, else the computer's.
+    static QString ThisSystemName();
+    // Closing a cart whose stored item is still the empty "Editing" item that starting a
+    // recording here left in it empties the cart again; true when it was removed.
+    bool RemoveRecordingPlaceholder();
+    // The main recorder records into the open cart.
+    bool IsCartRecording() const;
+    bool Busy() const { return LoadingDetails || SavingCart; }
     void SetTextEdited() { DetailsEdited = true; }
     void SetAudioEdited()
     {

@@ -16,6 +16,8 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,10 +26,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QRegularExpressionValidator>
+#include <initializer_list>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -99,6 +105,9 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
     buildControls();
     connectControls();
+    // Key preview: the window sees every key before the focused control.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
 }
@@ -116,12 +125,61 @@ void frmFluvoEdit::buildControls()
     actSaveAs->setObjectName("saveas");
     actClose = toolMain->addAction("Close");
     actClose->setObjectName("close");
+    actDescriptions = toolMain->addAction("Descriptions");
+    actDescriptions->setObjectName("descriptions");
+    actDescriptions->setCheckable(true);
+    actDescriptions->setChecked(true);
+    actTiming = toolMain->addAction("Timing");
+    actTiming->setObjectName("timing");
+    actTiming->setCheckable(true);
+    actTiming->setChecked(true);
+    picNavigation = place(this, "picNavigation", new QWidget);
+    hovNavPrevious = button(picNavigation, "hovNavPrevious", "<", "Previous Cart");
+    hovNavNext = button(picNavigation, "hovNavNext", ">", "Next Cart");
+    hovNavPrevious->setEnabled(false);
+    hovNavNext->setEnabled(false);
+    toolAudioEditor = place(this, "toolAudioEditor", new QToolBar);
+    for (const QString& key : FluvoEditKeys::AudioToolbarKeys()) {
+        QAction* a = toolAudioEditor->addAction(key);
+        a->setObjectName(key);
+        a->setEnabled(false);
+    }
+    // The drop-down menus of the audio buttons; their entries wait for the editing operations.
+    for (const FluvoEditKeys::tyMenuEntry& e : FluvoEditKeys::AudioMenuEntries()) {
+        QAction* owner = toolAudioEditor->findChild<QAction*>(QString::fromLatin1(e.Button));
+        if (!owner)
+            continue;
+        if (!owner->menu())
+            owner->setMenu(new QMenu(toolAudioEditor));
+        QAction* entry = QString(e.Text) == "-" ? owner->menu()->addSeparator() : owner->menu()->addAction(e.Text);
+        entry->setObjectName(QString::fromLatin1(e.Key));
+        entry->setEnabled(FluvoEditKeys::AudioCommandAvailable(e.Key));
+    }
     pnlCartNumber = label(this, "pnlCartNumber", QString());
     lblLength = label(this, "lblLength", "00:00:00.00");
     pnlAudioEditorCover = place(this, "pnlAudioEditorCover", new uPanel);
     fraNoWaveform = label(pnlAudioEditorCover, "fraNoWaveform", QString());
     fraNoWaveform->setAlignment(Qt::AlignCenter);
     fraNoWaveform->setWordWrap(true);
+    picTimingButtons = place(pnlAudioEditorCover, "picTimingButtons", new QWidget);
+    {
+        const char* points[] = {"Intro Start", "Intro Mid", "Intro End", "Hook Start", "Hook End", "Extro"};
+        for (int i = 0; i < 6; ++i) {
+            auto* b = button(picTimingButtons, name("hovSetTimingPoint", i + 2).toLatin1().constData(), points[i]);
+            b->setGeometry(Twips::Rect(Twips::tyPlace{"", 60 + i * 1140, 30, 1080, 300}));
+            b->setEnabled(false);
+        }
+    }
+    picPlaySections = place(pnlAudioEditorCover, "picPlaySections", new QWidget);
+    {
+        const char* sections[] = {"Play Intro", "Play Hook"};
+        const char* names[] = {"hovPlayIntro", "hovPlayHook"};
+        for (int i = 0; i < 2; ++i) {
+            auto* b = button(picPlaySections, names[i], sections[i]);
+            b->setGeometry(Twips::Rect(Twips::tyPlace{"", 60 + i * 1500, 30, 1440, 300}));
+            b->setEnabled(false);
+        }
+    }
     tbsDetails = place(this, "tbsDetails", new QTabWidget);
     picGeneral = new QWidget;
     picGeneral->setObjectName("picGeneral");
@@ -136,7 +194,7 @@ void frmFluvoEdit::buildControls()
     for (int i = 1; i <= 3; ++i) {
         lblDescriptionDesc[i] = place(g, name("lblDescriptionDesc", i).toLatin1().constData(), new QLabel(captions[i]));
         txtDescription[i] = edit(g, name("txtDescription", i).toLatin1().constData());
-        txtDescription[i]->setMaxLength(50);
+        txtDescription[i]->setMaxLength(FluvoEditFN::kDescriptionLength);
         cmdGoogleDesc[i] = button(g, name("cmdGoogleDesc", i).toLatin1().constData(), "?", "Search the Internet");
     }
     for (int i = 1; i <= 2; ++i)
@@ -147,6 +205,10 @@ void frmFluvoEdit::buildControls()
     cmdChangeForegroundColour = button(g, "cmdChangeForegroundColour", "T", "Set the text colour");
     lblContentTypeDesc = label(g, "lblContentTypeDesc", "Content Type:");
     comboContentType = place(g, "comboContentType", new QComboBox);
+    lblEndTypeDesc = label(g, "lblEndTypeDesc", "Ending:");
+    imgComboEndType = place(g, "imgComboEndType", new QComboBox);
+    for (const FluvoEditFN::tyEndType& e : FluvoEditFN::kEndTypes)
+        imgComboEndType->addItem(e.Text, QString::fromLatin1(e.Key));
     lblCategoryDesc = label(g, "lblCategoryDesc", "Category:");
     comboCategory = place(g, "comboCategory", new QComboBox);
     lblAudioFormat = label(g, "lblAudioFormat", QString());
@@ -159,13 +221,20 @@ void frmFluvoEdit::buildControls()
     chkMaxLoop = place(g, "chkMaxLoop", new QCheckBox("Play Loop"));
     chkMaxLoop->setToolTip("Turning this off causes the Loop to play forever.");
     txtMaxLoop = edit(g, "txtMaxLoop");
+    txtMaxLoop->setMaxLength(FluvoEditFN::kMaxLoopLength);
     lblLoopCount = label(g, "lblLoopCount", "times.");
     chkLoopJump = place(g, "chkLoopJump", new QCheckBox("Jump to the loop end when Play is clicked"));
     chkKillDate = place(g, "chkKillDate", new QCheckBox("Mark the Cart for deletion ('Kill') after :"));
     txtKillDate = edit(g, "txtKillDate");
     lblKillDay = label(g, "lblKillDay", QString());
 
-    QWidget* o = picOther;
+    tbsOther = place(picOther, "tbsOther", new QTabWidget);
+    tbsOther->setTabPosition(QTabWidget::West);
+    fraCopyright = new QWidget;
+    fraCopyright->setObjectName("fraCopyright");
+    tbsOther->addTab(fraCopyright, "Copyright");
+    buildTimingCommands();
+    QWidget* o = fraCopyright;
     label(o, "lblProductTitleDesc", "Product Title:");
     txtProductTitle = edit(o, "txtProductTitle");
     label(o, "lblMusicTitleDesc", "Music Title:");
@@ -214,6 +283,51 @@ void frmFluvoEdit::buildControls()
     cmdImageSearch = button(p, "cmdImageSearch", "Search the Internet", "Search the Internet");
 }
 
+namespace {
+
+const char* const kPointNames[6] = {"ASCommand", "ISCommand", "IECommand", "HSCommand", "HECommand", "EXCommand"};
+const char* const kLineNames[5] = {"IntroStart", "IntroEnd", "HookStart", "HookEnd", "Extro"};
+const char* const kPointLabels[6] = {"&At Start:", "Intro &Start:", "&Intro End:", "Hook Start:", "Hook End:", "E&xtro:"};
+
+} // namespace
+
+void frmFluvoEdit::buildTimingCommands()
+{
+    picTimingCommands = new QWidget;
+    picTimingCommands->setObjectName("picTimingCommands");
+    tbsOther->addTab(picTimingCommands, "Timing");
+    QWidget* t = picTimingCommands;
+    label(t, "lblPointCommandsDesc", "Command:");
+    label(t, "lblPointLinesDesc", "Hardware Line:");
+    for (int i = 0; i < 6; ++i) {
+        const QString n = QString::fromLatin1(kPointNames[i]);
+        auto* l = label(t, ("lbl" + n.left(2) + "Desc").toLatin1().constData(), kPointLabels[i]);
+        comboPointCommand[i] = place(t, ("combo" + n).toLatin1().constData(), new QComboBox);
+        comboPointCommand[i]->setEditable(true);
+        l->setBuddy(comboPointCommand[i]);
+        if (i == 0)
+            continue;
+        const QString line = QString::fromLatin1(kLineNames[i - 1]);
+        comboPointHWLine[i - 1] = place(t, ("combo" + line + "HWLine").toLatin1().constData(), new QComboBox);
+        comboPointHWLine[i - 1]->setEditable(true);
+        // Only a line number can be typed.
+        comboPointHWLine[i - 1]->setValidator(
+            new QRegularExpressionValidator(QRegularExpression("(<N/A>|[0-9]{0,3}( .*)?)"), comboPointHWLine[i - 1]));
+        comboPointHWType[i - 1] = place(t, ("combo" + line + "HWType").toLatin1().constData(), new QComboBox);
+        comboPointHWType[i - 1]->addItems({"Clear", "Set", "Flash", "Pulse"});
+        comboPointHWType[i - 1]->setEnabled(false);
+    }
+    lblHardwareASNotavail = label(t, "lblHardwareASNotavail", "(Not Applicable)");
+}
+
+void frmFluvoEdit::hardwareLineChanged(int index)
+{
+    const QString text = comboPointHWLine[index]->currentText();
+    comboPointHWType[index]->setEnabled(FluvoEditFN::HardwareActionEnabled(text));
+    mModel.Controls.HardwareLineText[index] = text;
+    edited();
+}
+
 void frmFluvoEdit::edited()
 {
     if (loading())
@@ -224,9 +338,40 @@ void frmFluvoEdit::edited()
 
 void frmFluvoEdit::connectControls()
 {
-    connect(actSave, &QAction::triggered, this, [this] { save(); });
-    connect(actSaveAs, &QAction::triggered, this, [this] { saveAs(); });
-    connect(actOpen, &QAction::triggered, this, [this] { OpenFile(QString()); });
+    connect(actSave, &QAction::triggered, this, [this] {
+        if (!turnAway())
+            save();
+    });
+    connect(actSaveAs, &QAction::triggered, this, [this] {
+        if (!turnAway())
+            saveAs();
+    });
+    for (int i = 0; i < 6; ++i)
+        connect(comboPointCommand[i], &QComboBox::currentTextChanged, this, [this, i](const QString& text) {
+            if (loading())
+                return;
+            mModel.SetPointCommand(i, text);
+            UpdateButtons();
+        });
+    for (int i = 0; i < 5; ++i) {
+        connect(comboPointHWLine[i], &QComboBox::currentTextChanged, this, [this, i] { hardwareLineChanged(i); });
+        connect(comboPointHWType[i], &QComboBox::currentIndexChanged, this, [this, i](int action) {
+            mModel.Controls.HardwareAction[i] = std::max(0, action);
+            edited();
+        });
+    }
+    connect(imgComboEndType, &QComboBox::activated, this, [this](int index) {
+        if (loading() || index < 0)
+            return;
+        mModel.CurrentItem->SetItemEndType(FluvoEditFN::EndTypeOfKey(imgComboEndType->itemData(index).toString()));
+        edited();
+    });
+    connect(actDescriptions, &QAction::triggered, this, [this](bool on) { SetDisplayDescriptions(on); });
+    connect(actTiming, &QAction::triggered, this, [this](bool on) { SetDisplayTimings(on); });
+    connect(actOpen, &QAction::triggered, this, [this] {
+        if (!turnAway())
+            OpenFile(QString());
+    });
     connect(actClose, &QAction::triggered, this, [this] {
         if (!CancelHide())
             HideMe();
@@ -313,8 +458,9 @@ void frmFluvoEdit::connectControls()
     });
     for (QPushButton* b : {cmdChangeBackgroundColour, cmdChangeForegroundColour})
         connect(b, &QPushButton::clicked, this, [this, b] {
-            const std::optional<QColor> c = Ui().ChooseColour(txtDescription[1]->palette().color(QPalette::Base),
-                                                              b->toolTip());
+            // The chooser starts from the colour the title line shows now.
+            const QPalette::ColorRole role = b == cmdChangeBackgroundColour ? QPalette::Base : QPalette::Text;
+            const std::optional<QColor> c = Ui().ChooseColour(txtDescription[1]->palette().color(role), b->toolTip());
             if (!c)
                 return;
             if (b == cmdChangeBackgroundColour)
@@ -552,6 +698,18 @@ void frmFluvoEdit::storeCopyrightCode()
 void frmFluvoEdit::resetControls(qint32 flags)
 {
     tbsDetails->setCurrentIndex(kTabGeneral);
+    tbsOther->setCurrentIndex(0);
+    imgComboEndType->setCurrentIndex(0);
+    for (QComboBox* c : comboPointCommand) {
+        c->clear();
+        c->addItem("<No Command>");
+    }
+    for (int i = 0; i < 5; ++i) {
+        comboPointHWLine[i]->clear();
+        comboPointHWLine[i]->addItem("<N/A>", 0);
+        comboPointHWType[i]->setCurrentIndex(0);
+        comboPointHWType[i]->setEnabled(false);
+    }
     for (int i = 1; i <= 3; ++i)
         txtDescription[i]->clear();
     lblAudioFormat->clear();
@@ -611,6 +769,24 @@ void frmFluvoEdit::resetControls(qint32 flags)
 void frmFluvoEdit::fillControls()
 {
     const IHardDiskItem& item = *mModel.CurrentItem;
+    {
+        const int entry = imgComboEndType->findData("e" + QString::number(item.ItemEndType()));
+        imgComboEndType->setCurrentIndex(std::max(0, entry));
+    }
+    for (int i = 0; i < 6; ++i) {
+        const QString command = mModel.PointCommand(i);
+        comboPointCommand[i]->setCurrentText(command.isEmpty() ? QString("<No Command>") : command);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString line = mModel.Controls.HardwareLineText[i];
+        const int entry = comboPointHWLine[i]->findData(FluvoEditFN::HardwareLineOf(line));
+        if (entry >= 0)
+            comboPointHWLine[i]->setCurrentIndex(entry);
+        else
+            comboPointHWLine[i]->setCurrentText(line);
+        comboPointHWType[i]->setCurrentIndex(std::clamp(mModel.Controls.HardwareAction[i], 0, 3));
+        comboPointHWType[i]->setEnabled(FluvoEditFN::HardwareActionEnabled(comboPointHWLine[i]->currentText()));
+    }
     if (!mModel.CurrentCart.isEmpty())
         pnlCartNumber->setText(" Cart No: " + mModel.CurrentCart);
     if (mModel.AllowEditInformation) {
@@ -712,11 +888,22 @@ void frmFluvoEdit::showPicture()
 
 void frmFluvoEdit::UpdateButtons()
 {
-    actSave->setEnabled(mModel.DetailsEdited);
-    actSaveAs->setEnabled(mModel.AudioMode == 3 && mModel.Editor().AudioLength() > 0);
+    FluvoEditKeys::tyWindowState state;
+    state.HasCart = !mModel.CurrentCart.isEmpty();
+    state.Standalone = mModel.StandaloneMode;
+    state.HasAudio = mModel.CurrentItem && mModel.CurrentItem->Length() > 0;
+    state.AudioLoaded = mModel.AudioMode == 3 && mModel.Editor().AudioLength() > 0;
+    state.Edited = mModel.DetailsEdited;
+    state.Busy = mModel.SavingCart;
+    state.CartRecording = mModel.IsCartRecording();
+    const FluvoEditKeys::tyCommandStates c = FluvoEditKeys::CommandStates(state);
+    actSave->setEnabled(c.Save);
+    actSaveAs->setEnabled(c.SaveAs);
     actOpen->setVisible(mModel.StandaloneMode);
-    const bool cart = !mModel.CurrentCart.isEmpty();
-    cmdImportPicture->setEnabled(cart && !mModel.StandaloneMode);
+    actOpen->setEnabled(c.Open);
+    for (QAction* a : toolAudioEditor->actions())
+        a->setEnabled(FluvoEditKeys::AudioCommandAvailable(a->objectName()));
+    cmdImportPicture->setEnabled(c.Pictures);
     pnlPictures->setVisible(!mModel.StandaloneMode);
     auto* pa = Globals().gPlayoutSystemAudio.get();
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
@@ -755,13 +942,59 @@ bool frmFluvoEdit::ClearDetails(qint32 flags)
 
 void frmFluvoEdit::SetDisplayDescriptions(bool on)
 {
-    mModel.DisplayDescriptions = on;
+    mModel.SetDisplayDescriptions(on);
+    // The title lines, the content type and the custom colours.
+    for (int i = 1; i <= 3; ++i) {
+        lblDescriptionDesc[i]->setVisible(on);
+        txtDescription[i]->setVisible(on);
+        cmdGoogleDesc[i]->setVisible(on && mModel.InternetLinksShown);
+    }
+    for (int i = 1; i <= 2; ++i)
+        cmdSwapDescriptions[i]->setVisible(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{chkDefaultColours, cmdChangeBackgroundColour, cmdChangeForegroundColour,
+                                                     lblContentTypeDesc, comboContentType, lblCategoryDesc, comboCategory,
+                                                     lblEndTypeDesc, imgComboEndType})
+        w->setVisible(on);
+    actDescriptions->setChecked(on);
+    // The rest of the page closes up over the hidden rows.
+    for (QWidget* w : picGeneral->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, w->objectName().toLatin1().constData());
+        if (!p || p->Top < frmFluvoEditLayout::kDescriptionRowsBottom)
+            continue;
+        const qint32 top = p->Top - (on ? 0 : frmFluvoEditLayout::kDescriptionRowsHeight);
+        w->setGeometry(Twips::Rect(p->Left, top, p->Width, p->Height));
+    }
+}
+
+void frmFluvoEdit::SetDisplayTimings(bool on)
+{
+    mModel.SetDisplayTimings(on);
+    picTimingButtons->setVisible(on);
+    picPlaySections->setVisible(on);
+    actTiming->setChecked(on);
+}
+
+void frmFluvoEdit::SetAllowEditInformation(bool on)
+{
+    mModel.AllowEditInformation = on;
+    actDescriptions->setVisible(on);
 }
 
 void frmFluvoEdit::SetStandaloneMode(bool on)
 {
     mModel.StandaloneMode = on;
-    updateEditorCaption();
+    if (on)
+        updateEditorCaption();
+    // A plain file has no cart number, neighbours, pictures or cart exports; the main toolbar
+    // stays, as it carries the file commands.
+    picNavigation->setVisible(!on);
+    pnlCartNumber->setVisible(!on);
+    actOpen->setVisible(on);
+    actSaveAs->setVisible(true);
+    for (const char* key : {"exportsectiontohditem", "exportsectiontopad"})
+        if (QAction* a = toolAudioEditor->findChild<QAction*>(key))
+            a->setVisible(!on);
+    pnlPictures->setVisible(!on);
     UpdateButtons();
 }
 
@@ -788,15 +1021,32 @@ bool frmFluvoEdit::saveAs()
 
 bool frmFluvoEdit::CancelHide()
 {
-    if (!mModel.DetailsEdited)
-        return false;
-    const int answer = Ui().MsgBox("Do you want to save the changes you made to " +
-                                       (mModel.StandaloneMode ? QString("this audio file") : "Cart " + mModel.CurrentCart) + "?",
-                                   platform::vbYesNoCancel | platform::vbExclamation, QString());
-    if (answer == platform::vbCancel)
+    // A second close while the first one still asks is cancelled at once.
+    if (mClosingWindow)
         return true;
-    if (answer == platform::vbYes)
-        return !save();
+    if (mModel.LoadingDetails) {
+        Ui().MsgBox("You cannot close this window until it has finished loading the Audio Information!",
+                    platform::vbOKOnly | platform::vbExclamation, QString());
+        return true;
+    }
+    if (mModel.SavingCart) {
+        Ui().MsgBox("You cannot close this window until it has finished saving the Audio Information!",
+                    platform::vbOKOnly | platform::vbExclamation, QString());
+        return true;
+    }
+    mClosingWindow = true;
+    const auto done = qScopeGuard([this] { mClosingWindow = false; });
+    if (mModel.DetailsEdited) {
+        const int answer =
+            Ui().MsgBox("Do you want to save the changes you made to " +
+                            (mModel.StandaloneMode ? QString("this audio file") : "Cart " + mModel.CurrentCart) + "?",
+                        platform::vbYesNoCancel | platform::vbExclamation, QString());
+        if (answer == platform::vbCancel)
+            return true;
+        if (answer == platform::vbYes && !save())
+            return true;
+    }
+    mModel.RemoveRecordingPlaceholder();
     return false;
 }
 
@@ -836,12 +1086,189 @@ void frmFluvoEdit::closeEvent(QCloseEvent* event)
 
 void frmFluvoEdit::keyPressEvent(QKeyEvent* event)
 {
+    // A key a control passed on went through the preview already.
+    if (!mDispatching && keyPreview(event, this))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || mDispatching)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (keyPreview(key, watched))
+        return true;
+    bool handled = false;
+    for (int i = 1; i <= 3; ++i)
+        if (watched == txtDescription[i] && key->matches(QKeySequence::Paste))
+            handled = pasteInto(txtDescription[i], FluvoEditFN::kDescriptionLength);
+    if (watched == txtMaxLoop && key->matches(QKeySequence::Paste))
+        handled = pasteInto(txtMaxLoop, FluvoEditFN::kMaxLoopLength);
+    if (handled)
+        return true;
+    const FluvoEditFN::enKeyFilter filter = keyFilterOf(watched);
+    if (filter != FluvoEditFN::kfAll && !key->text().isEmpty() && !FluvoEditFN::KeepsTypedChar(filter, key->text().at(0)))
+        return true;
+    // The control and its parents get the key now, without a second preview on the way up.
+    mDispatching = true;
+    QCoreApplication::sendEvent(watched, event);
+    mDispatching = false;
+    event->accept();
+    return true;
+}
+
+FluvoEditFN::enKeyFilter frmFluvoEdit::keyFilterOf(QObject* box) const
+{
+    if (box == txtNotes || box == txtWebNotes || box == txtOnlineStoreRef || box == txtURL)
+        return FluvoEditFN::kfNoAngles;
+    if (box == txtISRC)
+        return FluvoEditFN::kfIsrc;
+    return FluvoEditFN::kfAll;
+}
+
+bool frmFluvoEdit::turnAway()
+{
+    if (!mModel.Busy())
+        return false;
+    ++mTurnedAway;
+    return true;
+}
+
+FluvoEditKeys::enActive frmFluvoEdit::activeKind(QObject* receiver) const
+{
+    if (qobject_cast<QLineEdit*>(receiver) || qobject_cast<QPlainTextEdit*>(receiver))
+        return FluvoEditKeys::acTextBox;
+    if (auto* combo = qobject_cast<QComboBox*>(receiver); combo && combo->isEditable())
+        return FluvoEditKeys::acTextBox;
+    return FluvoEditKeys::acOther;
+}
+
+namespace {
+
+// The Windows key code of a Qt key, for the keys the editor's table knows.
+int keyCodeOf(const QKeyEvent* event)
+{
+    const int k = event->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return 'A' + (k - Qt::Key_A);
+    switch (k) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 188;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 190;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int shiftOf(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers m = event->modifiers();
+    int shift = 0;
+    if (m & Qt::ShiftModifier || event->key() == Qt::Key_Backtab)
+        shift |= FluvoEditKeys::ksShift;
+    if (m & Qt::ControlModifier)
+        shift |= FluvoEditKeys::ksCtrl;
+    if (m & Qt::AltModifier)
+        shift |= FluvoEditKeys::ksAlt;
+    return shift;
+}
+
+} // namespace
+
+bool frmFluvoEdit::keyPreview(QKeyEvent* event, QObject* receiver)
+{
     if (event->key() == Qt::Key_Escape) {
-        if (!CancelHide())
-            HideMe();
+        // No second close while a load or a save runs.
+        if (!turnAway())
+            escape();
+        return true;
+    }
+    const int code = keyCodeOf(event);
+    if (code == 0)
+        return false;
+    FluvoEditKeys::tyKeyState state;
+    state.TabsVisible = tbsDetails->isVisible();
+    state.IntroMidEnabled = mModel.IntroMidEnabled;
+    state.SelectedTimingPoint = mModel.SelectedTimingPoint;
+    state.CartRecording = mModel.IsCartRecording();
+    state.Standalone = mModel.StandaloneMode;
+    const FluvoEditKeys::tyKeyAction action = FluvoEditKeys::KeyDown(code, shiftOf(event), activeKind(receiver), state);
+    if (action.Command == FluvoEditKeys::kcNone)
+        return action.Consumed;
+    if (turnAway())
+        return true;
+    carryOut(action);
+    // The tab strip would step the tabs a second time.
+    return action.Consumed || action.Command == FluvoEditKeys::kcNextTab ||
+           action.Command == FluvoEditKeys::kcPreviousTab;
+}
+
+void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
+{
+    using namespace FluvoEditKeys;
+    switch (action.Command) {
+    case kcNextTab:
+        tbsDetails->setCurrentIndex(NextTab(tbsDetails->currentIndex() + 1, tbsDetails->count()) - 1);
+        break;
+    case kcPreviousTab:
+        tbsDetails->setCurrentIndex(PreviousTab(tbsDetails->currentIndex() + 1, tbsDetails->count()) - 1);
+        break;
+    case kcSaveAndClose:
+        SaveAndClose();
+        break;
+    default:
+        // Playing, seeking, nudging and editing the audio come with the audio editing.
+        break;
+    }
+}
+
+void frmFluvoEdit::escape()
+{
+    if (mModel.Editor().TransportState() == 1) {
+        mModel.Editor().StopTransport();
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (FluvoEditKeys::KeyPress(27, false, mModel.IsCartRecording()) != FluvoEditKeys::esClose)
+        return;
+    if (!CancelHide())
+        HideMe();
+}
+
+bool frmFluvoEdit::SaveAndClose()
+{
+    if (turnAway())
+        return false;
+    if (!save())
+        return false;
+    if (CancelHide())
+        return false;
+    HideMe();
+    return true;
+}
+
+bool frmFluvoEdit::pasteInto(QLineEdit* box, int cap)
+{
+    const QString pasted = QApplication::clipboard()->text().remove('\n').remove('\r');
+    const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    const int length = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
+    bool cut = false;
+    const QString text = FluvoEditFN::FitPastedText(box->text(), start, length, pasted, cap, cut);
+    if (!cut)
+        return false; // the box pastes it itself
+    box->setText(text);
+    box->setCursorPosition(int(text.size()));
+    Ui().MsgBox(FluvoEditFN::PasteCutMessage(cap), platform::vbOKOnly | platform::vbExclamation, QString());
+    return true;
 }
 
 void frmFluvoEdit::changeEvent(QEvent* event)

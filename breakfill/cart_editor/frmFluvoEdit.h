@@ -1,5 +1,7 @@
 #pragma once
 
+#include "breakfill/cart_editor/FluvoEditFN.h"
+#include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 
 #include <QWidget>
@@ -8,6 +10,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -37,9 +40,9 @@ public:
     bool ClearDetails(qint32 flags);
     void SetTempLocationOverride(const QString& location) { mModel.SetTempLocationOverride(location); }
     void SetDisplayDescriptions(bool on);
-    void SetDisplayTimings(bool on) { mModel.DisplayTimings = on; }
+    void SetDisplayTimings(bool on);
     void SetStandaloneMode(bool on);
-    void SetAllowEditInformation(bool on) { mModel.AllowEditInformation = on; }
+    void SetAllowEditInformation(bool on);
     void SetEditorCallback(IAudioCallback* callback) { mModel.EditorCallback = callback; }
 
     // The close guard: asks to save edited details; true when the close is cancelled.
@@ -50,6 +53,10 @@ public:
     void ShowInFront();
     // The enabled state of every control from the state.
     void UpdateButtons();
+    // Saves and, when that worked and nothing refuses, closes (Ctrl+Enter).
+    bool SaveAndClose();
+    // Keys and clicks that arrived while loading or saving and were turned away.
+    int TurnedAway() const { return mTurnedAway; }
 
     // Controls, named as in the layout table.
     QToolBar* toolMain = nullptr;
@@ -57,6 +64,16 @@ public:
     QAction* actSave = nullptr;
     QAction* actSaveAs = nullptr;
     QAction* actClose = nullptr;
+    QAction* actDescriptions = nullptr;
+    QAction* actTiming = nullptr;
+    QWidget* picNavigation = nullptr;
+    QPushButton* hovNavPrevious = nullptr;
+    QPushButton* hovNavNext = nullptr;
+    // The timing point and section play buttons; they act once the audio editing is in.
+    QWidget* picTimingButtons = nullptr;
+    QWidget* picPlaySections = nullptr;
+    // The audio editing commands, offered disabled until the editing operations exist.
+    QToolBar* toolAudioEditor = nullptr;
     QLabel* pnlCartNumber = nullptr;
     QLabel* lblLength = nullptr;
     uPanel* pnlAudioEditorCover = nullptr;
@@ -74,6 +91,8 @@ public:
     QPushButton* cmdChangeForegroundColour = nullptr;
     QLabel* lblContentTypeDesc = nullptr;
     QComboBox* comboContentType = nullptr;
+    QLabel* lblEndTypeDesc = nullptr;
+    QComboBox* imgComboEndType = nullptr;
     QLabel* lblCategoryDesc = nullptr;
     QComboBox* comboCategory = nullptr;
     QLabel* lblAudioFormat = nullptr;
@@ -90,6 +109,16 @@ public:
     QCheckBox* chkKillDate = nullptr;
     QLineEdit* txtKillDate = nullptr;
     QLabel* lblKillDay = nullptr;
+    // The Other page's own tabs: the copyright details and the timing points' commands.
+    QTabWidget* tbsOther = nullptr;
+    QWidget* fraCopyright = nullptr;
+    QWidget* picTimingCommands = nullptr;
+    // At start, intro start, intro end, hook start, hook end, extro.
+    QComboBox* comboPointCommand[6] = {};
+    // The five points inside the audio (from intro start).
+    QComboBox* comboPointHWLine[5] = {};
+    QComboBox* comboPointHWType[5] = {};
+    QLabel* lblHardwareASNotavail = nullptr;
     QLineEdit* txtProductTitle = nullptr;
     QLineEdit* txtMusicTitle = nullptr;
     QPushButton* cmdCopyMusicTitle = nullptr;
@@ -124,6 +153,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -137,16 +167,31 @@ private:
     void applyDefaultColours();
     void applyLoopState();
     void setCopyrightCodeFromCategory();
+    void buildTimingCommands();
+    void hardwareLineChanged(int index);
     void storeCopyrightCode();
     void factorsChanged();
     void lookupAndOpen(const QString& address, const QString& caption);
     bool save();
     bool saveAs();
     bool loading() const { return mModel.LoadingDetails; }
+    // True, and the request counted, when a command arrives while busy.
+    bool turnAway();
+    // The window's key handling before the focused control sees the key; true when consumed.
+    bool keyPreview(QKeyEvent* event, QObject* receiver);
+    FluvoEditKeys::enActive activeKind(QObject* receiver) const;
+    void carryOut(const FluvoEditKeys::tyKeyAction& action);
+    void escape();
+    bool pasteInto(QLineEdit* box, int cap);
+    FluvoEditFN::enKeyFilter keyFilterOf(QObject* box) const;
     void edited();
 
     cFluvoEditModel mModel;
     std::shared_ptr<cGraphicsRenderer> clsRenderer;
     std::shared_ptr<cGraphicsRenderer> mCoverRenderer;
     bool mLoaded = false;
+    int mTurnedAway = 0;
+    // True while a previewed key goes on to its control.
+    bool mDispatching = false;
+    bool mClosingWindow = false;
 };

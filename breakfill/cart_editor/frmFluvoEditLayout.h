@@ -8,16 +8,27 @@ namespace frmFluvoEditLayout {
 constexpr qint32 kInnerWidth = 11400;
 constexpr qint32 kInnerHeight = 8400;
 
+// The General page's rows below the titles and the content type move up by this much while
+// the descriptions are hidden.
+constexpr qint32 kDescriptionRowsBottom = 2340;
+constexpr qint32 kDescriptionRowsHeight = 2220;
+
 constexpr Twips::tyPlace kControls[] = {
     // window
     {"toolMain", 0, 0, 11400, 420},
-    {"pnlCartNumber", 120, 480, 2400, 330},
-    {"lblLength", 2640, 480, 2400, 330},
+    {"pnlCartNumber", 6000, 45, 2160, 330},
+    {"lblLength", 8220, 45, 2100, 330},
+    {"toolAudioEditor", 120, 450, 11160, 420},
+    {"picNavigation", 10380, 0, 960, 420},
+    {"hovNavPrevious", 0, 45, 450, 330},
+    {"hovNavNext", 480, 45, 450, 330},
     {"pnlAudioEditorCover", 120, 900, 11160, 1500},
     {"tbsDetails", 120, 2520, 7800, 5760},
     {"pnlPictures", 8040, 2520, 3240, 5760},
     // audio area
-    {"fraNoWaveform", 120, 120, 10920, 1260},
+    {"fraNoWaveform", 120, 120, 10920, 900},
+    {"picTimingButtons", 120, 1080, 6960, 360},
+    {"picPlaySections", 7200, 1080, 3120, 360},
     // tab "General"
     {"lblDescriptionDesc1", 120, 165, 1380, 285},
     {"txtDescription1", 1560, 120, 4920, 330},
@@ -35,6 +46,8 @@ constexpr Twips::tyPlace kControls[] = {
     {"cmdChangeForegroundColour", 3300, 1440, 420, 330},
     {"lblContentTypeDesc", 120, 1905, 1380, 285},
     {"comboContentType", 1560, 1860, 2400, 330},
+    {"lblEndTypeDesc", 4080, 1485, 900, 285},
+    {"imgComboEndType", 5040, 1440, 2400, 330},
     {"lblCategoryDesc", 4080, 1905, 900, 285},
     {"comboCategory", 5040, 1860, 2400, 330},
     {"lblAudioFormat", 120, 2340, 7320, 285},
@@ -52,6 +65,33 @@ constexpr Twips::tyPlace kControls[] = {
     {"txtKillDate", 4380, 4380, 1920, 330},
     {"lblKillDay", 6360, 4425, 1080, 285},
     // tab "Other"
+    // the Other page's tabs
+    {"tbsOther", 0, 0, 7560, 5250},
+    {"lblPointCommandsDesc", 1380, 120, 2400, 285},
+    {"lblPointLinesDesc", 3900, 120, 2000, 285},
+    {"lblASDesc", 120, 525, 1200, 285},
+    {"comboASCommand", 1380, 480, 2400, 330},
+    {"lblISDesc", 120, 975, 1200, 285},
+    {"comboISCommand", 1380, 930, 2400, 330},
+    {"comboIntroStartHWLine", 3900, 930, 2000, 330},
+    {"comboIntroStartHWType", 6000, 930, 1080, 330},
+    {"lblIEDesc", 120, 1425, 1200, 285},
+    {"comboIECommand", 1380, 1380, 2400, 330},
+    {"comboIntroEndHWLine", 3900, 1380, 2000, 330},
+    {"comboIntroEndHWType", 6000, 1380, 1080, 330},
+    {"lblHSDesc", 120, 1875, 1200, 285},
+    {"comboHSCommand", 1380, 1830, 2400, 330},
+    {"comboHookStartHWLine", 3900, 1830, 2000, 330},
+    {"comboHookStartHWType", 6000, 1830, 1080, 330},
+    {"lblHEDesc", 120, 2325, 1200, 285},
+    {"comboHECommand", 1380, 2280, 2400, 330},
+    {"comboHookEndHWLine", 3900, 2280, 2000, 330},
+    {"comboHookEndHWType", 6000, 2280, 1080, 330},
+    {"lblEXDesc", 120, 2775, 1200, 285},
+    {"comboEXCommand", 1380, 2730, 2400, 330},
+    {"comboExtroHWLine", 3900, 2730, 2000, 330},
+    {"comboExtroHWType", 6000, 2730, 1080, 330},
+    {"lblHardwareASNotavail", 3900, 525, 2000, 285},
     {"lblProductTitleDesc", 120, 165, 1560, 285},
     {"txtProductTitle", 1740, 120, 4560, 330},
     {"lblMusicTitleDesc", 120, 555, 1560, 285},

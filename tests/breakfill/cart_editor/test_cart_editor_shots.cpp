@@ -88,6 +88,26 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     save(*w, folder, "frmFluvoEdit-general.png");
     w->tbsDetails->setCurrentIndex(1);
     save(*w, folder, "frmFluvoEdit-other.png");
+    w->tbsOther->setCurrentIndex(1);
+    save(*w, folder, "frmFluvoEdit-other-timing.png");
+    w->tbsOther->setCurrentIndex(0);
+    w->tbsDetails->setCurrentIndex(0);
+    // Both pages with the descriptions hidden, then with the timing buttons hidden.
+    const struct {
+        bool Descriptions;
+        bool Timings;
+        const char* Name;
+    } modes[] = {{false, true, "nodescriptions"}, {true, false, "notimings"}};
+    for (const auto& m : modes) {
+        w->SetDisplayDescriptions(m.Descriptions);
+        w->SetDisplayTimings(m.Timings);
+        for (int page = 0; page < 2; ++page) {
+            w->tbsDetails->setCurrentIndex(page);
+            save(*w, folder, QString("frmFluvoEdit-%1-%2.png").arg(m.Name, page == 0 ? "general" : "other"));
+        }
+    }
+    w->SetDisplayDescriptions(true);
+    w->SetDisplayTimings(true);
     w->tbsDetails->setCurrentIndex(0);
     AudioEditor_FN::EditHDItem(nullptr, "107");
     AddCart("108", "No Pictures Here", 1.0);
@@ -96,4 +116,13 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     second->resize(w->size());
     EXPECT_EQ(second->lblPictureReferenceDesc->text(), "No Pictures");
     save(*second, folder, "frmFluvoEdit-nopictures.png");
+    // A plain audio file: no cart controls.
+    frmFluvoEdit standalone;
+    standalone.Load();
+    standalone.SetStandaloneMode(true);
+    standalone.resize(w->size());
+    for (int page = 0; page < 2; ++page) {
+        standalone.tbsDetails->setCurrentIndex(page);
+        save(standalone, folder, QString("frmFluvoEdit-standalone-%1.png").arg(page == 0 ? "general" : "other"));
+    }
 }
