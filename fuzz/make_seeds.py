@@ -231,3 +231,14 @@ put("hardware_settings", "cards.ini", "[Card1]\r\nCardType=6\r\nDeviceNumber=0\r
     "Param1=1\r\n[Card3]\r\nCardType=3\r\nDeviceNumber=2\r\nNumberLines=8\r\nPort=/dev/ttyUSB0\r\n")
 put("hardware_settings", "limits.ini", "[Card2]\r\nCardType=5\r\nNumberInputs=32\r\nNumberPOVLines=4\r\n")
 put("hardware_settings", "bad.ini", "[Card1]\r\nCardType=4\r\nNumberLines=70000\r\n")
+
+# --- jump-set files --------------------------------------------------------------------------
+def jump(caption, destination, icon, reserved=""):
+    return (caption.ljust(64)[:64] + destination.ljust(256)[:256] + icon.ljust(32)[:32]
+            + reserved.ljust(160)[:160]).encode("latin-1")
+
+
+put("jump_set", "two.jmp", jump("Jump Button 1", "1", "waveform") + jump(" Caf\u00e9 ", "2500", "pound", "old"))
+put("jump_set", "empty.jmp", b"")
+put("jump_set", "torn.jmp", jump("Whole", "9", "")[:700 - 512] + jump("Whole", "9", ""))
+put("jump_set", "foreign.jmp", b"PK\x03\x04" + b"\x00" * 508)
