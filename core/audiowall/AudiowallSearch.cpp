@@ -240,6 +240,11 @@ public:
         if (static_cast<int>(mBatch.size()) >= cAudiowallSearchWorker::BatchSize || mSince.elapsed() >= 50)
             Flush();
     }
+    void FlushIfDue()
+    {
+        if (mSince.elapsed() >= 50)
+            Flush();
+    }
     void Flush()
     {
         if (!mBatch.empty())
@@ -344,20 +349,34 @@ void cAudiowallSearchWorker::run(StoreOpener opener, tySearchCriteria criteria, 
             if (search->Search(AudiowallSearch::CriteriaText(criteria)) < 0)
                 throw std::runtime_error("the audio engine could not read the search's criteria");
         } else {
-            const QStringList carts = store->UsedCarts(criteria.RangeStart, criteria.RangeEnd);
+            // The used carts are asked for a block of numbers at a time, so the first finds
+            // come before the whole range has been listed.
+            bool numbered = false;
+            const qint64 first = criteria.RangeStart.toLongLong(&numbered);
+            bool lastNumbered = false;
+            const qint64 last = criteria.RangeEnd.toLongLong(&lastNumbered);
+            numbered = numbered && lastNumbered && (store->CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts);
+            constexpr qint64 kBlock = 2000;
             int count = 0;
-            for (const QString& cart : carts) {
-                if (mStop)
-                    break;
-                ++count;
-                qint32 flag = 0;
-                auto item = store->HardDiskItem(cart, criteria.LoadFlags, flag);
-                if (item && item->Length() >= 0 && AudiowallSearch::CartPasses(*item, criteria)) {
-                    item->SetItemReference(cart);
-                    relay.Add(item);
+            for (qint64 from = first; !mStop && (numbered ? from <= last : from == first); from += kBlock) {
+                const QStringList carts = numbered ? store->UsedCarts(QString::number(from),
+                                                                      QString::number(std::min(last, from + kBlock - 1)))
+                                                   : store->UsedCarts(criteria.RangeStart, criteria.RangeEnd);
+                for (const QString& cart : carts) {
+                    if (mStop)
+                        break;
+                    ++count;
+                    qint32 flag = 0;
+                    auto item = store->HardDiskItem(cart, criteria.LoadFlags, flag);
+                    if (item && item->Length() >= 0 && AudiowallSearch::CartPasses(*item, criteria)) {
+                        item->SetItemReference(cart);
+                        relay.Add(item);
+                    }
+                    if (count % 50 == 0) {
+                        relay.FlushIfDue();
+                        emit Progress(cart, store->CartRangePosition(cart, criteria.RangeStart, criteria.RangeEnd));
+                    }
                 }
-                if (count % 50 == 0)
-                    emit Progress(cart, store->CartRangePosition(cart, criteria.RangeStart, criteria.RangeEnd));
             }
         }
     } catch (const std::exception& e) {
