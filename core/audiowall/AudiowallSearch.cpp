@@ -317,12 +317,6 @@ bool cAudiowallSearchWorker::Start(StoreOpener opener, const tySearchCriteria& c
         return false;
     mStop = false;
     mThread = QThread::create([this, opener = std::move(opener), criteria, fast] { run(opener, criteria, fast); });
-    connect(mThread, &QThread::finished, this, [this] {
-        if (mThread) {
-            mThread->deleteLater();
-            mThread = nullptr;
-        }
-    });
     mThread->start();
     return true;
 }
@@ -385,5 +379,17 @@ void cAudiowallSearchWorker::run(StoreOpener opener, tySearchCriteria criteria, 
         error = "the search failed";
     }
     relay.Flush();
-    emit Finished(mStop.load(), error);
+    // Told on the starting thread once the worker is gone, so a new search may start at once.
+    const bool stopped = mStop.load();
+    QMetaObject::invokeMethod(
+        this,
+        [this, stopped, error] {
+            if (mThread) {
+                mThread->wait();
+                delete mThread;
+                mThread = nullptr;
+            }
+            emit Finished(stopped, error);
+        },
+        Qt::QueuedConnection);
 }
