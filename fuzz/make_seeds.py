@@ -310,3 +310,14 @@ put("import_lists", "book.xls", b"\x01" + xls([
     ("Sheet2", [["CartNumber", "IntroStartMS", "AudioStart", "Filename"], [None, 1500, 0, "C:\\a.wav"],
                 ["12", "2.5", "x", None]]),
 ]))
+
+# --- jump-set files --------------------------------------------------------------------------
+def jump(caption, destination, icon, reserved=""):
+    return (caption.ljust(64)[:64] + destination.ljust(256)[:256] + icon.ljust(32)[:32]
+            + reserved.ljust(160)[:160]).encode("latin-1")
+
+
+put("jump_set", "two.jmp", jump("Jump Button 1", "1", "waveform") + jump(" Caf\u00e9 ", "2500", "pound", "old"))
+put("jump_set", "empty.jmp", b"")
+put("jump_set", "torn.jmp", jump("Whole", "9", "")[:700 - 512] + jump("Whole", "9", ""))
+put("jump_set", "foreign.jmp", b"PK\x03\x04" + b"\x00" * 508)

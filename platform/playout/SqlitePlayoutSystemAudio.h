@@ -30,6 +30,8 @@ public:
     bool IsOpen() const;
     QString LastError() const { return mLastError; }
     QString Folder() const { return mFolder; }
+    bool InMemory() const { return mInMemory; }
+    QString SettingsKey() const { return mSettingsKey; }
     QString AudioFolder() const;
     QString PictureFolder() const;
     static QString DefaultSettingsKey() { return "SOFTWARE\\Velmora\\Corvane v3\\Audiowall"; }
