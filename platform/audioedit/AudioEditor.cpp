@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace platform {
@@ -39,51 +40,54 @@ bool ReplaceAudioFile(const QString& converted, const QString& source, const QSt
 AudioEditor::AudioEditor() { CreateEmpty(44100, 2); }
 AudioEditor::~AudioEditor() = default;
 
-bool AudioEditor::decode(const QString& fileName, std::vector<qint16>& out)
+bool AudioEditor::decode(const QString& fileName, std::vector<qint16>& out, qint32* rateOut, qint32* channelsOut)
 {
-    IAudioFile file;
-    if (!file.OpenFile(fileName)) {
-        mError = file.LastError().isEmpty() ? "The file " + fileName + " cannot be read" : file.LastError();
-        return false;
-    }
-    const qint32 rate = file.SampleRate(), ch = file.Channels();
-    if (rate <= 0 || ch <= 0) {
-        mError = "The file " + fileName + " holds no audio";
-        return false;
-    }
     std::vector<qint16> pcm;
-    pcm.reserve(size_t(std::max(0, file.LengthFrames())) * size_t(ch));
-    SampleBlock block;
-    for (;;) {
-        file.Read(65536, block);
-        if (block.empty()) break;
-        pcm.insert(pcm.end(), block.begin(), block.end());
+    qint32 rate = 0, ch = 0;
+    // A 16-bit PCM WAV is read as it lies; everything else goes through the decoder.
+    PcmWave wave;
+    if (PcmWave::Read(fileName, wave) && wave.BitsPerSample == 16 && wave.Channels > 0 && wave.SampleRate > 0) {
+        rate = wave.SampleRate;
+        ch = wave.Channels;
+        pcm.resize(size_t(wave.Samples.size() / 2 / ch * ch));
+        std::memcpy(pcm.data(), wave.Samples.constData(), pcm.size() * 2);
+    } else {
+        IAudioFile file;
+        if (!file.OpenFile(fileName)) {
+            mError = file.LastError().isEmpty() ? "The file " + fileName + " cannot be read" : file.LastError();
+            return false;
+        }
+        rate = file.SampleRate();
+        ch = file.Channels();
+        if (rate <= 0 || ch <= 0) {
+            mError = "The file " + fileName + " holds no audio";
+            return false;
+        }
+        pcm.reserve(size_t(std::max(0, file.LengthFrames())) * size_t(ch));
+        SampleBlock block;
+        for (;;) {
+            file.Read(65536, block);
+            if (block.empty()) break;
+            pcm.insert(pcm.end(), block.begin(), block.end());
+        }
+        file.Close();
     }
-    file.Close();
-    out = (rate == mRate && ch == mChannels) ? std::move(pcm) : dsp::Convert(pcm, rate, ch, mRate, mChannels);
+    if (rateOut) *rateOut = rate;
+    if (channelsOut) *channelsOut = ch;
+    const qint32 toRate = rateOut ? rate : mRate, toCh = channelsOut ? ch : mChannels;
+    out = (rate == toRate && ch == toCh) ? std::move(pcm) : dsp::Convert(pcm, rate, ch, toRate, toCh);
     return true;
 }
 
 bool AudioEditor::OpenFile(const QString& fileName)
 {
     if (refuseBusy()) return false;
-    IAudioFile file;
-    if (!file.OpenFile(fileName) || file.SampleRate() <= 0 || file.Channels() <= 0)
-        return finish(false, "The file " + fileName + " cannot be read");
-    const qint32 rate = file.SampleRate(), ch = file.Channels();
-    file.Close();
-    const qint32 oldRate = mRate, oldCh = mChannels;
-    mRate = rate; mChannels = ch;
     std::vector<qint16> pcm;
-    if (!decode(fileName, pcm)) {
-        mRate = oldRate; mChannels = oldCh;
-        return finish(false, mError);
-    }
+    qint32 rate = 0, ch = 0;
+    if (!decode(fileName, pcm, &rate, &ch)) return finish(false, mError);
     const QString clip = mClipFile;
     CreateEmpty(rate, ch);
     mClipFile = clip;
-    // Room to grow, so the first inserts do not move the whole audio.
-    pcm.reserve(pcm.size() + pcm.size() / 4);
     mFrames = std::move(pcm);
     ZoomFull();
     return finish(true);
@@ -211,15 +215,20 @@ void AudioEditor::swapIn(Step& s)
 {
     const size_t at = size_t(s.Pos) * size_t(mChannels), nOld = size_t(s.Length) * size_t(mChannels);
     const size_t nNew = s.Other.size();
-    std::vector<qint16> current(mFrames.begin() + qsizetype(at), mFrames.begin() + qsizetype(at + nOld));
-    const size_t common = std::min(nOld, nNew);
-    std::copy(s.Other.begin(), s.Other.begin() + qsizetype(common), mFrames.begin() + qsizetype(at));
-    if (nNew > nOld)
-        mFrames.insert(mFrames.begin() + qsizetype(at + nOld), s.Other.begin() + qsizetype(common), s.Other.end());
-    else if (nOld > nNew)
-        mFrames.erase(mFrames.begin() + qsizetype(at + nNew), mFrames.begin() + qsizetype(at + nOld));
+    if (at == 0 && nOld == mFrames.size()) {
+        // The whole audio changes: the two states simply trade places.
+        std::swap(mFrames, s.Other);
+    } else {
+        std::vector<qint16> current(mFrames.begin() + qsizetype(at), mFrames.begin() + qsizetype(at + nOld));
+        const size_t common = std::min(nOld, nNew);
+        std::copy(s.Other.begin(), s.Other.begin() + qsizetype(common), mFrames.begin() + qsizetype(at));
+        if (nNew > nOld)
+            mFrames.insert(mFrames.begin() + qsizetype(at + nOld), s.Other.begin() + qsizetype(common), s.Other.end());
+        else if (nOld > nNew)
+            mFrames.erase(mFrames.begin() + qsizetype(at + nNew), mFrames.begin() + qsizetype(at + nOld));
+        s.Other = std::move(current);
+    }
     s.Length = qint64(nNew / size_t(mChannels));
-    s.Other = std::move(current);
     std::swap(s.SelStart, mSelStart);
     std::swap(s.SelEnd, mSelEnd);
     std::swap(s.SelOn, mSelOn);

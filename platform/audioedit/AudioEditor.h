@@ -134,7 +134,8 @@ private:
     bool transform(const std::function<std::vector<qint16>(std::span<const qint16>)>& fx);
     bool refuseBusy();
     bool finish(bool ok, const QString& error = {});
-    bool decode(const QString& fileName, std::vector<qint16>& out);
+    // Decodes a file; in the document's format, or in its own when rate and channels are asked.
+    bool decode(const QString& fileName, std::vector<qint16>& out, qint32* rate = nullptr, qint32* channels = nullptr);
     bool mixAt(qint64 pos, const std::vector<qint16>& in, float originalPercent, float newPercent);
     void writeClip();
     qint64 insertionPoint() const;

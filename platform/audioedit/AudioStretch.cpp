@@ -22,23 +22,30 @@ std::vector<qint16> run(std::span<const qint16> f, int channels, int rate, doubl
     const double lengthFactor = mode == Mode::Pitch ? 1.0 : 1.0 / value;
     const size_t wanted = size_t(std::llround(double(frames) * lengthFactor));
 
-    std::vector<qint16> out;
-    out.reserve(wanted * size_t(channels) + 4096);
-    const size_t block = 8192;
+    std::vector<qint16> out(wanted * size_t(channels) + size_t(channels), 0);
+    size_t filled = 0;
+    const size_t block = 16384;
     std::vector<soundtouch::SAMPLETYPE> buf(block * size_t(channels));
     // Samples come back scaled like they went in; put them in 16-bit range on the way out.
     auto drain = [&] {
         for (;;) {
             const uint got = st.receiveSamples(buf.data(), uint(block));
             if (!got) break;
-            for (size_t i = 0; i < size_t(got) * size_t(channels); ++i)
-                out.push_back(qint16(std::lround(std::clamp(buf[i] * 32768.0f, -32768.0f, 32767.0f))));
+            const size_t n = std::min(size_t(got) * size_t(channels), out.size() - filled);
+            qint16* dst = out.data() + filled;
+            for (size_t i = 0; i < n; ++i) {
+                // Without branches, so the block goes through vector instructions.
+                const float v = std::min(std::max(buf[i] * 32768.0f, -32768.0f), 32767.0f);
+                dst[i] = qint16(int(v + std::copysign(0.5f, v)));
+            }
+            filled += n;
         }
     };
     constexpr float scale = 1.0f / 32768.0f;
     for (size_t at = 0; at < frames; at += block) {
         const size_t n = std::min(block, frames - at);
-        for (size_t i = 0; i < n * size_t(channels); ++i) buf[i] = float(f[at * size_t(channels) + i]) * scale;
+        const qint16* src = f.data() + at * size_t(channels);
+        for (size_t i = 0; i < n * size_t(channels); ++i) buf[i] = float(src[i]) * scale;
         st.putSamples(buf.data(), uint(n));
         drain();
     }
