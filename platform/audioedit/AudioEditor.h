@@ -1,0 +1,163 @@
+#pragma once
+
+#include "IAudioEditor.h"
+
+#include <memory>
+#include <span>
+
+namespace platform {
+
+// The audio editor control: the whole audio in memory as interleaved frames. Each change is
+// kept as the frames it replaced (and what replaced them), so undo and redo give back the
+// exact frames without copying the whole document.
+class AudioEditor final : public IAudioEditor,
+                          private IEditorPositions,
+                          private IEditorMarkers,
+                          private IEditorChannels,
+                          private IEditorProcessing {
+public:
+    AudioEditor();
+    ~AudioEditor() override;
+
+    bool OpenFile(const QString& fileName) override;
+    void CreateEmpty(qint32 sampleRate, qint32 channels) override;
+    void CloseAudio() override;
+    bool SaveFile(const QString& fileName, bool selectionOnly = false) override;
+    qint32 SampleRate() const override { return mRate; }
+    qint32 Channels() const override { return mChannels; }
+    const std::vector<qint16>& Frames() const override { return mFrames; }
+    // Counts every change of the frames, so views know when their peaks are stale.
+    quint64 Version() const { return mVersion; }
+
+    IEditorPositions& Positions() override { return *this; }
+    IEditorMarkers& Markers() override { return *this; }
+    IEditorChannels& Channel() override { return *this; }
+    IEditorProcessing& Processing() override { return *this; }
+
+    bool Cut() override;
+    bool Copy() override;
+    bool Paste() override;
+    bool MixPaste(float originalPercent, float newPercent) override;
+    bool InsertFile(const QString& fileName) override;
+    bool MixInsertFile(float originalPercent, const QString& fileName, float newPercent) override;
+    bool Delete() override;
+    bool Undo() override;
+    bool Redo() override;
+    bool CanUndo() const override { return !mUndo.empty(); }
+    bool CanRedo() const override { return !mRedo.empty(); }
+    void BeginChange() override;
+    void EndChange() override;
+    QString ClipFile() const override { return mClipFile; }
+    void SetClipFile(const QString& fileName) override { mClipFile = fileName; }
+    const std::vector<qint16>& Clip() const { return mClip; }
+
+    void ZoomSelection() override;
+    void ZoomFull() override;
+    void ShowRange(qint64 start, qint64 end) override;
+
+    void SetBusy(bool busy) override { mBusy = busy; }
+    bool IsBusy() const override { return mBusy; }
+    QString LastError() const override { return mError; }
+
+private:
+    // IEditorPositions
+    qint64 TotalSamples() const override;
+    qint64 MsToSamples(qint64 ms) const override;
+    qint64 SamplesToMs(qint64 samples) const override;
+    void SetSelection(qint64 start, qint64 end) override;
+    void SetSelectionOn(bool on) override { mSelOn = on; }
+    bool SelectionOn() const override { return mSelOn; }
+    qint64 SelectionStart() const override { return mSelStart; }
+    qint64 SelectionEnd() const override { return mSelEnd; }
+    qint64 PlayPosition() const override { return mPlay; }
+    void SetPlayPosition(qint64 sample) override;
+    qint64 ViewStart() const override { return mViewStart; }
+    qint64 ViewEnd() const override { return mViewEnd; }
+
+    // IEditorMarkers
+    qint32 Count() const override { return qint32(mMarkers.size()); }
+    bool Select(qint32 number) override;
+    EditorMarker* Selected() override;
+    void DeleteSelected() override;
+    void Add(qint64 start, qint64 length, const QString& label, const QString& name) override;
+
+    // IEditorChannels
+    qint32 ChannelCount() const override { return mChannels; }
+    bool SetCurrent(qint32 channel) override;
+    bool TakesPartInEdits() const override;
+    void SetTakesPartInEdits(bool on) override;
+    bool ChannelFlag() const override;
+    void SetChannelFlag(bool on) override;
+
+    // IEditorProcessing
+    bool StretchSpeed(float percentage) override;
+    bool ShiftPitch(float value) override;
+    bool StretchTime(float percentage) override;
+    bool FillNoise(qint32, qint32) override;
+    bool RemoveSilence(float level, float attackMs, float releaseMs) override;
+    bool InsertSilence(qint32 ms) override;
+    bool EraseSelection() override;
+    bool ReverseSelection() override;
+    bool ChangeVolume(float percentage) override;
+    bool FadeVolume(float startPercentage, float endPercentage) override;
+    bool NormalisePeak(float percentage, bool removeDcBias) override;
+    bool ApplyVibrato(float strength, float hz, qint32) override;
+    bool CompressDynamics(float level, float percentage, float reactionMs) override;
+    bool ExpandDynamics(float level, float percentage, float reactionMs) override;
+    bool ApplyDelay(float delayMs, float delayLevel, float repeatLevel) override;
+    bool ApplyFlanger(float delayRate, float effectLevel, float repeatLevel, float depth, float sweepRate, qint32) override;
+    bool ApplyChorus(float delayRate, float effectLevel, float repeatLevel, float depth, float sweepRate, qint32) override;
+    bool BandPassFilter(float centreHz, float widthPercent) override;
+    bool ProcessingOption() const override { return mOption; }
+    void SetProcessingOption(bool on) override { mOption = on; }
+
+private:
+    struct Step {
+        qint64 Pos = 0;      // first frame of the changed region
+        qint64 Length = 0;   // frames the region holds now
+        std::vector<qint16> Other; // the region's frames in the other state
+        qint64 SelStart = 0, SelEnd = 0; bool SelOn = false; // selection in the other state
+    };
+    using Group = std::vector<Step>;
+
+    qint64 frames() const { return mChannels ? qint64(mFrames.size()) / mChannels : 0; }
+    // The range a command works on: the selection, or everything when none.
+    void target(qint64& start, qint64& end) const;
+    bool allChannels() const;
+    // Replaces frames [pos, pos+len) by the new ones (moved out), records the step and
+    // selects the new region.
+    void replace(qint64 pos, qint64 len, std::vector<qint16>&& with);
+    void swapIn(Step& s);
+    // Runs a same-length effect on the target range for the channels taking part.
+    bool process(const std::function<void(std::span<qint16>)>& fx);
+    // Runs a length-changing transform of the target range (all channels only).
+    bool transform(const std::function<std::vector<qint16>(std::span<const qint16>)>& fx);
+    bool refuseBusy();
+    bool finish(bool ok, const QString& error = {});
+    // Decodes a file; in the document's format, or in its own when rate and channels are asked.
+    bool decode(const QString& fileName, std::vector<qint16>& out, qint32* rate = nullptr, qint32* channels = nullptr);
+    bool mixAt(qint64 pos, const std::vector<qint16>& in, float originalPercent, float newPercent);
+    void writeClip();
+    qint64 insertionPoint() const;
+
+    std::vector<qint16> mFrames;
+    qint32 mRate = 44100, mChannels = 2;
+    quint64 mVersion = 0;
+    bool mSelOn = false;
+    qint64 mSelStart = 0, mSelEnd = 0, mPlay = 0, mViewStart = 0, mViewEnd = 0;
+    std::vector<EditorMarker> mMarkers;
+    qint32 mMarker = 0;
+    std::vector<bool> mTakes, mFlags;
+    qint32 mCurrentChannel = 1;
+    bool mOption = true;
+    std::vector<Group> mUndo, mRedo;
+    int mChangeDepth = 0;
+    bool mGroupOpen = false;
+    std::vector<qint16> mClip;
+    qint32 mClipRate = 44100, mClipChannels = 2;
+    QString mClipFile;
+    bool mBusy = false;
+    QString mError;
+};
+
+} // namespace platform

@@ -1,0 +1,106 @@
+#include "AudioPeaks.h"
+
+#include "AudioEditor.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+template <int C>
+void scan(const qint16* p, qint64 frames, std::vector<Peak>& out, int channels)
+{
+    const int ch = C ? C : channels;
+    const qint64 columns = (frames + AudioPeaks::kBase - 1) / AudioPeaks::kBase;
+    out.assign(size_t(columns * ch), Peak{});
+    for (qint64 col = 0; col < columns; ++col) {
+        const qint64 from = col * AudioPeaks::kBase, to = std::min(frames, from + AudioPeaks::kBase);
+        for (int c = 0; c < ch; ++c) {
+            qint16 lo = 32767, hi = -32768;
+            for (qint64 i = from; i < to; ++i) {
+                const qint16 s = p[i * ch + c];
+                lo = std::min(lo, s);
+                hi = std::max(hi, s);
+            }
+            out[size_t(col * ch + c)] = {lo, hi};
+        }
+    }
+}
+} // namespace
+
+void AudioPeaks::Build(std::span<const qint16> frames, int channels, quint64 version)
+{
+    if (version == mVersion && !mLevels.empty()) return;
+    mChannels = std::max(1, channels);
+    mFrames = qint64(frames.size()) / mChannels;
+    mVersion = version;
+    mLevels.clear();
+    std::vector<Peak>& base = mLevels[kBase];
+    // Fixed channel counts let the compiler unroll the inner loop.
+    if (mChannels == 1) scan<1>(frames.data(), mFrames, base, 1);
+    else if (mChannels == 2) scan<2>(frames.data(), mFrames, base, 2);
+    else scan<0>(frames.data(), mFrames, base, mChannels);
+    ++mScans;
+}
+
+void AudioPeaks::Sync(const AudioEditor& editor)
+{
+    Build(editor.Frames(), editor.Channels(), editor.Version());
+}
+
+qint64 AudioPeaks::FramesPerColumn(qint64 wanted) const
+{
+    qint64 f = kBase;
+    while (f * 2 <= wanted) f *= 2;
+    return f;
+}
+
+const std::vector<Peak>& AudioPeaks::Level(qint64 framesPerColumn)
+{
+    const qint64 f = FramesPerColumn(framesPerColumn);
+    auto it = mLevels.find(f);
+    if (it != mLevels.end()) return it->second;
+    // Each level is the one below with its columns taken in pairs.
+    const std::vector<Peak>& below = Level(f / 2);
+    const size_t columnsBelow = below.size() / size_t(mChannels);
+    std::vector<Peak> level(((columnsBelow + 1) / 2) * size_t(mChannels));
+    for (size_t col = 0; col < level.size() / size_t(mChannels); ++col)
+        for (int c = 0; c < mChannels; ++c) {
+            Peak p = below[col * 2 * size_t(mChannels) + size_t(c)];
+            if (col * 2 + 1 < columnsBelow) {
+                const Peak& q = below[(col * 2 + 1) * size_t(mChannels) + size_t(c)];
+                p.Min = std::min(p.Min, q.Min);
+                p.Max = std::max(p.Max, q.Max);
+            }
+            level[col * size_t(mChannels) + size_t(c)] = p;
+        }
+    return mLevels.emplace(f, std::move(level)).first->second;
+}
+
+std::vector<Peak> AudioPeaks::View(qint64 start, qint64 end, int width)
+{
+    if (start > end) std::swap(start, end);
+    start = std::clamp<qint64>(start, 0, mFrames);
+    end = std::clamp<qint64>(end, 0, mFrames);
+    std::vector<Peak> out(size_t(std::max(0, width)) * size_t(mChannels));
+    if (width <= 0 || end <= start) return out;
+    const qint64 f = FramesPerColumn((end - start) / width);
+    const std::vector<Peak>& level = Level(f);
+    const qint64 columns = qint64(level.size()) / mChannels;
+    for (int x = 0; x < width; ++x) {
+        const qint64 a = start + (end - start) * x / width, b = start + (end - start) * (x + 1) / width;
+        const qint64 c0 = std::min(columns - 1, a / f), c1 = std::max(c0, std::min(columns - 1, (b - 1) / f));
+        for (int c = 0; c < mChannels; ++c) {
+            Peak p{32767, -32768};
+            for (qint64 col = c0; col <= c1; ++col) {
+                const Peak& q = level[size_t(col * mChannels + c)];
+                p.Min = std::min(p.Min, q.Min);
+                p.Max = std::max(p.Max, q.Max);
+            }
+            out[size_t(x * mChannels + c)] = p;
+        }
+    }
+    return out;
+}
+
+} // namespace platform
