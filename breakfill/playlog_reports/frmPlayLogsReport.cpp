@@ -155,10 +155,12 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     QAction* play = AddCommand("play", "Play the last selected Cart", "play", "edit");
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
     AddCommand("edit", "Edit the last selected Cart", "text", "edit");
-    // The players and the cart editor are not part of this program yet.
-    for (QAction* a : {play, Command("edit")}) {
-        a->setProperty("unavailable", true);
-        a->setEnabled(false);
+    // Playing from a report is not part of this program yet; editing needs the cart editor.
+    play->setProperty("unavailable", true);
+    play->setEnabled(false);
+    if (!ReportWindowsFN::CartEditor()) {
+        Command("edit")->setProperty("unavailable", true);
+        Command("edit")->setEnabled(false);
     }
     if (!ReportWindowsFN::PadSink()) {
         pad->setProperty("unavailable", true);
@@ -377,7 +379,16 @@ void frmPlayLogsReport::Activate()
     if (mState.CollateByCart)
         PlayLogWindowsFN::ShowPlayLogsReport(parentWidget(), QString(),
                                              PlayLogSettingsFN::DrillDownSettings(mState, item->text(colHdRef).trimmed()));
-    // Single plays open the cart editor, which this program does not have yet.
+    else
+        editCurrentCart(); // a single play opens its cart in the cart editor
+}
+
+void frmPlayLogsReport::editCurrentCart()
+{
+    QTreeWidgetItem* item = lvwHDItems->currentItem();
+    const QString cart = item && item->isSelected() ? item->text(colHdRef).trimmed() : QString();
+    if (!cart.isEmpty() && ReportWindowsFN::CartEditor())
+        ReportWindowsFN::CartEditor()(cart, this);
 }
 
 bool frmPlayLogsReport::CanPrint() const
@@ -517,6 +528,8 @@ void frmPlayLogsReport::OnCommand(const QString& key)
         ExportPlayLogsCSV();
     else if (key == "pad")
         ExportPlayLogsToPad();
+    else if (key == "edit")
+        editCurrentCart();
 }
 
 void frmPlayLogsReport::keyPressEvent(QKeyEvent* event)

@@ -55,6 +55,8 @@ private:
     void SetupPlayLogColumns();
     void ItemClicked(QTreeWidgetItem* item);
     void Activate();
+    // The selected row's cart in the cart editor (when one is installed).
+    void editCurrentCart();
     void ColumnClicked(int column);
     void SortBy(int column, Qt::SortOrder order);
 

@@ -457,3 +457,25 @@ TEST_F(PlayLogWindow, HotlistsSaveUnderACleanNameAndLoadIntoTheGrid)
     EXPECT_EQ(offered, QStringList{"Breakfast"});
     EXPECT_EQ(boxes, 3);
 }
+
+TEST_F(PlayLogWindow, EditOpensTheSelectedPlaysCartInTheCartEditor)
+{
+    QStringList edited;
+    ReportWindowsFN::SetCartEditor([&](const QString& cart, QWidget*) { edited << cart; });
+    frmPlayLogsReport* w = Open(Range());
+    ASSERT_GT(w->lvwHDItems->topLevelItemCount(), 0);
+    EXPECT_FALSE(w->Command("edit")->isEnabled()) << "nothing selected yet";
+    QTreeWidgetItem* row = w->lvwHDItems->topLevelItem(0);
+    // The row's first column; the row runs on beyond the visible area.
+    QTest::mouseClick(w->lvwHDItems->viewport(), Qt::LeftButton, {},
+                      w->lvwHDItems->visualItemRect(row).topLeft() + QPoint(20, 5));
+    ASSERT_TRUE(row->isSelected());
+    ASSERT_TRUE(w->Command("edit")->isEnabled());
+    w->Command("edit")->trigger();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(edited, QStringList({row->text(colHdRef).trimmed(), row->text(colHdRef).trimmed()}))
+        << "the command and Enter on a single play";
+    ReportWindowsFN::SetCartEditor({});
+    frmPlayLogsReport* without = Open(Range());
+    EXPECT_FALSE(without->Command("edit")->isEnabled());
+}
