@@ -1,5 +1,7 @@
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
 
+#include "breakfill/adverts/cAdvertDatabase.h"
+
 #include "breakfill/playlog_reports/copyright/CopyrightDbFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/reports/ReportWindowsFN.h"
@@ -77,8 +79,9 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     unavailable(play);
     if (!ReportWindowsFN::PadSink())
         unavailable(pad);
-    // Opening a cart's advert or editor by cart number is not in this program yet.
-    unavailable(Command("editaudio"));
+    // A cart's advert opens through the advert opener, a cart without one in the cart editor.
+    if (!ReportWindowsFN::CartEditor())
+        unavailable(Command("editaudio"));
     if (!optionsDialog())
         unavailable(Command("advanced"));
 
@@ -283,6 +286,24 @@ void frmCopyrightReport::ItemClicked()
     EnableEditCommands(selected);
 }
 
+void frmCopyrightReport::editAudio()
+{
+    QTreeWidgetItem* row = lvwResults->currentItem();
+    auto* audio = Globals().gPlayoutSystemAudio.get();
+    if (!row || !row->isSelected() || !audio)
+        return;
+    const QString cart = row->text(0);
+    if (!audio->IsValidCartNumber(cart))
+        return;
+    // The advert that uses the cart, else the cart itself.
+    const auto& adverts = Globals().gAdvertDatabase;
+    const qint32 advert = adverts ? adverts->FindHDItemInDatabase(cart) : 0;
+    if (advert > 0 && ReportWindowsFN::AdvertOpener())
+        ReportWindowsFN::AdvertOpener()(advert, this);
+    else if (ReportWindowsFN::CartEditor())
+        ReportWindowsFN::CartEditor()(cart, this);
+}
+
 void frmCopyrightReport::OnCommand(const QString& key)
 {
     if (key == "save")
@@ -295,6 +316,8 @@ void frmCopyrightReport::OnCommand(const QString& key)
         DisplayOptions();
     else if (key == "deleteitem")
         DeleteItem();
+    else if (key == "editaudio")
+        editAudio();
     else if (key == "pad") {
         const auto& sink = ReportWindowsFN::PadSink();
         auto* audio = Globals().gPlayoutSystemAudio.get();

@@ -57,6 +57,8 @@ private:
     void Save();
     void Print();
     void DeleteItem();
+    // The selected row's cart: its advert when one uses it, else the cart in the cart editor.
+    void editAudio();
     void ItemClicked();
     void RebuildColumns();
     void FillList();

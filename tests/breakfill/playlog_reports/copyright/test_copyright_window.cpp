@@ -1,6 +1,7 @@
 #include "tests/breakfill/playlog_reports/copyright/fixtures/CopyrightFixture.h"
 
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
+#include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
@@ -216,4 +217,23 @@ TEST_F(CopyrightWindow, PrintingSendsTheListAndACancelledDialogSaysNothing)
     mRoot->Ui().QueuePrinter(true);
     Press(w->toolButtons, "print");
     EXPECT_EQ(mRoot->Ui().Messages(), QStringList{"Your report has been sent to the printer"});
+}
+
+TEST_F(CopyrightWindow, EditAudioOpensTheSelectedCartInTheCartEditor)
+{
+    QStringList edited;
+    ReportWindowsFN::SetCartEditor([&](const QString& cart, QWidget*) { edited << cart; });
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    EXPECT_TRUE(Enabled(w->toolButtons, "editaudio")) << "the first row is selected";
+    Press(w->toolButtons, "editaudio");
+    QTreeWidgetItem* second = w->lvwResults->topLevelItem(1);
+    QTest::mouseClick(w->lvwResults->viewport(), Qt::LeftButton, {},
+                      w->lvwResults->visualItemRect(second).topLeft() + QPoint(20, 5));
+    ASSERT_TRUE(second->isSelected());
+    Press(w->toolButtons, "editaudio");
+    EXPECT_EQ(edited, QStringList({w->lvwResults->topLevelItem(0)->text(0), second->text(0)}))
+        << "no advert uses these carts, so each opens in the cart editor";
+    ReportWindowsFN::SetCartEditor({});
 }
