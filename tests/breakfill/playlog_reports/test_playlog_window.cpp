@@ -44,19 +44,6 @@ namespace {
 const QDate kDay1(2027, 3, 8);
 const QDate kDay2(2027, 3, 9);
 
-void Press(QToolBar* bar, const QString& key)
-{
-    for (QAction* a : bar->actions())
-        if (a->objectName() == key) {
-            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
-            ASSERT_NE(button, nullptr) << key.toStdString();
-            ASSERT_TRUE(button->isEnabled()) << key.toStdString();
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    FAIL() << "no button " << key.toStdString();
-}
-
 void ClickHeader(QTreeWidget* list, int column)
 {
     QHeaderView* h = list->header();
@@ -173,7 +160,7 @@ TEST_F(PlayLogWindow, StopDuringARunKeepsTheRowsSoFar)
     ui->Step = [&] {
         // A second start is refused while the run goes.
         w->UpdateDisplay();
-        Press(w->toolButtons, "stop");
+        bftest::PressCommand(w->toolButtons, "stop");
     };
     w->UpdateDisplay();
     EXPECT_EQ(w->lvwHDItems->topLevelItemCount(), 0) << "stopped at the first entry";
@@ -222,7 +209,7 @@ TEST_F(PlayLogWindow, OptionsDialogRefusesBadCartsAndCancelKeepsTheSettings)
         EXPECT_EQ(d.tbsOptions->currentIndex(), 0);
         bftest::Press(d.cmdCancel);
     });
-    Press(w->toolButtons, "advanced");
+    bftest::PressCommand(w->toolButtons, "advanced");
     EXPECT_EQ(script.shown, 1);
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(w->Settings(), before);
@@ -247,7 +234,7 @@ TEST_F(PlayLogWindow, OptionsDialogOkWritesTheGridAndCollation)
         EXPECT_EQ(d.gridWeek->item(0, 5)->text(), "B");
         bftest::Press(d.cmdOK);
     });
-    Press(w->toolButtons, "advanced");
+    bftest::PressCommand(w->toolButtons, "advanced");
     EXPECT_TRUE(w->State().CollateByCart);
     const QString block = w->State().OnAirBlock;
     EXPECT_EQ(GetCommandLineParameter(block, "Day1", "=", false, " "), QString(5, ' ') + "B" + QString(18, ' '));
@@ -299,7 +286,7 @@ TEST_F(PlayLogWindow, ExportedNumbersReadBackTheSameUnderAGermanLocale)
     frmPlayLogsReport* w = Open(Range());
     const QString file = mFx.Root().File("plays.csv");
     mFx.Root().Ui().QueueFiles({file});
-    Press(w->toolButtons, "exportcsv");
+    bftest::PressCommand(w->toolButtons, "exportcsv");
     QLocale::setDefault(before);
     const QStringList lines = QString::fromUtf8(bftest::ReadFile(file)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << "a header and every row when fewer than two are selected";
@@ -316,10 +303,10 @@ TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)
     QTreeWidget* list = w->lvwHDItems;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5));
     mFx.Root().Ui().QueuePrinter(false);
-    Press(w->toolButtons, "print");
+    bftest::PressCommand(w->toolButtons, "print");
     EXPECT_TRUE(mFx.Root().Ui().Messages().isEmpty()) << "a cancelled dialog prints nothing";
     mFx.Root().Ui().QueuePrinter(true);
-    Press(w->toolButtons, "print");
+    bftest::PressCommand(w->toolButtons, "print");
     const QStringList messages = mFx.Root().Ui().Messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Your Play Logs Report has been printed on ")) << messages[0].toStdString();
@@ -352,7 +339,7 @@ TEST_F(PlayLogWindow, SavedSettingsRunAgainFromTheirList)
 {
     frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"101\"");
     mFx.Root().Ui().QueueInput(QString("Spring plays"));
-    Press(w->toolButtons, "save");
+    bftest::PressCommand(w->toolButtons, "save");
     EXPECT_EQ(w->windowTitle(), "Play Logs Report - 'Spring plays'");
     const auto sets = Report_FN::LoadReportSettingsList(Report_FN::rtPlayLogReport);
     int index = -1;
