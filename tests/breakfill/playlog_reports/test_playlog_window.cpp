@@ -3,6 +3,9 @@
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
+#include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
+#include "breakfill/playlog_reports/frmPlayLogsReportLayout.h"
+#include "controls/render/Twips.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "platform/playout/IHardDiskItemList.h"
@@ -443,4 +446,31 @@ TEST_F(PlayLogWindow, HotlistsSaveUnderACleanNameAndLoadIntoTheGrid)
     EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false));
     EXPECT_EQ(offered, QStringList{"Breakfast"});
     EXPECT_EQ(boxes, 3);
+}
+
+TEST_F(PlayLogWindow, EveryControlOfTheLayoutTablesIsPlaced)
+{
+    frmPlayLogsOptions d;
+    for (const auto& e : frmPlayLogsOptionsLayout::kLayout) {
+        auto* c = d.findChild<QWidget*>(QLatin1String(e.name));
+        ASSERT_NE(c, nullptr) << e.name;
+        EXPECT_EQ(c->geometry(), QRect(Twips::ToPixelsX(e.r.left), Twips::ToPixelsY(e.r.top), Twips::ToPixelsX(e.r.width),
+                                       Twips::ToPixelsY(e.r.height)))
+            << e.name;
+    }
+    EXPECT_EQ(frmPlayLogsOptionsLayout::GridWidth, 8040);
+    EXPECT_EQ(d.gridWeek->rowCount(), 7);
+    EXPECT_EQ(d.gridWeek->columnCount(), 24);
+
+    frmPlayLogsReport w;
+    EXPECT_EQ(w.width(), Twips::ToPixelsX(8775)) << "a freshly loaded window";
+    // Too small an inner area for the margins gives empty sizes, never negative ones.
+    const auto l = frmPlayLogsReportLayout::ComputeLayout(100, 200, 400, 300);
+    EXPECT_EQ(l.cmdGenerateReconciliationFile.width, 0);
+    EXPECT_EQ(l.lvwHDItems.height, 0);
+    w.show();
+    w.resize(900, 500);
+    EXPECT_EQ(w.cmdGenerateReconciliationFile->geometry().bottom() + 1,
+              w.StatusBar1->geometry().top() - Twips::ToPixelsY(30));
+    EXPECT_LT(w.lvwHDItems->geometry().bottom(), w.cmdGenerateReconciliationFile->geometry().top());
 }
