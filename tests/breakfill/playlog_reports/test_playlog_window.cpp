@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -170,7 +171,12 @@ TEST_F(PlayLogWindow, StopDuringARunKeepsTheRowsSoFar)
     EXPECT_TRUE(w->Command("refresh")->isEnabled());
     EXPECT_TRUE(w->lvwHDItems->isVisible());
     ui->Step = [&] { w->close(); };
+    QPointer<frmPlayLogsReport> alive(w);
     w->UpdateDisplay();
+    ASSERT_TRUE(alive) << "the window goes once the run has left";
+    EXPECT_TRUE(w->Run().Closing());
+    EXPECT_FALSE(w->lvwHDItems->isVisibleTo(w)) << "closing stops the run without its end steps";
+    EXPECT_EQ(w->lvwHDItems->topLevelItemCount(), 0);
     platform::InstallUi(mFx.Root().UiPtr());
 }
 
