@@ -58,11 +58,6 @@ std::shared_ptr<IDirectoryEntry> CurrentUser()
     return directory ? directory->CurrentUser() : nullptr;
 }
 
-QString DocumentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
 // Right-aligned columns align their cells here, not in each of a year's rows.
 class cRightAligned : public QStyledItemDelegate {
 public:
@@ -425,24 +420,9 @@ void frmPlayLogsReport::PrintInfo()
 
 bool frmPlayLogsReport::ExportPlayLogsCSV()
 {
-    auto user = CurrentUser();
-    const QString start = user ? user->Preferences().ReadSetting(kExportPathSetting, DocumentsFolder()) : DocumentsFolder();
-    platform::FileRequest request;
-    request.mode = platform::FileRequest::Save;
-    request.title = QStringLiteral("Export Results to CSV File...");
-    request.folder = start;
-    request.fileName = QStringLiteral("*.CSV");
-    request.filter = QStringLiteral("Comma Separated Variable Files (*.CSV);;All Files (*.*)");
-    const QStringList chosen = platform::Ui().ChooseFiles(request);
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return false;
-    QString file = chosen.first();
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".CSV");
-    if (user)
-        user->Preferences().SaveSetting(kExportPathSetting, QFileInfo(file).absolutePath(), DocumentsFolder());
-    const bool selectedOnly = SelectedCount(lvwHDItems, 2) >= 2;
-    if (!ExportListViewReport(lvwHDItems, file, QStringLiteral(","), selectedOnly))
+    const QString file =
+        ReportWindowsFN::ExportListToCsv(lvwHDItems, kExportPathSetting, SelectedCount(lvwHDItems, 2) >= 2);
+    if (file.isEmpty())
         return false;
     platform::Ui().MsgBox("Your Play Logs Report has been saved into " + QDir::toNativeSeparators(file),
                           platform::vbInformation, QString());

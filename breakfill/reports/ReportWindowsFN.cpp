@@ -5,7 +5,14 @@
 #include "breakfill/reports/frmAudioReport.h"
 #include "breakfill/reports/frmScheduledLogReport.h"
 #include "breakfill/services/ChildWindows.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/modListExport.h"
+#include "platform/directory/IDirectory.h"
+#include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ReportWindowsFN {
 
@@ -160,6 +167,30 @@ QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& i
         return {};
     NotifySettingsSaved();
     return name.trimmed();
+}
+
+QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    auto directory = Globals().gDirectory;
+    auto user = directory ? directory->CurrentUser() : nullptr;
+    platform::FileRequest request;
+    request.mode = platform::FileRequest::Save;
+    request.title = QStringLiteral("Export Results to CSV File...");
+    request.folder = user ? user->Preferences().ReadSetting(folderSetting, documents) : documents;
+    request.fileName = QStringLiteral("*.CSV");
+    request.filter = QStringLiteral("Comma Separated Variable Files (*.CSV);;All Files (*.*)");
+    const QStringList chosen = platform::Ui().ChooseFiles(request);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return {};
+    QString file = chosen.first();
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".CSV");
+    if (user)
+        user->Preferences().SaveSetting(folderSetting, QFileInfo(file).absolutePath(), documents);
+    if (!ExportListViewReport(list, file, QStringLiteral(","), selectedOnly))
+        return {};
+    return file;
 }
 
 void SetSettingsSavedHandler(std::function<void()> handler)

@@ -4,6 +4,7 @@
 #include <functional>
 
 class IHardDiskItemList;
+class QTreeWidget;
 class QWidget;
 class frmAdvertsReport;
 class frmAudioReport;
@@ -28,6 +29,12 @@ frmAudioReport* ShowAudioReport(QWidget* mainWindow, const QString& name = {}, c
 // the overwrite question (Yes replaces, No adds another, Cancel stores nothing), then the
 // main window's trees are told. The name stored, "" when nothing was.
 QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& iconRef, const QString& settings);
+
+// The CSV export of a report list: asks for the file, starting in the user's folder kept
+// under FolderSetting (the documents folder by default), keeps the chosen folder there and
+// writes the rows (only the selected ones when SelectedOnly). The file written, "" when the
+// user cancelled or the export failed (the export says why).
+QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly);
 
 // Called after a report window has stored a set (the main window rebuilds its trees).
 void SetSettingsSavedHandler(std::function<void()> handler);

@@ -67,11 +67,6 @@ IPlayoutSystemAudio* Audio()
     return Globals().gPlayoutSystemAudio.get();
 }
 
-QString DocumentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
 } // namespace
 
 frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdvertsReport", "Adverts Report - '", parent)
@@ -298,25 +293,8 @@ bool frmAdvertsReport::ExportAdvertsCSV()
 {
     if (lvwAdverts->topLevelItemCount() == 0)
         return false;
-    auto directory = Globals().gDirectory;
-    auto user = directory ? directory->CurrentUser() : nullptr;
-    const QString start = user ? user->Preferences().ReadSetting(kExportPathSetting, DocumentsFolder()) : DocumentsFolder();
-    platform::FileRequest request;
-    request.mode = platform::FileRequest::Save;
-    request.title = QStringLiteral("Export Results to CSV File...");
-    request.folder = start;
-    request.fileName = QStringLiteral("*.CSV");
-    request.filter = QStringLiteral("Comma Separated Variable Files (*.CSV);;All Files (*.*)");
-    const QStringList chosen = platform::Ui().ChooseFiles(request);
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return false;
-    QString file = chosen.first();
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".CSV");
-    if (user)
-        user->Preferences().SaveSetting(kExportPathSetting, QFileInfo(file).absolutePath(), DocumentsFolder());
-    // The export says itself why it failed.
-    if (!ExportListViewReport(lvwAdverts, file, QStringLiteral(","), false))
+    const QString file = ReportWindowsFN::ExportListToCsv(lvwAdverts, kExportPathSetting, false);
+    if (file.isEmpty())
         return false;
     platform::Ui().MsgBox("Your Adverts Report has been saved into " + QDir::toNativeSeparators(file),
                           platform::vbInformation, QString());

@@ -2,7 +2,10 @@
 
 #include "breakfill/shell/dialogs/DialogPresenter.h"
 
+#include <QAction>
 #include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
 #include <QWidget>
 #include <functional>
 
@@ -42,6 +45,21 @@ private:
 inline void Press(QWidget* control)
 {
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+// Presses the toolbar button of a command key (the action's object name), as a user would;
+// fails the test when there is no such button or it is disabled.
+inline void PressCommand(QToolBar* bar, const QString& key)
+{
+    for (QAction* a : bar->actions())
+        if (a->objectName() == key) {
+            QWidget* button = bar->widgetForAction(a);
+            ASSERT_NE(button, nullptr) << key.toStdString();
+            ASSERT_TRUE(button->isEnabled()) << key.toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    FAIL() << "no button " << key.toStdString();
 }
 
 } // namespace bftest

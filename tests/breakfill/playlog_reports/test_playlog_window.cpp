@@ -3,6 +3,9 @@
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
+#include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
+#include "breakfill/playlog_reports/frmPlayLogsReportLayout.h"
+#include "controls/render/Twips.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "platform/playout/IHardDiskItemList.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -43,19 +47,6 @@ namespace {
 
 const QDate kDay1(2027, 3, 8);
 const QDate kDay2(2027, 3, 9);
-
-void Press(QToolBar* bar, const QString& key)
-{
-    for (QAction* a : bar->actions())
-        if (a->objectName() == key) {
-            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
-            ASSERT_NE(button, nullptr) << key.toStdString();
-            ASSERT_TRUE(button->isEnabled()) << key.toStdString();
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    FAIL() << "no button " << key.toStdString();
-}
 
 void ClickHeader(QTreeWidget* list, int column)
 {
@@ -173,14 +164,19 @@ TEST_F(PlayLogWindow, StopDuringARunKeepsTheRowsSoFar)
     ui->Step = [&] {
         // A second start is refused while the run goes.
         w->UpdateDisplay();
-        Press(w->toolButtons, "stop");
+        bftest::PressCommand(w->toolButtons, "stop");
     };
     w->UpdateDisplay();
     EXPECT_EQ(w->lvwHDItems->topLevelItemCount(), 0) << "stopped at the first entry";
     EXPECT_TRUE(w->Command("refresh")->isEnabled());
     EXPECT_TRUE(w->lvwHDItems->isVisible());
     ui->Step = [&] { w->close(); };
+    QPointer<frmPlayLogsReport> alive(w);
     w->UpdateDisplay();
+    ASSERT_TRUE(alive) << "the window goes once the run has left";
+    EXPECT_TRUE(w->Run().Closing());
+    EXPECT_FALSE(w->lvwHDItems->isVisibleTo(w)) << "closing stops the run without its end steps";
+    EXPECT_EQ(w->lvwHDItems->topLevelItemCount(), 0);
     platform::InstallUi(mFx.Root().UiPtr());
 }
 
@@ -222,7 +218,7 @@ TEST_F(PlayLogWindow, OptionsDialogRefusesBadCartsAndCancelKeepsTheSettings)
         EXPECT_EQ(d.tbsOptions->currentIndex(), 0);
         bftest::Press(d.cmdCancel);
     });
-    Press(w->toolButtons, "advanced");
+    bftest::PressCommand(w->toolButtons, "advanced");
     EXPECT_EQ(script.shown, 1);
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(w->Settings(), before);
@@ -247,7 +243,7 @@ TEST_F(PlayLogWindow, OptionsDialogOkWritesTheGridAndCollation)
         EXPECT_EQ(d.gridWeek->item(0, 5)->text(), "B");
         bftest::Press(d.cmdOK);
     });
-    Press(w->toolButtons, "advanced");
+    bftest::PressCommand(w->toolButtons, "advanced");
     EXPECT_TRUE(w->State().CollateByCart);
     const QString block = w->State().OnAirBlock;
     EXPECT_EQ(GetCommandLineParameter(block, "Day1", "=", false, " "), QString(5, ' ') + "B" + QString(18, ' '));
@@ -299,7 +295,7 @@ TEST_F(PlayLogWindow, ExportedNumbersReadBackTheSameUnderAGermanLocale)
     frmPlayLogsReport* w = Open(Range());
     const QString file = mFx.Root().File("plays.csv");
     mFx.Root().Ui().QueueFiles({file});
-    Press(w->toolButtons, "exportcsv");
+    bftest::PressCommand(w->toolButtons, "exportcsv");
     QLocale::setDefault(before);
     const QStringList lines = QString::fromUtf8(bftest::ReadFile(file)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << "a header and every row when fewer than two are selected";
@@ -316,10 +312,10 @@ TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)
     QTreeWidget* list = w->lvwHDItems;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5));
     mFx.Root().Ui().QueuePrinter(false);
-    Press(w->toolButtons, "print");
+    bftest::PressCommand(w->toolButtons, "print");
     EXPECT_TRUE(mFx.Root().Ui().Messages().isEmpty()) << "a cancelled dialog prints nothing";
     mFx.Root().Ui().QueuePrinter(true);
-    Press(w->toolButtons, "print");
+    bftest::PressCommand(w->toolButtons, "print");
     const QStringList messages = mFx.Root().Ui().Messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Your Play Logs Report has been printed on ")) << messages[0].toStdString();
@@ -352,7 +348,7 @@ TEST_F(PlayLogWindow, SavedSettingsRunAgainFromTheirList)
 {
     frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"101\"");
     mFx.Root().Ui().QueueInput(QString("Spring plays"));
-    Press(w->toolButtons, "save");
+    bftest::PressCommand(w->toolButtons, "save");
     EXPECT_EQ(w->windowTitle(), "Play Logs Report - 'Spring plays'");
     const auto sets = Report_FN::LoadReportSettingsList(Report_FN::rtPlayLogReport);
     int index = -1;
@@ -478,4 +474,31 @@ TEST_F(PlayLogWindow, EditOpensTheSelectedPlaysCartInTheCartEditor)
     ReportWindowsFN::SetCartEditor({});
     frmPlayLogsReport* without = Open(Range());
     EXPECT_FALSE(without->Command("edit")->isEnabled());
+}
+
+TEST_F(PlayLogWindow, EveryControlOfTheLayoutTablesIsPlaced)
+{
+    frmPlayLogsOptions d;
+    for (const auto& e : frmPlayLogsOptionsLayout::kLayout) {
+        auto* c = d.findChild<QWidget*>(QLatin1String(e.name));
+        ASSERT_NE(c, nullptr) << e.name;
+        EXPECT_EQ(c->geometry(), QRect(Twips::ToPixelsX(e.r.left), Twips::ToPixelsY(e.r.top), Twips::ToPixelsX(e.r.width),
+                                       Twips::ToPixelsY(e.r.height)))
+            << e.name;
+    }
+    EXPECT_EQ(frmPlayLogsOptionsLayout::GridWidth, 8040);
+    EXPECT_EQ(d.gridWeek->rowCount(), 7);
+    EXPECT_EQ(d.gridWeek->columnCount(), 24);
+
+    frmPlayLogsReport w;
+    EXPECT_EQ(w.width(), Twips::ToPixelsX(8775)) << "a freshly loaded window";
+    // Too small an inner area for the margins gives empty sizes, never negative ones.
+    const auto l = frmPlayLogsReportLayout::ComputeLayout(100, 200, 400, 300);
+    EXPECT_EQ(l.cmdGenerateReconciliationFile.width, 0);
+    EXPECT_EQ(l.lvwHDItems.height, 0);
+    w.show();
+    w.resize(900, 500);
+    EXPECT_EQ(w.cmdGenerateReconciliationFile->geometry().bottom() + 1,
+              w.StatusBar1->geometry().top() - Twips::ToPixelsY(30));
+    EXPECT_LT(w.lvwHDItems->geometry().bottom(), w.cmdGenerateReconciliationFile->geometry().top());
 }
