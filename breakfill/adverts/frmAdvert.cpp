@@ -238,7 +238,7 @@ void frmAdvert::buildControls()
     cmdReReadCartInfo = button(a, "cmdReReadCartInfo1", QStringLiteral("Copy Details"),
                                QStringLiteral("Copy the Cart's title and notes into the Advert"));
     cmdImportAudio = button(a, "cmdImportAudio1", QStringLiteral("Import Audio"));
-    cmdImportAudio->setEnabled(false);
+    cmdImportAudio->setEnabled(bool(hooks().importIntoCart));
 
     // Page "Schedule".
     QWidget* s = pages[0];
@@ -349,6 +349,7 @@ void frmAdvert::buildControls()
     }
     connect(chkTailAdvert, &QCheckBox::clicked, this, &frmAdvert::tailClicked);
     connect(cmdReReadCartInfo, &QPushButton::clicked, this, &frmAdvert::cmdReReadCartInfo_Click);
+    connect(cmdImportAudio, &QPushButton::clicked, this, &frmAdvert::cmdImportAudio_Click);
     connect(chkContactCollisions, &QCheckBox::clicked, this, [this] {
         mModel.BeenEdited(true);
         if (mModel.MayWrite())
@@ -611,6 +612,31 @@ void frmAdvert::cmdEditCart_Click(int index)
     const QString cart = txtHDRef[index]->text().trimmed();
     if (!cart.isEmpty())
         hooks().editCart(cart, this);
+}
+
+void frmAdvert::cmdImportAudio_Click()
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    if (!hooks().importIntoCart || !audio)
+        return;
+    // As for editing: a box without a usable cart number takes the next free cart.
+    if (!audio->IsValidCartNumber(txtHDRef[1]->text().trimmed()))
+        txtHDRef[1]->setText(audio->NextFreeCart(QString(), 0));
+    const QString cart = txtHDRef[1]->text().trimmed();
+    if (cart.isEmpty())
+        return;
+    const auto item = audio->HardDiskItem(cart, 3);
+    if (!item) {
+        platform::Ui().MsgBox("That is not a valid Cart Number", platform::vbExclamation | platform::vbOKOnly, QString());
+        return;
+    }
+    if (item->Length() > 0
+        && platform::Ui().MsgBox("That cart already contains '" + item->ItemTitle() + "'.\n\nAre you sure you want to replace it?",
+                                 platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, QString())
+               != platform::vbYes)
+        return;
+    if (hooks().importIntoCart(cart, this))
+        cartChanged(1);
 }
 
 void frmAdvert::cmdReReadCartInfo_Click()

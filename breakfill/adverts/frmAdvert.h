@@ -65,6 +65,9 @@ public:
         std::function<void(const QString& cart, QWidget* owner)> editCart;
         // The plays of the main cart over a period the user chooses (the play-logs report).
         std::function<void(const QString& cart, QWidget* owner)> showPlayHistory;
+        // Puts an audio file the user chooses into the cart; true when the cart took it.
+        // Unset, "Import Audio" stays disabled.
+        std::function<bool(const QString& cart, QWidget* owner)> importIntoCart;
     };
     static void SetHooks(Hooks hooks);
     static const Hooks& CurrentHooks();
@@ -184,6 +187,7 @@ private:
     void cmdBrowse_Click(int index);
     void cmdReReadCartInfo_Click();
     void cmdEditCart_Click(int index);
+    void cmdImportAudio_Click();
 
     cAdvertWindowModel mModel;
     cWeekGridModel mWeek;

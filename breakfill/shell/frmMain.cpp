@@ -35,6 +35,7 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/frmPad.h"
@@ -187,6 +188,17 @@ void frmMain::buildWindow()
     ChildWindows::SetClientArea(MDIClient);
     BreakfillFN::SetMainWindow(this);
     AdvertWindowHooks::Install();
+    {
+        // The advert window's "Import Audio" puts a file the user chooses into its main cart.
+        frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+        hooks.importIntoCart = [](const QString& cart, QWidget*) {
+            QString target = cart;
+            bool option = true;
+            QString text;
+            return AudioManipulation_FN::ImportAudioIntoCart(target, QString(), nullptr, nullptr, option, text);
+        };
+        frmAdvert::SetHooks(hooks);
+    }
     {
         // The advert window's play history: a play-logs report of its main cart.
         frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();

@@ -155,6 +155,30 @@ TEST_P(AdvertEndToEnd, TheEditButtonOpensTheCartInTheCartEditor)
     AudioEditor_FN::SetHost({});
 }
 
+TEST_P(AdvertEndToEnd, ImportAudioAsksBeforeReplacingTheMainCartsAudio)
+{
+    QStringList imported;
+    const frmAdvert::Hooks before = frmAdvert::CurrentHooks();
+    frmAdvert::Hooks hooks = before;
+    hooks.importIntoCart = [&](const QString& cart, QWidget*) {
+        imported << cart;
+        return true;
+    };
+    frmAdvert::SetHooks(hooks);
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->cmdImportAudio->isEnabled());
+    type(w->txtHDRef[1], "1001");
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    QTest::mouseClick(w->cmdImportAudio, Qt::LeftButton);
+    EXPECT_TRUE(imported.isEmpty()) << "No keeps the cart's audio";
+    EXPECT_EQ(mRoot.Ui().Messages().last(), "That cart already contains 'Bakery Spot'.\n\nAre you sure you want to replace it?");
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    QTest::mouseClick(w->cmdImportAudio, Qt::LeftButton);
+    EXPECT_EQ(imported, QStringList{"1001"});
+    frmAdvert::SetHooks(before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AdvertEndToEnd, ::testing::Values(Engine::Sqlite), advtest::EngineName);
 
 } // namespace
