@@ -229,6 +229,11 @@ void cWorkbookReader::Close()
     mSheets.clear();
 }
 
+bool cWorkbookReader::Plausible(const QString& path)
+{
+    return plausibleCompoundFile(path);
+}
+
 bool cWorkbookReader::Open(const QString& path, QString& error)
 {
     Close();

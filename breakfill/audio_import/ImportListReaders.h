@@ -58,6 +58,9 @@ public:
 
     // False with a reason when the file is no readable Excel 97-2003 workbook.
     bool Open(const QString& path, QString& error);
+    // The check made before the library reads a file: a compound file whose header fits
+    // the file's own size.
+    static bool Plausible(const QString& path);
     void Close();
     // The workbook's own list of sheets, in its order.
     QStringList SheetNames() const { return mSheets; }
