@@ -141,13 +141,8 @@ void uPlayer::layOut()
 
 void uPlayer::dragEnterEvent(QDragEnterEvent* e)
 {
-    qint32 effect = 0;
-    if (e->mimeData()->hasText())
-        emit DragOverText(e->mimeData()->text(), effect);
-    if (effect == 1)
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    // Entering asks the same question as moving over the player.
+    dragMoveEvent(e);
 }
 
 void uPlayer::dragMoveEvent(QDragMoveEvent* e)

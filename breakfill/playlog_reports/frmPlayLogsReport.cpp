@@ -12,9 +12,7 @@
 #include "breakfill/services/cPrinting.h"
 #include "breakfill/services/modListExport.h"
 #include "breakfill/services/modListViewLayout.h"
-#include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
-#include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/directory/IDirectory.h"
@@ -129,11 +127,7 @@ int SelectedCount(const QTreeWidget* list, int stopAt)
 
 frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayLogsReport", "Play Logs Report - '", parent)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, GraphicFunctions::ToQColor(
-                                       static_cast<OLE_COLOR>(cGraRendSvc().DefaultGraphicsRenderer()->MainColour())));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    FillWithMainColour();
 
     AddCommand("savesep", {}, {});
     AddCommand("save", "Save the Report's Settings", "disk");

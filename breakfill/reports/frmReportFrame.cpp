@@ -2,6 +2,9 @@
 
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/frmReportFrameLayout.h"
+#include "controls/render/GraphicFunctions.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
 #include "breakfill/services/ChildWindows.h"
 #include "controls/render/Twips.h"
 #include "platform/commonctl/uStatusBar.h"
@@ -205,4 +208,13 @@ void frmReportFrame::resizeEvent(QResizeEvent* event)
     Place(picLoading, l.picLoading);
     Place(lblLoading, l.lblLoading);
     Place(prgProgress, l.prgProgress);
+}
+
+void frmReportFrame::FillWithMainColour()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, GraphicFunctions::ToQColor(
+                                       static_cast<OLE_COLOR>(cGraRendSvc().DefaultGraphicsRenderer()->MainColour())));
+    setPalette(pal);
+    setAutoFillBackground(true);
 }

@@ -36,6 +36,8 @@ public:
     QLabel* lblLoading = nullptr;
 
 protected:
+    // The window's background in the renderer's main colour.
+    void FillWithMainColour();
     // Adds a toolbar button; "sep" keys add a separator. Tag "edit" follows the selection.
     QAction* AddCommand(const QString& key, const QString& toolTip, const QString& imageKey, const QString& tag = {});
     // The menu of a button's drop-down.

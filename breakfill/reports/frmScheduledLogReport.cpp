@@ -5,9 +5,7 @@
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/cPrinting.h"
-#include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
-#include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/playout/IPlayoutSystem.h"
@@ -35,11 +33,7 @@ constexpr Column kColumns[] = {{"DateCode", 0}, {"Date", 2000}, {"Hour", 1000}, 
 frmScheduledLogReport::frmScheduledLogReport(QWidget* parent)
     : frmReportFrame("frmScheduledLogReport", "Scheduled Log Report - '", parent)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, GraphicFunctions::ToQColor(
-                                       static_cast<OLE_COLOR>(cGraRendSvc().DefaultGraphicsRenderer()->MainColour())));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    FillWithMainColour();
     AddCommand("savesep", {}, {});
     AddCommand("save", "Save the Report's Settings", "disk");
     AddCommand("refreshsep", {}, {});
