@@ -443,6 +443,8 @@ void cFluvoEditAudio::AudioSelectAll()
     auto& p = editor().Positions();
     p.SetSelectionOn(true);
     p.SetSelection(0, p.TotalSamples());
+    if (Window.UpdateButtons)
+        Window.UpdateButtons();
 }
 
 bool cFluvoEditAudio::AudioSelected() const { return FluvoEditAudioFN::AudioSelected(mModel.AudioMode, mModel.Editor()); }
