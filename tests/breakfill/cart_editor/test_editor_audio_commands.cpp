@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -420,4 +421,71 @@ TEST_F(CartEditorTest, TheProgressPanelShowsItsCaptionAndHidesHarmlessly)
     w->HideProgressBar();
     EXPECT_EQ(w->lblProgressDesc->text(), " ");
     EXPECT_FALSE(mRoot.Ui().WaitCursor());
+}
+
+TEST_F(CartEditorTest, PlayModesShowOnTheButtonAndItsMenu)
+{
+    AddCart("32", "Modes", 1.0);
+    frmFluvoEdit* w = openForEditing("32");
+    ASSERT_NE(w, nullptr);
+    int started = 0;
+    w->AudioCommands().Window.StartPlayback = [&] { ++started; };
+    pressEntry(w, "playmode", "playloop");
+    EXPECT_EQ(w->AudioCommands().PlayMode(), 3);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(button(w, "playmode")->property("image").toString(), "loop");
+    QMenu* menu = button(w, "playmode")->menu();
+    for (QAction* a : menu->actions())
+        EXPECT_EQ(a->isEnabled(), a->objectName() != "playloop") << a->objectName().toStdString();
+    w->SetPlayModeButton(7);
+    EXPECT_EQ(button(w, "playmode")->property("image").toString(), "playarrow");
+    button(w, "playmode")->trigger();
+    EXPECT_EQ(w->AudioCommands().PlayMode(), 7);
+    EXPECT_EQ(started, 2);
+}
+
+TEST_F(CartEditorTest, UndoLeavesTheEditedMarksAndRedoSetsThem)
+{
+    AddCart("33", "Undo", 1.0);
+    frmFluvoEdit* w = openForEditing("33");
+    ASSERT_NE(w, nullptr);
+    select(w, 0.0, 0.5);
+    button(w, "reverse")->trigger();
+    w->Model().ClearEdits();
+    button(w, "undo")->trigger();
+    EXPECT_FALSE(w->Model().AudioEdited);
+    EXPECT_FALSE(w->Model().DetailsEdited);
+    button(w, "redo")->trigger();
+    EXPECT_TRUE(w->Model().AudioEdited);
+    EXPECT_TRUE(w->Model().DetailsEdited);
+}
+
+TEST_F(CartEditorTest, PastingAnEmptyClipSaysSoAndMixPasteHoldsItsPercentages)
+{
+    AddCart("34", "Paste", 1.0);
+    frmFluvoEdit* w = openForEditing("34");
+    ASSERT_NE(w, nullptr);
+    QFile::remove(w->Model().Editor().ClipFile());
+    mRoot.Ui().Clear();
+    w->ProcessAudioButton("paste");
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"There is nothing on the Clipboard to Paste!"});
+    EXPECT_FALSE(w->Model().AudioEdited);
+    select(w, 0.0, 0.25);
+    button(w, "copy")->trigger();
+    ASSERT_TRUE(QFileInfo(w->Model().Editor().ClipFile()).size() > 0);
+    User()->Preferences().SaveSetting("EditorMixPasteOriginalPercentage", "0");
+    User()->Preferences().SaveSetting("EditorMixPasteNewAudioPercentage", "500");
+    float offered[2] = {};
+    w->AudioCommands().RunTransform = [&](cFluvoEditAudio::tyTransform& t) {
+        offered[0] = t.Values[0];
+        offered[1] = t.Values[1];
+        return t.Page == "MixPaste";
+    };
+    const qint64 before = frames(w);
+    pressEntry(w, "paste", "pastemix");
+    EXPECT_FLOAT_EQ(offered[0], 1);
+    EXPECT_FLOAT_EQ(offered[1], 300);
+    EXPECT_EQ(frames(w), before);
+    EXPECT_TRUE(w->Model().AudioEdited);
+    EXPECT_EQ(User()->Preferences().ReadSetting("EditorMixPasteNewAudioPercentage", ""), "300");
 }
