@@ -166,12 +166,16 @@ public:
     void DisplayTimes(bool updateMarkers);
     void SetPlayModeButton(qint32 mode);
     void ExportSectionToPad();
+    // True while the timing boxes are filled: the markers wait until they are.
+    bool MarkerUpdateInhibited = false;
 
 private:
     void buildAudioEditing();
     void showAudioEditing();
     void audioOperationEnded(bool ok);
     std::unique_ptr<cFluvoEditAudio> mAudio;
+    // A toolbar command runs: a failure the editor reports is shown.
+    bool mAudioCommand = false;
 
 public:
 signals:

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -138,6 +139,8 @@ void frmFluvoEdit::ProcessAudioButton(const QString& key)
     }
     if (turnAway())
         return;
+    mAudioCommand = true;
+    const auto done = qScopeGuard([this] { mAudioCommand = false; });
     mAudio->ProcessAudioButton(key);
 }
 
@@ -171,8 +174,8 @@ void frmFluvoEdit::DisableAudioToolbar()
 void frmFluvoEdit::audioOperationEnded(bool ok)
 {
     HideProgressBar();
-    if (!ok && !mModel.LoadingDetails)
-        DebugTrace("FluvoEdit:Audio operation failed - " + mModel.Editor().LastError(), dbmMax);
+    if (!ok && mAudioCommand && !mModel.Editor().LastError().isEmpty())
+        Ui().MsgBox(mModel.Editor().LastError(), platform::vbOKOnly | platform::vbExclamation, QString());
     if (mModel.AudioMode == 3 && !mModel.LoadingDetails) {
         DisplayTimes(true);
         UpdateButtons();
@@ -216,11 +219,21 @@ void frmFluvoEdit::showAudioEditing()
 
 void frmFluvoEdit::DisplayTimes(bool updateMarkers)
 {
+    MarkerUpdateInhibited = true;
     IHardDiskItem& item = *mModel.CurrentItem;
+    // Only the editor knows the true length here; a preview keeps what the item says.
     if (!mModel.LoadingDetails && mModel.AudioMode == 3)
         CorrectLength(item, float(mModel.AudioLength()));
-    LimitTimingValues(item, chkLoop && chkLoop->isChecked());
+    const bool loop = chkLoop && chkLoop->isChecked();
+    LimitTimingValues(item, loop);
+    const std::pair<QLineEdit*, float> boxes[] = {{mtxtLoopStart, item.LoopStart()}, {mtxtLoopEnd, item.LoopEnd()}};
+    for (const auto& [box, value] : boxes) {
+        const QString text = cTimeFunctions::TimeText(std::max(0.0f, value), 1);
+        if (box && box->text() != text)
+            box->setText(text);
+    }
     lblLength->setText(cTimeFunctions::TimeText(item.Length(), 1));
+    MarkerUpdateInhibited = false;
     if (updateMarkers)
         UpdateMarkers();
 }
@@ -228,6 +241,10 @@ void frmFluvoEdit::DisplayTimes(bool updateMarkers)
 void frmFluvoEdit::UpdateMarkers()
 {
     DebugTrace("Start frmFluvoEdit:UpdateMarkers", dbmMax, vmIndent);
+    if (MarkerUpdateInhibited) {
+        DebugTrace("Exit frmFluvoEdit:UpdateMarkers - Update Inhibited", dbmMax, vmOutdent);
+        return;
+    }
     if (mModel.AudioMode == 3 && mModel.CurrentItem)
         FluvoEditAudioFN::UpdateMarkers(mModel.Editor(), *mModel.CurrentItem, chkLoop && chkLoop->isChecked(),
                                         mModel.IntroMidEnabled);

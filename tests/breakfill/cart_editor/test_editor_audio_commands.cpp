@@ -18,6 +18,7 @@
 #include "tests/support/Answering.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -488,4 +489,35 @@ TEST_F(CartEditorTest, PastingAnEmptyClipSaysSoAndMixPasteHoldsItsPercentages)
     EXPECT_EQ(frames(w), before);
     EXPECT_TRUE(w->Model().AudioEdited);
     EXPECT_EQ(User()->Preferences().ReadSetting("EditorMixPasteNewAudioPercentage", ""), "300");
+}
+
+TEST_F(CartEditorTest, TimesAreKeptInsideTheAudioAndShownOnlyWhenTheyChange)
+{
+    auto item = AddCart("35", "Times", 8.0);
+    item->SetLoopStart(2.0f);
+    item->SetLoopEnd(7.0f);
+    item->SetHookStart(1, 1.0f);
+    item->SetHookEnd(1, 2.0f);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("35", *item, 3, result));
+    frmFluvoEdit* w = openForEditing("35");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->chkLoop->isChecked());
+    w->DisplayTimes(true);
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->LoopStart(), 4.5f);
+    EXPECT_EQ(w->mtxtLoopStart->text(), "00:00:04.50");
+    const platform::EditorMarker* loop = w->Model().Marker("5");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Start, w->Model().Editor().Positions().MsToSamples(4500));
+    ASSERT_NE(w->Model().Marker("4"), nullptr);
+    int changes = 0;
+    QObject::connect(w->mtxtLoopStart, &QLineEdit::textChanged, [&] { ++changes; });
+    w->DisplayTimes(true);
+    EXPECT_EQ(changes, 0);
+    // Cutting the audio short pulls the loop end back to the new length.
+    select(w, 5.0, 8.0);
+    button(w, "delete")->trigger();
+    EXPECT_NEAR(w->Model().CurrentItem->Length(), 5.0f, 0.001f);
+    EXPECT_NEAR(w->Model().CurrentItem->LoopEnd(), 5.0f, 0.001f);
+    EXPECT_EQ(w->lblLength->text(), "00:00:05.00");
 }
