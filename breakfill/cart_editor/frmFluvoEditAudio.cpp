@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -221,17 +220,9 @@ void frmFluvoEdit::DisplayTimes(bool updateMarkers)
 {
     MarkerUpdateInhibited = true;
     IHardDiskItem& item = *mModel.CurrentItem;
-    // Only the editor knows the true length here; a preview keeps what the item says.
     if (!mModel.LoadingDetails && mModel.AudioMode == 3)
         CorrectLength(item, float(mModel.AudioLength()));
-    const bool loop = chkLoop && chkLoop->isChecked();
-    LimitTimingValues(item, loop);
-    const std::pair<QLineEdit*, float> boxes[] = {{mtxtLoopStart, item.LoopStart()}, {mtxtLoopEnd, item.LoopEnd()}};
-    for (const auto& [box, value] : boxes) {
-        const QString text = cTimeFunctions::TimeText(std::max(0.0f, value), 1);
-        if (box && box->text() != text)
-            box->setText(text);
-    }
+    LimitTimingValues(item, chkLoop && chkLoop->isChecked());
     lblLength->setText(cTimeFunctions::TimeText(item.Length(), 1));
     MarkerUpdateInhibited = false;
     if (updateMarkers)
