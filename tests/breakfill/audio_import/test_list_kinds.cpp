@@ -4,6 +4,7 @@
 #include "tests/breakfill/audio_import/fixtures/XlsWriter.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using importtest::TonePcm;
@@ -103,5 +104,52 @@ TEST(ListKinds, EachKindImportsItsGoodRowsAndNamesEveryBadOne)
         EXPECT_EQ(good->ItemTitle(), "Good One");
         EXPECT_EQ(w.Audio->HardDiskItem("50", 3)->ItemTitle(), "Already Here");
         EXPECT_EQ(w.Audio->HardDiskItem("50", 3)->Length(), oldLength);
+    }
+}
+
+TEST(ListKinds, ANameWithoutExtensionTakesTheFirstMatchInNameOrder)
+{
+    // Several files share the name; the first by name decides, whatever order the folder
+    // lists them in. A delimited list takes it only when it is audio; a workbook takes its
+    // extension whatever it is.
+    struct Case {
+        const char* list;
+        const char* stem;
+        QStringList files;
+        const char* added; // "" when the row is skipped
+    };
+    const Case cases[] = {
+        {"l.csv", "song", {"song.wav", "song.txt", "song.zzz"}, ""},
+        {"l.csv", "tune", {"tune.zzz", "tune.txt", "TUNE.mp3", "tune.wav"}, "TUNE.mp3"},
+        {"l.csv", "jingle", {"jingle.wav", "jingle.wma", "jingle.zz"}, "jingle.wav"},
+        {"l.xls", "spot", {"spot.wma", "spot.wav", "spot.ogg", "spot.mp3"}, "spot.mp3"},
+        {"l.xls", "drop", {"drop.wav", "drop.ogg", "drop.mp2"}, "drop.mp2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        bftest::TempDataRoot root;
+        importtest::Wall w{root};
+        w.Start(0);
+        const QString in = root.File("in");
+        QDir().mkpath(in);
+        // Made in name order: a folder that lists its newest files first gives them backwards.
+        QStringList made = c.files;
+        std::sort(made.begin(), made.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        for (const QString& f : made)
+            ASSERT_TRUE(importtest::WriteWav(in + "/" + f, 8000, 1, TonePcm(8000, 1, 0.5, 300)));
+        const QString list = root.File(c.list);
+        if (QString(c.list).endsWith(".csv"))
+            ASSERT_TRUE(bftest::WriteFile(list, QByteArray("FileName\r\n") + c.stem + "\r\n"));
+        else
+            ASSERT_TRUE(importtest::WriteXls(list, {{"S", {{QVariant("Filename")}, {QVariant(c.stem)}}}}));
+        root.Ui().QueueAnswer(platform::vbYes); // the sheet, when there is one
+        root.Ui().QueueFiles({in});
+        w.Wizard->LoadListFile(list);
+        QStringList names;
+        for (const auto& r : w.Wizard->lvwFiles.Rows())
+            names << r.Cell("FILENAME");
+        EXPECT_EQ(names, *c.added ? QStringList{c.added} : QStringList{});
     }
 }
