@@ -70,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 BF_FUZZ_CHECK(cell.IsNumber ? std::isfinite(cell.Number) : !cell.Text.isEmpty());
             }
         }
+        qint32 rows = 0;
+        ForEachSheetRow(cells, [&](const SheetRow& row) {
+            (void)SpreadsheetRowEntry(row);
+            ++rows;
+            return true;
+        });
+        BF_FUZZ_CHECK(rows == qMax(cells.Rows - 1, 0));
         return 0;
     }
     }

@@ -501,8 +501,14 @@ bool cWorkbookReader::ReadSheet(qint32 index, const std::function<bool(const She
         !ParseSheetCells(output, cells, error))
         return false;
     output.clear();
+    ForEachSheetRow(cells, Each);
+    return true;
+}
+
+void ForEachSheetRow(const SheetCells& cells, const std::function<bool(const SheetRow&)>& Each)
+{
     if (cells.Rows == 0)
-        return true;
+        return;
     // The heading row names the columns; a later column of the same name is not read.
     QStringList names(cells.Columns);
     qsizetype at = 0;
@@ -522,7 +528,6 @@ bool cWorkbookReader::ReadSheet(qint32 index, const std::function<bool(const She
         if (!Each(row))
             break;
     }
-    return true;
 }
 
 ListEntry SpreadsheetRowEntry(const SheetRow& row)

@@ -66,6 +66,9 @@ struct SheetCells {
 // a reason at the first thing out of place, and nothing handed back then.
 bool ParseSheetNames(const QByteArray& output, QStringList& names, QString& error);
 bool ParseSheetCells(const QByteArray& output, SheetCells& cells, QString& error);
+// The rows below the heading row, every one of them, by the heading row's column names (lower
+// case); Each returns false to stop. Cells must be as ParseSheetCells hands them back.
+void ForEachSheetRow(const SheetCells& cells, const std::function<bool(const SheetRow&)>& Each);
 
 // Reads Excel 97-2003 workbooks through the workbook reader process, so that a file that
 // crashes or hangs the library costs only that process.
