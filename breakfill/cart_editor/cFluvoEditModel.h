@@ -77,6 +77,8 @@ public:
     bool SaveHDItem();
     bool SaveFile();
     bool SaveAsFile(QString& fileName, bool selectionOnly);
+    // Loads the open item's audio into the editor (view mode 3); false when it cannot be read.
+    bool SetupEditor(qint32 options = 0) { return setupEditor(options); }
 
     QString Caption(const QString& descriptionLine1) const;
     // Points of the command lists: at start, intro start, intro end, hook start, hook end, extro.
