@@ -4,6 +4,7 @@
 #include "breakfill/audio_files/WaveFile.h"
 #include "breakfill/cart_editor/CartDetailsFN.h"
 #include "breakfill/cart_editor/CartSnapshots.h"
+#include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/players/AudioManipulation_FN.h"
@@ -192,21 +193,17 @@ bool cFluvoEditCommands::ensureEditor()
 
 bool cFluvoEditCommands::saveEditorAudio(const QString& fileName, bool selectionOnly, QString& why)
 {
-    // The written format is the one the file's extension names.
-    IAudioFormat format;
-    format.SetFormatType(IAudioFormat::TypeOfExtension(cFileFunctions::GetFileExtension(fileName)));
-    if (format.FormatType() <= 0)
-        format.SetFormatType(afcWAV);
-    const IAudioFormat& own = mModel.CurrentItem->AudioFormat();
-    format.SetSampleRate(mModel.Editor().SampleRate());
-    format.SetChannels(mModel.Editor().ChannelCount());
-    format.SetBitRate(own.FormatType() == format.FormatType() && own.BitRate() > 0 ? own.BitRate() : 128);
-    if (!mModel.Editor().SaveAudio(fileName, selectionOnly, format)) {
+    if (mModel.EditorState() != 0)
+        mModel.StopEditor();
+    // The editor writes the format the file's extension names, beside it and renamed over it.
+    if (!mModel.Editor().SaveFile(fileName, selectionOnly)) {
         why = mModel.Editor().LastError();
         return false;
     }
     return true;
 }
+
+bool cFluvoEditCommands::hasSelection() const { return FluvoEditAudioFN::AudioSelected(3, mModel.Editor()); }
 
 bool cFluvoEditCommands::reopen(qint32 viewMode)
 {
@@ -255,7 +252,7 @@ bool cFluvoEditCommands::CreateSnapshot()
 {
     start("CreateSnapshot");
     const QString audioFile = mModel.CurrentItem ? mModel.CurrentItem->AudioFileName() : QString();
-    const bool inEditor = mModel.AudioMode == 3 && mModel.Editor().HasAudio();
+    const bool inEditor = mModel.AudioMode == 3 && mModel.AudioLength() > 0;
     if (audioFile.isEmpty() || (!inEditor && cFileFunctions::FileLength(audioFile) <= 0))
         return exitWith("CreateSnapshot", "No Audio");
     QString answer;
@@ -626,7 +623,7 @@ bool cFluvoEditCommands::ExportSectionToFile(QString& fileName)
         fileName = name;
         return finish("ExportSectionToFile", saved);
     }
-    if (mModel.Editor().SelectionLength() <= 0) {
+    if (!hasSelection()) {
         refuse("You must select a section of audio to export");
         return exitWith("ExportSectionToFile", "No selection");
     }
@@ -659,7 +656,7 @@ bool cFluvoEditCommands::ExportSectionToCart()
         return exitWith("ExportSectionToCart", "No PlayoutSystem");
     if (!ensureEditor())
         return exitWith("ExportSectionToCart", "Audio not loaded");
-    if (mModel.Editor().SelectionLength() <= 0) {
+    if (!hasSelection()) {
         refuse("You must select a section of audio to export");
         return exitWith("ExportSectionToCart", "No selection");
     }
@@ -692,7 +689,8 @@ bool cFluvoEditCommands::ExportSectionToCart()
                                                         : qint32(afcWAV);
     const qint32 type = source.AudioFileType() == afcMP3 ? qint32(afcMP3) : defaultType;
     const QString ext = IAudioFormat::ExtensionOf(type).isEmpty() ? QString("wav") : IAudioFormat::ExtensionOf(type);
-    const QString clip = QDir::tempPath() + "/clip-" + QUuid::createUuid().toString(QUuid::Id128).left(12) + "." + ext;
+    QDir().mkpath(mModel.TempFolder());
+    const QString clip = mModel.TempFolder() + "/clip-" + QUuid::createUuid().toString(QUuid::Id128).left(12) + "." + ext;
     Ui().SetWaitCursor(true);
     QString why;
     bool ok = saveEditorAudio(clip, true, why);

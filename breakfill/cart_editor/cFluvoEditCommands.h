@@ -87,6 +87,7 @@ private:
     void freePlayers() const;
     bool saveEditorAudio(const QString& fileName, bool selectionOnly, QString& why);
     bool ensureEditor();
+    bool hasSelection() const;
     bool reopen(qint32 viewMode);
     QString chooseSaveFile(const QString& title, const QString& filter, const QString& preset,
                            const QString& defaultExtension);

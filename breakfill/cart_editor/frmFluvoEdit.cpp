@@ -3,6 +3,8 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/cart_editor/cFluvoEditAudio.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
 #include "breakfill/services/ChildWindows.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/modFiles.h"
@@ -105,6 +107,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
     buildControls();
     connectControls();
+    buildAudioEditing();
     buildMainCommands();
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
@@ -853,9 +856,9 @@ void frmFluvoEdit::fillControls()
     }
     if (mModel.AudioMode == 3)
         fraNoWaveform->setText(QString("Audio loaded: %1, %2 Hz, %3")
-                                   .arg(cTimeFunctions::TimeText(mModel.Editor().AudioLength(), 1))
+                                   .arg(cTimeFunctions::TimeText(mModel.AudioLength(), 1))
                                    .arg(mModel.Editor().SampleRate())
-                                   .arg(mModel.Editor().ChannelCount() == 1 ? "mono" : "stereo"));
+                                   .arg(mModel.Editor().Channels() == 1 ? "mono" : "stereo"));
     else
         fraNoWaveform->setText(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
                                                    : "This cart holds no audio");
@@ -893,7 +896,7 @@ void frmFluvoEdit::UpdateButtons()
     state.HasCart = !mModel.CurrentCart.isEmpty();
     state.Standalone = mModel.StandaloneMode;
     state.HasAudio = mModel.CurrentItem && mModel.CurrentItem->Length() > 0;
-    state.AudioLoaded = mModel.AudioMode == 3 && mModel.Editor().AudioLength() > 0;
+    state.AudioLoaded = mModel.AudioMode == 3 && mModel.AudioLength() > 0;
     state.Edited = mModel.DetailsEdited;
     state.Busy = mModel.SavingCart;
     state.CartRecording = mModel.IsCartRecording();
@@ -910,6 +913,7 @@ void frmFluvoEdit::UpdateButtons()
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
     updateMainCommands();
+    showAudioEditing();
 }
 
 void frmFluvoEdit::updateEditorCaption()
@@ -1236,8 +1240,8 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
 
 void frmFluvoEdit::escape()
 {
-    if (mModel.Editor().TransportState() == 1) {
-        mModel.Editor().StopTransport();
+    if (mModel.EditorState() == 1) {
+        mModel.StopEditor();
         return;
     }
     if (FluvoEditKeys::KeyPress(27, false, mModel.IsCartRecording()) != FluvoEditKeys::esClose)

@@ -2,17 +2,63 @@
 // deleting the cart and the original-audio information. The commands themselves are
 // cFluvoEditCommands'; this file builds their buttons and passes each key on.
 #include "breakfill/cart_editor/CartSnapshots.h"
+#include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "breakfill/services/modDebug.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+
+// The audio commands ask for their values through the transform dialog.
+bool runTransform(cFluvoEditAudio::tyTransform& t, QWidget* owner)
+{
+    using K = frmFluvoEditTransform;
+    static const struct {
+        const char* page;
+        K::enTransformKind kind;
+        int count;
+    } pages[] = {{"Normalise", K::tkNormalise, 1},     {"RMSNormalise", K::tkRMSNormalise, 1},
+                 {"Amplify", K::tkAmplify, 1},         {"MixPaste", K::tkMixPaste, 2},
+                 {"DeleteSilence", K::tkDeleteSilence, 3}, {"Stretch", K::tkStretch, 1},
+                 {"Compand", K::tkCompand, 3},         {"Vibrato", K::tkVibrato, 2},
+                 {"PitchShift", K::tkPitchShift, 1},   {"Flanger", K::tkFlanger, 5},
+                 {"Delay", K::tkDelay, 3}};
+    for (const auto& p : pages) {
+        if (t.Page.compare(p.page, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool stretch = p.kind == K::tkStretch;
+        std::vector<double> values;
+        if (stretch)
+            values.push_back(t.CurrentLength);
+        for (int i = 0; i < p.count; ++i)
+            values.push_back(t.Values[i]);
+        // Normalise and Stretch carry their Boolean as the option, the others as the flag.
+        bool& flag = p.kind == K::tkNormalise || stretch ? t.Option : t.Flag;
+        // A colour with the high bit set names a system colour: the button face here.
+        const QColor back = (t.BackColour & 0x80000000u) ? QApplication::palette().color(QPalette::Button)
+                                                         : cGeneralFunctions::ToQColor(t.BackColour);
+        const bool ok = K::AskParameters(p.kind, values, flag, back, owner);
+        for (int i = 0; i < p.count && size_t(i + (stretch ? 1 : 0)) < values.size(); ++i)
+            t.Values[i] = float(values[size_t(i + (stretch ? 1 : 0))]);
+        return ok;
+    }
+    return false;
+}
+
+} // namespace
+
 void frmFluvoEdit::buildMainCommands()
 {
+    if (mAudio)
+        mAudio->RunTransform = [this](cFluvoEditAudio::tyTransform& t) { return runTransform(t, window()); };
     auto add = [this](const char* key, const char* text, const char* tip) {
         QAction* a = new QAction(text, toolMain);
         a->setObjectName(key);

@@ -226,10 +226,7 @@ TEST_F(SnapshotTest, ASnapshotOfAnotherFormatGivesTheCartThatFormatsFileName)
     auto item = AddCart("12", "Original", 1.0);
     ASSERT_TRUE(mModel.OpenHDItem("12", 3));
     QDir().mkpath(Folder("12"));
-    IAudioFormat mp3;
-    mp3.SetFormatType(afcMP3);
-    mp3.SetBitRate(128);
-    ASSERT_TRUE(mModel.Editor().SaveAudio(Folder("12") + "/12.as mp3.mp3", false, mp3));
+    ASSERT_TRUE(mModel.Editor().SaveFile(Folder("12") + "/12.as mp3.mp3"));
     ASSERT_TRUE(mModel.OpenHDItem("12", 1));
     mRoot.Ui().QueueAnswer(platform::vbYes);
     EXPECT_TRUE(mCommands.RevertSnapshot("12.as mp3.mp3", "as mp3"));
@@ -243,9 +240,7 @@ TEST_F(SnapshotTest, AFailedRevertKeepsTheCartsFileNameAndSaysSo)
     auto item = AddCart("12", "Original", 1.0);
     ASSERT_TRUE(mModel.OpenHDItem("12", 3));
     QDir().mkpath(Folder("12"));
-    IAudioFormat mp3;
-    mp3.SetFormatType(afcMP3);
-    ASSERT_TRUE(mModel.Editor().SaveAudio(Folder("12") + "/12.other.mp3", false, mp3));
+    ASSERT_TRUE(mModel.Editor().SaveFile(Folder("12") + "/12.other.mp3"));
     ASSERT_TRUE(mModel.OpenHDItem("12", 1));
     // A folder where the copy has to go: the copy cannot be made.
     const QString blocked = QFileInfo(item->AudioFileName()).path() + "/12.mp3";

@@ -49,6 +49,14 @@ bool WriteZip(const QString& path, const QList<std::pair<QString, QByteArray>>& 
     return zip_close(z) == 0;
 }
 
+// Selects seconds From to From + Length in the editor.
+void Select(cFluvoEditModel& model, double from, double length)
+{
+    platform::IEditorPositions& p = model.Editor().Positions();
+    p.SetSelection(p.MsToSamples(qint64(from * 1000)), p.MsToSamples(qint64((from + length) * 1000)));
+    p.SetSelectionOn(true);
+}
+
 class ExportTest : public CartEditorTest {
 protected:
     void SetUp() override
@@ -257,7 +265,7 @@ TEST_F(ExportTest, ASectionGoesToAnotherCartAsAClipButNeverIntoTheOpenCart)
     const QByteArray openAudio = bytesOf(open->AudioFileName());
     ASSERT_TRUE(mModel.OpenHDItem("12", 3));
     mModel.CurrentItem->SetItemArtist(1, "The Host");
-    mModel.Editor().SetSelection(0.5, 0.5);
+    Select(mModel, 0.5, 0.5);
     frmAudioBrowser::LoadShared();
     QString choose = "0012";
     bftest::Answering<frmAudioBrowser> browse([&](frmAudioBrowser& b) {
@@ -293,7 +301,7 @@ TEST_F(ExportTest, ASectionFileNeedsASelectionAndIsWrittenAtOnceWhenNamed)
     EXPECT_FALSE(mCommands.ExportSectionToFile(name));
     EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must select a section of audio to export"});
     EXPECT_EQ(mModel.AudioMode, 3) << "the audio was loaded into the editor";
-    mModel.Editor().SetSelection(0.25, 1.0);
+    Select(mModel, 0.25, 1.0);
     mRoot.Ui().Clear();
     EXPECT_TRUE(mCommands.ExportSectionToFile(name));
     EXPECT_TRUE(mRoot.Ui().Records().empty()) << "no dialog for a given name";
