@@ -27,8 +27,6 @@ using namespace frmFluvoEditTransformLayout;
 namespace {
 
 const char* const kTitle = "Audio Transformation";
-const char* const kCaution =
-    "Changing the length of a piece of audio by more than 5% while preserving the pitch can produce odd results!";
 
 struct tyFixedText {
     const char* Name;
@@ -39,7 +37,7 @@ constexpr tyFixedText kFixedTexts[] = {
     {"lblStretchNewLengthDesc", "New length of the audio:"},
     {"chkTimeStretchPreservePitch", "Preserve the Pitch of the audio"},
     {"lblTimeStretchNoteDesc", "Note:"},
-    {"lblTimeStretchCaution", kCaution},
+    {"lblTimeStretchCaution", kCautionText},
     {"lblStretchPresetsDesc", "Presets:"},
     {"chkNormaliseBias", "Remove any DC-Bias"},
     {"lblPitchLower", "Lower"},

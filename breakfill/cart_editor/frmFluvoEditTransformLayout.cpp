@@ -36,7 +36,9 @@ tyPageLayout ComputePage(enPage page, const Measure& measure)
         const qint32 note = measure("Note:") + kSlack;
         const qint32 cautionWidth = std::max(valueLeft + 1200, 3450) - (120 + note + kGap);
         place("lblTimeStretchNoteDesc", 120, 1170, note, kLabelHeight);
-        place("lblTimeStretchCaution", 120 + note + kGap, 1170, cautionWidth, 3 * 200);
+        // Whole lines of the caution, with one to spare for the breaks between words.
+        const qint32 lines = (measure(kCautionText) + cautionWidth - 1) / std::max(1, cautionWidth) + 1;
+        place("lblTimeStretchCaution", 120 + note + kGap, 1170, cautionWidth, lines * 255);
         const qint32 listLeft = right + 240;
         place("lblStretchPresetsDesc", listLeft, 90, std::max(1500, measure("Presets:") + kSlack), kLabelHeight);
         place("listStretchPresets", listLeft, 390, 1800, 1485);

@@ -103,6 +103,10 @@ inline tyWindow ComputeWindow(qint32 frameWidth, qint32 frameHeight)
     return w;
 }
 
+// The time-stretch page's caution, which wraps in its label.
+constexpr const char* kCautionText =
+    "Changing the length of a piece of audio by more than 5% while preserving the pitch can produce odd results!";
+
 // The width in twips a caption needs.
 using Measure = std::function<qint32(const QString& text)>;
 
