@@ -158,11 +158,12 @@ void frmFluvoEdit::updateMainCommands()
     actNew->setVisible(mModel.StandaloneMode);
     for (QAction* a : {actCreateSnapshot, actImport, actExportTransport, actDelete})
         a->setVisible(cart);
-    actCreateSnapshot->setEnabled(open && audio && !mModel.Busy());
-    actImport->setEnabled(open && !mModel.Busy());
-    actExportTransport->setEnabled(open && !mModel.Busy());
-    actDelete->setEnabled(open && !mModel.Busy());
-    actEdit->setEnabled((open || (mModel.StandaloneMode && audio)) && !mModel.Busy());
+    // While loading or saving the commands are turned away when pressed (ProcessButton).
+    actCreateSnapshot->setEnabled(open && audio);
+    actImport->setEnabled(open);
+    actExportTransport->setEnabled(open);
+    actDelete->setEnabled(open);
+    actEdit->setEnabled(open || (mModel.StandaloneMode && audio));
 }
 
 void frmFluvoEdit::ProcessButton(const QString& key)
