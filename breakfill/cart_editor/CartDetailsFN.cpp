@@ -50,6 +50,11 @@ std::shared_ptr<IHardDiskItem> ReadDetails(const QString& audioFile)
     }
     if (!item->ReadFromFile(audioFile))
         return nullptr;
+    // A file that carries no end point, or one past its audio (edited shorter elsewhere), ends
+    // where its audio ends.
+    const float length = item->Length();
+    if (item->EndPoint(1) <= 0 || item->EndPoint(1) > length)
+        item->SetEndPoint(1, length);
     return item;
 }
 

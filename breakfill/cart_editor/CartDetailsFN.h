@@ -17,7 +17,8 @@ constexpr const char* kDetailsTag = "ISBJ";
 // only once the new one is complete). False when the file cannot be rewritten.
 bool WriteDetails(const IHardDiskItem& item, const QString& audioFile);
 // A new item with the file's format and length and the details it carries (titles from the
-// plain tags when it carries no record); nothing when the file cannot be read as audio.
+// plain tags when it carries no record) and an end point within its audio; nothing when the
+// file cannot be read as audio.
 std::shared_ptr<IHardDiskItem> ReadDetails(const QString& audioFile);
 
 } // namespace CartDetailsFN

@@ -186,6 +186,19 @@ void cFluvoEditCommands::freePlayers() const
     }
 }
 
+void cFluvoEditCommands::progress(const QString& caption)
+{
+    if (DisplayProgressBar)
+        DisplayProgressBar(caption);
+    Ui().DoEvents();
+}
+
+void cFluvoEditCommands::progressDone()
+{
+    if (HideProgressBar)
+        HideProgressBar();
+}
+
 bool cFluvoEditCommands::ensureEditor()
 {
     return mModel.AudioMode == 3 || mModel.SetupEditor(0);
@@ -517,7 +530,12 @@ bool cFluvoEditCommands::ImportIntoCart()
     QString cart = mModel.CurrentCart;
     bool option = false;
     QString text;
+    const bool transport = QFileInfo(file).suffix().compare("zip", Qt::CaseInsensitive) == 0;
+    if (transport)
+        progress("Importing...");
     const bool imported = AudioManipulation_FN::ImportAudioIntoCart(cart, file, nullptr, nullptr, option, text);
+    if (transport)
+        progressDone();
     if (!imported)
         refuse("The file '" + QFileInfo(file).fileName() + "' could not be imported into cart " + mModel.CurrentCart);
     reopen(0);
@@ -563,7 +581,9 @@ bool cFluvoEditCommands::ExportTransportFile()
     // The archive is built under a passing name and only then takes the chosen one, so an
     // existing file there stays until the new archive is complete.
     Ui().SetWaitCursor(true);
+    progress("Exporting...");
     const bool ok = pa->ExportCartToZip(nullptr, mModel.CurrentCart, file);
+    progressDone();
     Ui().SetWaitCursor(false);
     if (!ok) {
         refuse("Cart " + mModel.CurrentCart + " could not be exported to '" + file + "'");
@@ -638,8 +658,10 @@ bool cFluvoEditCommands::ExportSectionToFile(QString& fileName)
         return exitWith("ExportSectionToFile", "Unwritable extension");
     }
     Ui().SetWaitCursor(true);
+    progress("Exporting..");
     QString why;
     const bool ok = saveEditorAudio(fileName, true, why);
+    progressDone();
     Ui().SetWaitCursor(false);
     if (!ok) {
         refuse("The section could not be exported to '" + fileName + "' because " + why);
@@ -692,10 +714,12 @@ bool cFluvoEditCommands::ExportSectionToCart()
     QDir().mkpath(mModel.TempFolder());
     const QString clip = mModel.TempFolder() + "/clip-" + QUuid::createUuid().toString(QUuid::Id128).left(12) + "." + ext;
     Ui().SetWaitCursor(true);
+    progress("Exporting..");
     QString why;
     bool ok = saveEditorAudio(clip, true, why);
     ok = ok && pa->ImportAudioFile(target, clip);
     QFile::remove(clip);
+    progressDone();
     Ui().SetWaitCursor(false);
     if (!ok) {
         refuse("The section could not be exported to cart " + target + (why.isEmpty() ? QString() : " because " + why));

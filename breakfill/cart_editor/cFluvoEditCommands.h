@@ -80,11 +80,16 @@ public:
     std::function<QDateTime()> Now;
     // The window is covered and disabled while the full editor runs.
     std::function<void(bool running)> OnFullEditorRunning;
+    // The window's progress panel during imports and exports.
+    std::function<void(const QString& caption)> DisplayProgressBar;
+    std::function<void()> HideProgressBar;
     // The owner of the input boxes.
     QWidget* Owner = nullptr;
 
 private:
     void freePlayers() const;
+    void progress(const QString& caption);
+    void progressDone();
     bool saveEditorAudio(const QString& fileName, bool selectionOnly, QString& why);
     bool ensureEditor();
     bool hasSelection() const;

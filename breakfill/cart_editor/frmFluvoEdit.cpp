@@ -1235,6 +1235,9 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
     case kcSaveAndClose:
         SaveAndClose();
         break;
+    case kcFullEditor:
+        ProcessButton("edit");
+        break;
     default:
         // Playing, seeking, nudging and editing the audio come with the audio editing.
         break;

@@ -57,8 +57,20 @@ bool runTransform(cFluvoEditAudio::tyTransform& t, QWidget* owner)
 
 void frmFluvoEdit::buildMainCommands()
 {
-    if (mAudio)
+    if (mAudio) {
         mAudio->RunTransform = [this](cFluvoEditAudio::tyTransform& t) { return runTransform(t, window()); };
+        mAudio->Window.ExportSectionToFile = [this] {
+            QString name;
+            mCommands.ExportSectionToFile(name);
+            UpdateButtons();
+        };
+        mAudio->Window.ExportSectionToCart = [this] {
+            mCommands.ExportSectionToCart();
+            UpdateButtons();
+        };
+    }
+    mCommands.DisplayProgressBar = [this](const QString& caption) { DisplayProgressBar(caption); };
+    mCommands.HideProgressBar = [this] { HideProgressBar(); };
     auto add = [this](const char* key, const char* text, const char* tip) {
         QAction* a = new QAction(text, toolMain);
         a->setObjectName(key);

@@ -3,6 +3,7 @@
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "breakfill/shell/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 
 using cetest::CartEditorTest;
@@ -113,4 +116,45 @@ TEST_F(CartEditorTest, ThePlainFileWindowOffersNewAndHidesTheCartCommands)
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
     EXPECT_TRUE(w->actNew->isVisible());
     EXPECT_EQ(w->actExportTransport->menu()->actions().size(), 2);
+}
+
+TEST_F(CartEditorTest, TheInsertKeyHandsTheCartToTheFullEditor)
+{
+    AddCart("12", "Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(bftest::WriteFile(mRoot.File("bin/fulleditor"), "#!/bin/sh\n"));
+    Globals().gAudioSettings->SetFullEditorPath(mRoot.File("bin/fulleditor"));
+    QStringList ran;
+    bool covered = false;
+    w->Commands().RunAndWait = [&](const QString& program, const QString&, bool, qint32) {
+        ran << program;
+        covered = w->pnlAudioEditorRunning->isVisible() && !w->isEnabled();
+        return true;
+    };
+    w->txtDescription[1]->setFocus();
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Insert);
+    EXPECT_EQ(ran, QStringList{mRoot.File("bin/fulleditor")});
+    EXPECT_TRUE(covered) << "the window is covered while the editor runs";
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(w->pnlAudioEditorRunning->isVisible());
+}
+
+TEST_F(CartEditorTest, AnAudioCommandAsksForItsValuesThroughTheTransformDialog)
+{
+    AddCart("12", "Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->OpenHDItem("12", 3, true));
+    const std::vector<qint16> before = w->Model().Editor().Frames();
+    int asked = 0;
+    bftest::Answering<frmFluvoEditTransform> dialog([&](frmFluvoEditTransform& d) {
+        ++asked;
+        EXPECT_EQ(d.Page(), frmFluvoEditTransformLayout::pgAmplify);
+        EXPECT_EQ(d.Text("txtAmplifyLevel")->text(), "100");
+        bftest::Press(d.cmdCancel);
+    });
+    bftest::PressCommand(w->toolAudioEditor, "amplify");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w->Model().Editor().Frames(), before) << "cancelled: nothing applied";
 }
