@@ -162,7 +162,7 @@ QString cFluvoEditCommands::DefaultExportName(const QString& cart, const IHardDi
         name += (name.isEmpty() ? "" : " - ") + item.ItemTitle().trimmed();
     if (name.isEmpty())
         name = "Export";
-    return CartSnapshots::SafeName(name).remove('<').remove('>');
+    return CartSnapshots::SafeName(name.remove('<').remove('>'));
 }
 
 QString cFluvoEditCommands::PeakFileOf(const QString& audioFile)

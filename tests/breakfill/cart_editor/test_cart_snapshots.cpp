@@ -92,6 +92,21 @@ TEST(CartSnapshots, KeysOfTheMenuAndTheToolbar)
         EXPECT_EQ(C::CommandOfKey(c.key), c.command) << c.key;
 }
 
+TEST(CartSnapshots, ExportNamesFromTitlesAreSafeForAFileName)
+{
+    struct Case {
+        const char* cart;
+        const char* title;
+        const char* name;
+    };
+    for (const Case& c : {Case{"12", "News/Sport: <Live>", "12 - News Sport  Live"}, Case{"7", "", "7"},
+                          Case{"", "A|B?", "A B "}, Case{"", "", "Export"}}) {
+        IHardDiskItem item;
+        item.SetItemTitle(c.title);
+        EXPECT_EQ(cFluvoEditCommands::DefaultExportName(c.cart, item), c.name) << c.title;
+    }
+}
+
 TEST(CartSnapshots, TheInformationMessageNamesWhatTheLabelsHold)
 {
     EXPECT_EQ(cFluvoEditCommands::OriginalAudioInformation("", ""),

@@ -6,6 +6,7 @@
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "breakfill/shell/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
+#include "platform/audio/AudioFileObjects.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/Answering.h"
 
@@ -157,4 +158,24 @@ TEST_F(CartEditorTest, AnAudioCommandAsksForItsValuesThroughTheTransformDialog)
     bftest::PressCommand(w->toolAudioEditor, "amplify");
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(w->Model().Editor().Frames(), before) << "cancelled: nothing applied";
+}
+
+TEST_F(CartEditorTest, TheAudioToolbarsSectionButtonWritesTheSelectionToAFile)
+{
+    AddCart("12", "Jingle", 2.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->OpenHDItem("12", 3, true));
+    platform::IEditorPositions& p = w->Model().Editor().Positions();
+    p.SetSelection(p.MsToSamples(500), p.MsToSamples(1500));
+    p.SetSelectionOn(true);
+    w->UpdateButtons();
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueFiles({mRoot.File("section.mp3")});
+    bftest::PressCommand(w->toolAudioEditor, "exportsectiontowav");
+    EXPECT_EQ(mRoot.Ui().LastFileRequest().title, "Export section to an Audio File");
+    platform::IAudioFileInfo info;
+    ASSERT_TRUE(info.Open(mRoot.File("section.mp3"))) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_TRUE(info.IsMP3()) << "written as its name says";
+    EXPECT_NEAR(double(info.Samples()) / info.SampleRate(), 1.0, 0.1);
 }
