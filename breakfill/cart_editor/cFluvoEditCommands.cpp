@@ -246,17 +246,17 @@ QString cFluvoEditCommands::chooseSaveFile(const QString& title, const QString& 
 
 bool cFluvoEditCommands::DeleteCart()
 {
-    start("ProcessButton delete");
+    start("DeleteCart");
     IPlayoutSystemAudio* pa = audio();
     if (!pa)
-        return exitWith("ProcessButton", "No PlayoutSystem");
+        return exitWith("DeleteCart", "No PlayoutSystem");
     if (ask("Are you sure you want to delete cart (number " + mModel.CurrentCart + ")?") != platform::vbYes)
-        return exitWith("ProcessButton", "User didn't want to delete");
+        return exitWith("DeleteCart", "User didn't want to delete");
     freePlayers();
     if (!pa->DeleteItem(mModel.CurrentCart))
-        return exitWith("ProcessButton", "Failed to Delete");
+        return exitWith("DeleteCart", "Failed to Delete");
     mModel.ClearEdits();
-    return finish("ProcessButton");
+    return finish("DeleteCart");
 }
 
 // --- snapshots -----------------------------------------------------------------------------
@@ -635,7 +635,7 @@ bool cFluvoEditCommands::ExportAudioFile()
 bool cFluvoEditCommands::ExportSectionToFile(QString& fileName)
 {
     start("ExportSectionToFile");
-    if (mModel.AudioMode == 1 && !mModel.SetupEditor(0))
+    if (!ensureEditor())
         return exitWith("ExportSectionToFile", "Audio not loaded");
     if (mModel.StandaloneMode) {
         QString name;
