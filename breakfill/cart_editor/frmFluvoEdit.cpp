@@ -108,6 +108,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     buildControls();
     connectControls();
     buildAudioEditing();
+    buildMainCommands();
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -911,6 +912,7 @@ void frmFluvoEdit::UpdateButtons()
     auto* pa = Globals().gPlayoutSystemAudio.get();
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
+    updateMainCommands();
     showAudioEditing();
 }
 
@@ -1232,6 +1234,9 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
         break;
     case kcSaveAndClose:
         SaveAndClose();
+        break;
+    case kcFullEditor:
+        ProcessButton("edit");
         break;
     default:
         // Playing, seeking, nudging and editing the audio come with the audio editing.

@@ -2,6 +2,7 @@
 
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/FluvoEditKeys.h"
+#include "breakfill/cart_editor/cFluvoEditCommands.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -224,4 +226,29 @@ private:
     // True while a previewed key goes on to its control.
     bool mDispatching = false;
     bool mClosingWindow = false;
+
+    // --- main toolbar commands: snapshots, the full editor, import and exports
+    // (frmFluvoEditCommands.cpp) ---------------------------------------------------------------
+public:
+    // Runs the command of a toolbar button's or menu entry's key.
+    void ProcessButton(const QString& key);
+    cFluvoEditCommands& Commands() { return mCommands; }
+    QAction* actNew = nullptr;
+    QAction* actCreateSnapshot = nullptr;
+    QAction* actEdit = nullptr;
+    QAction* actImport = nullptr;
+    QAction* actExportTransport = nullptr;
+    QAction* actDelete = nullptr;
+    QAction* actInfo = nullptr;
+    // The snapshot button's menu: "Create a new Snapshot", then one entry per snapshot.
+    QMenu* mnuSnapshots = nullptr;
+    QMenu* mnuExport = nullptr;
+    QLabel* pnlAudioEditorRunning = nullptr;
+
+private:
+    void buildMainCommands();
+    void fillSnapshotMenu();
+    void updateMainCommands();
+    void fullEditorRunning(bool running);
+    cFluvoEditCommands mCommands{mModel};
 };
