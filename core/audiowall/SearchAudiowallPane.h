@@ -24,6 +24,8 @@ public:
     // False when nothing started (no audio object, or a range the message refused).
     bool StartSearching(const tySearchChoices& choices);
     void StopSearching();
+    // A click on a result: the running search stops at its next check, Find is left alone.
+    void RequestStop();
 
     bool SearchRunning() const { return mSearchRunning; }
     bool StopRequested() const { return mStopRequested; }
@@ -34,6 +36,9 @@ public:
     qint32 SelectedRow() const { return mSelected; }
 
 signals:
+    // Rows from First onwards were added.
+    void RowsAdded(qsizetype first);
+    void ProgressChanged(int percent);
     void Ended();
 
 private:
