@@ -10,7 +10,6 @@
 #include "core/audiowall/frmJumpPropertiesLayout.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cControlFunctions.h"
-#include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -144,19 +143,8 @@ bool frmJumpProperties::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && (watched == txtCaption || watched == txtDestination))
         cControlFunctions::SelectAllText(static_cast<QWidget*>(watched));
-    if (e->type() == QEvent::KeyPress && watched == txtDestination) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->text().size() == 1 && key->text()[0].unicode() >= 32) {
-            int ascii = key->text()[0].unicode();
-            const int typed = ascii;
-            cGeneralFunctions::FilterNumericKey(ascii, 1);
-            if (ascii == 0)
-                return true;
-            if (ascii != typed) {
-                txtDestination->insert(QString(QChar(ascii)));
-                return true;
-            }
-        }
-    }
+    if (e->type() == QEvent::KeyPress && watched == txtDestination
+        && cControlFunctions::FilterTypedKey(txtDestination, static_cast<QKeyEvent*>(e), 1))
+        return true;
     return QDialog::eventFilter(watched, e);
 }

@@ -857,18 +857,9 @@ bool uSearchAudiowall::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         if ((watched == txtRangeStart || watched == txtRangeEnd) && mAudio
-            && (mAudio->CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts) && key->text().size() == 1
-            && key->text()[0].unicode() >= 32) {
-            int ascii = key->text()[0].unicode();
-            const int typed = ascii;
-            cGeneralFunctions::FilterNumericKey(ascii, 1);
-            if (ascii == 0)
-                return true;
-            if (ascii != typed) {
-                static_cast<QLineEdit*>(watched)->insert(QString(QChar(ascii)));
-                return true;
-            }
-        }
+            && (mAudio->CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts)
+            && cControlFunctions::FilterTypedKey(static_cast<QLineEdit*>(watched), key, 1))
+            return true;
         if (enter && mFindIsDefault && (watched == txtRangeStart || watched == txtRangeEnd || watched == mskLength)) {
             cmdFind_Click();
             return true;

@@ -10,6 +10,7 @@
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -384,4 +385,24 @@ TEST_F(SearchControl, TheUsersChoicesAreStoredAndComeBack)
     EXPECT_TRUE(again.ctlOptions->Value("SearchTitle"));
     EXPECT_EQ(again.txtRangeStart->text(), "20");
     EXPECT_EQ(again.txtRangeEnd->text(), "30");
+}
+
+TEST_F(SearchControl, RangeBoxesTakeDigitsAndFollowEachOther)
+{
+    QApplication::setActiveWindow(control.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(control.get()));
+    control->SetRangeSearchEnabled(true);
+    control->txtRangeStart->setFocus();
+    control->txtRangeStart->clear();
+    QTest::keyClicks(control->txtRangeStart, "5x0");
+    EXPECT_EQ(control->txtRangeStart->text(), "50");
+    control->txtRangeEnd->setText("10");
+    control->txtRangeEnd->setFocus(); // leaving the start: an end before it moves to the start
+    EXPECT_EQ(control->txtRangeEnd->text(), "50");
+    control->txtRangeEnd->clear();
+    control->txtRangeStart->setFocus(); // leaving an empty end: the last cart
+    EXPECT_EQ(control->txtRangeEnd->text(), store->LastCart());
+    control->txtRangeStart->clear();
+    control->txtRangeEnd->setFocus();
+    EXPECT_EQ(control->txtRangeStart->text(), "1");
 }
