@@ -271,11 +271,9 @@ void uJumpSet::applyColours()
 {
     if (!mRenderer)
         return;
-    DialogLook::Fill(this, mRenderer->LightColour(), mRenderer->TextColour());
-    for (uHoverButton* b : hovJump) {
+    DialogLook::Fill(this, mRenderer->LightColour());
+    for (uHoverButton* b : hovJump)
         b->SetBackColour(OLE_COLOR(mRenderer->LightColour()));
-        b->SetForeColour(mRenderer->TextColour());
-    }
     Layout();
 }
 

@@ -254,6 +254,10 @@ void uSearchAudiowall::buildControls()
     StatusBar1->Panel(2)->setObjectName("progress");
     StatusBar1->Panel(1)->setFixedWidth(Twips::ToPixelsX(CartPanelWidth));
     StatusBar1->SetPanelAutoSize(2, uStatusBar::sbrSpring);
+    // The "progress" panel takes the rest of the bar.
+    StatusBar1->removeWidget(StatusBar1->Panel(2));
+    StatusBar1->addWidget(StatusBar1->Panel(2), 1);
+    StatusBar1->Panel(2)->show();
     prgProgress = new QProgressBar(this);
     prgProgress->setRange(0, 100);
     prgProgress->setTextVisible(false);
@@ -487,9 +491,13 @@ void uSearchAudiowall::resizeEvent(QResizeEvent* e)
                                {StatusBar1, l.StatusBar1}, {prgProgress, l.prgProgress}})
         w->setGeometry(Twips::Rect(p));
     prgProgress->raise();
-    // A list that never had a stored layout follows the control's width.
-    if (widthChanged && lvwHDItems->topLevelItemCount() == 0 && !mUser)
-        SetDefaultColumnWidths();
+    // Without a layout of the user's the text columns share the list's width.
+    if (widthChanged && !hasStoredLayout()) {
+        const qint32 text = TextColumnWidth(Twips::FromPixelsX(lvwHDItems->width()));
+        for (int c = 0; c < kColumnCount; ++c)
+            if (kColumns[c].Width < 0)
+                lvwHDItems->setColumnWidth(c, Twips::ToPixelsX(text));
+    }
 }
 
 void uSearchAudiowall::hideEvent(QHideEvent* e)
@@ -497,6 +505,14 @@ void uSearchAudiowall::hideEvent(QHideEvent* e)
     QWidget::hideEvent(e);
     mPaneHidden = true;
     mPane.RequestStop();
+}
+
+bool uSearchAudiowall::hasStoredLayout() const
+{
+    return mUser
+           && !modListViewLayout::SettingsOf(mUser)
+                   .read(kLayoutScope, QString(kLayoutName) + ".ColumnWidths", QString())
+                   .isEmpty();
 }
 
 QString uSearchAudiowall::firstCart() const

@@ -137,6 +137,7 @@ private:
     void itemClicked(bool dbl);
     QString selectedReference() const;
     void setFindDefault(bool isDefault);
+    bool hasStoredLayout() const;
     QString firstCart() const;
     QString lastCart() const;
 

@@ -29,23 +29,23 @@ constexpr std::array<Twips::tyPlace, 10> PagePlaces{{
     {"txtRangeStart", 360, 4380, 1200, 315},
     {"lblRangeSepDesc", 1620, 4410, 180, 255},
     {"txtRangeEnd", 1860, 4380, 1200, 315},
-    {"picTimeRules", 120, 4800, 3780, 1560},
-    {"picAnimation", 3960, 4800, 1080, 990},
+    {"picTimeRules", 120, 4800, 3960, 1560},
+    {"picAnimation", 4140, 4800, 960, 990},
 }};
 
 // Children of picTimeRules.
 constexpr std::array<Twips::tyPlace, 8> RulePlaces{{
     {"chkTimeSearch", 60, 60, 1800, 285},
-    {"lblTimeDesc", 300, 390, 2400, 255},
+    {"lblTimeDesc", 300, 390, 2160, 255},
     {"mskLength", 300, 690, 960, 315},
     {"lblTimeDesc2", 1320, 720, 360, 255},
-    {"comboLength", 1740, 690, 900, 315},
-    {"lblMinSec", 2700, 720, 1050, 255},
+    {"comboLength", 1740, 690, 1260, 315},
+    {"lblMinSec", 2520, 390, 1380, 255},
     {"chkEndingRules", 60, 1110, 1800, 285},
-    {"comboEnding", 1860, 1080, 1500, 315},
+    {"comboEnding", 1920, 1080, 1800, 315},
 }};
 
-constexpr qint32 FindButtonWidth = 1080, FindButtonHeight = 420;
+constexpr qint32 FindButtonWidth = 960, FindButtonHeight = 420;
 
 // The Find button 60 twips right of the rules, its bottom level with theirs; the animation
 // takes the button's left.

@@ -377,9 +377,16 @@ TEST_F(SearchControl, TheUsersChoicesAreStoredAndComeBack)
     ASSERT_TRUE(Search());
     EXPECT_EQ(Carts().size(), 11);
 
+    // The column layout is the user's too.
+    control->lvwHDItems->setColumnWidth(2, 123);
+    control->StoreContactPreferences();
+
     uSearchAudiowall again;
     again.SetPlayoutSystemAudio(store.get());
     again.SetCurrentUser(&user);
+    again.resize(again.width() + 200, again.height());
+    EXPECT_EQ(again.lvwHDItems->columnWidth(2), 123);
+    EXPECT_EQ(again.lvwHDItems->columnWidth(0), Twips::ToPixelsX(700));
     EXPECT_TRUE(again.ctlOptions->Value("SearchNotes"));
     EXPECT_FALSE(again.ctlOptions->Value("SearchArtist"));
     EXPECT_TRUE(again.ctlOptions->Value("SearchTitle"));
