@@ -1,6 +1,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
 #include "controls/render/uPanel.h"
+#include "controls/render/cPropertyBag.h"
 #include "core/audiowall/JumpPictures.h"
 #include "core/audiowall/JumpSetFile.h"
 #include "core/audiowall/frmJumpProperties.h"
@@ -351,4 +352,32 @@ TEST(JumpSetControl, SmallControlsUseTheSmallPictures)
     EXPECT_EQ(set.hovJump[1]->Picture().width(), 16);
     EXPECT_EQ(JumpPictures::LargeKeys().size(), 34);
     EXPECT_EQ(JumpPictures::SmallKeys().size(), 35);
+}
+
+TEST(JumpSetControl, SavedPropertiesComeBackWithTheFileReadLast)
+{
+    bftest::TempDataRoot root;
+    const QString path = WriteSet(root, 12);
+    uJumpSet set;
+    set.SetJumpSetCaption("Studio Jumps");
+    set.SetCanEdit(true);
+    set.SetFontBold(true);
+    set.SetMaxButtons(10);
+    set.SetMaxColumns(4);
+    set.SetOrientation(0);
+    set.SetJumpSetFilename(path);
+    cPropertyBag bag;
+    set.WriteProperties(bag);
+    EXPECT_FALSE(bag.Contains("DisplayIcons")); // defaults are left out
+    uJumpSet loaded;
+    loaded.ReadProperties(bag);
+    EXPECT_EQ(loaded.JumpSetCaption(), "Studio Jumps");
+    EXPECT_TRUE(loaded.CanEdit());
+    EXPECT_EQ(loaded.MaxColumns(), 4);
+    // The file was read with the limit of ten buttons already in place.
+    EXPECT_EQ(loaded.NumberButtons(), 10);
+    EXPECT_EQ(loaded.NumberPages(), 2);
+    EXPECT_EQ(loaded.hovJump[0]->Orientation(), hcoHorizontal);
+    EXPECT_EQ(loaded.hovJump[0]->AlignTextH(), hcaLeft);
+    EXPECT_TRUE(loaded.hovJump[9]->Font().bold());
 }

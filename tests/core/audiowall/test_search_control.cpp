@@ -2,6 +2,8 @@
 #include "controls/render/uHoverButton.h"
 #include "core/audiowall/uSearchAudiowall.h"
 #include "core/audiowall/uSearchAudiowallLayout.h"
+#include "controls/render/cPropertyBag.h"
+#include "core/settings/cCrvCore4.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -122,8 +124,9 @@ TEST(SearchControlLayout, EveryNamedControlIsPlacedAndTheResizeRulesHold)
     for (const auto& p : uSearchAudiowallLayout::PagePlaces) {
         QWidget* w = control.findChild<QWidget*>(p.Name);
         ASSERT_NE(w, nullptr) << p.Name;
-        if (QString(p.Name) != "picAnimation")
+        if (QString(p.Name) != "picAnimation") { // the animation follows the Find button
             EXPECT_EQ(w->geometry(), Twips::Rect(p)) << p.Name;
+        }
     }
     for (const auto& p : uSearchAudiowallLayout::RulePlaces) {
         QWidget* w = control.picTimeRules->findChild<QWidget*>(p.Name);
@@ -412,4 +415,69 @@ TEST_F(SearchControl, RangeBoxesTakeDigitsAndFollowEachOther)
     control->txtRangeStart->clear();
     control->txtRangeEnd->setFocus();
     EXPECT_EQ(control->txtRangeStart->text(), "1");
+}
+
+TEST_F(SearchControl, EscapeStopsAndHidingStopsTheSearchAndEndsItsBusyState)
+{
+    SetOption("Search for similar items", false);
+    Type("no title is like this");
+    bftest::Press(control->cmdFind);
+    ASSERT_TRUE(control->SearchRunning());
+    QTest::keyClick(control->lvwHDItems, Qt::Key_Escape);
+    EXPECT_EQ(control->cmdFind->Caption(), "&Find");
+    ASSERT_TRUE(WaitEnded());
+    EXPECT_EQ(control->lvwHDItems->topLevelItemCount(), 0);
+
+    bftest::Press(control->cmdFind);
+    ASSERT_TRUE(control->SearchRunning());
+    control->hide();
+    ASSERT_TRUE(WaitEnded());
+    EXPECT_EQ(control->cmdFind->Caption(), "&Find");
+    EXPECT_TRUE(control->cmdFind->isEnabled());
+    EXPECT_TRUE(control->comboSearch->isEnabled());
+    EXPECT_EQ(control->lvwHDItems->topLevelItemCount(), 0);
+}
+
+TEST_F(SearchControl, TheSearchListHoldsTheUsersRecentTexts)
+{
+    IDirectoryEntry user;
+    user.AddRecentSearch("Jingle");
+    user.AddRecentSearch("Bakery");
+    control->SetCurrentUser(&user);
+    control->comboSearch->showPopup();
+    ASSERT_EQ(control->comboSearch->count(), 3);
+    EXPECT_EQ(control->comboSearch->itemText(0), "<All Audio>");
+    EXPECT_EQ(control->comboSearch->itemText(1), "Bakery");
+    EXPECT_EQ(control->comboSearch->itemText(2), "Jingle");
+    EXPECT_EQ(control->comboSearch->currentText(), "<All Audio>"); // the box keeps its text
+    control->comboSearch->hidePopup();
+}
+
+TEST(SearchControlSettings, TheCoreObjectsProfileAndTheSavedProperty)
+{
+    bftest::TempDataRoot root;
+    cCrvCore4 core;
+    core.Settings().SetDisplayOptimiseForTouchScreen(true);
+    core.Settings().SetAudiowallDisplayRecentPlaysMode(1);
+    uSearchAudiowall control;
+    control.SetCorvane(&core);
+    EXPECT_EQ(control.lvwHDItems->font().pointSize(), 20);
+    EXPECT_TRUE(control.ctlOptions->Exists("EXCLUDE"));
+    EXPECT_TRUE(control.ctlOptions->Exists("ExcludeRecent"));
+    core.Settings().SetDisplayOptimiseForTouchScreen(false);
+    core.Settings().SetAudiowallDisplayRecentPlaysMode(0);
+    control.SetCorvane(&core);
+    EXPECT_EQ(control.lvwHDItems->font().pointSize(), 10);
+    EXPECT_FALSE(control.ctlOptions->Exists("EXCLUDE"));
+    // Each group and item once, however often the pane is set up.
+    EXPECT_EQ(control.ctlOptions->Keys().size(), 8);
+
+    cPropertyBag bag;
+    control.WriteProperties(bag);
+    EXPECT_EQ(bag.Count(), 0); // the default is not stored
+    control.SetUseFastSearch(false);
+    control.WriteProperties(bag);
+    uSearchAudiowall loaded;
+    loaded.ReadProperties(bag);
+    EXPECT_FALSE(loaded.UseFastSearch());
 }
