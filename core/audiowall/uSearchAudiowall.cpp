@@ -19,6 +19,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDrag>
@@ -370,7 +371,7 @@ void uSearchAudiowall::createColumns()
     auto* header = new QTreeWidgetItem;
     for (int c = 0; c < kColumnCount; ++c) {
         header->setText(c, kColumns[c].Caption);
-        header->setTextAlignment(c, (kColumns[c].Align | Qt::AlignVCenter).toInt());
+        header->setTextAlignment(c, kColumns[c].Align | Qt::AlignVCenter);
     }
     lvwHDItems->setHeaderItem(header);
     for (int c = 0; c < kColumnCount; ++c)
@@ -410,6 +411,13 @@ void uSearchAudiowall::applyColours()
     DialogLook::Fill(tbsFind, clsRenderer->MainColour(), clsRenderer->TextColour());
     DialogLook::Fill(tbsFind->widget(0), clsRenderer->MainColour(), clsRenderer->TextColour());
     DialogLook::Fill(picTimeRules, clsRenderer->MainColour(), clsRenderer->TextColour());
+    // Disabled inputs read as disabled, whatever the renderer's text colour.
+    for (QWidget* w : std::initializer_list<QWidget*>{this, tbsFind, tbsFind->widget(0), picTimeRules}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
+        w->setPalette(p);
+    }
     DialogLook::SkinButton(cmdFind, *clsRenderer);
     cmdFind->SetShowBorders(true);
 }
@@ -480,8 +488,8 @@ void uSearchAudiowall::resizeEvent(QResizeEvent* e)
 {
     if (e)
         QWidget::resizeEvent(e);
-    QLabel* progress = StatusBar1->Panel(2);
-    const double panelLeft = progress->x() > 0 ? Twips::FromPixelsX(progress->x()) : CartPanelWidth;
+    // The "cart" panel has a fixed width; the "progress" panel follows it after the bar's margins.
+    const double panelLeft = CartPanelWidth + Gap;
     const auto l = ComputeLayout(Twips::FromPixelsX(width()), Twips::FromPixelsY(height()),
                                  Twips::FromPixelsY(StatusBar1->sizeHint().height()), panelLeft);
     if (!l.Moved)
@@ -503,6 +511,9 @@ void uSearchAudiowall::resizeEvent(QResizeEvent* e)
 void uSearchAudiowall::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
+    // A host window that is minimised leaves its search running.
+    if (e->spontaneous())
+        return;
     mPaneHidden = true;
     mPane.RequestStop();
 }
@@ -727,7 +738,7 @@ void uSearchAudiowall::addRows(qsizetype first)
         item->setData(0, kKeyRole, r.Key);
         for (int c = 1; c < kColumnCount; ++c) {
             item->setText(c, r.SubItems.value(c - 1));
-            item->setTextAlignment(c, (kColumns[c].Align | Qt::AlignVCenter).toInt());
+            item->setTextAlignment(c, kColumns[c].Align | Qt::AlignVCenter);
         }
         items << item;
     }

@@ -71,6 +71,9 @@ TEST(AudiowallShots, SearchControlJumpSetAndButtonEditor)
     search.SetTimeSearchEnabled(true);
     search.SetTimeSearchEnabled(false);
     search.StartSearching();
+    // The busy look: Stop, the inputs disabled, the progress bar over the status bar.
+    ASSERT_TRUE(search.SearchRunning());
+    ASSERT_TRUE(search.grab().toImage().save(out + "/uSearchAudiowall-searching.png"));
     for (int i = 0; i < 1000 && search.SearchRunning(); ++i)
         QTest::qWait(10);
     ASSERT_FALSE(search.SearchRunning());
