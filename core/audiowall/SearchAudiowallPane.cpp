@@ -16,6 +16,16 @@ cSearchAudiowallPane::cSearchAudiowallPane(QObject* parent) : QObject(parent)
     connect(&mWorker, &cAudiowallSearchWorker::Finished, this, &cSearchAudiowallPane::finished);
 }
 
+void cSearchAudiowallPane::SetPlayoutSystemAudio(IPlayoutSystemAudio* audio)
+{
+    if (mWorker.IsRunning()) {
+        mStopRequested = true;
+        mWorker.Stop();
+        mWorker.Wait();
+    }
+    mAudio = audio;
+}
+
 bool cSearchAudiowallPane::StartSearching(const tySearchChoices& choices)
 {
     if (!mAudio || mWorker.IsRunning())

@@ -16,7 +16,8 @@ class cSearchAudiowallPane : public QObject {
 public:
     explicit cSearchAudiowallPane(QObject* parent = nullptr);
 
-    void SetPlayoutSystemAudio(IPlayoutSystemAudio* audio) { mAudio = audio; }
+    // A search of the audio object given before is stopped, and waited for, first.
+    void SetPlayoutSystemAudio(IPlayoutSystemAudio* audio);
     void SetUseFastSearch(bool fast) { mUseFastSearch = fast; }
     // True when the cart was played recently enough to be left out (the core object's test).
     void SetRecentTest(std::function<bool(const IHardDiskItem&)> test) { mRecent = std::move(test); }

@@ -481,3 +481,23 @@ TEST(SearchControlSettings, TheCoreObjectsProfileAndTheSavedProperty)
     loaded.ReadProperties(bag);
     EXPECT_FALSE(loaded.UseFastSearch());
 }
+
+TEST_F(SearchControl, ANewAudioObjectStopsTheSearchOfTheOldOne)
+{
+    SetOption("Search for similar items", false);
+    Type("no title is like this");
+    bftest::Press(control->cmdFind);
+    ASSERT_TRUE(control->SearchRunning());
+    auto other = std::make_unique<SqlitePlayoutSystemAudio>(sRoot->File("wall"));
+    ASSERT_TRUE(other->Open());
+    control->SetPlayoutSystemAudio(other.get());
+    store.reset(); // the old object may go at once
+    ASSERT_TRUE(WaitEnded());
+    EXPECT_EQ(control->lvwHDItems->topLevelItemCount(), 0);
+    EXPECT_EQ(control->cmdFind->Caption(), "&Find");
+    SetOption("Search for similar items", false); // the new object set the pane up afresh
+    Type("Title 4321");
+    ASSERT_TRUE(Search());
+    EXPECT_EQ(Carts(), QStringList{"4321"});
+    control.reset();
+}
