@@ -201,7 +201,7 @@ bool cImportAudioWizard::Begin(qint32 mode, const QString& initialCart, const QS
     chkNormalise = s.NormaliseByDefault();
     NormalisationModeData = -1;
     const qint32 pct = s.DefaultNormalisePercent();
-    txtNormalise = pct > 0 ? QString::number(pct) : (s.NormalisationMode() == 0 ? "63" : "20");
+    txtNormalise = pct > 0 ? QString::number(pct) : (s.DefaultNormaliseMode() == 0 ? "63" : "20");
     chkAutoExtro = s.AutoExtroForced();
     chkCDAutoTop = s.CDAutoTopDefault();
     chkFileAutoTop = chkFileAutoCrop = false;
@@ -1148,11 +1148,9 @@ void cImportAudioWizard::AttachDriveMonitor(cDriveMonitor& monitor)
 void cImportAudioWizard::MediaChanged()
 {
     msDiscID.clear();
-    // A scan during a rip would change the list under it; the disc is scanned after it.
-    if (cdGrabber && !mbImporting) {
-        cdGrabber->RefreshDisc();
-        ScanCD();
-    }
+    // A scan during a rip would change the list under it; the disc is read after it.
+    if (cdGrabber && !mbImporting)
+        emit DiscChanged();
 }
 
 void cImportAudioWizard::applyPendingDeviceChanges()
