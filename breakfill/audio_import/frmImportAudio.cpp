@@ -624,6 +624,8 @@ void frmImportAudio::buildCarts()
     connect(txtHDOffset, &QLineEdit::editingFinished, this, [this] { cartNumbering(); });
     amount->setEnabled(false);
     example->setEnabled(false);
+    txtInitialHDRef->installEventFilter(this);
+    txtHDOffset->installEventFilter(this);
     DialogLook::Place(fraHDRefs, L::Carts);
 }
 
@@ -673,6 +675,7 @@ void frmImportAudio::buildFormat()
     DialogLook::SkinButton(cmdNormaliseDefault, *mRenderer);
     cmdNormaliseDefault->SetCaption("Audiowall Default");
     DialogLook::Place(fraNormalise, L::Normalise);
+    txtNormalise->installEventFilter(this);
     DialogLook::Place(other, L::OtherOptions);
     DialogLook::Place(fraAudioFormat, L::Format);
 
@@ -1082,6 +1085,25 @@ void frmImportAudio::selectFiles(int rule)
 {
     if (mWizard->SelectFiles(cImportAudioWizard::SelectRule(rule)))
         showFiles();
+}
+
+bool frmImportAudio::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && (field == txtInitialHDRef || field == txtHDOffset || field == txtNormalise)) {
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        } else if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text.size() == 1 && text[0].unicode() >= 32) {
+                const bool sign = field == txtHDOffset && (text == "+" || text == "-");
+                int key = text[0].unicode();
+                if (!sign && cGeneralFunctions::FilterKeyAscii(key, 1) == 0)
+                    return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmImportAudio::keyPressEvent(QKeyEvent* event)

@@ -95,6 +95,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The number fields take digits only (the offset its sign too) and select all on entry.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPages();

@@ -126,8 +126,14 @@ TEST_F(Pages, MatchSearchListsResemblingCartsUnderTheirRow)
         EXPECT_LT(f.lvwFiles->geometry().bottom(), f.treeMatches[0]->geometry().top()) << c.name;
         EXPECT_EQ(f.treeMatches[0]->geometry().bottom(), search->geometry().bottom()) << c.name;
         EXPECT_LT(f.lvwFiles->height(), fullHeight);
-        if (c.answer == platform::vbNo)
+        if (c.answer == platform::vbNo) {
             importtest::Shot(f, "2-files-matches");
+            // Closing or opening a row's node selects it.
+            QTreeWidgetItem* top = f.treeMatches[0]->topLevelItem(0);
+            f.treeMatches[0]->setCurrentItem(nullptr);
+            top->setExpanded(false);
+            EXPECT_EQ(f.treeMatches[0]->currentItem(), top);
+        }
     }
 
     // Cancel at the question starts nothing; with no ticked row the search refuses.
@@ -537,4 +543,34 @@ TEST_F(Pages, TheNormalisationDefaultsFollowTheAudiowallsMode)
         EXPECT_EQ(f.txtNormalise->text(), c.text) << c.percent << " " << c.mode;
         EXPECT_EQ(f.lblNormaliseDesc->text(), c.label) << c.percent << " " << c.mode;
     }
+}
+
+TEST_F(Pages, TheNumberFieldsTakeDigitsAndTheOffsetItsSign)
+{
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(0));
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageCarts, {}), Forward);
+    QApplication::processEvents();
+    struct Case {
+        QLineEdit* field;
+        const char *typed, *kept;
+    };
+    for (const Case& c : {Case{f.txtInitialHDRef, "12a.3", "123"}, Case{f.txtHDOffset, "-1x0", "-10"},
+                          Case{f.txtHDOffset, "+2,5", "+25"}}) {
+        if (c.field == f.txtHDOffset && !f.txtHDOffset->isEnabled()) {
+            press(f.optUseCutIDs);
+            press(f.chkHDRefOffset);
+        }
+        c.field->clear();
+        QTest::keyClicks(c.field, c.typed);
+        EXPECT_EQ(c.field->text(), c.kept) << c.typed;
+    }
+    // Leaving the offset writes it with its sign and stores it.
+    f.txtHDOffset->setFocus();
+    f.chkOverwriteHDItems->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.txtHDOffset->text(), "+25");
+    EXPECT_EQ(user->ReadSetting("ImportAudio.HDRefOffset", "none"), "25");
 }
