@@ -167,7 +167,15 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
     connect(ctlWizard, &uWizard::PageChanged, this, &frmImportAudio::pageChanged);
     connect(ctlWizard, &uWizard::Finished, this, &frmImportAudio::finished);
     connect(mWizard.get(), &cImportAudioWizard::ResultsChanged, this, &frmImportAudio::showProgress);
-    connect(mWizard.get(), &cImportAudioWizard::SearchChanged, this, &frmImportAudio::showSearch);
+    // A search or folder scan also holds the wizard's buttons while it runs.
+    connect(mWizard.get(), &cImportAudioWizard::SearchChanged, this, [this](qint32 index) {
+        showSearch(index);
+        if (mWizard->SearchState[index] != cImportAudioWizard::SearchAsking && ctlWizard->CurrentPage()) {
+            ctlWizard->SetCancelEnabled(mWizard->CancelEnabled);
+            ctlWizard->SetNextEnabled(mWizard->NextEnabled);
+            ctlWizard->SetBackEnabled(mWizard->BackEnabled);
+        }
+    });
     // Fires once per arming: the disc is read a moment after the page opens or the disc changes.
     connect(tmrCd, &QTimer::timeout, this, [this] {
         tmrCd->stop();
@@ -771,13 +779,12 @@ void frmImportAudio::showSearch(int index)
     b->setToolTip(busy ? "Stop Searching" : kSearchTip);
     const cImportList& rows = index == 0 ? z.lvwFiles : z.lvwCDTracks;
     b->SetEnabled(z.SearchButtonEnabled[index] && (busy || rows.Count() > 0));
-    if (z.SearchState[index] == cImportAudioWizard::SearchWalking || z.mbSearchRunning ||
-        z.SearchState[index] == cImportAudioWizard::SearchIdle) {
-        if (ctlWizard->CurrentPage()) {
-            ctlWizard->SetCancelEnabled(z.CancelEnabled);
-            ctlWizard->SetNextEnabled(z.NextEnabled);
-            ctlWizard->SetBackEnabled(z.BackEnabled);
-        }
+    if (index == 0) {
+        // A folder scan holds the adding and removing until it ends.
+        cmdFilesAddFiles->SetEnabled(!z.mbAddingFiles);
+        cmdFilesAddFolder->SetEnabled(!z.mbAddingFiles);
+        if (z.mbAddingFiles)
+            cmdFileRemove->SetEnabled(false);
     }
 }
 
@@ -868,6 +875,7 @@ void frmImportAudio::ProgressEnd(qint32 code, const QString& text)
 void frmImportAudio::addPages()
 {
     ctlWizard->ClearPages();
+    ctlWizard->SetSkipIntroRegKey("Software\\Velmora\\Corvane v3\\Audio\\ImportWizard\\SkipIntro");
     ctlWizard->SetWelcomeHeadline("Import Audio Wizard");
     ctlWizard->SetWelcomeSubHeadline(
         "This wizard allows you to import audio from a variety of sources including audio files or individual Tracks "

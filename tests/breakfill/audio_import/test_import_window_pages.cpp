@@ -5,12 +5,14 @@
 #include "breakfill/audio_import/frmSelectAudioFormat.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/registry/SettingsStore.h"
 #include "tests/support/Answering.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -573,4 +575,74 @@ TEST_F(Pages, TheNumberFieldsTakeDigitsAndTheOffsetItsSign)
     QApplication::processEvents();
     EXPECT_EQ(f.txtHDOffset->text(), "+25");
     EXPECT_EQ(user->ReadSetting("ImportAudio.HDRefOffset", "none"), "25");
+}
+
+TEST_F(Pages, TheWelcomePageIsSkippedOnceTheUserAskedTo)
+{
+    for (const auto& [stored, page] : {std::pair{0, uWizard::WelcomePageReference},
+                                       std::pair{1, qint32(cImportAudioWizard::PageSource)}}) {
+        platform::SettingsStore::Instance().SetDword(platform::Hive::LocalMachine,
+                                                     "Software\\Velmora\\Corvane v3\\Audio\\ImportWizard\\SkipIntro",
+                                                     "SkipIntro", quint32(stored));
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(f.Prepare(0));
+        EXPECT_EQ(f.ctlWizard->CurrentPage()->PageReference(), page) << stored;
+        EXPECT_EQ(f.ctlWizard->chkSkipIntro()->isChecked(), stored == 1);
+    }
+}
+
+TEST_F(Pages, AFolderScanShowsItsProgressEveryTenthFileAndHoldsTheButtons)
+{
+    const QString folder = root.File("tree");
+    for (int i = 0; i < 25; ++i) {
+        const QString sub = folder + (i < 12 ? "/a" : "/b");
+        QDir().mkpath(sub);
+        ASSERT_TRUE(QFile::copy(tone, sub + QString("/song%1.wav").arg(i, 2, 10, QChar('0'))));
+    }
+    for (const char* other : {"/notes.txt", "/cover.jpg", "/a/list.csv"})
+        ASSERT_TRUE(bftest::WriteFile(folder + other, "x"));
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2));
+    f.show();
+    QApplication::processEvents();
+    QList<int> bars;
+    QObject::connect(&f.Wizard(), &cImportAudioWizard::SearchChanged, &f, [&](qint32) {
+        if (!f.Wizard().mbAddingFiles)
+            return;
+        bars << f.progScanForMatch[0]->value();
+        EXPECT_TRUE(f.progScanForMatch[0]->isVisible());
+        EXPECT_FALSE(f.cmdFilesAddFolder->isEnabled());
+        EXPECT_FALSE(f.ctlWizard->cmdNext()->isEnabled());
+        EXPECT_TRUE(f.ctlWizard->cmdCancel()->isEnabled());
+    });
+    root.Ui().QueueFiles({folder});
+    press(f.cmdFilesAddFolder);
+    EXPECT_EQ(bars, (QList<int>{0, 40, 80}));
+    EXPECT_EQ(f.lvwFiles->topLevelItemCount(), 25);
+    EXPECT_FALSE(f.progScanForMatch[0]->isVisible());
+    EXPECT_TRUE(f.cmdFilesAddFolder->isEnabled());
+    EXPECT_TRUE(f.ctlWizard->cmdNext()->isEnabled());
+}
+
+TEST_F(Pages, TheOnlineStoreOpensOnlyAWebAddressAndThePageStays)
+{
+    for (const auto& [server, opened] : {std::pair{"javascript:alert(1)", false}, std::pair{"https://store.example", true}}) {
+        frmImportAudio f(*w.Audio, user);
+        f.Wizard().OnlineStoreServer = server;
+        f.Wizard().CustomerID = "C7";
+        ASSERT_TRUE(f.Prepare(0));
+        f.show();
+        f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageSource, {}), Forward);
+        QApplication::processEvents();
+        press(f.optUseDownloadService);
+        root.Ui().Clear();
+        press(f.ctlWizard->cmdNext());
+        EXPECT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageSource) << server;
+        QStringList urls;
+        for (const auto& r : root.Ui().Records())
+            if (r.kind == "OpenUrl")
+                urls << r.text;
+        EXPECT_EQ(urls, opened ? QStringList{"https://store.example/onlineaudiostore/default.aspx?VmqUID=C7"} : QStringList{})
+            << server;
+    }
 }
