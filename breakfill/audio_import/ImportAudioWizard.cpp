@@ -750,6 +750,7 @@ void cImportAudioWizard::connectCopyEvents()
         return [this, scanShare, offset](qint16 Percent, bool& Cancel) {
             prgCurrent = std::clamp<qint32>(Percent, 0, 100);
             setOverall(Percent / 100.0 * scanShare + mlProcessedCount - offset);
+            emit ProgressChanged();
             if (Percent % 2 == 0)
                 platform::Ui().DoEvents();
             if (mbCancel)

@@ -245,6 +245,8 @@ signals:
     void ResultsChanged();
     // The match search of a page changed its face, progress or finds.
     void SearchChanged(qint32 Index);
+    // The bars of the importing page moved.
+    void ProgressChanged();
     // The disc in the drive changed: the CD page reads it again shortly.
     void DiscChanged();
 

@@ -167,6 +167,10 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
     connect(ctlWizard, &uWizard::PageChanged, this, &frmImportAudio::pageChanged);
     connect(ctlWizard, &uWizard::Finished, this, &frmImportAudio::finished);
     connect(mWizard.get(), &cImportAudioWizard::ResultsChanged, this, &frmImportAudio::showProgress);
+    connect(mWizard.get(), &cImportAudioWizard::ProgressChanged, this, [this] {
+        prgCurrent->setValue(mWizard->prgCurrent);
+        prgOverall->setValue(mWizard->prgOverall);
+    });
     // A search or folder scan also holds the wizard's buttons while it runs.
     connect(mWizard.get(), &cImportAudioWizard::SearchChanged, this, [this](qint32 index) {
         showSearch(index);

@@ -646,3 +646,34 @@ TEST_F(Pages, TheOnlineStoreOpensOnlyAWebAddressAndThePageStays)
             << server;
     }
 }
+
+TEST_F(Pages, TheBarsFollowTheCopyOfEachItem)
+{
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CanEditCart = [](const QString&) { return true; };
+    f.Wizard().LogEvent = [](qint32, qint32, const QString&, const QString&, qint32) {};
+    ASSERT_TRUE(f.Prepare(2, file("One.wav") + "|" + file("Two.wav")));
+    f.show();
+    QApplication::processEvents();
+    // Each item's copy fills the last 0.6 of its share of the run: item n of 2 runs from
+    // 50 × (n − 0.6) to 50 × n.
+    struct Bar {
+        int item, current, overall;
+    };
+    std::vector<Bar> bars;
+    QObject::connect(&f.Wizard(), &cImportAudioWizard::ProgressChanged, &f, [&] {
+        bars.push_back({f.Wizard().mlProcessedCount, f.prgCurrent->value(), f.prgOverall->value()});
+    });
+    for (int i = 0; i < 3; ++i)
+        press(f.ctlWizard->cmdNext());
+    root.Ui().QueueAnswer(platform::vbYes);
+    press(f.ctlWizard->cmdNext());
+    ASSERT_EQ(f.Wizard().mlImportedCount, 2);
+    ASSERT_FALSE(bars.empty());
+    for (const Bar& b : bars)
+        EXPECT_EQ(b.overall, Twips::RoundEven(50.0 * (b.item - 0.4 + 0.4 * b.current / 100.0)))
+            << b.item << " " << b.current;
+    EXPECT_EQ(bars.front().item, 1);
+    EXPECT_EQ(bars.back().item, 2);
+    EXPECT_EQ(bars.back().overall, 100);
+}
