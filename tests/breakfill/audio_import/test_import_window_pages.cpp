@@ -677,3 +677,25 @@ TEST_F(Pages, TheBarsFollowTheCopyOfEachItem)
     EXPECT_EQ(bars.back().item, 2);
     EXPECT_EQ(bars.back().overall, 100);
 }
+
+TEST_F(Pages, TitleAndArtistMatchesNeedBoth)
+{
+    w.Audio->AudiowallSettings().SetHighestCart("30");
+    cart("3", "Yesterday (Remastered)", "The Beatles");
+    cart("7", "Yesterday", "Other Band");
+    cart("9", "Help", "The Beatles");
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2, file("The Beatles - Yesterday.wav")));
+    f.comboFilesTitleProcessing->setCurrentIndex(3); // artist first, then title
+    f.show();
+    QApplication::processEvents();
+    ASSERT_EQ(f.lvwFiles->topLevelItem(0)->text(3).toStdString(), "The Beatles");
+    for (const auto& [answer, tree] :
+         {std::pair{int(platform::vbYes), QStringList{"Yesterday-The Beatles", "  3 : Yesterday (Remastered),The Beatles"}},
+          std::pair{int(platform::vbNo), QStringList{"Yesterday-The Beatles", "  3 : Yesterday (Remastered),The Beatles",
+                                                     "  7 : Yesterday,Other Band", "  9 : Help,The Beatles"}}}) {
+        root.Ui().QueueAnswer(answer);
+        press(f.cmdSearchForMatches[0]);
+        EXPECT_EQ(nodes(f.treeMatches[0]), tree) << answer;
+    }
+}
