@@ -437,6 +437,8 @@ void frmImportAudio::buildFiles()
         comboFilesContentType->setEnabled(chkFilesContentType->isChecked());
         chkFilesGenre->setEnabled(musical);
         comboFilesCategory->setEnabled(musical && chkFilesGenre->isChecked());
+        // A ticked category box that is greyed out sets nothing.
+        mWizard->chkFilesGenre = chkFilesGenre->isChecked() && chkFilesGenre->isEnabled();
         mWizard->comboFilesContentType = comboFilesContentType->currentText();
         mWizard->comboFilesCategory = comboFilesCategory->currentText();
         mWizard->UpdateFileItemTitles();

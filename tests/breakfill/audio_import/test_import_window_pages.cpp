@@ -699,3 +699,24 @@ TEST_F(Pages, TitleAndArtistMatchesNeedBoth)
         EXPECT_EQ(nodes(f.treeMatches[0]), tree) << answer;
     }
 }
+
+TEST_F(Pages, TheCategoryIsSetOnlyForMusicWhileItsBoxCanBeTicked)
+{
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2, file("Song.wav")));
+    f.show();
+    QApplication::processEvents();
+    press(f.chkFilesContentType);
+    f.comboFilesContentType->setCurrentIndex(f.comboFilesContentType->findText("Music"));
+    ASSERT_TRUE(f.chkFilesGenre->isEnabled());
+    press(f.chkFilesGenre);
+    f.comboFilesCategory->setCurrentIndex(f.comboFilesCategory->findText("Jazz"));
+    auto cell = [&](int column) { return f.lvwFiles->topLevelItem(0)->text(column); };
+    EXPECT_EQ(cell(7), "Music");
+    EXPECT_EQ(cell(8), "Jazz");
+    f.comboFilesContentType->setCurrentIndex(f.comboFilesContentType->findText("Jingle"));
+    EXPECT_FALSE(f.chkFilesGenre->isEnabled());
+    EXPECT_FALSE(f.comboFilesCategory->isEnabled());
+    EXPECT_EQ(cell(7), "Jingle");
+    EXPECT_EQ(cell(8), "") << "a greyed category box still set the category";
+}
