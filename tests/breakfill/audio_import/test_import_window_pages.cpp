@@ -720,3 +720,39 @@ TEST_F(Pages, TheCategoryIsSetOnlyForMusicWhileItsBoxCanBeTicked)
     EXPECT_EQ(cell(7), "Jingle");
     EXPECT_EQ(cell(8), "") << "a greyed category box still set the category";
 }
+
+TEST_F(Pages, TheFormatPageOffersOnlyWhatTheSourceAndSettingsAllow)
+{
+    auto settings = std::make_shared<IAudioSettings>();
+    settings->SetOtherFormatsAllowed(false);
+    w.Audio->SetAudioSettings(settings);
+    struct Case {
+        const char* name;
+        qint32 mode;
+        bool convert, leave, crop, fileTop, cdTop;
+    };
+    for (const Case& c : {Case{"files, one format only", 0, false, false, true, true, false},
+                          Case{"CD", 1, true, false, false, false, true}}) {
+        frmImportAudio f(*w.Audio, user);
+        f.Wizard().CDDrivePath = root.File("none.cue");
+        ASSERT_TRUE(f.Prepare(c.mode));
+        f.show();
+        f.optAudioFormatLeave->setChecked(c.mode == 0);
+        if (c.mode == 1) {
+            f.Wizard().lvwCDTracks.Add("CD1", "Title=Track 1").Checked = true;
+            press(f.ctlWizard->cmdNext()); // to the cart page
+            press(f.ctlWizard->cmdNext());
+        } else {
+            f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageFormat, {}), Forward);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageFormat) << c.name;
+        EXPECT_EQ(f.optAudioFormatConvert->isEnabled(), c.convert) << c.name;
+        EXPECT_EQ(f.optAudioFormatLeave->isEnabled(), c.leave) << c.name;
+        EXPECT_EQ(f.chkFileAutoCrop->isVisible(), c.crop) << c.name;
+        EXPECT_EQ(f.chkFileAutoTop->isVisible(), c.fileTop) << c.name;
+        EXPECT_EQ(f.chkCDAutoTop->isVisible(), c.cdTop) << c.name;
+        if (c.mode == 0)
+            EXPECT_TRUE(f.optAudioFormatDefault->isChecked()) << c.name;
+    }
+}
