@@ -756,3 +756,37 @@ TEST_F(Pages, TheFormatPageOffersOnlyWhatTheSourceAndSettingsAllow)
             EXPECT_TRUE(f.optAudioFormatDefault->isChecked()) << c.name;
     }
 }
+
+TEST_F(Pages, TheCdPagesTitleControlsRetitleTheTracks)
+{
+    const QString cue = root.File("disc/disc.cue");
+    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440)));
+    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"));
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CDDrivePath = cue;
+    ASSERT_TRUE(f.Prepare(1));
+    f.show();
+    QApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 1, 2000);
+    auto cell = [&](int column) { return f.lvwCDTracks->topLevelItem(0)->text(column); };
+    EXPECT_FALSE(f.comboCDArtist->isEnabled());
+    press(f.chkCDArtist);
+    ASSERT_TRUE(f.comboCDArtist->isEnabled());
+    QTest::keyClicks(f.comboCDArtist->lineEdit(), "The Band");
+    // Forcing an empty title leaves the titles as they were, but sets the content.
+    press(f.chkCDTitle);
+    EXPECT_EQ(cell(2), "Track 1");
+    EXPECT_EQ(cell(7), "Music");
+    QTest::keyClicks(f.comboCDTitle->lineEdit(), "Forced");
+    press(f.chkCDArtist);
+    press(f.chkCDArtist);
+    EXPECT_EQ(cell(2), "Forced");
+    EXPECT_EQ(cell(3), "The Band");
+    // A content that is not music greys the category.
+    f.comboCDContentType->setFocus();
+    f.comboCDContentType->setCurrentIndex(f.comboCDContentType->findText("Music"));
+    QTest::keyClick(f.comboCDContentType, Qt::Key_Down); // Jingle
+    EXPECT_EQ(cell(7), "Jingle");
+    EXPECT_FALSE(f.comboCDCategory->isEnabled());
+    EXPECT_FALSE(f.lblCDGenreDesc->isEnabled());
+}
