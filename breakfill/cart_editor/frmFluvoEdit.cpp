@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -50,7 +51,7 @@ W* place(QWidget* parent, const char* name, W* w)
 {
     w->setParent(parent);
     w->setObjectName(QString::fromLatin1(name));
-    if (const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, name))
+    if (const Twips::tyPlace* p = frmFluvoEditLayout::Find(name))
         w->setGeometry(Twips::Rect(*p));
     return w;
 }
@@ -105,6 +106,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
     buildControls();
     connectControls();
+    connectFrameControls();
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -281,6 +283,7 @@ void frmFluvoEdit::buildControls()
     cmdImportPicture = button(p, "cmdImportPicture", "Import...");
     cmdClearPic = button(p, "cmdClearPic", "Delete");
     cmdImageSearch = button(p, "cmdImageSearch", "Search the Internet", "Search the Internet");
+    arrangeControls();
 }
 
 namespace {
@@ -651,6 +654,7 @@ void frmFluvoEdit::factorsChanged()
         setBackground(w, light);
     mCoverRenderer->SetToColour(clsRenderer->LightColour());
     pnlAudioEditorCover->SetUnPressedInnerColour(static_cast<OLE_COLOR>(mCoverRenderer->MainColour()));
+    frameColours();
 }
 
 void frmFluvoEdit::applyDefaultColours()
@@ -751,7 +755,8 @@ void frmFluvoEdit::resetControls(qint32 flags)
     listCopyrightCode->setCurrentIndex(0);
     listCopyrightCode->setEnabled(false);
     for (QLineEdit* box : {txtProductTitle, txtMusicTitle, txtRecordLabel, txtRecordNumber, txtISRC, txtComposer,
-                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtWebNotes})
+                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtWebNotes,
+                           txtDAB, txtCustomField[1], txtCustomField[2], txtCustomField[3]})
         box->clear();
     txtNotes->clear();
     chkKillDate->setChecked(false);
@@ -843,6 +848,9 @@ void frmFluvoEdit::fillControls()
         txtURL->setText(item.ItemURL());
         txtOnlineStoreRef->setText(item.OnlineStoreRef());
         txtWebNotes->setText(item.WebNotes());
+        txtDAB->setText(item.DABText());
+        for (int i = 1; i <= 3; ++i)
+            txtCustomField[i]->setText(item.CustomField(i));
         if (item.KillDate() > 0) {
             chkKillDate->setChecked(true);
             txtKillDate->setText(KillDateText(item.KillDate()));
@@ -851,12 +859,12 @@ void frmFluvoEdit::fillControls()
                                                 : cTimeFunctions::TimeText(item.Length(), 1));
     }
     if (mModel.AudioMode == 3)
-        fraNoWaveform->setText(QString("Audio loaded: %1, %2 Hz, %3")
+        showAudioStatus(QString("Audio loaded: %1, %2 Hz, %3")
                                    .arg(cTimeFunctions::TimeText(mModel.Editor().AudioLength(), 1))
                                    .arg(mModel.Editor().SampleRate())
                                    .arg(mModel.Editor().ChannelCount() == 1 ? "mono" : "stereo"));
     else
-        fraNoWaveform->setText(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
+        showAudioStatus(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
                                                    : "This cart holds no audio");
     showPicture();
     updateEditorCaption();
@@ -908,6 +916,8 @@ void frmFluvoEdit::UpdateButtons()
     auto* pa = Globals().gPlayoutSystemAudio.get();
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
+    // The copyright rows make room for the ISRC button only when there is an address.
+    LayoutPanel("picCopyrightMain");
 }
 
 void frmFluvoEdit::updateEditorCaption()
@@ -956,14 +966,10 @@ void frmFluvoEdit::SetDisplayDescriptions(bool on)
                                                      lblEndTypeDesc, imgComboEndType})
         w->setVisible(on);
     actDescriptions->setChecked(on);
-    // The rest of the page closes up over the hidden rows.
-    for (QWidget* w : picGeneral->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, w->objectName().toLatin1().constData());
-        if (!p || p->Top < frmFluvoEditLayout::kDescriptionRowsBottom)
-            continue;
-        const qint32 top = p->Top - (on ? 0 : frmFluvoEditLayout::kDescriptionRowsHeight);
-        w->setGeometry(Twips::Rect(p->Left, top, p->Width, p->Height));
-    }
+    for (QWidget* w : {fraTitles, static_cast<QWidget*>(pnlCustomColours), fraContentType})
+        w->setVisible(on);
+    // The audio area takes the room of the hidden rows.
+    LayoutPanel("picGeneral");
 }
 
 void frmFluvoEdit::SetDisplayTimings(bool on)
@@ -972,6 +978,7 @@ void frmFluvoEdit::SetDisplayTimings(bool on)
     picTimingButtons->setVisible(on);
     picPlaySections->setVisible(on);
     actTiming->setChecked(on);
+    LayoutPanel("picAudioDisplay");
 }
 
 void frmFluvoEdit::SetAllowEditInformation(bool on)
@@ -1054,6 +1061,7 @@ void frmFluvoEdit::HideMe()
 {
     mModel.EditorCallback = nullptr;
     mModel.AudioMode = 1;
+    mActivatedSinceShown = false;
     if (mModel.CurrentItem)
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
     mModel.ClearDetails(cFluvoEditModel::cfNoSaveQuestion);
@@ -1094,6 +1102,8 @@ void frmFluvoEdit::keyPressEvent(QKeyEvent* event)
 
 bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == picAudioView && event->type() == QEvent::MouseMove)
+        overviewMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (event->type() != QEvent::KeyPress || mDispatching)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -1120,7 +1130,7 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 
 FluvoEditFN::enKeyFilter frmFluvoEdit::keyFilterOf(QObject* box) const
 {
-    if (box == txtNotes || box == txtWebNotes || box == txtOnlineStoreRef || box == txtURL)
+    if (box == txtNotes || box == txtWebNotes || box == txtOnlineStoreRef || box == txtURL || box == txtDAB)
         return FluvoEditFN::kfNoAngles;
     if (box == txtISRC)
         return FluvoEditFN::kfIsrc;
@@ -1273,7 +1283,9 @@ bool frmFluvoEdit::pasteInto(QLineEdit* box, int cap)
 
 void frmFluvoEdit::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         AudioEditor_FN::RelayEditorActivated(this);
+        firstActivation();
+    }
     QWidget::changeEvent(event);
 }
