@@ -167,8 +167,7 @@ void frmFluvoEdit::buildControls()
     {
         const char* points[] = {"Intro Start", "Intro Mid", "Intro End", "Hook Start", "Hook End", "Extro"};
         for (int i = 0; i < 6; ++i) {
-            auto* b = button(picTimingButtons, name("hovSetTimingPoint", i + 2).toLatin1().constData(), points[i]);
-            b->setGeometry(Twips::Rect(Twips::tyPlace{"", 60 + i * 1140, 30, 1080, 300}));
+            auto* b = button(picTimingButtons, frmFluvoEditLayout::kTimingSlots[i].SetButton, points[i]);
             b->setEnabled(false);
         }
     }
@@ -178,7 +177,6 @@ void frmFluvoEdit::buildControls()
         const char* names[] = {"hovPlayIntro", "hovPlayHook"};
         for (int i = 0; i < 2; ++i) {
             auto* b = button(picPlaySections, names[i], sections[i]);
-            b->setGeometry(Twips::Rect(Twips::tyPlace{"", 60 + i * 1500, 30, 1440, 300}));
             b->setEnabled(false);
         }
     }
@@ -245,28 +243,28 @@ void frmFluvoEdit::buildControls()
     label(o, "lblPerformerDesc", "Performer:");
     txtPerformer = edit(o, "txtPerformer");
     cmdCopyPerformer = button(o, "cmdCopyPerformer", "<", "Copy the Artists and Description");
-    label(o, "lblComposerDesc", "Composer:");
+    label(o, "lblComposerDesc", "Composer/Arr:");
     txtComposer = edit(o, "txtComposer");
-    label(o, "lblPublisherDesc", "Publisher:");
+    label(o, "lblPublisherDesc", "Publisher");
     txtPublisher = edit(o, "txtPublisher");
     label(o, "lblRecordLabelDesc", "Record Label:");
     txtRecordLabel = edit(o, "txtRecordLabel");
-    label(o, "lblRecordNumberDesc", "Number:");
+    label(o, "lblRecordNumberDesc", "Record(ing) No:");
     txtRecordNumber = edit(o, "txtRecordNumber");
     label(o, "lblISRCDesc", "ISRC:");
     txtISRC = edit(o, "txtISRC");
     cmdISRCLookup = button(o, "cmdISRCLookup", "?", "Search for the ISRC Online");
-    label(o, "lblRightsDesc", "Rights Ref:");
+    label(o, "lblRightsDesc", "Rights Management Ref:");
     txtRightsManagementRef = edit(o, "txtRightsManagementRef");
     chkCopyrightCode = place(o, "chkCopyrightCode", new QCheckBox("Copyright Code:"));
     listCopyrightCode = place(o, "listCopyrightCode", new QComboBox);
-    label(o, "lblURLDesc", "Web Address:");
+    label(o, "lblItemURLDesc", "Web page:");
     txtURL = edit(o, "txtURL");
-    label(o, "lblOnlineStoreRefDesc", "Online Store Ref:");
+    label(o, "lblOnlineStoreReferenceDesc", "Online Store Ref:");
     txtOnlineStoreRef = edit(o, "txtOnlineStoreRef");
-    label(o, "lblWebNotesDesc", "Web Notes:");
+    label(o, "lblWebTextDisplayDesc", "Information to Display on the Website:");
     txtWebNotes = edit(o, "txtWebNotes");
-    label(o, "lblNotesDesc", "Notes:");
+    label(o, "lblStudioNotesDesc", "Studio Notes for the Presenter:");
     txtNotes = place(o, "txtNotes", new QPlainTextEdit);
 
     QWidget* p = pnlPictures;
@@ -860,12 +858,12 @@ void frmFluvoEdit::fillControls()
     }
     if (mModel.AudioMode == 3)
         showAudioStatus(QString("Audio loaded: %1, %2 Hz, %3")
-                                   .arg(cTimeFunctions::TimeText(mModel.Editor().AudioLength(), 1))
-                                   .arg(mModel.Editor().SampleRate())
-                                   .arg(mModel.Editor().ChannelCount() == 1 ? "mono" : "stereo"));
+                            .arg(cTimeFunctions::TimeText(mModel.Editor().AudioLength(), 1))
+                            .arg(mModel.Editor().SampleRate())
+                            .arg(mModel.Editor().ChannelCount() == 1 ? "mono" : "stereo"));
     else
         showAudioStatus(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
-                                                   : "This cart holds no audio");
+                                            : "This cart holds no audio");
     showPicture();
     updateEditorCaption();
     UpdateButtons();
@@ -1082,6 +1080,7 @@ void frmFluvoEdit::ShowInFront()
     ChildWindows::ShowInFront(this);
     if (txtDescription[1]->isVisible())
         txtDescription[1]->setFocus();
+    frameShownInFront();
 }
 
 void frmFluvoEdit::closeEvent(QCloseEvent* event)
@@ -1287,5 +1286,7 @@ void frmFluvoEdit::changeEvent(QEvent* event)
         AudioEditor_FN::RelayEditorActivated(this);
         firstActivation();
     }
+    if (event->type() == QEvent::ParentChange)
+        watchFrameActivation();
     QWidget::changeEvent(event);
 }

@@ -237,6 +237,8 @@ private:
     frmFluvoEditLayout::tyLayoutState layoutState() const;
     void showAudioStatus(const QString& text);
     void firstActivation();
+    void watchFrameActivation();
+    void frameShownInFront();
     void overviewMouseMove(QPoint pos);
     bool pasteFromMenu(QLineEdit* box);
     void frameColours();

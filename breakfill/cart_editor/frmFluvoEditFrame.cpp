@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -57,13 +58,11 @@ void reparent(QWidget* w, QWidget* parent, const char* name = nullptr)
         w->setObjectName(QString::fromLatin1(name));
 }
 
-QLabel* relabel(QWidget* window, const char* oldName, QWidget* parent, const char* name, const QString& caption)
+// Moves a label made with the other controls into its panel.
+QLabel* labelInto(QWidget* window, const char* name, QWidget* parent)
 {
-    auto* l = window->findChild<QLabel*>(QString::fromLatin1(oldName));
-    if (!l)
-        l = new QLabel;
-    reparent(l, parent, name);
-    l->setText(caption);
+    auto* l = window->findChild<QLabel*>(QString::fromLatin1(name));
+    reparent(l, parent);
     return l;
 }
 
@@ -189,9 +188,6 @@ void frmFluvoEdit::arrangeControls()
     prgPlayProgress->setTextVisible(false);
     prgPlayProgress->setRange(0, 1000);
     prgPlayProgress->setValue(0);
-    for (const frmFluvoEditLayout::tyTimingSlot& slot : frmFluvoEditLayout::kTimingSlots)
-        if (auto* b = picTimingButtons->findChild<QPushButton*>("hovSetTimingPoint" + QString::number(slot.Index)))
-            b->setObjectName(QString::fromLatin1(slot.SetButton));
     make(picPlaySections, "hovAutoExtro", new QPushButton("Auto Extro"))->setEnabled(false);
 
     // The Other page: notes and pictures, then copyright, timing commands and loop, then the
@@ -201,15 +197,15 @@ void frmFluvoEdit::arrangeControls()
     notesPage->setObjectName("picNotesPage");
     tbsNotes->addTab(notesPage, "Notes and Pictures");
     fraNotes = make(notesPage, "fraNotes", new QWidget);
-    relabel(this, "lblNotesDesc", fraNotes, "lblStudioNotesDesc", "Studio Notes for the Presenter:");
+    labelInto(this, "lblStudioNotesDesc", fraNotes);
     reparent(txtNotes, fraNotes);
-    relabel(this, "lblWebNotesDesc", fraNotes, "lblWebTextDisplayDesc", "Information to Display on the Website:");
+    labelInto(this, "lblWebTextDisplayDesc", fraNotes);
     reparent(txtWebNotes, fraNotes);
     make(fraNotes, "lblDABDesc", new QLabel("DAB Notes:"));
     txtDAB = make(fraNotes, "txtDAB", new QLineEdit);
-    relabel(this, "lblURLDesc", fraNotes, "lblItemURLDesc", "Web page:");
+    labelInto(this, "lblItemURLDesc", fraNotes);
     reparent(txtURL, fraNotes);
-    relabel(this, "lblOnlineStoreRefDesc", fraNotes, "lblOnlineStoreReferenceDesc", "Online Store Ref:");
+    labelInto(this, "lblOnlineStoreReferenceDesc", fraNotes);
     reparent(txtOnlineStoreRef, fraNotes);
     for (int i = 1; i <= 3; ++i) {
         lblCustomFieldDesc[i] = make(fraNotes, qPrintable("lblCustomFieldDesc" + QString::number(i)),
@@ -239,21 +235,16 @@ void frmFluvoEdit::arrangeControls()
     make(picCopyrightMain, "lblCopyrightMainDesc", new QLabel("Main Copyright Details:"));
     cmdCopyProductTitle = make(picCopyrightMain, "cmdCopyProductTitle", new QPushButton("<"));
     cmdCopyProductTitle->setToolTip("Copy the Item Title");
-    const std::pair<const char*, const char*> rows[] = {
-        {"lblProductTitleDesc", "Product Title:"}, {"lblMusicTitleDesc", "Music Title:"},
-        {"lblPerformerDesc", "Performer:"},        {"lblComposerDesc", "Composer/Arr:"},
-        {"lblPublisherDesc", "Publisher"},         {"lblRecordLabelDesc", "Record Label:"},
-        {"lblRecordNumberDesc", "Record(ing) No:"}, {"lblISRCDesc", "ISRC:"},
-    };
-    for (const auto& [name, caption] : rows)
-        relabel(this, name, picCopyrightMain, name, caption);
+    for (const char* name : {"lblProductTitleDesc", "lblMusicTitleDesc", "lblPerformerDesc", "lblComposerDesc",
+                             "lblPublisherDesc", "lblRecordLabelDesc", "lblRecordNumberDesc", "lblISRCDesc"})
+        labelInto(this, name, picCopyrightMain);
     for (QWidget* w : std::initializer_list<QWidget*>{txtProductTitle, txtMusicTitle, cmdCopyMusicTitle, txtPerformer,
                                                      cmdCopyPerformer, txtComposer, txtPublisher, txtRecordLabel,
                                                      txtRecordNumber, txtISRC, cmdISRCLookup})
         reparent(w, picCopyrightMain);
     for (QWidget* w : std::initializer_list<QWidget*>{chkCopyrightCode, listCopyrightCode})
         reparent(w, picCopyrightTiming);
-    relabel(this, "lblRightsDesc", picCopyrightTiming, "lblRightsDesc", "Rights Management Ref:");
+    labelInto(this, "lblRightsDesc", picCopyrightTiming);
     reparent(txtRightsManagementRef, picCopyrightTiming);
     auto* loopPage = new QWidget;
     loopPage->setObjectName("picLoopPage");
@@ -438,6 +429,22 @@ void frmFluvoEdit::firstActivation()
     ++mActivationSetUps;
     UpdateButtons();
     tbsDetails->setCurrentIndex(0);
+}
+
+// In the main window's area the frame's activation stands for the window's own.
+void frmFluvoEdit::watchFrameActivation()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, &frmFluvoEdit::firstActivation, Qt::UniqueConnection);
+}
+
+// A frame already active when shown again is not activated anew; being put in front is its
+// activation.
+void frmFluvoEdit::frameShownInFront()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+        firstActivation();
 }
 
 void frmFluvoEdit::overviewMouseMove(QPoint pos)

@@ -6,6 +6,7 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/services/ChildWindows.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
@@ -17,6 +18,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -254,4 +257,31 @@ TEST_F(CartEditorTest, TheDABAndCustomFieldBoxesStoreTheirTexts)
     w->actClose->trigger();
     ASSERT_EQ(AudioEditor_FN::EditHDItem(nullptr, "65"), w);
     EXPECT_EQ(w->txtCustomField[2]->text(), "Second field");
+}
+
+TEST_F(CartEditorTest, InTheMainWindowsAreaTheFramesActivationSetsTheEditorUpOncePerShowing)
+{
+    AddCart("66", "Framed Activation");
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    ChildWindows::SetClientArea(&area);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "66");
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ActivationSetUps(), 1);
+    w->tbsDetails->setCurrentIndex(1);
+    area.setActiveSubWindow(nullptr);
+    area.setActiveSubWindow(frame);
+    EXPECT_EQ(w->ActivationSetUps(), 1);
+    EXPECT_EQ(w->tbsDetails->currentIndex(), 1);
+    frame->close();
+    QApplication::processEvents();
+    ASSERT_EQ(AudioEditor_FN::EditHDItem(nullptr, "66"), w);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ActivationSetUps(), 2);
+    AudioEditor_FN::CloseAudioEditors();
+    ChildWindows::SetClientArea(nullptr);
 }
