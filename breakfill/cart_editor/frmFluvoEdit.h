@@ -155,8 +155,9 @@ public:
     // Frame, pages and look (frmFluvoEditFrame.cpp): the panels every area is laid out in,
     // their rules on resize, the skinned tab strips and toolbars, the overview's tooltip and the
     // set-up on the first activation after each showing.
-    uPanel* pnlAudioEditorRunning = nullptr;
-    uPanel* pnlAudioEditorRunningDesc = nullptr;
+    // Made here unless the transport or the full editor's hand-off made them first.
+    QWidget* pnlAudioEditorRunning = nullptr;
+    QWidget* pnlAudioEditorRunningDesc = nullptr;
     QWidget* picTransport = nullptr;
     uPanel* pnlPosition = nullptr;
     QLabel* lblPosition = nullptr;

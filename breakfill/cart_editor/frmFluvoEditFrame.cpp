@@ -146,11 +146,15 @@ void frmFluvoEdit::arrangeControls()
 {
     // The program's own small face, as the main window's strips use, so captions fit their places.
     setFont(QFont("Arial", 8));
-    // The covering panel while the full editor runs, and the transport strip.
-    pnlAudioEditorRunning = make(this, "pnlAudioEditorRunning", new uPanel);
-    pnlAudioEditorRunningDesc = make(pnlAudioEditorRunning, "pnlAudioEditorRunningDesc", new uPanel);
+    // The covering panel while the full editor runs, and the transport strip; the transport
+    // and the full editor's hand-off may have made them already.
+    if (!pnlAudioEditorRunning)
+        pnlAudioEditorRunning = make(this, "pnlAudioEditorRunning", new uPanel);
+    if (!pnlAudioEditorRunningDesc)
+        pnlAudioEditorRunningDesc = make(pnlAudioEditorRunning, "pnlAudioEditorRunningDesc", new uPanel);
     pnlAudioEditorRunning->hide();
-    picTransport = make(this, "picTransport", new QWidget);
+    if (!picTransport)
+        picTransport = make(this, "picTransport", new QWidget);
     pnlPosition = make(picTransport, "pnlPosition", new uPanel);
     make(pnlPosition, "lblPositionDesc", new QLabel("Current:"));
     lblPosition = make(pnlPosition, "lblPosition", new QLabel("00:00:00.00"));
@@ -184,10 +188,12 @@ void frmFluvoEdit::arrangeControls()
     picAudioView->setMouseTracking(true);
     picAudioView->setToolTip("Audio Information");
     picAudioView->setAttribute(Qt::WA_StyledBackground);
-    prgPlayProgress = make(fraNoWaveform, "prgPlayProgress", new QProgressBar);
-    prgPlayProgress->setTextVisible(false);
-    prgPlayProgress->setRange(0, 1000);
-    prgPlayProgress->setValue(0);
+    if (!prgPlayProgress) {
+        prgPlayProgress = make(fraNoWaveform, "prgPlayProgress", new QProgressBar);
+        prgPlayProgress->setTextVisible(false);
+        prgPlayProgress->setRange(0, 1000);
+        prgPlayProgress->setValue(0);
+    }
     make(picPlaySections, "hovAutoExtro", new QPushButton("Auto Extro"))->setEnabled(false);
 
     // The Other page: notes and pictures, then copyright, timing commands and loop, then the
@@ -348,8 +354,9 @@ void frmFluvoEdit::frameColours()
     for (uTabStrip* strip : {tbsDetailsStrip, tbsNotesStrip, tbsOtherStrip})
         if (strip->GraphicsRenderer() != clsRenderer)
             strip->SetGraphicsRenderer(clsRenderer);
-    for (uPanel* panel : {pnlAudioEditorRunning, pnlAudioEditorRunningDesc, pnlPosition, pnlCustomColours, pnlAudioPart})
-        if (panel->GraphicsRenderer() != clsRenderer)
+    for (QWidget* w : std::initializer_list<QWidget*>{pnlAudioEditorRunning, pnlAudioEditorRunningDesc, pnlPosition,
+                                                     pnlCustomColours, pnlAudioPart})
+        if (auto* panel = qobject_cast<uPanel*>(w); panel && panel->GraphicsRenderer() != clsRenderer)
             panel->SetGraphicsRenderer(clsRenderer);
     const QColor main = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(r.MainColour()));
     const QColor light = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(r.LightColour()));
