@@ -1288,5 +1288,7 @@ void frmFluvoEdit::changeEvent(QEvent* event)
     }
     if (event->type() == QEvent::ParentChange)
         watchFrameActivation();
+    if (event->type() == QEvent::WindowStateChange)
+        keepStandaloneMaximised();
     QWidget::changeEvent(event);
 }

@@ -240,6 +240,7 @@ private:
     void firstActivation();
     void watchFrameActivation();
     void frameShownInFront();
+    bool keepStandaloneMaximised();
     void overviewMouseMove(QPoint pos);
     bool pasteFromMenu(QLineEdit* box);
     void frameColours();

@@ -32,6 +32,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -414,8 +415,21 @@ void frmFluvoEdit::LayoutPanel(const QString& panel)
 void frmFluvoEdit::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (keepStandaloneMaximised())
+        return;
     if (frmFluvoEditLayout::Relayout(mPlaces, Twips::FromPixelsX(width()), Twips::FromPixelsY(height()), layoutState()))
         applyPlaces();
+}
+
+// A plain-file window is always shown maximised: shown or restored, it is maximised again.
+bool frmFluvoEdit::keepStandaloneMaximised()
+{
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (!mModel.StandaloneMode || frame->isHidden() ||
+        (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return false;
+    QTimer::singleShot(0, frame, [frame] { frame->showMaximized(); });
+    return true;
 }
 
 void frmFluvoEdit::showAudioStatus(const QString& text)

@@ -285,3 +285,22 @@ TEST_F(CartEditorTest, InTheMainWindowsAreaTheFramesActivationSetsTheEditorUpOnc
     AudioEditor_FN::CloseAudioEditors();
     ChildWindows::SetClientArea(nullptr);
 }
+
+TEST_F(CartEditorTest, APlainFileWindowIsAlwaysShownMaximised)
+{
+    frmFluvoEdit w;
+    w.Load();
+    w.SetStandaloneMode(true);
+    w.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isMaximized(); }, 2000));
+    w.showNormal();
+    EXPECT_FALSE(w.isMaximized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isMaximized(); }, 2000));
+    // A cart window keeps the size it is given.
+    frmFluvoEdit cart;
+    cart.Load();
+    cart.show();
+    cart.resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
+    QTest::qWait(50);
+    EXPECT_FALSE(cart.isMaximized());
+}
