@@ -389,8 +389,13 @@ void frmFluvoEdit::applyPlaces()
         if (n.isEmpty() || n == "picGeneral" || n == "picOther")
             continue;
         const auto it = mPlaces.constFind(n);
-        if (it != mPlaces.cend() && c->geometry() != it->ToPixels())
-            c->setGeometry(it->ToPixels());
+        if (it == mPlaces.cend() || c->geometry() == it->ToPixels())
+            continue;
+        // A control of the audio area made in another panel is left where its maker put it.
+        const QString parent = frmFluvoEditLayout::ExpectedParent(n);
+        if (!parent.isEmpty() && (!c->parentWidget() || c->parentWidget()->objectName() != parent))
+            continue;
+        c->setGeometry(it->ToPixels());
     }
 }
 

@@ -279,6 +279,25 @@ QRect tyBox::ToPixels() const
                        Twips::RoundEven(Height));
 }
 
+QString ExpectedParent(const QString& name)
+{
+    static const QHash<QString, QString> parents = {
+        {"ctlEditor", "picAudioDisplay"},          {"toolAudioPreview", "picAudioDisplay"},
+        {"krvLeftVol", "picAudioDisplay"},         {"krvRightVol", "picAudioDisplay"},
+        {"picZoomControls", "picAudioDisplay"},    {"pnlSelection", "picAudioDisplay"},
+        {"pnlProgress", "picAudioDisplay"},        {"picEditorCrashProtector", "picAudioDisplay"},
+        {"ctlWaveForm", "pnlAudioEditorCover"},    {"hovScanAudio", "pnlAudioEditorCover"},
+        {"hovKeyboardHelp", "picTimingButtons"},
+    };
+    if (const auto it = parents.constFind(name); it != parents.cend())
+        return *it;
+    if (name.startsWith("cmdZoom"))
+        return "picZoomControls";
+    if (name.startsWith("hovTiming") || (name.startsWith("mtxt") && !name.startsWith("mtxtLoop")))
+        return "picTimingButtons";
+    return {};
+}
+
 const Twips::tyPlace* Find(const char* name)
 {
     if (const Twips::tyPlace* p = Twips::Find(kControls, name))

@@ -231,6 +231,10 @@ struct tyLayoutState {
     bool ISRCSearchAddress = false;
 };
 
+// The panel a control of the audio area belongs in (the rules' places are inside it); empty
+// for the window's own controls, which are made in their panels.
+QString ExpectedParent(const QString& name);
+
 // Both tables as places by name.
 tyPlaces InitialPlaces();
 // The initial place of one control, from either table; nullptr when it has none.

@@ -153,8 +153,9 @@ TEST(EditorLayout, TheTimingRowDividesItsWidthIntoSlots)
             EXPECT_EQ(p["hovTimingNudgeRight" + i].Left, set.Left + c.nudge + c.play) << c.name;
             EXPECT_EQ(p[slot.TimeBox].Left, set.Left + (set.Width - 1095) / 2) << c.name;
         }
-        if (!c.lefts.empty())
+        if (!c.lefts.empty()) {
             EXPECT_EQ(lefts, c.lefts) << c.name;
+        }
     }
 }
 

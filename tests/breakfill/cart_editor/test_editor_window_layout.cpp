@@ -304,3 +304,29 @@ TEST_F(CartEditorTest, APlainFileWindowIsAlwaysShownMaximised)
     QTest::qWait(50);
     EXPECT_FALSE(cart.isMaximized());
 }
+
+TEST_F(CartEditorTest, AudioControlsArePlacedByTheRulesOnlyInTheirOwnPanel)
+{
+    frmFluvoEdit w;
+    w.Load();
+    w.show();
+    // The editor view belongs beside the cover in the audio area, the zoom column's buttons in it.
+    auto* editor = new QWidget(w.picAudioDisplay);
+    editor->setObjectName("ctlEditor");
+    auto* zoom = new QWidget(w.picAudioDisplay);
+    zoom->setObjectName("picZoomControls");
+    auto* zoomIn = new QPushButton(zoom);
+    zoomIn->setObjectName("cmdZoomIn");
+    auto* stray = new QWidget(w.pnlAudioEditorCover);
+    stray->setObjectName("krvLeftVol");
+    stray->setGeometry(1, 2, 3, 4);
+    const double W = 13500, H = 9600;
+    resizeTwips(&w, W, H);
+    const tyBox e = w.Places().value("ctlEditor");
+    EXPECT_EQ(editor->geometry(), e.ToPixels());
+    EXPECT_EQ(w.pnlAudioEditorCover->geometry(), e.ToPixels());
+    EXPECT_EQ(zoom->geometry(), w.Places().value("picZoomControls").ToPixels());
+    EXPECT_EQ(zoomIn->geometry(), w.Places().value("cmdZoomIn").ToPixels());
+    EXPECT_EQ(zoomIn->height(), Twips::ToPixelsY(std::floor((w.Places().value("picZoomControls").Height - 60) / 6)));
+    EXPECT_EQ(stray->geometry(), QRect(1, 2, 3, 4));
+}
