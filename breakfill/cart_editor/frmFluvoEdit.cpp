@@ -167,7 +167,7 @@ void frmFluvoEdit::buildControls()
     {
         const char* points[] = {"Intro Start", "Intro Mid", "Intro End", "Hook Start", "Hook End", "Extro"};
         for (int i = 0; i < 6; ++i) {
-            auto* b = button(picTimingButtons, frmFluvoEditLayout::kTimingSlots[i].SetButton, points[i]);
+            auto* b = button(picTimingButtons, name("hovSetTimingPoint", i + 2).toLatin1().constData(), points[i]);
             b->setEnabled(false);
         }
     }

@@ -181,6 +181,7 @@ public:
                 continue;
             const QString i = QString::number(slot.Index);
             move(slot.SetButton, x, 360, w, 855);
+            move("hovSetTimingPoint" + i, x, 360, w, 855);
             move("hovTimingNudgeLeft" + i, x, 0, nw, 375);
             const double x1 = nearest(x + nw);
             move("hovTimingPlay" + i, x1, 0, pw, 375);
@@ -293,7 +294,8 @@ QString ExpectedParent(const QString& name)
         return *it;
     if (name.startsWith("cmdZoom"))
         return "picZoomControls";
-    if (name.startsWith("hovTiming") || (name.startsWith("mtxt") && !name.startsWith("mtxtLoop")))
+    const bool timeBox = name.startsWith("mtxt") && !name.startsWith("mtxtLoop");
+    if (name.startsWith("hovTiming") || name.startsWith("hovSet") || timeBox)
         return "picTimingButtons";
     return {};
 }

@@ -71,12 +71,12 @@ constexpr Twips::tyPlace kControls[] = {
     {"picAudioView", 0, 15, 7500, 315},
     {"prgPlayProgress", 0, 360, 7500, 255},
     {"picTimingButtons", 0, 4260, 9795, 1215},
-    {"hovSetIntroStart", 0, 360, 1540, 855},
-    {"hovSetIntroMid", 1570, 360, 1540, 855},
-    {"hovSetIntroEnd", 3140, 360, 1540, 855},
-    {"hovSetHookStart", 4710, 360, 1540, 855},
-    {"hovSetHookEnd", 6280, 360, 1540, 855},
-    {"hovSetExtro", 7850, 360, 1540, 855},
+    {"hovSetTimingPoint2", 0, 360, 1540, 855},
+    {"hovSetTimingPoint3", 1570, 360, 1540, 855},
+    {"hovSetTimingPoint4", 3140, 360, 1540, 855},
+    {"hovSetTimingPoint5", 4710, 360, 1540, 855},
+    {"hovSetTimingPoint6", 6280, 360, 1540, 855},
+    {"hovSetTimingPoint7", 7850, 360, 1540, 855},
     {"picPlaySections", 9855, 4260, 1380, 1215},
     {"hovPlayIntro", 0, 0, 1380, 405},
     {"hovPlayHook", 0, 405, 1380, 405},
@@ -205,6 +205,12 @@ constexpr Twips::tyPlace kAudioControls[] = {
     {"cmdZoomSelection", 0, 1890, 750, 620},
     {"cmdZoomSelectionEnd", 0, 2510, 750, 620},
     {"cmdZoomFull", 0, 3160, 750, 620},
+    {"hovSetIntroStart", 0, 360, 1540, 855},
+    {"hovSetIntroMid", 1570, 360, 1540, 855},
+    {"hovSetIntroEnd", 3140, 360, 1540, 855},
+    {"hovSetHookStart", 4710, 360, 1540, 855},
+    {"hovSetHookEnd", 6280, 360, 1540, 855},
+    {"hovSetExtro", 7850, 360, 1540, 855},
     {"hovKeyboardHelp", 9420, 0, 375, 1215},
     {"mtxtIntroStart", 222, 780, 1095, 315},
     {"mtxtIntroMid", 1792, 780, 1095, 300},
@@ -247,7 +253,8 @@ bool Relayout(tyPlaces& places, qint32 innerWidth, qint32 innerHeight, const tyL
 // a panel without rules does nothing.
 void LayoutPanel(tyPlaces& places, const QString& panel, const tyLayoutState& state);
 
-// The timing point slots (2 to 7) and their set buttons and time boxes.
+// The timing point slots (2 to 7) and their set buttons and time boxes; the row's own
+// buttons, named by the slot, stand where the set buttons go until those are added.
 struct tyTimingSlot {
     int Index;
     const char* SetButton;

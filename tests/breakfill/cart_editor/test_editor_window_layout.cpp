@@ -67,7 +67,7 @@ TEST_F(CartEditorTest, TheFrameAndPagesStandWhereTheRulesPutThemAndFollowAResize
     resizeTwips(w, frmFluvoEditLayout::kInnerWidth, frmFluvoEditLayout::kInnerHeight);
     for (const char* name : {"toolMain", "picNavigation", "tbsDetails", "picTransport", "fraTitles", "txtDescription1",
                              "cmdGoogleDesc2", "fraContentType", "picAudioDisplay", "toolAudioEditor",
-                             "pnlAudioEditorCover", "picTimingButtons", "hovSetExtro", "picPlaySections"}) {
+                             "pnlAudioEditorCover", "picTimingButtons", "hovSetTimingPoint7", "picPlaySections"}) {
         const Twips::tyPlace* p = frmFluvoEditLayout::Find(name);
         ASSERT_NE(p, nullptr) << name;
         EXPECT_EQ(child(w, name)->geometry(), Twips::Rect(*p)) << name;
@@ -94,7 +94,7 @@ TEST_F(CartEditorTest, TheFrameAndPagesStandWhereTheRulesPutThemAndFollowAResize
     const double timingTop = pageHeight - 1455 - 1215 - 60;
     EXPECT_EQ(w->pnlAudioEditorCover->geometry(), px(60, 420, editorWidth, timingTop - 60 - 420));
     EXPECT_EQ(w->picTimingButtons->geometry(), px(0, timingTop, editorWidth, 1215));
-    EXPECT_EQ(child(w, "hovSetIntroStart")->geometry(), px(0, 360, std::floor((editorWidth - 375) / 6 - 30), 855));
+    EXPECT_EQ(child(w, "hovSetTimingPoint2")->geometry(), px(0, 360, std::floor((editorWidth - 375) / 6 - 30), 855));
     w->tbsDetails->setCurrentIndex(1);
     QApplication::processEvents();
     EXPECT_EQ(within(w->picOther, w->tbsDetails), px(60, 360, pageWidth, pageHeight));
