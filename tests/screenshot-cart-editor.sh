@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Saves pictures of the cart editor window (a cart with pictures on both detail tabs, with all
 # groups shown, with the descriptions hidden and with the timing buttons hidden; the Other page's
-# timing tab; a cart without pictures; a standalone file window) into a folder (default:
+# timing and loop tabs; a cart without pictures; a standalone file window) into a folder (default:
 # cart-editor/), drawn offscreen on a temporary data root.   bash tests/screenshot-cart-editor.sh [folder]     (BUILD_DIR defaults to build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -355,4 +355,28 @@ qint32 EndTypeOfKey(const QString& key)
     return key.mid(1).toInt();
 }
 
+QString OverviewSection(const tyOverviewPoints& p, double x, double y, double width, double height)
+{
+    QString text = "Audio Information";
+    if (p.Length <= 0 || !p.AudioReady)
+        return text;
+    auto at = [&](double t) { return t / p.Length * width; };
+    // Every test that holds replaces the text; the last one wins.
+    if (x < at(p.IntroStart))
+        text = "Pre-Intro";
+    if (at(p.IntroStart) <= x && x <= at(p.IntroEnd))
+        text = "During Intro";
+    if (at(p.IntroEnd) <= x && x <= at(p.Extro))
+        text = "During Main Section";
+    if (x > at(p.Extro))
+        text = "During Extro";
+    if (p.IntroMid > 0 && p.IntroMidEnabled && at(p.IntroMid) - 45 < x && x < at(p.IntroMid) + 45)
+        text = "Intro Middle";
+    if (p.HookStart > 0 && y < height / 2 && at(p.HookStart) <= x && x <= at(p.HookEnd))
+        text = "Hook";
+    if (p.LoopStart > 0 && y > height / 2 && at(p.LoopStart) <= x && x <= at(p.LoopEnd))
+        text = "Loop";
+    return text;
+}
+
 } // namespace FluvoEditFN

@@ -112,4 +112,18 @@ constexpr tyEndType kEndTypes[] = {
 // The end type an entry's key names.
 qint32 EndTypeOfKey(const QString& key);
 
+// The cart's timing points as the audio overview names the part under the pointer; times in
+// the length's unit, 0 for a point not set.
+struct tyOverviewPoints {
+    double Length = 0;
+    double IntroStart = 0, IntroMid = 0, IntroEnd = 0, HookStart = 0, HookEnd = 0, Extro = 0;
+    double LoopStart = 0, LoopEnd = 0;
+    bool IntroMidEnabled = true;
+    // False while the preview has no audio ready.
+    bool AudioReady = true;
+};
+// The overview's tooltip at a pointer position (twips inside an overview of Width x Height
+// twips spanning the whole length): "Audio Information" unless a section lies under it.
+QString OverviewSection(const tyOverviewPoints& p, double x, double y, double width, double height);
+
 } // namespace FluvoEditFN

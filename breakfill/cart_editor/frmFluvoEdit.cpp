@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -52,7 +53,7 @@ W* place(QWidget* parent, const char* name, W* w)
 {
     w->setParent(parent);
     w->setObjectName(QString::fromLatin1(name));
-    if (const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, name))
+    if (const Twips::tyPlace* p = frmFluvoEditLayout::Find(name))
         w->setGeometry(Twips::Rect(*p));
     return w;
 }
@@ -109,6 +110,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     connectControls();
     buildAudioEditing();
     buildMainCommands();
+    connectFrameControls();
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -170,7 +172,6 @@ void frmFluvoEdit::buildControls()
         const char* points[] = {"Intro Start", "Intro Mid", "Intro End", "Hook Start", "Hook End", "Extro"};
         for (int i = 0; i < 6; ++i) {
             auto* b = button(picTimingButtons, name("hovSetTimingPoint", i + 2).toLatin1().constData(), points[i]);
-            b->setGeometry(Twips::Rect(Twips::tyPlace{"", 60 + i * 1140, 30, 1080, 300}));
             b->setEnabled(false);
         }
     }
@@ -180,7 +181,6 @@ void frmFluvoEdit::buildControls()
         const char* names[] = {"hovPlayIntro", "hovPlayHook"};
         for (int i = 0; i < 2; ++i) {
             auto* b = button(picPlaySections, names[i], sections[i]);
-            b->setGeometry(Twips::Rect(Twips::tyPlace{"", 60 + i * 1500, 30, 1440, 300}));
             b->setEnabled(false);
         }
     }
@@ -247,28 +247,28 @@ void frmFluvoEdit::buildControls()
     label(o, "lblPerformerDesc", "Performer:");
     txtPerformer = edit(o, "txtPerformer");
     cmdCopyPerformer = button(o, "cmdCopyPerformer", "<", "Copy the Artists and Description");
-    label(o, "lblComposerDesc", "Composer:");
+    label(o, "lblComposerDesc", "Composer/Arr:");
     txtComposer = edit(o, "txtComposer");
-    label(o, "lblPublisherDesc", "Publisher:");
+    label(o, "lblPublisherDesc", "Publisher");
     txtPublisher = edit(o, "txtPublisher");
     label(o, "lblRecordLabelDesc", "Record Label:");
     txtRecordLabel = edit(o, "txtRecordLabel");
-    label(o, "lblRecordNumberDesc", "Number:");
+    label(o, "lblRecordNumberDesc", "Record(ing) No:");
     txtRecordNumber = edit(o, "txtRecordNumber");
     label(o, "lblISRCDesc", "ISRC:");
     txtISRC = edit(o, "txtISRC");
     cmdISRCLookup = button(o, "cmdISRCLookup", "?", "Search for the ISRC Online");
-    label(o, "lblRightsDesc", "Rights Ref:");
+    label(o, "lblRightsDesc", "Rights Management Ref:");
     txtRightsManagementRef = edit(o, "txtRightsManagementRef");
     chkCopyrightCode = place(o, "chkCopyrightCode", new QCheckBox("Copyright Code:"));
     listCopyrightCode = place(o, "listCopyrightCode", new QComboBox);
-    label(o, "lblURLDesc", "Web Address:");
+    label(o, "lblItemURLDesc", "Web page:");
     txtURL = edit(o, "txtURL");
-    label(o, "lblOnlineStoreRefDesc", "Online Store Ref:");
+    label(o, "lblOnlineStoreReferenceDesc", "Online Store Ref:");
     txtOnlineStoreRef = edit(o, "txtOnlineStoreRef");
-    label(o, "lblWebNotesDesc", "Web Notes:");
+    label(o, "lblWebTextDisplayDesc", "Information to Display on the Website:");
     txtWebNotes = edit(o, "txtWebNotes");
-    label(o, "lblNotesDesc", "Notes:");
+    label(o, "lblStudioNotesDesc", "Studio Notes for the Presenter:");
     txtNotes = place(o, "txtNotes", new QPlainTextEdit);
 
     QWidget* p = pnlPictures;
@@ -285,6 +285,7 @@ void frmFluvoEdit::buildControls()
     cmdImportPicture = button(p, "cmdImportPicture", "Import...");
     cmdClearPic = button(p, "cmdClearPic", "Delete");
     cmdImageSearch = button(p, "cmdImageSearch", "Search the Internet", "Search the Internet");
+    arrangeControls();
 }
 
 namespace {
@@ -655,6 +656,7 @@ void frmFluvoEdit::factorsChanged()
         setBackground(w, light);
     mCoverRenderer->SetToColour(clsRenderer->LightColour());
     pnlAudioEditorCover->SetUnPressedInnerColour(static_cast<OLE_COLOR>(mCoverRenderer->MainColour()));
+    frameColours();
 }
 
 void frmFluvoEdit::applyDefaultColours()
@@ -755,7 +757,8 @@ void frmFluvoEdit::resetControls(qint32 flags)
     listCopyrightCode->setCurrentIndex(0);
     listCopyrightCode->setEnabled(false);
     for (QLineEdit* box : {txtProductTitle, txtMusicTitle, txtRecordLabel, txtRecordNumber, txtISRC, txtComposer,
-                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtWebNotes})
+                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtWebNotes,
+                           txtDAB, txtCustomField[1], txtCustomField[2], txtCustomField[3]})
         box->clear();
     txtNotes->clear();
     chkKillDate->setChecked(false);
@@ -847,6 +850,9 @@ void frmFluvoEdit::fillControls()
         txtURL->setText(item.ItemURL());
         txtOnlineStoreRef->setText(item.OnlineStoreRef());
         txtWebNotes->setText(item.WebNotes());
+        txtDAB->setText(item.DABText());
+        for (int i = 1; i <= 3; ++i)
+            txtCustomField[i]->setText(item.CustomField(i));
         if (item.KillDate() > 0) {
             chkKillDate->setChecked(true);
             txtKillDate->setText(KillDateText(item.KillDate()));
@@ -855,13 +861,13 @@ void frmFluvoEdit::fillControls()
                                                 : cTimeFunctions::TimeText(item.Length(), 1));
     }
     if (mModel.AudioMode == 3)
-        fraNoWaveform->setText(QString("Audio loaded: %1, %2 Hz, %3")
-                                   .arg(cTimeFunctions::TimeText(mModel.AudioLength(), 1))
-                                   .arg(mModel.Editor().SampleRate())
-                                   .arg(mModel.Editor().Channels() == 1 ? "mono" : "stereo"));
+        showAudioStatus(QString("Audio loaded: %1, %2 Hz, %3")
+                            .arg(cTimeFunctions::TimeText(mModel.AudioLength(), 1))
+                            .arg(mModel.Editor().SampleRate())
+                            .arg(mModel.Editor().Channels() == 1 ? "mono" : "stereo"));
     else
-        fraNoWaveform->setText(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
-                                                   : "This cart holds no audio");
+        showAudioStatus(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
+                                            : "This cart holds no audio");
     showPicture();
     updateEditorCaption();
     UpdateButtons();
@@ -914,6 +920,8 @@ void frmFluvoEdit::UpdateButtons()
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
     updateMainCommands();
     showAudioEditing();
+    // The copyright rows make room for the ISRC button only when there is an address.
+    LayoutPanel("picCopyrightMain");
 }
 
 void frmFluvoEdit::updateEditorCaption()
@@ -965,14 +973,10 @@ void frmFluvoEdit::SetDisplayDescriptions(bool on)
                                                      lblEndTypeDesc, imgComboEndType})
         w->setVisible(on);
     actDescriptions->setChecked(on);
-    // The rest of the page closes up over the hidden rows.
-    for (QWidget* w : picGeneral->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, w->objectName().toLatin1().constData());
-        if (!p || p->Top < frmFluvoEditLayout::kDescriptionRowsBottom)
-            continue;
-        const qint32 top = p->Top - (on ? 0 : frmFluvoEditLayout::kDescriptionRowsHeight);
-        w->setGeometry(Twips::Rect(p->Left, top, p->Width, p->Height));
-    }
+    for (QWidget* w : {fraTitles, static_cast<QWidget*>(pnlCustomColours), fraContentType})
+        w->setVisible(on);
+    // The audio area takes the room of the hidden rows.
+    LayoutPanel("picGeneral");
 }
 
 void frmFluvoEdit::SetDisplayTimings(bool on)
@@ -981,6 +985,7 @@ void frmFluvoEdit::SetDisplayTimings(bool on)
     picTimingButtons->setVisible(on);
     picPlaySections->setVisible(on);
     actTiming->setChecked(on);
+    LayoutPanel("picAudioDisplay");
 }
 
 void frmFluvoEdit::SetAllowEditInformation(bool on)
@@ -1063,6 +1068,7 @@ void frmFluvoEdit::HideMe()
 {
     mModel.EditorCallback = nullptr;
     mModel.AudioMode = 1;
+    mActivatedSinceShown = false;
     if (mModel.CurrentItem)
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
     mModel.ClearDetails(cFluvoEditModel::cfNoSaveQuestion);
@@ -1083,6 +1089,7 @@ void frmFluvoEdit::ShowInFront()
     ChildWindows::ShowInFront(this);
     if (txtDescription[1]->isVisible())
         txtDescription[1]->setFocus();
+    frameShownInFront();
 }
 
 void frmFluvoEdit::closeEvent(QCloseEvent* event)
@@ -1103,6 +1110,8 @@ void frmFluvoEdit::keyPressEvent(QKeyEvent* event)
 
 bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == picAudioView && event->type() == QEvent::MouseMove)
+        overviewMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (event->type() != QEvent::KeyPress || mDispatching)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -1129,7 +1138,7 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 
 FluvoEditFN::enKeyFilter frmFluvoEdit::keyFilterOf(QObject* box) const
 {
-    if (box == txtNotes || box == txtWebNotes || box == txtOnlineStoreRef || box == txtURL)
+    if (box == txtNotes || box == txtWebNotes || box == txtOnlineStoreRef || box == txtURL || box == txtDAB)
         return FluvoEditFN::kfNoAngles;
     if (box == txtISRC)
         return FluvoEditFN::kfIsrc;
@@ -1285,7 +1294,13 @@ bool frmFluvoEdit::pasteInto(QLineEdit* box, int cap)
 
 void frmFluvoEdit::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         AudioEditor_FN::RelayEditorActivated(this);
+        firstActivation();
+    }
+    if (event->type() == QEvent::ParentChange)
+        watchFrameActivation();
+    if (event->type() == QEvent::WindowStateChange)
+        keepStandaloneMaximised();
     QWidget::changeEvent(event);
 }

@@ -4,12 +4,15 @@
 #include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/cart_editor/cFluvoEditCommands.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
 
 #include <QWidget>
 #include <memory>
 
 class QAction;
 class QCheckBox;
+class QGroupBox;
+class QProgressBar;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -24,6 +27,7 @@ class cGraphicsRenderer;
 class uPanel;
 class uAudioEditorView;
 class cFluvoEditAudio;
+class uTabStrip;
 
 // The cart editor window: one cart (or, standalone, one plain audio file) with its details,
 // pictures and audio. Created once per editor slot, hidden when closed and reused.
@@ -180,6 +184,46 @@ private:
     bool mAudioCommand = false;
 
 public:
+    // Frame, pages and look (frmFluvoEditFrame.cpp): the panels every area is laid out in,
+    // their rules on resize, the skinned tab strips and toolbars, the overview's tooltip and the
+    // set-up on the first activation after each showing.
+    // Made here unless the transport or the full editor's hand-off made them first.
+    QWidget* pnlAudioEditorRunning = nullptr;
+    QWidget* pnlAudioEditorRunningDesc = nullptr;
+    QWidget* picTransport = nullptr;
+    uPanel* pnlPosition = nullptr;
+    QLabel* lblPosition = nullptr;
+    QWidget* fraTitles = nullptr;
+    uPanel* pnlCustomColours = nullptr;
+    QWidget* fraContentType = nullptr;
+    QWidget* picAudioDisplay = nullptr;
+    uPanel* pnlAudioPart = nullptr;
+    QLabel* lblAudioPart = nullptr;
+    QWidget* picAudioView = nullptr;
+    QProgressBar* prgPlayProgress = nullptr;
+    QTabWidget* tbsNotes = nullptr;
+    QWidget* fraNotes = nullptr;
+    QLineEdit* txtDAB = nullptr;
+    QLabel* lblCustomFieldDesc[4] = {};
+    QLineEdit* txtCustomField[4] = {};
+    QWidget* picCopyrightMain = nullptr;
+    QWidget* picCopyrightTiming = nullptr;
+    QPushButton* cmdCopyProductTitle = nullptr;
+    QGroupBox* fraLooping = nullptr;
+    QGroupBox* fraKillDate = nullptr;
+    QGroupBox* fraOtherAudioInfo = nullptr;
+    // The skinned strips drawn over the tabs of the three tab controls.
+    uTabStrip* tbsDetailsStrip = nullptr;
+    uTabStrip* tbsNotesStrip = nullptr;
+    uTabStrip* tbsOtherStrip = nullptr;
+    // Places in twips of every laid-out control, as the rules last left them.
+    const frmFluvoEditLayout::tyPlaces& Places() const { return mPlaces; }
+    // Runs a panel's rules again (the General page after the descriptions are shown or hidden).
+    void LayoutPanel(const QString& panel);
+    // True once the set-up of the first activation after showing has run.
+    bool ActivatedSinceShown() const { return mActivatedSinceShown; }
+    int ActivationSetUps() const { return mActivationSetUps; }
+
 signals:
     void CaptionChanged(const QString& caption);
 
@@ -188,6 +232,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -217,6 +262,20 @@ private:
     bool pasteInto(QLineEdit* box, int cap);
     FluvoEditFN::enKeyFilter keyFilterOf(QObject* box) const;
     void edited();
+    // Frame, pages and look (frmFluvoEditFrame.cpp).
+    void arrangeControls();
+    void connectFrameControls();
+    void skinControls();
+    void applyPlaces();
+    frmFluvoEditLayout::tyLayoutState layoutState() const;
+    void showAudioStatus(const QString& text);
+    void firstActivation();
+    void watchFrameActivation();
+    void frameShownInFront();
+    bool keepStandaloneMaximised();
+    void overviewMouseMove(QPoint pos);
+    bool pasteFromMenu(QLineEdit* box);
+    void frameColours();
 
     cFluvoEditModel mModel;
     std::shared_ptr<cGraphicsRenderer> clsRenderer;
@@ -243,7 +302,6 @@ public:
     // The snapshot button's menu: "Create a new Snapshot", then one entry per snapshot.
     QMenu* mnuSnapshots = nullptr;
     QMenu* mnuExport = nullptr;
-    QLabel* pnlAudioEditorRunning = nullptr;
 
 private:
     void buildMainCommands();
@@ -251,4 +309,8 @@ private:
     void updateMainCommands();
     void fullEditorRunning(bool running);
     cFluvoEditCommands mCommands{mModel};
+    // Frame, pages and look.
+    frmFluvoEditLayout::tyPlaces mPlaces;
+    bool mActivatedSinceShown = false;
+    int mActivationSetUps = 0;
 };

@@ -6,6 +6,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "breakfill/services/modDebug.h"
+#include "controls/render/uPanel.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QAction>
@@ -121,13 +122,9 @@ void frmFluvoEdit::buildMainCommands()
         if (auto* b = qobject_cast<QToolButton*>(toolMain->widgetForAction(a)))
             b->setPopupMode(QToolButton::MenuButtonPopup);
 
-    pnlAudioEditorRunning = new QLabel("The audio is being edited in the Audio Editor.\n"
-                                       "Close the Audio Editor to come back to this cart.",
-                                       this);
-    pnlAudioEditorRunning->setObjectName("pnlAudioEditorRunning");
-    pnlAudioEditorRunning->setAlignment(Qt::AlignCenter);
-    pnlAudioEditorRunning->setAutoFillBackground(true);
-    pnlAudioEditorRunning->hide();
+    // The covering panel is made with the frame; the hand-off only gives it its message.
+    if (auto* desc = qobject_cast<uPanel*>(pnlAudioEditorRunningDesc))
+        desc->SetCaption("The audio is being edited in the Audio Editor.");
     mCommands.Owner = this;
     mCommands.OnFullEditorRunning = [this](bool running) { fullEditorRunning(running); };
 }

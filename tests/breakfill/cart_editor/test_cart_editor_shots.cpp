@@ -99,6 +99,8 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     save(*w, folder, "frmFluvoEdit-other.png");
     w->tbsOther->setCurrentIndex(1);
     save(*w, folder, "frmFluvoEdit-other-timing.png");
+    w->tbsOther->setCurrentIndex(2);
+    save(*w, folder, "frmFluvoEdit-other-loop.png");
     w->tbsOther->setCurrentIndex(0);
     w->tbsDetails->setCurrentIndex(0);
     // Both pages with the descriptions hidden, then with the timing buttons hidden.

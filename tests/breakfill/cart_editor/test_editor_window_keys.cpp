@@ -203,13 +203,13 @@ TEST_F(CartEditorTest, TheDisplayTogglesShowAndHideTheirGroupsAndAreKept)
     EXPECT_TRUE(w->comboContentType->isHidden());
     EXPECT_TRUE(w->chkDefaultColours->isHidden());
     EXPECT_FALSE(User()->Preferences().EditorDisplayDescriptions());
-    // the rows below close up over the hidden ones
-    const int formatTop = w->lblAudioFormat->y();
-    EXPECT_EQ(formatTop, Twips::Rect(0, 120, 10, 10).top());
+    // the audio area below closes up over the hidden rows
+    const int audioTop = w->picAudioDisplay->y();
+    EXPECT_EQ(audioTop, 0);
     QTest::mouseClick(w->toolMain->widgetForAction(w->actDescriptions), Qt::LeftButton);
     EXPECT_FALSE(w->txtDescription[1]->isHidden());
     EXPECT_TRUE(User()->Preferences().EditorDisplayDescriptions());
-    EXPECT_GT(w->lblAudioFormat->y(), formatTop);
+    EXPECT_GT(w->picAudioDisplay->y(), audioTop);
 
     QTest::mouseClick(w->toolMain->widgetForAction(w->actTiming), Qt::LeftButton);
     EXPECT_TRUE(w->picTimingButtons->isHidden());

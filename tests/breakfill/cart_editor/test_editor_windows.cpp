@@ -259,7 +259,8 @@ TEST_F(CartEditorTest, CheckBoxesStoreTheirRulesInTheCart)
     QTest::mouseClick(w->chkCopyrightCode, Qt::LeftButton);
     EXPECT_EQ(w->listCopyrightCode->currentText(), "D - Disc");
     EXPECT_EQ(w->Model().CurrentItem->CopyrightCode(), "");
-    w->tbsDetails->setCurrentIndex(0);
+    // The loop settings are on the Other page's own "Other" tab.
+    w->tbsOther->setCurrentIndex(2);
     QTest::mouseClick(w->chkLoop, Qt::LeftButton);
     ASSERT_TRUE(w->txtMaxLoop->isEnabled());
     struct Case {
