@@ -84,6 +84,8 @@ public:
     const platform::EditorMarker* Marker(const QString& name) const;
 
     // --- operations ----------------------------------------------------------------------
+    // Opens the item's audio in the editor (empty audio when the cart has none).
+    bool SetupEditor(qint32 options) { return setupEditor(options); }
     void LoadSettings();
     void SetTempLocationOverride(const QString& location);
     // Opens a cart; false (and what the editor showed before kept) when it cannot be shown.

@@ -113,6 +113,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
         w->installEventFilter(this);
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
+    buildAudioControls();
 }
 
 frmFluvoEdit::~frmFluvoEdit() = default;
@@ -483,17 +484,6 @@ void frmFluvoEdit::connectControls()
             edited();
         }
     });
-    for (QLineEdit* box : {mtxtLoopStart, mtxtLoopEnd})
-        connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) {
-            if (loading() || !chkLoop->isChecked())
-                return;
-            const double seconds = cGeneralFunctions::TimeTextToSeconds(text, 1);
-            if (box == mtxtLoopStart)
-                mModel.CurrentItem->SetLoopStart(float(seconds));
-            else
-                mModel.CurrentItem->SetLoopEnd(float(seconds));
-            edited();
-        });
     connect(chkMaxLoop, &QCheckBox::toggled, this, [this] {
         applyLoopState();
         if (loading())
@@ -1229,6 +1219,12 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
         break;
     case kcSaveAndClose:
         SaveAndClose();
+        break;
+    case kcNudgeLeft:
+        hovTimingNudgeLeft_MouseDown(action.Point, 0, 0);
+        break;
+    case kcNudgeRight:
+        hovTimingNudgeRight_MouseDown(action.Point, 0, 0);
         break;
     default:
         // Playing, seeking, nudging and editing the audio come with the audio editing.

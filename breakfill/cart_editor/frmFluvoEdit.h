@@ -3,8 +3,12 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
+#include "breakfill/cart_editor/cCartRecording.h"
+#include "breakfill/cart_editor/cFluvoTimings.h"
+#include "platform/vmfunctions/tyDateTime.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class QAction;
@@ -15,6 +19,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+namespace platform {
+class IAudioEditor;
+}
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -220,4 +227,108 @@ private:
     // True while a previewed key goes on to its control.
     bool mDispatching = false;
     bool mClosingWindow = false;
+
+    // --- Audio controls: the timing fields with their set, nudge and play buttons, the loop
+    // and copyright durations, zoom, recording into the cart, the selection's commands and the
+    // audio editor's events (frmFluvoEditControls.cpp).
+public:
+    QLineEdit* mtxtIntroStart = nullptr;
+    QLineEdit* mtxtIntroMid = nullptr;
+    QLineEdit* mtxtIntroEnd = nullptr;
+    QLineEdit* mtxtHookStart = nullptr;
+    QLineEdit* mtxtHookEnd = nullptr;
+    QLineEdit* mtxtExtro = nullptr;
+    QCheckBox* chkCopyrightMusicDuration = nullptr;
+    QLineEdit* mtxtCopyrightMusicDuration = nullptr;
+    QCheckBox* chkCopyrightTotalDuration = nullptr;
+    QLineEdit* mtxtCopyrightTotalDuration = nullptr;
+    QPushButton* hovSetIntroStart = nullptr;
+    QPushButton* hovSetIntroMid = nullptr;
+    QPushButton* hovSetIntroEnd = nullptr;
+    QPushButton* hovSetHookStart = nullptr;
+    QPushButton* hovSetHookEnd = nullptr;
+    QPushButton* hovSetExtro = nullptr;
+    QPushButton* cmdSetLoopStart = nullptr;
+    QPushButton* cmdSetLoopEnd = nullptr;
+    // Elements 2 (intro start) to 7 (extro).
+    QPushButton* hovTimingNudgeLeft[8] = {};
+    QPushButton* hovTimingNudgeRight[8] = {};
+    QPushButton* hovTimingPlay[8] = {};
+    QWidget* picZoomControls = nullptr;
+    QPushButton* cmdZoomFull = nullptr;
+    QPushButton* cmdZoomIn = nullptr;
+    QPushButton* cmdZoomOut = nullptr;
+    QPushButton* cmdZoomSelection = nullptr;
+    QPushButton* cmdZoomSelectionStart = nullptr;
+    QPushButton* cmdZoomSelectionEnd = nullptr;
+    QPushButton* hovRecord = nullptr;
+    QWidget* pnlSelection = nullptr;
+    QLabel* lblSelectionLength = nullptr;
+    QPushButton* hovWaveExportClip = nullptr;
+    QPushButton* hoxWaveAddClipToPad = nullptr;
+    QProgressBar* nctLeftVol = nullptr;
+    QProgressBar* nctRightVol = nullptr;
+
+    cFluvoTimings& Timings() { return mTimings; }
+    cCartRecording& Recording() { return mRecording; }
+    double SelectionStart() const { return mSelectionStart; }
+    double SelectionLength() const { return mSelectionLength; }
+    // Starts a recording into the cart when the editor is stopped, stops one that runs.
+    void RecordClicked();
+    // The selection read again and the commands that depend on it set.
+    void WaveHighlightChanged();
+    void UpdateZoomButtons();
+    // Highlights the marker's buttons and makes it the target of the keys and the repeat.
+    void EnableTimingButtons(qint32 index);
+    // Presses of the nudge and play buttons: Button 1 left, 2 right, 0 repeated or keyboard.
+    void hovTimingNudgeLeft_MouseDown(int index, int button, int shift);
+    void hovTimingNudgeRight_MouseDown(int index, int button, int shift);
+    void hovTimingPlay_MouseDown(int index, int button, int shift);
+    void hovTiming_MouseUp();
+    // One step of a held nudge or play button, for the repeat timer.
+    void TimingRepeatTick();
+    bool TimingRepeatArmed() const { return mTimingRepeatArmed; }
+    qint32 RepeatDirection() const { return mRepeatDirection; }
+    void ctlEditor_MarkerChanged(qint32 number);
+    void ctlEditor_OperationProgress(qint32 progress);
+    void ctlEditor_OperationComplete();
+    void ctlEditor_SelectionChanged();
+    void ctlEditor_SelectVisibleRequest();
+    void ctlEditor_PlaybackStopped();
+    void ctlEditor_LevelsChanged(qint32 left, qint32 right);
+    void ctlEditor_MouseActivity();
+    // A toolbar button's drop-down menu is about to open ("createsnapshot", "paste").
+    void ButtonDropDown(const QString& key);
+
+signals:
+    // The editor's view or audio changed under the audio controls.
+    void AudioViewChanged();
+
+private:
+    class cTimingButtonFilter;
+    void buildAudioControls();
+    void connectAudioControls();
+    QLineEdit* timingBox(cFluvoTimings::enField field) const;
+    void showTimings();
+    qint32 editorState();
+    platform::IAudioEditor* audioEditor();
+    QWidget* audioEditorWidget();
+    cFluvoTimings::tyPositions buttonPositions();
+    void seekTo(double seconds);
+    void setMarkerButton_Click(int button);
+    void armTimingRepeat();
+    void zoom_Click(QPushButton* button);
+    void stopRecording();
+
+    cFluvoTimings mTimings{[this] { return mModel.CurrentItem.get(); }};
+    cCartRecording mRecording;
+    cTimingButtonFilter* mTimingFilter = nullptr;
+    bool mMirroringTimings = false;
+    qint32 mSelectedTimingIndex = 1;
+    qint32 mRepeatDirection = 0;
+    bool mTimingRepeatArmed = false;
+    double mSelectionStart = 0;
+    double mSelectionLength = 0;
+    std::array<QString, 3> mRecordingRestore;
+    tyDateTime mProgressStamp{};
 };

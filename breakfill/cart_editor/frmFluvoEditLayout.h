@@ -6,7 +6,7 @@
 namespace frmFluvoEditLayout {
 
 constexpr qint32 kInnerWidth = 11400;
-constexpr qint32 kInnerHeight = 8400;
+constexpr qint32 kInnerHeight = 9855;
 
 // The General page's rows below the titles and the content type move up by this much while
 // the descriptions are hidden.
@@ -22,13 +22,13 @@ constexpr Twips::tyPlace kControls[] = {
     {"picNavigation", 10380, 0, 960, 420},
     {"hovNavPrevious", 0, 45, 450, 330},
     {"hovNavNext", 480, 45, 450, 330},
-    {"pnlAudioEditorCover", 120, 900, 11160, 1500},
-    {"tbsDetails", 120, 2520, 7800, 5760},
-    {"pnlPictures", 8040, 2520, 3240, 5760},
+    {"pnlAudioEditorCover", 120, 900, 11160, 2955},
+    {"tbsDetails", 120, 3975, 7800, 5760},
+    {"pnlPictures", 8040, 3975, 3240, 5760},
     // audio area
-    {"fraNoWaveform", 120, 120, 10920, 900},
-    {"picTimingButtons", 120, 1080, 6960, 360},
-    {"picPlaySections", 7200, 1080, 3120, 360},
+    {"fraNoWaveform", 120, 120, 9600, 1500},
+    {"picTimingButtons", 120, 1680, 6960, 1215},
+    {"picPlaySections", 7200, 1680, 3120, 360},
     // tab "General"
     {"lblDescriptionDesc1", 120, 165, 1380, 285},
     {"txtDescription1", 1560, 120, 4920, 330},

@@ -22,26 +22,6 @@ using cetest::CartEditorTest;
 
 namespace {
 
-QString shotFolder(QTemporaryDir& fallback)
-{
-    const QString wanted = qEnvironmentVariable("BREAKFILL_SHOT_DIR");
-    if (wanted.isEmpty())
-        return fallback.path();
-    QDir().mkpath(wanted);
-    return wanted;
-}
-
-void save(QWidget& w, const QString& folder, const QString& name)
-{
-    QApplication::processEvents();
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    const QString path = folder + "/" + name;
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-    EXPECT_EQ(bftest::CutCaptions(w), QStringList()) << name.toStdString();
-    std::printf("saved %s\n", qPrintable(path));
-}
-
 bool writePicture(const QString& path, const QColor& colour, const QString& text)
 {
     QImage image(320, 240, QImage::Format_RGB32);
@@ -61,7 +41,7 @@ bool writePicture(const QString& path, const QColor& colour, const QString& text
 TEST_F(CartEditorTest, PicturesOfTheCartEditor)
 {
     QTemporaryDir fallback;
-    const QString folder = shotFolder(fallback);
+    const QString folder = cetest::ShotFolder(fallback.path());
     auto item = AddCart("107", "Summer Sale", 2.0);
     item->SetItemArtist(1, "Harbour Furniture");
     item->SetItemDescription(1, "30 second spot, all week");
@@ -85,11 +65,11 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     w->resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
     EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 2");
     EXPECT_FALSE(w->imgPicture->pixmap().isNull());
-    save(*w, folder, "frmFluvoEdit-general.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-general.png");
     w->tbsDetails->setCurrentIndex(1);
-    save(*w, folder, "frmFluvoEdit-other.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-other.png");
     w->tbsOther->setCurrentIndex(1);
-    save(*w, folder, "frmFluvoEdit-other-timing.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-other-timing.png");
     w->tbsOther->setCurrentIndex(0);
     w->tbsDetails->setCurrentIndex(0);
     // Both pages with the descriptions hidden, then with the timing buttons hidden.
@@ -103,7 +83,7 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
         w->SetDisplayTimings(m.Timings);
         for (int page = 0; page < 2; ++page) {
             w->tbsDetails->setCurrentIndex(page);
-            save(*w, folder, QString("frmFluvoEdit-%1-%2.png").arg(m.Name, page == 0 ? "general" : "other"));
+            cetest::SaveShot(*w, folder, QString("frmFluvoEdit-%1-%2.png").arg(m.Name, page == 0 ? "general" : "other"));
         }
     }
     w->SetDisplayDescriptions(true);
@@ -115,7 +95,7 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     ASSERT_NE(second, nullptr);
     second->resize(w->size());
     EXPECT_EQ(second->lblPictureReferenceDesc->text(), "No Pictures");
-    save(*second, folder, "frmFluvoEdit-nopictures.png");
+    cetest::SaveShot(*second, folder, "frmFluvoEdit-nopictures.png");
     // A plain audio file: no cart controls.
     frmFluvoEdit standalone;
     standalone.Load();
@@ -123,6 +103,6 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     standalone.resize(w->size());
     for (int page = 0; page < 2; ++page) {
         standalone.tbsDetails->setCurrentIndex(page);
-        save(standalone, folder, QString("frmFluvoEdit-standalone-%1.png").arg(page == 0 ? "general" : "other"));
+        cetest::SaveShot(standalone, folder, QString("frmFluvoEdit-standalone-%1.png").arg(page == 0 ? "general" : "other"));
     }
 }
