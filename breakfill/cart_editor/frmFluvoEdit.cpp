@@ -919,6 +919,7 @@ void frmFluvoEdit::updateEditorCaption()
 bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool show)
 {
     const bool ok = mModel.OpenHDItem(reference, openMode);
+    UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))
         ShowInFront();
     return ok;
@@ -926,7 +927,9 @@ bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool sh
 
 bool frmFluvoEdit::OpenFile(const QString& fileName)
 {
-    return mModel.OpenFile(fileName);
+    const bool ok = mModel.OpenFile(fileName);
+    UpdateButtons();
+    return ok;
 }
 
 bool frmFluvoEdit::ClearDetails(qint32 flags)

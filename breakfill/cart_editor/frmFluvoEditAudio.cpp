@@ -188,7 +188,8 @@ void frmFluvoEdit::showAudioEditing()
     ctlEditor->setVisible(editing);
     fraNoWaveform->setVisible(!editing);
     if (clsRenderer)
-        ctlEditor->SetColours(ole(clsRenderer->InnerColour()), ole(clsRenderer->LightColour()), QColor(255, 255, 255, 90));
+        ctlEditor->SetColours(ole(clsRenderer->InnerColour()), ole(qint32(clsRenderer->InnerTextColour())),
+                              ole(clsRenderer->LightColour()));
     platform::IAudioEditor& ed = mModel.Editor();
     tyAudioState s;
     s.Loaded = editing;

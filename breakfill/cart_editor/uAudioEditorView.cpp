@@ -90,7 +90,9 @@ void uAudioEditorView::paintEvent(QPaintEvent*)
     auto& pos = mEditor->Positions();
     if (pos.SelectionOn() && pos.SelectionStart() != pos.SelectionEnd()) {
         const int a = ColumnOf(pos.SelectionStart()), b = ColumnOf(pos.SelectionEnd());
-        g.fillRect(QRect(QPoint(std::min(a, b), 0), QPoint(std::max(a, b), height())), mSelection);
+        QColor shade = mSelection;
+        shade.setAlpha(110);
+        g.fillRect(QRect(QPoint(std::min(a, b), 0), QPoint(std::max(a, b), height())), shade);
     }
     platform::IEditorMarkers& m = mEditor->Markers();
     const QFontMetrics fm(font());
