@@ -10,6 +10,7 @@
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uPanel.h"
+#include "platform/audio/uFluvoPlayer4.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -281,6 +282,7 @@ void frmFluvoEdit::buildControls()
     cmdImportPicture = button(p, "cmdImportPicture", "Import...");
     cmdClearPic = button(p, "cmdClearPic", "Delete");
     cmdImageSearch = button(p, "cmdImageSearch", "Search the Internet", "Search the Internet");
+    buildTransport();
 }
 
 namespace {
@@ -609,6 +611,7 @@ void frmFluvoEdit::connectControls()
         showPicture();
         UpdateButtons();
     });
+    connectTransport();
 }
 
 void frmFluvoEdit::Load()
@@ -908,6 +911,7 @@ void frmFluvoEdit::UpdateButtons()
     auto* pa = Globals().gPlayoutSystemAudio.get();
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
+    updateTransportButtons();
 }
 
 void frmFluvoEdit::updateEditorCaption()
@@ -925,6 +929,9 @@ void frmFluvoEdit::updateEditorCaption()
 bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool show)
 {
     const bool ok = mModel.OpenHDItem(reference, openMode);
+    loadPreview();
+    updateNavigation();
+    UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))
         ShowInFront();
     return ok;
@@ -1053,6 +1060,7 @@ bool frmFluvoEdit::CancelHide()
 void frmFluvoEdit::HideMe()
 {
     mModel.EditorCallback = nullptr;
+    ctlFluvoPlayer->Close();
     mModel.AudioMode = 1;
     if (mModel.CurrentItem)
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
@@ -1226,6 +1234,30 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
     case kcSaveAndClose:
         SaveAndClose();
         break;
+    case kcSeekBackward:
+        SeekBackward(action.Seconds);
+        break;
+    case kcSeekForward:
+        SeekForward(action.Seconds);
+        break;
+    case kcTogglePlayStop:
+        TogglePlayStop();
+        break;
+    case kcStartPlayback:
+        StartPlayback();
+        break;
+    case kcPlayIntro:
+        hovPlayIntro->click();
+        break;
+    case kcPlayHook:
+        hovPlayHook->click();
+        break;
+    case kcNavPrevious:
+        navigate(false);
+        break;
+    case kcNavNext:
+        navigate(true);
+        break;
     default:
         // Playing, seeking, nudging and editing the audio come with the audio editing.
         break;
@@ -1234,8 +1266,8 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
 
 void frmFluvoEdit::escape()
 {
-    if (mModel.Editor().TransportState() == 1) {
-        mModel.Editor().StopTransport();
+    if (mModel.AudioMode == 3 && IsPlaying()) {
+        hovStop->click();
         return;
     }
     if (FluvoEditKeys::KeyPress(27, false, mModel.IsCartRecording()) != FluvoEditKeys::esClose)

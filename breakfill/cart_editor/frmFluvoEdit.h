@@ -3,6 +3,8 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
+#include "breakfill/cart_editor/cFluvoEditTransport.h"
+#include "platform/audioedit/AudioEditorTransport.h"
 
 #include <QWidget>
 #include <memory>
@@ -17,7 +19,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
+class QProgressBar;
+class QTimer;
 class cGraphicsRenderer;
+class cFluvoEditTransport;
+namespace platform {
+class AudioEditorTransport;
+class uFluvoPlayer4;
+} // namespace platform
 class uPanel;
 
 // The cart editor window: one cart (or, standalone, one plain audio file) with its details,
@@ -194,4 +203,54 @@ private:
     // True while a previewed key goes on to its control.
     bool mDispatching = false;
     bool mClosingWindow = false;
+
+    // --- transport, seeking, section playback, cart navigation and keyboard help ----------
+public:
+    cFluvoEditTransport& Transport() { return *mTransport; }
+    void SeekForward(float seconds);
+    float CurrentPosition();
+    void SetSelection(float startSeconds, float endSeconds);
+    float GetSelectionStart();
+    float GetSelectionEnd();
+    void SeekPosition(float seconds);
+    void SeekBackward(float seconds);
+    bool IsPlaying();
+    void TogglePlayStop();
+    void TogglePlayPause();
+    void StartPlayback();
+    void PausePlayback();
+    platform::uFluvoPlayer4* ctlFluvoPlayer = nullptr;
+    QWidget* picTransport = nullptr;
+    QPushButton* hovSeekStart = nullptr;
+    QPushButton* hovRewind = nullptr;
+    QPushButton* hovPlayPause = nullptr;
+    QPushButton* hovFastForward = nullptr;
+    QPushButton* hovSeekEnd = nullptr;
+    QPushButton* hovStop = nullptr;
+    QProgressBar* prgPlayProgress = nullptr;
+    QProgressBar* nctLeftVol = nullptr;
+    QProgressBar* nctRightVol = nullptr;
+    QTimer* tmrSeekRepeat = nullptr;
+    QPushButton* hovPlayIntro = nullptr;
+    QPushButton* hovPlayHook = nullptr;
+    QPushButton* hovPlayEnding = nullptr;
+    QPushButton* cmdPlayLoop = nullptr;
+    QPushButton* hovKeyboardHelp = nullptr;
+
+private:
+    void buildTransport();
+    void connectTransport();
+    void updateTransportButtons();
+    // Enables the neighbour buttons from the audiowall's neighbours of the open cart.
+    void updateNavigation();
+    void navigate(bool next);
+    void showKeyboardHelp();
+    // The open item's audio into the preview player, unless the editor holds it.
+    void loadPreview();
+    void focusEditor();
+    void seekButtonDown(qint32 direction, Qt::KeyboardModifiers modifiers);
+    void playerLevel(qint16 left, qint16 right);
+    std::unique_ptr<cFluvoEditTransport> mTransport;
+    std::unique_ptr<platform::AudioEditorTransport> mEditorTransport;
+    QObject* mTransportMouse = nullptr;
 };

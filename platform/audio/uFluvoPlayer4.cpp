@@ -3,6 +3,7 @@
 #include "platform/audio/PcmPlayback.h"
 #include "platform/base/TraceHook.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -168,6 +169,11 @@ void uFluvoPlayer4::levels(qint64 at)
 
 void uFluvoPlayer4::Poll()
 {
+    // A handler of the events sent from here may read the position again.
+    if (mPolling)
+        return;
+    mPolling = true;
+    const auto done = qScopeGuard([this] { mPolling = false; });
     if (mState != fpPlaying)
         return;
     const qint64 at = mPlayback->FrameReached();

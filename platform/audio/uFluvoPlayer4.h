@@ -73,6 +73,7 @@ private:
 
     std::unique_ptr<PcmPlayback> mPlayback;
     QTimer mTimer;
+    bool mPolling = false;
     PcmWave mWave;
     QString mFileName;
     qint32 mState = fpNoFile;

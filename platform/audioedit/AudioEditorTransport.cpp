@@ -2,6 +2,7 @@
 
 #include "platform/audio/PcmPlayback.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace platform {
@@ -86,6 +87,11 @@ bool AudioEditorTransport::Play(qint32 mode)
 
 void AudioEditorTransport::Poll()
 {
+    // A handler of the events sent from here may read the position again.
+    if (mPolling)
+        return;
+    mPolling = true;
+    const auto done = qScopeGuard([this] { mPolling = false; });
     if (mState != esPlaying)
         return;
     IEditorPositions& p = mEditor.Positions();

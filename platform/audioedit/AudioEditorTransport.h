@@ -59,6 +59,7 @@ private:
     IAudioEditor& mEditor;
     std::unique_ptr<PcmPlayback> mPlayback;
     QTimer mTimer;
+    bool mPolling = false;
     qint32 mState = esStopped;
     qint32 mMode = pmThrough;
     qint64 mLoopStart = 0, mEnd = 0;
