@@ -130,6 +130,11 @@ frmFluvoEdit* openEditorWindow(const QString& reference, qint32 openMode, IAudio
 
 void SetHost(tyHost h) { host() = std::move(h); }
 
+bool RelayClipToPad(std::shared_ptr<IHardDiskItem> clip)
+{
+    return !unloading() && host().AddClipToPad && host().AddClipToPad(std::move(clip));
+}
+
 bool InitAudioEditors()
 {
     trace("Start AudioEditor_FN:InitAudioEditors", vmIndent);

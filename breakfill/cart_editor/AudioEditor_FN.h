@@ -3,8 +3,10 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class IAudioCallback;
+class IHardDiskItem;
 class QWidget;
 class frmFluvoEdit;
 
@@ -23,6 +25,8 @@ struct tyHost {
     std::function<void(QWidget* editor)> EditorActivated;
     std::function<void(const QString& caption, QWidget* editor)> EditorCaption;
     std::function<void(QWidget* editor)> EditorClosed;
+    // Shows the docked pad and hands it a clip; true when the pad took it (and its file).
+    std::function<bool(std::shared_ptr<IHardDiskItem> clip)> AddClipToPad;
     // Base of the editors' temporary folders; empty, the system's temporary folder.
     QString TempBase;
 };
@@ -36,6 +40,8 @@ void FluvoEditorClosed(QWidget* editor);
 void RelayEditorOpened(const QString& name, QWidget* editor);
 void RelayEditorActivated(QWidget* editor);
 void RelayEditorCaption(const QString& caption, QWidget* editor);
+// False when no pad is there or it refused the clip.
+bool RelayClipToPad(std::shared_ptr<IHardDiskItem> clip);
 
 // One slot as it stands (1 to 3).
 struct tySlot {

@@ -282,10 +282,21 @@ tyCommandStates CommandStates(const tyWindowState& s)
 
 QStringList AudioToolbarKeys()
 {
-    return {"undo", "cut", "copy", "paste", "delete", "trim", "silence", "normalise", "compress", "stereo",
-            "playmode", "exportsectiontohditem", "exportsectiontopad", "timestretch"};
+    return {"playmode", "undo", "redo", "cut", "copy", "exportsectiontowav", "exportsectiontohditem",
+            "exportsectiontopad", "paste", "delete", "erase", "stereo", "editsep", "silence", "deletesilence",
+            "reverse", "timestretch", "pitchshift", "compandsep", "compress", "volumesep", "amplify",
+            "normalise", "fadein", "fadeout", "audioformatsep", "audioformat", "rmsnormalise"};
 }
 
-bool AudioCommandAvailable(const QString&) { return false; }
+bool AudioCommandAvailable(const QString& key)
+{
+    static const QStringList kCommands = {
+        "playmode", "playselected", "playloop", "playthrough", "undo", "redo", "cut", "copy",
+        "exportsectiontowav", "exportsectiontohditem", "exportsectiontopad", "paste", "delete", "erase",
+        "silence", "noise", "reverse", "amplify", "normalise", "vibrato", "compress", "expand", "delay",
+        "flanger", "chorus", "telephone", "deletesilence", "timestretch", "pitchshift", "fadein", "fadeout",
+        "stereo", "audioformat", "rmsnormalise"};
+    return kCommands.contains(key.toLower());
+}
 
 } // namespace FluvoEditKeys

@@ -120,8 +120,8 @@ struct tyCommandStates {
 };
 tyCommandStates CommandStates(const tyWindowState& state);
 
-// The audio toolbar's buttons (their keys) and whether one can be used yet: the editing
-// operations behind them are not in this program yet, so all are offered disabled.
+// The audio toolbar's buttons (their keys, separators by their "sep" keys) from left to right,
+// and whether a key names a command of the audio toolbar's dispatcher.
 QStringList AudioToolbarKeys();
 bool AudioCommandAvailable(const QString& key);
 

@@ -1,7 +1,10 @@
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 
 #include "breakfill/audio_files/MultimediaKRVAdditions.h"
+#include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
+#include "breakfill/audio_files/cCopyAudioFileKRV.h"
+#include "platform/audioedit/AudioEditor.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/Tools4_DirectoryEvents.h"
 #include "breakfill/services/modDebug.h"
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 using namespace FluvoEditFN;
 using platform::Ui;
@@ -104,7 +108,35 @@ struct tySavingGuard {
 
 } // namespace
 
-cFluvoEditModel::cFluvoEditModel() : CurrentItem(std::make_shared<IHardDiskItem>()) {}
+cFluvoEditModel::cFluvoEditModel()
+    : CurrentItem(std::make_shared<IHardDiskItem>()), mEditor(std::make_unique<platform::AudioEditor>())
+{
+    setTempFolder(QDir::tempPath());
+}
+
+void cFluvoEditModel::setTempFolder(const QString& folder)
+{
+    mTempFolder = folder;
+    // The clip stays in the window's own folder, kept when the folder is emptied.
+    mEditor->SetClipFile(QDir(folder).filePath("clipboard.wav"));
+}
+
+double cFluvoEditModel::AudioLength() const { return FluvoEditAudioFN::EditorSeconds(*mEditor); }
+
+const platform::EditorMarker* cFluvoEditModel::Marker(const QString& name) const
+{
+    platform::IEditorMarkers& m = mEditor->Markers();
+    for (qint32 i = 1; i <= m.Count(); ++i)
+        if (m.Select(i) && m.Selected()->Name == name)
+            return m.Selected();
+    return nullptr;
+}
+
+void cFluvoEditModel::placeMarkers()
+{
+    FluvoEditAudioFN::AddTimingMarkers(*mEditor, IntroMidEnabled);
+    FluvoEditAudioFN::UpdateMarkers(*mEditor, *CurrentItem, Controls.LoopTicked, IntroMidEnabled);
+}
 
 IPlayoutSystemAudio* cFluvoEditModel::audio() const { return Globals().gPlayoutSystemAudio.get(); }
 
@@ -114,7 +146,7 @@ void cFluvoEditModel::LoadSettings()
     if (TempLocationOverride.isEmpty()) {
         const QString base = QDir::tempPath();
         trace("Setting Temporary Directory to " + base);
-        mEditor.SetTempFolder(base);
+        setTempFolder(base);
         CheckDiskSpace(base, kRequiredTempBytes, false);
     }
     IntroMidEnabled = !audio() || audio()->AudiowallSettings().IntroMidHidden() == 0;
@@ -127,7 +159,7 @@ void cFluvoEditModel::SetTempLocationOverride(const QString& location)
         return;
     QDir().mkpath(location);
     CheckDiskSpace(location, kRequiredTempBytes, false);
-    mEditor.SetTempFolder(location);
+    setTempFolder(location);
     TempLocationOverride = location;
 }
 
@@ -159,7 +191,7 @@ bool cFluvoEditModel::ClearDetails(qint32 flags)
     CurrentPicture = 0;
     SelectedTimingPoint = 1;
     LengthUnknown = false;
-    mEditor.CloseAudio();
+    mEditor->CloseAudio();
     AudioMode = 1;
     if (!TempLocationOverride.isEmpty()) {
         // The editor's clipboard survives a clearing.
@@ -202,7 +234,7 @@ bool cFluvoEditModel::setupEditor(qint32 options)
     const QString file = CurrentItem->AudioFileName();
     if (cFileFunctions::FileLength(file) > 0) {
         Ui().SetWaitCursor(true);
-        const bool ok = mEditor.OpenAudioFile(file);
+        const bool ok = mEditor->OpenFile(file);
         Ui().SetWaitCursor(false);
         if (!ok) {
             ReportError("opening the Audiofile to edit", 0, false);
@@ -212,19 +244,10 @@ bool cFluvoEditModel::setupEditor(qint32 options)
     } else {
         const IAudioFormat f = defaultFormat();
         AudioMode = 3;
-        mEditor.CreateEmpty(f.SampleRate(), f.Channels());
+        mEditor->CreateEmpty(f.SampleRate(), f.Channels());
     }
-    mEditor.DeleteMarkers();
-    if (AllowEditInformation && AudioMode == 3) {
-        mEditor.AddMarker("Intro", "1");
-        if (IntroMidEnabled)
-            mEditor.AddMarker("IntroMid", "2");
-        mEditor.AddMarker("Extro", "3");
-        if (CurrentItem->HookEnd(1) > 0)
-            mEditor.AddMarker("Hook", "4");
-        if (Controls.LoopTicked)
-            mEditor.AddMarker("Loop", "5");
-    }
+    if (AllowEditInformation && AudioMode == 3)
+        placeMarkers();
     finish("SetupEditor");
     return true;
 }
@@ -532,10 +555,38 @@ bool cFluvoEditModel::checkBeforeSave()
 
 bool cFluvoEditModel::writeAudio(const QString& fileName, const IAudioFormat& format, bool selectionOnly, QString& why)
 {
-    if (mEditor.TransportState() != 0)
-        mEditor.StopTransport();
-    if (!mEditor.SaveAudio(fileName, selectionOnly, format)) {
-        why = mEditor.LastError();
+    if (AudioLength() <= 0) {
+        why = "there is no audio to write";
+        return false;
+    }
+    if (selectionOnly && !FluvoEditAudioFN::AudioSelected(3, *mEditor)) {
+        why = "nothing is selected";
+        return false;
+    }
+    // The editor's frames pass through a WAV file of the window's own; the copy class encodes
+    // it beside the destination and renames over it only when the new file is complete.
+    QDir().mkpath(mTempFolder);
+    const QString passing = GetTempFile(mTempFolder, "wav");
+    if (passing.isEmpty()) {
+        why = "no temporary file could be made";
+        return false;
+    }
+    const auto drop = qScopeGuard([&] { QFile::remove(passing); });
+    if (!mEditor->SaveFile(passing, selectionOnly)) {
+        why = mEditor->LastError();
+        return false;
+    }
+    auto dest = format.Copy();
+    if (dest->SampleRate() <= 0)
+        dest->SetSampleRate(mEditor->SampleRate());
+    if (dest->Channels() <= 0)
+        dest->SetChannels(mEditor->Channels());
+    float from = -1, to = -1;
+    cCopyAudioFileKRV copy;
+    ++mAudioWrites;
+    const qint32 rc = copy.CopyAudioFile(passing, fileName, dest, from, to, false, 0, true);
+    if (rc != 0) {
+        why = cCopyAudioFileKRV::ErrorDescription(rc);
         return false;
     }
     return true;
@@ -576,7 +627,7 @@ bool cFluvoEditModel::SaveHDItem()
         item.SetAudioFileName(pa->CartAudioFileName(CurrentCart, item.AudioFileType()));
     // The audio is touched only when it was edited: otherwise the cart's file stays as it is.
     if (AudioMode == 3 && AudioEdited) {
-        if (mEditor.AudioLength() > 0) {
+        if (AudioLength() > 0) {
             trace("Saving " + IAudioFormat::ExtensionOf(item.AudioFormat().FormatType()).toUpper() + " file");
             QString why;
             if (!writeAudio(item.AudioFileName(), item.AudioFormat(), false, why)) {
@@ -584,21 +635,13 @@ bool cFluvoEditModel::SaveHDItem()
                 ReportError("saving the audio of cart " + CurrentCart, 75, false);
                 return exitWith("SaveHDItem", "Audio not written");
             }
-            item.SetLength(float(mEditor.AudioLength()));
+            item.SetLength(float(AudioLength()));
         } else if (cFileFunctions::FileLength(item.AudioFileName()) >= 0) {
             // The user emptied the audio.
             QFile::remove(item.AudioFileName());
             item.SetLength(0);
         }
-        mEditor.DeleteMarkers();
-        mEditor.AddMarker("Intro", "1");
-        if (IntroMidEnabled)
-            mEditor.AddMarker("IntroMid", "2");
-        mEditor.AddMarker("Extro", "3");
-        if (item.HookEnd(1) > 0)
-            mEditor.AddMarker("Hook", "4");
-        if (Controls.LoopTicked)
-            mEditor.AddMarker("Loop", "5");
+        placeMarkers();
     }
     trace("Settings timings");
     if (!LengthUnknown)
@@ -712,8 +755,8 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
     format.SetFormatType(FormatTypeOf(kind));
     const IAudioFormat def = defaultFormat();
     const bool own = otherFormatsAllowed();
-    format.SetSampleRate(own ? mEditor.SampleRate() : def.SampleRate());
-    format.SetChannels(own ? mEditor.ChannelCount() : def.Channels());
+    format.SetSampleRate(own ? mEditor->SampleRate() : def.SampleRate());
+    format.SetChannels(own ? mEditor->Channels() : def.Channels());
     if (kind == skImaWav)
         format.SetFormatTag(17);
     const char* key = kind == skMp3 ? "SAVEMP3" : kind == skMp2 ? "SAVEMP2" : kind == skOgg ? "SAVEOGG"
@@ -746,6 +789,21 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
     }
     // A selection written elsewhere saves none of the window's own edits, so they stay marked.
     return true;
+}
+
+bool cFluvoEditModel::WriteSelection(const QString& fileName)
+{
+    IAudioFormat format;
+    format.SetFormatType(afcWAV);
+    format.SetFormatTag(1);
+    format.SetBitsPerSample(16);
+    format.SetSampleRate(mEditor->SampleRate());
+    format.SetChannels(mEditor->Channels());
+    QString why;
+    if (writeAudio(fileName, format, true, why))
+        return true;
+    trace("Selection not written - " + why);
+    return false;
 }
 
 QString cFluvoEditModel::PictureFile(qint16 number, bool resized) const

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "breakfill/cart_editor/cEditorAudio.h"
+#include "platform/audioedit/IAudioEditor.h"
+#include "platform/playout/IAudioFormat.h"
 #include "platform/playout/IHardDiskItem.h"
 
 #include <QString>
@@ -60,8 +61,27 @@ public:
     std::function<void(qint32 flags)> OnCleared;
     std::function<void()> OnDisplay;
 
-    cEditorAudio& Editor() { return mEditor; }
-    const cEditorAudio& Editor() const { return mEditor; }
+    // The audio editor control the window's audio commands drive.
+    platform::IAudioEditor& Editor() { return *mEditor; }
+    const platform::IAudioEditor& Editor() const { return *mEditor; }
+    // The length of the audio in the editor, in seconds (0 when empty).
+    double AudioLength() const;
+    // The folder the editor keeps its clip and passing files in.
+    QString TempFolder() const { return mTempFolder; }
+    // How many times the audio was encoded into a file.
+    qint32 AudioWrites() const { return mAudioWrites; }
+    // The editor's transport as the player that plays it reports it: 0 stopped, 1 playing,
+    // 2 recording, 5 paused; the stop hands the request to that player.
+    std::function<qint32()> EditorTransportState;
+    std::function<void()> EditorTransportStop;
+    qint32 EditorState() const { return EditorTransportState ? EditorTransportState() : 0; }
+    void StopEditor()
+    {
+        if (EditorTransportStop)
+            EditorTransportStop();
+    }
+    // The marker of a number ("1" intro .. "5" loop) as the editor holds it, or none.
+    const platform::EditorMarker* Marker(const QString& name) const;
 
     // --- operations ----------------------------------------------------------------------
     void LoadSettings();
@@ -77,6 +97,9 @@ public:
     bool SaveHDItem();
     bool SaveFile();
     bool SaveAsFile(QString& fileName, bool selectionOnly);
+    // The editor's selection as a WAV file of its own rate and channels; false when nothing
+    // is selected or it cannot be written.
+    bool WriteSelection(const QString& fileName);
 
     QString Caption(const QString& descriptionLine1) const;
     // Points of the command lists: at start, intro start, intro end, hook start, hook end, extro.
@@ -131,5 +154,11 @@ private:
     bool writeInfoToFile(const QString& fileName);
     IPlayoutSystemAudio* audio() const;
 
-    cEditorAudio mEditor;
+    void setTempFolder(const QString& folder);
+    // The timing markers the editor shows for the item.
+    void placeMarkers();
+
+    std::unique_ptr<platform::IAudioEditor> mEditor;
+    QString mTempFolder;
+    qint32 mAudioWrites = 0;
 };

@@ -270,7 +270,7 @@ void cFluvoEditTransport::StartPlayback()
             EditorTransport->Resume();
         } else {
             p.SetPlayPosition(p.SelectionOn() ? p.SelectionStart() : p.PlayPosition());
-            EditorTransport->Play(PlayMode);
+            EditorTransport->Play(playMode());
         }
         call(Hooks.UpdateButtons);
         call(Hooks.FocusEditor);
@@ -436,7 +436,7 @@ void cFluvoEditTransport::PlayerPositionTick()
     if (!Player)
         return;
     const float position = Player->Position();
-    if (SelectionLength > 0 && Player->State() == uFluvoPlayer4::fpPlaying && PlayMode == 1 &&
+    if (SelectionLength > 0 && Player->State() == uFluvoPlayer4::fpPlaying && playMode() == 1 &&
         position >= float(SelectionStart + SelectionLength)) {
         Stop();
         return;

@@ -45,6 +45,8 @@ public:
         std::function<void()> FocusEditor;
         std::function<void(qint32 point)> SelectTimingPoint;
         std::function<void(qint32 mode)> SetPlayModeButton;
+        // The play mode the toolbars chose, where the window keeps it (else PlayMode).
+        std::function<qint32()> PlayMode;
         // The play/pause button's picture: "pause" (true) or "play".
         std::function<void(bool pause)> ShowPausePicture;
         std::function<void(float seconds, bool updatePlayProgress)> DisplayPosition;
@@ -103,6 +105,7 @@ public:
 private:
     bool hasItem() const;
     qint32 mode() const;
+    qint32 playMode() const { return Hooks.PlayMode ? Hooks.PlayMode() : PlayMode; }
     qint32 playerState() const;
     qint32 editorState() const;
     qint64 toUnit(float seconds) const;

@@ -3,6 +3,8 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/cart_editor/cFluvoEditAudio.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
 #include "breakfill/services/ChildWindows.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/modFiles.h"
@@ -106,6 +108,8 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
     buildControls();
     connectControls();
+    buildAudioEditing();
+    connectTransport();
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -611,7 +615,6 @@ void frmFluvoEdit::connectControls()
         showPicture();
         UpdateButtons();
     });
-    connectTransport();
 }
 
 void frmFluvoEdit::Load()
@@ -855,9 +858,9 @@ void frmFluvoEdit::fillControls()
     }
     if (mModel.AudioMode == 3)
         fraNoWaveform->setText(QString("Audio loaded: %1, %2 Hz, %3")
-                                   .arg(cTimeFunctions::TimeText(mModel.Editor().AudioLength(), 1))
+                                   .arg(cTimeFunctions::TimeText(mModel.AudioLength(), 1))
                                    .arg(mModel.Editor().SampleRate())
-                                   .arg(mModel.Editor().ChannelCount() == 1 ? "mono" : "stereo"));
+                                   .arg(mModel.Editor().Channels() == 1 ? "mono" : "stereo"));
     else
         fraNoWaveform->setText(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
                                                    : "This cart holds no audio");
@@ -895,7 +898,7 @@ void frmFluvoEdit::UpdateButtons()
     state.HasCart = !mModel.CurrentCart.isEmpty();
     state.Standalone = mModel.StandaloneMode;
     state.HasAudio = mModel.CurrentItem && mModel.CurrentItem->Length() > 0;
-    state.AudioLoaded = mModel.AudioMode == 3 && mModel.Editor().AudioLength() > 0;
+    state.AudioLoaded = mModel.AudioMode == 3 && mModel.AudioLength() > 0;
     state.Edited = mModel.DetailsEdited;
     state.Busy = mModel.SavingCart;
     state.CartRecording = mModel.IsCartRecording();
@@ -911,6 +914,7 @@ void frmFluvoEdit::UpdateButtons()
     auto* pa = Globals().gPlayoutSystemAudio.get();
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
+    showAudioEditing();
     updateTransportButtons();
 }
 
@@ -939,7 +943,9 @@ bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool sh
 
 bool frmFluvoEdit::OpenFile(const QString& fileName)
 {
-    return mModel.OpenFile(fileName);
+    const bool ok = mModel.OpenFile(fileName);
+    UpdateButtons();
+    return ok;
 }
 
 bool frmFluvoEdit::ClearDetails(qint32 flags)

@@ -16,6 +16,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -28,6 +29,8 @@ class AudioEditorTransport;
 class uFluvoPlayer4;
 } // namespace platform
 class uPanel;
+class uAudioEditorView;
+class cFluvoEditAudio;
 
 // The cart editor window: one cart (or, standalone, one plain audio file) with its details,
 // pictures and audio. Created once per editor slot, hidden when closed and reused.
@@ -157,6 +160,29 @@ public:
     QPushButton* cmdClearPic = nullptr;
     QPushButton* cmdImageSearch = nullptr;
 
+    // --- audio editing: the editor's waveform view, the audio toolbar's commands, the progress
+    // panel (frmFluvoEditAudio.cpp) ---
+    uAudioEditorView* ctlEditor = nullptr;
+    QWidget* pnlProgress = nullptr;
+    QLabel* lblProgressDesc = nullptr;
+    QProgressBar* prgProgress = nullptr;
+    cFluvoEditAudio& AudioCommands() { return *mAudio; }
+    void ProcessAudioButton(const QString& key);
+    void DisplayProgressBar(const QString& caption);
+    void HideProgressBar();
+    void DisableAudioToolbar();
+    void UpdateMarkers();
+    void DisplayTimes(bool updateMarkers);
+    void SetPlayModeButton(qint32 mode);
+    void ExportSectionToPad();
+
+private:
+    void buildAudioEditing();
+    void showAudioEditing();
+    void audioOperationEnded(bool ok);
+    std::unique_ptr<cFluvoEditAudio> mAudio;
+
+public:
 signals:
     void CaptionChanged(const QString& caption);
 

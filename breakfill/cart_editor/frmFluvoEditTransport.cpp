@@ -2,7 +2,9 @@
 // keyboard help: the controls and their wiring; what they do lives in cFluvoEditTransport.
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 
+#include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/Tools4_DirectoryEvents.h"
 #include "breakfill/services/modFiles.h"
@@ -98,6 +100,9 @@ void frmFluvoEdit::buildTransport()
     ctlFluvoPlayer = new uFluvoPlayer4(players && players->HasOutputDevice(), this);
     ctlFluvoPlayer->setObjectName("ctlFluvoPlayer");
     mTransport->Player = ctlFluvoPlayer;
+    mEditorTransport = std::make_unique<platform::AudioEditorTransport>(mModel.Editor(), players && players->HasOutputDevice());
+    mTransport->Editor = &mModel.Editor();
+    mTransport->EditorTransport = mEditorTransport.get();
 
     picTransport = placed(this, "picTransport", new QWidget);
     hovSeekStart = transportButton(picTransport, "hovSeekStart", "|<<", "Go to the Start");
@@ -134,7 +139,18 @@ void frmFluvoEdit::connectTransport()
     h.UpdateButtons = [this] { UpdateButtons(); };
     h.FocusEditor = [this] { focusEditor(); };
     h.SelectTimingPoint = [this](qint32 point) { mModel.SelectedTimingPoint = point; };
-    h.SetPlayModeButton = [this](qint32 mode) { mTransport->PlayMode = mode; };
+    h.SetPlayModeButton = [this](qint32 mode) { SetPlayModeButton(mode); };
+    h.PlayMode = [this] { return mAudio->PlayMode(); };
+    h.DisplayTimes = [this](bool markers) { DisplayTimes(markers); };
+    mModel.EditorTransportState = [this] { return mEditorTransport->EditorState(); };
+    mModel.EditorTransportStop = [this] { mTransport->Stop(); };
+    cFluvoEditAudio::tyWindow& audio = mAudio->Window;
+    audio.IsPlaying = [this] { return IsPlaying(); };
+    audio.StartPlayback = [this] { StartPlayback(); };
+    audio.PausePlayback = [this] { PausePlayback(); };
+    connect(mEditorTransport.get(), &platform::AudioEditorTransport::StateChanged, this, [this] { UpdateButtons(); });
+    connect(mEditorTransport.get(), &platform::AudioEditorTransport::PositionChanged, ctlEditor,
+            [this] { ctlEditor->update(); });
     h.ShowPausePicture = [this](bool pause) { hovPlayPause->setText(pause ? "Pause" : "Play"); };
     h.DisplayPosition = [this](float seconds, bool progress) {
         const float length = ctlFluvoPlayer->Length();
@@ -210,9 +226,8 @@ void frmFluvoEdit::playerLevel(qint16 left, qint16 right)
 
 void frmFluvoEdit::focusEditor()
 {
-    QWidget* editor = findChild<QWidget*>("ctlEditor");
-    if (editor && editor->isVisible() && isVisible() && isEnabled())
-        editor->setFocus();
+    if (ctlEditor->isVisible() && isVisible() && isEnabled())
+        ctlEditor->setFocus();
 }
 
 void frmFluvoEdit::updateTransportButtons()

@@ -39,6 +39,7 @@
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/frmPad.h"
+#include "breakfill/players/uPad.h"
 #include "breakfill/players/frmPlayers.h"
 #include "breakfill/directory/frmDirectoryHistory.h"
 #include "breakfill/directory/frmSupportFile.h"
@@ -613,6 +614,14 @@ int frmMain::Load()
     {
         AudioEditor_FN::tyHost host;
         host.Unloading = [this] { return Unloading; };
+        // A section the editors send to the pad: shown docked, the clip added.
+        host.AddClipToPad = [this](std::shared_ptr<IHardDiskItem> clip) {
+            auto* pad = qobject_cast<frmPad*>(mPad);
+            if (!pad || !pad->ctlPad || !DisplayDockedPad(true))
+                return false;
+            pad->ctlPad->AddItem(std::move(clip), true);
+            return true;
+        };
         AudioEditor_FN::SetHost(host);
         AudioEditor_FN::InitAudioEditors();
         // The editors' web look-ups show in the program's quick web browser.

@@ -26,8 +26,7 @@ public:
     qint32 SampleRate() const override { return mRate; }
     qint32 Channels() const override { return mChannels; }
     const std::vector<qint16>& Frames() const override { return mFrames; }
-    // Counts every change of the frames, so views know when their peaks are stale.
-    quint64 Version() const { return mVersion; }
+    quint64 Version() const override { return mVersion; }
 
     IEditorPositions& Positions() override { return *this; }
     IEditorMarkers& Markers() override { return *this; }

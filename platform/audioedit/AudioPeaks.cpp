@@ -43,7 +43,7 @@ void AudioPeaks::Build(std::span<const qint16> frames, int channels, quint64 ver
     ++mScans;
 }
 
-void AudioPeaks::Sync(const AudioEditor& editor)
+void AudioPeaks::Sync(const IAudioEditor& editor)
 {
     Build(editor.Frames(), editor.Channels(), editor.Version());
 }

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class AudioEditor;
+class IAudioEditor;
 
 struct Peak {
     qint16 Min = 0, Max = 0;
@@ -24,7 +24,7 @@ public:
     // Scans the frames; later calls with the same version keep what was made.
     void Build(std::span<const qint16> frames, int channels, quint64 version);
     // The same for the editor's audio, rescanned only when it changed since the last build.
-    void Sync(const AudioEditor& editor);
+    void Sync(const IAudioEditor& editor);
 
     // The level whose columns hold at least framesPerColumn frames (a power of two times
     // kBase, the finest at or below the wish); columns x channels peaks, channel fastest.

@@ -105,6 +105,8 @@ public:
     virtual qint32 SampleRate() const = 0;
     virtual qint32 Channels() const = 0;
     virtual const std::vector<qint16>& Frames() const = 0;
+    // Counts every change of the frames, so views know when their peaks are stale.
+    virtual quint64 Version() const = 0;
 
     virtual IEditorPositions& Positions() = 0;
     virtual IEditorMarkers& Markers() = 0;

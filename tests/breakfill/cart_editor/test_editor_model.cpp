@@ -16,6 +16,16 @@ using cetest::PcmOf;
 
 namespace {
 
+// The editor's markers as label=name, in their order.
+QStringList markersOf(platform::IAudioEditor& editor)
+{
+    QStringList out;
+    for (qint32 i = 1; i <= editor.Markers().Count(); ++i)
+        if (editor.Markers().Select(i))
+            out << editor.Markers().Selected()->Label + "=" + editor.Markers().Selected()->Name;
+    return out;
+}
+
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
@@ -40,10 +50,10 @@ TEST_F(EditorModelTest, OpeningACartLoadsItsAudioAndMarksNothingEdited)
     ASSERT_TRUE(mModel.OpenHDItem(" 12 ", 3));
     EXPECT_EQ(mModel.CurrentCart, "12");
     EXPECT_EQ(mModel.AudioMode, 3);
-    EXPECT_NEAR(mModel.Editor().AudioLength(), 2.0, 0.01);
+    EXPECT_NEAR(mModel.AudioLength(), 2.0, 0.01);
     EXPECT_FALSE(mModel.DetailsEdited);
     EXPECT_EQ(mModel.Caption("Morning Jingle"), "Cart 12 - Morning Jingle");
-    EXPECT_EQ(mModel.Editor().Markers(), QStringList({"Intro=1", "IntroMid=2", "Extro=3"}));
+    EXPECT_EQ(markersOf(mModel.Editor()), QStringList({"Intro=1", "IntroMid=2", "Extro=3"}));
 }
 
 TEST_F(EditorModelTest, ACorruptFileIsRefusedAndThePreviousCartStays)
@@ -61,7 +71,7 @@ TEST_F(EditorModelTest, ACorruptFileIsRefusedAndThePreviousCartStays)
     EXPECT_EQ(mModel.CurrentCart, "1");
     EXPECT_EQ(mModel.CurrentItem->ItemTitle(), "First, edited");
     EXPECT_TRUE(mModel.DetailsEdited);
-    EXPECT_GT(mModel.Editor().AudioLength(), 0.9);
+    EXPECT_GT(mModel.AudioLength(), 0.9);
 }
 
 TEST_F(EditorModelTest, AnUnreadableLengthKeepsTheStoredPointsAndWritesNoHeader)
@@ -119,7 +129,7 @@ TEST_F(EditorModelTest, SavingDetailsLeavesTheAudioFileUntouched)
     mModel.SetTextEdited();
     ASSERT_TRUE(mModel.SaveHDItem());
     EXPECT_EQ(bytesOf(item->AudioFileName()), audioBefore);
-    EXPECT_EQ(mModel.Editor().SaveCount(), 0);
+    EXPECT_EQ(mModel.AudioWrites(), 0);
     EXPECT_EQ(Stored("20")->ItemTitle(), "New Title");
     EXPECT_FALSE(mModel.SavingCart);
     EXPECT_FALSE(mModel.DetailsEdited);
@@ -131,8 +141,8 @@ TEST_F(EditorModelTest, EditedAudioIsWrittenThroughATemporaryFileAndEmptiedAudio
     ASSERT_TRUE(mModel.OpenHDItem("21", 3));
     mModel.SetAudioEdited();
     ASSERT_TRUE(mModel.SaveHDItem());
-    EXPECT_EQ(mModel.Editor().SaveCount(), 1);
-    EXPECT_EQ(PcmOf(item->AudioFileName()).size(), PcmOf(mModel.Editor().WorkingFile()).size());
+    EXPECT_EQ(mModel.AudioWrites(), 1);
+    EXPECT_EQ(PcmOf(item->AudioFileName()).size(), qsizetype(mModel.Editor().Frames().size() * 2));
     const QStringList left = QDir(QFileInfo(item->AudioFileName()).path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_FALSE(left.join(",").contains(".part")) << left.join(",").toStdString();
 
@@ -306,7 +316,7 @@ TEST_F(EditorModelTest, AStandaloneDetailsSaveWritesTheDetailsAlone)
     mModel.CurrentItem->SetItemTitle("Station Jingle");
     mModel.SetTextEdited();
     ASSERT_TRUE(mModel.SaveFile());
-    EXPECT_EQ(mModel.Editor().SaveCount(), 0);
+    EXPECT_EQ(mModel.AudioWrites(), 0);
     EXPECT_EQ(PcmOf(file), pcmBefore);
     platform::IAudioFileInfo info;
     ASSERT_TRUE(info.Open(file));
@@ -363,7 +373,8 @@ TEST_F(EditorModelTest, ASelectionSavedAsAFileKeepsTheWindowsOwnEdits)
     ASSERT_TRUE(mModel.OpenHDItem("61", 3));
     mModel.CurrentItem->SetItemTitle("Unsaved");
     mModel.SetAudioEdited();
-    mModel.Editor().SetSelection(0.5, 1.0);
+    mModel.Editor().Positions().SetSelection(mModel.Editor().Positions().MsToSamples(500),
+                                             mModel.Editor().Positions().MsToSamples(1500));
     const QString path = mRoot.File("part.wav");
     User()->Preferences().SaveSetting("EditorLastSaveFilter", "6");
     mRoot.Ui().QueueFiles({path});

@@ -3,6 +3,7 @@
 #include "fixtures/CartEditorFixture.h"
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
@@ -125,7 +126,7 @@ TEST_F(WindowTransportTest, SectionButtonsPlayTheCartsIntroAndAskForALoop)
     w->hovPlayIntro->click();
     EXPECT_TRUE(w->IsPlaying());
     EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.2f);
-    EXPECT_EQ(w->Transport().PlayMode, 1);
+    EXPECT_EQ(w->AudioCommands().PlayMode(), 1) << "play the selection";
     w->hovStop->click();
     w->hovPlayEnding->click();
     EXPECT_NEAR(w->CurrentPosition(), 17.5f, 1e-4) << "2 s before the extro at 19.5";
@@ -194,4 +195,38 @@ TEST_F(WindowTransportTest, KeyboardHelpListsTheTimingShortcutsWithIntroMidOnlyW
         EXPECT_FALSE(text.contains('\r'));
         EXPECT_EQ(mRoot.Ui().Records().back().style, platform::vbOKOnly | platform::vbInformation);
     }
+}
+
+TEST_F(WindowTransportTest, InTheEditorTheIntroPlaysToItsEndAndEscapeStopsAPlay)
+{
+    AddCart("5", "Song", 20.0);
+    frmFluvoEdit* w = open("5");
+    ASSERT_TRUE(w->OpenHDItem("5", 3, true));
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    EXPECT_TRUE(w->hovSeekEnd->isEnabled());
+    w->hovPlayIntro->click();
+    ASSERT_TRUE(w->IsPlaying());
+    EXPECT_EQ(w->Model().EditorState(), 1) << "the model reads the editor's transport";
+    EXPECT_EQ(w->hovPlayPause->text(), "Pause");
+    still.Advance(599);
+    EXPECT_TRUE(w->IsPlaying());
+    EXPECT_NEAR(w->CurrentPosition(), 0.799f, 1e-4);
+    still.Advance(1);
+    EXPECT_FALSE(w->IsPlaying()) << "stopped at the intro's end";
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.8f);
+    EXPECT_FLOAT_EQ(w->GetSelectionStart(), 0.2f);
+    EXPECT_FLOAT_EQ(w->GetSelectionEnd(), 0.8f);
+
+    w->SeekPosition(5.0f);
+    w->TogglePlayPause();
+    ASSERT_TRUE(w->IsPlaying());
+    still.Advance(250);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->IsPlaying());
+    EXPECT_TRUE(w->isVisible()) << "Escape stops the play before it closes anything";
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 5.25f);
+    w->hovSeekEnd->click();
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 20.0f);
+    w->hovSeekStart->click();
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.0f);
 }

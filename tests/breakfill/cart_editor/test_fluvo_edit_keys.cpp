@@ -209,9 +209,12 @@ TEST(FluvoEditKeys, EnablingFollowsAnEmptyARecordedAndAnEditedCart)
     EXPECT_FALSE(f.Descriptions);
 }
 
-TEST(FluvoEditKeys, AudioEditingCommandsAreOfferedDisabled)
+TEST(FluvoEditKeys, EveryAudioButtonButTheSeparatorsNamesACommand)
 {
     for (const QString& key : AudioToolbarKeys())
-        EXPECT_FALSE(AudioCommandAvailable(key)) << key.toStdString();
-    EXPECT_TRUE(AudioToolbarKeys().contains("undo"));
+        EXPECT_EQ(AudioCommandAvailable(key), !key.endsWith("sep")) << key.toStdString();
+    EXPECT_EQ(AudioToolbarKeys().first(), "playmode");
+    EXPECT_EQ(AudioToolbarKeys().last(), "rmsnormalise");
+    EXPECT_TRUE(AudioCommandAvailable("FadeIn"));
+    EXPECT_FALSE(AudioCommandAvailable("trim"));
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/audioedit/IAudioEditor.h"
+#include "platform/playout/IHardDiskItem.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+// What the cart editor does with its audio that needs no screen: the timing markers on the
+// editor, the timing values kept inside the audio, the overview's bands, the position's
+// section, the zoom buttons' states, and the texts and numbers of the audio commands.
+namespace FluvoEditAudioFN {
+
+// Colours in the Windows order (blue in the high byte).
+constexpr quint32 kGreen = 0x00FF00, kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
+constexpr quint32 kGrey = 0xA0A0A0, kLightGrey = 0xC0C0C0, kPreIntro = 0xFF5050;
+constexpr quint32 kButtonText = 0x80000012;
+quint32 IntroMidColour();
+
+// Brings the editor's markers "1" intro, "2" intro mid, "3" extro, "4" hook and "5" loop into
+// line with the item: the hook and loop markers come and go with their values.
+void UpdateMarkers(platform::IAudioEditor& editor, const IHardDiskItem& item, bool loopTicked, bool introMidEnabled);
+// The markers a freshly loaded audio gets before they are placed.
+void AddTimingMarkers(platform::IAudioEditor& editor, bool introMidEnabled);
+
+// The audio's true length in seconds from the editor.
+double EditorSeconds(const platform::IAudioEditor& editor);
+// Takes the true length over (an extro at the old end follows the end) and keeps every timing
+// value inside the audio, writing them back to the item.
+void CorrectLength(IHardDiskItem& item, float trueLength);
+void LimitTimingValues(IHardDiskItem& item, bool loopTicked);
+constexpr float kMinimumLoop = 4.5f;
+
+// Starts and ends are held inside the audio, the end not before the start.
+void ZoomToRange(platform::IAudioEditor& editor, qint64& start, qint64& end);
+
+// The six zoom buttons: full, in, out, selection, selection start, selection end.
+struct tyZoomStates {
+    bool Full = false, In = false, Out = false, Selection = false, SelectionStart = false, SelectionEnd = false;
+};
+tyZoomStates ZoomStates(qint32 viewMode, bool hasScanner, qint64 viewStart, qint64 viewEnd, qint64 extent, bool selected);
+// A selection exists in the editor (view mode 3) or the waveform's highlight is 3 or more.
+bool AudioSelected(qint32 viewMode, const platform::IAudioEditor& editor, qint32 waveHighlight = 0);
+
+// One filled box of the overview, in seconds; rows 0 full height, 1 upper half, 2 lower half.
+struct tyBand {
+    double From = 0, To = 0;
+    int Rows = 0;
+    quint32 Colour = 0;
+    bool Line = false;
+};
+// The boxes in drawing order (later ones over earlier ones); none without a duration.
+std::vector<tyBand> OverviewBands(const IHardDiskItem& item, bool introMidEnabled);
+
+struct tySection {
+    QString Text;
+    quint32 Colour = 0;
+};
+tySection PositionSection(double position, const IHardDiskItem& item);
+
+// "#.##": trailing zeros dropped, the point kept, no leading zero ("12." and ".5").
+QString HashDotHash(double value);
+// The name a pad clip is offered under.
+QString PadClipPrefix(double selectionStart, double selectionEnd, double endPoint);
+
+// The stretch both callers hand on: old length over new length, in percent.
+float StretchPercentage(float currentLength, float newLength);
+// Seconds to whole milliseconds, halves to the even number.
+qint32 MillisecondsOf(double seconds);
+// The level the dynamics and silence operations take for a threshold in percent of full scale.
+qint32 PercentToLevel(float percent);
+
+// The audio toolbar's tooltips ("" for none) and the buttons that carry the tag "edit".
+QString AudioButtonTip(const QString& key);
+bool AudioButtonIsEdit(const QString& key);
+
+// What the audio toolbar's buttons and menu entries are enabled from.
+struct tyAudioState {
+    bool Loaded = false;   // the audio is in the editor (view mode 3)
+    bool Busy = false;     // a long operation runs, or the window loads or saves
+    bool Samples = false;  // the editor holds audio
+    bool Selected = false;
+    bool ClipHasAudio = false;
+    bool CanUndo = false, CanRedo = false;
+    bool CartFile = false; // a cart (not a plain file) with an audio file
+    qint32 PlayMode = 2;
+};
+bool AudioButtonEnabled(const QString& key, const tyAudioState& s);
+
+} // namespace FluvoEditAudioFN

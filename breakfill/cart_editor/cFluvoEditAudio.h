@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class cFluvoEditModel;
+namespace platform {
+class IAudioEditor;
+}
+
+// The cart editor's audio commands: the audio toolbar's keys, the generators and effects with
+// the values each user chose last, the edit operations and the two whole-file conversions. It
+// drives the model's audio editor; what it needs of the window comes through Window.
+class cFluvoEditAudio {
+public:
+    explicit cFluvoEditAudio(cFluvoEditModel& model);
+
+    // What the window does for the commands.
+    struct tyWindow {
+        std::function<void()> DisableAudioToolbar, UpdateButtons, FocusEditor, UpdateMarkers, HideProgressBar;
+        std::function<void(const QString&)> DisplayProgressBar;
+        std::function<void(bool updateMarkers)> DisplayTimes;
+        std::function<bool()> IsPlaying;
+        std::function<void()> StartPlayback, PausePlayback;
+        std::function<void(qint32 mode)> ShowPlayMode;
+        std::function<void(bool enabled)> EnableWindow;
+        std::function<void()> ExportSectionToFile, ExportSectionToCart, ExportSectionToPad;
+        // Opens the cart again in a view mode (the conversions), without asking to save.
+        std::function<void(qint32 viewMode)> ReopenCart;
+    };
+    tyWindow Window;
+
+    // One page of the transform dialog: the values travel in and out; true when confirmed.
+    struct tyTransform {
+        QString Page; // "Amplify", "Normalise", "Vibrato", "Compand", "Delay", "Flanger",
+                      // "DeleteSilence", "PitchShift", "Stretch", "RMSNormalise", "MixPaste"
+        bool Flag = false; // compress (Compand), chorus (Flanger)
+        bool Option = false; // remove DC bias (Normalise), preserve pitch (Stretch)
+        float CurrentLength = 0; // Stretch
+        float Values[6] = {};
+        quint32 BackColour = 0;
+    };
+    std::function<bool(tyTransform&)> RunTransform;
+    quint32 BackColour = 0x8000000F;
+
+    // The audio toolbar's dispatcher: the key in any case; an unknown key only stops the
+    // editor and gives it the focus.
+    void ProcessAudioButton(const QString& key);
+    bool Busy() const { return mBusy; }
+
+    qint32 PlayMode() const { return mPlayMode; }
+    void SetPlayModeButton(qint32 mode);
+
+    void AudioCut();
+    void AudioCopy();
+    void AudioPaste();
+    void AudioMixPaste();
+    void AudioDeleteSelection();
+    void AudioSelectAll();
+    bool AudioSelected() const;
+    void AudioUndo();
+    void AudioRedo();
+    void AudioInsertFile(bool mix, const QString& fileName);
+
+    // The length of the selection in seconds, as the selection-changed handling keeps it.
+    float SelectionLength() const;
+
+private:
+    platform::IAudioEditor& editor();
+    void processing(const QString& caption);
+    void generate(bool noise, bool wasEmpty);
+    bool effect(const QString& key);
+    bool convertFormat();
+    bool rmsNormalise();
+    // Takes the open cart out of every player that holds it.
+    void releaseFromPlayers();
+    bool mixPercentages(float& original, float& added);
+
+    cFluvoEditModel& mModel;
+    qint32 mPlayMode = 2;
+    bool mBusy = false;
+};

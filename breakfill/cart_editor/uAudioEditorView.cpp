@@ -1,0 +1,158 @@
+#include "breakfill/cart_editor/uAudioEditorView.h"
+
+#include "controls/render/GraphicFunctions.h"
+#include "platform/audioedit/IAudioEditor.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+// A drag shorter than this is a click.
+constexpr int kDragPixels = 3;
+} // namespace
+
+uAudioEditorView::uAudioEditorView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void uAudioEditorView::SetEditor(platform::IAudioEditor* editor)
+{
+    mEditor = editor;
+    update();
+}
+
+void uAudioEditorView::SetColours(const QColor& back, const QColor& wave, const QColor& selection)
+{
+    mBack = back;
+    mWave = wave;
+    mSelection = selection;
+    update();
+}
+
+void uAudioEditorView::range(qint64& start, qint64& end) const
+{
+    start = end = 0;
+    if (!mEditor)
+        return;
+    auto& p = mEditor->Positions();
+    start = p.ViewStart();
+    end = p.ViewEnd();
+    if (end <= start) {
+        start = 0;
+        end = p.TotalSamples();
+    }
+}
+
+qint64 uAudioEditorView::SampleAt(int x) const
+{
+    qint64 s, e;
+    range(s, e);
+    if (width() <= 0)
+        return s;
+    return s + (e - s) * std::clamp(x, 0, width()) / width();
+}
+
+int uAudioEditorView::ColumnOf(qint64 sample) const
+{
+    qint64 s, e;
+    range(s, e);
+    if (e <= s)
+        return 0;
+    return int((sample - s) * width() / (e - s));
+}
+
+void uAudioEditorView::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    g.fillRect(rect(), mBack);
+    if (!mEditor)
+        return;
+    mPeaks.Sync(*mEditor);
+    qint64 s, e;
+    range(s, e);
+    const int w = width(), channels = std::max(1, mPeaks.Channels());
+    if (e > s && w > 0) {
+        const std::vector<platform::Peak> peaks = mPeaks.View(s, e, w);
+        const double lane = double(height()) / channels;
+        g.setPen(mWave);
+        for (int c = 0; c < channels; ++c) {
+            const double mid = lane * (c + 0.5), half = lane / 2.0;
+            for (int x = 0; x < w; ++x) {
+                const platform::Peak& p = peaks[size_t(x * channels + c)];
+                const int top = int(mid - p.Max / 32768.0 * half), bottom = int(mid - p.Min / 32768.0 * half);
+                g.drawLine(x, top, x, std::max(top, bottom));
+            }
+        }
+    }
+    auto& pos = mEditor->Positions();
+    if (pos.SelectionOn() && pos.SelectionStart() != pos.SelectionEnd()) {
+        const int a = ColumnOf(pos.SelectionStart()), b = ColumnOf(pos.SelectionEnd());
+        g.fillRect(QRect(QPoint(std::min(a, b), 0), QPoint(std::max(a, b), height())), mSelection);
+    }
+    platform::IEditorMarkers& m = mEditor->Markers();
+    const QFontMetrics fm(font());
+    for (qint32 i = 1; i <= m.Count(); ++i) {
+        if (!m.Select(i))
+            continue;
+        const platform::EditorMarker& k = *m.Selected();
+        const QColor colour = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(k.Colour));
+        const int a = ColumnOf(k.Start), b = ColumnOf(k.Start + k.Length);
+        g.setPen(colour);
+        g.drawLine(a, 0, a, height());
+        if (k.Length > 0) {
+            g.drawLine(b, 0, b, height());
+            QColor band = colour;
+            band.setAlpha(50);
+            g.fillRect(QRect(QPoint(a, 0), QPoint(b, fm.height())), band);
+        }
+        g.drawText(a + 2, fm.ascent(), k.Label);
+    }
+    const int play = ColumnOf(pos.PlayPosition());
+    g.setPen(Qt::yellow);
+    g.drawLine(play, 0, play, height());
+}
+
+void uAudioEditorView::mousePressEvent(QMouseEvent* event)
+{
+    if (!mEditor || event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    mPressed = true;
+    mDragged = false;
+    mPressX = int(event->position().x());
+    mAnchor = SampleAt(mPressX);
+}
+
+void uAudioEditorView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!mPressed || !mEditor)
+        return QWidget::mouseMoveEvent(event);
+    const int x = int(event->position().x());
+    if (!mDragged && std::abs(x - mPressX) < kDragPixels)
+        return;
+    mDragged = true;
+    mEditor->Positions().SetSelection(mAnchor, SampleAt(x));
+    update();
+    emit SelectionChanged();
+}
+
+void uAudioEditorView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!mPressed || !mEditor)
+        return QWidget::mouseReleaseEvent(event);
+    mPressed = false;
+    if (mDragged) {
+        mEditor->Positions().SetSelection(mAnchor, SampleAt(int(event->position().x())));
+        emit SelectionChanged();
+    } else {
+        const bool had = mEditor->Positions().SelectionOn();
+        mEditor->Positions().SetSelectionOn(false);
+        mEditor->Positions().SetPlayPosition(mAnchor);
+        if (had)
+            emit SelectionChanged();
+        emit PositionChanged();
+    }
+    update();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/audioedit/AudioPeaks.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace platform {
+class IAudioEditor;
+}
+
+// The audio editor's waveform view: the peaks of the range the editor shows, the selection,
+// the play position and the timing markers. Dragging selects, a click places the position.
+// Peaks are brought up to date before drawing and kept per zoom, so drawing never rescans.
+class uAudioEditorView : public QWidget {
+    Q_OBJECT
+public:
+    explicit uAudioEditorView(QWidget* parent = nullptr);
+
+    void SetEditor(platform::IAudioEditor* editor);
+    platform::IAudioEditor* Editor() const { return mEditor; }
+    // Background, wave and selection colours (the renderer's).
+    void SetColours(const QColor& back, const QColor& wave, const QColor& selection);
+
+    // The sample under a column of the view, and the column of a sample.
+    qint64 SampleAt(int x) const;
+    int ColumnOf(qint64 sample) const;
+    const platform::AudioPeaks& Peaks() const { return mPeaks; }
+
+signals:
+    // A drag changed the selection, or a click moved the position.
+    void SelectionChanged();
+    void PositionChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void range(qint64& start, qint64& end) const;
+
+    platform::IAudioEditor* mEditor = nullptr;
+    platform::AudioPeaks mPeaks;
+    QColor mBack{Qt::black}, mWave{Qt::green}, mSelection{255, 255, 255, 90};
+    qint64 mAnchor = 0;
+    bool mPressed = false, mDragged = false;
+    int mPressX = 0;
+};

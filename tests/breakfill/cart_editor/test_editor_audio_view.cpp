@@ -1,0 +1,117 @@
+// The cart editor's audio in its editor and the waveform view, through the real window.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
+#include "platform/audioedit/IAudioEditor.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolBar>
+
+using cetest::CartEditorTest;
+
+namespace {
+
+frmFluvoEdit* openForEditing(const QString& cart)
+{
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, cart, 3);
+    if (w)
+        w->ctlEditor->resize(400, 120);
+    return w;
+}
+
+QAction* button(frmFluvoEdit* w, const char* key) { return w->toolAudioEditor->findChild<QAction*>(key); }
+
+void drag(QWidget* view, int from, int to)
+{
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(from, 60));
+    QMouseEvent move(QEvent::MouseMove, QPointF(to, 60), view->mapToGlobal(QPointF(to, 60)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(to, 60));
+}
+
+} // namespace
+
+TEST_F(CartEditorTest, EditingACartDecodesItIntoTheEditorAndShowsItsWaveform)
+{
+    AddCart("12", "Jingle", 2.0);
+    frmFluvoEdit* w = openForEditing("12");
+    ASSERT_NE(w, nullptr);
+    platform::IAudioEditor& ed = w->Model().Editor();
+    EXPECT_EQ(ed.Positions().TotalSamples(), 88200);
+    EXPECT_EQ(ed.Channels(), 2);
+    EXPECT_TRUE(w->ctlEditor->isVisibleTo(w));
+    EXPECT_FALSE(w->fraNoWaveform->isVisibleTo(w));
+    // The clip is kept in the window's own folder, which a clearing keeps.
+    EXPECT_EQ(QFileInfo(ed.ClipFile()).fileName(), "clipboard.wav");
+    EXPECT_EQ(QFileInfo(ed.ClipFile()).absolutePath(), QFileInfo(w->Model().TempFolder()).absoluteFilePath());
+    EXPECT_FALSE(w->pnlProgress->isVisibleTo(w));
+}
+
+TEST_F(CartEditorTest, ADragSelectsAndAClickPlacesThePosition)
+{
+    AddCart("13", "Select", 2.0);
+    frmFluvoEdit* w = openForEditing("13");
+    ASSERT_NE(w, nullptr);
+    auto& p = w->Model().Editor().Positions();
+    drag(w->ctlEditor, 100, 300);
+    EXPECT_TRUE(p.SelectionOn());
+    EXPECT_EQ(p.SelectionStart(), w->ctlEditor->SampleAt(100));
+    EXPECT_EQ(p.SelectionEnd(), w->ctlEditor->SampleAt(300));
+    EXPECT_NEAR(double(p.SelectionStart()), 88200 / 4.0, 300);
+    EXPECT_TRUE(button(w, "cut")->isEnabled());
+    // Dragging leftwards selects the same way round.
+    drag(w->ctlEditor, 300, 100);
+    EXPECT_LT(p.SelectionStart(), p.SelectionEnd());
+    QTest::mouseClick(w->ctlEditor, Qt::LeftButton, {}, QPoint(200, 60));
+    EXPECT_FALSE(p.SelectionOn());
+    EXPECT_EQ(p.PlayPosition(), w->ctlEditor->SampleAt(200));
+    EXPECT_FALSE(button(w, "cut")->isEnabled());
+}
+
+TEST_F(CartEditorTest, DrawingAndZoomingReadTheAudioOnceUntilItChanges)
+{
+    AddCart("14", "Peaks", 2.0);
+    frmFluvoEdit* w = openForEditing("14");
+    ASSERT_NE(w, nullptr);
+    platform::IAudioEditor& ed = w->Model().Editor();
+    const QImage first = w->ctlEditor->grab().toImage();
+    ed.ShowRange(0, 20000);
+    w->ctlEditor->grab();
+    ed.ZoomFull();
+    const QImage again = w->ctlEditor->grab().toImage();
+    EXPECT_EQ(w->ctlEditor->Peaks().Scans(), 1);
+    EXPECT_EQ(first, again);
+    // The tone's wave is drawn: the middle row holds the wave's colour, the top row does not.
+    const QColor back = first.pixelColor(first.width() / 2, 0);
+    EXPECT_NE(first.pixelColor(first.width() / 2, first.height() / 4), back);
+    drag(w->ctlEditor, 0, 200);
+    button(w, "reverse")->trigger();
+    w->ctlEditor->grab();
+    EXPECT_EQ(w->ctlEditor->Peaks().Scans(), 2);
+}
+
+TEST_F(CartEditorTest, AnEditEndsWithTheProgressPanelGoneAndUndoOffered)
+{
+    AddCart("15", "Edit", 2.0);
+    frmFluvoEdit* w = openForEditing("15");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(button(w, "undo")->isEnabled());
+    const std::vector<qint16> before = w->Model().Editor().Frames();
+    drag(w->ctlEditor, 0, 200);
+    button(w, "fadein")->trigger();
+    EXPECT_NE(w->Model().Editor().Frames(), before);
+    EXPECT_TRUE(w->Model().AudioEdited);
+    EXPECT_FALSE(w->pnlProgress->isVisibleTo(w));
+    EXPECT_TRUE(button(w, "undo")->isEnabled());
+    EXPECT_TRUE(w->actSave->isEnabled());
+    button(w, "undo")->trigger();
+    EXPECT_EQ(w->Model().Editor().Frames(), before);
+    EXPECT_TRUE(button(w, "redo")->isEnabled());
+}
