@@ -24,6 +24,7 @@ class QProgressBar;
 class QTimer;
 class cGraphicsRenderer;
 class cFluvoEditTransport;
+class cCopyAudioFileKRV;
 namespace platform {
 class AudioEditorTransport;
 class uFluvoPlayer4;
@@ -262,6 +263,8 @@ public:
     QPushButton* hovPlayEnding = nullptr;
     QPushButton* cmdPlayLoop = nullptr;
     QPushButton* hovKeyboardHelp = nullptr;
+    // A copy's start, progress and end events shown on the progress panel while it runs.
+    void FollowCopyProgress(cCopyAudioFileKRV& copy);
 
 private:
     void buildTransport();

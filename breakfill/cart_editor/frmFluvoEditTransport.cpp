@@ -2,6 +2,7 @@
 // keyboard help: the controls and their wiring; what they do lives in cFluvoEditTransport.
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 
+#include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
@@ -148,6 +149,7 @@ void frmFluvoEdit::connectTransport()
     audio.IsPlaying = [this] { return IsPlaying(); };
     audio.StartPlayback = [this] { StartPlayback(); };
     audio.PausePlayback = [this] { PausePlayback(); };
+    audio.FollowCopy = [this](cCopyAudioFileKRV& copy) { FollowCopyProgress(copy); };
     connect(mEditorTransport.get(), &platform::AudioEditorTransport::StateChanged, this, [this] { UpdateButtons(); });
     connect(mEditorTransport.get(), &platform::AudioEditorTransport::PositionChanged, ctlEditor,
             [this] { ctlEditor->update(); });
@@ -208,6 +210,22 @@ void frmFluvoEdit::connectTransport()
     connect(ctlFluvoPlayer, &uFluvoPlayer4::AudioEnded, this, [this] { ctlFluvoPlayer->Stop(); });
     connect(ctlFluvoPlayer, &uFluvoPlayer4::PositionTick, this, [this] { mTransport->PlayerPositionTick(); });
     connect(ctlFluvoPlayer, &uFluvoPlayer4::Level, this, [this](qint16 l, qint16 r) { playerLevel(l, r); });
+}
+
+void frmFluvoEdit::FollowCopyProgress(cCopyAudioFileKRV& copy)
+{
+    // Nothing here cancels: whoever started the copy hides the panel at its end.
+    auto progress = [this](qint16 percent, bool&) {
+        prgProgress->setValue(std::clamp<int>(percent, 0, 100));
+        Ui().DoEvents();
+    };
+    connect(&copy, &cCopyAudioFileKRV::AddAudioStart, this,
+            [this, c = &copy](bool&) { DisplayProgressBar(c->CopyDescription()); }, Qt::DirectConnection);
+    connect(&copy, &cCopyAudioFileKRV::AddAudioProgress, this, progress, Qt::DirectConnection);
+    connect(&copy, &cCopyAudioFileKRV::AddAudioEnd, this, [this] { DisplayProgressBar(QString()); }, Qt::DirectConnection);
+    connect(&copy, &cCopyAudioFileKRV::ScanAudioStart, this,
+            [this, c = &copy](bool&) { DisplayProgressBar(c->CopyDescription() + " (Scan)"); }, Qt::DirectConnection);
+    connect(&copy, &cCopyAudioFileKRV::ScanAudioProgress, this, progress, Qt::DirectConnection);
 }
 
 void frmFluvoEdit::seekButtonDown(qint32 direction, Qt::KeyboardModifiers modifiers)

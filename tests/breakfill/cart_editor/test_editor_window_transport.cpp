@@ -2,6 +2,7 @@
 // help, pressed through their widgets over a fixture audiowall and timed by the one clock.
 #include "fixtures/CartEditorFixture.h"
 
+#include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
@@ -11,6 +12,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/StillClock.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -229,4 +231,31 @@ TEST_F(WindowTransportTest, InTheEditorTheIntroPlaysToItsEndAndEscapeStopsAPlay)
     EXPECT_FLOAT_EQ(w->CurrentPosition(), 20.0f);
     w->hovSeekStart->click();
     EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.0f);
+}
+
+TEST_F(WindowTransportTest, ACopysEventsDriveTheProgressPanelUntilItsOwnerHidesIt)
+{
+    AddCart("5", "Song");
+    frmFluvoEdit* w = open("5");
+    cCopyAudioFileKRV copy;
+    copy.SetCopyDescription("Finding Extro...");
+    w->FollowCopyProgress(copy);
+    bool cancel = false;
+    emit copy.AddAudioStart(cancel);
+    EXPECT_TRUE(w->pnlProgress->isVisible());
+    EXPECT_EQ(w->lblProgressDesc->text(), "Finding Extro... ");
+    emit copy.AddAudioProgress(37, cancel);
+    EXPECT_EQ(w->prgProgress->value(), 37);
+    emit copy.AddAudioEnd();
+    EXPECT_EQ(w->lblProgressDesc->text(), "Updating ");
+    EXPECT_TRUE(w->pnlProgress->isVisible()) << "the panel stays until its owner hides it";
+    emit copy.ScanAudioStart(cancel);
+    EXPECT_EQ(w->lblProgressDesc->text(), "Finding Extro... (Scan) ");
+    emit copy.ScanAudioProgress(64, cancel);
+    EXPECT_EQ(w->prgProgress->value(), 64);
+    emit copy.ScanAudioEnd();
+    EXPECT_TRUE(w->pnlProgress->isVisible());
+    EXPECT_FALSE(cancel) << "nothing here cancels";
+    w->HideProgressBar();
+    EXPECT_FALSE(w->pnlProgress->isVisible());
 }
