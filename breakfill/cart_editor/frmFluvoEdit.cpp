@@ -12,6 +12,7 @@
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uPanel.h"
+#include "platform/audio/uFluvoPlayer4.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -108,6 +109,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     buildControls();
     connectControls();
     buildAudioEditing();
+    connectTransport();
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -285,6 +287,7 @@ void frmFluvoEdit::buildControls()
     cmdImportPicture = button(p, "cmdImportPicture", "Import...");
     cmdClearPic = button(p, "cmdClearPic", "Delete");
     cmdImageSearch = button(p, "cmdImageSearch", "Search the Internet", "Search the Internet");
+    buildTransport();
 }
 
 namespace {
@@ -902,6 +905,7 @@ void frmFluvoEdit::UpdateButtons()
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
     showAudioEditing();
+    updateTransportButtons();
 }
 
 void frmFluvoEdit::updateEditorCaption()
@@ -919,6 +923,8 @@ void frmFluvoEdit::updateEditorCaption()
 bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool show)
 {
     const bool ok = mModel.OpenHDItem(reference, openMode);
+    loadPreview();
+    updateNavigation();
     UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))
         ShowInFront();
@@ -1050,6 +1056,7 @@ bool frmFluvoEdit::CancelHide()
 void frmFluvoEdit::HideMe()
 {
     mModel.EditorCallback = nullptr;
+    ctlFluvoPlayer->Close();
     mModel.AudioMode = 1;
     if (mModel.CurrentItem)
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
@@ -1229,6 +1236,37 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
     case kcNudgeRight:
         hovTimingNudgeRight_MouseDown(action.Point, 0, 0);
         break;
+    case kcSelectAndPlayPoint:
+        EnableTimingButtons(action.Point);
+        hovTimingPlay_MouseDown(action.Point, 0, 0);
+        break;
+    case kcPlayPoint:
+        hovTimingPlay_MouseDown(action.Point, 0, 0);
+        break;
+    case kcSeekBackward:
+        SeekBackward(action.Seconds);
+        break;
+    case kcSeekForward:
+        SeekForward(action.Seconds);
+        break;
+    case kcTogglePlayStop:
+        TogglePlayStop();
+        break;
+    case kcStartPlayback:
+        StartPlayback();
+        break;
+    case kcPlayIntro:
+        hovPlayIntro->click();
+        break;
+    case kcPlayHook:
+        hovPlayHook->click();
+        break;
+    case kcNavPrevious:
+        navigate(false);
+        break;
+    case kcNavNext:
+        navigate(true);
+        break;
     default:
         // Playing, seeking, nudging and editing the audio come with the audio editing.
         break;
@@ -1237,8 +1275,8 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
 
 void frmFluvoEdit::escape()
 {
-    if (mModel.EditorState() == 1) {
-        mModel.StopEditor();
+    if (mModel.AudioMode == 3 && IsPlaying()) {
+        hovStop->click();
         return;
     }
     if (FluvoEditKeys::KeyPress(27, false, mModel.IsCartRecording()) != FluvoEditKeys::esClose)

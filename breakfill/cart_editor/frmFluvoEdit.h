@@ -6,6 +6,8 @@
 #include "breakfill/cart_editor/cCartRecording.h"
 #include "breakfill/cart_editor/cFluvoTimings.h"
 #include "platform/vmfunctions/tyDateTime.h"
+#include "breakfill/cart_editor/cFluvoEditTransport.h"
+#include "platform/audioedit/AudioEditorTransport.h"
 
 #include <QWidget>
 #include <array>
@@ -25,7 +27,15 @@ class IAudioEditor;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
+class QProgressBar;
+class QTimer;
 class cGraphicsRenderer;
+class cFluvoEditTransport;
+class cCopyAudioFileKRV;
+namespace platform {
+class AudioEditorTransport;
+class uFluvoPlayer4;
+} // namespace platform
 class uPanel;
 class uAudioEditorView;
 class cFluvoEditAudio;
@@ -266,13 +276,9 @@ public:
     QLabel* lblSelectionLength = nullptr;
     QPushButton* hovWaveExportClip = nullptr;
     QPushButton* hoxWaveAddClipToPad = nullptr;
-    QProgressBar* nctLeftVol = nullptr;
-    QProgressBar* nctRightVol = nullptr;
 
     cFluvoTimings& Timings() { return mTimings; }
     cCartRecording& Recording() { return mRecording; }
-    double SelectionStart() const { return mSelectionStart; }
-    double SelectionLength() const { return mSelectionLength; }
     // Starts a recording into the cart when the editor is stopped, stops one that runs.
     void RecordClicked();
     // The selection read again and the commands that depend on it set.
@@ -285,10 +291,6 @@ public:
     void hovTimingNudgeRight_MouseDown(int index, int button, int shift);
     void hovTimingPlay_MouseDown(int index, int button, int shift);
     void hovTiming_MouseUp();
-    // One step of a held nudge or play button, for the repeat timer.
-    void TimingRepeatTick();
-    bool TimingRepeatArmed() const { return mTimingRepeatArmed; }
-    qint32 RepeatDirection() const { return mRepeatDirection; }
     void ctlEditor_MarkerChanged(qint32 number);
     void ctlEditor_OperationProgress(qint32 progress);
     void ctlEditor_OperationComplete();
@@ -314,9 +316,8 @@ private:
     platform::IAudioEditor* audioEditor();
     QWidget* audioEditorWidget();
     cFluvoTimings::tyPositions buttonPositions();
-    void seekTo(double seconds);
     void setMarkerButton_Click(int button);
-    void armTimingRepeat();
+    void armTimingRepeat(qint32 direction);
     void zoom_Click(QPushButton* button);
     void stopRecording();
 
@@ -324,11 +325,57 @@ private:
     cCartRecording mRecording;
     cTimingButtonFilter* mTimingFilter = nullptr;
     bool mMirroringTimings = false;
-    qint32 mSelectedTimingIndex = 1;
-    qint32 mRepeatDirection = 0;
-    bool mTimingRepeatArmed = false;
-    double mSelectionStart = 0;
-    double mSelectionLength = 0;
     std::array<QString, 3> mRecordingRestore;
     tyDateTime mProgressStamp{};
+    // --- transport, seeking, section playback, cart navigation and keyboard help ----------
+public:
+    cFluvoEditTransport& Transport() { return *mTransport; }
+    void SeekForward(float seconds);
+    float CurrentPosition();
+    void SetSelection(float startSeconds, float endSeconds);
+    float GetSelectionStart();
+    float GetSelectionEnd();
+    void SeekPosition(float seconds);
+    void SeekBackward(float seconds);
+    bool IsPlaying();
+    void TogglePlayStop();
+    void TogglePlayPause();
+    void StartPlayback();
+    void PausePlayback();
+    platform::uFluvoPlayer4* ctlFluvoPlayer = nullptr;
+    QWidget* picTransport = nullptr;
+    QPushButton* hovSeekStart = nullptr;
+    QPushButton* hovRewind = nullptr;
+    QPushButton* hovPlayPause = nullptr;
+    QPushButton* hovFastForward = nullptr;
+    QPushButton* hovSeekEnd = nullptr;
+    QPushButton* hovStop = nullptr;
+    QProgressBar* prgPlayProgress = nullptr;
+    QProgressBar* nctLeftVol = nullptr;
+    QProgressBar* nctRightVol = nullptr;
+    QTimer* tmrSeekRepeat = nullptr;
+    QPushButton* hovPlayIntro = nullptr;
+    QPushButton* hovPlayHook = nullptr;
+    QPushButton* hovPlayEnding = nullptr;
+    QPushButton* cmdPlayLoop = nullptr;
+    QPushButton* hovKeyboardHelp = nullptr;
+    // A copy's start, progress and end events shown on the progress panel while it runs.
+    void FollowCopyProgress(cCopyAudioFileKRV& copy);
+
+private:
+    void buildTransport();
+    void connectTransport();
+    void updateTransportButtons();
+    // Enables the neighbour buttons from the audiowall's neighbours of the open cart.
+    void updateNavigation();
+    void navigate(bool next);
+    void showKeyboardHelp();
+    // The open item's audio into the preview player, unless the editor holds it.
+    void loadPreview();
+    void focusEditor();
+    void seekButtonDown(qint32 direction, Qt::KeyboardModifiers modifiers);
+    void playerLevel(qint16 left, qint16 right);
+    std::unique_ptr<cFluvoEditTransport> mTransport;
+    std::unique_ptr<platform::AudioEditorTransport> mEditorTransport;
+    QObject* mTransportMouse = nullptr;
 };

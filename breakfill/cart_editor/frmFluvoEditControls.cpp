@@ -7,6 +7,7 @@
 #include "breakfill/cart_editor/FluvoControlsFN.h"
 #include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
+#include "platform/audio/uFluvoPlayer4.h"
 #include "breakfill/cart_editor/frmFluvoEditControlsLayout.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/services/Globals.h"
@@ -209,14 +210,6 @@ void frmFluvoEdit::buildAudioControls()
             (*z.Button)->setEnabled(false);
         }
     }
-    nctLeftVol = make(area, "nctLeftVol", new QProgressBar);
-    nctRightVol = make(area, "nctRightVol", new QProgressBar);
-    for (QProgressBar* meter : {nctLeftVol, nctRightVol}) {
-        meter->setOrientation(Qt::Vertical);
-        meter->setRange(0, 100);
-        meter->setValue(0);
-        meter->setTextVisible(false);
-    }
     pnlSelection = make(area, "pnlSelection", new QWidget);
     make(pnlSelection, "lblSelectionDesc", new QLabel("Sel:"));
     lblSelectionLength = make(pnlSelection, "lblSelectionLength", new QLabel(cTimeFunctions::FormatTime(0, 1)));
@@ -245,13 +238,29 @@ void frmFluvoEdit::buildAudioControls()
         }
     };
     connect(ctlEditor, &uAudioEditorView::SelectionChanged, this, [this] { ctlEditor_SelectionChanged(); });
+    // The transport's held timing buttons, its timing point and the selection come here.
+    cFluvoEditTransport::tyHooks& hooks = Transport().Hooks;
+    hooks.SelectTimingPoint = [this](qint32 point) { EnableTimingButtons(point); };
+    hooks.WaveHighlightChanged = [this] { WaveHighlightChanged(); };
+    hooks.TimingRepeat = [this](qint32 point, qint32 direction) {
+        if (direction >= 1)
+            hovTimingNudgeRight_MouseDown(point, 0, 0);
+        else if (direction < 0)
+            hovTimingNudgeLeft_MouseDown(point, 0, 0);
+        else
+            hovTimingPlay_MouseDown(point, 0, 0);
+    };
+    // The stop button ends a recording too: what was recorded goes into the cart.
+    connect(mEditorTransport.get(), &platform::AudioEditorTransport::StateChanged, this, [this](qint32 state) {
+        if (state != FluvoControlsFN::esRecording && mRecording.Recording())
+            stopRecording();
+    });
     connect(ctlEditor, &uAudioEditorView::PositionChanged, this, [this] { ctlEditor_SelectionChanged(); });
     // The details fill and clear the fields too.
     auto cleared = mModel.OnCleared;
     mModel.OnCleared = [this, cleared](qint32 flags) {
         if (cleared)
             cleared(flags);
-        mSelectedTimingIndex = 1;
         showTimings();
         WaveHighlightChanged();
     };
@@ -404,15 +413,13 @@ void frmFluvoEdit::showTimings()
     mtxtCopyrightMusicDuration->setEnabled(mTimings.CopyrightMusicTicked);
     mtxtCopyrightTotalDuration->setEnabled(mTimings.CopyrightTotalTicked);
     mTimings.ShowValues();
-    EnableTimingButtons(mSelectedTimingIndex);
+    EnableTimingButtons(mModel.SelectedTimingPoint);
 }
 
 // --- positions ----------------------------------------------------------------------------
 
 qint32 frmFluvoEdit::editorState()
 {
-    if (mRecording.Recording())
-        return FluvoControlsFN::esRecording;
     return mModel.EditorState();
 }
 
@@ -429,18 +436,13 @@ cFluvoTimings::tyPositions frmFluvoEdit::buttonPositions()
         return FluvoControlsFN::EditorPositions(e->Positions(), editorState());
     FluvoControlsFN::tyPreview p;
     p.Mode = mModel.AudioMode;
+    p.PlayerState = ctlFluvoPlayer->State();
+    p.PlayerPosition = ctlFluvoPlayer->Position();
+    const cFluvoEditTransport::tyHighlight& h = Transport().Highlight;
+    p.WaveSelectionStart = h.Start;
+    p.WaveSelectionLength = h.Length;
+    p.AudioSelected = h.Shown && h.Length > 0;
     return FluvoControlsFN::PreviewPositions(p);
-}
-
-void frmFluvoEdit::seekTo(double seconds)
-{
-    if (!mModel.CurrentItem)
-        return;
-    seconds = std::clamp(seconds, 0.0, double(mModel.CurrentItem->EndPoint(1)));
-    if (platform::IAudioEditor* e = audioEditor()) {
-        e->Positions().SetSelectionOn(false);
-        e->Positions().SetPlayPosition(e->Positions().MsToSamples(qint64(cGeneralFunctions::RoundHalfEven(seconds * 1000))));
-    }
 }
 
 // --- set-marker buttons ----------------------------------------------------------------------
@@ -450,8 +452,11 @@ void frmFluvoEdit::setMarkerButton_Click(int button)
     if (!mModel.CurrentItem || loading())
         return;
     const auto audition = mTimings.PressSetButton(F::enMarkerButton(button), buttonPositions());
-    if (audition)
-        seekTo(*audition);
+    if (audition) {
+        // Heard from a little before the loop point.
+        SeekPosition(float(*audition));
+        StartPlayback();
+    }
 }
 
 // --- nudge and play buttons ------------------------------------------------------------------
@@ -472,7 +477,6 @@ void frmFluvoEdit::EnableTimingButtons(qint32 index)
             b->setAutoFillBackground(true);
         }
     }
-    mSelectedTimingIndex = index;
     mModel.SelectedTimingPoint = index;
 }
 
@@ -483,11 +487,10 @@ void frmFluvoEdit::hovTimingNudgeLeft_MouseDown(int index, int button, int shift
     const auto seek = mTimings.NudgeEarlier(index, shift);
     if (!seek)
         return;
-    seekTo(*seek);
+    SeekPosition(float(*seek));
     if (button == 1) {
         EnableTimingButtons(index);
-        mRepeatDirection = -1;
-        armTimingRepeat();
+        armTimingRepeat(-1);
     }
 }
 
@@ -498,11 +501,10 @@ void frmFluvoEdit::hovTimingNudgeRight_MouseDown(int index, int button, int shif
     const auto seek = mTimings.NudgeLater(index, shift);
     if (!seek)
         return;
-    seekTo(*seek);
+    SeekPosition(float(*seek));
     if (button == 1) {
         EnableTimingButtons(index);
-        mRepeatDirection = 1;
-        armTimingRepeat();
+        armTimingRepeat(1);
     }
 }
 
@@ -510,42 +512,29 @@ void frmFluvoEdit::hovTimingPlay_MouseDown(int index, int button, int)
 {
     if (!mModel.CurrentItem || loading())
         return;
-    seekTo(mTimings.PlayCue(index));
+    SetPlayModeButton(2);
+    SeekPosition(float(mTimings.PlayCue(index)));
     if (button == 2) {
         const auto [start, end] = mTimings.PlaySection(index);
-        if (platform::IAudioEditor* e = audioEditor()) {
-            platform::IEditorPositions& p = e->Positions();
-            p.SetSelection(p.MsToSamples(qint64(cGeneralFunctions::RoundHalfEven(start * 1000))),
-                           p.MsToSamples(qint64(cGeneralFunctions::RoundHalfEven(end * 1000))));
-        }
+        SetSelection(float(start), float(end));
         WaveHighlightChanged();
     } else if (button == 1) {
         EnableTimingButtons(index);
-        mRepeatDirection = 0;
-        armTimingRepeat();
+        armTimingRepeat(0);
+        StartPlayback();
     }
 }
 
 void frmFluvoEdit::hovTiming_MouseUp()
 {
-    mTimingRepeatArmed = false;
+    tmrSeekRepeat->stop();
 }
 
-void frmFluvoEdit::armTimingRepeat()
+void frmFluvoEdit::armTimingRepeat(qint32 direction)
 {
-    mTimingRepeatArmed = true;
-}
-
-void frmFluvoEdit::TimingRepeatTick()
-{
-    if (!mTimingRepeatArmed || mSelectedTimingIndex < 2 || mSelectedTimingIndex > 7)
-        return;
-    if (mRepeatDirection >= 1)
-        hovTimingNudgeRight_MouseDown(mSelectedTimingIndex, 0, 0);
-    else if (mRepeatDirection < 0)
-        hovTimingNudgeLeft_MouseDown(mSelectedTimingIndex, 0, 0);
-    else
-        hovTimingPlay_MouseDown(mSelectedTimingIndex, 0, 0);
+    Transport().RepeatDirection = qint16(direction);
+    tmrSeekRepeat->setInterval(250);
+    tmrSeekRepeat->start();
 }
 
 // --- markers, times and zoom -----------------------------------------------------------------
@@ -594,8 +583,13 @@ void frmFluvoEdit::WaveHighlightChanged()
     in.AudioMode = mModel.AudioMode;
     in.EditorState = editorState();
     in.StoredLength = mModel.CurrentItem ? mModel.CurrentItem->Length() : 0;
-    in.SelectionStart = mSelectionStart;
-    in.SelectionLength = mSelectionLength;
+    in.SelectionStart = Transport().SelectionStart;
+    in.SelectionLength = Transport().SelectionLength;
+    in.PlayerState = ctlFluvoPlayer->State();
+    in.PlayerPosition = ctlFluvoPlayer->Position();
+    in.WaveHasPeaks = mModel.AudioMode == 2;
+    in.WaveSelectionStart = Transport().Highlight.Start;
+    in.WaveSelectionLength = Transport().Highlight.Length;
     if (platform::IAudioEditor* e = audioEditor()) {
         platform::IEditorPositions& p = e->Positions();
         in.EditorPosition = double(p.SamplesToMs(p.PlayPosition())) / 1000.0;
@@ -604,8 +598,8 @@ void frmFluvoEdit::WaveHighlightChanged()
         in.EditorSamples = p.TotalSamples();
     }
     const FluvoControlsFN::tyHighlight h = FluvoControlsFN::WaveHighlight(in);
-    mSelectionStart = h.SelectionStart;
-    mSelectionLength = h.SelectionLength;
+    Transport().SelectionStart = float(h.SelectionStart);
+    Transport().SelectionLength = float(h.SelectionLength);
     if (h.RmsNormalise)
         if (QAction* a = toolAudioEditor->findChild<QAction*>("rmsnormalise"))
             a->setEnabled(*h.RmsNormalise);
@@ -613,7 +607,7 @@ void frmFluvoEdit::WaveHighlightChanged()
         hovWaveExportClip->setVisible(*h.ClipButtonsVisible);
         hoxWaveAddClipToPad->setVisible(*h.ClipButtonsVisible);
     }
-    lblSelectionLength->setText(cTimeFunctions::FormatTime(mSelectionLength, 1));
+    lblSelectionLength->setText(cTimeFunctions::FormatTime(h.SelectionLength, 1));
     lblSelectionLength->repaint();
     pnlSelection->setVisible(h.SelectionPanelVisible);
     if (h.SelectionPanelVisible && isVisible())
@@ -668,6 +662,7 @@ void frmFluvoEdit::RecordClicked()
         mRecording.SetTempFolder(mModel.TempFolder());
         if (mRecording.Start(mModel.CurrentCart, item, *editor, fresh)) {
             mRecordingRestore = {before[1], before[2], before[3]};
+            mEditorTransport->SetRecording(true);
             if (txtDescription[1]->text().isEmpty())
                 txtDescription[1]->setText("New Audio");
             mModel.SetAudioEdited();
@@ -694,6 +689,8 @@ void frmFluvoEdit::stopRecording()
         return;
     const cCartRecording::tyStopped r =
         mRecording.Stop(*editor, *mModel.CurrentItem, Globals().gPlayoutSystemAudio.get());
+    if (mModel.EditorState() == FluvoControlsFN::esRecording)
+        mEditorTransport->SetRecording(false);
     if (!r.Audio) {
         // Nothing recorded: the window shows the cart as it was.
         for (int i = 1; i <= 3; ++i)

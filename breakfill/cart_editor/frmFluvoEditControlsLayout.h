@@ -9,7 +9,8 @@ namespace frmFluvoEditControlsLayout {
 // The timing row needs this height: the nudge and play buttons above the set buttons, the
 // time boxes in the set buttons' lower part.
 constexpr qint32 kTimingRowHeight = 1215;
-constexpr qint32 kSlotWidth = 1110;
+// Six slots end before the keyboard help button at the row's right.
+constexpr qint32 kSlotWidth = 1065;
 constexpr qint32 kSlotGap = 30;
 constexpr qint32 kNudgeWidth = 200;
 constexpr qint32 kSmallButtonHeight = 375;
@@ -17,16 +18,13 @@ constexpr qint32 kSetButtonTop = 360;
 // The set button ends above its time box, so its caption stays in sight.
 constexpr qint32 kSetButtonHeight = 405;
 constexpr qint32 kTimeBoxTop = 780;
-constexpr qint32 kTimeBoxWidth = 1095;
+constexpr qint32 kTimeBoxWidth = 1050;
 constexpr qint32 kTimeBoxHeight = 300;
 constexpr qint32 kZoomColumnWidth = 750;
-constexpr qint32 kMeterWidth = 195;
 
 constexpr Twips::tyPlace kControls[] = {
-    // audio area (inside the cover): meters and the zoom column beside the waveform, the
-    // record button, the selection panel and the clip buttons below the section buttons
-    {"nctLeftVol", 9780, 120, kMeterWidth, 1500},
-    {"nctRightVol", 10035, 120, kMeterWidth, 1500},
+    // audio area (inside the cover): the zoom column beside the waveform, the record button,
+    // the selection panel and the clip buttons below the section buttons
     {"picZoomControls", 10290, 120, kZoomColumnWidth, 1500},
     {"hovRecord", 7200, 2100, 1215, 660},
     {"pnlSelection", 8475, 2100, 1800, 315},

@@ -6,7 +6,7 @@
 namespace frmFluvoEditLayout {
 
 constexpr qint32 kInnerWidth = 11400;
-constexpr qint32 kInnerHeight = 9855;
+constexpr qint32 kInnerHeight = 10635;
 
 // The General page's rows below the titles and the content type move up by this much while
 // the descriptions are hidden.
@@ -25,10 +25,22 @@ constexpr Twips::tyPlace kControls[] = {
     {"pnlAudioEditorCover", 120, 900, 11160, 2955},
     {"tbsDetails", 120, 3975, 7800, 5760},
     {"pnlPictures", 8040, 3975, 3240, 5760},
+    // transport strip
+    {"picTransport", 120, 9855, 11160, 660},
+    {"hovSeekStart", 0, 0, 1215, 660},
+    {"hovRewind", 1260, 0, 1215, 660},
+    {"hovPlayPause", 2520, 0, 1215, 660},
+    {"hovFastForward", 3780, 0, 1215, 660},
+    {"hovSeekEnd", 5040, 0, 1215, 660},
+    {"hovStop", 6300, 0, 1215, 660},
+    {"nctLeftVol", 8820, 120, 2280, 180},
+    {"nctRightVol", 8820, 360, 2280, 180},
     // audio area
-    {"fraNoWaveform", 120, 120, 9600, 1500},
+    {"fraNoWaveform", 120, 120, 10110, 1500},
     {"picTimingButtons", 120, 1680, 6960, 1215},
     {"picPlaySections", 7200, 1680, 3120, 360},
+    {"prgPlayProgress", 0, 645, 8775, 255},
+    {"hovKeyboardHelp", 6585, 0, 375, 360},
     // tab "General"
     {"lblDescriptionDesc1", 120, 165, 1380, 285},
     {"txtDescription1", 1560, 120, 4920, 330},
@@ -48,11 +60,13 @@ constexpr Twips::tyPlace kControls[] = {
     {"comboContentType", 1560, 1860, 2400, 330},
     {"lblEndTypeDesc", 4080, 1485, 900, 285},
     {"imgComboEndType", 5040, 1440, 2400, 330},
+    {"hovPlayEnding", 7440, 1440, 300, 330},
     {"lblCategoryDesc", 4080, 1905, 900, 285},
     {"comboCategory", 5040, 1860, 2400, 330},
     {"lblAudioFormat", 120, 2340, 7320, 285},
     {"lblOriginalFileName", 120, 2700, 7320, 285},
     {"chkLoop", 120, 3120, 3000, 330},
+    {"cmdPlayLoop", 3240, 3120, 1200, 330},
     {"lblLoopStartDesc", 120, 3525, 600, 285},
     {"mtxtLoopStart", 780, 3480, 1320, 330},
     {"lblLoopEndDesc", 2220, 3525, 600, 285},

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using cetest::CartEditorTest;
@@ -164,14 +165,13 @@ TEST_F(EditorControlsWindowTest, NudgeButtonsMoveByEachStepHighlightTheirMarkerA
     EXPECT_FALSE(Green(w->hovSetIntroEnd));
     // Held, a left press repeats by the plain step until released.
     QTest::mousePress(w->hovTimingNudgeRight[4], Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_TRUE(w->TimingRepeatArmed());
+    EXPECT_TRUE(w->tmrSeekRepeat->isActive());
+    EXPECT_EQ(w->tmrSeekRepeat->interval(), 250);
     EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.89");
-    w->TimingRepeatTick();
+    w->Transport().RepeatTick();
     EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.92");
     QTest::mouseRelease(w->hovTimingNudgeRight[4], Qt::LeftButton);
-    EXPECT_FALSE(w->TimingRepeatArmed());
-    w->TimingRepeatTick();
-    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.92");
+    EXPECT_FALSE(w->tmrSeekRepeat->isActive());
 }
 
 TEST_F(EditorControlsWindowTest, ARightClickOnPlaySelectsTheSectionAndTheSelectionSetsTheCommands)
@@ -195,7 +195,7 @@ TEST_F(EditorControlsWindowTest, ARightClickOnPlaySelectsTheSectionAndTheSelecti
     EXPECT_EQ(w->lblSelectionLength->text(), "00:00:00.60");
     EXPECT_FALSE(w->cmdSetLoopEnd->isVisible());
     EXPECT_EQ(w->cmdSetLoopStart->geometry().right(), w->cmdSetLoopEnd->geometry().right());
-    EXPECT_DOUBLE_EQ(w->SelectionLength(), 0.6);
+    EXPECT_FLOAT_EQ(w->Transport().SelectionLength, 0.6f);
     // The wide loop button sets the whole loop from the selection.
     QTest::mouseClick(w->chkLoop, Qt::LeftButton);
     Pos(w).SetSelection(Ms(w, 5000), Ms(w, 9000));
