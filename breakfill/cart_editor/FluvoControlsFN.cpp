@@ -6,8 +6,6 @@
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -190,50 +188,6 @@ bool ApplyNewLength(IHardDiskItem& item, double newLength)
         item.SetExtro(1, l);
     }
     return true;
-}
-
-std::vector<tySnapshot> Snapshots(const QString& audioFileName)
-{
-    std::vector<tySnapshot> out;
-    const QFileInfo audio(audioFileName);
-    if (audioFileName.isEmpty())
-        return out;
-    const QString base = audio.completeBaseName();
-    const QString ext = audio.suffix();
-    // Snapshots made under either spelling of the folder are found.
-    const QDir folder = audio.absoluteDir();
-    QStringList names;
-    QStringList paths;
-    for (const QString& sub : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (sub.compare("SnapShots", Qt::CaseInsensitive) != 0)
-            continue;
-        const QDir d(folder.filePath(sub));
-        for (const QString& f : d.entryList(QDir::Files, QDir::Name)) {
-            // Base, a point, a name of at least one character, a point and the audio's own
-            // extension: other files of the cart are left out.
-            if (f.size() < base.size() + ext.size() + 3 || !f.startsWith(base + ".", Qt::CaseInsensitive) ||
-                !f.endsWith("." + ext, Qt::CaseInsensitive))
-                continue;
-            names << f;
-            paths << d.filePath(f);
-        }
-    }
-    std::vector<int> order(size_t(names.size()));
-    for (int i = 0; i < int(order.size()); ++i)
-        order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return names[a].compare(names[b], Qt::CaseInsensitive) < 0;
-    });
-    for (int i : order) {
-        tySnapshot s;
-        s.Key = "revertsnapshot" + QString::number(out.size());
-        s.Tag = names[i];
-        s.Text = names[i].mid(base.size() + 1);
-        s.Text.chop(ext.size() + 1);
-        s.Path = paths[i];
-        out.push_back(s);
-    }
-    return out;
 }
 
 bool PadEntriesEnabled(qint32 padClips) { return padClips >= 1; }

@@ -16,7 +16,7 @@ class IEditorPositions;
 
 // Rules of the cart editor's audio controls that need no window: where the set-marker
 // buttons read their times, the zoom steps, what the selection enables, the level meters,
-// the progress yield and the snapshot list.
+// the progress yield and the paste menu's pad entries.
 namespace FluvoControlsFN {
 
 // Transport states of the editor.
@@ -93,17 +93,6 @@ bool ProgressYields(tyDateTime& stamp, const tyDateTime& now);
 // The editor's audio length became NewLength: a cart that had no audio (a stored length
 // of 0 or below) takes its points from it. True when the times must be shown again (the length changed).
 bool ApplyNewLength(IHardDiskItem& item, double newLength);
-
-// --- snapshot list -------------------------------------------------------------------
-struct tySnapshot {
-    QString Key;  // "revertsnapshot" and the index from 0
-    QString Text; // the snapshot's name
-    QString Tag;  // the file's name, without folder
-    QString Path; // where it was found
-};
-// The snapshots of an audio file: "Base.Name.Ext" files of the audio's own extension in its
-// snapshot folder, whichever way the folder's name is spelt; sorted by name.
-std::vector<tySnapshot> Snapshots(const QString& audioFileName);
 
 // The paste menu's pad entries are offered once the pad holds a clip.
 bool PadEntriesEnabled(qint32 padClips);

@@ -2,6 +2,7 @@
 
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/FluvoEditKeys.h"
+#include "breakfill/cart_editor/cFluvoEditCommands.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/cart_editor/cCartRecording.h"
 #include "breakfill/cart_editor/cFluvoTimings.h"
@@ -19,6 +20,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 namespace platform {
@@ -299,7 +301,7 @@ public:
     void ctlEditor_PlaybackStopped();
     void ctlEditor_LevelsChanged(qint32 left, qint32 right);
     void ctlEditor_MouseActivity();
-    // A toolbar button's drop-down menu is about to open ("createsnapshot", "paste").
+    // The audio toolbar's paste menu is about to open ("paste").
     void ButtonDropDown(const QString& key);
 
 signals:
@@ -378,4 +380,28 @@ private:
     std::unique_ptr<cFluvoEditTransport> mTransport;
     std::unique_ptr<platform::AudioEditorTransport> mEditorTransport;
     QObject* mTransportMouse = nullptr;
+    // --- main toolbar commands: snapshots, the full editor, import and exports
+    // (frmFluvoEditCommands.cpp) ---------------------------------------------------------------
+public:
+    // Runs the command of a toolbar button's or menu entry's key.
+    void ProcessButton(const QString& key);
+    cFluvoEditCommands& Commands() { return mCommands; }
+    QAction* actNew = nullptr;
+    QAction* actCreateSnapshot = nullptr;
+    QAction* actEdit = nullptr;
+    QAction* actImport = nullptr;
+    QAction* actExportTransport = nullptr;
+    QAction* actDelete = nullptr;
+    QAction* actInfo = nullptr;
+    // The snapshot button's menu: "Create a new Snapshot", then one entry per snapshot.
+    QMenu* mnuSnapshots = nullptr;
+    QMenu* mnuExport = nullptr;
+    QLabel* pnlAudioEditorRunning = nullptr;
+
+private:
+    void buildMainCommands();
+    void fillSnapshotMenu();
+    void updateMainCommands();
+    void fullEditorRunning(bool running);
+    cFluvoEditCommands mCommands{mModel};
 };

@@ -219,7 +219,7 @@ void frmFluvoEdit::buildAudioControls()
     hoxWaveAddClipToPad = pushButton(area, "hoxWaveAddClipToPad", "Clip to Pad", "Add the selection to the Pad");
     hovWaveExportClip->hide();
     hoxWaveAddClipToPad->hide();
-    hovRecord = pushButton(area, "hovRecord", "Record", "Record into this Cart");
+    hovRecord = pushButton(picTransport, "hovRecord", "Record", "Record into this Cart");
 
     // Key preview for the new controls as for the others (installing twice is harmless).
     for (QWidget* w : findChildren<QWidget*>())
@@ -323,61 +323,19 @@ void frmFluvoEdit::connectAudioControls()
     connect(hovRecord, &QPushButton::clicked, this, [this] { RecordClicked(); });
     connect(hovWaveExportClip, &QPushButton::clicked, this, [this] { ProcessAudioButton("exportsectiontowav"); });
     connect(hoxWaveAddClipToPad, &QPushButton::clicked, this, [this] { ExportSectionToPad(); });
-    // The drop-down menus bring their entries up to date as they open.
-    for (QToolBar* bar : {toolMain, toolAudioEditor})
-        for (QAction* a : bar->actions()) {
-            const QString key = a->objectName().toLower();
-            if (key != "createsnapshot" && key != "paste")
-                continue;
-            if (!a->menu())
-                a->setMenu(new QMenu(bar));
-            connect(a->menu(), &QMenu::aboutToShow, this, [this, key] { ButtonDropDown(key); });
-        }
+    // The paste menu brings its pad entries up to date as it opens.
+    if (QAction* paste = toolAudioEditor->findChild<QAction*>("paste"); paste && paste->menu())
+        connect(paste->menu(), &QMenu::aboutToShow, this, [this] { ButtonDropDown("paste"); });
 }
 
 void frmFluvoEdit::ButtonDropDown(const QString& key)
 {
-    if (key.compare("paste", Qt::CaseInsensitive) == 0) {
-        const bool pad = FluvoControlsFN::PadEntriesEnabled(AudioEditor_FN::RelayPadClipCount());
-        for (const char* entry : {"insertpad", "mixinsertpad"})
-            if (QAction* a = toolAudioEditor->findChild<QAction*>(entry))
-                a->setEnabled(pad);
+    if (key.compare("paste", Qt::CaseInsensitive) != 0)
         return;
-    }
-    if (key.compare("createsnapshot", Qt::CaseInsensitive) != 0 || !mModel.CurrentItem)
-        return;
-    QAction* button = toolMain->findChild<QAction*>("createsnapshot");
-    if (!button)
-        return;
-    if (!button->menu())
-        button->setMenu(new QMenu(toolMain));
-    QMenu* menu = button->menu();
-    // The two fixed entries first, then one per snapshot file as the folder holds them now.
-    QList<QAction*> entries = menu->actions();
-    if (entries.isEmpty()) {
-        menu->addAction("Create a new Snapshot")->setObjectName("createsnapshot");
-        menu->addSeparator()->setObjectName("revertsnapshotsep");
-        entries = menu->actions();
-    }
-    const std::vector<FluvoControlsFN::tySnapshot> list = FluvoControlsFN::Snapshots(mModel.CurrentItem->AudioFileName());
-    for (size_t i = 0; i < list.size(); ++i) {
-        // The menu's own triggered signal carries a chosen entry to the toolbar's dispatcher.
-        if (entries.size() < qsizetype(i) + 3) {
-            menu->addAction(QString());
-            entries = menu->actions();
-        }
-        QAction* a = entries[qsizetype(i) + 2];
-        a->setObjectName(list[i].Key);
-        a->setText(list[i].Text);
-        a->setData(list[i].Tag);
-        a->setVisible(true);
-        a->setEnabled(true);
-    }
-    while (menu->actions().size() > qsizetype(list.size()) + 2) {
-        QAction* surplus = menu->actions().last();
-        menu->removeAction(surplus);
-        surplus->deleteLater();
-    }
+    const bool pad = FluvoControlsFN::PadEntriesEnabled(AudioEditor_FN::RelayPadClipCount());
+    for (const char* entry : {"insertpad", "mixinsertpad"})
+        if (QAction* a = toolAudioEditor->findChild<QAction*>(entry))
+            a->setEnabled(pad);
 }
 
 QLineEdit* frmFluvoEdit::timingBox(cFluvoTimings::enField field) const

@@ -26,7 +26,8 @@ constexpr Twips::tyPlace kControls[] = {
     // audio area (inside the cover): the zoom column beside the waveform, the record button,
     // the selection panel and the clip buttons below the section buttons
     {"picZoomControls", 10290, 120, kZoomColumnWidth, 1500},
-    {"hovRecord", 7200, 2100, 1215, 660},
+    // the record button ends the transport strip
+    {"hovRecord", 7560, 0, 1215, 660},
     {"pnlSelection", 8475, 2100, 1800, 315},
     {"lblSelectionDesc", 45, 30, 360, 255},
     {"lblSelectionLength", 420, 30, 1320, 255},

@@ -1,6 +1,5 @@
 // The cart editor's audio controls without a window: zoom steps at each end of the audio,
-// what the selection enables, the level meters, the progress yield, a new length and the
-// snapshot list.
+// what the selection enables, the level meters, the progress yield and a new length.
 #include "breakfill/cart_editor/FluvoControlsFN.h"
 #include "platform/audioedit/AudioEditor.h"
 #include "platform/playout/IHardDiskItem.h"
@@ -191,30 +190,6 @@ TEST(EditorEvents, ACartWithoutAudioTakesItsPointsFromTheNewLength)
     EXPECT_TRUE(ApplyNewLength(full, 8));
     EXPECT_FLOAT_EQ(full.IntroStart(1), 3);
     EXPECT_FLOAT_EQ(full.Length(), 10);
-}
-
-TEST(EditorSnapshots, TheListHoldsTheAudiosOwnSnapshotsUnderEitherSpellingOfTheFolder)
-{
-    bftest::TempDataRoot root;
-    const QString audio = root.File("Audio/Jingle.wav");
-    for (const char* f : {"Audio/Jingle.wav", "Audio/SnapShots/Jingle.Take 2.wav", "Audio/SnapShots/Jingle.Before fade.wav",
-                          "Audio/Snapshots/Jingle.Old.WAV", "Audio/SnapShots/Jingle.Other.mp3",
-                          "Audio/SnapShots/Jingles.Take 1.wav", "Audio/SnapShots/Jingle.wav"})
-        ASSERT_TRUE(bftest::WriteFile(root.File(f), "x")) << f;
-    const std::vector<tySnapshot> list = Snapshots(audio);
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].Text, "Before fade");
-    EXPECT_EQ(list[0].Tag, "Jingle.Before fade.wav");
-    EXPECT_EQ(list[0].Key, "revertsnapshot0");
-    EXPECT_EQ(list[1].Text, "Old");
-    EXPECT_TRUE(list[1].Path.contains("/Snapshots/"));
-    EXPECT_EQ(list[2].Text, "Take 2");
-    EXPECT_EQ(list[2].Key, "revertsnapshot2");
-    // After a snapshot is deleted the list has one fewer.
-    ASSERT_TRUE(QFile::remove(list[1].Path));
-    EXPECT_EQ(Snapshots(audio).size(), 2u);
-    // No folder: nothing.
-    EXPECT_TRUE(Snapshots(root.File("Other/Jingle.wav")).empty());
 }
 
 TEST(EditorSnapshots, PadEntriesNeedAClip)

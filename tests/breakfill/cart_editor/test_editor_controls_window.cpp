@@ -339,27 +339,27 @@ TEST_F(EditorControlsWindowTest, DropDownsOfferThePadsClipsAndTheCartsSnapshots)
         EXPECT_EQ(insertPad->isEnabled(), count >= 1) << count;
         EXPECT_EQ(w->toolAudioEditor->findChild<QAction*>("mixinsertpad")->isEnabled(), count >= 1) << count;
     }
-    // The snapshot menu lists the cart's own snapshots and drops a deleted one.
+    // The snapshot menu lists the cart's own snapshots, found under the folder's other
+    // spelling too, leaves out other files of the cart and drops a deleted one.
     const QFileInfo audio(item->AudioFileName());
-    const QString folder = audio.path() + "/SnapShots/";
+    const QString folder = audio.path() + "/Snapshots/";
     for (const char* n : {"Before fade", "Take 2"})
         ASSERT_TRUE(bftest::WriteFile(folder + audio.completeBaseName() + "." + n + ".wav", "x"));
     ASSERT_TRUE(bftest::WriteFile(folder + audio.completeBaseName() + ".Other.mp3", "x"));
-    w->toolMain->addAction("Snapshot")->setObjectName("createsnapshot");
-    w->ButtonDropDown("createsnapshot");
-    QMenu* menu = w->toolMain->findChild<QAction*>("createsnapshot")->menu();
-    ASSERT_NE(menu, nullptr);
-    QStringList texts;
-    for (QAction* a : menu->actions())
-        texts << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(texts, (QStringList{"Create a new Snapshot", "-", "Before fade", "Take 2"}));
-    EXPECT_EQ(menu->actions()[3]->objectName(), "revertsnapshot1");
-    EXPECT_EQ(menu->actions()[3]->data().toString(), audio.completeBaseName() + ".Take 2.wav");
+    auto entries = [w] {
+        w->mnuSnapshots->popup(QPoint(0, 0));
+        w->mnuSnapshots->hide();
+        QStringList texts;
+        for (QAction* a : w->mnuSnapshots->actions())
+            texts << (a->isSeparator() ? QString("-") : a->text());
+        return texts;
+    };
+    EXPECT_EQ(entries(), (QStringList{"Create a new Snapshot", "-", "Before fade", "Take 2"}));
+    EXPECT_EQ(w->mnuSnapshots->actions()[3]->objectName(), "revertsnapshot1");
+    EXPECT_EQ(w->mnuSnapshots->actions()[3]->data().toString(), audio.completeBaseName() + ".Take 2.wav");
     ASSERT_TRUE(QFile::remove(folder + audio.completeBaseName() + ".Before fade.wav"));
-    w->ButtonDropDown("createsnapshot");
-    ASSERT_EQ(menu->actions().size(), 3);
-    EXPECT_EQ(menu->actions()[2]->text(), "Take 2");
-    EXPECT_EQ(menu->actions()[2]->objectName(), "revertsnapshot0");
+    EXPECT_EQ(entries(), (QStringList{"Create a new Snapshot", "-", "Take 2"}));
+    EXPECT_EQ(w->mnuSnapshots->actions()[2]->objectName(), "revertsnapshot0");
 }
 
 TEST_F(EditorControlsWindowTest, CopyrightDurationsOfferThePlayLengthAndStoreOnlyWhileTicked)
