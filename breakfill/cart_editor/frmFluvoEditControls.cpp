@@ -671,7 +671,8 @@ void frmFluvoEdit::ctlEditor_MarkerChanged(qint32 number)
 
 void frmFluvoEdit::ctlEditor_OperationProgress(qint32 progress)
 {
-    if (!prgProgress->isVisibleTo(pnlProgress))
+    // The panel is what hides the bar, so it is asked too: a report while it is hidden shows it.
+    if (!prgProgress->isVisibleTo(pnlProgress) || !pnlProgress->isVisibleTo(this))
         DisplayProgressBar(QString());
     prgProgress->setValue(progress);
     if (FluvoControlsFN::ProgressYields(mProgressStamp, cTimeFunctions::NowDateTime()))

@@ -380,3 +380,32 @@ TEST_F(EditorControlsWindowTest, CopyrightDurationsOfferThePlayLengthAndStoreOnl
     ASSERT_TRUE(w->Model().SaveHDItem());
     EXPECT_FLOAT_EQ(Stored("49")->CopyrightMusicDuration(), 0.0f);
 }
+
+TEST_F(EditorControlsWindowTest, KeysPressTheTimingButtonsAndProgressShowsThePanel)
+{
+    AddCart("50", "Keys");
+    frmFluvoEdit* w = Open("50");
+    ASSERT_NE(w, nullptr);
+    // Space on a focused set button presses it.
+    Pos(w).SetSelectionOn(false);
+    Pos(w).SetPlayPosition(Ms(w, 1100));
+    w->hovSetIntroEnd->setFocus();
+    QTest::keyClick(w->hovSetIntroEnd, Qt::Key_Space);
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:01.10");
+    // Ctrl with the comma and the full stop nudge the chosen point.
+    w->EnableTimingButtons(7);
+    w->hovSetExtro->setFocus();
+    QTest::keyClick(w->hovSetExtro, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:01.47");
+    QTest::keyClick(w->hovSetExtro, Qt::Key_Period, Qt::ControlModifier);
+    QTest::keyClick(w->hovSetExtro, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:01.53");
+    // A long operation's first report brings up the progress panel.
+    ASSERT_FALSE(w->pnlProgress->isVisible());
+    w->ctlEditor_OperationProgress(40);
+    EXPECT_TRUE(w->pnlProgress->isVisible());
+    EXPECT_EQ(w->lblProgressDesc->text(), "Updating ");
+    EXPECT_EQ(w->prgProgress->value(), 40);
+    w->ctlEditor_OperationComplete();
+    EXPECT_FALSE(w->pnlProgress->isVisible());
+}
