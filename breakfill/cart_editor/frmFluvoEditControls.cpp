@@ -598,6 +598,8 @@ void frmFluvoEdit::RecordClicked()
             trace("Exit frmFluvoEdit:RecordClicked - Failed to SetupEditor", vmOutdent);
             return;
         }
+        // The editor now shows the audio.
+        UpdateButtons();
     }
     platform::IAudioEditor* editor = audioEditor();
     if (!editor || !mModel.CurrentItem || !pa) {
