@@ -188,7 +188,10 @@ void frmFluvoEdit::buildAudioControls()
     }
 
     // Zoom column, record button, meters, selection panel and clip buttons in the audio area.
-    QWidget* area = pnlAudioEditorCover;
+    // Beside the waveform: in the audio display panel where the window has one, else on the cover.
+    QWidget* area = findChild<QWidget*>("picAudioDisplay");
+    if (!area)
+        area = pnlAudioEditorCover;
     picZoomControls = make(area, "picZoomControls", new QWidget);
     {
         const Twips::tyPlace* column = Twips::Find(L::kControls, "picZoomControls");
