@@ -135,6 +135,11 @@ bool RelayClipToPad(std::shared_ptr<IHardDiskItem> clip)
     return !unloading() && host().AddClipToPad && host().AddClipToPad(std::move(clip));
 }
 
+qint32 RelayPadClipCount()
+{
+    return !unloading() && host().PadClipCount ? host().PadClipCount() : 0;
+}
+
 bool InitAudioEditors()
 {
     trace("Start AudioEditor_FN:InitAudioEditors", vmIndent);

@@ -27,6 +27,8 @@ struct tyHost {
     std::function<void(QWidget* editor)> EditorClosed;
     // Shows the docked pad and hands it a clip; true when the pad took it (and its file).
     std::function<bool(std::shared_ptr<IHardDiskItem> clip)> AddClipToPad;
+    // How many clips the pad holds (the pad window is loaded, not shown, to count them).
+    std::function<qint32()> PadClipCount;
     // Base of the editors' temporary folders; empty, the system's temporary folder.
     QString TempBase;
 };
@@ -42,6 +44,8 @@ void RelayEditorActivated(QWidget* editor);
 void RelayEditorCaption(const QString& caption, QWidget* editor);
 // False when no pad is there or it refused the clip.
 bool RelayClipToPad(std::shared_ptr<IHardDiskItem> clip);
+// 0 when no pad is there.
+qint32 RelayPadClipCount();
 
 // One slot as it stands (1 to 3).
 struct tySlot {

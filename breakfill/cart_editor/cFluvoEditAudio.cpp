@@ -598,6 +598,8 @@ bool cFluvoEditAudio::convertFormat()
     const auto restore = qScopeGuard([&] { endFileJob(viewMode); });
     cCopyAudioFileKRV copy;
     copy.SetCopyDescription("Compressing...");
+    if (Window.FollowCopy)
+        Window.FollowCopy(copy);
     const QString source = item.AudioFileName();
     const QString extension = MultimediaAPI::GetAudioFormatExtension(target.FormatType());
     const QString temp = GetTempFile(cFileFunctions::FolderPart(source, true), extension);
@@ -634,6 +636,8 @@ bool cFluvoEditAudio::rmsNormalise()
     IHardDiskItem& item = *mModel.CurrentItem;
     cCopyAudioFileKRV copy;
     copy.SetCopyDescription(caption);
+    if (Window.FollowCopy)
+        Window.FollowCopy(copy);
     copy.SetNormalisationMode(1);
     copy.SetNormalise(true);
     copy.SetNormalisePercentage(t.Values[0]);

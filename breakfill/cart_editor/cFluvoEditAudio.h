@@ -5,6 +5,7 @@
 #include <functional>
 
 class cFluvoEditModel;
+class cCopyAudioFileKRV;
 namespace platform {
 class IAudioEditor;
 }
@@ -28,6 +29,8 @@ public:
         std::function<void()> ExportSectionToFile, ExportSectionToCart, ExportSectionToPad;
         // Opens the cart again in a view mode (the conversions), without asking to save.
         std::function<void(qint32 viewMode)> ReopenCart;
+        // The window follows a whole-file copy's progress on its panel.
+        std::function<void(cCopyAudioFileKRV& copy)> FollowCopy;
     };
     tyWindow Window;
 

@@ -12,6 +12,7 @@
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uPanel.h"
+#include "platform/audio/uFluvoPlayer4.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -109,6 +110,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     buildControls();
     connectControls();
     buildAudioEditing();
+    connectTransport();
     buildMainCommands();
     connectFrameControls();
     // Key preview: the window sees every key before the focused control.
@@ -116,6 +118,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
         w->installEventFilter(this);
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
+    buildAudioControls();
 }
 
 frmFluvoEdit::~frmFluvoEdit() = default;
@@ -285,6 +288,7 @@ void frmFluvoEdit::buildControls()
     cmdImportPicture = button(p, "cmdImportPicture", "Import...");
     cmdClearPic = button(p, "cmdClearPic", "Delete");
     cmdImageSearch = button(p, "cmdImageSearch", "Search the Internet", "Search the Internet");
+    buildTransport();
     arrangeControls();
 }
 
@@ -485,17 +489,6 @@ void frmFluvoEdit::connectControls()
             edited();
         }
     });
-    for (QLineEdit* box : {mtxtLoopStart, mtxtLoopEnd})
-        connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) {
-            if (loading() || !chkLoop->isChecked())
-                return;
-            const double seconds = cGeneralFunctions::TimeTextToSeconds(text, 1);
-            if (box == mtxtLoopStart)
-                mModel.CurrentItem->SetLoopStart(float(seconds));
-            else
-                mModel.CurrentItem->SetLoopEnd(float(seconds));
-            edited();
-        });
     connect(chkMaxLoop, &QCheckBox::toggled, this, [this] {
         applyLoopState();
         if (loading())
@@ -922,6 +915,7 @@ void frmFluvoEdit::UpdateButtons()
     showAudioEditing();
     // The copyright rows make room for the ISRC button only when there is an address.
     LayoutPanel("picCopyrightMain");
+    updateTransportButtons();
 }
 
 void frmFluvoEdit::updateEditorCaption()
@@ -939,6 +933,8 @@ void frmFluvoEdit::updateEditorCaption()
 bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool show)
 {
     const bool ok = mModel.OpenHDItem(reference, openMode);
+    loadPreview();
+    updateNavigation();
     UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))
         ShowInFront();
@@ -1067,6 +1063,7 @@ bool frmFluvoEdit::CancelHide()
 void frmFluvoEdit::HideMe()
 {
     mModel.EditorCallback = nullptr;
+    ctlFluvoPlayer->Close();
     mModel.AudioMode = 1;
     mActivatedSinceShown = false;
     if (mModel.CurrentItem)
@@ -1244,6 +1241,43 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
     case kcSaveAndClose:
         SaveAndClose();
         break;
+    case kcNudgeLeft:
+        hovTimingNudgeLeft_MouseDown(action.Point, 0, 0);
+        break;
+    case kcNudgeRight:
+        hovTimingNudgeRight_MouseDown(action.Point, 0, 0);
+        break;
+    case kcSelectAndPlayPoint:
+        EnableTimingButtons(action.Point);
+        hovTimingPlay_MouseDown(action.Point, 0, 0);
+        break;
+    case kcPlayPoint:
+        hovTimingPlay_MouseDown(action.Point, 0, 0);
+        break;
+    case kcSeekBackward:
+        SeekBackward(action.Seconds);
+        break;
+    case kcSeekForward:
+        SeekForward(action.Seconds);
+        break;
+    case kcTogglePlayStop:
+        TogglePlayStop();
+        break;
+    case kcStartPlayback:
+        StartPlayback();
+        break;
+    case kcPlayIntro:
+        hovPlayIntro->click();
+        break;
+    case kcPlayHook:
+        hovPlayHook->click();
+        break;
+    case kcNavPrevious:
+        navigate(false);
+        break;
+    case kcNavNext:
+        navigate(true);
+        break;
     case kcFullEditor:
         ProcessButton("edit");
         break;
@@ -1255,8 +1289,8 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
 
 void frmFluvoEdit::escape()
 {
-    if (mModel.EditorState() == 1) {
-        mModel.StopEditor();
+    if (mModel.AudioMode == 3 && IsPlaying()) {
+        hovStop->click();
         return;
     }
     if (FluvoEditKeys::KeyPress(27, false, mModel.IsCartRecording()) != FluvoEditKeys::esClose)

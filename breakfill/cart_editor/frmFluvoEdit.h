@@ -5,8 +5,14 @@
 #include "breakfill/cart_editor/cFluvoEditCommands.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/cart_editor/cCartRecording.h"
+#include "breakfill/cart_editor/cFluvoTimings.h"
+#include "platform/vmfunctions/tyDateTime.h"
+#include "breakfill/cart_editor/cFluvoEditTransport.h"
+#include "platform/audioedit/AudioEditorTransport.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class QAction;
@@ -20,10 +26,21 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+namespace platform {
+class IAudioEditor;
+}
 class QPushButton;
 class QTabWidget;
 class QToolBar;
+class QProgressBar;
+class QTimer;
 class cGraphicsRenderer;
+class cFluvoEditTransport;
+class cCopyAudioFileKRV;
+namespace platform {
+class AudioEditorTransport;
+class uFluvoPlayer4;
+} // namespace platform
 class uPanel;
 class uAudioEditorView;
 class cFluvoEditAudio;
@@ -190,7 +207,6 @@ public:
     // Made here unless the transport or the full editor's hand-off made them first.
     QWidget* pnlAudioEditorRunning = nullptr;
     QWidget* pnlAudioEditorRunningDesc = nullptr;
-    QWidget* picTransport = nullptr;
     uPanel* pnlPosition = nullptr;
     QLabel* lblPosition = nullptr;
     QWidget* fraTitles = nullptr;
@@ -200,7 +216,6 @@ public:
     uPanel* pnlAudioPart = nullptr;
     QLabel* lblAudioPart = nullptr;
     QWidget* picAudioView = nullptr;
-    QProgressBar* prgPlayProgress = nullptr;
     QTabWidget* tbsNotes = nullptr;
     QWidget* fraNotes = nullptr;
     QLineEdit* txtDAB = nullptr;
@@ -286,6 +301,146 @@ private:
     bool mDispatching = false;
     bool mClosingWindow = false;
 
+    // --- Audio controls: the timing fields with their set, nudge and play buttons, the loop
+    // and copyright durations, zoom, recording into the cart, the selection's commands and the
+    // audio editor's events (frmFluvoEditControls.cpp).
+public:
+    QLineEdit* mtxtIntroStart = nullptr;
+    QLineEdit* mtxtIntroMid = nullptr;
+    QLineEdit* mtxtIntroEnd = nullptr;
+    QLineEdit* mtxtHookStart = nullptr;
+    QLineEdit* mtxtHookEnd = nullptr;
+    QLineEdit* mtxtExtro = nullptr;
+    QCheckBox* chkCopyrightMusicDuration = nullptr;
+    QLineEdit* mtxtCopyrightMusicDuration = nullptr;
+    QCheckBox* chkCopyrightTotalDuration = nullptr;
+    QLineEdit* mtxtCopyrightTotalDuration = nullptr;
+    QPushButton* hovSetIntroStart = nullptr;
+    QPushButton* hovSetIntroMid = nullptr;
+    QPushButton* hovSetIntroEnd = nullptr;
+    QPushButton* hovSetHookStart = nullptr;
+    QPushButton* hovSetHookEnd = nullptr;
+    QPushButton* hovSetExtro = nullptr;
+    QPushButton* cmdSetLoopStart = nullptr;
+    QPushButton* cmdSetLoopEnd = nullptr;
+    // Elements 2 (intro start) to 7 (extro).
+    QPushButton* hovTimingNudgeLeft[8] = {};
+    QPushButton* hovTimingNudgeRight[8] = {};
+    QPushButton* hovTimingPlay[8] = {};
+    QWidget* picZoomControls = nullptr;
+    QPushButton* cmdZoomFull = nullptr;
+    QPushButton* cmdZoomIn = nullptr;
+    QPushButton* cmdZoomOut = nullptr;
+    QPushButton* cmdZoomSelection = nullptr;
+    QPushButton* cmdZoomSelectionStart = nullptr;
+    QPushButton* cmdZoomSelectionEnd = nullptr;
+    QPushButton* hovRecord = nullptr;
+    QWidget* pnlSelection = nullptr;
+    QLabel* lblSelectionLength = nullptr;
+    QPushButton* hovWaveExportClip = nullptr;
+    QPushButton* hoxWaveAddClipToPad = nullptr;
+
+    cFluvoTimings& Timings() { return mTimings; }
+    cCartRecording& Recording() { return mRecording; }
+    // Starts a recording into the cart when the editor is stopped, stops one that runs.
+    void RecordClicked();
+    // The selection read again and the commands that depend on it set.
+    void WaveHighlightChanged();
+    void UpdateZoomButtons();
+    // Highlights the marker's buttons and makes it the target of the keys and the repeat.
+    void EnableTimingButtons(qint32 index);
+    // Presses of the nudge and play buttons: Button 1 left, 2 right, 0 repeated or keyboard.
+    void hovTimingNudgeLeft_MouseDown(int index, int button, int shift);
+    void hovTimingNudgeRight_MouseDown(int index, int button, int shift);
+    void hovTimingPlay_MouseDown(int index, int button, int shift);
+    void hovTiming_MouseUp();
+    void ctlEditor_MarkerChanged(qint32 number);
+    void ctlEditor_OperationProgress(qint32 progress);
+    void ctlEditor_OperationComplete();
+    void ctlEditor_SelectionChanged();
+    void ctlEditor_SelectVisibleRequest();
+    void ctlEditor_PlaybackStopped();
+    void ctlEditor_LevelsChanged(qint32 left, qint32 right);
+    void ctlEditor_MouseActivity();
+    // The audio toolbar's paste menu is about to open ("paste").
+    void ButtonDropDown(const QString& key);
+
+signals:
+    // The editor's view or audio changed under the audio controls.
+    void AudioViewChanged();
+
+private:
+    class cTimingButtonFilter;
+    void buildAudioControls();
+    void connectAudioControls();
+    QLineEdit* timingBox(cFluvoTimings::enField field) const;
+    void showTimings();
+    qint32 editorState();
+    platform::IAudioEditor* audioEditor();
+    QWidget* audioEditorWidget();
+    cFluvoTimings::tyPositions buttonPositions();
+    void setMarkerButton_Click(int button);
+    void armTimingRepeat(qint32 direction);
+    void zoom_Click(QPushButton* button);
+    void stopRecording();
+
+    cFluvoTimings mTimings{[this] { return mModel.CurrentItem.get(); }};
+    cCartRecording mRecording;
+    cTimingButtonFilter* mTimingFilter = nullptr;
+    bool mMirroringTimings = false;
+    std::array<QString, 3> mRecordingRestore;
+    tyDateTime mProgressStamp{};
+    // --- transport, seeking, section playback, cart navigation and keyboard help ----------
+public:
+    cFluvoEditTransport& Transport() { return *mTransport; }
+    void SeekForward(float seconds);
+    float CurrentPosition();
+    void SetSelection(float startSeconds, float endSeconds);
+    float GetSelectionStart();
+    float GetSelectionEnd();
+    void SeekPosition(float seconds);
+    void SeekBackward(float seconds);
+    bool IsPlaying();
+    void TogglePlayStop();
+    void TogglePlayPause();
+    void StartPlayback();
+    void PausePlayback();
+    platform::uFluvoPlayer4* ctlFluvoPlayer = nullptr;
+    QWidget* picTransport = nullptr;
+    QPushButton* hovSeekStart = nullptr;
+    QPushButton* hovRewind = nullptr;
+    QPushButton* hovPlayPause = nullptr;
+    QPushButton* hovFastForward = nullptr;
+    QPushButton* hovSeekEnd = nullptr;
+    QPushButton* hovStop = nullptr;
+    QProgressBar* prgPlayProgress = nullptr;
+    QProgressBar* nctLeftVol = nullptr;
+    QProgressBar* nctRightVol = nullptr;
+    QTimer* tmrSeekRepeat = nullptr;
+    QPushButton* hovPlayIntro = nullptr;
+    QPushButton* hovPlayHook = nullptr;
+    QPushButton* hovPlayEnding = nullptr;
+    QPushButton* cmdPlayLoop = nullptr;
+    QPushButton* hovKeyboardHelp = nullptr;
+    // A copy's start, progress and end events shown on the progress panel while it runs.
+    void FollowCopyProgress(cCopyAudioFileKRV& copy);
+
+private:
+    void buildTransport();
+    void connectTransport();
+    void updateTransportButtons();
+    // Enables the neighbour buttons from the audiowall's neighbours of the open cart.
+    void updateNavigation();
+    void navigate(bool next);
+    void showKeyboardHelp();
+    // The open item's audio into the preview player, unless the editor holds it.
+    void loadPreview();
+    void focusEditor();
+    void seekButtonDown(qint32 direction, Qt::KeyboardModifiers modifiers);
+    void playerLevel(qint16 left, qint16 right);
+    std::unique_ptr<cFluvoEditTransport> mTransport;
+    std::unique_ptr<platform::AudioEditorTransport> mEditorTransport;
+    QObject* mTransportMouse = nullptr;
     // --- main toolbar commands: snapshots, the full editor, import and exports
     // (frmFluvoEditCommands.cpp) ---------------------------------------------------------------
 public:

@@ -223,6 +223,7 @@ void frmFluvoEdit::DisplayTimes(bool updateMarkers)
     if (!mModel.LoadingDetails && mModel.AudioMode == 3)
         CorrectLength(item, float(mModel.AudioLength()));
     LimitTimingValues(item, chkLoop && chkLoop->isChecked());
+    showTimings();
     lblLength->setText(cTimeFunctions::TimeText(item.Length(), 1));
     MarkerUpdateInhibited = false;
     if (updateMarkers)

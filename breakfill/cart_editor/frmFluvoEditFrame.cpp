@@ -177,7 +177,7 @@ void frmFluvoEdit::arrangeControls()
         reparent(w, pnlCustomColours);
     fraContentType = make(picGeneral, "fraContentType", new QWidget);
     for (QWidget* w : std::initializer_list<QWidget*>{lblContentTypeDesc, comboContentType, lblCategoryDesc, comboCategory,
-                                                     lblEndTypeDesc, imgComboEndType})
+                                                     lblEndTypeDesc, imgComboEndType, hovPlayEnding})
         reparent(w, fraContentType);
     picAudioDisplay = make(picGeneral, "picAudioDisplay", new QWidget);
     for (QWidget* w : std::initializer_list<QWidget*>{toolAudioEditor, pnlAudioEditorCover, picTimingButtons, picPlaySections})
@@ -258,7 +258,7 @@ void frmFluvoEdit::arrangeControls()
     tbsOther->addTab(loopPage, "Other");
     fraLooping = make(loopPage, "fraLooping", new QGroupBox("Loop Section:"));
     for (QWidget* w : std::initializer_list<QWidget*>{chkLoop, lblLoopStartDesc, mtxtLoopStart, lblLoopEndDesc, mtxtLoopEnd,
-                                                     chkMaxLoop, txtMaxLoop, lblLoopCount, chkLoopJump})
+                                                     chkMaxLoop, txtMaxLoop, lblLoopCount, chkLoopJump, cmdPlayLoop})
         reparent(w, fraLooping);
     fraKillDate = make(loopPage, "fraKillDate", new QGroupBox("Kill Date:"));
     for (QWidget* w : std::initializer_list<QWidget*>{chkKillDate, txtKillDate, lblKillDay})

@@ -37,6 +37,14 @@ constexpr Twips::tyPlace kControls[] = {
     {"lblPosition", 855, 45, 1380, 255},
     {"lblLengthDesc", 60, 330, 795, 255},
     {"lblLength", 855, 330, 1380, 255},
+    {"hovSeekStart", 0, 0, 1215, 660},
+    {"hovRewind", 1260, 0, 1215, 660},
+    {"hovPlayPause", 2520, 0, 1215, 660},
+    {"hovFastForward", 3780, 0, 1215, 660},
+    {"hovSeekEnd", 5040, 0, 1215, 660},
+    {"hovStop", 6300, 0, 1215, 660},
+    {"nctLeftVol", 7620, 120, 1380, 180},
+    {"nctRightVol", 7620, 360, 1380, 180},
     // General page
     {"fraTitles", 0, 0, 6285, 1395},
     {"lblDescriptionDesc1", 0, 60, 1335, 255},
@@ -60,7 +68,8 @@ constexpr Twips::tyPlace kControls[] = {
     {"lblCategoryDesc", 60, 525, 1200, 255},
     {"comboCategory", 1320, 480, 2415, 330},
     {"lblEndTypeDesc", 60, 945, 1200, 255},
-    {"imgComboEndType", 1320, 900, 2415, 330},
+    {"imgComboEndType", 1320, 900, 2055, 330},
+    {"hovPlayEnding", 3420, 900, 315, 330},
     {"picAudioDisplay", 0, 1455, 11235, 5535},
     // audio area
     {"toolAudioEditor", 0, 0, 11235, 360},
@@ -169,6 +178,7 @@ constexpr Twips::tyPlace kControls[] = {
     // the loop and kill-date tab
     {"fraLooping", 120, 60, 6015, 1995},
     {"chkLoop", 120, 300, 3000, 315},
+    {"cmdPlayLoop", 4560, 300, 1320, 330},
     {"lblLoopStartDesc", 120, 780, 600, 255},
     {"mtxtLoopStart", 720, 735, 1320, 315},
     {"lblLoopEndDesc", 2160, 780, 600, 255},

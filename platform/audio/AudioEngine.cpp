@@ -1,6 +1,6 @@
 #include "platform/audio/AudioEngine.h"
 
-#include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/PcmPlayback.h"
 #include "platform/base/Clock.h"
 #include "platform/base/TraceHook.h"
 #include "platform/playout/IAudioSettings.h"
@@ -17,31 +17,6 @@ namespace {
 qint64 nowMs()
 {
     return Clock::Now().toMSecsSinceEpoch();
-}
-
-// Any file FFmpeg decodes, as 16-bit PCM in memory.
-bool decode(const QString& path, PcmWave& wave, QString& why)
-{
-    if (PcmWave::Read(path, wave))
-        return true;
-    IAudioFile file;
-    if (!file.OpenFile(path)) {
-        why = file.LastError();
-        return false;
-    }
-    wave = PcmWave();
-    wave.SampleRate = file.SampleRate();
-    wave.Channels = qint16(file.Channels());
-    wave.BitsPerSample = 16;
-    SampleBlock block;
-    for (;;) {
-        file.Read(8192, block);
-        if (block.empty())
-            break;
-        wave.Samples.append(reinterpret_cast<const char*>(block.data()), qsizetype(block.size() * sizeof(qint16)));
-    }
-    file.Close();
-    return wave.SampleRate > 0 && wave.Channels > 0;
 }
 
 } // namespace
@@ -164,7 +139,7 @@ bool EnginePlayer::CueItem(std::shared_ptr<IHardDiskItem> item, bool)
         return false;
     PcmWave wave;
     QString why;
-    if (!decode(item->AudioFileName(), wave, why) || wave.Seconds() <= 0) {
+    if (!DecodeAudioFile(item->AudioFileName(), wave, why) || wave.Seconds() <= 0) {
         TraceHook::Write(QString("AudioEngine: player %1 cannot cue '%2': %3").arg(mNumber).arg(item->AudioFileName(), why));
         return false;
     }

@@ -1,0 +1,333 @@
+// The cart editor window's transport strip, seeking, section playback, cart navigation and
+// keyboard help: the controls and their wiring; what they do lives in cFluvoEditTransport.
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+
+#include "breakfill/audio_files/cCopyAudioFileKRV.h"
+#include "breakfill/cart_editor/cFluvoEditAudio.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
+#include "breakfill/services/Globals.h"
+#include "breakfill/services/Tools4_DirectoryEvents.h"
+#include "breakfill/services/modFiles.h"
+#include "platform/audio/IAudioPlayers.h"
+#include "platform/audio/uFluvoPlayer4.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cFileFunctions.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using platform::Ui;
+using platform::uFluvoPlayer4;
+
+namespace {
+
+template <class W>
+W* placed(QWidget* parent, const char* name, W* w)
+{
+    w->setParent(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    if (const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, name))
+        w->setGeometry(Twips::Rect(*p));
+    return w;
+}
+
+QPushButton* transportButton(QWidget* parent, const char* name, const QString& text, const QString& tip)
+{
+    auto* b = placed(parent, name, new QPushButton(text));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// Mouse presses, moves and releases of the seek buttons and the progress bar, with their
+// buttons and keys, handed to the window.
+class MouseRelay : public QObject {
+public:
+    std::function<bool(QObject*, QMouseEvent*)> OnMouse;
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return OnMouse && OnMouse(watched, static_cast<QMouseEvent*>(event));
+        default:
+            return false;
+        }
+    }
+};
+
+// The held buttons as the design's numbers: 1 left, 2 right, 4 middle.
+qint32 buttonsOf(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+const char* const kKeyboardHelpLines[] = {
+    "There are several keyboard shortcuts for setting Timing:",
+    "",
+    "\t<CTRL>+S : Hear Intro Start",
+    "\t<CTRL>+M : Hear Intro Mid",
+    "\t<CTRL>+E : Hear Intro End",
+    "\t<CTRL>+H : Hear Hook Start",
+    "\t<CTRL>+I : Hear entire Intro",
+    "\t<CTRL>+J : Hear entire Hook ",
+    "\t<CTRL>+K : Hear Hook End",
+    "\t<CTRL>+O : Hear Extro",
+    "",
+    "(Note: Pressing <ALT> insead of <CTRL> will SET the item )",
+    "",
+    "\t<CTRL>+< : Nudge the selected timing earlier",
+    "\t<CTRL>+> : Nudge the selected timing later",
+    "\t<CTRL>+P : Play from the selected timing",
+};
+
+} // namespace
+
+void frmFluvoEdit::buildTransport()
+{
+    mTransport = std::make_unique<cFluvoEditTransport>(mModel);
+    // The preview plays where the engine's players play: the sound card, or the silent sink.
+    const auto& players = Globals().gPlayers;
+    ctlFluvoPlayer = new uFluvoPlayer4(players && players->HasOutputDevice(), this);
+    ctlFluvoPlayer->setObjectName("ctlFluvoPlayer");
+    mTransport->Player = ctlFluvoPlayer;
+    mEditorTransport = std::make_unique<platform::AudioEditorTransport>(mModel.Editor(), players && players->HasOutputDevice());
+    mTransport->Editor = &mModel.Editor();
+    mTransport->EditorTransport = mEditorTransport.get();
+
+    picTransport = placed(this, "picTransport", new QWidget);
+    hovSeekStart = transportButton(picTransport, "hovSeekStart", "|<<", "Go to the Start");
+    hovRewind = transportButton(picTransport, "hovRewind", "<<", "Rewind");
+    hovPlayPause = transportButton(picTransport, "hovPlayPause", "Play", "Play/Pause");
+    hovFastForward = transportButton(picTransport, "hovFastForward", ">>", "Fast Forward");
+    hovSeekEnd = transportButton(picTransport, "hovSeekEnd", ">>|", "Go to the End");
+    hovStop = transportButton(picTransport, "hovStop", "Stop", "Stop");
+    nctLeftVol = placed(picTransport, "nctLeftVol", new QProgressBar);
+    nctRightVol = placed(picTransport, "nctRightVol", new QProgressBar);
+    for (QProgressBar* meter : {nctLeftVol, nctRightVol}) {
+        meter->setRange(0, 100);
+        meter->setValue(0);
+        meter->setTextVisible(false);
+    }
+    prgPlayProgress = placed(fraNoWaveform, "prgPlayProgress", new QProgressBar);
+    prgPlayProgress->setRange(0, 1000);
+    prgPlayProgress->setValue(0);
+    prgPlayProgress->setTextVisible(false);
+    tmrSeekRepeat = new QTimer(this);
+    tmrSeekRepeat->setObjectName("tmrSeekRepeat");
+
+    hovPlayIntro = picPlaySections->findChild<QPushButton*>("hovPlayIntro");
+    hovPlayHook = picPlaySections->findChild<QPushButton*>("hovPlayHook");
+    hovPlayEnding = transportButton(picGeneral, "hovPlayEnding", ">", "Play the Ending");
+    cmdPlayLoop = transportButton(picGeneral, "cmdPlayLoop", "Play Loop", "Play the Loop");
+    hovKeyboardHelp = transportButton(picTimingButtons, "hovKeyboardHelp", "?", "Keyboard Shortcuts");
+    hovKeyboardHelp->raise();
+}
+
+void frmFluvoEdit::connectTransport()
+{
+    cFluvoEditTransport::tyHooks& h = mTransport->Hooks;
+    h.UpdateButtons = [this] { UpdateButtons(); };
+    h.FocusEditor = [this] { focusEditor(); };
+    h.SelectTimingPoint = [this](qint32 point) { mModel.SelectedTimingPoint = point; };
+    h.SetPlayModeButton = [this](qint32 mode) { SetPlayModeButton(mode); };
+    h.PlayMode = [this] { return mAudio->PlayMode(); };
+    h.DisplayTimes = [this](bool markers) { DisplayTimes(markers); };
+    mModel.EditorTransportState = [this] { return mEditorTransport->EditorState(); };
+    mModel.EditorTransportStop = [this] { mTransport->Stop(); };
+    cFluvoEditAudio::tyWindow& audio = mAudio->Window;
+    audio.IsPlaying = [this] { return IsPlaying(); };
+    audio.StartPlayback = [this] { StartPlayback(); };
+    audio.PausePlayback = [this] { PausePlayback(); };
+    audio.FollowCopy = [this](cCopyAudioFileKRV& copy) { FollowCopyProgress(copy); };
+    connect(mEditorTransport.get(), &platform::AudioEditorTransport::StateChanged, this, [this] { UpdateButtons(); });
+    connect(mEditorTransport.get(), &platform::AudioEditorTransport::PositionChanged, ctlEditor,
+            [this] { ctlEditor->update(); });
+    h.ShowPausePicture = [this](bool pause) { hovPlayPause->setText(pause ? "Pause" : "Play"); };
+    h.DisplayPosition = [this](float seconds, bool progress) {
+        const float length = ctlFluvoPlayer->Length();
+        if (progress && mModel.AudioMode == 1 && length > 0)
+            prgPlayProgress->setValue(std::clamp(int(seconds / length * float(prgPlayProgress->maximum())), 0,
+                                                 prgPlayProgress->maximum()));
+    };
+
+    connect(hovSeekStart, &QPushButton::clicked, this, [this] { mTransport->SeekStart(); });
+    connect(hovSeekEnd, &QPushButton::clicked, this, [this] { mTransport->SeekEnd(); });
+    connect(hovPlayPause, &QPushButton::clicked, this, [this] { TogglePlayPause(); });
+    connect(hovStop, &QPushButton::clicked, this, [this] { mTransport->Stop(); });
+    connect(tmrSeekRepeat, &QTimer::timeout, this, [this] {
+        tmrSeekRepeat->setInterval(100);
+        mTransport->RepeatTick();
+    });
+    auto* relay = new MouseRelay(this);
+    mTransportMouse = relay;
+    relay->OnMouse = [this](QObject* watched, QMouseEvent* e) {
+        if (watched == prgPlayProgress) {
+            if (e->type() != QEvent::MouseButtonRelease)
+                mTransport->ProgressPointerSeek(buttonsOf(e->buttons()), int(e->position().x()), prgPlayProgress->width());
+            return true;
+        }
+        const qint32 direction = watched == hovFastForward ? 1 : -1;
+        if (e->type() == QEvent::MouseButtonPress) {
+            seekButtonDown(direction, e->modifiers());
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            tmrSeekRepeat->stop();
+        }
+        // The buttons still draw their pressed state.
+        return false;
+    };
+    for (QWidget* w : {static_cast<QWidget*>(hovFastForward), static_cast<QWidget*>(hovRewind),
+                       static_cast<QWidget*>(prgPlayProgress)})
+        w->installEventFilter(relay);
+
+    connect(hovPlayIntro, &QPushButton::clicked, this, [this] { mTransport->PlayIntro(); });
+    connect(hovPlayHook, &QPushButton::clicked, this, [this] { mTransport->PlayHook(); });
+    connect(hovPlayEnding, &QPushButton::clicked, this, [this] { mTransport->PlayEnding(); });
+    connect(cmdPlayLoop, &QPushButton::clicked, this, [this] { mTransport->PlayLoop(); });
+    connect(hovKeyboardHelp, &QPushButton::clicked, this, [this] { showKeyboardHelp(); });
+    connect(hovNavPrevious, &QPushButton::clicked, this, [this] { navigate(false); });
+    connect(hovNavNext, &QPushButton::clicked, this, [this] { navigate(true); });
+
+    connect(ctlFluvoPlayer, &uFluvoPlayer4::StateChanged, this, [this] { UpdateButtons(); });
+    connect(ctlFluvoPlayer, &uFluvoPlayer4::AudioClosed, this, [this] {
+        fraNoWaveform->hide();
+        UpdateButtons();
+    });
+    connect(ctlFluvoPlayer, &uFluvoPlayer4::AudioLoaded, this, [this] {
+        fraNoWaveform->setVisible(mModel.AudioMode == 1);
+        ctlFluvoPlayer->Stop();
+    });
+    connect(ctlFluvoPlayer, &uFluvoPlayer4::AudioEnded, this, [this] { ctlFluvoPlayer->Stop(); });
+    connect(ctlFluvoPlayer, &uFluvoPlayer4::PositionTick, this, [this] { mTransport->PlayerPositionTick(); });
+    connect(ctlFluvoPlayer, &uFluvoPlayer4::Level, this, [this](qint16 l, qint16 r) { playerLevel(l, r); });
+}
+
+void frmFluvoEdit::FollowCopyProgress(cCopyAudioFileKRV& copy)
+{
+    // Nothing here cancels: whoever started the copy hides the panel at its end.
+    auto progress = [this](qint16 percent, bool&) {
+        prgProgress->setValue(std::clamp<int>(percent, 0, 100));
+        Ui().DoEvents();
+    };
+    connect(&copy, &cCopyAudioFileKRV::AddAudioStart, this,
+            [this, c = &copy](bool&) { DisplayProgressBar(c->CopyDescription()); }, Qt::DirectConnection);
+    connect(&copy, &cCopyAudioFileKRV::AddAudioProgress, this, progress, Qt::DirectConnection);
+    connect(&copy, &cCopyAudioFileKRV::AddAudioEnd, this, [this] { DisplayProgressBar(QString()); }, Qt::DirectConnection);
+    connect(&copy, &cCopyAudioFileKRV::ScanAudioStart, this,
+            [this, c = &copy](bool&) { DisplayProgressBar(c->CopyDescription() + " (Scan)"); }, Qt::DirectConnection);
+    connect(&copy, &cCopyAudioFileKRV::ScanAudioProgress, this, progress, Qt::DirectConnection);
+}
+
+void frmFluvoEdit::seekButtonDown(qint32 direction, Qt::KeyboardModifiers modifiers)
+{
+    mTransport->PressSeek(direction, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier);
+    tmrSeekRepeat->setInterval(250);
+    tmrSeekRepeat->start();
+}
+
+void frmFluvoEdit::playerLevel(qint16 left, qint16 right)
+{
+    const bool playing = ctlFluvoPlayer->State() == uFluvoPlayer4::fpPlaying;
+    nctLeftVol->setValue(playing ? left : 0);
+    nctRightVol->setValue(playing ? right : 0);
+}
+
+void frmFluvoEdit::focusEditor()
+{
+    if (ctlEditor->isVisible() && isVisible() && isEnabled())
+        ctlEditor->setFocus();
+}
+
+void frmFluvoEdit::updateTransportButtons()
+{
+    const bool editing = mModel.AudioMode == 3;
+    const qint32 state = ctlFluvoPlayer->State();
+    const bool ready = editing ? mTransport->Editor != nullptr : state != uFluvoPlayer4::fpNoFile;
+    const bool playing = IsPlaying();
+    for (QPushButton* b : {hovSeekStart, hovRewind, hovPlayPause, hovFastForward, hovStop})
+        b->setEnabled(ready);
+    hovSeekEnd->setEnabled(ready && editing);
+    hovPlayPause->setText(playing ? "Pause" : "Play");
+    const bool item = !mModel.CurrentCart.isEmpty() && ready;
+    for (QPushButton* b : {hovPlayIntro, hovPlayHook, hovPlayEnding, cmdPlayLoop})
+        b->setEnabled(item);
+    if (!playing) {
+        nctLeftVol->setValue(0);
+        nctRightVol->setValue(0);
+    }
+}
+
+void frmFluvoEdit::updateNavigation()
+{
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    const bool cart = pa && !mModel.StandaloneMode && !mModel.CurrentCart.isEmpty();
+    hovNavPrevious->setEnabled(cart && !pa->PreviousCart(mModel.CurrentCart).isEmpty());
+    hovNavNext->setEnabled(cart && !pa->NextCart(mModel.CurrentCart).isEmpty());
+}
+
+void frmFluvoEdit::loadPreview()
+{
+    ctlFluvoPlayer->Close();
+    prgPlayProgress->setValue(0);
+    if (mModel.AudioMode == 3 || !mModel.CurrentItem)
+        return;
+    const QString file = mModel.CurrentItem->AudioFileName();
+    if (cFileFunctions::FileLength(file) > 0)
+        ctlFluvoPlayer->OpenFile(file);
+}
+
+void frmFluvoEdit::navigate(bool next)
+{
+    if (CancelHide())
+        return;
+    if (mModel.StandaloneMode)
+        return;
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    if (!pa)
+        return;
+    const QString cart = next ? pa->NextCart(mModel.CurrentCart) : pa->PreviousCart(mModel.CurrentCart);
+    if (cart.isEmpty()) {
+        Ui().MsgBox(next ? "There are no further Carts to edit!" : "There are no earlier Carts to edit!",
+                    platform::vbOKOnly | platform::vbExclamation, QString());
+        return;
+    }
+    if (!Tools4_Common::CanEditCart(cart, true))
+        return;
+    if (mModel.CurrentItem)
+        ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
+    OpenHDItem(cart, mModel.AudioMode, true);
+}
+
+void frmFluvoEdit::showKeyboardHelp()
+{
+    QString text;
+    for (const char* line : kKeyboardHelpLines) {
+        if (!mModel.IntroMidEnabled && QString(line).contains("<CTRL>+M"))
+            continue;
+        text += QString::fromLatin1(line) + '\n';
+    }
+    Ui().MsgBox(text, platform::vbOKOnly | platform::vbInformation, QString());
+}
+
+void frmFluvoEdit::SeekForward(float seconds) { mTransport->SeekForward(seconds); }
+float frmFluvoEdit::CurrentPosition() { return mTransport->CurrentPosition(); }
+void frmFluvoEdit::SetSelection(float startSeconds, float endSeconds) { mTransport->SetSelection(startSeconds, endSeconds); }
+float frmFluvoEdit::GetSelectionStart() { return mTransport->GetSelectionStart(); }
+float frmFluvoEdit::GetSelectionEnd() { return mTransport->GetSelectionEnd(); }
+void frmFluvoEdit::SeekPosition(float seconds) { mTransport->SeekPosition(seconds); }
+void frmFluvoEdit::SeekBackward(float seconds) { mTransport->SeekBackward(seconds); }
+bool frmFluvoEdit::IsPlaying() { return mTransport->IsPlaying(); }
+void frmFluvoEdit::TogglePlayStop() { mTransport->TogglePlayStop(); }
+void frmFluvoEdit::TogglePlayPause() { mTransport->TogglePlayPause(); }
+void frmFluvoEdit::StartPlayback() { mTransport->StartPlayback(); }
+void frmFluvoEdit::PausePlayback() { mTransport->PausePlayback(); }

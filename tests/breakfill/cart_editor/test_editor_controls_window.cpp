@@ -1,0 +1,411 @@
+// The cart editor window's audio controls through their widgets, over a cart with known points
+// (intro 0.2 to 0.8, extro 1.5, end 2.0 of a 2-second tone) open in the audio editor.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
+#include "platform/audio/AudioInput.h"
+#include "platform/audio/IAudioRecorder.h"
+#include "platform/base/Clock.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using cetest::CartEditorTest;
+
+namespace {
+
+class EditorControlsWindowTest : public CartEditorTest {
+protected:
+    void SetUp() override
+    {
+        CartEditorTest::SetUp();
+        User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+    }
+    // A cart that holds an item without a title or audio, as a fresh personal cart does.
+    void AddUntitledCart(const QString& cart)
+    {
+        IHardDiskItem item;
+        item.SetLength(0);
+        item.SetItemNotes("kept");
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem(cart, item, 3, result));
+    }
+    frmFluvoEdit* Open(const QString& cart)
+    {
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, cart);
+        if (w)
+            w->show();
+        return w;
+    }
+    static qint64 Ms(frmFluvoEdit* w, qint64 ms) { return w->Model().Editor().Positions().MsToSamples(ms); }
+    static platform::IEditorPositions& Pos(frmFluvoEdit* w) { return w->Model().Editor().Positions(); }
+    // Clears the masked box (every place blank) and types the digits over its mask.
+    static void Type(QLineEdit* box, const QString& digits)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        box->setCursorPosition(0);
+        QTest::keyClicks(box, digits);
+    }
+    static const platform::EditorMarker* Marker(frmFluvoEdit* w, const char* name)
+    {
+        return w->Model().Marker(name);
+    }
+    static bool Green(QPushButton* b) { return b->palette().color(QPalette::Button) == QColor(0x00FF00); }
+};
+
+} // namespace
+
+TEST_F(EditorControlsWindowTest, TheFieldsShowTheCartsPointsAndATypedPointKeepsTheOrder)
+{
+    AddCart("40", "Known Points");
+    frmFluvoEdit* w = Open("40");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    EXPECT_EQ(w->mtxtIntroStart->text(), "00:00:00.20");
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.80");
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:01.50");
+    EXPECT_FALSE(w->Model().DetailsEdited);
+    // Typed digit by digit over the mask: only the last one stores.
+    Type(w->mtxtIntroStart, "0000013");
+    EXPECT_TRUE(w->Model().DetailsEdited);
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->IntroStart(1), 0.2f);
+    QTest::keyClicks(w->mtxtIntroStart, "0");
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->IntroStart(1), 1.3f);
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:01.30");
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:01.50");
+    ASSERT_TRUE(Marker(w, "1"));
+    EXPECT_EQ(Marker(w, "1")->Start, Ms(w, 1300));
+    // Past the audio: the field shows the end.
+    Type(w->mtxtExtro, "00100000");
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:02.00");
+    EXPECT_EQ(Marker(w, "3")->Start, Ms(w, 2000));
+    // Saved, the store holds what the fields show.
+    ASSERT_TRUE(w->Model().SaveHDItem());
+    EXPECT_FLOAT_EQ(Stored("40")->IntroEnd(1), 1.3f);
+    EXPECT_FLOAT_EQ(Stored("40")->Extro(1), 2.0f);
+}
+
+TEST_F(EditorControlsWindowTest, SetButtonsTakeThePositionOrTheSelectionAndTheMarkersFollow)
+{
+    AddCart("41", "Set Buttons");
+    frmFluvoEdit* w = Open("41");
+    ASSERT_NE(w, nullptr);
+    Pos(w).SetSelectionOn(false);
+    Pos(w).SetPlayPosition(Ms(w, 1000));
+    w->hovSetIntroEnd->click();
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:01.00");
+    w->hovSetExtro->click();
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:01.00");
+    // A selection gives the intro both ends at once.
+    Pos(w).SetSelection(Ms(w, 250), Ms(w, 750));
+    w->ctlEditor_SelectionChanged();
+    w->hovSetIntroStart->click();
+    EXPECT_EQ(w->mtxtIntroStart->text(), "00:00:00.25");
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.75");
+    ASSERT_TRUE(Marker(w, "1"));
+    EXPECT_EQ(Marker(w, "1")->Start, Ms(w, 250));
+    EXPECT_EQ(Marker(w, "1")->Length, Ms(w, 500));
+    // Cleared, every field reads zero again.
+    ASSERT_TRUE(w->ClearDetails(cFluvoEditModel::cfNoSaveQuestion));
+    for (QLineEdit* box : {w->mtxtIntroStart, w->mtxtIntroEnd, w->mtxtExtro, w->mtxtHookEnd})
+        EXPECT_EQ(box->text(), "00:00:00.00");
+}
+
+TEST_F(EditorControlsWindowTest, NudgeButtonsMoveByEachStepHighlightTheirMarkerAndStopAtTheLimits)
+{
+    AddCart("42", "Nudges");
+    frmFluvoEdit* w = Open("42");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        QPushButton* button;
+        Qt::KeyboardModifiers keys;
+        const char* extro;
+    };
+    for (const Case& c : {Case{w->hovTimingNudgeRight[7], {}, "00:00:01.53"},
+                          Case{w->hovTimingNudgeRight[7], Qt::ShiftModifier, "00:00:01.59"},
+                          Case{w->hovTimingNudgeLeft[7], Qt::ControlModifier, "00:00:01.58"},
+                          Case{w->hovTimingNudgeLeft[7], Qt::ShiftModifier | Qt::ControlModifier, "00:00:01.52"}}) {
+        QTest::mouseClick(c.button, Qt::LeftButton, c.keys);
+        EXPECT_EQ(w->mtxtExtro->text(), c.extro);
+    }
+    EXPECT_TRUE(Green(w->hovSetExtro));
+    EXPECT_TRUE(Green(w->hovTimingPlay[7]));
+    EXPECT_FALSE(Green(w->hovSetIntroStart));
+    // The play position follows the nudged point.
+    EXPECT_EQ(Pos(w).PlayPosition(), Ms(w, 1520));
+    // At 0 a nudge earlier does nothing and highlights nothing.
+    Type(w->mtxtIntroStart, "00000000");
+    QTest::mouseClick(w->hovTimingNudgeLeft[2], Qt::LeftButton);
+    EXPECT_EQ(w->mtxtIntroStart->text(), "00:00:00.00");
+    EXPECT_FALSE(Green(w->hovSetIntroStart));
+    EXPECT_TRUE(Green(w->hovSetExtro));
+    // At the end a nudge later does nothing.
+    Type(w->mtxtExtro, "00000200");
+    QTest::mouseClick(w->hovTimingNudgeRight[7], Qt::LeftButton);
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:02.00");
+    // A right click nudges once but does not highlight or repeat.
+    QTest::mouseClick(w->hovTimingNudgeRight[4], Qt::RightButton);
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.83");
+    EXPECT_FALSE(Green(w->hovSetIntroEnd));
+    // Held, a left press repeats by the plain step until released.
+    QTest::mousePress(w->hovTimingNudgeRight[4], Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(w->tmrSeekRepeat->isActive());
+    EXPECT_EQ(w->tmrSeekRepeat->interval(), 250);
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.89");
+    w->Transport().RepeatTick();
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.92");
+    QTest::mouseRelease(w->hovTimingNudgeRight[4], Qt::LeftButton);
+    EXPECT_FALSE(w->tmrSeekRepeat->isActive());
+}
+
+TEST_F(EditorControlsWindowTest, ARightClickOnPlaySelectsTheSectionAndTheSelectionSetsTheCommands)
+{
+    AddCart("43", "Sections", 12.0);
+    frmFluvoEdit* w = Open("43");
+    ASSERT_NE(w, nullptr);
+    Pos(w).SetSelectionOn(false);
+    w->WaveHighlightChanged();
+    QAction* cut = w->toolAudioEditor->findChild<QAction*>("cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(cut->isEnabled());
+    EXPECT_FALSE(w->pnlSelection->isVisible());
+    EXPECT_TRUE(w->cmdSetLoopEnd->isVisible());
+    QTest::mouseClick(w->hovTimingPlay[3], Qt::RightButton);
+    EXPECT_TRUE(Pos(w).SelectionOn());
+    EXPECT_EQ(Pos(w).SelectionStart(), Ms(w, 200));
+    EXPECT_EQ(Pos(w).SelectionEnd(), Ms(w, 800));
+    EXPECT_TRUE(cut->isEnabled());
+    EXPECT_TRUE(w->pnlSelection->isVisible());
+    EXPECT_EQ(w->lblSelectionLength->text(), "00:00:00.60");
+    EXPECT_FALSE(w->cmdSetLoopEnd->isVisible());
+    EXPECT_EQ(w->cmdSetLoopStart->geometry().right(), w->cmdSetLoopEnd->geometry().right());
+    EXPECT_FLOAT_EQ(w->Transport().SelectionLength, 0.6f);
+    // The wide loop button sets the whole loop from the selection.
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    Pos(w).SetSelection(Ms(w, 5000), Ms(w, 9000));
+    w->cmdSetLoopStart->click();
+    EXPECT_EQ(w->mtxtLoopStart->text(), "00:00:05.00");
+    EXPECT_EQ(w->mtxtLoopEnd->text(), "00:00:09.00");
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->LoopEnd(), 9.0f);
+    ASSERT_TRUE(Marker(w, "5"));
+    EXPECT_EQ(Marker(w, "5")->Start, Ms(w, 5000));
+}
+
+TEST_F(EditorControlsWindowTest, ZoomButtonsStepTheViewAndNeverShowBeforeTheStartOrPastTheEnd)
+{
+    AddCart("44", "Zoom");
+    frmFluvoEdit* w = Open("44");
+    ASSERT_NE(w, nullptr);
+    const qint64 total = Pos(w).TotalSamples();
+    ASSERT_EQ(total, 88200);
+    w->cmdZoomFull->setEnabled(true);
+    QTest::mouseClick(w->cmdZoomFull, Qt::LeftButton);
+    EXPECT_EQ(Pos(w).ViewStart(), 0);
+    EXPECT_EQ(Pos(w).ViewEnd(), total);
+    EXPECT_FALSE(w->cmdZoomFull->isEnabled());
+    ASSERT_TRUE(w->cmdZoomIn->isEnabled());
+    QTest::mouseClick(w->cmdZoomIn, Qt::LeftButton);
+    EXPECT_EQ(Pos(w).ViewStart(), 22050);
+    EXPECT_EQ(Pos(w).ViewEnd(), 66150);
+    EXPECT_TRUE(w->cmdZoomFull->isEnabled());
+    // A selection start near the beginning, off screen: the view keeps its width from 0.
+    Pos(w).SetSelection(441, 4410);
+    QTest::mouseClick(w->cmdZoomSelectionStart, Qt::LeftButton);
+    EXPECT_EQ(Pos(w).ViewStart(), 0);
+    EXPECT_EQ(Pos(w).ViewEnd(), 44100);
+    // And a selection end near the end: it ends at the audio's end.
+    Pos(w).SetSelection(80000, 88000);
+    QTest::mouseClick(w->cmdZoomSelectionEnd, Qt::LeftButton);
+    EXPECT_EQ(Pos(w).ViewEnd(), total);
+    EXPECT_EQ(Pos(w).ViewStart(), total - 44100);
+    QTest::mouseClick(w->cmdZoomOut, Qt::LeftButton);
+    EXPECT_EQ(Pos(w).ViewStart(), 0);
+    EXPECT_EQ(Pos(w).ViewEnd(), total);
+}
+
+TEST_F(EditorControlsWindowTest, AMarkerDraggedInTheEditorShowsInTheFieldsAndLevelsFollowTheTransport)
+{
+    AddCart("45", "Markers");
+    frmFluvoEdit* w = Open("45");
+    ASSERT_NE(w, nullptr);
+    platform::IEditorMarkers& m = w->Model().Editor().Markers();
+    qint32 extro = 0;
+    for (qint32 i = 1; i <= m.Count(); ++i)
+        if (m.Select(i) && m.Selected()->Name == "3")
+            extro = i;
+    ASSERT_GT(extro, 0);
+    m.Select(extro);
+    m.Selected()->Start = Ms(w, 500);
+    w->Model().ClearEdits();
+    w->ctlEditor_MarkerChanged(extro);
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:00.50");
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->Extro(1), 0.5f);
+    // Not pushed through the field's rules: the intro end stays after it.
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:00.80");
+    EXPECT_TRUE(w->Model().DetailsEdited);
+    // Stopped, the meters stay at 0.
+    w->ctlEditor_LevelsChanged(45, 90);
+    EXPECT_EQ(w->nctLeftVol->value(), 0);
+    EXPECT_EQ(w->nctRightVol->value(), 0);
+}
+
+TEST_F(EditorControlsWindowTest, TheRecordButtonRecordsIntoAnEmptyCartWhichIsStoredOnlyOnceItHasAudio)
+{
+    auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
+    platform::Clock::Install(clock);
+    AddUntitledCart("46");
+    frmFluvoEdit* w = Open("46");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_TRUE(w->Recording().Recording()) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(w->Model().AudioMode, 3);
+    EXPECT_EQ(w->txtDescription[1]->text(), "Editing");
+    EXPECT_EQ(w->txtDescription[2]->text(), "By Cart Editor");
+    EXPECT_EQ(w->Recording().Recorder().LevelTrigger(), 0);
+    // Nothing is stored while the recording runs.
+    EXPECT_EQ(Stored("46")->ItemTitle(), "");
+    clock->AdvanceMs(750);
+    w->ctlEditor_LevelsChanged(45, 90);
+    EXPECT_EQ(w->nctLeftVol->value(), 50);
+    EXPECT_EQ(w->nctRightVol->value(), 100);
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    EXPECT_FALSE(w->Recording().Recording());
+    auto stored = Stored("46");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ItemTitle(), "Editing");
+    EXPECT_EQ(stored->ItemNotes(), "kept");
+    EXPECT_FLOAT_EQ(stored->Length(), 0.75f);
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:00.75");
+    EXPECT_EQ(w->lblLength->text(), "00:00:00.75");
+    platform::GeneratedAudioInput input;
+    input.Begin(44100, 2);
+    EXPECT_TRUE(cetest::PcmOf(stored->AudioFileName()) == input.End(0.75).Samples);
+    platform::Clock::Install(nullptr);
+}
+
+TEST_F(EditorControlsWindowTest, ARecordingStoppedAtOnceLeavesTheCartAsItWas)
+{
+    auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
+    platform::Clock::Install(clock);
+    AddUntitledCart("47");
+    const IHardDiskItem before47 = *Stored("47");
+    frmFluvoEdit* w = Open("47");
+    ASSERT_NE(w, nullptr);
+    const QString before = w->txtDescription[1]->text();
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_TRUE(w->Recording().Recording());
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    EXPECT_FALSE(w->Recording().Recording());
+    EXPECT_TRUE(*Stored("47") == before47);
+    EXPECT_EQ(w->txtDescription[1]->text(), before);
+    platform::Clock::Install(nullptr);
+}
+
+TEST_F(EditorControlsWindowTest, DropDownsOfferThePadsClipsAndTheCartsSnapshots)
+{
+    auto item = AddCart("48", "Drop Downs");
+    qint32 clips = 0;
+    AudioEditor_FN::tyHost host;
+    host.TempBase = mRoot.File("EditorTemp");
+    host.EditorArea = [] { return QRect(0, 0, 900, 640); };
+    host.PadClipCount = [&clips] { return clips; };
+    AudioEditor_FN::SetHost(host);
+    frmFluvoEdit* w = Open("48");
+    ASSERT_NE(w, nullptr);
+    QAction* paste = w->toolAudioEditor->findChild<QAction*>("paste");
+    ASSERT_TRUE(paste && paste->menu());
+    QAction* insertPad = w->toolAudioEditor->findChild<QAction*>("insertpad");
+    ASSERT_NE(insertPad, nullptr);
+    for (qint32 count : {0, 1, 0}) {
+        clips = count;
+        paste->menu()->popup(QPoint(0, 0));
+        paste->menu()->hide();
+        EXPECT_EQ(insertPad->isEnabled(), count >= 1) << count;
+        EXPECT_EQ(w->toolAudioEditor->findChild<QAction*>("mixinsertpad")->isEnabled(), count >= 1) << count;
+    }
+    // The snapshot menu lists the cart's own snapshots, found under the folder's other
+    // spelling too, leaves out other files of the cart and drops a deleted one.
+    const QFileInfo audio(item->AudioFileName());
+    const QString folder = audio.path() + "/Snapshots/";
+    for (const char* n : {"Before fade", "Take 2"})
+        ASSERT_TRUE(bftest::WriteFile(folder + audio.completeBaseName() + "." + n + ".wav", "x"));
+    ASSERT_TRUE(bftest::WriteFile(folder + audio.completeBaseName() + ".Other.mp3", "x"));
+    auto entries = [w] {
+        w->mnuSnapshots->popup(QPoint(0, 0));
+        w->mnuSnapshots->hide();
+        QStringList texts;
+        for (QAction* a : w->mnuSnapshots->actions())
+            texts << (a->isSeparator() ? QString("-") : a->text());
+        return texts;
+    };
+    EXPECT_EQ(entries(), (QStringList{"Create a new Snapshot", "-", "Before fade", "Take 2"}));
+    EXPECT_EQ(w->mnuSnapshots->actions()[3]->objectName(), "revertsnapshot1");
+    EXPECT_EQ(w->mnuSnapshots->actions()[3]->data().toString(), audio.completeBaseName() + ".Take 2.wav");
+    ASSERT_TRUE(QFile::remove(folder + audio.completeBaseName() + ".Before fade.wav"));
+    EXPECT_EQ(entries(), (QStringList{"Create a new Snapshot", "-", "Take 2"}));
+    EXPECT_EQ(w->mnuSnapshots->actions()[2]->objectName(), "revertsnapshot0");
+}
+
+TEST_F(EditorControlsWindowTest, CopyrightDurationsOfferThePlayLengthAndStoreOnlyWhileTicked)
+{
+    AddCart("49", "Durations");
+    frmFluvoEdit* w = Open("49");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->chkCopyrightMusicDuration->isChecked());
+    EXPECT_EQ(w->mtxtCopyrightMusicDuration->text(), "00:00:02");
+    EXPECT_FALSE(w->mtxtCopyrightMusicDuration->isEnabled());
+    QTest::mouseClick(w->chkCopyrightMusicDuration, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->CopyrightMusicDuration(), 2.0f);
+    Type(w->mtxtCopyrightMusicDuration, "000325");
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->CopyrightMusicDuration(), 205.0f);
+    EXPECT_EQ(w->mtxtCopyrightMusicDuration->text(), "00:03:25");
+    QTest::mouseClick(w->chkCopyrightMusicDuration, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->CopyrightMusicDuration(), 0.0f);
+    ASSERT_TRUE(w->Model().SaveHDItem());
+    EXPECT_FLOAT_EQ(Stored("49")->CopyrightMusicDuration(), 0.0f);
+}
+
+TEST_F(EditorControlsWindowTest, KeysPressTheTimingButtonsAndProgressShowsThePanel)
+{
+    AddCart("50", "Keys");
+    frmFluvoEdit* w = Open("50");
+    ASSERT_NE(w, nullptr);
+    // Space on a focused set button presses it.
+    Pos(w).SetSelectionOn(false);
+    Pos(w).SetPlayPosition(Ms(w, 1100));
+    w->hovSetIntroEnd->setFocus();
+    QTest::keyClick(w->hovSetIntroEnd, Qt::Key_Space);
+    EXPECT_EQ(w->mtxtIntroEnd->text(), "00:00:01.10");
+    // Ctrl with the comma and the full stop nudge the chosen point.
+    w->EnableTimingButtons(7);
+    w->hovSetExtro->setFocus();
+    QTest::keyClick(w->hovSetExtro, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:01.47");
+    QTest::keyClick(w->hovSetExtro, Qt::Key_Period, Qt::ControlModifier);
+    QTest::keyClick(w->hovSetExtro, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_EQ(w->mtxtExtro->text(), "00:00:01.53");
+    // A long operation's first report brings up the progress panel.
+    ASSERT_FALSE(w->pnlProgress->isVisible());
+    w->ctlEditor_OperationProgress(40);
+    EXPECT_TRUE(w->pnlProgress->isVisible());
+    EXPECT_EQ(w->lblProgressDesc->text(), "Updating ");
+    EXPECT_EQ(w->prgProgress->value(), 40);
+    w->ctlEditor_OperationComplete();
+    EXPECT_FALSE(w->pnlProgress->isVisible());
+}

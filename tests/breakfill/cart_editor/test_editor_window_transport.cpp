@@ -1,0 +1,261 @@
+// The cart editor window's transport strip, section buttons, cart navigation and keyboard
+// help, pressed through their widgets over a fixture audiowall and timed by the one clock.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/audio_files/cCopyAudioFileKRV.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/cFluvoEditAudio.h"
+#include "breakfill/cart_editor/cFluvoEditTransport.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "platform/audio/uFluvoPlayer4.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "tests/support/StillClock.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using cetest::CartEditorTest;
+using platform::uFluvoPlayer4;
+
+namespace {
+
+struct WindowTransportTest : CartEditorTest {
+    bftest::StillClock still;
+
+    frmFluvoEdit* open(const QString& cart)
+    {
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, cart);
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+};
+
+void type(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+TEST_F(WindowTransportTest, EveryTransportControlIsPlacedFromTheLayoutTable)
+{
+    AddCart("5", "Song", 20.0);
+    frmFluvoEdit* w = open("5");
+    for (const char* name : {"picTransport", "hovSeekStart", "hovRewind", "hovPlayPause", "hovFastForward", "hovSeekEnd",
+                             "hovStop", "prgPlayProgress", "hovKeyboardHelp", "hovPlayEnding", "cmdPlayLoop",
+                             "nctLeftVol", "nctRightVol"}) {
+        const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, name);
+        ASSERT_NE(p, nullptr) << name;
+        QWidget* c = w->findChild<QWidget*>(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->geometry(), Twips::Rect(*p)) << name;
+    }
+}
+
+TEST_F(WindowTransportTest, ThePreviewPlaysPausesAndStopsFromItsButtons)
+{
+    AddCart("5", "Song", 20.0);
+    frmFluvoEdit* w = open("5");
+    ASSERT_EQ(w->Model().AudioMode, 1);
+    ASSERT_EQ(w->ctlFluvoPlayer->State(), uFluvoPlayer4::fpStopped) << "the cart's audio is in the preview";
+    ASSERT_TRUE(w->hovPlayPause->isEnabled());
+    w->hovPlayPause->click();
+    EXPECT_TRUE(w->IsPlaying());
+    EXPECT_EQ(w->hovPlayPause->text(), "Pause");
+    still.Advance(1500);
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 1.5f);
+    w->hovPlayPause->click();
+    EXPECT_EQ(w->ctlFluvoPlayer->State(), uFluvoPlayer4::fpPaused);
+    EXPECT_EQ(w->hovPlayPause->text(), "Play");
+    still.Advance(1000);
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 1.5f);
+    w->hovPlayPause->click();
+    still.Advance(500);
+    w->ctlFluvoPlayer->Poll();
+    EXPECT_EQ(w->prgPlayProgress->value(), 100) << "2 s of 20 on the play-progress bar";
+    w->hovStop->click();
+    EXPECT_FALSE(w->IsPlaying());
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.0f) << "a stopped preview waits at the selection's start";
+    w->SeekPosition(7.0f);
+    w->hovSeekStart->click();
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.0f);
+}
+
+TEST_F(WindowTransportTest, HoldingFastForwardStepsAtOnceThenRepeatsEverySecondUntilReleased)
+{
+    AddCart("5", "Song", 60.0);
+    frmFluvoEdit* w = open("5");
+    QTest::mousePress(w->hovFastForward, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 5.0f);
+    EXPECT_TRUE(w->tmrSeekRepeat->isActive());
+    EXPECT_EQ(w->tmrSeekRepeat->interval(), 250);
+    EXPECT_EQ(w->Transport().RepeatDirection, 1);
+    QTest::qWait(400);
+    EXPECT_EQ(w->tmrSeekRepeat->interval(), 100);
+    const float held = w->CurrentPosition();
+    EXPECT_GE(held, 6.0f);
+    EXPECT_FLOAT_EQ(held, std::floor(held)) << "each repeat is a whole second";
+    QTest::mouseRelease(w->hovFastForward, Qt::LeftButton);
+    EXPECT_FALSE(w->tmrSeekRepeat->isActive());
+    QTest::mousePress(w->hovRewind, Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseRelease(w->hovRewind, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), held - 0.25f);
+    EXPECT_EQ(w->Transport().RepeatDirection, -1);
+}
+
+TEST_F(WindowTransportTest, ClickingThePlayProgressBarSeeksThePreview)
+{
+    AddCart("5", "Song", 20.0);
+    frmFluvoEdit* w = open("5");
+    QProgressBar* bar = w->prgPlayProgress;
+    ASSERT_TRUE(bar->isVisible());
+    const int x = bar->width() / 4;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() / 2));
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), float(x) / float(bar->width()) * 20.0f);
+}
+
+TEST_F(WindowTransportTest, SectionButtonsPlayTheCartsIntroAndAskForALoop)
+{
+    AddCart("5", "Song", 20.0);
+    frmFluvoEdit* w = open("5");
+    w->hovPlayIntro->click();
+    EXPECT_TRUE(w->IsPlaying());
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.2f);
+    EXPECT_EQ(w->AudioCommands().PlayMode(), 1) << "play the selection";
+    w->hovStop->click();
+    w->hovPlayEnding->click();
+    EXPECT_NEAR(w->CurrentPosition(), 17.5f, 1e-4) << "2 s before the extro at 19.5";
+    w->hovStop->click();
+    mRoot.Ui().Clear();
+    w->cmdPlayLoop->click();
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must select a section to loop first"});
+}
+
+TEST_F(WindowTransportTest, NavigationOpensTheNeighbouringCartsInTheSameWindow)
+{
+    Audio().AudiowallSettings().SetHighestCart("3");
+    for (const char* cart : {"1", "2", "3"})
+        AddCart(cart, QString("Cart ") + cart);
+    frmFluvoEdit* w = open("2");
+    EXPECT_TRUE(w->hovNavPrevious->isEnabled());
+    EXPECT_TRUE(w->hovNavNext->isEnabled());
+    w->hovNavNext->click();
+    EXPECT_EQ(w->Model().CurrentCart, "3");
+    EXPECT_EQ(w->txtDescription[1]->text(), "Cart 3");
+    EXPECT_FALSE(w->hovNavNext->isEnabled());
+    // The keys ask whatever the buttons show.
+    mRoot.Ui().Clear();
+    QTest::keyClick(w, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"There are no further Carts to edit!"});
+    EXPECT_EQ(w->Model().CurrentCart, "3");
+
+    // Unsaved edits: Cancel stays with them, No drops them and moves on.
+    type(w->txtDescription[1], "Changed");
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbCancel);
+    w->hovNavPrevious->click();
+    EXPECT_EQ(w->Model().CurrentCart, "3");
+    EXPECT_EQ(w->txtDescription[1]->text(), "Changed");
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    w->hovNavPrevious->click();
+    EXPECT_EQ(w->Model().CurrentCart, "2");
+    EXPECT_EQ(Stored("3")->ItemTitle(), "Cart 3");
+    w->hovNavPrevious->click();
+    EXPECT_EQ(w->Model().CurrentCart, "1");
+    EXPECT_FALSE(w->hovNavPrevious->isEnabled());
+    mRoot.Ui().Clear();
+    QTest::keyClick(w, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"There are no earlier Carts to edit!"});
+    EXPECT_EQ(w->Model().CurrentCart, "1");
+}
+
+TEST_F(WindowTransportTest, KeyboardHelpListsTheTimingShortcutsWithIntroMidOnlyWhenInUse)
+{
+    AddCart("5", "Song");
+    frmFluvoEdit* w = open("5");
+    const QString mid = "\t<CTRL>+M : Hear Intro Mid\n";
+    for (bool on : {true, false}) {
+        w->Model().IntroMidEnabled = on;
+        mRoot.Ui().Clear();
+        w->hovKeyboardHelp->click();
+        ASSERT_EQ(mRoot.Ui().Records().size(), 1u);
+        const QString text = mRoot.Ui().Records().back().text;
+        EXPECT_TRUE(text.startsWith("There are several keyboard shortcuts for setting Timing:\n\n\t<CTRL>+S : Hear Intro Start\n"));
+        EXPECT_EQ(text.contains(mid), on);
+        EXPECT_TRUE(text.contains("\t<CTRL>+J : Hear entire Hook \n"));
+        EXPECT_TRUE(text.endsWith("\n\n(Note: Pressing <ALT> insead of <CTRL> will SET the item )\n\n"
+                                  "\t<CTRL>+< : Nudge the selected timing earlier\n"
+                                  "\t<CTRL>+> : Nudge the selected timing later\n"
+                                  "\t<CTRL>+P : Play from the selected timing\n"));
+        EXPECT_FALSE(text.contains('\r'));
+        EXPECT_EQ(mRoot.Ui().Records().back().style, platform::vbOKOnly | platform::vbInformation);
+    }
+}
+
+TEST_F(WindowTransportTest, InTheEditorTheIntroPlaysToItsEndAndEscapeStopsAPlay)
+{
+    AddCart("5", "Song", 20.0);
+    frmFluvoEdit* w = open("5");
+    ASSERT_TRUE(w->OpenHDItem("5", 3, true));
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    EXPECT_TRUE(w->hovSeekEnd->isEnabled());
+    w->hovPlayIntro->click();
+    ASSERT_TRUE(w->IsPlaying());
+    EXPECT_EQ(w->Model().EditorState(), 1) << "the model reads the editor's transport";
+    EXPECT_EQ(w->hovPlayPause->text(), "Pause");
+    still.Advance(599);
+    EXPECT_TRUE(w->IsPlaying());
+    EXPECT_NEAR(w->CurrentPosition(), 0.799f, 1e-4);
+    still.Advance(1);
+    EXPECT_FALSE(w->IsPlaying()) << "stopped at the intro's end";
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.8f);
+    EXPECT_FLOAT_EQ(w->GetSelectionStart(), 0.2f);
+    EXPECT_FLOAT_EQ(w->GetSelectionEnd(), 0.8f);
+
+    w->SeekPosition(5.0f);
+    w->TogglePlayPause();
+    ASSERT_TRUE(w->IsPlaying());
+    still.Advance(250);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->IsPlaying());
+    EXPECT_TRUE(w->isVisible()) << "Escape stops the play before it closes anything";
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 5.25f);
+    w->hovSeekEnd->click();
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 20.0f);
+    w->hovSeekStart->click();
+    EXPECT_FLOAT_EQ(w->CurrentPosition(), 0.0f);
+}
+
+TEST_F(WindowTransportTest, ACopysEventsDriveTheProgressPanelUntilItsOwnerHidesIt)
+{
+    AddCart("5", "Song");
+    frmFluvoEdit* w = open("5");
+    cCopyAudioFileKRV copy;
+    copy.SetCopyDescription("Finding Extro...");
+    w->FollowCopyProgress(copy);
+    bool cancel = false;
+    emit copy.AddAudioStart(cancel);
+    EXPECT_TRUE(w->pnlProgress->isVisible());
+    EXPECT_EQ(w->lblProgressDesc->text(), "Finding Extro... ");
+    emit copy.AddAudioProgress(37, cancel);
+    EXPECT_EQ(w->prgProgress->value(), 37);
+    emit copy.AddAudioEnd();
+    EXPECT_EQ(w->lblProgressDesc->text(), "Updating ");
+    EXPECT_TRUE(w->pnlProgress->isVisible()) << "the panel stays until its owner hides it";
+    emit copy.ScanAudioStart(cancel);
+    EXPECT_EQ(w->lblProgressDesc->text(), "Finding Extro... (Scan) ");
+    emit copy.ScanAudioProgress(64, cancel);
+    EXPECT_EQ(w->prgProgress->value(), 64);
+    emit copy.ScanAudioEnd();
+    EXPECT_TRUE(w->pnlProgress->isVisible());
+    EXPECT_FALSE(cancel) << "nothing here cancels";
+    w->HideProgressBar();
+    EXPECT_FALSE(w->pnlProgress->isVisible());
+}
