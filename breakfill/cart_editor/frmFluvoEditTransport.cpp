@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 using platform::Ui;
@@ -131,7 +132,18 @@ void frmFluvoEdit::buildTransport()
     hovPlayEnding = transportButton(picGeneral, "hovPlayEnding", ">", "Play the Ending");
     cmdPlayLoop = transportButton(picGeneral, "cmdPlayLoop", "Play Loop", "Play the Loop");
     hovKeyboardHelp = transportButton(picTimingButtons, "hovKeyboardHelp", "?", "Keyboard Shortcuts");
-    hovKeyboardHelp->raise();
+    // The timing buttons share the room left of the help button, 30 twips apart.
+    if (const Twips::tyPlace* help = Twips::Find(frmFluvoEditLayout::kControls, "hovKeyboardHelp")) {
+        const QList<QPushButton*> points = picTimingButtons->findChildren<QPushButton*>(
+            QRegularExpression("^hovSetTimingPoint[2-7]$"), Qt::FindDirectChildrenOnly);
+        const qint32 width = points.isEmpty() ? 0 : help->Left / qint32(points.size()) - 30;
+        for (QPushButton* b : points) {
+            const qint32 i = b->objectName().right(1).toInt() - 2;
+            const QRect r = b->geometry();
+            b->setGeometry(Twips::Rect(Twips::tyPlace{"", i * (width + 30), Twips::FromPixelsY(r.y()), width,
+                                                      Twips::FromPixelsY(r.height())}));
+        }
+    }
 }
 
 void frmFluvoEdit::connectTransport()
