@@ -118,7 +118,8 @@ TEST_F(WindowTransportTest, ClickingThePlayProgressBarSeeksThePreview)
     ASSERT_TRUE(bar->isVisible());
     const int x = bar->width() / 4;
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() / 2));
-    EXPECT_FLOAT_EQ(w->CurrentPosition(), float(x) / float(bar->width()) * 20.0f);
+    // The player seeks to the nearest sample.
+    EXPECT_NEAR(w->CurrentPosition(), float(x) / float(bar->width()) * 20.0f, 1e-4);
 }
 
 TEST_F(WindowTransportTest, SectionButtonsPlayTheCartsIntroAndAskForALoop)
