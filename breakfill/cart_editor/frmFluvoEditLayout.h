@@ -67,6 +67,7 @@ constexpr Twips::tyPlace kControls[] = {
     {"lblOriginalFileName", 120, 2700, 7320, 285},
     {"chkLoop", 120, 3120, 3000, 330},
     {"cmdPlayLoop", 3240, 3120, 1200, 330},
+    {"hovAutoExtro", 4500, 3120, 1200, 330},
     {"lblLoopStartDesc", 120, 3525, 600, 285},
     {"mtxtLoopStart", 780, 3480, 1320, 330},
     {"lblLoopEndDesc", 2220, 3525, 600, 285},

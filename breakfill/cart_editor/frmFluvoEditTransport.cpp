@@ -14,6 +14,8 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 using platform::Ui;
@@ -132,6 +136,9 @@ void frmFluvoEdit::buildTransport()
     hovPlayEnding = transportButton(picGeneral, "hovPlayEnding", ">", "Play the Ending");
     cmdPlayLoop = transportButton(picGeneral, "cmdPlayLoop", "Play Loop", "Play the Loop");
     hovKeyboardHelp = transportButton(picTimingButtons, "hovKeyboardHelp", "?", "Keyboard Shortcuts");
+    hovAutoExtro = findChild<QPushButton*>("hovAutoExtro");
+    if (!hovAutoExtro)
+        hovAutoExtro = transportButton(picGeneral, "hovAutoExtro", "Auto Extro", "Find the Extro");
     // The timing buttons share the room left of the help button, 30 twips apart.
     if (const Twips::tyPlace* help = Twips::Find(frmFluvoEditLayout::kControls, "hovKeyboardHelp")) {
         const QList<QPushButton*> points = picTimingButtons->findChildren<QPushButton*>(
@@ -207,6 +214,7 @@ void frmFluvoEdit::connectTransport()
     connect(hovPlayEnding, &QPushButton::clicked, this, [this] { mTransport->PlayEnding(); });
     connect(cmdPlayLoop, &QPushButton::clicked, this, [this] { mTransport->PlayLoop(); });
     connect(hovKeyboardHelp, &QPushButton::clicked, this, [this] { showKeyboardHelp(); });
+    connect(hovAutoExtro, &QPushButton::clicked, this, [this] { autoExtro(); });
     connect(hovNavPrevious, &QPushButton::clicked, this, [this] { navigate(false); });
     connect(hovNavNext, &QPushButton::clicked, this, [this] { navigate(true); });
 
@@ -273,6 +281,7 @@ void frmFluvoEdit::updateTransportButtons()
     const bool item = !mModel.CurrentCart.isEmpty() && ready;
     for (QPushButton* b : {hovPlayIntro, hovPlayHook, hovPlayEnding, cmdPlayLoop})
         b->setEnabled(item);
+    hovAutoExtro->setEnabled(!mModel.CurrentCart.isEmpty() && mModel.CurrentItem->HasAudioFile() && !mFindingExtro);
     if (!playing) {
         nctLeftVol->setValue(0);
         nctRightVol->setValue(0);
@@ -318,6 +327,48 @@ void frmFluvoEdit::navigate(bool next)
     if (mModel.CurrentItem)
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
     OpenHDItem(cart, mModel.AudioMode, true);
+}
+
+void frmFluvoEdit::autoExtro()
+{
+    // The search lets window messages through: a second one waits for the first.
+    if (mFindingExtro || mModel.CurrentCart.isEmpty() || !mModel.CurrentItem) {
+        ++mTurnedAway;
+        return;
+    }
+    if (mModel.AudioMode == 3 && mModel.AudioEdited) {
+        if (Ui().MsgBox("Your changes must be saved before the Extro can be determined.\n\nWould you like your Cart to be "
+                        "saved now?",
+                        platform::vbYesNo | platform::vbQuestion, QString()) != platform::vbYes)
+            return;
+        if (!save())
+            return;
+    }
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    const float threshold = pa ? float(pa->AudiowallSettings().AutoExtroValue()) : 0.0f;
+    mFindingExtro = true;
+    UpdateButtons();
+    const auto done = qScopeGuard([this] {
+        mFindingExtro = false;
+        HideProgressBar();
+        UpdateButtons();
+    });
+    cCopyAudioFileKRV copy;
+    copy.SetCopyDescription("Finding Extro...");
+    FollowCopyProgress(copy);
+    float extro = 0;
+    bool cancel = false;
+    if (copy.AutoFindExtro(mModel.CurrentItem->AudioFileName(), threshold, extro, cancel) != 0 || extro <= 0)
+        return;
+    const QString text = cTimeFunctions::TimeText(extro, 1);
+    // The extro's time box takes it over as if it had been typed.
+    if (auto* box = findChild<QLineEdit*>("mtxtExtro")) {
+        box->setText(text);
+        return;
+    }
+    mModel.CurrentItem->SetExtro(1, float(cGeneralFunctions::TimeTextToSeconds(text, 1)));
+    mModel.SetTextEdited();
+    UpdateMarkers();
 }
 
 void frmFluvoEdit::showKeyboardHelp()
