@@ -311,6 +311,13 @@ put("import_lists", "book.xls", b"\x01" + xls([
                 ["12", "2.5", "x", None]]),
 ]))
 
+# What the workbook reader process writes back: sheet names (2), one sheet's cells (3).
+put("import_lists", "sheets.out", b"\x02" + "breakfill-workbook 1\nsheet 6\nSheet1\nsheet 7\nListe \u00e9\n"
+    "sheet 0\n\nend\n".encode())
+put("import_lists", "cells.out", b"\x03" + b"breakfill-workbook 1\nsize 4 3\nrow 0\ntext 0 4\nCart\n"
+    b"text 1 12\nIntroStartMS\ntext 2 8\nFilename\nrow 1\nint 0 1234\nnum 1 1500\ntext 2 5\na.wav\n"
+    b"row 3\nnum 0 2.5\ntext 2 6\nb\nc.wav\nend\n")
+
 # --- jump-set files --------------------------------------------------------------------------
 def jump(caption, destination, icon, reserved=""):
     return (caption.ljust(64)[:64] + destination.ljust(256)[:256] + icon.ljust(32)[:32]

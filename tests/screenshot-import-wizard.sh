@@ -1,14 +1,39 @@
 #!/usr/bin/env bash
-# Saves a picture of every page of the Import Audio wizard into a folder (default:
-# import-wizard/), drawn offscreen on a temporary data root while the window tests walk the
-# pages.   bash tests/screenshot-import-wizard.sh [folder]     (BUILD_DIR defaults to build)
+# Saves a picture of every page of the Import Audio wizard (and its format chooser) into a
+# folder (default: import-wizard/), drawn while the window tests walk the pages on a
+# temporary data root: under Xvfb with the real window system, else offscreen.
+#   bash tests/screenshot-import-wizard.sh [folder]     (BUILD_DIR defaults to build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=${1:-import-wizard}
-PROGRAM="$BUILD_DIR/bin/audio_import_test_frm_import_audio"
-[ -x "$PROGRAM" ] || { echo "missing $PROGRAM: build first (bash scripts/build.sh)" >&2; exit 2; }
+WALK="$BUILD_DIR/bin/audio_import_test_frm_import_audio"
+PAGES="$BUILD_DIR/bin/audio_import_test_import_window_pages"
+for p in "$WALK" "$PAGES"; do
+  [ -x "$p" ] || { echo "missing $p: build first (bash scripts/build.sh)" >&2; exit 2; }
+done
 mkdir -p "$OUT"
-BF_SCREENSHOT_DIR="$(cd "$OUT" && pwd)" QT_QPA_PLATFORM=offscreen "$PROGRAM" \
-  --gtest_filter='Window.FilesFromAListThroughEveryPageIntoCarts:Window.TheCdAndCartPagesFollowTheirOptions' >/dev/null
+export BF_SCREENSHOT_DIR
+BF_SCREENSHOT_DIR="$(cd "$OUT" && pwd)"
+
+run() {
+  "$WALK" --gtest_filter='Window.FilesFromAListThroughEveryPageIntoCarts:Window.TheCdAndCartPagesFollowTheirOptions' >/dev/null
+  "$PAGES" --gtest_filter='Pages.MatchSearchListsResemblingCartsUnderTheirRow:Pages.TheCdPage*:Pages.TheFormatButton*' >/dev/null
+}
+
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed; drawing offscreen instead" >&2
+  QT_QPA_PLATFORM=offscreen run
+else
+  XVFB_PID=""
+  trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+  DISPLAY_NUMBER=99
+  while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] || [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do
+    DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
+  done
+  Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.1; done
+  DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb run
+fi
 ls "$OUT"/*.png

@@ -2,11 +2,13 @@
 // (1) overview peaks of one hour of stereo 44.1 kHz audio, at least 500 times realtime;
 // (2) edits on a ten-minute stereo document (delete, paste, gain, undo), each within 50 ms;
 // (3) a one-minute stereo file stretched to 20% faster keeping its pitch, file to file,
-//     beside `soundstretch in.wav out.wav -tempo=20` on the same file: at least 0.9 times its speed.
+//     beside `soundstretch in.wav out.wav -tempo=20` on the same file: at least 0.9 times its speed
+//     (ours stretches long audio in pieces side by side).
 // Exit status 0 when all targets are met.
 #include "platform/audioedit/AudioDsp.h"
 #include "platform/audioedit/AudioEditor.h"
 #include "platform/audioedit/AudioPeaks.h"
+#include "platform/audioedit/AudioStretch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -110,6 +112,17 @@ int main(int argc, char** argv)
         std::printf("1 min stereo stretched 20%% faster keeping pitch: soundstretch %.3f s, ours %.3f s, speed ratio %.2fx, "
                     "needed at least 0.90x: %s\n", tTheirs, tOurs, ratio, ratio >= 0.9 ? "met" : "NOT met");
         ok = ok && ratio >= 0.9;
+        // For comparison only: the stretch itself in one run, as soundstretch does it.
+        AudioEditor e;
+        e.OpenFile(in);
+        double single = 1e30;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            dsp::Stretch(e.Frames(), 2, kRate, 1.2, true, 1);
+            single = std::min(single, t.nsecsElapsed() / 1e9);
+        }
+        std::printf("  (the same stretch in one piece, without reading or writing: %.3f s)\n", single);
     }
     return ok ? 0 : 1;
 }

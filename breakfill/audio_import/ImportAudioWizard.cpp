@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -201,7 +202,7 @@ bool cImportAudioWizard::Begin(qint32 mode, const QString& initialCart, const QS
     chkNormalise = s.NormaliseByDefault();
     NormalisationModeData = -1;
     const qint32 pct = s.DefaultNormalisePercent();
-    txtNormalise = pct > 0 ? QString::number(pct) : (s.NormalisationMode() == 0 ? "63" : "20");
+    txtNormalise = pct > 0 ? QString::number(pct) : (s.DefaultNormaliseMode() == 0 ? "63" : "20");
     chkAutoExtro = s.AutoExtroForced();
     chkCDAutoTop = s.CDAutoTopDefault();
     chkFileAutoTop = chkFileAutoCrop = false;
@@ -456,6 +457,11 @@ void cImportAudioWizard::AddFolderToImportList(const QString& Folder)
     mbAddingFiles = true;
     mbCancel = false;
     BackEnabled = NextEnabled = false;
+    CancelEnabled = true;
+    progScanForMatch[0] = 0;
+    progScanForMatchVisible[0] = true;
+    platform::Ui().SetWaitCursor(true);
+    emit SearchChanged(0);
     static const QStringList kTaken = {"wav", "zip", "mp2", "mp3", "wma", "ogg"};
     QStringList files;
     for (const QString& f : GetFolderTree(Folder, "*.*", false)) {
@@ -463,14 +469,22 @@ void cImportAudioWizard::AddFolderToImportList(const QString& Folder)
         if (kTaken.contains(ext) || MultimediaAPI::IsMediaFoundationFile(f))
             files << f;
     }
+    // The bar moves, and the window is let through, at every tenth file.
     for (qsizetype i = 0; i < files.size() && !mbCancel; ++i) {
-        AddFileToImportList(files[i]);
-        if (i % 10 == 0)
+        if ((i + 1) % 10 == 0) {
+            progScanForMatch[0] = std::clamp(qint32(std::nearbyint(100.0 * double(i + 1) / double(files.size()))), 0, 100);
+            emit SearchChanged(0);
             platform::Ui().DoEvents();
+        }
+        AddFileToImportList(files[i]);
     }
-    BackEnabled = NextEnabled = true;
+    progScanForMatchVisible[0] = false;
+    progScanForMatch[0] = 0;
+    BackEnabled = NextEnabled = CancelEnabled = true;
     mbAddingFiles = false;
+    platform::Ui().SetWaitCursor(false);
     CountList(lvwFiles);
+    emit SearchChanged(0);
     applyPendingDeviceChanges();
 }
 
@@ -736,6 +750,7 @@ void cImportAudioWizard::connectCopyEvents()
         return [this, scanShare, offset](qint16 Percent, bool& Cancel) {
             prgCurrent = std::clamp<qint32>(Percent, 0, 100);
             setOverall(Percent / 100.0 * scanShare + mlProcessedCount - offset);
+            emit ProgressChanged();
             if (Percent % 2 == 0)
                 platform::Ui().DoEvents();
             if (mbCancel)
@@ -1148,11 +1163,9 @@ void cImportAudioWizard::AttachDriveMonitor(cDriveMonitor& monitor)
 void cImportAudioWizard::MediaChanged()
 {
     msDiscID.clear();
-    // A scan during a rip would change the list under it; the disc is scanned after it.
-    if (cdGrabber && !mbImporting) {
-        cdGrabber->RefreshDisc();
-        ScanCD();
-    }
+    // A scan during a rip would change the list under it; the disc is read after it.
+    if (cdGrabber && !mbImporting)
+        emit DiscChanged();
 }
 
 void cImportAudioWizard::applyPendingDeviceChanges()

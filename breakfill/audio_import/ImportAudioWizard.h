@@ -163,6 +163,59 @@ public:
     // temporary file that replaces the old list only once it is complete.
     bool SaveFileList(const QString& FileName, bool SelectedOnly, QString* Error = nullptr);
 
+    // --- the window's CD drive, engine reports and number fields ----------------------------
+    // The drive (or disc image) the CD page opens; empty for the first drive found.
+    QString CDDrivePath;
+    // An engine progress report (start: Percent 0, end: 100): shown while a track is ripped,
+    // or while a file import runs and the report is the engine's import progress. False
+    // when the report is not for this wizard.
+    bool EngineProgress(qint32 Kind, const QString& Text, qint32 Percent);
+    // The normalisation percentage as the field keeps it: a whole number from 1 to 100.
+    static QString NormalisePercentText(const QString& Text);
+    // The audiowall's default percentage, as the field shows it.
+    QString DefaultNormaliseText() const;
+
+    // --- sorting the lists and the summary's reasons ---------------------------------------
+    // A list's sort: the key (0 the row's own text, n the n-th column's cell) and order.
+    struct tySort {
+        bool Sorted = false;
+        qint32 Key = 0;
+        bool Descending = false;
+    };
+    tySort FilesSort, CDTracksSort, SummarySort;
+    // A heading clicked: Column counts from 1, Tagged marks a column sorted by the hidden one
+    // after it; Keys name the list's columns in order. The second column sorts by the row's
+    // own text; the same key again reverses the order.
+    static void ColumnClick(cImportList& List, tySort& Sort, qint32 Column, bool Tagged, const QStringList& Keys);
+    // Says why a summary row will not be imported; nothing for a row that will.
+    void ShowSummaryReason(const tyImportRow& Row);
+
+    // --- the audiowall match search ----------------------------------------------------------
+    // One row of the list with the carts that resemble it (key and text of each).
+    struct tyMatchNode {
+        QString Key, Text;
+        std::vector<std::pair<QString, QString>> Carts;
+    };
+    // The search's face: idle, asking its question, or walking the carts.
+    enum SearchFace { SearchIdle, SearchAsking, SearchWalking };
+    // Where the page's list ends: its full height, above the search button, above the tree.
+    enum ListEnd { ListFull, ListAboveButton, ListAboveTree };
+    // The search of page Index (0 files, 1 CD): walks the carts and collects the ones whose
+    // titles resemble the ticked rows. A press while a walk runs asks it to stop.
+    void SearchForMatches(qint32 Index);
+    // True when ItemText contains SearchText (case ignored) or its Soundex form is like
+    // the pattern.
+    static bool MatchSearchText(const QString& ItemText, const QString& SearchText, const QString& SoundexPattern);
+    bool mbSearchRunning = false;
+    SearchFace SearchState[2] = {SearchIdle, SearchIdle};
+    bool SearchButtonEnabled[2] = {true, true};
+    ListEnd ListEnds[2] = {ListFull, ListFull};
+    bool treeMatchesVisible[2] = {false, false};
+    bool TreeToButton[2] = {false, false}; // after a walk the tree reaches the button's bottom
+    bool progScanForMatchVisible[2] = {false, false};
+    qint32 progScanForMatch[2] = {0, 0};
+    std::vector<tyMatchNode> treeMatches[2];
+
     void AddResultLine(const QString& Text, bool EndLine);
     QString GetLastImportFolder() const;
     void SaveLastImportFolder(const QString& Folder);
@@ -190,6 +243,12 @@ public:
 
 signals:
     void ResultsChanged();
+    // The match search of a page changed its face, progress or finds.
+    void SearchChanged(qint32 Index);
+    // The bars of the importing page moved.
+    void ProgressChanged();
+    // The disc in the drive changed: the CD page reads it again shortly.
+    void DiscChanged();
 
 private:
     qint32 runFileRow(tyImportRow& row, bool& rowFailed);

@@ -357,6 +357,7 @@ bool cImportAudioWizard::ripNextCDTrack(qint32 index)
         lblCurrentStatus = cTimeFunctions::FormatTime(seconds * prgCurrent / 100.0, fmt).trimmed() + " / " +
                            cTimeFunctions::FormatTime(seconds, fmt).trimmed();
         setOverall((mlProcessedCount - 1) + percent / 100.0 * 0.4);
+        emit ProgressChanged();
         platform::Ui().DoEvents();
     }
     cdGrabber->StopReading();

@@ -250,7 +250,7 @@ void cImportAudioWizard::LoadSpreadsheetList(const QString& ListFileName)
             continue;
         platform::Ui().SetWaitCursor(true);
         bool stopped = false;
-        book.ReadSheet(i, [&](const ImportListReaders::SheetRow& row) {
+        const bool read = book.ReadSheet(i, [&](const ImportListReaders::SheetRow& row) {
             ListEntry e = ImportListReaders::SpreadsheetRowEntry(row);
             if (e.Path.isEmpty())
                 return true;
@@ -260,9 +260,15 @@ void cImportAudioWizard::LoadSpreadsheetList(const QString& ListFileName)
             }
             HandOverListEntry(e);
             return true;
-        });
+        }, why);
         if (stopped)
             return;
+        // A sheet the reader could not give ends the load; rows of earlier sheets stay.
+        if (!read) {
+            platform::Ui().SetWaitCursor(false);
+            ReportProblem("reading the " + name + " table of the Excel file '" + ListFileName + "'", why, false);
+            return;
+        }
     }
 }
 

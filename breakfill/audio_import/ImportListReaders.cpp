@@ -1,11 +1,16 @@
 #include "breakfill/audio_import/ImportListReaders.h"
 
+#include "breakfill/audio_import/workbook_reader/WorkbookOutput.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QtEndian>
 #include <QXmlStreamReader>
-#include <freexl.h>
+#include <cmath>
 
 namespace ImportListReaders {
 
@@ -93,8 +98,6 @@ bool readItem(QXmlStreamReader& xml, SelectorItem& item)
 }
 
 const QString kKinds[3] = {"s:Song", "l:Link", "t:Spot"};
-// Ten columns of two million rows.
-constexpr quint64 kMostCells = 20'000'000;
 
 } // namespace
 
@@ -214,19 +217,164 @@ bool plausibleCompoundFile(const QString& path)
     return true;
 }
 
-} // namespace
+// Longest text the reader may give for one sheet name or cell (a cell holds at most 32767
+// characters, up to three bytes each in UTF-8).
+constexpr qint64 kMostTextBytes = 3 * 32767;
 
-cWorkbookReader::~cWorkbookReader()
+// Walks the reader's output line by line; every read is checked against what is left.
+class OutputCursor {
+public:
+    explicit OutputCursor(const QByteArray& bytes) : mBytes(bytes) {}
+    bool Line(QByteArray& out)
+    {
+        const qsizetype nl = mBytes.indexOf('\n', mAt);
+        if (nl < 0)
+            return false;
+        out = mBytes.mid(mAt, nl - mAt);
+        mAt = nl + 1;
+        return true;
+    }
+    // Exactly n bytes, then the end of the line.
+    bool Bytes(qint64 n, QByteArray& out)
+    {
+        if (n < 0 || n >= mBytes.size() - mAt || mBytes.at(mAt + n) != '\n')
+            return false;
+        out = mBytes.mid(mAt, n);
+        mAt += n + 1;
+        return true;
+    }
+    bool AtEnd() const { return mAt == mBytes.size(); }
+
+private:
+    const QByteArray& mBytes;
+    qsizetype mAt = 0;
+};
+
+// A count written as plain digits, no sign, no leading zero, at most `most`.
+bool count(const QByteArray& text, qint64 most, qint64& value)
 {
-    Close();
+    if (text.isEmpty() || text.size() > 10 || (text.size() > 1 && text.at(0) == '0'))
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= most;
 }
 
-void cWorkbookReader::Close()
+bool startOutput(OutputCursor& in, QString& error)
 {
-    if (mHandle)
-        freexl_close(mHandle);
-    mHandle = nullptr;
-    mSheets.clear();
+    QByteArray line;
+    if (!in.Line(line) || line != WorkbookOutput::kVersionLine) {
+        error = "the workbook reader gave output of an unknown version";
+        return false;
+    }
+    return true;
+}
+
+bool malformed(QString& error, const QString& what)
+{
+    error = "the workbook reader's output was not understood (" + what + ")";
+    return false;
+}
+
+} // namespace
+
+bool ParseSheetNames(const QByteArray& output, QStringList& names, QString& error)
+{
+    names.clear();
+    OutputCursor in(output);
+    if (!startOutput(in, error))
+        return false;
+    QStringList got;
+    QByteArray line, text;
+    while (in.Line(line)) {
+        if (line == "end") {
+            if (!in.AtEnd())
+                return malformed(error, "text after its end");
+            names = got;
+            return true;
+        }
+        const QList<QByteArray> w = line.split(' ');
+        qint64 n = 0;
+        if (w.size() != 2 || w[0] != "sheet" || !count(w[1], kMostTextBytes, n) || !in.Bytes(n, text))
+            return malformed(error, "a sheet name");
+        if (got.size() >= 0xffff)
+            return malformed(error, "too many sheets");
+        got << QString::fromUtf8(text);
+    }
+    return malformed(error, "it ends early");
+}
+
+bool ParseSheetCells(const QByteArray& output, SheetCells& cells, QString& error)
+{
+    cells = SheetCells();
+    OutputCursor in(output);
+    if (!startOutput(in, error))
+        return false;
+    SheetCells got;
+    QByteArray line, text;
+    if (!in.Line(line))
+        return malformed(error, "it ends early");
+    {
+        const QList<QByteArray> w = line.split(' ');
+        qint64 rows = 0, columns = 0;
+        if (w.size() != 3 || w[0] != "size" || !count(w[1], WorkbookOutput::kMostRows, rows) ||
+            !count(w[2], WorkbookOutput::kMostColumns, columns))
+            return malformed(error, "the size of the sheet");
+        got.Rows = qint32(rows);
+        got.Columns = qint32(columns);
+    }
+    qint64 lastColumn = -1;
+    while (in.Line(line)) {
+        if (line == "end") {
+            if (!in.AtEnd())
+                return malformed(error, "text after its end");
+            if (!got.Lines.isEmpty() && got.Lines.last().Cells.isEmpty())
+                return malformed(error, "a row without cells");
+            cells = std::move(got);
+            return true;
+        }
+        const QList<QByteArray> w = line.split(' ');
+        if (w.size() == 2 && w[0] == "row") {
+            qint64 r = 0;
+            if (!count(w[1], got.Rows - 1, r) || (!got.Lines.isEmpty() && r <= got.Lines.last().Row))
+                return malformed(error, "a row out of place");
+            if (!got.Lines.isEmpty() && got.Lines.last().Cells.isEmpty())
+                return malformed(error, "a row without cells");
+            got.Lines.append(SheetLine{qint32(r), {}});
+            lastColumn = -1;
+            continue;
+        }
+        qint64 c = 0;
+        if (w.size() != 3 || got.Lines.isEmpty() || !count(w[1], got.Columns - 1, c) || c <= lastColumn)
+            return malformed(error, "a cell out of place");
+        lastColumn = c;
+        SheetCell cell;
+        bool ok = false;
+        if (w[0] == "int") {
+            const int v = w[2].toInt(&ok);
+            cell.IsNumber = true;
+            cell.Number = v;
+            cell.Text = QString::number(v);
+        } else if (w[0] == "num") {
+            const double v = w[2].toDouble(&ok);
+            ok = ok && std::isfinite(v);
+            cell.IsNumber = true;
+            cell.Number = v;
+            cell.Text = QString::number(v, 'g', 15);
+        } else if (w[0] == "text") {
+            qint64 n = 0;
+            ok = count(w[2], kMostTextBytes, n) && n > 0 && in.Bytes(n, text);
+            cell.Text = QString::fromUtf8(text);
+        }
+        if (!ok)
+            return malformed(error, "a cell's value");
+        got.Lines.last().Cells.append({qint32(c), cell});
+    }
+    return malformed(error, "it ends early");
 }
 
 bool cWorkbookReader::Plausible(const QString& path)
@@ -234,123 +382,152 @@ bool cWorkbookReader::Plausible(const QString& path)
     return plausibleCompoundFile(path);
 }
 
+QString cWorkbookReader::ReaderProgram()
+{
+    const QString named = qEnvironmentVariable(ProgramVariable);
+    if (!named.isEmpty())
+        return named;
+    return QCoreApplication::applicationDirPath() + "/" + WorkbookOutput::kProgramName;
+}
+
+void cWorkbookReader::SetLimits(qint32 milliseconds, qint64 outputBytes)
+{
+    mTimeLimit = milliseconds;
+    mOutputLimit = outputBytes;
+}
+
+void cWorkbookReader::Close()
+{
+    mPath.clear();
+    mSheets.clear();
+}
+
+bool cWorkbookReader::run(const QStringList& arguments, QByteArray& output, QString& error) const
+{
+    output.clear();
+    const QString program = ReaderProgram();
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable()) {
+        error = "the workbook reader '" + program + "' is missing";
+        return false;
+    }
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, arguments, QIODevice::ReadOnly);
+    QElapsedTimer clock;
+    clock.start();
+    if (!p.waitForStarted(mTimeLimit)) {
+        error = "the workbook reader '" + program + "' could not be started";
+        return false;
+    }
+    auto stop = [&](const QString& why) {
+        p.kill();
+        p.waitForFinished(5000);
+        output.clear();
+        error = why;
+        return false;
+    };
+    const QString tooMuch = "the workbook gives more than a list of files can hold";
+    for (;;) {
+        output += p.readAllStandardOutput();
+        if (output.size() > mOutputLimit)
+            return stop(tooMuch);
+        if (p.state() == QProcess::NotRunning)
+            break;
+        const qint64 left = mTimeLimit - clock.elapsed();
+        if (left <= 0)
+            return stop("reading the workbook took longer than " + QString::number(mTimeLimit / 1000.0) +
+                        " seconds");
+        // Short waits, so the output is taken in small pieces and its cap holds.
+        if (!p.waitForReadyRead(int(qMin<qint64>(left, 50))))
+            p.waitForFinished(int(qMin<qint64>(left, 50)));
+    }
+    output += p.readAllStandardOutput();
+    if (output.size() > mOutputLimit)
+        return stop(tooMuch);
+    if (p.exitStatus() != QProcess::NormalExit) {
+        output.clear();
+        error = "the file is damaged or not an Excel 97-2003 workbook (the workbook reader stopped on it)";
+        return false;
+    }
+    switch (p.exitCode()) {
+    case WorkbookOutput::Read:
+        return true;
+    case WorkbookOutput::NotAWorkbook:
+        error = "the file is not an Excel 97-2003 workbook";
+        break;
+    case WorkbookOutput::TooLarge:
+        error = "the workbook declares more cells than a list of files can hold";
+        break;
+    case WorkbookOutput::NoSuchSheet:
+        error = "the sheet is no longer in the workbook";
+        break;
+    default:
+        error = "the file is damaged or not an Excel 97-2003 workbook (the workbook reader ended with status " +
+                QString::number(p.exitCode()) + ")";
+        break;
+    }
+    output.clear();
+    return false;
+}
+
 bool cWorkbookReader::Open(const QString& path, QString& error)
 {
     Close();
-    const QByteArray native = QFile::encodeName(path);
-    // The library sizes its tables by what the file declares: a header claiming more
-    // sectors than the file has, or a sheet grid beyond reason, is refused before it reads.
+    // A header claiming more sectors than the file has is refused before any reader starts.
     if (!plausibleCompoundFile(path)) {
         error = "the file is not an Excel 97-2003 workbook";
         return false;
     }
-    {
-        const void* info = nullptr;
-        if (freexl_open_info(native.constData(), &info) != FREEXL_OK) {
-            if (info)
-                freexl_close(info);
-            error = "the file is not an Excel 97-2003 workbook";
-            return false;
-        }
-        unsigned int sheets = 0;
-        freexl_get_info(info, FREEXL_BIFF_SHEET_COUNT, &sheets);
-        quint64 cells = 0;
-        for (unsigned int i = 0; i < sheets && i < 0xffff; ++i) {
-            unsigned int rows = 0;
-            unsigned short cols = 0;
-            if (freexl_select_active_worksheet(info, static_cast<unsigned short>(i)) == FREEXL_OK &&
-                freexl_worksheet_dimensions(info, &rows, &cols) == FREEXL_OK)
-                cells += quint64(rows) * cols;
-        }
-        freexl_close(info);
-        if (cells > kMostCells) {
-            error = "the workbook declares more cells than a list of files can hold";
-            return false;
-        }
-    }
-    const int rc = freexl_open(native.constData(), &mHandle);
-    if (rc != FREEXL_OK) {
-        if (mHandle)
-            freexl_close(mHandle);
-        mHandle = nullptr;
-        error = "the file is not an Excel 97-2003 workbook (FreeXL error " + QString::number(rc) + ")";
+    QByteArray output;
+    QStringList names;
+    if (!run({"sheets", path}, output, error) || !ParseSheetNames(output, names, error))
         return false;
-    }
-    unsigned int count = 0;
-    if (freexl_get_info(mHandle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        count = 0;
-    for (unsigned int i = 0; i < count && i < 0xffff; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(mHandle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name)
-            mSheets << QString::fromUtf8(name);
-        else
-            mSheets << QString();
-    }
+    mPath = path;
+    mSheets = names;
     return true;
 }
 
-namespace {
-
-bool cellOf(const void* h, unsigned int r, unsigned short c, SheetCell& out)
+bool cWorkbookReader::ReadSheet(qint32 index, const std::function<bool(const SheetRow&)>& Each, QString& error)
 {
-    FreeXL_CellValue v;
-    if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
-        return false;
-    switch (v.type) {
-    case FREEXL_CELL_INT:
-        out.IsNumber = true;
-        out.Number = v.value.int_value;
-        out.Text = QString::number(v.value.int_value);
-        return true;
-    case FREEXL_CELL_DOUBLE:
-        out.IsNumber = true;
-        out.Number = v.value.double_value;
-        out.Text = QString::number(v.value.double_value, 'g', 15);
-        return true;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        out.Text = v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
-        return !out.Text.isEmpty();
-    default:
+    if (mPath.isEmpty() || index < 0 || index >= mSheets.size()) {
+        error = "the sheet is not in the workbook";
         return false;
     }
+    QByteArray output;
+    SheetCells cells;
+    if (!run({"sheet", mPath, QString::number(index), mSheets[index]}, output, error) ||
+        !ParseSheetCells(output, cells, error))
+        return false;
+    output.clear();
+    ForEachSheetRow(cells, Each);
+    return true;
 }
 
-} // namespace
-
-bool cWorkbookReader::ReadSheet(qint32 index, const std::function<bool(const SheetRow&)>& Each)
+void ForEachSheetRow(const SheetCells& cells, const std::function<bool(const SheetRow&)>& Each)
 {
-    if (!mHandle || index < 0 || index >= mSheets.size())
-        return false;
-    if (freexl_select_active_worksheet(mHandle, static_cast<unsigned short>(index)) != FREEXL_OK)
-        return false;
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(mHandle, &rows, &cols) != FREEXL_OK)
-        return false;
-    if (rows == 0)
-        return true;
-    QStringList names;
-    for (unsigned short c = 0; c < cols; ++c) {
-        SheetCell cell;
-        names << (cellOf(mHandle, 0, c, cell) ? cell.Text.trimmed().toLower() : QString());
+    if (cells.Rows == 0)
+        return;
+    // The heading row names the columns; a later column of the same name is not read.
+    QStringList names(cells.Columns);
+    qsizetype at = 0;
+    if (!cells.Lines.isEmpty() && cells.Lines[0].Row == 0) {
+        for (const auto& [c, cell] : cells.Lines[0].Cells)
+            names[c] = cell.Text.trimmed().toLower();
+        at = 1;
     }
-    for (unsigned int r = 1; r < rows; ++r) {
+    for (qint32 r = 1; r < cells.Rows; ++r) {
         SheetRow row;
-        for (unsigned short c = 0; c < cols; ++c) {
-            if (names[c].isEmpty() || row.contains(names[c]))
-                continue;
-            SheetCell cell;
-            if (cellOf(mHandle, r, c, cell))
-                row.insert(names[c], cell);
+        if (at < cells.Lines.size() && cells.Lines[at].Row == r) {
+            for (const auto& [c, cell] : cells.Lines[at].Cells)
+                if (!names[c].isEmpty() && !row.contains(names[c]))
+                    row.insert(names[c], cell);
+            ++at;
         }
         if (!Each(row))
             break;
     }
-    return true;
 }
 
 ListEntry SpreadsheetRowEntry(const SheetRow& row)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,10 +51,33 @@ struct SheetCell {
 // One row of a sheet by column name (lower case, as the heading row gives it); empty cells absent.
 using SheetRow = QHash<QString, SheetCell>;
 
+// The cells of one sheet as the workbook reader process gave them: its grid, and each row
+// that has cells, rows and columns in ascending order.
+struct SheetLine {
+    qint32 Row = 0;
+    QList<QPair<qint32, SheetCell>> Cells;
+};
+struct SheetCells {
+    qint32 Rows = 0, Columns = 0;
+    QList<SheetLine> Lines;
+};
+
+// Strict readers of the reader process's output (workbook_reader/WorkbookOutput.h): false with
+// a reason at the first thing out of place, and nothing handed back then.
+bool ParseSheetNames(const QByteArray& output, QStringList& names, QString& error);
+bool ParseSheetCells(const QByteArray& output, SheetCells& cells, QString& error);
+// The rows below the heading row, every one of them, by the heading row's column names (lower
+// case); Each returns false to stop. Cells must be as ParseSheetCells hands them back.
+void ForEachSheetRow(const SheetCells& cells, const std::function<bool(const SheetRow&)>& Each);
+
+// Reads Excel 97-2003 workbooks through the workbook reader process, so that a file that
+// crashes or hangs the library costs only that process.
 class cWorkbookReader {
 public:
+    // Names the reader program in place of the one beside this program.
+    static constexpr const char* ProgramVariable = "BREAKFILL_WORKBOOK_READER";
+
     cWorkbookReader() = default;
-    ~cWorkbookReader();
     cWorkbookReader(const cWorkbookReader&) = delete;
     cWorkbookReader& operator=(const cWorkbookReader&) = delete;
 
@@ -64,13 +89,22 @@ public:
     void Close();
     // The workbook's own list of sheets, in its order.
     QStringList SheetNames() const { return mSheets; }
-    // The rows below the heading row of one sheet; Each returns false to stop. False when the
-    // sheet cannot be read.
-    bool ReadSheet(qint32 index, const std::function<bool(const SheetRow&)>& Each);
+    // The rows below the heading row of one sheet; Each returns false to stop. False with a
+    // reason when the sheet cannot be read; no row is handed over then.
+    bool ReadSheet(qint32 index, const std::function<bool(const SheetRow&)>& Each, QString& error);
+
+    // The reader program: ProgramVariable, or the one beside the running program.
+    static QString ReaderProgram();
+    // How long one run of the reader may take and how much it may write.
+    void SetLimits(qint32 milliseconds, qint64 outputBytes);
 
 private:
-    const void* mHandle = nullptr;
+    bool run(const QStringList& arguments, QByteArray& output, QString& error) const;
+
+    QString mPath;
     QStringList mSheets;
+    qint32 mTimeLimit = 30000;
+    qint64 mOutputLimit = 64 << 20;
 };
 
 // A sheet row's values by the columns the wizard looks for.

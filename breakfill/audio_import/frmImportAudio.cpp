@@ -1,6 +1,13 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 
+#include "breakfill/audio_import/DriveMonitor.h"
+#include "breakfill/audio_import/frmImportAudioLayout.h"
+#include "breakfill/audio_import/frmSelectAudioFormat.h"
+#include "breakfill/shell/dialogs/DialogLook.h"
 #include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
@@ -9,26 +16,27 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTimer>
+#include <QTreeWidget>
+#include <tuple>
+
+namespace L = frmImportAudioLayout;
 
 namespace {
-
-constexpr int kFrameWidth = 640, kFrameHeight = 400;
 
 const QStringList kFileKeys = {"RAW", "FILENAME", "TITLE", "ARTIST", "DESC", "CUTID", "CUTIDSORT", "CONTENTTYPE",
                                "CATEGORY", "LENGTH"};
@@ -41,62 +49,164 @@ const QStringList kSummaryKeys = {"SOURCE", "DEST", "TITLE", "ARTIST", "DESC", "
                                   "CATEGORY", "LENGTH"};
 const QStringList kSummaryHeads = {"Source", "Dest.", "Title", "Artist", "Description", "Cut ID", "", "Content",
                                    "Category", "Length"};
-
-QFrame* page(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->resize(kFrameWidth, kFrameHeight);
-    return f;
-}
+const QStringList kSeparators = {"-", "_", ",", "{space}", "/", "\\"};
+const QString kSearchTip = "Search for matching items on the AudioWall";
 
 QString flag(bool on)
 {
     return on ? "-1" : "0";
 }
 
-QTreeWidget* listView(QWidget* parent, const char* name, const QStringList& heads, bool tick)
+QColor colourOf(quint32 oleColour)
+{
+    return cGeneralFunctions::ToQColor(cGeneralFunctions::OleColourToRGB(oleColour));
+}
+
+// The search button's two pictures: a magnifier, and the square of a stop.
+QPixmap searchPicture(const QColor& ink, bool stop)
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    if (stop) {
+        g.fillRect(QRect(3, 3, 10, 10), ink);
+    } else {
+        g.setPen(QPen(ink, 2));
+        g.drawEllipse(QRect(2, 2, 8, 8));
+        g.drawLine(QPoint(9, 9), QPoint(14, 14));
+    }
+    return p;
+}
+
+// The CD page's pictures: a disc, and the globe of the title look-up.
+QPixmap cdPicture(const QColor& ink, bool globe)
+{
+    QPixmap p(24, 24);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(ink, 1.5));
+    g.drawEllipse(QRectF(2, 2, 20, 20));
+    if (globe) {
+        g.drawEllipse(QRectF(8, 2, 8, 20));
+        g.drawLine(QPointF(2, 12), QPointF(22, 12));
+    } else {
+        g.drawEllipse(QRectF(9, 9, 6, 6));
+    }
+    return p;
+}
+
+QTreeWidget* listView(QWidget* parent, const char* name, const QStringList& heads)
 {
     auto* v = new QTreeWidget(parent);
     v->setObjectName(name);
     v->setRootIsDecorated(false);
     v->setHeaderLabels(heads);
     v->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // The row's own text and the sort keys are not for reading.
-    v->setColumnHidden(heads.indexOf("Description"), true);
-    v->setColumnHidden(heads.indexOf("Cut ID") + 1, true);
-    if (tick)
-        v->setColumnWidth(0, 24);
-    else
-        v->setColumnWidth(0, 110);
+    v->header()->setStretchLastSection(false);
+    v->header()->setSectionsClickable(true);
     return v;
+}
+
+// The columns' widths, a width of 0 hiding its column.
+void setColumns(QTreeWidget* v, L::ListKind kind, bool useCategories)
+{
+    const auto widths = L::ColumnWidths(kind, Twips::FromPixelsX(v->contentsRect().width()), useCategories);
+    for (int c = 0; c < int(widths.size()); ++c) {
+        v->setColumnHidden(c, widths[size_t(c)] == 0);
+        if (widths[size_t(c)] > 0)
+            v->setColumnWidth(c, Twips::ToPixelsX(widths[size_t(c)]));
+    }
+    v->headerItem()->setTextAlignment(1, kind == L::CDTracks ? Qt::AlignHCenter : Qt::AlignLeft);
+    v->headerItem()->setTextAlignment(9, Qt::AlignRight);
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QFrame* page(QWidget* parent, const char* name, const cGraphicsRenderer& renderer)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->resize(Twips::ToPixelsX(L::FrameWidth), Twips::ToPixelsY(L::FrameHeight));
+    DialogLook::Fill(f, renderer.MainColour(), renderer.TextColour());
+    return f;
+}
+
+template <typename W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(name);
+    return w;
 }
 
 } // namespace
 
 frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDirectoryEntry> user, QWidget* parent)
-    : QDialog(parent), mWizard(std::make_unique<cImportAudioWizard>(audio)), mUser(std::move(user))
+    : QDialog(parent), mWizard(std::make_unique<cImportAudioWizard>(audio)), mUser(std::move(user)), mAudio(audio)
 {
     setObjectName("frmImportAudio");
     setWindowTitle("Import Audio");
+    cGraRendSvc renderers;
+    mRenderer = renderers.DefaultGraphicsRenderer();
     mWizard->User = mUser;
     ctlWizard = new uWizard(this);
     ctlWizard->setObjectName("ctlWizard");
+    tmrCd = new QTimer(this);
+    tmrCd->setObjectName("tmrCd");
+    tmrCd->setInterval(200);
+    // The pages write in the wizard's own font.
+    setFont(ctlWizard->font());
     buildPages();
     connect(ctlWizard, &uWizard::PageChanging, this, &frmImportAudio::pageChanging);
     connect(ctlWizard, &uWizard::PageChanged, this, &frmImportAudio::pageChanged);
     connect(ctlWizard, &uWizard::Finished, this, &frmImportAudio::finished);
     connect(mWizard.get(), &cImportAudioWizard::ResultsChanged, this, &frmImportAudio::showProgress);
+    connect(mWizard.get(), &cImportAudioWizard::ProgressChanged, this, [this] {
+        prgCurrent->setValue(mWizard->prgCurrent);
+        prgOverall->setValue(mWizard->prgOverall);
+    });
+    // A search or folder scan also holds the wizard's buttons while it runs.
+    connect(mWizard.get(), &cImportAudioWizard::SearchChanged, this, [this](qint32 index) {
+        showSearch(index);
+        if (mWizard->SearchState[index] != cImportAudioWizard::SearchAsking && ctlWizard->CurrentPage()) {
+            ctlWizard->SetCancelEnabled(mWizard->CancelEnabled);
+            ctlWizard->SetNextEnabled(mWizard->NextEnabled);
+            ctlWizard->SetBackEnabled(mWizard->BackEnabled);
+        }
+    });
+    // Fires once per arming: the disc is read a moment after the page opens or the disc changes.
+    connect(tmrCd, &QTimer::timeout, this, [this] {
+        tmrCd->stop();
+        if (mWizard->Grabber()) {
+            mWizard->ScanCD();
+            showCD();
+        }
+    });
+    connect(mWizard.get(), &cImportAudioWizard::DiscChanged, tmrCd, qOverload<>(&QTimer::start));
+    mDrives = new cDriveMonitor(this);
+    if (mDrives->Start())
+        mWizard->AttachDriveMonitor(*mDrives);
+    mAudio.AttachCallback(this);
 }
 
 frmImportAudio::~frmImportAudio()
 {
+    mAudio.DetachCallback(this);
+    mWizard->mbClosing = true;
+    mWizard->mbSearchRunning = false;
     if (mWizard->Active())
         mWizard->End();
 }
 
 qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr<IDirectoryEntry> user,
-                                     QWidget* parent, qint32 mode, const QString& fileList, const QString& folder)
+                                     QWidget* parent, qint32 mode, const QString& initialCart,
+                                     const QString& fileList, const QString& folder)
 {
     // Without an audiowall the wizard could only fail later: say so before it opens.
     if (!audio) {
@@ -106,7 +216,7 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
         return 0;
     }
     frmImportAudio w(*audio, std::move(user), parent);
-    if (!w.Prepare(mode, fileList, folder))
+    if (!w.Prepare(mode, fileList, folder, initialCart))
         return 0;
     DialogPresenter::Present(w, true);
     const qint32 imported = w.Wizard().mlImportedCount;
@@ -114,15 +224,19 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
     return imported;
 }
 
-bool frmImportAudio::Prepare(qint32 mode, const QString& fileList, const QString& folder)
+bool frmImportAudio::Prepare(qint32 mode, const QString& fileList, const QString& folder, const QString& initialCart)
 {
-    if (!mWizard->Begin(mode, {}, fileList, folder))
+    if (!mWizard->Begin(mode, initialCart, fileList, folder))
         return false;
     mWizard->mbLoading = true;
     showOptions();
     addPages();
     ctlWizard->StartWizard();
     resize(ctlWizard->size());
+    const bool categories = mAudio.AudiowallSettings().UseCategories();
+    setColumns(lvwFiles, L::FilesList, categories);
+    setColumns(lvwCDTracks, L::CDTracks, categories);
+    setColumns(lvwSummary, L::SummaryList, categories);
     if (mode == 1)
         ctlWizard->DisplayPage(ctlWizard->FindPage(cImportAudioWizard::PageCD, {}), Forward);
     else if (mode == 2)
@@ -133,371 +247,641 @@ bool frmImportAudio::Prepare(qint32 mode, const QString& fileList, const QString
 
 void frmImportAudio::buildPages()
 {
-    auto check = [this](QWidget* parent, const char* name, const QString& caption, bool cImportAudioWizard::*field,
-                        const char* key) {
-        auto* c = new QCheckBox(caption, parent);
-        c->setObjectName(name);
-        connect(c, &QCheckBox::toggled, this, [this, field, key](bool on) {
-            (*mWizard).*field = on;
-            if (key)
-                mWizard->StoreOption(key, flag(on));
-        });
-        return c;
-    };
-
-    // 1 Source
-    fraChoose = page(this, "fraChoose");
-    {
-        auto* l = new QVBoxLayout(fraChoose);
-        optUseDownloadService = new QRadioButton("&Download Audio from an Online Store", fraChoose);
-        optImportFiles = new QRadioButton("&Import Audio files", fraChoose);
-        optRipCD = new QRadioButton("&Rip audio tracks from CD", fraChoose);
-        const QString summaries[] = {
-            "Download one or more items (and associated information) from an Online Store",
-            "Imports all the Audio or Transport files that are in one or more specified folders.",
-            "'Rip' one or more tracks from a CD and lookup the title information Online."};
-        QRadioButton* opts[] = {optUseDownloadService, optImportFiles, optRipCD};
-        const char* names[] = {"optUseDownloadService", "optImportFiles", "optRipCD"};
-        for (int i = 0; i < 3; ++i) {
-            opts[i]->setObjectName(names[i]);
-            l->addWidget(opts[i]);
-            auto* d = new QLabel(summaries[i], fraChoose);
-            d->setWordWrap(true);
-            d->setContentsMargins(24, 0, 0, 8);
-            l->addWidget(d);
-            connect(opts[i], &QRadioButton::toggled, this, [this] {
-                mWizard->optUseDownloadService = optUseDownloadService->isChecked();
-                mWizard->optImportFiles = optImportFiles->isChecked();
-                mWizard->optRipCD = optRipCD->isChecked();
-            });
-        }
-        l->addStretch();
-    }
-
-    // 2 Files
-    fraImportFiles = page(this, "fraImportFiles");
-    {
-        auto* g = new QGridLayout(fraImportFiles);
-        lvwFiles = listView(fraImportFiles, "lvwFiles", kFileHeads, true);
-        g->addWidget(lvwFiles, 0, 0, 1, 6);
-        auto button = [&](const char* name, const QString& caption, int col) {
-            auto* b = new QPushButton(caption, fraImportFiles);
-            b->setObjectName(name);
-            g->addWidget(b, 1, col);
-            return b;
-        };
-        cmdFilesAddFiles = button("cmdFilesAddFiles", "Add &Files...", 0);
-        cmdFilesAddFolder = button("cmdFilesAddFolder", "Add F&older...", 1);
-        cmdFileRemove = button("cmdFileRemove", "&Remove", 2);
-        cmdFilesLoadList = button("cmdFilesLoadList", "&Load List...", 3);
-        cmdFilesSaveList = button("cmdFilesSaveList", "Sa&ve List...", 4);
-        cmdFilesSelect = button("cmdFilesSelect", "Select", 5);
-        mnuSelect = new QMenu(this);
-        mnuSelect->setObjectName("mnuSelect");
-        auto entry = [this](QMenu* m, const char* name, const QString& caption, const char* keys, int rule) {
-            QAction* a = m->addAction(caption);
-            a->setObjectName(name);
-            a->setShortcut(QKeySequence(QString(keys)));
-            connect(a, &QAction::triggered, this, [this, rule] { selectFiles(rule); });
-        };
-        using W = cImportAudioWizard;
-        entry(mnuSelect, "mnuSelectAll", "Select &All", "Ctrl+A", W::SelectAll);
-        entry(mnuSelect, "mnuSelectInvert", "&Invert Selection", "Ctrl+I", W::SelectInvert);
-        mnuSelect->addSeparator();
-        entry(mnuSelect, "mnuSelectCutID", "Select Items that &have a 'Cut ID'", "Ctrl+H", W::SelectCutID);
-        mnuSelect->addSeparator();
-        entry(mnuSelect, "mnuSelectSameCutID", "&Select Items with Duplicate 'Cut ID'", "Ctrl+J", W::SelectSameCutID);
-        entry(mnuSelect, "mnuSelectSameCutIDNewest", "S&elect Items with Duplicate 'Cut ID' - Newest Duplicate",
-              "Ctrl+K", W::SelectSameCutIDNewest);
-        entry(mnuSelect, "mnuSelectSameCutIDOldest", "Se&lect Items with Duplicate 'Cut ID' - Oldest Duplicate",
-              "Ctrl+L", W::SelectSameCutIDOldest);
-        mnuSelect->addSeparator();
-        QMenu* valid = mnuSelect->addMenu("Select Items with a 'Cut ID' that is a valid Cart &Number");
-        valid->setObjectName("mnuSelectAllValidCutID");
-        entry(valid, "mnuSelectNumericCutID", "Select All &Items with a 'Cut ID' that is a Cart Number", "Ctrl+N",
-              W::SelectNumericCutID);
-        entry(valid, "mnuSelectNumericCutIDExistingCarts", "Where that Cart is already in &use", "Ctrl+U",
-              W::SelectNumericCutIDExistingCarts);
-        entry(valid, "mnuSelectNumericCutIDOlderCarts", "Where the file is older than the existing Cart", "Ctrl+O",
-              W::SelectNumericCutIDOlderCarts);
-        connect(cmdFilesSelect, &QPushButton::clicked, this,
-                [this] { mnuSelect->popup(cmdFilesSelect->mapToGlobal(QPoint(0, cmdFilesSelect->height()))); });
-        g->addWidget(new QLabel("Item Titling:", fraImportFiles), 2, 0);
-        comboFilesTitleProcessing = new QComboBox(fraImportFiles);
-        comboFilesTitleProcessing->setObjectName("comboFilesTitleProcessing");
-        comboFilesTitleProcessing->addItems({"Don't interpret the file's name", "Use embedded information",
-                                             "\"Line 1\"-\"Line 2\"-\"Line 3\"", "\"Line 2\"-\"Line 1\"-\"Line 3\""});
-        g->addWidget(comboFilesTitleProcessing, 2, 1, 1, 2);
-        g->addWidget(new QLabel("Separators:", fraImportFiles), 2, 3);
-        for (int i = 0; i < 2; ++i) {
-            comboFileNameSeparator[i] = new QComboBox(fraImportFiles);
-            comboFileNameSeparator[i]->setObjectName(QString("comboFileNameSeparator%1").arg(i));
-            comboFileNameSeparator[i]->setEditable(true);
-            comboFileNameSeparator[i]->addItems({"-", "_", "{SPACE}", "/"});
-            g->addWidget(comboFileNameSeparator[i], 2, 4 + i);
-            connect(comboFileNameSeparator[i], &QComboBox::editTextChanged, this, [this, i](const QString& t) {
-                mWizard->comboFileNameSeparator[i] = t;
-                mWizard->UpdateFileItemTitles();
+    buildSource();
+    buildFiles();
+    buildCD();
+    buildCarts();
+    buildFormat();
+    buildSummaryAndImporting();
+    // A heading sorts its list; the "Cut ID" heading sorts by the padded cut ID beside it.
+    const struct {
+        QTreeWidget* view;
+        cImportList* rows;
+        cImportAudioWizard::tySort* sort;
+        const QStringList* keys;
+    } lists[] = {{lvwFiles, &mWizard->lvwFiles, &mWizard->FilesSort, &kFileKeys},
+                 {lvwCDTracks, &mWizard->lvwCDTracks, &mWizard->CDTracksSort, &kCDKeys},
+                 {lvwSummary, &mWizard->lvwSummary, &mWizard->SummarySort, &kSummaryKeys}};
+    for (const auto& l : lists)
+        connect(l.view->header(), &QHeaderView::sectionClicked, this, [this, l](int section) {
+            const bool tagged = l.view->headerItem()->text(section) == "Cut ID";
+            cImportAudioWizard::ColumnClick(*l.rows, *l.sort, section + 1, tagged, *l.keys);
+            if (l.view == lvwFiles)
                 showFiles();
-            });
-        }
-        chkFilesContentType = check(fraImportFiles, "chkFilesContentType", "Set &Content:",
-                                    &cImportAudioWizard::chkFilesContentType, nullptr);
-        g->addWidget(chkFilesContentType, 3, 0);
-        comboFilesContentType = new QComboBox(fraImportFiles);
-        comboFilesContentType->setObjectName("comboFilesContentType");
-        g->addWidget(comboFilesContentType, 3, 1, 1, 2);
-        chkFilesGenre = check(fraImportFiles, "chkFilesGenre", "C&ategory:", &cImportAudioWizard::chkFilesGenre, nullptr);
-        g->addWidget(chkFilesGenre, 3, 3);
-        comboFilesCategory = new QComboBox(fraImportFiles);
-        comboFilesCategory->setObjectName("comboFilesCategory");
-        g->addWidget(comboFilesCategory, 3, 4, 1, 2);
-        chkFilesDeleteOriginal = check(fraImportFiles, "chkFilesDeleteOriginal", "&Delete the file after import",
-                                       &cImportAudioWizard::chkFilesDeleteOriginal, nullptr);
-        g->addWidget(chkFilesDeleteOriginal, 4, 0, 1, 3);
-        chkFileSkipSteps = check(fraImportFiles, "chkFileSkipSteps", "&Skip remaining questions?",
-                                 &cImportAudioWizard::chkFileSkipSteps, "ImportAudio.SkipFileSteps");
-        g->addWidget(chkFileSkipSteps, 4, 3, 1, 3);
-        connect(comboFilesTitleProcessing, &QComboBox::currentIndexChanged, this, [this](int i) {
-            mWizard->comboFilesTitleProcessing = i;
-            comboFileNameSeparator[0]->setEnabled(i >= 2);
-            comboFileNameSeparator[1]->setEnabled(i >= 2);
+            else if (l.view == lvwCDTracks)
+                showCD();
+            else
+                showList(lvwSummary, mWizard->lvwSummary, kSummaryKeys);
+        });
+    connect(lvwSummary, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        const int row = lvwSummary->indexOfTopLevelItem(item);
+        if (row >= 0 && row < mWizard->lvwSummary.Count())
+            mWizard->ShowSummaryReason(mWizard->lvwSummary.Rows()[size_t(row)]);
+    });
+    for (int i = 0; i < 2; ++i)
+        showSearch(i);
+}
+
+void frmImportAudio::buildSource()
+{
+    fraChoose = page(this, "fraChoose", *mRenderer);
+    optUseDownloadService = named(new QRadioButton("&Download Audio from an Online Store", fraChoose),
+                                  "optUseDownloadService");
+    optImportFiles = named(new QRadioButton("&Import Audio files", fraChoose), "optImportFiles");
+    optRipCD = named(new QRadioButton("&Rip audio tracks from CD", fraChoose), "optRipCD");
+    optCopyAudiowall = named(new QRadioButton("&Copy from another Velmora AudioWall", fraChoose), "optCopyAudiowall");
+    optDownloadAudio = named(new QRadioButton("&Download Audio from an Online AudioWall Server", fraChoose),
+                             "optDownloadAudio");
+    label(fraChoose, "lblDownloadServiceSummary",
+          "Download one or more items (and associated information) from an Online Store");
+    label(fraChoose, "lblImportFilesSummary",
+          "Imports all the Audio or Transport files that are in one or more specified folders.");
+    label(fraChoose, "lblRipCDSummary", "'Rip' one or more tracks from a CD and lookup the title information Online.");
+    QLabel* copy = label(fraChoose, "lblCopyAudiowallSummary",
+                         "Import one or more carts (and associated information) from another AudioWall.");
+    QLabel* download = label(fraChoose, "lblDownloadSummary",
+                             "Download audio files (and associated information) from an Online Server.");
+    // Sources this system does not offer.
+    optCopyAudiowall->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(optCopyAudiowall), static_cast<QWidget*>(copy),
+                       static_cast<QWidget*>(optDownloadAudio), static_cast<QWidget*>(download)})
+        w->hide();
+    for (QRadioButton* o : {optUseDownloadService, optImportFiles, optRipCD})
+        connect(o, &QRadioButton::toggled, this, [this] {
+            mWizard->optUseDownloadService = optUseDownloadService->isChecked();
+            mWizard->optImportFiles = optImportFiles->isChecked();
+            mWizard->optRipCD = optRipCD->isChecked();
+        });
+    DialogLook::Place(fraChoose, L::Source);
+}
+
+QCheckBox* frmImportAudio::optionBox(QWidget* parent, const char* name, const QString& caption,
+                                     bool cImportAudioWizard::*field, const char* key)
+{
+    auto* c = named(new QCheckBox(caption, parent), name);
+    connect(c, &QCheckBox::toggled, this, [this, field, key](bool on) {
+        (*mWizard).*field = on;
+        if (key)
+            mWizard->StoreOption(key, flag(on));
+    });
+    return c;
+}
+
+void frmImportAudio::buildSearch(QFrame* frame, int index)
+{
+    cmdSearchForMatches[index] = named(new uHoverButton(frame), "cmdSearchForMatches");
+    DialogLook::SkinButton(cmdSearchForMatches[index], *mRenderer);
+    cmdSearchForMatches[index]->SetCaption({});
+    cmdSearchForMatches[index]->SetAlignPictureV(hcaMiddle);
+    treeMatches[index] = named(new QTreeWidget(frame), "treeMatches");
+    treeMatches[index]->setHeaderHidden(true);
+    progScanForMatch[index] = named(new QProgressBar(frame), "progScanForMatch");
+    progScanForMatch[index]->setRange(0, 100);
+    progScanForMatch[index]->setTextVisible(false);
+    connect(cmdSearchForMatches[index], &uHoverButton::Click, this, [this, index] { mWizard->SearchForMatches(index); });
+    // Opening or closing a node selects it.
+    QTreeWidget* tree = treeMatches[index];
+    connect(tree, &QTreeWidget::itemExpanded, tree, [tree](QTreeWidgetItem* item) { tree->setCurrentItem(item); });
+    connect(tree, &QTreeWidget::itemCollapsed, tree, [tree](QTreeWidgetItem* item) { tree->setCurrentItem(item); });
+}
+
+void frmImportAudio::buildFiles()
+{
+    fraImportFiles = page(this, "fraImportFiles", *mRenderer);
+    lvwFiles = listView(fraImportFiles, "lvwFiles", kFileHeads);
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = named(new uHoverButton(fraImportFiles), name);
+        DialogLook::SkinButton(b, *mRenderer);
+        b->SetCaption(caption);
+        return b;
+    };
+    cmdFilesAddFiles = button("cmdFilesAddFiles", "Add &Files...");
+    cmdFilesAddFolder = button("cmdFilesAddFolder", "Add F&older...");
+    cmdFileRemove = button("cmdFileRemove", "&Remove");
+    cmdFilesLoadList = button("cmdFilesLoadList", "&Load List...");
+    cmdFilesSaveList = button("cmdFilesSaveList", "Sa&ve List...");
+    cmdFilesSelect = button("cmdFilesSelect", "Select");
+    buildSearch(fraImportFiles, 0);
+
+    mnuSelect = new QMenu(this);
+    mnuSelect->setObjectName("mnuSelect");
+    auto entry = [this](QMenu* m, const char* name, const QString& caption, const char* keys, int rule) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(name);
+        a->setShortcut(QKeySequence(QString(keys)));
+        connect(a, &QAction::triggered, this, [this, rule] { selectFiles(rule); });
+    };
+    using W = cImportAudioWizard;
+    entry(mnuSelect, "mnuSelectAll", "Select &All", "Ctrl+A", W::SelectAll);
+    entry(mnuSelect, "mnuSelectInvert", "&Invert Selection", "Ctrl+I", W::SelectInvert);
+    mnuSelect->addSeparator();
+    entry(mnuSelect, "mnuSelectCutID", "Select Items that &have a 'Cut ID'", "Ctrl+H", W::SelectCutID);
+    mnuSelect->addSeparator();
+    entry(mnuSelect, "mnuSelectSameCutID", "&Select Items with Duplicate 'Cut ID'", "Ctrl+J", W::SelectSameCutID);
+    entry(mnuSelect, "mnuSelectSameCutIDNewest", "S&elect Items with Duplicate 'Cut ID' - Newest Duplicate", "Ctrl+K",
+          W::SelectSameCutIDNewest);
+    entry(mnuSelect, "mnuSelectSameCutIDOldest", "Se&lect Items with Duplicate 'Cut ID' - Oldest Duplicate", "Ctrl+L",
+          W::SelectSameCutIDOldest);
+    mnuSelect->addSeparator();
+    QMenu* valid = mnuSelect->addMenu("Select Items with a 'Cut ID' that is a valid Cart &Number");
+    valid->setObjectName("mnuSelectAllValidCutID");
+    entry(valid, "mnuSelectNumericCutID", "Select All &Items with a 'Cut ID' that is a Cart Number", "Ctrl+N",
+          W::SelectNumericCutID);
+    entry(valid, "mnuSelectNumericCutIDExistingCarts", "Where that Cart is already in &use", "Ctrl+U",
+          W::SelectNumericCutIDExistingCarts);
+    entry(valid, "mnuSelectNumericCutIDOlderCarts", "Where the file is older than the existing Cart", "Ctrl+O",
+          W::SelectNumericCutIDOlderCarts);
+    connect(cmdFilesSelect, &uHoverButton::Click, this,
+            [this] { mnuSelect->popup(cmdFilesSelect->mapToGlobal(QPoint(0, cmdFilesSelect->height()))); });
+
+    label(fraImportFiles, "lblFileTitleHandlingDesc", "Item Titling:");
+    comboFilesTitleProcessing = named(new QComboBox(fraImportFiles), "comboFilesTitleProcessing");
+    comboFilesTitleProcessing->addItems({"Don't interpret the file's name", "Use embedded information",
+                                         "\"Line 1\"-\"Line 2\"-\"Line 3\"", "\"Line 2\"-\"Line 1\"-\"Line 3\""});
+    QLabel* separators = label(fraImportFiles, "lblFileNameSeparatorsDesc", "Separators:");
+    QLabel* separatorOr = label(fraImportFiles, "lblFileNameSeparatorOrDesc", "or");
+    for (int i = 0; i < 2; ++i) {
+        comboFileNameSeparator[i] = new QComboBox(fraImportFiles);
+        comboFileNameSeparator[i]->setObjectName(QString("comboFileNameSeparator%1").arg(i + 1));
+        comboFileNameSeparator[i]->setEditable(true);
+        comboFileNameSeparator[i]->addItems(kSeparators);
+        comboFileNameSeparator[i]->setEditText(i == 0 ? "-" : "_");
+        connect(comboFileNameSeparator[i], &QComboBox::editTextChanged, this, [this, i](const QString& t) {
+            mWizard->comboFileNameSeparator[i] = t;
             mWizard->UpdateFileItemTitles();
             showFiles();
         });
-        auto retitle = [this] {
-            mWizard->comboFilesContentType = comboFilesContentType->currentText();
-            mWizard->comboFilesCategory = comboFilesCategory->currentText();
-            mWizard->UpdateFileItemTitles();
-            showFiles();
-        };
-        connect(comboFilesContentType, &QComboBox::currentTextChanged, this, retitle);
-        connect(comboFilesCategory, &QComboBox::currentTextChanged, this, retitle);
-        connect(chkFilesContentType, &QCheckBox::toggled, this, retitle);
-        connect(chkFilesGenre, &QCheckBox::toggled, this, retitle);
-        connect(cmdFilesAddFiles, &QPushButton::clicked, this, &frmImportAudio::addFiles);
-        connect(cmdFilesAddFolder, &QPushButton::clicked, this, &frmImportAudio::addFolder);
-        connect(cmdFileRemove, &QPushButton::clicked, this, &frmImportAudio::removeFiles);
-        connect(cmdFilesLoadList, &QPushButton::clicked, this, [this] {
-            mWizard->cmdFilesLoadList();
-            showFiles();
-        });
-        connect(cmdFilesSaveList, &QPushButton::clicked, this, [this] { mWizard->cmdFilesSaveList(); });
-        connect(lvwFiles, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-            if (auto* r = mWizard->lvwFiles.Find(item->data(0, Qt::UserRole).toString())) {
-                r->Checked = item->checkState(0) == Qt::Checked;
-                mWizard->CountList(mWizard->lvwFiles);
-                setWindowTitle(mWizard->WindowCaption);
-            }
-        });
-        connect(lvwFiles, &QTreeWidget::itemSelectionChanged, this, [this] {
-            qint32 n = 0;
-            for (int i = 0; i < lvwFiles->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* item = lvwFiles->topLevelItem(i);
-                if (auto* r = mWizard->lvwFiles.Find(item->data(0, Qt::UserRole).toString())) {
-                    r->Selected = item->isSelected();
-                    n += r->Selected ? 1 : 0;
-                }
-            }
-            mWizard->mlSelectedCount = n;
-            mWizard->UpdateWindowCaption();
+    }
+    chkFilesContentType = optionBox(fraImportFiles, "chkFilesContentType", "Set &Content:",
+                                &cImportAudioWizard::chkFilesContentType, nullptr);
+    comboFilesContentType = named(new QComboBox(fraImportFiles), "comboFilesContentType");
+    chkFilesGenre = optionBox(fraImportFiles, "chkFilesGenre", "C&ategory:", &cImportAudioWizard::chkFilesGenre, nullptr);
+    comboFilesCategory = named(new QComboBox(fraImportFiles), "comboFilesCategory");
+    chkFilesDeleteOriginal = optionBox(fraImportFiles, "chkFilesDeleteOriginal", "&Delete the file after import",
+                                   &cImportAudioWizard::chkFilesDeleteOriginal, nullptr);
+    chkFileSkipSteps = optionBox(fraImportFiles, "chkFileSkipSteps", "&Skip remaining questions?",
+                             &cImportAudioWizard::chkFileSkipSteps, "ImportAudio.SkipFileSteps");
+    connect(comboFilesTitleProcessing, &QComboBox::currentIndexChanged, this, [this, separators, separatorOr](int i) {
+        mWizard->comboFilesTitleProcessing = i;
+        for (QWidget* w : {static_cast<QWidget*>(comboFileNameSeparator[0]),
+                           static_cast<QWidget*>(comboFileNameSeparator[1]), static_cast<QWidget*>(separators),
+                           static_cast<QWidget*>(separatorOr)})
+            w->setEnabled(i >= 2);
+        mWizard->UpdateFileItemTitles();
+        showFiles();
+    });
+    auto retitle = [this] {
+        // The category follows a music content only, while the content is set.
+        const QString type = comboFilesContentType->currentText().section('|', 0, 0).trimmed();
+        const bool musical = chkFilesContentType->isChecked() && type.contains("Music", Qt::CaseInsensitive);
+        comboFilesContentType->setEnabled(chkFilesContentType->isChecked());
+        chkFilesGenre->setEnabled(musical);
+        comboFilesCategory->setEnabled(musical && chkFilesGenre->isChecked());
+        // A ticked category box that is greyed out sets nothing.
+        mWizard->chkFilesGenre = chkFilesGenre->isChecked() && chkFilesGenre->isEnabled();
+        mWizard->comboFilesContentType = comboFilesContentType->currentText();
+        mWizard->comboFilesCategory = comboFilesCategory->currentText();
+        mWizard->UpdateFileItemTitles();
+        showFiles();
+    };
+    connect(comboFilesContentType, &QComboBox::currentTextChanged, this, retitle);
+    connect(comboFilesCategory, &QComboBox::currentTextChanged, this, retitle);
+    connect(chkFilesContentType, &QCheckBox::toggled, this, retitle);
+    connect(chkFilesGenre, &QCheckBox::toggled, this, retitle);
+    connect(cmdFilesAddFiles, &uHoverButton::Click, this, &frmImportAudio::addFiles);
+    connect(cmdFilesAddFolder, &uHoverButton::Click, this, &frmImportAudio::addFolder);
+    connect(cmdFileRemove, &uHoverButton::Click, this, &frmImportAudio::removeFiles);
+    connect(cmdFilesLoadList, &uHoverButton::Click, this, [this] {
+        mWizard->cmdFilesLoadList();
+        showFiles();
+    });
+    connect(cmdFilesSaveList, &uHoverButton::Click, this, [this] { mWizard->cmdFilesSaveList(); });
+    connect(lvwFiles, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (auto* r = mWizard->lvwFiles.Find(item->data(0, Qt::UserRole).toString())) {
+            r->Checked = item->checkState(0) == Qt::Checked;
+            mWizard->CountList(mWizard->lvwFiles);
             setWindowTitle(mWizard->WindowCaption);
-        });
-    }
+        }
+    });
+    connect(lvwFiles, &QTreeWidget::itemSelectionChanged, this, [this] {
+        qint32 n = 0;
+        for (int i = 0; i < lvwFiles->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvwFiles->topLevelItem(i);
+            if (auto* r = mWizard->lvwFiles.Find(item->data(0, Qt::UserRole).toString())) {
+                r->Selected = item->isSelected();
+                n += r->Selected ? 1 : 0;
+            }
+        }
+        mWizard->mlSelectedCount = n;
+        mWizard->UpdateWindowCaption();
+        setWindowTitle(mWizard->WindowCaption);
+        cmdFileRemove->SetEnabled(n > 0);
+    });
+    DialogLook::Place(fraImportFiles, L::Files);
+    chkFileSkipSteps->setGeometry(Twips::Rect(L::FilesSkip));
+}
 
-    // 3 CD
-    fraRipCD = page(this, "fraRipCD");
-    {
-        auto* g = new QGridLayout(fraRipCD);
-        lvwCDTracks = listView(fraRipCD, "lvwCDTracks", kCDHeads, true);
-        g->addWidget(lvwCDTracks, 0, 0, 1, 4);
-        cmdCDSelectAll = new QPushButton("Select All", fraRipCD);
-        cmdCDDeselectAll = new QPushButton("De-Select All", fraRipCD);
-        cmdCDQueryCDDB = new QPushButton("&Get Titles", fraRipCD);
-        cmdCDSelectAll->setObjectName("cmdCDSelectAll");
-        cmdCDDeselectAll->setObjectName("cmdCDDeselectAll");
-        cmdCDQueryCDDB->setObjectName("cmdCDQueryCDDB");
-        g->addWidget(cmdCDSelectAll, 1, 0);
-        g->addWidget(cmdCDDeselectAll, 1, 1);
-        g->addWidget(cmdCDQueryCDDB, 1, 2);
-        g->addWidget(new QLabel("Title/Artist Order:", fraRipCD), 2, 0);
-        comboCDTitleOrder = new QComboBox(fraRipCD);
-        comboCDTitleOrder->setObjectName("comboCDTitleOrder");
-        comboCDTitleOrder->addItems({"Normal", "Reversed"});
-        g->addWidget(comboCDTitleOrder, 2, 1);
-        g->addWidget(new QLabel("Audio Content:", fraRipCD), 3, 0);
-        comboCDContentType = new QComboBox(fraRipCD);
-        comboCDContentType->setObjectName("comboCDContentType");
-        g->addWidget(comboCDContentType, 3, 1);
-        g->addWidget(new QLabel("Category:", fraRipCD), 3, 2);
-        comboCDCategory = new QComboBox(fraRipCD);
-        comboCDCategory->setObjectName("comboCDCategory");
-        g->addWidget(comboCDCategory, 3, 3);
-        chkCDSkipSteps = check(fraRipCD, "chkCDSkipSteps", "&Skip remaining questions?",
-                               &cImportAudioWizard::chkCDSkipSteps, "ImportAudio.SkipCDSteps");
-        g->addWidget(chkCDSkipSteps, 4, 0, 1, 2);
-        auto tick = [this](bool on) {
-            for (auto& r : mWizard->lvwCDTracks.Rows())
-                r.Checked = on;
-            showList(lvwCDTracks, mWizard->lvwCDTracks, kCDKeys);
-        };
-        connect(cmdCDSelectAll, &QPushButton::clicked, this, [tick] { tick(true); });
-        connect(cmdCDDeselectAll, &QPushButton::clicked, this, [tick] { tick(false); });
-        connect(cmdCDQueryCDDB, &QPushButton::clicked, this, [this] {
-            mWizard->QueryFreeDB(false);
-            showList(lvwCDTracks, mWizard->lvwCDTracks, kCDKeys);
-        });
-        connect(comboCDTitleOrder, &QComboBox::currentIndexChanged, this, [this](int i) {
-            mWizard->comboCDTitleOrder = i;
+void frmImportAudio::buildCD()
+{
+    fraRipCD = page(this, "fraRipCD", *mRenderer);
+    lvwCDTracks = listView(fraRipCD, "lvwCDTracks", kCDHeads);
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = named(new uHoverButton(fraRipCD), name);
+        DialogLook::SkinButton(b, *mRenderer);
+        b->SetCaption(caption);
+        return b;
+    };
+    cmdCDSelectAll = button("cmdCDSelectAll", "Select All");
+    cmdCDDeselectAll = button("cmdCDDeselectAll", "De-Select All");
+    cmdCDQueryCDDB = button("cmdCDQueryCDDB", "&Get Titles");
+    pnlCDQueryStatus = label(fraRipCD, "pnlCDQueryStatus", "Checking...");
+    pnlCDQueryStatus->setFrameShape(QFrame::Panel);
+    pnlCDQueryStatus->setFrameShadow(QFrame::Sunken);
+    pnlCDQueryStatus->setAlignment(Qt::AlignCenter);
+    pnlCDQueryStatus->hide();
+    for (const char* name : {"imgCD", "imgFreeDB"}) {
+        QLabel* picture = label(fraRipCD, name, {});
+        picture->setPixmap(cdPicture(colourOf(mRenderer->TextColour()), QByteArray(name) == "imgFreeDB"));
+        picture->setAlignment(Qt::AlignCenter);
+    }
+    buildSearch(fraRipCD, 1);
+
+    chkCDArtist = named(new QCheckBox("Artists:", fraRipCD), "chkCDArtist");
+    comboCDArtist = named(new QComboBox(fraRipCD), "comboCDArtist");
+    chkCDTitle = named(new QCheckBox("Force Title:", fraRipCD), "chkCDTitle");
+    comboCDTitle = named(new QComboBox(fraRipCD), "comboCDTitle");
+    for (QComboBox* c : {comboCDArtist, comboCDTitle}) {
+        c->setEditable(true);
+        c->setEnabled(false);
+    }
+    label(fraRipCD, "lblCDTitleHandlingDesc", "Title/Artist Order:");
+    comboCDTitleOrder = named(new QComboBox(fraRipCD), "comboCDTitleOrder");
+    comboCDTitleOrder->addItems({"Normal", "Reversed"});
+    label(fraRipCD, "lblCDTitleSeparatorDesc", "Separators:");
+    label(fraRipCD, "lblSeperatorDescOr", "or");
+    for (int i = 0; i < 2; ++i) {
+        comboCdTitleSeparator[i] = new QComboBox(fraRipCD);
+        comboCdTitleSeparator[i]->setObjectName(QString("comboCdTitleSeparator%1").arg(i + 1));
+        comboCdTitleSeparator[i]->setEditable(true);
+        comboCdTitleSeparator[i]->addItems(kSeparators);
+        comboCdTitleSeparator[i]->setEditText(mWizard->comboCdTitleSeparator[i]);
+        // Typing alone waits for the next re-titling; choosing from the list re-titles now.
+        connect(comboCdTitleSeparator[i], &QComboBox::editTextChanged, this,
+                [this, i](const QString& t) { mWizard->comboCdTitleSeparator[i] = t; });
+        connect(comboCdTitleSeparator[i], &QComboBox::activated, this, [this, i] {
+            mWizard->comboCdTitleSeparator[i] = comboCdTitleSeparator[i]->currentText();
             mWizard->UpdateCDTrackTitles();
-            showList(lvwCDTracks, mWizard->lvwCDTracks, kCDKeys);
-        });
-        connect(lvwCDTracks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-            if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString()))
-                r->Checked = item->checkState(0) == Qt::Checked;
+            showCD();
         });
     }
+    label(fraRipCD, "lblCDContentDesc", "Audio Content:");
+    comboCDContentType = named(new QComboBox(fraRipCD), "comboCDContentType");
+    lblCDGenreDesc = label(fraRipCD, "lblCDGenreDesc", "Category:");
+    comboCDCategory = named(new QComboBox(fraRipCD), "comboCDCategory");
+    chkCDSkipSteps = optionBox(fraRipCD, "chkCDSkipSteps", "&Skip remaining questions?",
+                               &cImportAudioWizard::chkCDSkipSteps, "ImportAudio.SkipCDSteps");
 
-    // 4 Cart numbers
-    fraHDRefs = page(this, "fraHDRefs");
-    {
-        auto* g = new QGridLayout(fraHDRefs);
-        optAssignHDRefs = new QRadioButton("Automatically assign each file a cart number in sequence", fraHDRefs);
-        optReadHDRefs = new QRadioButton("Use the number in the filename as the cart number", fraHDRefs);
-        optUseCutIDs = new QRadioButton("Use the number stored in the 'Cut ID' field as the cart number", fraHDRefs);
-        optAssignHDRefs->setObjectName("optAssignHDRefs");
-        optReadHDRefs->setObjectName("optReadHDRefs");
-        optUseCutIDs->setObjectName("optUseCutIDs");
-        g->addWidget(optAssignHDRefs, 0, 0, 1, 3);
-        g->addWidget(new QLabel("Starting from Cart:", fraHDRefs), 1, 0);
-        txtInitialHDRef = new QLineEdit(fraHDRefs);
-        txtInitialHDRef->setObjectName("txtInitialHDRef");
-        g->addWidget(txtInitialHDRef, 1, 1);
-        g->addWidget(optReadHDRefs, 2, 0, 1, 3);
-        g->addWidget(optUseCutIDs, 3, 0, 1, 3);
-        g->addWidget(new QLabel("Options:", fraHDRefs), 4, 0);
-        chkHDRefOffset = new QCheckBox("Add or subtract a number from the cart number:", fraHDRefs);
-        chkHDRefOffset->setObjectName("chkHDRefOffset");
-        g->addWidget(chkHDRefOffset, 5, 0, 1, 3);
-        g->addWidget(new QLabel("Amount to add/subtract:", fraHDRefs), 6, 0);
-        txtHDOffset = new QLineEdit(fraHDRefs);
-        txtHDOffset->setObjectName("txtHDOffset");
-        g->addWidget(txtHDOffset, 6, 1);
-        g->addWidget(new QLabel("(e.g \"-1000\" would subtract change cart 1234 to cart 234)", fraHDRefs), 7, 0, 1, 3);
-        chkOverwriteHDItems = check(fraHDRefs, "chkOverwriteHDItems", "If a cart already exists, overwrite it with the new file.",
+    auto tick = [this](bool on) {
+        for (auto& r : mWizard->lvwCDTracks.Rows())
+            r.Checked = on;
+        showCD();
+    };
+    connect(cmdCDSelectAll, &uHoverButton::Click, this, [tick] { tick(true); });
+    connect(cmdCDDeselectAll, &uHoverButton::Click, this, [tick] { tick(false); });
+    connect(cmdCDQueryCDDB, &uHoverButton::Click, this, [this] {
+        pnlCDQueryStatus->show();
+        pnlCDQueryStatus->repaint();
+        mWizard->QueryFreeDB(false);
+        pnlCDQueryStatus->hide();
+        showCD();
+    });
+    auto retitle = [this] {
+        comboCDArtist->setEnabled(chkCDArtist->isChecked() && chkCDArtist->isEnabled());
+        comboCDTitle->setEnabled(chkCDTitle->isChecked() && chkCDTitle->isEnabled());
+        const QString type = comboCDContentType->currentText().section('|', 0, 0).trimmed();
+        const bool musical = type.contains("Music", Qt::CaseInsensitive) && comboCDContentType->isEnabled();
+        lblCDGenreDesc->setEnabled(musical);
+        comboCDCategory->setEnabled(musical);
+        cImportAudioWizard& z = *mWizard;
+        z.chkCDArtist = chkCDArtist->isChecked();
+        z.chkCDTitle = chkCDTitle->isChecked();
+        z.comboCDArtist = comboCDArtist->currentText();
+        z.comboCDTitle = comboCDTitle->currentText();
+        z.comboCDTitleOrder = comboCDTitleOrder->currentIndex();
+        z.comboCDContentType = comboCDContentType->currentText();
+        z.comboCDCategory = comboCDCategory->currentText();
+        z.UpdateCDTrackTitles();
+        showCD();
+    };
+    connect(chkCDArtist, &QCheckBox::toggled, this, retitle);
+    connect(chkCDTitle, &QCheckBox::toggled, this, retitle);
+    connect(comboCDArtist, &QComboBox::activated, this, retitle);
+    connect(comboCDTitle, &QComboBox::activated, this, retitle);
+    connect(comboCDTitleOrder, &QComboBox::activated, this, retitle);
+    connect(comboCDContentType, &QComboBox::activated, this, retitle);
+    connect(comboCDCategory, &QComboBox::activated, this, retitle);
+    connect(lvwCDTracks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString())) {
+            r->Checked = item->checkState(0) == Qt::Checked;
+            mWizard->CountList(mWizard->lvwCDTracks);
+            setWindowTitle(mWizard->WindowCaption);
+        }
+    });
+    DialogLook::Place(fraRipCD, L::CD);
+    chkCDSkipSteps->setGeometry(Twips::Rect(L::CDSkip));
+}
+
+void frmImportAudio::buildCarts()
+{
+    fraHDRefs = page(this, "fraHDRefs", *mRenderer);
+    optAssignHDRefs = named(new QRadioButton("Automatically assign each file a cart number in sequence", fraHDRefs),
+                            "optAssignHDRefs");
+    QLabel* start = label(fraHDRefs, "lblHDRefStartDesc", "Starting from Cart:");
+    txtInitialHDRef = named(new QLineEdit(fraHDRefs), "txtInitialHDRef");
+    cmdSelectHDRef = named(new uHoverButton(fraHDRefs), "cmdSelectHDRef");
+    DialogLook::SkinButton(cmdSelectHDRef, *mRenderer);
+    cmdSelectHDRef->SetCaption("Select");
+    optReadHDRefs = named(new QRadioButton("Use the number in the filename as the cart number", fraHDRefs),
+                          "optReadHDRefs");
+    optUseCutIDs = named(new QRadioButton("Use the number stored in the 'Cut ID' field as the cart number", fraHDRefs),
+                         "optUseCutIDs");
+    label(fraHDRefs, "lblHDRefOptionsDesc", "Options:");
+    chkHDRefOffset = named(new QCheckBox("Add or subtract a number from the cart number:", fraHDRefs), "chkHDRefOffset");
+    QLabel* amount = label(fraHDRefs, "lblHDOffsetDesc", "Amount to add/subtract:");
+    txtHDOffset = named(new QLineEdit(fraHDRefs), "txtHDOffset");
+    QLabel* example =
+        label(fraHDRefs, "lblHDOffsetExampleDesc", "(e.g \"-1000\" would subtract change cart 1234 to cart 234)");
+    chkOverwriteHDItems = optionBox(fraHDRefs, "chkOverwriteHDItems",
+                                    "If a cart already exists, overwrite it with the new file.",
                                     &cImportAudioWizard::chkOverwriteHDItems, "ImportAudio.OverwriteHDItems");
-        g->addWidget(chkOverwriteHDItems, 8, 0, 1, 3);
-        g->setRowStretch(9, 1);
-        for (QRadioButton* o : {optAssignHDRefs, optReadHDRefs, optUseCutIDs})
-            connect(o, &QRadioButton::toggled, this, [this](bool on) {
-                if (on)
-                    cartNumbering();
-            });
-        connect(chkHDRefOffset, &QCheckBox::toggled, this, [this] { cartNumbering(); });
-        connect(txtInitialHDRef, &QLineEdit::textChanged, this, [this](const QString& t) { mWizard->txtInitialHDRef = t; });
-        connect(txtHDOffset, &QLineEdit::editingFinished, this, [this] { cartNumbering(); });
-    }
-
-    // 5 Format and options
-    fraAudioFormat = page(this, "fraAudioFormat");
-    {
-        auto* g = new QGridLayout(fraAudioFormat);
-        optAudioFormatDefault = new QRadioButton("Convert the Audio to match the Audiowall's Format", fraAudioFormat);
-        optAudioFormatConvert = new QRadioButton("Convert the audio to a specified format:", fraAudioFormat);
-        optAudioFormatLeave = new QRadioButton("Import the Audio in it's current Audio Format", fraAudioFormat);
-        optAudioFormatDefault->setObjectName("optAudioFormatDefault");
-        optAudioFormatConvert->setObjectName("optAudioFormatConvert");
-        optAudioFormatLeave->setObjectName("optAudioFormatLeave");
-        g->addWidget(optAudioFormatDefault, 0, 0, 1, 3);
-        g->addWidget(optAudioFormatConvert, 1, 0, 1, 3);
-        g->addWidget(optAudioFormatLeave, 2, 0, 1, 3);
-        g->addWidget(new QLabel("Other Options:", fraAudioFormat), 3, 0);
-        chkAutoExtro = check(fraAudioFormat, "chkAutoExtro",
-                             "Automatically set the Extro of the new Audio using the threshold set in 'Global AudioWall Settings '",
-                             &cImportAudioWizard::chkAutoExtro, "ImportAudio.AutoExtro");
-        chkFileAutoCrop = check(fraAudioFormat, "chkFileAutoCrop",
-                                "Automatically crop the audio if 'Trim Points' are stored in the file",
-                                &cImportAudioWizard::chkFileAutoCrop, "ImportAudio.FileAutoCrop");
-        chkFileAutoTop = check(fraAudioFormat, "chkFileAutoTop", "Automatically trim silence from the start of the audio",
-                               &cImportAudioWizard::chkFileAutoTop, "ImportAudio.FileAutoTop");
-        chkNormalise = check(fraAudioFormat, "chkNormalise", "Normalise the audio to:", &cImportAudioWizard::chkNormalise,
-                             nullptr);
-        g->addWidget(chkAutoExtro, 4, 0, 1, 3);
-        g->addWidget(chkFileAutoCrop, 5, 0, 1, 3);
-        g->addWidget(chkFileAutoTop, 6, 0, 1, 3);
-        g->addWidget(chkNormalise, 7, 0);
-        txtNormalise = new QLineEdit(fraAudioFormat);
-        txtNormalise->setObjectName("txtNormalise");
-        g->addWidget(txtNormalise, 7, 1);
-        comboNormalisationMode = new QComboBox(fraAudioFormat);
-        comboNormalisationMode->setObjectName("comboNormalisationMode");
-        comboNormalisationMode->addItem("Using default normalisation", -1);
-        comboNormalisationMode->addItem("Using Peak Normalisation", 0);
-        comboNormalisationMode->addItem("Using RMS Normalisation", 1);
-        g->addWidget(comboNormalisationMode, 7, 2);
-        g->setRowStretch(8, 1);
-        auto format = [this] {
-            mWizard->AudioFormatChoice = optAudioFormatConvert->isChecked() ? cImportAudioWizard::AudioFormatConvert
-                                         : optAudioFormatLeave->isChecked() ? cImportAudioWizard::AudioFormatLeave
-                                                                            : cImportAudioWizard::AudioFormatDefault;
-        };
-        for (QRadioButton* o : {optAudioFormatDefault, optAudioFormatConvert, optAudioFormatLeave})
-            connect(o, &QRadioButton::toggled, this, format);
-        connect(comboNormalisationMode, &QComboBox::currentIndexChanged, this, [this](int i) {
-            const qint32 mode = comboNormalisationMode->itemData(i).toInt();
-            mWizard->NormalisationModeData = mode;
-            mWizard->StoreOption("ImportAudio.NormaliseMode", QString::number(mode));
-            if (mode == 0 && txtNormalise->text() == "37")
-                txtNormalise->setText("63");
-            else if (mode != 0 && txtNormalise->text() == "63")
-                txtNormalise->setText("37");
+    // The music scheduler's options are never offered.
+    fraCZOptions = named(new QFrame(fraHDRefs), "fraCZOptions");
+    label(fraCZOptions, "lblCZOptionsDesc", "Cadenzo Options:");
+    chkCZImport = named(new QCheckBox("Import the Item directly into the Cadenzo Database using these rules:",
+                                      fraCZOptions),
+                        "chkCZImport");
+    DialogLook::Place(fraCZOptions, L::Carts);
+    fraCZOptions->hide();
+    for (QRadioButton* o : {optAssignHDRefs, optReadHDRefs, optUseCutIDs})
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                cartNumbering();
         });
-        connect(txtNormalise, &QLineEdit::textChanged, this, [this](const QString& t) { mWizard->txtNormalise = t; });
-    }
+    connect(chkHDRefOffset, &QCheckBox::toggled, this, [this] { cartNumbering(); });
+    connect(chkHDRefOffset, &QCheckBox::toggled, this, [this, amount, example] {
+        const bool e = chkHDRefOffset->isChecked() && !optAssignHDRefs->isChecked();
+        amount->setEnabled(e);
+        example->setEnabled(e);
+    });
+    connect(optAssignHDRefs, &QRadioButton::toggled, start, &QLabel::setEnabled);
+    connect(txtInitialHDRef, &QLineEdit::textChanged, this, [this](const QString& t) { mWizard->txtInitialHDRef = t; });
+    connect(txtHDOffset, &QLineEdit::editingFinished, this, [this] { cartNumbering(); });
+    amount->setEnabled(false);
+    example->setEnabled(false);
+    txtInitialHDRef->installEventFilter(this);
+    txtHDOffset->installEventFilter(this);
+    DialogLook::Place(fraHDRefs, L::Carts);
+}
 
-    // 6 Summary
-    fraSummary = page(this, "fraSummary");
-    {
-        auto* l = new QVBoxLayout(fraSummary);
-        lvwSummary = listView(fraSummary, "lvwSummary", kSummaryHeads, false);
-        l->addWidget(lvwSummary);
-        lblSummaryNotes = new QLabel(
-            "Note: This Wizard will not overwrite carts that already have audio in them unless you have selected the "
-            "Overwrite option - if the destination cart for an item above is no longer empty when the Wizard checks it "
-            "just prior to importing the item, then that item will be skipped.",
-            fraSummary);
-        lblSummaryNotes->setObjectName("lblSummaryNotes");
-        lblSummaryNotes->setWordWrap(true);
-        l->addWidget(lblSummaryNotes);
-    }
+void frmImportAudio::buildFormat()
+{
+    fraAudioFormat = page(this, "fraAudioFormat", *mRenderer);
+    optAudioFormatDefault = named(new QRadioButton("Convert the Audio to match the Audiowall's Format", fraAudioFormat),
+                                  "optAudioFormatDefault");
+    label(fraAudioFormat, "lblAudioFormatDefaultDesc",
+          "Automatically convert the audio to match the main format used for the Audiowall");
+    optAudioFormatConvert = named(new QRadioButton("Convert the audio to a specified format:", fraAudioFormat),
+                                  "optAudioFormatConvert");
+    fraAudioFormatConvert = named(new QFrame(fraAudioFormat), "fraAudioFormatConvert");
+    lblAudioFormatConvert = label(fraAudioFormatConvert, "lblAudioFormatConvert", {});
+    cmdAudioFormatConvert = named(new uHoverButton(fraAudioFormatConvert), "cmdAudioFormatConvert");
+    DialogLook::SkinButton(cmdAudioFormatConvert, *mRenderer);
+    cmdAudioFormatConvert->SetCaption("Select");
+    DialogLook::Place(fraAudioFormatConvert, L::FormatConvert);
+    optAudioFormatLeave = named(new QRadioButton("Import the Audio in it's current Audio Format", fraAudioFormat),
+                                "optAudioFormatLeave");
+    lblAudioFormatLeaveDesc = label(fraAudioFormat, "lblAudioFormatLeaveDesc",
+                                    "Leaves the audio in the original format even if this is incompatible with the "
+                                    "Audiowall");
 
-    // 7 Importing
-    fraImporting = page(this, "fraImporting");
-    {
-        auto* g = new QGridLayout(fraImporting);
-        g->addWidget(new QLabel("Current Status:", fraImporting), 0, 0);
-        lblCurrentStatus = new QLabel(fraImporting);
-        lblCurrentStatus->setObjectName("lblCurrentStatus");
-        g->addWidget(lblCurrentStatus, 0, 1);
-        g->addWidget(new QLabel("Current Progress:", fraImporting), 1, 0);
-        prgCurrent = new QProgressBar(fraImporting);
-        prgCurrent->setObjectName("prgCurrent");
-        g->addWidget(prgCurrent, 1, 1);
-        g->addWidget(new QLabel("Overall Progress:", fraImporting), 2, 0);
-        prgOverall = new QProgressBar(fraImporting);
-        prgOverall->setObjectName("prgOverall");
-        g->addWidget(prgOverall, 2, 1);
-        g->addWidget(new QLabel("Import Results:", fraImporting), 3, 0);
-        txtResults = new QPlainTextEdit(fraImporting);
-        txtResults->setObjectName("txtResults");
-        txtResults->setReadOnly(true);
-        g->addWidget(txtResults, 4, 0, 1, 2);
+    fraFilesOtherAudioOptions = named(new QGroupBox("Other Options:", fraAudioFormat), "fraFilesOtherAudioOptions");
+    QGroupBox* other = fraFilesOtherAudioOptions;
+    chkAutoExtro = optionBox(other, "chkAutoExtro",
+                         "Automatically set the Extro of the new Audio using the threshold set in 'Global AudioWall "
+                         "Settings '",
+                         &cImportAudioWizard::chkAutoExtro, "ImportAudio.AutoExtro");
+    chkFileAutoCrop = optionBox(other, "chkFileAutoCrop", "Automatically crop the audio if 'Trim Points' are stored in the audio files",
+                            &cImportAudioWizard::chkFileAutoCrop, "ImportAudio.FileAutoCrop");
+    chkFileAutoTop = optionBox(other, "chkFileAutoTop", "Automatically trim the silence from the start of the Audio ('Top')",
+                           &cImportAudioWizard::chkFileAutoTop, "ImportAudio.FileAutoTop");
+    chkCDAutoTop = optionBox(other, "chkCDAutoTop", "Automatically trim the silence from the start of the Audio ('Top')",
+                         &cImportAudioWizard::chkCDAutoTop, nullptr);
+    chkNormalise = optionBox(other, "chkNormalise", "Normalise the Audio after it's imported", &cImportAudioWizard::chkNormalise,
+                         nullptr);
+    fraNormalise = named(new QFrame(other), "fraNormalise");
+    comboNormalisationMode = named(new QComboBox(fraNormalise), "comboNormalisationMode");
+    comboNormalisationMode->addItem("Using default normalisation", -1);
+    comboNormalisationMode->addItem("Using Peak Normalisation", 0);
+    comboNormalisationMode->addItem("Using RMS Normalisation", 1);
+    lblNormaliseDesc = label(fraNormalise, "lblNormaliseDesc", {});
+    txtNormalise = named(new QLineEdit(fraNormalise), "txtNormalise");
+    cmdNormaliseDefault = named(new uHoverButton(fraNormalise), "cmdNormaliseDefault");
+    DialogLook::SkinButton(cmdNormaliseDefault, *mRenderer);
+    cmdNormaliseDefault->SetCaption("Audiowall Default");
+    DialogLook::Place(fraNormalise, L::Normalise);
+    txtNormalise->installEventFilter(this);
+    DialogLook::Place(other, L::OtherOptions);
+    DialogLook::Place(fraAudioFormat, L::Format);
+
+    auto format = [this] {
+        mWizard->AudioFormatChoice = optAudioFormatConvert->isChecked() ? cImportAudioWizard::AudioFormatConvert
+                                     : optAudioFormatLeave->isChecked() ? cImportAudioWizard::AudioFormatLeave
+                                                                        : cImportAudioWizard::AudioFormatDefault;
+        const bool c = optAudioFormatConvert->isChecked();
+        fraAudioFormatConvert->setEnabled(c);
+    };
+    for (QRadioButton* o : {optAudioFormatDefault, optAudioFormatConvert, optAudioFormatLeave})
+        connect(o, &QRadioButton::toggled, this, format);
+    connect(cmdAudioFormatConvert, &uHoverButton::Click, this, &frmImportAudio::chooseFormat);
+    connect(chkNormalise, &QCheckBox::toggled, this, &frmImportAudio::showNormalise);
+    connect(cmdNormaliseDefault, &uHoverButton::Click, this,
+            [this] { txtNormalise->setText(mWizard->DefaultNormaliseText()); });
+    connect(txtNormalise, &QLineEdit::editingFinished, this,
+            [this] { txtNormalise->setText(cImportAudioWizard::NormalisePercentText(txtNormalise->text())); });
+    connect(comboNormalisationMode, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const qint32 mode = comboNormalisationMode->itemData(i).toInt();
+        mWizard->NormalisationModeData = mode;
+        mWizard->StoreOption("ImportAudio.NormaliseMode", QString::number(mode));
+        if (mode == 0 && txtNormalise->text() == "37")
+            txtNormalise->setText("63");
+        else if (mode != 0 && txtNormalise->text() == "63")
+            txtNormalise->setText("37");
+    });
+    connect(txtNormalise, &QLineEdit::textChanged, this, [this](const QString& t) { mWizard->txtNormalise = t; });
+    fraAudioFormatConvert->setEnabled(false);
+}
+
+void frmImportAudio::buildSummaryAndImporting()
+{
+    fraSummary = page(this, "fraSummary", *mRenderer);
+    lvwSummary = listView(fraSummary, "lvwSummary", kSummaryHeads);
+    lblSummaryNotes = label(
+        fraSummary, "lblSummaryNotes",
+        "Note: This Wizard will not overwrite carts that already have audio in them unless you have selected the "
+        "Overwrite option - if the destination cart for an item above is no longer empty when the Wizard checks it "
+        "just prior to importing the item, then that item will be skipped.");
+    lblSummaryNotes->setWordWrap(true);
+    lblSummaryNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DialogLook::Place(fraSummary, L::Summary);
+
+    fraImporting = page(this, "fraImporting", *mRenderer);
+    label(fraImporting, "lblCurrentStatusDesc", "Current Status:");
+    lblCurrentStatus = label(fraImporting, "lblCurrentStatus", {});
+    label(fraImporting, "lblCurrentProgressDesc", "Current Progress:");
+    prgCurrent = named(new QProgressBar(fraImporting), "prgCurrent");
+    label(fraImporting, "lblOverallProgressDesc", "Overall Progress:");
+    prgOverall = named(new QProgressBar(fraImporting), "prgOverall");
+    label(fraImporting, "lblResultsDesc", "Import Results:");
+    txtResults = named(new QPlainTextEdit(fraImporting), "txtResults");
+    txtResults->setReadOnly(true);
+    DialogLook::Place(fraImporting, L::Importing);
+    // A new status is drawn at once, while the run keeps the window busy.
+    connect(mWizard.get(), &cImportAudioWizard::ResultsChanged, lblCurrentStatus, [this] {
+        if (lblCurrentStatus->text() != mWizard->lblCurrentStatus) {
+            lblCurrentStatus->setText(mWizard->lblCurrentStatus);
+            repaint();
+        }
+    });
+}
+
+void frmImportAudio::showSearch(int index)
+{
+    if (index < 0 || index > 1 || !cmdSearchForMatches[index])
+        return;
+    cImportAudioWizard& z = *mWizard;
+    QTreeWidget* list = index == 0 ? lvwFiles : lvwCDTracks;
+    const qint32 height = z.ListEnds[index] == cImportAudioWizard::ListAboveButton ? L::ListHeightAboveButton
+                          : z.ListEnds[index] == cImportAudioWizard::ListAboveTree ? L::ListHeightAboveTree
+                                                                                   : L::ListHeight;
+    list->setGeometry(Twips::Rect(L::ListLeft, L::ListTop, L::ListWidth, height));
+    QTreeWidget* tree = treeMatches[index];
+    tree->setGeometry(Twips::Rect(L::ListLeft, L::TreeTop, L::ListWidth,
+                                  z.TreeToButton[index] ? L::TreeHeightToButton : L::TreeWalkHeight));
+    tree->setVisible(z.treeMatchesVisible[index]);
+    tree->setEnabled(z.treeMatchesVisible[index]);
+    tree->clear();
+    for (const auto& node : z.treeMatches[index]) {
+        auto* top = new QTreeWidgetItem(tree, QStringList{node.Text});
+        top->setData(0, Qt::UserRole, node.Key);
+        for (const auto& [key, text] : node.Carts)
+            (new QTreeWidgetItem(top, QStringList{text}))->setData(0, Qt::UserRole, key);
+        top->setExpanded(true);
     }
+    progScanForMatch[index]->setVisible(z.progScanForMatchVisible[index]);
+    progScanForMatch[index]->setValue(z.progScanForMatch[index]);
+    uHoverButton* b = cmdSearchForMatches[index];
+    const bool busy = z.SearchState[index] != cImportAudioWizard::SearchIdle;
+    b->SetPicture(searchPicture(colourOf(mRenderer->TextColour()), busy));
+    b->setToolTip(busy ? "Stop Searching" : kSearchTip);
+    const cImportList& rows = index == 0 ? z.lvwFiles : z.lvwCDTracks;
+    b->SetEnabled(z.SearchButtonEnabled[index] && (busy || rows.Count() > 0));
+    if (index == 0) {
+        // A folder scan holds the adding and removing until it ends.
+        cmdFilesAddFiles->SetEnabled(!z.mbAddingFiles);
+        cmdFilesAddFolder->SetEnabled(!z.mbAddingFiles);
+        if (z.mbAddingFiles)
+            cmdFileRemove->SetEnabled(false);
+    }
+}
+
+void frmImportAudio::showCD()
+{
+    showList(lvwCDTracks, mWizard->lvwCDTracks, kCDKeys);
+    cImportAudioWizard& z = *mWizard;
+    for (auto [box, items, text] : {std::tuple{comboCDTitle, &z.comboCDTitleItems, &z.comboCDTitle},
+                                    std::tuple{comboCDArtist, &z.comboCDArtistItems, &z.comboCDArtist}}) {
+        const QSignalBlocker block(box);
+        if (box->count() != items->size()) {
+            box->clear();
+            box->addItems(*items);
+        }
+        box->setEditText(*text);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QSignalBlocker block(comboCdTitleSeparator[i]);
+        comboCdTitleSeparator[i]->setEditText(z.comboCdTitleSeparator[i]);
+    }
+    z.CountList(z.lvwCDTracks);
+    setWindowTitle(z.WindowCaption);
+    showSearch(1);
+}
+
+void frmImportAudio::showNormalise()
+{
+    // A ticked box that is locked counts as off.
+    const bool on = chkNormalise->isChecked() && chkNormalise->isEnabled();
+    for (QWidget* w : {static_cast<QWidget*>(fraNormalise), static_cast<QWidget*>(lblNormaliseDesc),
+                       static_cast<QWidget*>(cmdNormaliseDefault), static_cast<QWidget*>(txtNormalise)})
+        w->setEnabled(on);
+    comboNormalisationMode->setEnabled(on && !mAudio.AudiowallSettings().NormaliseLocked());
+}
+
+void frmImportAudio::prepareFormatPage()
+{
+    cImportAudioWizard& z = *mWizard;
+    chkFileAutoTop->setVisible(z.optImportFiles);
+    chkCDAutoTop->setVisible(z.optRipCD);
+    if (z.optImportFiles) {
+        const auto settings = mAudio.AudioSettings();
+        const bool others = !settings || settings->OtherFormatsAllowed();
+        optAudioFormatDefault->setEnabled(true);
+        optAudioFormatConvert->setEnabled(others);
+        lblAudioFormatConvert->setEnabled(optAudioFormatConvert->isChecked() && others);
+        optAudioFormatLeave->setEnabled(others);
+        if (!others)
+            optAudioFormatDefault->setChecked(true);
+        chkFileAutoCrop->setEnabled(true);
+        chkFileAutoCrop->setVisible(true);
+    } else {
+        const bool rip = z.optRipCD;
+        optAudioFormatLeave->setEnabled(!rip);
+        lblAudioFormatLeaveDesc->setEnabled(!rip);
+        chkFileAutoCrop->setEnabled(!rip);
+        chkFileAutoCrop->setVisible(!rip);
+    }
+}
+
+void frmImportAudio::chooseFormat()
+{
+    if (frmSelectAudioFormat::SelectFormat(this, *mWizard->mclsDestFormat))
+        lblAudioFormatConvert->setText(mWizard->mclsDestFormat->FormatName());
+}
+
+void frmImportAudio::engineReport(qint32 code, const QString& text, qint32 percent)
+{
+    if (mWizard->EngineProgress(code, text, percent))
+        prgCurrent->setValue(std::clamp(percent, 0, 100));
+}
+
+void frmImportAudio::ProgressStart(qint32 code, const QString& text)
+{
+    engineReport(code, text, 0);
+}
+
+void frmImportAudio::Progress2(qint32 code, const QString& text, qint16 percent, bool&)
+{
+    engineReport(code, text, percent);
+}
+
+void frmImportAudio::ProgressEnd(qint32 code, const QString& text)
+{
+    engineReport(code, text, 100);
 }
 
 void frmImportAudio::addPages()
 {
     ctlWizard->ClearPages();
+    ctlWizard->SetSkipIntroRegKey("Software\\Velmora\\Corvane v3\\Audio\\ImportWizard\\SkipIntro");
     ctlWizard->SetWelcomeHeadline("Import Audio Wizard");
     ctlWizard->SetWelcomeSubHeadline(
         "This wizard allows you to import audio from a variety of sources including audio files or individual Tracks "
@@ -558,6 +942,7 @@ void frmImportAudio::showOptions()
         c->setVisible(aw.UseCategories());
     }
     chkFilesGenre->setVisible(aw.UseCategories());
+    lblCDGenreDesc->setVisible(aw.UseCategories());
     comboFilesTitleProcessing->setCurrentIndex(z.comboFilesTitleProcessing);
     comboFileNameSeparator[0]->setEnabled(z.comboFilesTitleProcessing >= 2);
     comboFileNameSeparator[1]->setEnabled(z.comboFilesTitleProcessing >= 2);
@@ -575,14 +960,26 @@ void frmImportAudio::showOptions()
     optAudioFormatDefault->setChecked(z.AudioFormatChoice == cImportAudioWizard::AudioFormatDefault);
     optAudioFormatConvert->setChecked(z.AudioFormatChoice == cImportAudioWizard::AudioFormatConvert);
     optAudioFormatLeave->setChecked(z.AudioFormatChoice == cImportAudioWizard::AudioFormatLeave);
+    lblAudioFormatConvert->setText(z.mclsDestFormat ? z.mclsDestFormat->FormatName() : QString());
+    fraAudioFormatConvert->setEnabled(z.AudioFormatChoice == cImportAudioWizard::AudioFormatConvert);
+    chkCDAutoTop->setChecked(z.chkCDAutoTop);
     chkAutoExtro->setChecked(z.chkAutoExtro);
     chkAutoExtro->setEnabled(!aw.AutoExtroForced());
     chkFileAutoCrop->setChecked(z.chkFileAutoCrop);
     chkFileAutoTop->setChecked(z.chkFileAutoTop);
     chkNormalise->setChecked(z.chkNormalise);
+    // Normalising by default may be locked on by the audiowall.
+    chkNormalise->setEnabled(!(aw.NormaliseByDefault() && aw.NormaliseLocked()));
     txtNormalise->setText(z.txtNormalise);
+    lblNormaliseDesc->setText("Percentage to " + QString(aw.DefaultNormaliseMode() == 0 ? "Peak" : "RMS") +
+                              " Normalise to: ");
     comboNormalisationMode->setCurrentIndex(std::max(0, comboNormalisationMode->findData(z.NormalisationModeData)));
-    comboNormalisationMode->setEnabled(!aw.NormaliseLocked());
+    showNormalise();
+    cmdCDQueryCDDB->setVisible(aw.FreeDBEnabled());
+    for (int i = 0; i < 2; ++i) {
+        const QSignalBlocker block(comboFileNameSeparator[i]);
+        comboFileNameSeparator[i]->setEditText(z.comboFileNameSeparator[i]);
+    }
     showFiles();
 }
 
@@ -609,9 +1006,6 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
             item->setSelected(r.Selected);
         }
     }
-    for (int c = 1; c < keys.size(); ++c)
-        if (!view->isColumnHidden(c))
-            view->resizeColumnToContents(c);
 }
 
 void frmImportAudio::showFiles()
@@ -619,6 +1013,11 @@ void frmImportAudio::showFiles()
     showList(lvwFiles, mWizard->lvwFiles, kFileKeys);
     mWizard->CountList(mWizard->lvwFiles);
     setWindowTitle(mWizard->WindowCaption);
+    const bool rows = mWizard->lvwFiles.Count() > 0;
+    cmdFilesSaveList->SetEnabled(rows);
+    cmdFilesSelect->SetEnabled(rows);
+    cmdFileRemove->SetEnabled(mWizard->mlSelectedCount > 0);
+    showSearch(0);
 }
 
 void frmImportAudio::showProgress()
@@ -702,6 +1101,25 @@ void frmImportAudio::selectFiles(int rule)
         showFiles();
 }
 
+bool frmImportAudio::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && (field == txtInitialHDRef || field == txtHDOffset || field == txtNormalise)) {
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        } else if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text.size() == 1 && text[0].unicode() >= 32) {
+                const bool sign = field == txtHDOffset && (text == "+" || text == "-");
+                int key = text[0].unicode();
+                if (!sign && cGeneralFunctions::FilterKeyAscii(key, 1) == 0)
+                    return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmImportAudio::keyPressEvent(QKeyEvent* event)
 {
     // The selection keys work on the files page only, with Ctrl alone.
@@ -741,13 +1159,19 @@ void frmImportAudio::pageChanged(cWizardPagePtr& current, enWizDirection& direct
         showFiles();
         break;
     case cImportAudioWizard::PageCD:
-        showList(lvwCDTracks, z.lvwCDTracks, kCDKeys);
+        // The drive is opened once; its disc is read a moment later.
+        if (!z.Grabber() && z.OpenCD(z.CDDrivePath))
+            tmrCd->start();
+        showCD();
         break;
     case cImportAudioWizard::PageCarts:
         if (z.optRipCD)
             optAssignHDRefs->setChecked(true);
         optReadHDRefs->setEnabled(!z.optRipCD);
         optUseCutIDs->setEnabled(!z.optRipCD);
+        break;
+    case cImportAudioWizard::PageFormat:
+        prepareFormatPage();
         break;
     case cImportAudioWizard::PageSummary:
         z.NextEnabled = true;
@@ -776,8 +1200,12 @@ void frmImportAudio::pageChanged(cWizardPagePtr& current, enWizDirection& direct
 void frmImportAudio::finished(bool&)
 {
     const auto page = ctlWizard->CurrentPage();
-    if (!mWizard->FinishRequested(page ? page->PageReference() : 0))
+    if (!mWizard->FinishRequested(page ? page->PageReference() : 0)) {
+        // A busy run was asked to stop: Cancel waits until it has.
+        ctlWizard->SetCancelEnabled(mWizard->CancelEnabled);
         return;
+    }
+    mWizard->mbSearchRunning = false;
     mClosing = true;
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "breakfill/audio_import/ImportAudioWizard.h"
 #include "controls/profiles/uWizard.h"
+#include "platform/playout/IAudioCallback.h"
 
 #include <QDialog>
 #include <memory>
@@ -17,11 +18,17 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QFrame;
+class QGroupBox;
+class QTimer;
 class IDirectoryEntry;
+class cDriveMonitor;
+class cGraphicsRenderer;
+class uHoverButton;
 
 // The Import Audio wizard's window: its pages on the wizard control, showing the state of
-// a cImportAudioWizard and handing the user's choices to it.
-class frmImportAudio : public QDialog {
+// a cImportAudioWizard and handing the user's choices to it. It hears the engine's progress
+// reports while it is open.
+class frmImportAudio : public QDialog, public IAudioCallback {
     Q_OBJECT
 public:
     frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDirectoryEntry> user, QWidget* parent = nullptr);
@@ -31,9 +38,11 @@ public:
     // shows the window modally (mode 1 the CD page, 2 the files page with the files and
     // folder added) and gives back the number of items imported.
     static qint32 DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr<IDirectoryEntry> user, QWidget* parent,
-                                qint32 mode = 0, const QString& fileList = {}, const QString& folder = {});
+                                qint32 mode = 0, const QString& initialCart = {}, const QString& fileList = {},
+                                const QString& folder = {});
     // Prepares the window for a run without showing it (the entry, and tests).
-    bool Prepare(qint32 mode = 0, const QString& fileList = {}, const QString& folder = {});
+    bool Prepare(qint32 mode = 0, const QString& fileList = {}, const QString& folder = {},
+                 const QString& initialCart = {});
 
     cImportAudioWizard& Wizard() { return *mWizard; }
     uWizard* ctlWizard = nullptr;
@@ -41,14 +50,14 @@ public:
            *fraAudioFormat = nullptr, *fraSummary = nullptr, *fraImporting = nullptr;
     QRadioButton *optUseDownloadService = nullptr, *optImportFiles = nullptr, *optRipCD = nullptr;
     QTreeWidget *lvwFiles = nullptr, *lvwCDTracks = nullptr, *lvwSummary = nullptr;
-    QPushButton *cmdFilesAddFiles = nullptr, *cmdFilesAddFolder = nullptr, *cmdFileRemove = nullptr,
-                *cmdFilesLoadList = nullptr, *cmdFilesSaveList = nullptr, *cmdFilesSelect = nullptr;
+    uHoverButton *cmdFilesAddFiles = nullptr, *cmdFilesAddFolder = nullptr, *cmdFileRemove = nullptr,
+                 *cmdFilesLoadList = nullptr, *cmdFilesSaveList = nullptr, *cmdFilesSelect = nullptr;
     QMenu* mnuSelect = nullptr;
     QComboBox *comboFilesTitleProcessing = nullptr, *comboFileNameSeparator[2] = {nullptr, nullptr};
     QCheckBox *chkFilesContentType = nullptr, *chkFilesGenre = nullptr, *chkFilesDeleteOriginal = nullptr,
               *chkFileSkipSteps = nullptr;
     QComboBox *comboFilesContentType = nullptr, *comboFilesCategory = nullptr;
-    QPushButton *cmdCDSelectAll = nullptr, *cmdCDDeselectAll = nullptr, *cmdCDQueryCDDB = nullptr;
+    uHoverButton *cmdCDSelectAll = nullptr, *cmdCDDeselectAll = nullptr, *cmdCDQueryCDDB = nullptr;
     QCheckBox* chkCDSkipSteps = nullptr;
     QComboBox *comboCDTitleOrder = nullptr, *comboCDContentType = nullptr, *comboCDCategory = nullptr;
     QRadioButton *optAssignHDRefs = nullptr, *optReadHDRefs = nullptr, *optUseCutIDs = nullptr;
@@ -61,10 +70,33 @@ public:
     QLabel *lblSummaryNotes = nullptr, *lblCurrentStatus = nullptr;
     QProgressBar *prgCurrent = nullptr, *prgOverall = nullptr;
     QPlainTextEdit* txtResults = nullptr;
+    // The match search of the files page (0) and the CD page (1).
+    uHoverButton* cmdSearchForMatches[2] = {nullptr, nullptr};
+    QTreeWidget* treeMatches[2] = {nullptr, nullptr};
+    QProgressBar* progScanForMatch[2] = {nullptr, nullptr};
+    // The CD page's titling and the one-shot timer that reads the disc.
+    QCheckBox *chkCDArtist = nullptr, *chkCDTitle = nullptr, *chkCDAutoTop = nullptr;
+    QComboBox *comboCDArtist = nullptr, *comboCDTitle = nullptr, *comboCdTitleSeparator[2] = {nullptr, nullptr};
+    QLabel *pnlCDQueryStatus = nullptr, *lblCDGenreDesc = nullptr;
+    QTimer* tmrCd = nullptr;
+    // The cart, format and normalisation options.
+    uHoverButton *cmdSelectHDRef = nullptr, *cmdAudioFormatConvert = nullptr, *cmdNormaliseDefault = nullptr;
+    QLabel *lblAudioFormatConvert = nullptr, *lblNormaliseDesc = nullptr, *lblAudioFormatLeaveDesc = nullptr;
+    QFrame *fraAudioFormatConvert = nullptr, *fraNormalise = nullptr, *fraCZOptions = nullptr;
+    QGroupBox* fraFilesOtherAudioOptions = nullptr;
+    QCheckBox* chkCZImport = nullptr;
+    QRadioButton *optCopyAudiowall = nullptr, *optDownloadAudio = nullptr;
+
+    // The engine's progress reports.
+    void ProgressStart(qint32 code, const QString& text) override;
+    void Progress2(qint32 code, const QString& text, qint16 percent, bool& cancel) override;
+    void ProgressEnd(qint32 code, const QString& text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The number fields take digits only (the offset its sign too) and select all on entry.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPages();
@@ -81,8 +113,27 @@ private:
     void addFolder();
     void removeFiles();
     void selectFiles(int rule);
+    void buildSource();
+    void buildFiles();
+    void buildCD();
+    void buildCarts();
+    void buildFormat();
+    void buildSummaryAndImporting();
+    void buildSearch(QFrame* frame, int index);
+    // A check box that sets a wizard choice, stored as the user's preference under Key.
+    QCheckBox* optionBox(QWidget* parent, const char* name, const QString& caption, bool cImportAudioWizard::*field,
+                         const char* key);
+    void showSearch(int index);
+    void showCD();
+    void showNormalise();
+    void prepareFormatPage();
+    void chooseFormat();
+    void engineReport(qint32 code, const QString& text, qint32 percent);
 
     std::unique_ptr<cImportAudioWizard> mWizard;
     std::shared_ptr<IDirectoryEntry> mUser;
+    IPlayoutSystemAudio& mAudio;
+    std::shared_ptr<cGraphicsRenderer> mRenderer;
+    cDriveMonitor* mDrives = nullptr;
     bool mClosing = false;
 };

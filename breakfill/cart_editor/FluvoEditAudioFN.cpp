@@ -197,6 +197,14 @@ tySection PositionSection(double position, const IHardDiskItem& item)
     return {"Pre-Intro", kPreIntro};
 }
 
+std::optional<qint64> ProgressValue(double position, double playerLength, qint64 maximum)
+{
+    const std::optional<double> f = platform::PositionFraction(position, playerLength);
+    if (!f)
+        return std::nullopt;
+    return std::clamp<qint64>(qint64(*f * double(maximum)), 0, maximum);
+}
+
 QString HashDotHash(double value)
 {
     QString t = QString::number(cGeneralFunctions::RoundHalfEven(value, 2), 'f', 2);

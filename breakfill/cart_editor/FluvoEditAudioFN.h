@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 // What the cart editor does with its audio that needs no screen: the timing markers on the
@@ -58,6 +59,9 @@ struct tySection {
     quint32 Colour = 0;
 };
 tySection PositionSection(double position, const IHardDiskItem& item);
+// Where the play progress bar (of the maximum) or the waveform's cursor (of its extent) stands for
+// a position; none when the player reports no length, so nothing is placed.
+std::optional<qint64> ProgressValue(double position, double playerLength, qint64 maximum);
 
 // "#.##": trailing zeros dropped, the point kept, no leading zero ("12." and ".5").
 QString HashDotHash(double value);

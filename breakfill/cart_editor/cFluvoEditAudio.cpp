@@ -535,15 +535,55 @@ void cFluvoEditAudio::releaseFromPlayers()
     }
 }
 
+bool cFluvoEditAudio::savedFirst(const QString& question)
+{
+    if (!mModel.DetailsEdited)
+        return true;
+    if (Ui().MsgBox(question, platform::vbYesNo | platform::vbQuestion, QString()) != platform::vbYes)
+        return false;
+    return mModel.SaveItemOrFile();
+}
+
+qint32 cFluvoEditAudio::beginFileJob()
+{
+    releaseFromPlayers();
+    mBusy = true;
+    if (Window.EnableWindow)
+        Window.EnableWindow(false);
+    const qint32 viewMode = mModel.AudioMode;
+    editor().CloseAudio();
+    mModel.AudioMode = 1;
+    return viewMode;
+}
+
+void cFluvoEditAudio::endFileJob(qint32 viewMode)
+{
+    mBusy = false;
+    if (Window.HideProgressBar)
+        Window.HideProgressBar();
+    if (Window.EnableWindow)
+        Window.EnableWindow(true);
+    if (Window.ReopenCart)
+        Window.ReopenCart(viewMode);
+    mModel.LoadingDetails = false;
+}
+
+bool cFluvoEditAudio::replaceFile(const QString& converted, const QString& source, const QString& newName)
+{
+    QString why;
+    // The result takes its name before the old file goes, so the cart never loses its audio.
+    if (platform::ReplaceAudioFile(converted, source, newName, &why))
+        return true;
+    QFile::remove(converted);
+    Err().Raise(75, why);
+    ReportError("deleting the old Audio File", 75, false);
+    return false;
+}
+
 bool cFluvoEditAudio::convertFormat()
 {
-    if (mModel.DetailsEdited) {
-        if (Ui().MsgBox("The Cart must be saved before the format of the audio can be changed.\n\nIs it OK to save now?",
-                        platform::vbYesNo | platform::vbQuestion, QString()) != platform::vbYes)
-            return false;
-        if (!mModel.SaveItemOrFile())
-            return false;
-    }
+    if (!savedFirst("The Cart must be saved before the format of the audio can be changed.\n\nIs it OK to save now?"))
+        return false;
     IAudioFormat target;
     if (const auto& s = Globals().gAudioSettings)
         target.SetFormatText(s->DefaultAudioFormat().FormatText());
@@ -553,22 +593,9 @@ bool cFluvoEditAudio::convertFormat()
                     platform::vbOKOnly | platform::vbExclamation, QString());
         return false;
     }
-    releaseFromPlayers();
-    mBusy = true;
-    if (Window.EnableWindow)
-        Window.EnableWindow(false);
-    const qint32 viewMode = mModel.AudioMode;
     // The window comes back on every way out, a failed copy included.
-    const auto restore = qScopeGuard([&] {
-        mBusy = false;
-        if (Window.EnableWindow)
-            Window.EnableWindow(true);
-        if (Window.ReopenCart)
-            Window.ReopenCart(viewMode);
-        mModel.LoadingDetails = false;
-    });
-    editor().CloseAudio();
-    mModel.AudioMode = 1;
+    const qint32 viewMode = beginFileJob();
+    const auto restore = qScopeGuard([&] { endFileJob(viewMode); });
     cCopyAudioFileKRV copy;
     copy.SetCopyDescription("Compressing...");
     if (Window.FollowCopy)
@@ -582,14 +609,8 @@ bool cFluvoEditAudio::convertFormat()
         return true;
     const QFileInfo info(source);
     const QString newName = info.path() + "/" + info.completeBaseName() + "." + extension;
-    QString why;
-    // The converted file takes its name before the old one goes, so the audio is never lost.
-    if (!platform::ReplaceAudioFile(temp, source, newName, &why)) {
-        QFile::remove(temp);
-        Err().Raise(75, why);
-        ReportError("deleting the old Audio File", 75, false);
+    if (!replaceFile(temp, source, newName))
         return true;
-    }
     item.SetAudioFileName(newName);
     item.SetAudioFileType(target.FormatType());
     item.SetAudioFormat(target);
@@ -599,13 +620,8 @@ bool cFluvoEditAudio::convertFormat()
 
 bool cFluvoEditAudio::rmsNormalise()
 {
-    if (mModel.DetailsEdited) {
-        if (Ui().MsgBox("The Cart must be saved before the entire file can be RMS Normalised.\n\nIs it OK to save now?",
-                        platform::vbYesNo | platform::vbQuestion, QString()) != platform::vbYes)
-            return false;
-        if (!mModel.SaveItemOrFile())
-            return false;
-    }
+    if (!savedFirst("The Cart must be saved before the entire file can be RMS Normalised.\n\nIs it OK to save now?"))
+        return false;
     tyTransform t;
     t.Page = "RMSNormalise";
     t.BackColour = BackColour;
@@ -615,23 +631,8 @@ bool cFluvoEditAudio::rmsNormalise()
         return true;
     const QString caption = "RMS Normalising to " + number(t.Values[0]) + "%...";
     processing(caption);
-    releaseFromPlayers();
-    mBusy = true;
-    if (Window.EnableWindow)
-        Window.EnableWindow(false);
-    const qint32 viewMode = mModel.AudioMode;
-    const auto restore = qScopeGuard([&] {
-        mBusy = false;
-        if (Window.HideProgressBar)
-            Window.HideProgressBar();
-        if (Window.EnableWindow)
-            Window.EnableWindow(true);
-        if (Window.ReopenCart)
-            Window.ReopenCart(viewMode);
-        mModel.LoadingDetails = false;
-    });
-    editor().CloseAudio();
-    mModel.AudioMode = 1;
+    const qint32 viewMode = beginFileJob();
+    const auto restore = qScopeGuard([&] { endFileJob(viewMode); });
     IHardDiskItem& item = *mModel.CurrentItem;
     cCopyAudioFileKRV copy;
     copy.SetCopyDescription(caption);
@@ -647,11 +648,6 @@ bool cFluvoEditAudio::rmsNormalise()
     float start = -1, end = -1;
     if (temp.isEmpty() || copy.CopyAudioFile(source, temp, none, start, end, false, 256, false) != 0)
         return true;
-    QString why;
-    if (!platform::ReplaceAudioFile(temp, source, item.AudioFileName(), &why)) {
-        QFile::remove(temp);
-        Err().Raise(75, why);
-        ReportError("deleting the old Audio File", 75, false);
-    }
+    replaceFile(temp, source, item.AudioFileName());
     return true;
 }

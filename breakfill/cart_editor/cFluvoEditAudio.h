@@ -78,6 +78,13 @@ private:
     bool rmsNormalise();
     // Takes the open cart out of every player that holds it.
     void releaseFromPlayers();
+    // Asks to save unsaved changes first; false when declined or the save failed.
+    bool savedFirst(const QString& question);
+    // A job on the cart's whole file: the cart leaves the players and the editor, the window is
+    // disabled; the end enables it again and opens the cart anew in the view mode it had.
+    qint32 beginFileJob();
+    void endFileJob(qint32 viewMode);
+    bool replaceFile(const QString& converted, const QString& source, const QString& newName);
     bool mixPercentages(float& original, float& added);
 
     cFluvoEditModel& mModel;

@@ -97,6 +97,8 @@ public:
     bool SaveHDItem();
     bool SaveFile();
     bool SaveAsFile(QString& fileName, bool selectionOnly);
+    // Loads the open item's audio into the editor (view mode 3); false when it cannot be read.
+    bool SetupEditor(qint32 options = 0) { return setupEditor(options); }
     // The editor's selection as a WAV file of its own rate and channels; false when nothing
     // is selected or it cannot be written.
     bool WriteSelection(const QString& fileName);

@@ -110,6 +110,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     connectControls();
     buildAudioEditing();
     connectTransport();
+    buildMainCommands();
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -914,6 +915,7 @@ void frmFluvoEdit::UpdateButtons()
     auto* pa = Globals().gPlayoutSystemAudio.get();
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
+    updateMainCommands();
     showAudioEditing();
     updateTransportButtons();
 }
@@ -1263,6 +1265,9 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
         break;
     case kcNavNext:
         navigate(true);
+        break;
+    case kcFullEditor:
+        ProcessButton("edit");
         break;
     default:
         // Playing, seeking, nudging and editing the audio come with the audio editing.

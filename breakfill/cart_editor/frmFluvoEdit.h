@@ -2,6 +2,7 @@
 
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/FluvoEditKeys.h"
+#include "breakfill/cart_editor/cFluvoEditCommands.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
 #include "platform/audioedit/AudioEditorTransport.h"
@@ -15,6 +16,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -176,12 +178,16 @@ public:
     void DisplayTimes(bool updateMarkers);
     void SetPlayModeButton(qint32 mode);
     void ExportSectionToPad();
+    // True while the timing boxes are filled: the markers wait until they are.
+    bool MarkerUpdateInhibited = false;
 
 private:
     void buildAudioEditing();
     void showAudioEditing();
     void audioOperationEnded(bool ok);
     std::unique_ptr<cFluvoEditAudio> mAudio;
+    // A toolbar command runs: a failure the editor reports is shown.
+    bool mAudioCommand = false;
 
 public:
 signals:
@@ -286,4 +292,29 @@ private:
     std::unique_ptr<cFluvoEditTransport> mTransport;
     std::unique_ptr<platform::AudioEditorTransport> mEditorTransport;
     QObject* mTransportMouse = nullptr;
+
+    // --- main toolbar commands: snapshots, the full editor, import and exports
+    // (frmFluvoEditCommands.cpp) ---------------------------------------------------------------
+public:
+    // Runs the command of a toolbar button's or menu entry's key.
+    void ProcessButton(const QString& key);
+    cFluvoEditCommands& Commands() { return mCommands; }
+    QAction* actNew = nullptr;
+    QAction* actCreateSnapshot = nullptr;
+    QAction* actEdit = nullptr;
+    QAction* actImport = nullptr;
+    QAction* actExportTransport = nullptr;
+    QAction* actDelete = nullptr;
+    QAction* actInfo = nullptr;
+    // The snapshot button's menu: "Create a new Snapshot", then one entry per snapshot.
+    QMenu* mnuSnapshots = nullptr;
+    QMenu* mnuExport = nullptr;
+    QLabel* pnlAudioEditorRunning = nullptr;
+
+private:
+    void buildMainCommands();
+    void fillSnapshotMenu();
+    void updateMainCommands();
+    void fullEditorRunning(bool running);
+    cFluvoEditCommands mCommands{mModel};
 };

@@ -138,6 +138,8 @@ void frmFluvoEdit::ProcessAudioButton(const QString& key)
     }
     if (turnAway())
         return;
+    mAudioCommand = true;
+    const auto done = qScopeGuard([this] { mAudioCommand = false; });
     mAudio->ProcessAudioButton(key);
 }
 
@@ -171,8 +173,8 @@ void frmFluvoEdit::DisableAudioToolbar()
 void frmFluvoEdit::audioOperationEnded(bool ok)
 {
     HideProgressBar();
-    if (!ok && !mModel.LoadingDetails)
-        DebugTrace("FluvoEdit:Audio operation failed - " + mModel.Editor().LastError(), dbmMax);
+    if (!ok && mAudioCommand && !mModel.Editor().LastError().isEmpty())
+        Ui().MsgBox(mModel.Editor().LastError(), platform::vbOKOnly | platform::vbExclamation, QString());
     if (mModel.AudioMode == 3 && !mModel.LoadingDetails) {
         DisplayTimes(true);
         UpdateButtons();
@@ -188,7 +190,8 @@ void frmFluvoEdit::showAudioEditing()
     ctlEditor->setVisible(editing);
     fraNoWaveform->setVisible(!editing);
     if (clsRenderer)
-        ctlEditor->SetColours(ole(clsRenderer->InnerColour()), ole(clsRenderer->LightColour()), QColor(255, 255, 255, 90));
+        ctlEditor->SetColours(ole(clsRenderer->InnerColour()), ole(qint32(clsRenderer->InnerTextColour())),
+                              ole(clsRenderer->LightColour()));
     platform::IAudioEditor& ed = mModel.Editor();
     tyAudioState s;
     s.Loaded = editing;
@@ -215,11 +218,13 @@ void frmFluvoEdit::showAudioEditing()
 
 void frmFluvoEdit::DisplayTimes(bool updateMarkers)
 {
+    MarkerUpdateInhibited = true;
     IHardDiskItem& item = *mModel.CurrentItem;
     if (!mModel.LoadingDetails && mModel.AudioMode == 3)
         CorrectLength(item, float(mModel.AudioLength()));
     LimitTimingValues(item, chkLoop && chkLoop->isChecked());
     lblLength->setText(cTimeFunctions::TimeText(item.Length(), 1));
+    MarkerUpdateInhibited = false;
     if (updateMarkers)
         UpdateMarkers();
 }
@@ -227,6 +232,10 @@ void frmFluvoEdit::DisplayTimes(bool updateMarkers)
 void frmFluvoEdit::UpdateMarkers()
 {
     DebugTrace("Start frmFluvoEdit:UpdateMarkers", dbmMax, vmIndent);
+    if (MarkerUpdateInhibited) {
+        DebugTrace("Exit frmFluvoEdit:UpdateMarkers - Update Inhibited", dbmMax, vmOutdent);
+        return;
+    }
     if (mModel.AudioMode == 3 && mModel.CurrentItem)
         FluvoEditAudioFN::UpdateMarkers(mModel.Editor(), *mModel.CurrentItem, chkLoop && chkLoop->isChecked(),
                                         mModel.IntroMidEnabled);

@@ -1,5 +1,6 @@
 #include "breakfill/cart_editor/uAudioEditorView.h"
 
+#include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "controls/render/GraphicFunctions.h"
 #include "platform/audioedit/IAudioEditor.h"
 
@@ -11,6 +12,30 @@ namespace {
 // A drag shorter than this is a click.
 constexpr int kDragPixels = 3;
 } // namespace
+
+void PaintAudioOverview(QPainter& g, const QRect& area, const IHardDiskItem* item, bool introMidEnabled)
+{
+    g.eraseRect(area);
+    if (!item)
+        return;
+    const double duration = item->PartLength(1) > 0 ? item->PartLength(1) : item->Length();
+    if (!(duration > 0))
+        return;
+    const double w = area.width(), h = area.height();
+    auto x = [&](double v) { return area.left() + v / duration * w; };
+    for (const FluvoEditAudioFN::tyBand& b : FluvoEditAudioFN::OverviewBands(*item, introMidEnabled)) {
+        const QColor colour = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(b.Colour));
+        const double top = area.top() + (b.Rows == 2 ? h / 2 : 0), height = b.Rows == 0 ? h : h / 2;
+        if (b.Line) {
+            g.setPen(colour);
+            g.drawLine(QPointF(x(b.From), top), QPointF(x(b.From), top + height));
+            continue;
+        }
+        // A box drawn the other way round (an end before its start) is still drawn.
+        const double a = std::min(x(b.From), x(b.To)), e = std::max(x(b.From), x(b.To));
+        g.fillRect(QRectF(a, top, e - a, height), colour);
+    }
+}
 
 uAudioEditorView::uAudioEditorView(QWidget* parent) : QWidget(parent)
 {
@@ -90,7 +115,9 @@ void uAudioEditorView::paintEvent(QPaintEvent*)
     auto& pos = mEditor->Positions();
     if (pos.SelectionOn() && pos.SelectionStart() != pos.SelectionEnd()) {
         const int a = ColumnOf(pos.SelectionStart()), b = ColumnOf(pos.SelectionEnd());
-        g.fillRect(QRect(QPoint(std::min(a, b), 0), QPoint(std::max(a, b), height())), mSelection);
+        QColor shade = mSelection;
+        shade.setAlpha(110);
+        g.fillRect(QRect(QPoint(std::min(a, b), 0), QPoint(std::max(a, b), height())), shade);
     }
     platform::IEditorMarkers& m = mEditor->Markers();
     const QFontMetrics fm(font());

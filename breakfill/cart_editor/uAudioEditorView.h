@@ -5,9 +5,15 @@
 #include <QColor>
 #include <QWidget>
 
+class IHardDiskItem;
+class QPainter;
 namespace platform {
 class IAudioEditor;
 }
+
+// The coloured timeline of a cart's sections that stands in for a waveform when none is shown:
+// the area is cleared, then the bands are painted over one another in their order.
+void PaintAudioOverview(QPainter& g, const QRect& area, const IHardDiskItem* item, bool introMidEnabled);
 
 // The audio editor's waveform view: the peaks of the range the editor shows, the selection,
 // the play position and the timing markers. Dragging selects, a click places the position.

@@ -1190,6 +1190,12 @@ void frmMain::installReportSettings()
     ReportWindowsFN::SetAdvertOpener([](qint32 reference, QWidget*) { BreakfillFN::ShowAdvertWindowForKey(reference); });
     ReportWindowsFN::SetCartEditor([](const QString& cart, QWidget*) { AudioEditor_FN::EditHDItem(nullptr, cart, 0); });
     frmAudioBrowser::SetCartEditor([](const QString& cart) { AudioEditor_FN::EditHDItem(nullptr, cart, 0); });
+    // The browser's import buttons open the wizard on its CD or files page, filling the cart.
+    frmAudioBrowser::SetImportWizard([](QWidget* owner, qint32 mode, const QString& cart) {
+        const auto& dir = Globals().gDirectory;
+        frmImportAudio::DisplayWizard(Globals().gPlayoutSystemAudio.get(), dir ? dir->LoggedInUser() : nullptr, owner,
+                                      mode, cart);
+    });
 }
 
 void frmMain::openReportNode(int type, const QString& key, int prefixLength)

@@ -263,8 +263,9 @@ public:
     }
     void Progress2(qint32 code, const QString& text, qint16 percent, bool& cancel) override
     {
+        // The engine names the cart it has reached.
         if (code == IAudioCallback::kSearchProgress && mProgress)
-            mProgress(text, std::clamp<int>(percent, 0, 100));
+            mProgress("Cart " + text, std::clamp<int>(percent, 0, 100));
         if (mStop)
             cancel = true;
     }

@@ -9,8 +9,21 @@ cSearchAudiowallPane::cSearchAudiowallPane(QObject* parent) : QObject(parent)
 {
     connect(&mWorker, &cAudiowallSearchWorker::Found, this, &cSearchAudiowallPane::found);
     connect(&mWorker, &cAudiowallSearchWorker::Progress, this,
-            [this](const QString& cart, int) { mStatus = "Searching " + cart; });
+            [this](const QString& cart, int percent) {
+                mStatus = "Searching " + cart;
+                emit ProgressChanged(percent);
+            });
     connect(&mWorker, &cAudiowallSearchWorker::Finished, this, &cSearchAudiowallPane::finished);
+}
+
+void cSearchAudiowallPane::SetPlayoutSystemAudio(IPlayoutSystemAudio* audio)
+{
+    if (mWorker.IsRunning()) {
+        mStopRequested = true;
+        mWorker.Stop();
+        mWorker.Wait();
+    }
+    mAudio = audio;
 }
 
 bool cSearchAudiowallPane::StartSearching(const tySearchChoices& choices)
@@ -48,15 +61,26 @@ void cSearchAudiowallPane::StopSearching()
     mWorker.Stop();
 }
 
+void cSearchAudiowallPane::RequestStop()
+{
+    if (!mSearchRunning)
+        return;
+    mStopRequested = true;
+    mWorker.Stop();
+}
+
 void cSearchAudiowallPane::found(const cAudiowallSearchWorker::Items& items)
 {
     if (mStopRequested)
         return;
+    const qsizetype first = static_cast<qsizetype>(mRows.size());
     for (const auto& item : items) {
         if (mExcludeRecent && mRecent && mRecent(*item))
             continue;
         mRows.push_back(AudiowallSearch::ResultRow(item->ItemReference(), *item));
     }
+    if (static_cast<qsizetype>(mRows.size()) > first)
+        emit RowsAdded(first);
 }
 
 void cSearchAudiowallPane::finished(bool stopped, const QString& error)

@@ -16,7 +16,8 @@ class cSearchAudiowallPane : public QObject {
 public:
     explicit cSearchAudiowallPane(QObject* parent = nullptr);
 
-    void SetPlayoutSystemAudio(IPlayoutSystemAudio* audio) { mAudio = audio; }
+    // A search of the audio object given before is stopped, and waited for, first.
+    void SetPlayoutSystemAudio(IPlayoutSystemAudio* audio);
     void SetUseFastSearch(bool fast) { mUseFastSearch = fast; }
     // True when the cart was played recently enough to be left out (the core object's test).
     void SetRecentTest(std::function<bool(const IHardDiskItem&)> test) { mRecent = std::move(test); }
@@ -24,6 +25,8 @@ public:
     // False when nothing started (no audio object, or a range the message refused).
     bool StartSearching(const tySearchChoices& choices);
     void StopSearching();
+    // A click on a result: the running search stops at its next check, Find is left alone.
+    void RequestStop();
 
     bool SearchRunning() const { return mSearchRunning; }
     bool StopRequested() const { return mStopRequested; }
@@ -34,6 +37,9 @@ public:
     qint32 SelectedRow() const { return mSelected; }
 
 signals:
+    // Rows from First onwards were added.
+    void RowsAdded(qsizetype first);
+    void ProgressChanged(int percent);
     void Ended();
 
 private:

@@ -135,6 +135,26 @@ void IDirectoryEntry::SetSearchMatchCase(bool v)
     writeValue(SearchGroup, "MatchCase", v ? "1" : "0");
 }
 
+bool IDirectoryEntry::SearchNotes() const
+{
+    return readValue(SearchGroup, "Notes", "0") == "1";
+}
+
+void IDirectoryEntry::SetSearchNotes(bool v)
+{
+    writeValue(SearchGroup, "Notes", v ? "1" : "0");
+}
+
+bool IDirectoryEntry::SearchCopyright() const
+{
+    return readValue(SearchGroup, "Copyright", "0") == "1";
+}
+
+void IDirectoryEntry::SetSearchCopyright(bool v)
+{
+    writeValue(SearchGroup, "Copyright", v ? "1" : "0");
+}
+
 QStringList IDirectoryEntry::recentSearches() const
 {
     QStringList out;

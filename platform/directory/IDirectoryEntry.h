@@ -110,6 +110,11 @@ public:
     void SetSearchWholeWords(bool v);
     bool SearchMatchCase() const;
     void SetSearchMatchCase(bool v);
+    // Whether a cart search also looks in the notes, and in the copyright fields.
+    bool SearchNotes() const;
+    void SetSearchNotes(bool v);
+    bool SearchCopyright() const;
+    void SetSearchCopyright(bool v);
     qint32 RecentSearchCount() const { return static_cast<qint32>(recentSearches().size()); }
     QString RecentSearch(qint32 i) const;
     void AddRecentSearch(const QString& text);

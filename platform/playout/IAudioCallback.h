@@ -13,6 +13,8 @@ public:
     enum Reason : qint32 { acrItemSaved = 1, acrItemDeleted = 2, acrPictureChanged = 3 };
     // Code of Progress2 while a search walks the carts; its text is the cart.
     static constexpr qint32 kSearchProgress = 201;
+    // Kind of the progress reports of an audio import.
+    static constexpr qint32 kImportProgress = 115;
 
     virtual ~IAudioCallback() = default;
     virtual void Callback(qint32 reason, const QString& cart1, const QString& cart2) {}

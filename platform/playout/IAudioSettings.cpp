@@ -3,6 +3,7 @@
 #include "platform/base/TraceHook.h"
 #include "platform/registry/SettingsStore.h"
 
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 
@@ -44,6 +45,9 @@ qint32 IAudioSettings::LoadProfile(const QString& profileName, qint32, qint32)
     mBarColumns = dw("BarColumns", d.mBarColumns);
     mPlayerStart = dw("PlayerStart", d.mPlayerStart);
     mCueOption = dw("CueOption", d.mCueOption) != 0;
+    mFullEditorPath = s.GetString(Hive::LocalMachine, key, "FullEditorPath");
+    mFullEditorStartOption = dw("FullEditorStartOption", d.mFullEditorStartOption) != 0;
+    mFullEditorStartValue = static_cast<qint16>(dw("FullEditorStartValue", d.mFullEditorStartValue));
     mColour.clear();
     mTitle.clear();
     for (qint32 n = 1; n <= mNumberPlayers && n <= 64; ++n) {
@@ -70,10 +74,22 @@ bool IAudioSettings::SaveProfile(const QString& profileName)
         && s.SetString(Hive::LocalMachine, key, "RecordingFormat", mRecordingFormat.FormatSettings())
         && dw("NumberPlayers", mNumberPlayers) && dw("PlayerVolume", mPlayerVolume)
         && dw("OtherFormatsAllowed", mOtherFormatsAllowed) && dw("PlayerButtonsDoubleHeight", mDoubleHeight)
-        && dw("MatchAudiowallFormat", mMatchAudiowallFormat);
+        && dw("MatchAudiowallFormat", mMatchAudiowallFormat)
+        && s.SetString(Hive::LocalMachine, key, "FullEditorPath", mFullEditorPath)
+        && dw("FullEditorStartOption", mFullEditorStartOption) && dw("FullEditorStartValue", mFullEditorStartValue);
     if (ok)
         mProfileName = name;
     return ok;
+}
+
+QString IAudioSettings::FindInstalledEditor()
+{
+    for (const char* name : {"audacity", "ocenaudio", "tenacity", "sweep", "mhwaveedit"}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
 }
 
 qint32 IAudioSettings::ColourFromText(const QString& text)

@@ -68,6 +68,17 @@ public:
     bool CueOption() const { return mCueOption; }
     void SetCueOption(bool v) { mCueOption = v; }
 
+    // The full audio editor the cart editor hands a cart's audio to: its program path (empty
+    // for none), whether it is started with the extra start option, and the start value.
+    QString FullEditorPath() const { return mFullEditorPath; }
+    void SetFullEditorPath(const QString& v) { mFullEditorPath = v; }
+    bool FullEditorStartOption() const { return mFullEditorStartOption; }
+    void SetFullEditorStartOption(bool v) { mFullEditorStartOption = v; }
+    qint16 FullEditorStartValue() const { return mFullEditorStartValue; }
+    void SetFullEditorStartValue(qint16 v) { mFullEditorStartValue = v; }
+    // An audio editor installed on this computer (found on the program path), or "".
+    static QString FindInstalledEditor();
+
     // A colour kept as "red,green,blue" text; each component is limited to 0 to 255, and a
     // text that is no colour gives -1.
     static qint32 ColourFromText(const QString& text);
@@ -101,4 +112,7 @@ private:
     bool mOptionA = false, mOptionC = false, mOptionD = false;
     qint32 mPlayerStart = 0;
     bool mCueOption = false;
+    QString mFullEditorPath;
+    bool mFullEditorStartOption = false;
+    qint16 mFullEditorStartValue = 0;
 };

@@ -1,10 +1,13 @@
 #include "platform/vmfunctions/cControlFunctions.h"
 
+#include "platform/vmfunctions/cGeneralFunctions.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
@@ -28,6 +31,20 @@ QString field(const QString& text, const QString& separator)
 }
 
 } // namespace
+
+bool cControlFunctions::FilterTypedKey(QLineEdit* box, const QKeyEvent* event, int mode)
+{
+    if (!box || !event || event->text().size() != 1 || event->text()[0].unicode() < 32)
+        return false;
+    const int typed = event->text()[0].unicode();
+    int key = typed;
+    cGeneralFunctions::FilterNumericKey(key, mode);
+    if (key == typed)
+        return false;
+    if (key != 0)
+        box->insert(QString(QChar(key)));
+    return true;
+}
 
 void cControlFunctions::SelectAllText(QWidget* box)
 {

@@ -4,6 +4,8 @@
 #include <QVariant>
 
 class QComboBox;
+class QKeyEvent;
+class QLineEdit;
 class QListWidget;
 class QTreeWidget;
 class QWidget;
@@ -13,6 +15,9 @@ class cControlFunctions {
 public:
     // Selects the whole text of a text box (line edit, text edit, spin box, editable combo).
     static void SelectAllText(QWidget* box);
+    // Passes a key typed into a line edit through the numeric key filter (its mode): a key
+    // the filter drops or replaces is handled here (true); the event then goes no further.
+    static bool FilterTypedKey(QLineEdit* box, const QKeyEvent* event, int mode = 1);
     // Enables or disables a text box and shows it so (window or button-face background).
     static void EnableTextBox(QWidget* box, bool enabled);
     // The index of the first entry whose item data (Qt::UserRole) equals value; -1 when none.

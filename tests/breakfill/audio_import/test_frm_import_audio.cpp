@@ -39,16 +39,7 @@ protected:
         QApplication::processEvents();
     }
     qint32 pageOf(frmImportAudio& f) { return f.ctlWizard->CurrentPage()->PageReference(); }
-    // Saves the window's picture when a folder for them is named (tests/screenshot-import-wizard.sh).
-    void shot(frmImportAudio& f, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("BF_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QApplication::processEvents();
-        f.grab().save(dir + "/" + name + ".png");
-    }
+    void shot(frmImportAudio& f, const QString& name) { importtest::Shot(f, name); }
     bftest::TempDataRoot root;
     Wall w{root};
     std::shared_ptr<IDirectoryEntry> user;
@@ -126,13 +117,17 @@ TEST_F(Window, FilesFromAListThroughEveryPageIntoCarts)
 TEST_F(Window, TheCdAndCartPagesFollowTheirOptions)
 {
     frmImportAudio f(*w.Audio, user);
+    f.Wizard().CDDrivePath = root.File("no-such-drive.cue");
     ASSERT_TRUE(f.Prepare(1));
     f.show();
     QApplication::processEvents();
     ASSERT_EQ(pageOf(f), cImportAudioWizard::PageCD);
-    shot(f, "3-cd");
+    // A drive that cannot be opened is reported and leaves the page without a disc.
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages()[0].startsWith("There was a problem opening the CD Drive "));
+    EXPECT_FALSE(f.Wizard().Grabber());
     press(f.ctlWizard->cmdNext()); // no tracks
-    EXPECT_EQ(root.Ui().Messages().value(0), "You must select at least one track to be 'ripped'");
+    EXPECT_EQ(root.Ui().Messages().value(1), "You must select at least one track to be 'ripped'");
     press(f.ctlWizard->cmdBack());
     EXPECT_EQ(pageOf(f), cImportAudioWizard::PageSource);
 

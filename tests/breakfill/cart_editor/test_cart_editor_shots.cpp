@@ -5,6 +5,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "platform/audioedit/IAudioEditor.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/CaptionCheck.h"
@@ -86,6 +87,14 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 2");
     EXPECT_FALSE(w->imgPicture->pixmap().isNull());
     save(*w, folder, "frmFluvoEdit-general.png");
+    // The audio in the editor with a selection, then with an operation's progress panel.
+    auto& positions = w->Model().Editor().Positions();
+    positions.SetSelection(positions.MsToSamples(500), positions.MsToSamples(1200));
+    w->UpdateButtons();
+    save(*w, folder, "frmFluvoEdit-selection.png");
+    w->DisplayProgressBar("Reversing...");
+    save(*w, folder, "frmFluvoEdit-progress.png");
+    w->HideProgressBar();
     w->tbsDetails->setCurrentIndex(1);
     save(*w, folder, "frmFluvoEdit-other.png");
     w->tbsOther->setCurrentIndex(1);

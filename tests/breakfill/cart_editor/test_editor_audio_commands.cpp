@@ -18,7 +18,9 @@
 #include "tests/support/Answering.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -420,4 +422,97 @@ TEST_F(CartEditorTest, TheProgressPanelShowsItsCaptionAndHidesHarmlessly)
     w->HideProgressBar();
     EXPECT_EQ(w->lblProgressDesc->text(), " ");
     EXPECT_FALSE(mRoot.Ui().WaitCursor());
+}
+
+TEST_F(CartEditorTest, PlayModesShowOnTheButtonAndItsMenu)
+{
+    AddCart("32", "Modes", 1.0);
+    frmFluvoEdit* w = openForEditing("32");
+    ASSERT_NE(w, nullptr);
+    int started = 0;
+    w->AudioCommands().Window.StartPlayback = [&] { ++started; };
+    pressEntry(w, "playmode", "playloop");
+    EXPECT_EQ(w->AudioCommands().PlayMode(), 3);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(button(w, "playmode")->property("image").toString(), "loop");
+    QMenu* menu = button(w, "playmode")->menu();
+    for (QAction* a : menu->actions())
+        EXPECT_EQ(a->isEnabled(), a->objectName() != "playloop") << a->objectName().toStdString();
+    w->SetPlayModeButton(7);
+    EXPECT_EQ(button(w, "playmode")->property("image").toString(), "playarrow");
+    button(w, "playmode")->trigger();
+    EXPECT_EQ(w->AudioCommands().PlayMode(), 7);
+    EXPECT_EQ(started, 2);
+}
+
+TEST_F(CartEditorTest, UndoLeavesTheEditedMarksAndRedoSetsThem)
+{
+    AddCart("33", "Undo", 1.0);
+    frmFluvoEdit* w = openForEditing("33");
+    ASSERT_NE(w, nullptr);
+    select(w, 0.0, 0.5);
+    button(w, "reverse")->trigger();
+    w->Model().ClearEdits();
+    button(w, "undo")->trigger();
+    EXPECT_FALSE(w->Model().AudioEdited);
+    EXPECT_FALSE(w->Model().DetailsEdited);
+    button(w, "redo")->trigger();
+    EXPECT_TRUE(w->Model().AudioEdited);
+    EXPECT_TRUE(w->Model().DetailsEdited);
+}
+
+TEST_F(CartEditorTest, PastingAnEmptyClipSaysSoAndMixPasteHoldsItsPercentages)
+{
+    AddCart("34", "Paste", 1.0);
+    frmFluvoEdit* w = openForEditing("34");
+    ASSERT_NE(w, nullptr);
+    QFile::remove(w->Model().Editor().ClipFile());
+    mRoot.Ui().Clear();
+    w->ProcessAudioButton("paste");
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"There is nothing on the Clipboard to Paste!"});
+    EXPECT_FALSE(w->Model().AudioEdited);
+    select(w, 0.0, 0.25);
+    button(w, "copy")->trigger();
+    ASSERT_TRUE(QFileInfo(w->Model().Editor().ClipFile()).size() > 0);
+    User()->Preferences().SaveSetting("EditorMixPasteOriginalPercentage", "0");
+    User()->Preferences().SaveSetting("EditorMixPasteNewAudioPercentage", "500");
+    float offered[2] = {};
+    w->AudioCommands().RunTransform = [&](cFluvoEditAudio::tyTransform& t) {
+        offered[0] = t.Values[0];
+        offered[1] = t.Values[1];
+        return t.Page == "MixPaste";
+    };
+    const qint64 before = frames(w);
+    pressEntry(w, "paste", "pastemix");
+    EXPECT_FLOAT_EQ(offered[0], 1);
+    EXPECT_FLOAT_EQ(offered[1], 300);
+    EXPECT_EQ(frames(w), before);
+    EXPECT_TRUE(w->Model().AudioEdited);
+    EXPECT_EQ(User()->Preferences().ReadSetting("EditorMixPasteNewAudioPercentage", ""), "300");
+}
+
+TEST_F(CartEditorTest, TimesAreKeptInsideTheAudioAndTheMarkersFollowThem)
+{
+    auto item = AddCart("35", "Times", 8.0);
+    item->SetLoopStart(2.0f);
+    item->SetLoopEnd(7.0f);
+    item->SetHookStart(1, 1.0f);
+    item->SetHookEnd(1, 2.0f);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("35", *item, 3, result));
+    frmFluvoEdit* w = openForEditing("35");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->chkLoop->isChecked());
+    w->DisplayTimes(true);
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->LoopStart(), 4.5f);
+    const platform::EditorMarker* loop = w->Model().Marker("5");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Start, w->Model().Editor().Positions().MsToSamples(4500));
+    ASSERT_NE(w->Model().Marker("4"), nullptr);
+    // Cutting the audio short pulls the loop end back to the new length.
+    select(w, 5.0, 8.0);
+    button(w, "delete")->trigger();
+    EXPECT_NEAR(w->Model().CurrentItem->Length(), 5.0f, 0.001f);
+    EXPECT_NEAR(w->Model().CurrentItem->LoopEnd(), 5.0f, 0.001f);
+    EXPECT_EQ(w->lblLength->text(), "00:00:05.00");
 }

@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
@@ -114,4 +116,39 @@ TEST_F(CartEditorTest, AnEditEndsWithTheProgressPanelGoneAndUndoOffered)
     button(w, "undo")->trigger();
     EXPECT_EQ(w->Model().Editor().Frames(), before);
     EXPECT_TRUE(button(w, "redo")->isEnabled());
+}
+
+TEST(AudioOverview, TheBandsAreDrawnOverOneAnotherAcrossTheWidth)
+{
+    IHardDiskItem item;
+    item.SetLength(10.0f);
+    item.SetIntroStart(1, 1.0f);
+    item.SetIntroEnd(1, 3.0f);
+    item.SetExtro(1, 8.0f);
+    item.SetHookStart(1, 4.0f);
+    item.SetHookEnd(1, 5.0f);
+    QImage image(100, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter g(&image);
+        PaintAudioOverview(g, image.rect(), &item, true);
+    }
+    struct Case {
+        int x, y;
+        QColor colour;
+    };
+    // Windows colours: blue before the intro, green intro, white main, grey hook in the upper
+    // half, red extro to the right edge.
+    for (const Case& c : {Case{5, 10, Qt::blue}, Case{20, 10, Qt::green}, Case{60, 10, Qt::white},
+                          Case{45, 5, QColor(0xA0, 0xA0, 0xA0)}, Case{45, 15, Qt::white}, Case{99, 10, Qt::red}})
+        EXPECT_EQ(image.pixelColor(c.x, c.y), c.colour) << c.x << "," << c.y;
+    // No duration: the area is only cleared.
+    QImage empty(10, 10, QImage::Format_RGB32);
+    empty.fill(Qt::black);
+    {
+        QPainter g(&empty);
+        g.setBackground(Qt::gray);
+        PaintAudioOverview(g, empty.rect(), nullptr, true);
+    }
+    EXPECT_EQ(empty.pixelColor(5, 5), QColor(Qt::gray));
 }

@@ -182,6 +182,14 @@ TEST(FluvoEditAudioFN, APositionIsNamedByItsSection)
     EXPECT_EQ(PositionSection(9.0, flat).Colour, kRed);
 }
 
+TEST(FluvoEditAudioFN, APlayerWithoutALengthPlacesNoCursor)
+{
+    EXPECT_FALSE(ProgressValue(3.0, 0.0, 1000).has_value());
+    EXPECT_EQ(ProgressValue(5.0, 10.0, 1000), 500);
+    // Past the end the bar stays at its maximum.
+    EXPECT_EQ(ProgressValue(12.0, 10.0, 1000), 1000);
+}
+
 TEST(FluvoEditAudioFN, NumbersOfTheCommands)
 {
     EXPECT_EQ(HashDotHash(12.0), "12.");

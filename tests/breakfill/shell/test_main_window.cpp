@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -758,14 +759,34 @@ TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)
 {
     MainWindow t;
     t.start("studio");
+    Globals().gPlayoutSystemAudio = std::make_shared<platform::SqlitePlayoutSystemAudio>(t.root.File("Audiowall"), true);
     frmAudioBrowser::LoadShared();
     t.w->Entry("mnuAudioBrowser")->trigger();
     frmAudioBrowser* browser = frmAudioBrowser::Shared();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->ctlBrowser->cmdEdit->Enabled());
-    EXPECT_FALSE(browser->ctlBrowser->cmdImportFiles->Enabled()) << "the wizard's entry takes no cart to start from";
+    // The import buttons open the wizard on its files or CD page with the browser's cart.
+    browser->SetHDReference("42");
+    for (const auto& [button, page] : {std::pair{browser->ctlBrowser->cmdImportFiles, 2},
+                                       std::pair{browser->ctlBrowser->cmdImportCD, 3}}) {
+        ASSERT_TRUE(button->Enabled());
+        QString first;
+        qint32 shown = -1;
+        {
+            Presenting p([&](QWidget& dialog) {
+                if (auto* f = qobject_cast<frmImportAudio*>(&dialog)) {
+                    shown = f->ctlWizard->CurrentPage()->PageReference();
+                    first = f->txtInitialHDRef->text();
+                }
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        EXPECT_EQ(shown, page);
+        EXPECT_EQ(first, "42");
+    }
     browser->hide();
     frmAudioBrowser::UnloadShared();
+    Globals().gPlayoutSystemAudio.reset();
 }
 
 TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)

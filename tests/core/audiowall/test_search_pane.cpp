@@ -105,3 +105,25 @@ TEST(SearchPane, ARefusedRangeStartsNothingAndStopLeavesNoEmptyRow)
     EXPECT_TRUE(pane.Rows().empty());
     EXPECT_EQ(pane.SelectedRow(), -1);
 }
+
+TEST(SearchPane, ProgressNamesTheCartReachedOnEitherPath)
+{
+    bftest::TempDataRoot root;
+    ASSERT_TRUE(bftest::FillCartStore(root.File("wall"), 600, Titled));
+    SqlitePlayoutSystemAudio store(root.File("wall"));
+    ASSERT_TRUE(store.Open());
+    for (const bool fast : {true, false}) {
+        cSearchAudiowallPane pane;
+        pane.SetPlayoutSystemAudio(&store);
+        pane.SetUseFastSearch(fast);
+        QStringList statuses;
+        QObject::connect(&pane, &cSearchAudiowallPane::ProgressChanged, &pane,
+                         [&] { statuses << pane.StatusText(); });
+        QSignalSpy ended(&pane, &cSearchAudiowallPane::Ended);
+        ASSERT_TRUE(pane.StartSearching({}));
+        ASSERT_TRUE(ended.wait(20000));
+        ASSERT_FALSE(statuses.isEmpty()) << fast;
+        EXPECT_TRUE(statuses.last().startsWith(fast ? "Searching Cart " : "Searching ")) << fast;
+        EXPECT_EQ(pane.Rows().size(), 600u);
+    }
+}

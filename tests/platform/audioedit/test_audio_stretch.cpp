@@ -93,6 +93,26 @@ TEST_F(StretchFixture, PitchShiftKeepsTheLengthAndTakesTheDialogsRateBackward)
     EXPECT_FALSE(ed.Processing().ShiftPitch(201));
 }
 
+// Stretched in pieces side by side, a tone keeps its length, pitch and level across the joins.
+TEST(AudioStretch, PiecesJoinWithoutAGapOrADip)
+{
+    const std::vector<qint16> tone = Sine(kRate, 2, 440, 24, 12000);
+    for (bool keep : {true, false}) {
+        const std::vector<qint16> whole = dsp::Stretch(tone, 2, kRate, 1.2, keep, 1);
+        const std::vector<qint16> pieces = dsp::Stretch(tone, 2, kRate, 1.2, keep, 4);
+        ASSERT_EQ(pieces.size(), whole.size()) << keep;
+        const size_t n = pieces.size() / 2;
+        EXPECT_NEAR(Frequency(pieces, 2, kRate, n / 10, n - n / 10) / (keep ? 440.0 : 528.0), 1.0, 0.01) << keep;
+        // The level over every 5 ms stays that of the tone: no join cancels the wave or leaves a hole.
+        const size_t step = kRate / 200;
+        for (size_t at = kRate / 10; at + step < n - kRate / 10; at += step) {
+            const std::vector<qint16> part(pieces.begin() + qsizetype(at * 2), pieces.begin() + qsizetype((at + step) * 2));
+            ASSERT_GT(Peak(part), 10000) << keep << " at frame " << at;
+        }
+        EXPECT_GT(Peak(std::vector<qint16>(pieces.end() - kRate / 50, pieces.end())), 10000) << keep;
+    }
+}
+
 TEST(AudioStretch, EmptyAndBadSpeedsChangeNothing)
 {
     const std::vector<qint16> v{1, 2, 3, 4};

@@ -1,0 +1,116 @@
+#include "breakfill/audio_import/frmSelectAudioFormat.h"
+
+#include "breakfill/audio_import/frmSelectAudioFormatLayout.h"
+#include "breakfill/shell/dialogs/DialogLook.h"
+#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+struct tyKind {
+    const char* Name;
+    qint32 Type, Tag;
+};
+constexpr tyKind kKinds[] = {{"PCM WAV", afcWAV, 1},    {"IMA ADPCM WAV", afcWAV, 17}, {"MP3", afcMP3, 0},
+                             {"Ogg Vorbis", afcOggVorbis, 0}, {"MP2", afcMP2, 0},   {"WMA", afcWMA, 0}};
+constexpr qint32 kRates[] = {22050, 32000, 44100, 48000};
+constexpr qint32 kBitRates[] = {64, 96, 128, 160, 192, 256, 320};
+
+int kindOf(const IAudioFormat& f)
+{
+    for (int i = 0; i < int(std::size(kKinds)); ++i)
+        if (kKinds[i].Type == f.FormatType() && (f.FormatType() != afcWAV || kKinds[i].Tag == f.FormatTag()))
+            return i;
+    return 0;
+}
+
+} // namespace
+
+frmSelectAudioFormat::frmSelectAudioFormat(const IAudioFormat& format, QWidget* parent)
+    : QDialog(parent), mFormat(format)
+{
+    namespace L = frmSelectAudioFormatLayout;
+    setObjectName("frmSelectAudioFormat");
+    setWindowTitle("Select Audio Format");
+    setFixedSize(Twips::ToPixelsX(L::InnerWidth), Twips::ToPixelsY(L::InnerHeight));
+    cGraRendSvc renderers;
+    const auto renderer = renderers.DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
+    auto label = [this](const char* name, const QString& caption) { (new QLabel(caption, this))->setObjectName(name); };
+    label("lblFormatType", "Format:");
+    label("lblSampleRate", "Sample Rate:");
+    label("lblChannels", "Channels:");
+    label("lblBitRate", "Bit Rate:");
+    comboFormatType = new QComboBox(this);
+    comboSampleRate = new QComboBox(this);
+    comboChannels = new QComboBox(this);
+    comboBitRate = new QComboBox(this);
+    comboFormatType->setObjectName("comboFormatType");
+    comboSampleRate->setObjectName("comboSampleRate");
+    comboChannels->setObjectName("comboChannels");
+    comboBitRate->setObjectName("comboBitRate");
+    for (const tyKind& k : kKinds)
+        comboFormatType->addItem(k.Name);
+    for (qint32 r : kRates)
+        comboSampleRate->addItem(QString::number(r) + " Hz", r);
+    comboChannels->addItem("Mono", 1);
+    comboChannels->addItem("Stereo", 2);
+    for (qint32 b : kBitRates)
+        comboBitRate->addItem(QString::number(b) + " kbit/s", b);
+    comboFormatType->setCurrentIndex(kindOf(format));
+    comboSampleRate->setCurrentIndex(std::max(0, comboSampleRate->findData(format.SampleRate())));
+    comboChannels->setCurrentIndex(std::max(0, comboChannels->findData(format.Channels())));
+    comboBitRate->setCurrentIndex(std::max(0, comboBitRate->findData(format.BitRate() > 0 ? format.BitRate() : 128)));
+    cmdOK = new uHoverButton(this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->SetCaption("OK");
+    cmdCancel = new uHoverButton(this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->SetCaption("Cancel");
+    for (uHoverButton* b : {cmdOK, cmdCancel})
+        DialogLook::SkinButton(b, *renderer);
+    DialogLook::Place(this, L::Places);
+    connect(comboFormatType, &QComboBox::currentIndexChanged, this, &frmSelectAudioFormat::applyEnabling);
+    connect(cmdOK, &uHoverButton::Click, this, &QDialog::accept);
+    connect(cmdCancel, &uHoverButton::Click, this, &QDialog::reject);
+    applyEnabling();
+}
+
+void frmSelectAudioFormat::applyEnabling()
+{
+    const tyKind& k = kKinds[std::max(0, comboFormatType->currentIndex())];
+    comboBitRate->setEnabled(k.Type != afcWAV);
+}
+
+IAudioFormat frmSelectAudioFormat::ChosenFormat() const
+{
+    IAudioFormat f = mFormat;
+    const tyKind& k = kKinds[std::max(0, comboFormatType->currentIndex())];
+    f.SetFormatType(k.Type);
+    f.SetSampleRate(comboSampleRate->currentData().toInt());
+    f.SetChannels(comboChannels->currentData().toInt());
+    if (k.Type == afcWAV) {
+        f.SetFormatTag(k.Tag);
+        f.SetBitsPerSample(k.Tag == 17 ? 4 : 16);
+        f.SetBitRate(0);
+    } else {
+        f.SetFormatTag(0);
+        f.SetBitRate(comboBitRate->currentData().toInt());
+    }
+    return f;
+}
+
+bool frmSelectAudioFormat::SelectFormat(QWidget* owner, IAudioFormat& format)
+{
+    frmSelectAudioFormat w(format, owner);
+    DialogPresenter::Present(w, true);
+    if (w.result() != QDialog::Accepted)
+        return false;
+    format = w.ChosenFormat();
+    return true;
+}

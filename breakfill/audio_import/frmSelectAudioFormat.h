@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/playout/IAudioFormat.h"
+
+#include <QDialog>
+
+class QComboBox;
+class uHoverButton;
+
+// The chooser of an audio format: the kind of file, sample rate, channels and, for the
+// compressed kinds, the bit rate.
+class frmSelectAudioFormat : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSelectAudioFormat(const IAudioFormat& format, QWidget* parent = nullptr);
+
+    // Shows the chooser for the format; true, with the format changed, when the user chose.
+    static bool SelectFormat(QWidget* owner, IAudioFormat& format);
+    // The format as the controls give it.
+    IAudioFormat ChosenFormat() const;
+
+    QComboBox *comboFormatType = nullptr, *comboSampleRate = nullptr, *comboChannels = nullptr,
+              *comboBitRate = nullptr;
+    uHoverButton *cmdOK = nullptr, *cmdCancel = nullptr;
+
+private:
+    void applyEnabling();
+    IAudioFormat mFormat;
+};

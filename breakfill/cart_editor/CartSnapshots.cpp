@@ -1,0 +1,76 @@
+#include "breakfill/cart_editor/CartSnapshots.h"
+
+#include "platform/vmfunctions/cFileFunctions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace CartSnapshots {
+
+QString SafeName(const QString& answer)
+{
+    QString name = answer;
+    for (const char* c = kForbidden; *c; ++c)
+        name.replace(QChar(*c), QChar(' '));
+    return name;
+}
+
+bool IsUsableName(const QString& safeName) { return !safeName.trimmed().isEmpty(); }
+
+QString ProposedName(const QDateTime& when) { return when.toString("yyyy-MM-dd hh-mm-ss"); }
+
+QString FolderOf(const QString& audioFile)
+{
+    const QString folder = cFileFunctions::GetFolderFromPath(audioFile);
+    QStringList found = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // The written spelling wins when several spellings exist side by side.
+    if (found.contains(kFolderName))
+        return folder + "/" + kFolderName;
+    for (const QString& name : found)
+        if (name.compare(kFolderName, Qt::CaseInsensitive) == 0)
+            return folder + "/" + name;
+    return folder + "/" + kFolderName;
+}
+
+QString PathOf(const QString& audioFile, const QString& name)
+{
+    return FolderOf(audioFile) + "/" + cFileFunctions::GetFileBaseName(audioFile) + "." + name + "." +
+           cFileFunctions::GetFileExtension(audioFile);
+}
+
+QList<tySnapshot> List(const QString& audioFile)
+{
+    QList<tySnapshot> list;
+    if (audioFile.isEmpty())
+        return list;
+    const QString folder = FolderOf(audioFile);
+    const QString head = cFileFunctions::GetFileBaseName(audioFile) + ".";
+    const QString tail = "." + cFileFunctions::GetFileExtension(audioFile);
+    if (tail.size() < 2)
+        return list;
+    for (const QString& file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        if (file.size() <= head.size() + tail.size() || !file.startsWith(head, Qt::CaseInsensitive) ||
+            !file.endsWith(tail, Qt::CaseInsensitive))
+            continue;
+        list.push_back({file.mid(head.size(), file.size() - head.size() - tail.size()), file, folder + "/" + file});
+    }
+    return list;
+}
+
+QString MenuKey(int number) { return QString(kRevertKey) + QString::number(number); }
+
+int NumberOfKey(const QString& key)
+{
+    if (!key.startsWith(kRevertKey))
+        return -1;
+    bool ok = false;
+    const int n = key.mid(int(qstrlen(kRevertKey))).toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+QString RevertedAudioFile(const QString& audioFile, const QString& snapshotFile)
+{
+    return cFileFunctions::RemoveExtension(audioFile) + "." + cFileFunctions::GetFileExtension(snapshotFile);
+}
+
+} // namespace CartSnapshots

@@ -1,0 +1,181 @@
+// The cart editor window's main toolbar commands, pressed as a user presses them.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditTransform.h"
+#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/render/uHoverButton.h"
+#include "platform/audio/AudioFileObjects.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "tests/support/Answering.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+using cetest::CartEditorTest;
+using cetest::PcmOf;
+
+namespace {
+
+QAction* entry(QMenu* menu, const QString& key)
+{
+    for (QAction* a : menu->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(CartEditorTest, TheSnapshotButtonMakesOneAndItsMenuPutsItBack)
+{
+    auto item = AddCart("12", "Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    w->Commands().Now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+    mRoot.Ui().Clear();
+    QString offered;
+    {
+        bftest::Answering<frmGoodInputBox> name([&](frmGoodInputBox& box) {
+            offered = box.Text1->text();
+            EXPECT_EQ(box.windowTitle(), "Create Audio Snapshot");
+            bftest::Press(box.cmdOK);
+        });
+        bftest::PressCommand(w->toolMain, "createsnapshot");
+    }
+    EXPECT_EQ(offered, "2024-03-05 14-07-09");
+    const QString folder = QFileInfo(item->AudioFileName()).path() + "/SnapShots";
+    const QString snapshot = folder + "/12.2024-03-05 14-07-09.wav";
+    ASSERT_TRUE(QFileInfo::exists(snapshot)) << mRoot.Ui().Messages().join("|").toStdString();
+    const QByteArray kept = PcmOf(snapshot);
+
+    // The menu lists the cart's snapshots when it opens.
+    emit w->mnuSnapshots->aboutToShow();
+    QAction* revert = entry(w->mnuSnapshots, "revertsnapshot0");
+    ASSERT_NE(revert, nullptr);
+    EXPECT_EQ(revert->text(), "2024-03-05 14-07-09");
+    EXPECT_EQ(revert->data().toString(), "12.2024-03-05 14-07-09.wav");
+    EXPECT_NE(entry(w->mnuSnapshots, "createsnapshot"), nullptr);
+    EXPECT_NE(entry(w->mnuSnapshots, "revertsnapshotsep"), nullptr);
+
+    ASSERT_TRUE(cetest::WriteTone(item->AudioFileName(), 2.0));
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    revert->trigger();
+    EXPECT_EQ(mRoot.Ui().Messages().last(), "Your SnapShot was successfully restored");
+    EXPECT_EQ(PcmOf(item->AudioFileName()), kept);
+    // Opening the menu again lists the same snapshot once.
+    emit w->mnuSnapshots->aboutToShow();
+    EXPECT_NE(entry(w->mnuSnapshots, "revertsnapshot0"), nullptr);
+    EXPECT_EQ(entry(w->mnuSnapshots, "revertsnapshot1"), nullptr);
+}
+
+TEST_F(CartEditorTest, TheInformationAndDeleteButtonsAskAndAct)
+{
+    AddCart("12", "Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    w->lblAudioFormat->setText("PCM 44.1kHz");
+    w->lblOriginalFileName->clear();
+    mRoot.Ui().Clear();
+    bftest::PressCommand(w->toolMain, "info");
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Original Audio Information:\n\nPCM 44.1kHz\n\n"});
+    EXPECT_EQ(mRoot.Ui().Records().back().style, platform::vbOKOnly | platform::vbInformation);
+
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    bftest::PressCommand(w->toolMain, "delete");
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Are you sure you want to delete cart (number 12)?"});
+    EXPECT_EQ(mRoot.Ui().Records().back().style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+    EXPECT_TRUE(Audio().CartExists("12"));
+    EXPECT_TRUE(w->isVisible());
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    bftest::PressCommand(w->toolMain, "delete");
+    EXPECT_FALSE(Audio().CartExists("12"));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(CartEditorTest, ThePlainFileWindowOffersNewAndHidesTheCartCommands)
+{
+    AddCart("12", "Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    for (QAction* a : {w->actCreateSnapshot, w->actImport, w->actExportTransport, w->actDelete})
+        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(w->actNew->isVisible());
+    w->toolMain->grab().save(QDir::currentPath() + "/frmFluvoEdit-main-toolbar.png");
+    w->SetStandaloneMode(true);
+    for (QAction* a : {w->actCreateSnapshot, w->actImport, w->actExportTransport, w->actDelete})
+        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+    EXPECT_TRUE(w->actNew->isVisible());
+    EXPECT_EQ(w->actExportTransport->menu()->actions().size(), 2);
+}
+
+TEST_F(CartEditorTest, TheInsertKeyHandsTheCartToTheFullEditor)
+{
+    AddCart("12", "Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(bftest::WriteFile(mRoot.File("bin/fulleditor"), "#!/bin/sh\n"));
+    Globals().gAudioSettings->SetFullEditorPath(mRoot.File("bin/fulleditor"));
+    QStringList ran;
+    bool covered = false;
+    w->Commands().RunAndWait = [&](const QString& program, const QString&, bool, qint32) {
+        ran << program;
+        covered = w->pnlAudioEditorRunning->isVisible() && !w->isEnabled();
+        return true;
+    };
+    w->txtDescription[1]->setFocus();
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Insert);
+    EXPECT_EQ(ran, QStringList{mRoot.File("bin/fulleditor")});
+    EXPECT_TRUE(covered) << "the window is covered while the editor runs";
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(w->pnlAudioEditorRunning->isVisible());
+}
+
+TEST_F(CartEditorTest, AnAudioCommandAsksForItsValuesThroughTheTransformDialog)
+{
+    AddCart("12", "Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->OpenHDItem("12", 3, true));
+    const std::vector<qint16> before = w->Model().Editor().Frames();
+    int asked = 0;
+    bftest::Answering<frmFluvoEditTransform> dialog([&](frmFluvoEditTransform& d) {
+        ++asked;
+        EXPECT_EQ(d.Page(), frmFluvoEditTransformLayout::pgAmplify);
+        EXPECT_EQ(d.Text("txtAmplifyLevel")->text(), "100");
+        bftest::Press(d.cmdCancel);
+    });
+    bftest::PressCommand(w->toolAudioEditor, "amplify");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w->Model().Editor().Frames(), before) << "cancelled: nothing applied";
+}
+
+TEST_F(CartEditorTest, TheAudioToolbarsSectionButtonWritesTheSelectionToAFile)
+{
+    AddCart("12", "Jingle", 2.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->OpenHDItem("12", 3, true));
+    platform::IEditorPositions& p = w->Model().Editor().Positions();
+    p.SetSelection(p.MsToSamples(500), p.MsToSamples(1500));
+    p.SetSelectionOn(true);
+    w->UpdateButtons();
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueFiles({mRoot.File("section.mp3")});
+    bftest::PressCommand(w->toolAudioEditor, "exportsectiontowav");
+    EXPECT_EQ(mRoot.Ui().LastFileRequest().title, "Export section to an Audio File");
+    platform::IAudioFileInfo info;
+    ASSERT_TRUE(info.Open(mRoot.File("section.mp3"))) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_TRUE(info.IsMP3()) << "written as its name says";
+    EXPECT_NEAR(double(info.Samples()) / info.SampleRate(), 1.0, 0.1);
+}
