@@ -422,6 +422,7 @@ public:
     QPushButton* hovPlayEnding = nullptr;
     QPushButton* cmdPlayLoop = nullptr;
     QPushButton* hovKeyboardHelp = nullptr;
+    QPushButton* hovAutoExtro = nullptr;
     // A copy's start, progress and end events shown on the progress panel while it runs.
     void FollowCopyProgress(cCopyAudioFileKRV& copy);
 
@@ -438,9 +439,13 @@ private:
     void focusEditor();
     void seekButtonDown(qint32 direction, Qt::KeyboardModifiers modifiers);
     void playerLevel(qint16 left, qint16 right);
+    // Finds the extro from the end of the stored audio and writes it into the extro's time.
+    void autoExtro();
+    bool mFindingExtro = false;
     std::unique_ptr<cFluvoEditTransport> mTransport;
     std::unique_ptr<platform::AudioEditorTransport> mEditorTransport;
     QObject* mTransportMouse = nullptr;
+
     // --- main toolbar commands: snapshots, the full editor, import and exports
     // (frmFluvoEditCommands.cpp) ---------------------------------------------------------------
 public:

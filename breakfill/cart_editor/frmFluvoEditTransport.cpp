@@ -14,12 +14,17 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 using platform::Ui;
@@ -131,7 +136,21 @@ void frmFluvoEdit::buildTransport()
     hovPlayEnding = transportButton(picGeneral, "hovPlayEnding", ">", "Play the Ending");
     cmdPlayLoop = transportButton(picGeneral, "cmdPlayLoop", "Play Loop", "Play the Loop");
     hovKeyboardHelp = transportButton(picTimingButtons, "hovKeyboardHelp", "?", "Keyboard Shortcuts");
-    hovKeyboardHelp->raise();
+    hovAutoExtro = findChild<QPushButton*>("hovAutoExtro");
+    if (!hovAutoExtro)
+        hovAutoExtro = transportButton(picGeneral, "hovAutoExtro", "Auto Extro", "Find the Extro");
+    // The timing buttons share the room left of the help button, 30 twips apart.
+    if (const Twips::tyPlace* help = Twips::Find(frmFluvoEditLayout::kControls, "hovKeyboardHelp")) {
+        const QList<QPushButton*> points = picTimingButtons->findChildren<QPushButton*>(
+            QRegularExpression("^hovSetTimingPoint[2-7]$"), Qt::FindDirectChildrenOnly);
+        const qint32 width = points.isEmpty() ? 0 : help->Left / qint32(points.size()) - 30;
+        for (QPushButton* b : points) {
+            const qint32 i = b->objectName().right(1).toInt() - 2;
+            const QRect r = b->geometry();
+            b->setGeometry(Twips::Rect(Twips::tyPlace{"", i * (width + 30), Twips::FromPixelsY(r.y()), width,
+                                                      Twips::FromPixelsY(r.height())}));
+        }
+    }
 }
 
 void frmFluvoEdit::connectTransport()
@@ -195,6 +214,7 @@ void frmFluvoEdit::connectTransport()
     connect(hovPlayEnding, &QPushButton::clicked, this, [this] { mTransport->PlayEnding(); });
     connect(cmdPlayLoop, &QPushButton::clicked, this, [this] { mTransport->PlayLoop(); });
     connect(hovKeyboardHelp, &QPushButton::clicked, this, [this] { showKeyboardHelp(); });
+    connect(hovAutoExtro, &QPushButton::clicked, this, [this] { autoExtro(); });
     connect(hovNavPrevious, &QPushButton::clicked, this, [this] { navigate(false); });
     connect(hovNavNext, &QPushButton::clicked, this, [this] { navigate(true); });
 
@@ -261,6 +281,7 @@ void frmFluvoEdit::updateTransportButtons()
     const bool item = !mModel.CurrentCart.isEmpty() && ready;
     for (QPushButton* b : {hovPlayIntro, hovPlayHook, hovPlayEnding, cmdPlayLoop})
         b->setEnabled(item);
+    hovAutoExtro->setEnabled(!mModel.CurrentCart.isEmpty() && mModel.CurrentItem->HasAudioFile() && !mFindingExtro);
     if (!playing) {
         nctLeftVol->setValue(0);
         nctRightVol->setValue(0);
@@ -306,6 +327,48 @@ void frmFluvoEdit::navigate(bool next)
     if (mModel.CurrentItem)
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
     OpenHDItem(cart, mModel.AudioMode, true);
+}
+
+void frmFluvoEdit::autoExtro()
+{
+    // The search lets window messages through: a second one waits for the first.
+    if (mFindingExtro || mModel.CurrentCart.isEmpty() || !mModel.CurrentItem) {
+        ++mTurnedAway;
+        return;
+    }
+    if (mModel.AudioMode == 3 && mModel.AudioEdited) {
+        if (Ui().MsgBox("Your changes must be saved before the Extro can be determined.\n\nWould you like your Cart to be "
+                        "saved now?",
+                        platform::vbYesNo | platform::vbQuestion, QString()) != platform::vbYes)
+            return;
+        if (!save())
+            return;
+    }
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    const float threshold = pa ? float(pa->AudiowallSettings().AutoExtroValue()) : 0.0f;
+    mFindingExtro = true;
+    UpdateButtons();
+    const auto done = qScopeGuard([this] {
+        mFindingExtro = false;
+        HideProgressBar();
+        UpdateButtons();
+    });
+    cCopyAudioFileKRV copy;
+    copy.SetCopyDescription("Finding Extro...");
+    FollowCopyProgress(copy);
+    float extro = 0;
+    bool cancel = false;
+    if (copy.AutoFindExtro(mModel.CurrentItem->AudioFileName(), threshold, extro, cancel) != 0 || extro <= 0)
+        return;
+    const QString text = cTimeFunctions::TimeText(extro, 1);
+    // The extro's time box takes it over as if it had been typed.
+    if (auto* box = findChild<QLineEdit*>("mtxtExtro")) {
+        box->setText(text);
+        return;
+    }
+    mModel.CurrentItem->SetExtro(1, float(cGeneralFunctions::TimeTextToSeconds(text, 1)));
+    mModel.SetTextEdited();
+    UpdateMarkers();
 }
 
 void frmFluvoEdit::showKeyboardHelp()

@@ -65,6 +65,7 @@ void IAudiowallSettings::Load(const QString& key)
     mDefaultNormalisePercent = dw("DefaultNormalisePercent", d.mDefaultNormalisePercent);
     mNormaliseLocked = dw("NormaliseLocked", d.mNormaliseLocked) != 0;
     mAutoExtroForced = dw("AutoExtroForced", d.mAutoExtroForced) != 0;
+    mAutoExtroValue = dw("AutoExtroValue", d.mAutoExtroValue);
     mCDAutoTopDefault = dw("CDAutoTopDefault", d.mCDAutoTopDefault) != 0;
     mFreeDBEnabled = dw("FreeDBEnabled", d.mFreeDBEnabled) != 0;
     mFreeDBLookupAfterScan = dw("FreeDBLookupAfterScan", d.mFreeDBLookupAfterScan) != 0;
@@ -98,7 +99,8 @@ bool IAudiowallSettings::Save(const QString& key) const
     return str("HighestCart", mHighestCart) && dw("NormaliseByDefault", mNormaliseByDefault)
         && dw("NormalisationMode", mNormalisationMode) && dw("DefaultNormaliseMode", mDefaultNormaliseMode)
         && dw("DefaultNormalisePercent", mDefaultNormalisePercent) && dw("NormaliseLocked", mNormaliseLocked)
-        && dw("AutoExtroForced", mAutoExtroForced) && dw("CDAutoTopDefault", mCDAutoTopDefault)
+        && dw("AutoExtroForced", mAutoExtroForced) && dw("AutoExtroValue", mAutoExtroValue)
+        && dw("CDAutoTopDefault", mCDAutoTopDefault)
         && dw("FreeDBEnabled", mFreeDBEnabled) && dw("FreeDBLookupAfterScan", mFreeDBLookupAfterScan)
         && str("FreeDBServer", mFreeDBServer) && str("FreeDBEmail", mFreeDBEmail)
         && dw("PictureWidth", mPictureWidth) && dw("PictureHeight", mPictureHeight)

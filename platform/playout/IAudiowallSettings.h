@@ -38,6 +38,9 @@ public:
     void SetNormaliseLocked(bool v) { mNormaliseLocked = v; }
     bool AutoExtroForced() const { return mAutoExtroForced; }
     void SetAutoExtroForced(bool v) { mAutoExtroForced = v; }
+    // The level the cart editor's automatic extro finder is given.
+    qint32 AutoExtroValue() const { return mAutoExtroValue; }
+    void SetAutoExtroValue(qint32 v) { mAutoExtroValue = v; }
     bool CDAutoTopDefault() const { return mCDAutoTopDefault; }
     void SetCDAutoTopDefault(bool v) { mCDAutoTopDefault = v; }
     bool FreeDBEnabled() const { return mFreeDBEnabled; }
@@ -105,6 +108,7 @@ private:
     qint32 mDefaultNormalisePercent = 98;
     bool mNormaliseLocked = false;
     bool mAutoExtroForced = false;
+    qint32 mAutoExtroValue = 0;
     bool mCDAutoTopDefault = true;
     bool mFreeDBEnabled = false;
     bool mFreeDBLookupAfterScan = false;

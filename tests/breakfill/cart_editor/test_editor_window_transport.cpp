@@ -8,6 +8,7 @@
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "platform/audio/PcmWave.h"
 #include "platform/audio/uFluvoPlayer4.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/StillClock.h"
@@ -51,11 +52,11 @@ TEST_F(WindowTransportTest, EveryTransportControlIsPlacedFromTheLayoutTable)
     for (const char* name : {"picTransport", "hovSeekStart", "hovRewind", "hovPlayPause", "hovFastForward", "hovSeekEnd",
                              "hovStop", "prgPlayProgress", "hovKeyboardHelp", "hovPlayEnding", "cmdPlayLoop",
                              "nctLeftVol", "nctRightVol"}) {
-        const Twips::tyPlace* p = Twips::Find(frmFluvoEditLayout::kControls, name);
-        ASSERT_NE(p, nullptr) << name;
+        // Where the frame's rules put it at the window's present size.
+        ASSERT_TRUE(w->Places().contains(name)) << name;
         QWidget* c = w->findChild<QWidget*>(name);
         ASSERT_NE(c, nullptr) << name;
-        EXPECT_EQ(c->geometry(), Twips::Rect(*p)) << name;
+        EXPECT_EQ(c->geometry(), w->Places().value(name).ToPixels()) << name;
     }
 }
 
@@ -118,7 +119,8 @@ TEST_F(WindowTransportTest, ClickingThePlayProgressBarSeeksThePreview)
     ASSERT_TRUE(bar->isVisible());
     const int x = bar->width() / 4;
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() / 2));
-    EXPECT_FLOAT_EQ(w->CurrentPosition(), float(x) / float(bar->width()) * 20.0f);
+    // The player seeks to the nearest sample.
+    EXPECT_NEAR(w->CurrentPosition(), float(x) / float(bar->width()) * 20.0f, 1e-4);
 }
 
 TEST_F(WindowTransportTest, SectionButtonsPlayTheCartsIntroAndAskForALoop)
@@ -258,4 +260,35 @@ TEST_F(WindowTransportTest, ACopysEventsDriveTheProgressPanelUntilItsOwnerHidesI
     EXPECT_FALSE(cancel) << "nothing here cancels";
     w->HideProgressBar();
     EXPECT_FALSE(w->pnlProgress->isVisible());
+}
+
+TEST_F(WindowTransportTest, AutoExtroFindsTheEndOfTheSoundAndAsksToSaveEditedAudioFirst)
+{
+    auto item = AddCart("5", "Song", 3.0);
+    // 1.5 s of tone, then 1.5 s of silence.
+    platform::PcmWave wave;
+    ASSERT_TRUE(platform::PcmWave::Read(item->AudioFileName(), wave));
+    const qsizetype half = wave.Samples.size() / 2;
+    wave.Samples.replace(half, half, QByteArray(half, '\0'));
+    ASSERT_TRUE(wave.Write(item->AudioFileName()));
+    Audio().AudiowallSettings().SetAutoExtroValue(2);
+    frmFluvoEdit* w = open("5");
+    ASSERT_TRUE(w->hovAutoExtro->isEnabled());
+    w->hovAutoExtro->click();
+    EXPECT_NEAR(w->Model().CurrentItem->Extro(1), 1.5f, 0.02f);
+    EXPECT_TRUE(w->Model().DetailsEdited) << "the new extro waits to be saved";
+    EXPECT_FALSE(w->pnlProgress->isVisible()) << "the panel goes at the end of the search";
+    EXPECT_TRUE(w->hovAutoExtro->isEnabled());
+
+    ASSERT_TRUE(w->OpenHDItem("5", 3, true));
+    w->Model().SetAudioEdited();
+    const float before = w->Model().CurrentItem->Extro(1);
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    w->hovAutoExtro->click();
+    ASSERT_EQ(mRoot.Ui().Records().size(), 1u);
+    EXPECT_EQ(mRoot.Ui().Records()[0].text, "Your changes must be saved before the Extro can be determined.\n\n"
+                                            "Would you like your Cart to be saved now?");
+    EXPECT_EQ(mRoot.Ui().Records()[0].style, platform::vbYesNo | platform::vbQuestion);
+    EXPECT_FLOAT_EQ(w->Model().CurrentItem->Extro(1), before) << "No leaves the extro alone";
 }
