@@ -637,6 +637,8 @@ bool cFluvoEditCommands::ExportSectionToFile(QString& fileName)
     start("ExportSectionToFile");
     if (!ensureEditor())
         return exitWith("ExportSectionToFile", "Audio not loaded");
+    // A second command while the section is written is turned away.
+    const platform::EditorBusyHold hold(mModel.Editor(), BusyChanged);
     if (mModel.StandaloneMode) {
         QString name;
         const bool saved = mModel.SaveAsFile(name, true);
@@ -678,6 +680,7 @@ bool cFluvoEditCommands::ExportSectionToCart()
         return exitWith("ExportSectionToCart", "No PlayoutSystem");
     if (!ensureEditor())
         return exitWith("ExportSectionToCart", "Audio not loaded");
+    const platform::EditorBusyHold hold(mModel.Editor(), BusyChanged);
     if (!hasSelection()) {
         refuse("You must select a section of audio to export");
         return exitWith("ExportSectionToCart", "No selection");

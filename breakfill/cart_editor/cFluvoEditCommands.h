@@ -83,6 +83,9 @@ public:
     // The window's progress panel during imports and exports.
     std::function<void(const QString& caption)> DisplayProgressBar;
     std::function<void()> HideProgressBar;
+    // A section export has taken the editor or given it back: the window shows its commands
+    // as they now stand.
+    std::function<void()> BusyChanged;
     // The owner of the input boxes.
     QWidget* Owner = nullptr;
 

@@ -1144,7 +1144,7 @@ FluvoEditFN::enKeyFilter frmFluvoEdit::keyFilterOf(QObject* box) const
 
 bool frmFluvoEdit::turnAway()
 {
-    if (!mModel.Busy())
+    if (!mModel.Busy() && !mModel.Editor().IsBusy())
         return false;
     ++mTurnedAway;
     return true;

@@ -248,6 +248,8 @@ void frmFluvoEdit::SetPlayModeButton(qint32 mode) { mAudio->SetPlayModeButton(mo
 
 void frmFluvoEdit::ExportSectionToPad()
 {
+    // Commands are turned away until the clip is with the pad or dropped.
+    const platform::EditorBusyHold hold(mModel.Editor(), [this] { UpdateButtons(); });
     const QString temp = GetTempFile(QString(), "WAV");
     bool kept = false;
     const auto drop = qScopeGuard([&] {

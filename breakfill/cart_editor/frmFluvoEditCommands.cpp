@@ -72,6 +72,7 @@ void frmFluvoEdit::buildMainCommands()
     }
     mCommands.DisplayProgressBar = [this](const QString& caption) { DisplayProgressBar(caption); };
     mCommands.HideProgressBar = [this] { HideProgressBar(); };
+    mCommands.BusyChanged = [this] { UpdateButtons(); };
     auto add = [this](const char* key, const char* text, const char* tip) {
         QAction* a = new QAction(text, toolMain);
         a->setObjectName(key);

@@ -561,9 +561,11 @@ void frmFluvoEdit::WaveHighlightChanged()
     const FluvoControlsFN::tyHighlight h = FluvoControlsFN::WaveHighlight(in);
     Transport().SelectionStart = float(h.SelectionStart);
     Transport().SelectionLength = float(h.SelectionLength);
+    // A long job keeps every key off until it ends.
+    const bool busy = mModel.Editor().IsBusy();
     if (h.RmsNormalise)
         if (QAction* a = toolAudioEditor->findChild<QAction*>("rmsnormalise"))
-            a->setEnabled(*h.RmsNormalise);
+            a->setEnabled(*h.RmsNormalise && !busy);
     if (h.ClipButtonsVisible) {
         hovWaveExportClip->setVisible(*h.ClipButtonsVisible);
         hoxWaveAddClipToPad->setVisible(*h.ClipButtonsVisible);
@@ -586,7 +588,7 @@ void frmFluvoEdit::WaveHighlightChanged()
     }
     for (const auto& [key, on] : h.Keys)
         if (QAction* a = toolAudioEditor->findChild<QAction*>(key))
-            a->setEnabled(on);
+            a->setEnabled(on && !busy);
 }
 
 // --- recording into the cart ---------------------------------------------------------------

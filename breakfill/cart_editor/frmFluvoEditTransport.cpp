@@ -11,6 +11,7 @@
 #include "breakfill/services/modFiles.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/audio/uFluvoPlayer4.h"
+#include "platform/audioedit/IAudioEditor.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
@@ -332,7 +333,7 @@ void frmFluvoEdit::navigate(bool next)
 void frmFluvoEdit::autoExtro()
 {
     // The search lets window messages through: a second one waits for the first.
-    if (mFindingExtro || mModel.CurrentCart.isEmpty() || !mModel.CurrentItem) {
+    if (mFindingExtro || mModel.Editor().IsBusy() || mModel.CurrentCart.isEmpty() || !mModel.CurrentItem) {
         ++mTurnedAway;
         return;
     }
@@ -347,11 +348,11 @@ void frmFluvoEdit::autoExtro()
     auto* pa = Globals().gPlayoutSystemAudio.get();
     const float threshold = pa ? float(pa->AudiowallSettings().AutoExtroValue()) : 0.0f;
     mFindingExtro = true;
-    UpdateButtons();
+    // Commands and keys are turned away while the search runs; all come back at its end.
+    const platform::EditorBusyHold hold(mModel.Editor(), [this] { UpdateButtons(); });
     const auto done = qScopeGuard([this] {
         mFindingExtro = false;
         HideProgressBar();
-        UpdateButtons();
     });
     cCopyAudioFileKRV copy;
     copy.SetCopyDescription("Finding Extro...");

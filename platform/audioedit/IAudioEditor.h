@@ -143,6 +143,33 @@ public:
     virtual QString LastError() const = 0;
 };
 
+// Holds the editor busy for one long job of its caller and gives it back on every way out,
+// an exception included. Changed, told at both ends, lets the window show its commands as
+// they now stand.
+class EditorBusyHold {
+public:
+    explicit EditorBusyHold(IAudioEditor& editor, std::function<void()> changed = {})
+        : mEditor(editor), mWasBusy(editor.IsBusy()), mChanged(std::move(changed))
+    {
+        mEditor.SetBusy(true);
+        if (mChanged)
+            mChanged();
+    }
+    ~EditorBusyHold()
+    {
+        mEditor.SetBusy(mWasBusy);
+        if (mChanged)
+            mChanged();
+    }
+    EditorBusyHold(const EditorBusyHold&) = delete;
+    EditorBusyHold& operator=(const EditorBusyHold&) = delete;
+
+private:
+    IAudioEditor& mEditor;
+    bool mWasBusy;
+    std::function<void()> mChanged;
+};
+
 // How far a position lies into a length, 0..1; none for a length of 0 (nothing to place).
 std::optional<double> PositionFraction(double position, double length);
 
