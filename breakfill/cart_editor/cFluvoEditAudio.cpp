@@ -585,8 +585,12 @@ bool cFluvoEditAudio::convertFormat()
     if (!savedFirst("The Cart must be saved before the format of the audio can be changed.\n\nIs it OK to save now?"))
         return false;
     IAudioFormat target;
-    if (const auto& s = Globals().gAudioSettings)
-        target.SetFormatText(s->DefaultAudioFormat().FormatText());
+    const auto& settings = Globals().gAudioSettings;
+    if (settings)
+        target.SetFormatText(settings->DefaultAudioFormat().FormatText());
+    // A cancelled choice converts nothing.
+    if (settings && settings->AskForAudioFormat() && (!Window.SelectFormat || !Window.SelectFormat(target)))
+        return false;
     IHardDiskItem& item = *mModel.CurrentItem;
     if (item.AudioFormat().FormatText() == target.FormatText()) {
         Ui().MsgBox("The file is already in the format '" + target.FormatName() + "' so does not need to be converted",

@@ -6,6 +6,7 @@
 
 class cFluvoEditModel;
 class cCopyAudioFileKRV;
+class IAudioFormat;
 namespace platform {
 class IAudioEditor;
 }
@@ -31,6 +32,8 @@ public:
         std::function<void(qint32 viewMode)> ReopenCart;
         // The window follows a whole-file copy's progress on its panel.
         std::function<void(cCopyAudioFileKRV& copy)> FollowCopy;
+        // Lets the user choose the format a conversion writes; false when cancelled.
+        std::function<bool(IAudioFormat& format)> SelectFormat;
     };
     tyWindow Window;
 

@@ -1,5 +1,6 @@
 // The cart editor window's audio editing: the waveform view, the audio toolbar's commands,
 // the progress panel and the timing markers on the audio.
+#include "breakfill/audio_import/frmSelectAudioFormat.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
@@ -119,6 +120,7 @@ void frmFluvoEdit::buildAudioEditing()
         UpdateButtons();
     };
     w.EnableWindow = [this](bool on) { setEnabled(on); };
+    w.SelectFormat = [this](IAudioFormat& format) { return frmSelectAudioFormat::SelectFormat(this, format); };
     w.ExportSectionToPad = [this] { ExportSectionToPad(); };
     w.ReopenCart = [this](qint32 viewMode) {
         const QString cart = mModel.CurrentCart;

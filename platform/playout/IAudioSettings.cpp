@@ -42,6 +42,7 @@ qint32 IAudioSettings::LoadProfile(const QString& profileName, qint32, qint32)
     mOtherFormatsAllowed = dw("OtherFormatsAllowed", d.mOtherFormatsAllowed) != 0;
     mDoubleHeight = dw("PlayerButtonsDoubleHeight", d.mDoubleHeight) != 0;
     mMatchAudiowallFormat = dw("MatchAudiowallFormat", d.mMatchAudiowallFormat) != 0;
+    mAskForAudioFormat = dw("AskForAudioFormat", d.mAskForAudioFormat) != 0;
     mBarColumns = dw("BarColumns", d.mBarColumns);
     mPlayerStart = dw("PlayerStart", d.mPlayerStart);
     mCueOption = dw("CueOption", d.mCueOption) != 0;
@@ -74,7 +75,7 @@ bool IAudioSettings::SaveProfile(const QString& profileName)
         && s.SetString(Hive::LocalMachine, key, "RecordingFormat", mRecordingFormat.FormatSettings())
         && dw("NumberPlayers", mNumberPlayers) && dw("PlayerVolume", mPlayerVolume)
         && dw("OtherFormatsAllowed", mOtherFormatsAllowed) && dw("PlayerButtonsDoubleHeight", mDoubleHeight)
-        && dw("MatchAudiowallFormat", mMatchAudiowallFormat)
+        && dw("MatchAudiowallFormat", mMatchAudiowallFormat) && dw("AskForAudioFormat", mAskForAudioFormat)
         && s.SetString(Hive::LocalMachine, key, "FullEditorPath", mFullEditorPath)
         && dw("FullEditorStartOption", mFullEditorStartOption) && dw("FullEditorStartValue", mFullEditorStartValue);
     if (ok)

@@ -38,6 +38,9 @@ public:
     bool PlayerButtonsDoubleHeight() const { return mDoubleHeight; }
     void SetPlayerButtonsDoubleHeight(bool v) { mDoubleHeight = v; }
     // When set, start-up gives these settings the audiowall's own format.
+    // Whether a conversion asks which format to write instead of taking the default one.
+    bool AskForAudioFormat() const { return mAskForAudioFormat; }
+    void SetAskForAudioFormat(bool v) { mAskForAudioFormat = v; }
     bool MatchAudiowallFormat() const { return mMatchAudiowallFormat; }
     void SetMatchAudiowallFormat(bool v) { mMatchAudiowallFormat = v; }
 
@@ -105,6 +108,7 @@ private:
     bool mOtherFormatsAllowed = true;
     bool mDoubleHeight = false;
     bool mMatchAudiowallFormat = true;
+    bool mAskForAudioFormat = false;
     qint32 mBarColumns = 4;
     std::map<qint32, bool> mAlwaysShown, mShownOnDemand;
     std::map<qint32, qint32> mColour;

@@ -215,10 +215,13 @@ TEST(AudioSettings, ProfileRoundTripAndRefusedNames)
     a.SetNumberPlayers(6);
     a.SetPlayerVolume(70);
     a.DefaultAudioFormat().SetFormatType(afcMP2);
+    EXPECT_FALSE(a.AskForAudioFormat()) << "conversions take the default format unless told to ask";
+    a.SetAskForAudioFormat(true);
     ASSERT_TRUE(a.SaveProfile());
     IAudioSettings b;
     ASSERT_EQ(b.LoadProfile("Profile1"), 0);
     EXPECT_EQ(b.NumberPlayers(), 6);
+    EXPECT_TRUE(b.AskForAudioFormat());
     EXPECT_EQ(b.PlayerVolume(), 70);
     EXPECT_EQ(b.DefaultAudioFormat().FormatSettings(), a.DefaultAudioFormat().FormatSettings());
     for (const QString& bad : {QString(""), QString("a\\b"), QString("../x"), QString("..")}) {

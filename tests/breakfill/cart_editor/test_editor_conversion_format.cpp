@@ -1,0 +1,92 @@
+// A format change of the cart's whole file asks for the format through the format chooser
+// when the audio settings say so; a cancelled choice changes nothing.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/audio_import/frmSelectAudioFormat.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "controls/render/uHoverButton.h"
+#include "platform/playout/AudioProbe.h"
+#include "platform/playout/IAudioSettings.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "tests/support/Answering.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QToolBar>
+#include <optional>
+
+using cetest::CartEditorTest;
+
+namespace {
+
+QAction* button(frmFluvoEdit* w, const char* key) { return w->toolAudioEditor->findChild<QAction*>(key); }
+
+} // namespace
+
+TEST_F(CartEditorTest, AFormatChangeAsksForTheFormatWhenTheSettingsSaySoAndACancelChangesNothing)
+{
+    IAudioSettings& settings = *Globals().gAudioSettings;
+    settings.DefaultAudioFormat().SetFormatType(afcMP3);
+    settings.DefaultAudioFormat().SetBitRate(128);
+    struct Case {
+        const char* name;
+        bool ask;
+        std::optional<QString> kind; // the chooser's answer; none cancels it
+        qint32 bitRate;
+        qint32 storedType; // afcWAV: not converted
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"asked, Ogg Vorbis chosen", true, QString("Ogg Vorbis"), 160, afcOggVorbis, "ogg"},
+        {"asked, MP3 at 192 chosen", true, QString("MP3"), 192, afcMP3, "mp3"},
+        {"asked and cancelled", true, std::nullopt, 0, afcWAV, "wav"},
+        {"not asked: the default", false, std::nullopt, 0, afcMP3, "mp3"},
+    };
+    int n = 40;
+    frmFluvoEdit* w = nullptr;
+    for (const Case& c : cases) {
+        const QString cart = QString::number(n++);
+        auto item = AddCart(cart, "Convert", 1.0);
+        const QString wav = item->AudioFileName();
+        settings.SetAskForAudioFormat(c.ask);
+        // One editor window takes each cart in turn.
+        if (!w)
+            w = AudioEditor_FN::EditHDItem(nullptr, cart, 3);
+        else
+            ASSERT_TRUE(w->OpenHDItem(cart, 3, true)) << c.name;
+        ASSERT_NE(w, nullptr) << c.name << mRoot.Ui().Messages().join("|").toStdString();
+        QString proposed;
+        bftest::Answering<frmSelectAudioFormat> choose([&](frmSelectAudioFormat& f) {
+            proposed = f.comboFormatType->currentText();
+            if (!c.kind)
+                return bftest::Press(f.cmdCancel);
+            f.comboFormatType->setCurrentText(*c.kind);
+            f.comboBitRate->setCurrentIndex(f.comboBitRate->findData(c.bitRate));
+            bftest::Press(f.cmdOK);
+        });
+        mRoot.Ui().Clear();
+        button(w, "audioformat")->trigger();
+        EXPECT_EQ(choose.shown, c.ask ? 1 : 0) << c.name;
+        if (c.ask)
+            EXPECT_EQ(proposed, "MP3") << c.name << ": the chooser starts at the default format";
+        EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << c.name << mRoot.Ui().Messages().join("|").toStdString();
+        EXPECT_TRUE(w->isEnabled()) << c.name;
+        const QString expected = QFileInfo(wav).path() + "/" + QFileInfo(wav).completeBaseName() + "." + c.extension;
+        EXPECT_EQ(Stored(cart)->AudioFileName(), expected) << c.name;
+        EXPECT_EQ(Stored(cart)->AudioFileType(), c.storedType) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(expected)) << c.name;
+        if (c.storedType != afcWAV)
+            EXPECT_FALSE(QFileInfo::exists(wav)) << c.name;
+        if (c.kind) {
+            EXPECT_EQ(Stored(cart)->AudioFormat().BitRate(), c.bitRate) << c.name;
+            IAudioFormat probed;
+            double seconds = 0;
+            ASSERT_TRUE(ProbeAudioFile(expected, probed, seconds)) << c.name;
+            EXPECT_EQ(probed.FormatType(), c.storedType) << c.name;
+            EXPECT_NEAR(seconds, 1.0, 0.1) << c.name;
+        }
+    }
+    settings.SetAskForAudioFormat(false);
+}
