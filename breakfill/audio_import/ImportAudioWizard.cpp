@@ -82,7 +82,9 @@ double val(const QString& s)
 
 // Replaces Target by Source: Source is first moved or copied beside it, the old file kept
 // under a spare name until the new one stands, so Target is never lost for a bad copy.
-bool putInPlace(const QString& source, const QString& target, bool move, QString& error, QString& backup)
+// The copy reports its progress to the engine's listeners.
+bool putInPlace(IPlayoutSystemAudio& audio, const QString& source, const QString& target, bool move, QString& error,
+                QString& backup)
 {
     backup.clear();
     const QFileInfo ti(target);
@@ -95,7 +97,7 @@ bool putInPlace(const QString& source, const QString& target, bool move, QString
             return false;
         }
         QFile::remove(staged);
-        if (!QFile::copy(source, staged)) {
+        if (!audio.CopyImportedAudio(source, staged, "Importing '" + QFileInfo(source).fileName() + "'")) {
             QFile::remove(staged);
             error = "the audio could not be copied into the audiowall";
             return false;
@@ -149,7 +151,7 @@ bool ImportAudioFileIntoCart(IPlayoutSystemAudio& audio, const QString& cart, co
     IHardDiskItem item = existing ? *existing : IHardDiskItem();
     QString backup;
     const bool same = QFileInfo(file).absoluteFilePath() == QFileInfo(target).absoluteFilePath();
-    if (!same && !putInPlace(file, target, (flags & 2) != 0, error, backup))
+    if (!same && !putInPlace(audio, file, target, (flags & 2) != 0, error, backup))
         return false;
     item.SetAudioFileName(target);
     item.SetAudioFileType(type);

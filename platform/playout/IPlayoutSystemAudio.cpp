@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -105,8 +106,47 @@ bool IPlayoutSystemAudio::ImportAudioFile(const QString& cart, const QString& fi
     item.SetLength(read.Length());
     item.SetOriginalFileName(fileName);
     const QString to = CartAudioFileName(cart, read.AudioFileType());
-    const QString temp = copyBeside(fileName, to);
-    if (temp.isEmpty())
+    const QString temp = to + ".copying";
+    QFile::remove(temp);
+    if (!CopyImportedAudio(fileName, temp, "Importing '" + QFileInfo(fileName).fileName() + "'"))
         return false;
     return storeWithAudio(*this, cart, item, temp, to);
+}
+
+bool IPlayoutSystemAudio::CopyImportedAudio(const QString& from, const QString& to, const QString& text)
+{
+    // Big enough that a long file is not slowed by its reports, small enough that the bar moves.
+    constexpr qint64 kChunk = 64 * 1024;
+    constexpr qint32 kind = IAudioCallback::kImportProgress;
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        platform::TraceHook::Write("IPlayoutSystemAudio: '" + from + "' could not be copied to '" + to + "'");
+        return false;
+    }
+    const qint64 size = in.size();
+    ForEachCallback([&](IAudioCallback& cb) { cb.ProgressStart(kind, text); });
+    bool ok = true, cancel = false;
+    qint64 done = 0;
+    qint16 reported = 0;
+    while (ok && !cancel && !in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+        done += chunk.size();
+        // Whole percents only: a long file gives at most a hundred reports.
+        const qint16 percent = size > 0 ? qint16(std::min<qint64>(100, done * 100 / size)) : qint16(100);
+        if (ok && percent != reported) {
+            reported = percent;
+            ForEachCallback([&](IAudioCallback& cb) { cb.Progress2(kind, text, percent, cancel); });
+        }
+    }
+    out.close();
+    ok = ok && !cancel && in.error() == QFileDevice::NoError && out.error() == QFileDevice::NoError;
+    if (!ok) {
+        QFile::remove(to);
+        platform::TraceHook::Write("IPlayoutSystemAudio: the copy of '" + from + "' " +
+                                   (cancel ? QString("was cancelled") : QString("failed")));
+    }
+    ForEachCallback([&](IAudioCallback& cb) { cb.ProgressEnd(kind, text); });
+    return ok;
 }

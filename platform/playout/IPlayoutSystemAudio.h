@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -98,6 +99,11 @@ public:
     // and format from the file; the cart keeps its titles when it has an item. False, and
     // the cart as it was, when the file cannot be read or the cart written.
     bool ImportAudioFile(const QString& cart, const QString& fileName);
+    // Copies an audio file an import brings in to To (a new name its caller puts in place),
+    // telling the attached listeners how far it has come in reports of kind kImportProgress
+    // with Text: a start, one as each whole percent is passed, an end. False, and no file at
+    // To, when the copy fails or a listener cancels it.
+    bool CopyImportedAudio(const QString& from, const QString& to, const QString& text);
 
     // A new search of the carts (see IHardDiskSearch); it uses this object, which must
     // outlive it.
@@ -106,4 +112,6 @@ public:
     // Listeners hear of saved and deleted carts while attached.
     virtual void AttachCallback(IAudioCallback* callback) = 0;
     virtual void DetachCallback(IAudioCallback* callback) = 0;
+    // Tells each attached listener in turn; one may detach itself meanwhile.
+    virtual void ForEachCallback(const std::function<void(IAudioCallback&)>& tell) { Q_UNUSED(tell); }
 };

@@ -440,11 +440,16 @@ void SqlitePlayoutSystemAudio::DetachCallback(IAudioCallback* callback)
 
 void SqlitePlayoutSystemAudio::notify(qint32 reason, const QString& cart1, const QString& cart2)
 {
+    ForEachCallback([&](IAudioCallback& cb) { cb.Callback(reason, cart1, cart2); });
+}
+
+void SqlitePlayoutSystemAudio::ForEachCallback(const std::function<void(IAudioCallback&)>& tell)
+{
     // A listener may detach itself while being told.
     const auto listeners = mCallbacks;
     for (IAudioCallback* cb : listeners) {
         if (std::find(mCallbacks.begin(), mCallbacks.end(), cb) != mCallbacks.end())
-            cb->Callback(reason, cart1, cart2);
+            tell(*cb);
     }
 }
 

@@ -79,6 +79,7 @@ public:
 
     void AttachCallback(IAudioCallback* callback) override;
     void DetachCallback(IAudioCallback* callback) override;
+    void ForEachCallback(const std::function<void(IAudioCallback&)>& tell) override;
 
 private:
     // The cart number, or 0 when the text is not a usable cart.
