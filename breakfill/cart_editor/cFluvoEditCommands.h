@@ -83,6 +83,8 @@ public:
     // The window's progress panel during imports and exports.
     std::function<void(const QString& caption)> DisplayProgressBar;
     std::function<void()> HideProgressBar;
+    // Scans the audio into its peak file again (saying so when it fails).
+    std::function<void(const QString& audioFile)> RescanPeakFile;
     // The owner of the input boxes.
     QWidget* Owner = nullptr;
 
