@@ -152,11 +152,6 @@ void uWaveform::paintEvent(QPaintEvent*)
     ++mDraws;
     const double span = double(mViewEnd - mViewStart);
     auto xOf = [&](double ms) { return int(std::lround((ms - double(mViewStart)) / span * width())); };
-    if (mHighlightShown && mHighlightLength > 0) {
-        const int a = xOf(double(mHighlightStart) * 1000.0), b = xOf(double(mHighlightStart + mHighlightLength) * 1000.0);
-        p.fillRect(QRect(QPoint(std::max(0, a), 0), QPoint(std::min(width() - 1, std::max(a, b - 1)), height() - 1)),
-                   colour(mHighlightColour));
-    }
     const double framesPerMs = scanner->SampleRate() / 1000.0;
     const qint64 first = qint64(std::llround(double(mViewStart) * framesPerMs));
     const qint64 last = qint64(std::llround(double(mViewEnd) * framesPerMs));
@@ -173,6 +168,14 @@ void uWaveform::paintEvent(QPaintEvent*)
                 continue;
             p.drawLine(x, mid - int(q.Max * scale), x, mid - int(q.Min * scale));
         }
+    }
+    // The highlight inverts what lies under it, so the wave stays readable inside it.
+    if (mHighlightShown && mHighlightLength > 0) {
+        const int a = xOf(double(mHighlightStart) * 1000.0), b = xOf(double(mHighlightStart + mHighlightLength) * 1000.0);
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        p.fillRect(QRect(QPoint(std::max(0, a), 0), QPoint(std::min(width() - 1, std::max(a, b - 1)), height() - 1)),
+                   colour(mHighlightColour));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     p.setPen(colour(mCursorColour));
     const int cx = xOf(mCursor);

@@ -44,7 +44,8 @@ public:
     void SetPlayPosition(qint64 ms);
     void Redraw() { update(); }
 
-    // Colours as 0x00BBGGRR, the way the rest of the skin gives them.
+    // Colours as 0x00BBGGRR, the way the rest of the skin gives them; the highlight is drawn
+    // as the difference with its colour (white inverts).
     void SetColours(quint32 back, quint32 wave, quint32 highlight, quint32 cursor);
     // How many times the peaks were drawn (a drawing never reads the audio or the peak file).
     int Draws() const { return mDraws; }
@@ -81,7 +82,7 @@ private:
     bool mHighlightShown = false;
     bool mDragging = false;
     qint64 mDragFrom = 0;
-    quint32 mBack = 0x000000, mWave = 0x00FF00, mHighlightColour = 0x804000, mCursorColour = 0xFFFFFF;
+    quint32 mBack = 0x000000, mWave = 0x00FF00, mHighlightColour = 0xFFFFFF, mCursorColour = 0xFFFFFF;
     int mDraws = 0;
 };
 

@@ -6,6 +6,8 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "controls/render/Twips.h"
 #include "platform/audio/uFluvoPlayer4.h"
 #include "platform/audioedit/IPeakFileScanner.h"
 #include "platform/audioedit/uWaveform.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using cetest::CartEditorTest;
@@ -177,4 +180,18 @@ TEST_F(WaveformWindowTest, ARefreshThatFailsSaysWhyAndKeepsTheWaveform)
     EXPECT_TRUE(w->hovRefreshWaveform->isEnabled());
     ASSERT_NE(w->ctlWaveForm->PeakFile(), nullptr);
     EXPECT_NEAR(w->ctlWaveForm->PeakFile()->TotalLength(), 20000.0, 1.0);
+}
+
+TEST_F(WaveformWindowTest, PicturesOfThePreviewWaveform)
+{
+    QTemporaryDir fallback;
+    const QString folder = cetest::ShotFolder(fallback.path());
+    frmFluvoEdit* w = openScanned("5");
+    w->resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
+    QApplication::processEvents();
+    drag(w->ctlWaveForm, w->ctlWaveForm->width() / 5, w->ctlWaveForm->width() / 3);
+    EXPECT_TRUE(w->ctlWaveForm->HighlightShown());
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-preview-waveform.png");
+    w->cmdZoomSelection->click();
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-preview-waveform-zoomed.png");
 }

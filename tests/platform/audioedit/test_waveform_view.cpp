@@ -160,6 +160,14 @@ TEST(WaveformView, DrawingAtEveryZoomReadsNeitherTheAudioNorThePeakFileAgain)
     EXPECT_EQ(f.scanner.PeakFileReads(), reads);
     EXPECT_EQ(f.scanner.Peaks().Scans(), 0);
 
+    // A shown highlight changes what lies under it and nothing beside it.
+    f.view.ShowRange(0, 10000, true);
+    const QImage shown = f.view.grab().toImage();
+    f.view.Highlight(1.0f, 1.0f, false);
+    const QImage hidden = f.view.grab().toImage();
+    EXPECT_NE(shown.copy(60, 0, 30, 120), hidden.copy(60, 0, 30, 120));
+    EXPECT_EQ(shown.copy(300, 0, 100, 120), hidden.copy(300, 0, 100, 120));
+
     // Without peaks it draws nothing but its back colour.
     f.view.LoadPeakFile(nullptr, true);
     EXPECT_EQ(f.view.PeakFile(), nullptr);
