@@ -1157,6 +1157,8 @@ FluvoEditKeys::enActive frmFluvoEdit::activeKind(QObject* receiver) const
         return FluvoEditKeys::acTextBox;
     if (auto* combo = qobject_cast<QComboBox*>(receiver); combo && combo->isEditable())
         return FluvoEditKeys::acTextBox;
+    if (ctlWaveForm && receiver == ctlWaveForm)
+        return FluvoEditKeys::acWaveForm;
     return FluvoEditKeys::acOther;
 }
 

@@ -162,6 +162,18 @@ TEST_F(WaveformWindowTest, RightDraggingOverTheWaveformScrubsThePreviewAndLeaves
     EXPECT_FLOAT_EQ(w->Transport().SelectionLength, 0.0f);
 }
 
+TEST_F(WaveformWindowTest, SpaceOnTheWaveformPlaysAndStopsThePreview)
+{
+    frmFluvoEdit* w = openScanned("5");
+    QApplication::setActiveWindow(w);
+    QTest::mouseClick(w->ctlWaveForm, Qt::LeftButton, {}, {w->ctlWaveForm->width() / 2, 5});
+    EXPECT_TRUE(w->ctlWaveForm->hasFocus()) << "a click hands the waveform the focus";
+    QTest::keyClick(w->ctlWaveForm, Qt::Key_Space);
+    EXPECT_TRUE(w->IsPlaying());
+    QTest::keyClick(w->ctlWaveForm, Qt::Key_Space);
+    EXPECT_FALSE(w->IsPlaying());
+}
+
 TEST_F(WaveformWindowTest, ARefreshThatFailsSaysWhyAndKeepsTheWaveform)
 {
     frmFluvoEdit* w = openScanned("5");
