@@ -4,6 +4,7 @@
 #include "fixtures/CartEditorFixture.h"
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/CartSnapshots.h"
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
@@ -16,6 +17,7 @@
 #include "tests/support/StillClock.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -192,6 +194,27 @@ TEST_F(WaveformWindowTest, ARefreshThatFailsSaysWhyAndKeepsTheWaveform)
     EXPECT_TRUE(w->hovRefreshWaveform->isEnabled());
     ASSERT_NE(w->ctlWaveForm->PeakFile(), nullptr);
     EXPECT_NEAR(w->ctlWaveForm->PeakFile()->TotalLength(), 20000.0, 1.0);
+}
+
+TEST_F(WaveformWindowTest, PuttingASnapshotBackRescansThePeakFileOnceAndShowsTheSnapshotsWaveform)
+{
+    frmFluvoEdit* w = openScanned("5");
+    const QString audio = audioOf("5");
+    const QString folder = CartSnapshots::FolderOf(audio);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString snapshot = QFileInfo(audio).completeBaseName() + ".first.wav";
+    ASSERT_TRUE(cetest::WriteTone(folder + "/" + snapshot, 3.0));
+    const int scans = w->PeakFileScanner()->AudioScans();
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    ASSERT_TRUE(w->Commands().RevertSnapshot(snapshot, "first"));
+    EXPECT_EQ(w->PeakFileScanner()->AudioScans(), scans + 1);
+    EXPECT_EQ(w->Model().AudioMode, 2);
+    ASSERT_NE(w->ctlWaveForm->PeakFile(), nullptr);
+    EXPECT_NEAR(w->ctlWaveForm->PeakFile()->TotalLength(), 3000.0, 1.0);
+    EXPECT_EQ(w->ctlWaveForm->ViewEnd(), 3000);
+    IPeakFileScanner stored;
+    ASSERT_TRUE(stored.ReadPeakFile(IPeakFileScanner::PeakFileOf(Stored("5")->AudioFileName())));
+    EXPECT_EQ(stored.Frames(), 3 * 44100);
 }
 
 TEST_F(WaveformWindowTest, PicturesOfThePreviewWaveform)
