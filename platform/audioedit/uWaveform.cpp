@@ -86,23 +86,21 @@ void uWaveform::ZoomSelection(bool redraw)
     ShowRange(a, a + std::max<qint64>(kNarrowest, qint64(std::llround(double(mHighlightLength) * 1000.0))), redraw);
 }
 
-void uWaveform::ZoomSelectionStart(bool redraw)
+void uWaveform::ZoomSelectionStart(bool redraw) { zoomToPoint(qint64(std::llround(double(mHighlightStart) * 1000.0)), redraw); }
+
+void uWaveform::ZoomSelectionEnd(bool redraw)
 {
-    const qint64 p = qint64(std::llround(double(mHighlightStart) * 1000.0));
+    zoomToPoint(qint64(std::llround(double(mHighlightStart + mHighlightLength) * 1000.0)), redraw);
+}
+
+void uWaveform::zoomToPoint(qint64 p, bool redraw)
+{
     const qint64 w = mViewEnd - mViewStart;
     // Off screen the view scrolls to it; on screen it narrows around it.
     if (p < mViewStart || p > mViewEnd)
         ShowRange(p - w / 2, p - w / 2 + w, redraw);
     else if (w > kNarrowest)
         zoomAround(p, redraw);
-}
-
-void uWaveform::ZoomSelectionEnd(bool redraw)
-{
-    const float start = mHighlightStart;
-    mHighlightStart = start + mHighlightLength;
-    ZoomSelectionStart(redraw);
-    mHighlightStart = start;
 }
 
 void uWaveform::Highlight(float start, float length, bool shown)

@@ -73,6 +73,7 @@ protected:
 private:
     qint64 total() const;
     void zoomAround(qint64 centre, bool redraw);
+    void zoomToPoint(qint64 ms, bool redraw);
     void setDragHighlight(qint64 a, qint64 b);
 
     IPeakFileScanner* mScanner = nullptr;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -110,11 +111,15 @@ TEST(PeakFileScanner, ADamagedOrForeignPeakFileIsRefusedAndScannedAgain)
     QByteArray hugeFrames = good;
     const qint64 frames = qint64(1) << 40;
     std::memcpy(hugeFrames.data() + 24, &frames, 8);
+    QByteArray hugestFrames = good;
+    const qint64 most = std::numeric_limits<qint64>::max();
+    std::memcpy(hugestFrames.data() + 24, &most, 8);
     QByteArray otherVersion = good;
     otherVersion[8] = 9;
     for (const Case& c : {Case{"empty", {}}, Case{"truncated", good.left(good.size() - 9)},
                           Case{"header only", good.left(20)}, Case{"one byte flipped", flipped},
-                          Case{"frame count beyond the data", hugeFrames}, Case{"other version", otherVersion},
+                          Case{"frame count beyond the data", hugeFrames},
+                          Case{"largest frame count", hugestFrames}, Case{"other version", otherVersion},
                           Case{"foreign", QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) + QByteArray(500, 'x')},
                           Case{"longer", good + QByteArray(8, '\0')}}) {
         writeAll(first.PeakFile(), c.bytes);
