@@ -176,6 +176,18 @@ TEST_F(WaveformWindowTest, SpaceOnTheWaveformPlaysAndStopsThePreview)
     EXPECT_FALSE(w->IsPlaying());
 }
 
+TEST_F(WaveformWindowTest, ThePlayPositionIsShownOnTheWaveform)
+{
+    frmFluvoEdit* w = openScanned("5");
+    EXPECT_EQ(w->ctlWaveForm->PlayPosition(), -1);
+    w->hovPlayPause->click();
+    ASSERT_TRUE(w->IsPlaying());
+    still.Advance(1500);
+    w->ctlFluvoPlayer->Poll();
+    EXPECT_EQ(w->ctlWaveForm->PlayPosition(), 1500);
+    w->hovStop->click();
+}
+
 TEST_F(WaveformWindowTest, ARefreshThatFailsSaysWhyAndKeepsTheWaveform)
 {
     frmFluvoEdit* w = openScanned("5");
