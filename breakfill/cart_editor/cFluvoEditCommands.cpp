@@ -14,6 +14,7 @@
 #include "breakfill/services/modDebug.h"
 #include "breakfill/services/modErrors.h"
 #include "breakfill/shell/dialogs/modGoodInputBox.h"
+#include "platform/audioedit/IPeakFileScanner.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -167,8 +168,7 @@ QString cFluvoEditCommands::DefaultExportName(const QString& cart, const IHardDi
 
 QString cFluvoEditCommands::PeakFileOf(const QString& audioFile)
 {
-    return cFileFunctions::GetFolderFromPath(audioFile) + "/Peakfiles/" + cFileFunctions::GetFileBaseName(audioFile) +
-           ".ppk";
+    return platform::IPeakFileScanner::PeakFileOf(audioFile);
 }
 
 void cFluvoEditCommands::freePlayers() const
@@ -363,6 +363,8 @@ bool cFluvoEditCommands::RevertSnapshot(const QString& snapshotFile, const QStri
         item.SetLoopEnd(read->LoopEnd());
     }
     mModel.LoadingDetails = false;
+    if (RescanPeakFile)
+        RescanPeakFile(newFile);
     if (!mModel.SaveHDItem()) {
         reopen(viewMode);
         return exitWith("RevertSnapshot", "Cart not saved");
@@ -471,6 +473,8 @@ bool cFluvoEditCommands::EditWithFullEditor()
                 item.SetLoopStart(read->LoopStart());
             if (read->LoopEnd() > 0)
                 item.SetLoopEnd(read->LoopEnd());
+            if (RescanPeakFile)
+                RescanPeakFile(file);
             mModel.LoadingDetails = false;
             if (mModel.StandaloneMode)
                 mModel.SaveItemOrFile();

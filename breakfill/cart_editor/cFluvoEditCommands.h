@@ -86,6 +86,8 @@ public:
     // A section export has taken the editor or given it back: the window shows its commands
     // as they now stand.
     std::function<void()> BusyChanged;
+    // Scans the audio into its peak file again (saying so when it fails).
+    std::function<void(const QString& audioFile)> RescanPeakFile;
     // The owner of the input boxes.
     QWidget* Owner = nullptr;
 

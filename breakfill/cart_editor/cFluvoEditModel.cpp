@@ -278,7 +278,7 @@ void cFluvoEditModel::displayDetails(qint32 openMode)
         if (!setupEditor(0))
             AudioMode = 1;
     } else {
-        // No preview player or waveform view here: the details only.
+        // The window shows the waveform view when the cart has a peak file.
         AudioMode = 1;
     }
     if (OnDisplay)

@@ -119,6 +119,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
     buildAudioControls();
+    buildWaveform();
 }
 
 frmFluvoEdit::~frmFluvoEdit() = default;
@@ -1156,6 +1157,8 @@ FluvoEditKeys::enActive frmFluvoEdit::activeKind(QObject* receiver) const
         return FluvoEditKeys::acTextBox;
     if (auto* combo = qobject_cast<QComboBox*>(receiver); combo && combo->isEditable())
         return FluvoEditKeys::acTextBox;
+    if (ctlWaveForm && receiver == ctlWaveForm)
+        return FluvoEditKeys::acWaveForm;
     return FluvoEditKeys::acOther;
 }
 

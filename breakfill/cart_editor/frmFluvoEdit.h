@@ -1,5 +1,6 @@
 #pragma once
 
+#include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/cart_editor/cFluvoEditCommands.h"
@@ -10,6 +11,8 @@
 #include "platform/vmfunctions/tyDateTime.h"
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
 #include "platform/audioedit/AudioEditorTransport.h"
+#include "platform/audioedit/IPeakFileScanner.h"
+#include "platform/audioedit/uWaveform.h"
 
 #include <QWidget>
 #include <array>
@@ -473,4 +476,28 @@ private:
     frmFluvoEditLayout::tyPlaces mPlaces;
     bool mActivatedSinceShown = false;
     int mActivationSetUps = 0;
+
+    // --- the preview's waveform view over the cart's peak file (frmFluvoEditWaveform.cpp) -------
+public:
+    platform::uWaveform* ctlWaveForm = nullptr;
+    QPushButton* hovScanAudio = nullptr;
+    QPushButton* hovRefreshWaveform = nullptr;
+    platform::IPeakFileScanner* PeakFileScanner() { return clsPeakFile.get(); }
+
+private:
+    void buildWaveform();
+    // Loads the open cart's peak file into the waveform view (scanning a damaged or stale one
+    // again); false when the cart has none.
+    bool showWaveform();
+    void showWaveformControls();
+    void hovScanAudio_Click();
+    void hovRefreshWaveform_Click();
+    void waveCursorChanged();
+    void waveWheel(int movement);
+    // The zoom buttons' states while the waveform view shows the audio.
+    FluvoEditAudioFN::tyZoomStates waveZoomStates();
+    void waveZoom_Click(QPushButton* button);
+    // Scans the audio into its peak file again; false (after its message) when it fails.
+    bool rescanPeakFile(const QString& audioFile);
+    std::unique_ptr<platform::IPeakFileScanner> clsPeakFile;
 };

@@ -190,7 +190,7 @@ void frmFluvoEdit::showAudioEditing()
         return;
     const bool editing = mModel.AudioMode == 3;
     ctlEditor->setVisible(editing);
-    fraNoWaveform->setVisible(!editing);
+    fraNoWaveform->setVisible(mModel.AudioMode == 1);
     if (clsRenderer)
         ctlEditor->SetColours(ole(clsRenderer->InnerColour()), ole(qint32(clsRenderer->InnerTextColour())),
                               ole(clsRenderer->LightColour()));

@@ -503,7 +503,9 @@ void frmFluvoEdit::armTimingRepeat(qint32 direction)
 void frmFluvoEdit::UpdateZoomButtons()
 {
     FluvoEditAudioFN::tyZoomStates z;
-    if (platform::IAudioEditor* e = audioEditor()) {
+    if (mModel.AudioMode == 2) {
+        z = waveZoomStates();
+    } else if (platform::IAudioEditor* e = audioEditor()) {
         platform::IEditorPositions& p = e->Positions();
         z = FluvoEditAudioFN::ZoomStates(3, true, p.ViewStart(), p.ViewEnd(), p.TotalSamples(),
                                          FluvoEditAudioFN::AudioSelected(3, *e));
@@ -518,6 +520,8 @@ void frmFluvoEdit::UpdateZoomButtons()
 
 void frmFluvoEdit::zoom_Click(QPushButton* button)
 {
+    if (mModel.AudioMode == 2)
+        return waveZoom_Click(button);
     platform::IAudioEditor* e = audioEditor();
     if (!e)
         return;

@@ -209,6 +209,7 @@ constexpr Twips::tyPlace kAudioControls[] = {
     {"picEditorCrashProtector", 9210, 585, 15, 3225},
     {"ctlWaveForm", 60, 60, 9645, 3660},
     {"hovScanAudio", 3210, 1492, 3375, 795},
+    {"hovRefreshWaveform", 30, 30, 1200, 315},
     {"cmdZoomIn", 0, 0, 750, 620},
     {"cmdZoomOut", 0, 620, 750, 620},
     {"cmdZoomSelectionStart", 0, 1270, 750, 620},

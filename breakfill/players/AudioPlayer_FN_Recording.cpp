@@ -5,6 +5,7 @@
 #include "breakfill/players/iPlayerLines.h"
 #include "breakfill/services/Globals.h"
 #include "breakfill/services/Tools4_DirectoryEvents.h"
+#include "platform/audioedit/IPeakFileScanner.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -188,7 +189,8 @@ bool PrepareRecordCart(const QString& CartReference, const IAudioFormat& Format,
     return true;
 }
 
-bool HandleRecorderEvent(qint32 EventCode, const QString& CartReference, float Length)
+bool HandleRecorderEvent(qint32 EventCode, const QString& CartReference, float Length,
+                         platform::IPeakFileScanner* PeakScanner)
 {
     ProgramGlobals& g = Globals();
     const bool directory = g.gDirectory != nullptr;
@@ -234,6 +236,8 @@ bool HandleRecorderEvent(qint32 EventCode, const QString& CartReference, float L
     qint32 result = 0;
     const bool saved = audio.SaveItem(cart, *recorded, 0x83, result) && result == IPlayoutSystemAudio::srSaved;
     if (saved) {
+        if (PeakScanner)
+            PeakScanner->ScanAudioFile(recorded->AudioFileName(), QString(), false);
         if (const auto user = currentUser())
             user->Preferences().SaveSetting(PlayerPreferences::LastPersonalCart,
                                             QString::number(qint64(cGeneralFunctions::Val(CartReference.isEmpty() ? cart : CartReference))));

@@ -7,6 +7,9 @@
 #include <memory>
 
 class IAudioFormat;
+namespace platform {
+class IPeakFileScanner;
+}
 
 // Quick recording into a personal cart, and the details of a play that go into the play
 // log. The other half of AudioPlayer_FN (the players' start and stop) is the shell's.
@@ -19,8 +22,10 @@ bool QuickRecord(QString& CartReference, const QString& Title, qint32 RecorderOp
 // silently, for every failed condition (the cart is then left clear).
 bool PrepareRecordCart(const QString& CartReference, const IAudioFormat& Format, qint16 LevelTrigger,
                        qint32 RecorderOption, qint32 StartMode, const QString& Title);
-// The recorder's events 11 (started), 18 (ended) and 91 (stop asked for).
-bool HandleRecorderEvent(qint32 EventCode, const QString& CartReference, float Length);
+// The recorder's events 11 (started), 18 (ended) and 91 (stop asked for); a saved recording's
+// peak file is built by the scanner when one is given.
+bool HandleRecorderEvent(qint32 EventCode, const QString& CartReference, float Length,
+                         platform::IPeakFileScanner* PeakScanner = nullptr);
 // Fills the computer, system, user, hardware lines and hook length of a play.
 void ProcessPlayerItem(const std::shared_ptr<IPlayLogEntry>& Entry);
 // Sets a player's two details when either differs.

@@ -334,7 +334,7 @@ void cPlayersBarModel::RecorderEvent(qint32 code, const QString& cart, float len
     case 18:
         if (RecordingChanged)
             RecordingChanged(false);
-        AudioPlayer_FN::HandleRecorderEvent(code, cart, length);
+        AudioPlayer_FN::HandleRecorderEvent(code, cart, length, &PeakScanner);
         set(off, off, off);
         break;
     case 91:

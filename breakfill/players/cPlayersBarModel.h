@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audioedit/IPeakFileScanner.h"
+
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -52,6 +54,8 @@ public:
     // stops (the main window's two recording menu entries).
     std::function<void(bool)> Relayout;
     std::function<void(bool recording)> RecordingChanged;
+    // Builds the peak file of each finished recording.
+    platform::IPeakFileScanner PeakScanner;
 
 private:
     std::shared_ptr<IAudioPlayer> player(qint32 n) const;

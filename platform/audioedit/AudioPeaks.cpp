@@ -48,6 +48,15 @@ void AudioPeaks::Sync(const IAudioEditor& editor)
     Build(editor.Frames(), editor.Channels(), editor.Version());
 }
 
+void AudioPeaks::Adopt(std::vector<Peak> base, qint64 frames, int channels)
+{
+    mChannels = std::max(1, channels);
+    mFrames = std::max<qint64>(0, frames);
+    mVersion = ~0ull;
+    mLevels.clear();
+    mLevels[kBase] = std::move(base);
+}
+
 qint64 AudioPeaks::FramesPerColumn(qint64 wanted) const
 {
     qint64 f = kBase;

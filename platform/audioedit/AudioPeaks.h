@@ -25,6 +25,8 @@ public:
     void Build(std::span<const qint16> frames, int channels, quint64 version);
     // The same for the editor's audio, rescanned only when it changed since the last build.
     void Sync(const IAudioEditor& editor);
+    // Takes finest-level peaks made elsewhere (a peak file) in place of a scan.
+    void Adopt(std::vector<Peak> base, qint64 frames, int channels);
 
     // The level whose columns hold at least framesPerColumn frames (a power of two times
     // kBase, the finest at or below the wish); columns x channels peaks, channel fastest.

@@ -107,6 +107,33 @@ TEST_F(FullEditorTest, TheEditedFileBringsItsLengthAndDetailsBackUnderTheRules)
     }
 }
 
+TEST_F(FullEditorTest, AudioBroughtBackIsScannedIntoItsPeakFileAndNoAudioIsNot)
+{
+    auto item = AddCart("12", "Before", 1.0);
+    QStringList scanned;
+    mCommands.RescanPeakFile = [&](const QString& file) { scanned << file; };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> edit;
+        bool scans;
+    };
+    for (const Case& c : {Case{"audio with details", [](const QString& file) {
+                                   ASSERT_TRUE(cetest::WriteTone(file, 1.5));
+                                   IHardDiskItem carried;
+                                   carried.SetItemTitle("After");
+                                   carried.SetEndPoint(1, 1.5f);
+                                   ASSERT_TRUE(CartDetailsFN::WriteDetails(carried, file));
+                               }, true},
+                          Case{"no audio", [](const QString& file) { bftest::WriteFile(file, "tiny"); }, false}}) {
+        scanned.clear();
+        ASSERT_TRUE(cetest::WriteTone(item->AudioFileName(), 1.0));
+        ASSERT_TRUE(mModel.OpenHDItem("12", 1));
+        mEdit = c.edit;
+        EXPECT_TRUE(mCommands.EditWithFullEditor()) << c.name;
+        EXPECT_EQ(scanned, c.scans ? QStringList{item->AudioFileName()} : QStringList()) << c.name;
+    }
+}
+
 TEST_F(FullEditorTest, EditedAudioIsSavedFirstOrTheEditorIsNotStarted)
 {
     AddCart("12", "Jingle", 1.0);

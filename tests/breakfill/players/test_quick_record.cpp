@@ -4,9 +4,11 @@
 #include "breakfill/players/iPlayerLines.h"
 #include "breakfill/services/Globals.h"
 #include "platform/audio/PcmWave.h"
+#include "platform/audioedit/IPeakFileScanner.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,30 @@ TEST(QuickRecord, ASaveThatFailsIsLoggedAsAFailure)
     EXPECT_EQ(log[1], "Recorded Cart (End)|1000 - Length: 00:00:01.00|0");
     EXPECT_EQ(log[2], "New Cart Recorded|1000 - Length: 00:00:01.00|0");
     EXPECT_EQ(f.directory->CurrentUser()->Preferences().ReadSetting(PlayerPreferences::LastPersonalCart, "none"), "none");
+}
+
+TEST(QuickRecord, AFinishedRecordingGetsItsPeakFileAndAnUnsavedOneNone)
+{
+    for (const bool fails : {false, true}) {
+        PlayersFixture f;
+        auto store = std::make_shared<FailingStore>(f.root.File("Wall"), true);
+        ASSERT_TRUE(store->Open());
+        Globals().gPlayoutSystemAudio = store;
+        Recording r(f);
+        QString cart;
+        ASSERT_TRUE(AudioPlayer_FN::QuickRecord(cart, "Interview", 0, false));
+        const QString file = store->HardDiskItem(cart, 3)->AudioFileName();
+        f.Advance(1500);
+        store->FailSaves = fails;
+        f.engine->Recorder()->StopRecording(IAudioRecorder::arsStopKeep);
+        const QString peaks = platform::IPeakFileScanner::PeakFileOf(file);
+        ASSERT_EQ(QFileInfo::exists(peaks), !fails) << fails;
+        if (fails)
+            continue;
+        platform::IPeakFileScanner read;
+        ASSERT_TRUE(read.ReadPeakFile(peaks));
+        EXPECT_EQ(read.Frames(), 12000) << "1.5 s at 8 kHz";
+    }
 }
 
 TEST(QuickRecord, AFullPersonalRangeGivesOneMessage)
