@@ -119,6 +119,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
     buildAudioControls();
+    placeAudioControls();
 }
 
 frmFluvoEdit::~frmFluvoEdit() = default;
