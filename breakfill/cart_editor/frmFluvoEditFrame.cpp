@@ -380,8 +380,7 @@ void frmFluvoEdit::frameColours()
                                   "QToolBar QToolButton:disabled { color: %6; }")
                               .arg(light.name(), main.darker(130).name(), text.name(), main.lighter(110).name(),
                                    inner.name(), main.darker(160).name());
-    for (QToolBar* bar : {toolMain, toolAudioEditor})
-        bar->setStyleSheet(sheet);
+    toolMain->setStyleSheet(sheet);
     // The audio toolbar's many pictures sit closer so that all of them fit.
     toolAudioEditor->setStyleSheet(sheet + "QToolBar QToolButton { padding: 1px 2px; }");
     for (QWidget* w : std::initializer_list<QWidget*>{tbsDetails, tbsNotes, tbsOther, picAudioView}) {
@@ -435,6 +434,9 @@ void frmFluvoEdit::placeAudioControls()
         b->setStyleSheet(QString("QPushButton { padding-bottom: %1px; }").arg(foot));
     }
     toolbarPictures();
+    // The rows made after the frame's first places take theirs from the rules now.
+    for (const char* panel : {"picAudioDisplay", "picTimingButtons", "picZoomControls", "picPlaySections"})
+        frmFluvoEditLayout::LayoutPanel(mPlaces, QString::fromLatin1(panel), layoutState());
     applyPlaces();
 }
 
