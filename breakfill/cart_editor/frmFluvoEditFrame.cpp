@@ -434,6 +434,7 @@ void frmFluvoEdit::placeAudioControls()
         b->setStyleSheet(QString("QPushButton { padding-bottom: %1px; }").arg(foot));
     }
     toolbarPictures();
+    applyLoopState();
     // The rows made after the frame's first places take theirs from the rules now.
     for (const char* panel : {"picAudioDisplay", "picTimingButtons", "picZoomControls", "picPlaySections"})
         frmFluvoEditLayout::LayoutPanel(mPlaces, QString::fromLatin1(panel), layoutState());

@@ -449,6 +449,16 @@ TEST_F(CartEditorTest, EveryAudioControlStandsInItsOwnPanelWhereTheRulesPutIt)
             EXPECT_FALSE(set->geometry().intersects(other->geometry())) << other->objectName().toStdString();
     }
     EXPECT_EQ(w->cmdSetLoopStart->y(), w->mtxtLoopStart->y());
+    // They go with the loop's times: usable only while the loop is ticked.
+    w->tbsDetails->setCurrentIndex(1);
+    w->tbsOther->setCurrentIndex(2);
+    ASSERT_FALSE(w->chkLoop->isChecked());
+    EXPECT_FALSE(w->cmdSetLoopStart->isEnabled());
+    EXPECT_FALSE(w->cmdSetLoopEnd->isEnabled());
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    EXPECT_TRUE(w->cmdSetLoopStart->isEnabled());
+    EXPECT_TRUE(w->cmdSetLoopEnd->isEnabled());
+    EXPECT_TRUE(w->mtxtLoopStart->isEnabled());
 }
 
 TEST_F(CartEditorTest, TheTimingRowShowsEveryCaptionAndTimeWhole)
