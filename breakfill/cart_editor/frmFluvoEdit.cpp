@@ -120,6 +120,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     mModel.OnDisplay = [this] { fillControls(); };
     buildAudioControls();
     buildWaveform();
+    placeAudioControls();
 }
 
 frmFluvoEdit::~frmFluvoEdit() = default;
@@ -673,6 +674,10 @@ void frmFluvoEdit::applyLoopState()
                        static_cast<QWidget*>(chkMaxLoop), static_cast<QWidget*>(chkLoopJump),
                        static_cast<QWidget*>(lblLoopCount)})
         w->setEnabled(on);
+    // The loop's set buttons go with its times (made with the audio controls, after the first call).
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSetLoopStart, cmdSetLoopEnd})
+        if (w)
+            w->setEnabled(on);
     txtMaxLoop->setEnabled(on && chkMaxLoop->isChecked());
 }
 

@@ -294,6 +294,10 @@ private:
     void overviewMouseMove(QPoint pos);
     bool pasteFromMenu(QLineEdit* box);
     void frameColours();
+    // The audio controls the other parts made, moved into the panels their rules lay out, and
+    // the toolbars' pictures; run once every control exists.
+    void placeAudioControls();
+    void toolbarPictures();
 
     cFluvoEditModel mModel;
     std::shared_ptr<cGraphicsRenderer> clsRenderer;
@@ -417,8 +421,8 @@ public:
     QPushButton* hovSeekEnd = nullptr;
     QPushButton* hovStop = nullptr;
     QProgressBar* prgPlayProgress = nullptr;
-    QProgressBar* nctLeftVol = nullptr;
-    QProgressBar* nctRightVol = nullptr;
+    QProgressBar* krvLeftVol = nullptr;
+    QProgressBar* krvRightVol = nullptr;
     QTimer* tmrSeekRepeat = nullptr;
     QPushButton* hovPlayIntro = nullptr;
     QPushButton* hovPlayHook = nullptr;

@@ -3,6 +3,7 @@
 #include "breakfill/audio_import/frmSelectAudioFormat.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoEditAudioFN.h"
+#include "breakfill/cart_editor/FluvoEditPictures.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
@@ -116,7 +117,10 @@ void frmFluvoEdit::buildAudioEditing()
     w.HideProgressBar = [this] { HideProgressBar(); };
     w.ShowPlayMode = [this](qint32 mode) {
         if (QAction* a = toolAudioEditor->findChild<QAction*>("playmode"))
+        {
             a->setProperty("image", mode == 1 ? "play" : mode == 3 ? "loop" : "playarrow");
+            a->setIcon(FluvoEditPictures::ToolbarPicture(a->property("image").toString()));
+        }
         UpdateButtons();
     };
     w.EnableWindow = [this](bool on) { setEnabled(on); };

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,8 +172,8 @@ void frmFluvoEdit::buildAudioControls()
     }
     mtxtLoopStart->setInputMask(kTimingMask);
     mtxtLoopEnd->setInputMask(kTimingMask);
-    cmdSetLoopStart = pushButton(picGeneral, "cmdSetLoopStart", "Set", "Set the Loop Start");
-    cmdSetLoopEnd = pushButton(picGeneral, "cmdSetLoopEnd", "Set", "Set the Loop End");
+    cmdSetLoopStart = pushButton(fraLooping, "cmdSetLoopStart", "Set", "Set the Loop Start");
+    cmdSetLoopEnd = pushButton(fraLooping, "cmdSetLoopEnd", "Set", "Set the Loop End");
     // The copyright durations, on the copyright page beside the notes.
     chkCopyrightMusicDuration = make(fraCopyright, "chkCopyrightMusicDuration", new QCheckBox("Music Duration:"));
     mtxtCopyrightMusicDuration = make(fraCopyright, "mtxtCopyrightMusicDuration", new QLineEdit);
@@ -712,8 +713,8 @@ void frmFluvoEdit::ctlEditor_SelectVisibleRequest()
 
 void frmFluvoEdit::ctlEditor_PlaybackStopped()
 {
-    nctLeftVol->setValue(0);
-    nctRightVol->setValue(0);
+    krvLeftVol->setValue(0);
+    krvRightVol->setValue(0);
     UpdateButtons();
     ctlEditor_SelectionChanged();
 }
@@ -721,8 +722,8 @@ void frmFluvoEdit::ctlEditor_PlaybackStopped()
 void frmFluvoEdit::ctlEditor_LevelsChanged(qint32 left, qint32 right)
 {
     const qint32 state = editorState();
-    nctLeftVol->setValue(FluvoControlsFN::MeterValue(left, state));
-    nctRightVol->setValue(FluvoControlsFN::MeterValue(right, state));
+    krvLeftVol->setValue(FluvoControlsFN::MeterValue(left, state));
+    krvRightVol->setValue(FluvoControlsFN::MeterValue(right, state));
 }
 
 void frmFluvoEdit::ctlEditor_MouseActivity()

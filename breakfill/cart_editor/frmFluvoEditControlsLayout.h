@@ -33,9 +33,10 @@ constexpr Twips::tyPlace kControls[] = {
     {"lblSelectionLength", 420, 30, 1320, 255},
     {"hovWaveExportClip", 8475, 2475, 1140, 315},
     {"hoxWaveAddClipToPad", 9675, 2475, 1140, 315},
-    // the General page's loop buttons, on the loop box's row
-    {"cmdSetLoopStart", 3240, 3120, 600, 330},
-    {"cmdSetLoopEnd", 3900, 3120, 600, 330},
+    // the loop frame's set buttons, side by side after the end time, so that the start's
+    // button can widen over the end's while a selection sets the whole loop
+    {"cmdSetLoopStart", 4140, 735, 600, 315},
+    {"cmdSetLoopEnd", 4800, 735, 600, 315},
     // the copyright page's durations, beside the ISRC and the copyright code
     {"chkCopyrightMusicDuration", 4440, 2460, 1800, 330},
     {"mtxtCopyrightMusicDuration", 6255, 2460, 855, 330},

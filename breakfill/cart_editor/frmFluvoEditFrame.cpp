@@ -4,7 +4,9 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 
 #include "breakfill/cart_editor/FluvoEditFN.h"
+#include "breakfill/cart_editor/FluvoEditPictures.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
 #include "breakfill/services/Globals.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -195,7 +197,11 @@ void frmFluvoEdit::arrangeControls()
         prgPlayProgress->setRange(0, 1000);
         prgPlayProgress->setValue(0);
     }
-    make(picPlaySections, "hovAutoExtro", new QPushButton("Auto Extro"))->setEnabled(false);
+    // One extro search button, in the section buttons' panel (the transport makes it).
+    if (!hovAutoExtro)
+        hovAutoExtro = make(picPlaySections, "hovAutoExtro", new QPushButton("Auto Extro"));
+    else
+        reparent(hovAutoExtro, picPlaySections);
 
     // The Other page: notes and pictures, then copyright, timing commands and loop, then the
     // audio's information.
@@ -341,7 +347,8 @@ void frmFluvoEdit::skinControls()
     for (QToolBar* bar : {toolMain, toolAudioEditor}) {
         bar->setAttribute(Qt::WA_StyledBackground);
         bar->setIconSize(QSize(16, 16));
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Pictures with their tooltips; a button without a picture shows its caption.
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
 }
 
@@ -366,13 +373,16 @@ void frmFluvoEdit::frameColours()
     const QString sheet = QString("QToolBar { background: %1; border: 1px solid %2; spacing: 2px; }"
                                   "QToolBar QToolButton { color: %3; background: %4; border: 1px solid %2;"
                                   " border-radius: 3px; padding: 1px 4px; margin: 1px; }"
+                                  "QToolBar QToolButton[popupMode=\"1\"] { padding-right: 14px; }"
+                                  "QToolBar QToolButton::menu-button { width: 12px; border-left: 1px solid %2; }"
                                   "QToolBar QToolButton:hover { background: %5; }"
                                   "QToolBar QToolButton:checked { background: %5; border-color: %3; }"
                                   "QToolBar QToolButton:disabled { color: %6; }")
                               .arg(light.name(), main.darker(130).name(), text.name(), main.lighter(110).name(),
                                    inner.name(), main.darker(160).name());
-    for (QToolBar* bar : {toolMain, toolAudioEditor})
-        bar->setStyleSheet(sheet);
+    toolMain->setStyleSheet(sheet);
+    // The audio toolbar's many pictures sit closer so that all of them fit.
+    toolAudioEditor->setStyleSheet(sheet + "QToolBar QToolButton { padding: 1px 2px; }");
     for (QWidget* w : std::initializer_list<QWidget*>{tbsDetails, tbsNotes, tbsOther, picAudioView}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, w == picAudioView ? inner : light);
@@ -397,6 +407,78 @@ void frmFluvoEdit::applyPlaces()
             continue;
         c->setGeometry(it->ToPixels());
     }
+    // The main toolbar's buttons end before the cart number and the navigation lying on it.
+    const int reserved = pnlCartNumber && !pnlCartNumber->isHidden() ? toolMain->width() - pnlCartNumber->x() : 0;
+    if (toolMain->contentsMargins().right() != std::max(0, reserved))
+        toolMain->setContentsMargins(0, 0, std::max(0, reserved), 0);
+}
+
+void frmFluvoEdit::placeAudioControls()
+{
+    // The editor view, its floating panels, the meters and the zoom column go into the audio
+    // area, where its rules place them; the editor view covers the cover panel when shown.
+    for (QWidget* w : std::initializer_list<QWidget*>{ctlEditor, krvLeftVol, krvRightVol, picZoomControls, pnlSelection,
+                                                     pnlProgress})
+        reparent(w, picAudioDisplay);
+    for (QWidget* w : std::initializer_list<QWidget*>{pnlSelection, pnlProgress})
+        w->raise();
+    reparent(lblProgressDesc, pnlProgress);
+    reparent(prgProgress, pnlProgress);
+    // A set button's caption stands above its time box, which lies over the button's foot.
+    for (const frmFluvoEditLayout::tyTimingSlot& slot : frmFluvoEditLayout::kTimingSlots) {
+        auto* b = picTimingButtons->findChild<QPushButton*>(QString::fromLatin1(slot.SetButton));
+        const tyBox set = mPlaces.value(slot.SetButton), box = mPlaces.value(slot.TimeBox);
+        if (!b)
+            continue;
+        const int foot = Twips::ToPixelsY(set.Top + set.Height - box.Top);
+        b->setStyleSheet(QString("QPushButton { padding-bottom: %1px; }").arg(foot));
+    }
+    toolbarPictures();
+    applyLoopState();
+    // The rows made after the frame's first places take theirs from the rules now.
+    for (const char* panel : {"picAudioDisplay", "picTimingButtons", "picZoomControls", "picPlaySections"})
+        frmFluvoEditLayout::LayoutPanel(mPlaces, QString::fromLatin1(panel), layoutState());
+    applyPlaces();
+}
+
+void frmFluvoEdit::toolbarPictures()
+{
+    using namespace FluvoEditPictures;
+    // An entry made a separator after it was added still stands as a button: added again it
+    // is drawn as the separator line.
+    const QList<QAction*> audio = toolAudioEditor->actions();
+    for (qsizetype i = 0; i < audio.size(); ++i)
+        if (audio[i]->isSeparator() && qobject_cast<QToolButton*>(toolAudioEditor->widgetForAction(audio[i]))) {
+            toolAudioEditor->removeAction(audio[i]);
+            toolAudioEditor->insertAction(i + 1 < audio.size() ? audio[i + 1] : nullptr, audio[i]);
+        }
+    for (QAction* a : toolAudioEditor->actions()) {
+        const QString key = a->objectName();
+        if (a->isSeparator() || AudioButtonImage(key).isEmpty())
+            continue;
+        a->setIcon(ToolbarPicture(a->property("image").toString().isEmpty() ? AudioButtonImage(key)
+                                                                              : a->property("image").toString()));
+        a->setText(AudioButtonCaption(key));
+    }
+    static const std::pair<const char*, const char*> mainPictures[] = {
+        {"new", "new"},         {"open", "open"},           {"save", "disk"},         {"saveas", "saveas"},
+        {"createsnapshot", "cameraadd"}, {"edit", "edit"}, {"import", "importwave"}, {"exporttransport", "exportwave"},
+        {"delete", "delete"},   {"descriptions", "descriptions"}, {"timing", "toggletiming"}, {"info", "info"},
+    };
+    for (const auto& [key, image] : mainPictures)
+        for (QAction* a : toolMain->actions())
+            if (a->objectName() == QLatin1String(key) && !a->isSeparator())
+                a->setIcon(ToolbarPicture(QString::fromLatin1(image)));
+    static const std::pair<QAction* frmFluvoEdit::*, const char*> tips[] = {
+        {&frmFluvoEdit::actOpen, "Open a file for editing"},
+        {&frmFluvoEdit::actSave, "Save"},
+        {&frmFluvoEdit::actSaveAs, "Save As..."},
+        {&frmFluvoEdit::actDescriptions, "Display the Cart Descriptions"},
+        {&frmFluvoEdit::actTiming, "Display the Cart Intros/Extros"},
+    };
+    for (const auto& [member, tip] : tips)
+        if (QAction* a = this->*member)
+            a->setToolTip(QString::fromLatin1(tip));
 }
 
 frmFluvoEditLayout::tyLayoutState frmFluvoEdit::layoutState() const

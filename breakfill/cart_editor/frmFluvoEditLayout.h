@@ -43,8 +43,6 @@ constexpr Twips::tyPlace kControls[] = {
     {"hovFastForward", 3780, 0, 1215, 660},
     {"hovSeekEnd", 5040, 0, 1215, 660},
     {"hovStop", 6300, 0, 1215, 660},
-    {"nctLeftVol", 7620, 120, 1380, 180},
-    {"nctRightVol", 7620, 360, 1380, 180},
     // General page
     {"fraTitles", 0, 0, 6285, 1395},
     {"lblDescriptionDesc1", 0, 60, 1335, 255},
@@ -206,6 +204,8 @@ constexpr Twips::tyPlace kAudioControls[] = {
     {"picZoomControls", 10425, 420, 750, 3780},
     {"pnlSelection", 8430, 3855, 1395, 315},
     {"pnlProgress", 4410, 450, 5415, 315},
+    {"lblProgressDesc", 60, 30, 2340, 255},
+    {"prgProgress", 2460, 60, 2895, 195},
     {"picEditorCrashProtector", 9210, 585, 15, 3225},
     {"ctlWaveForm", 60, 60, 9645, 3660},
     {"hovScanAudio", 3210, 1492, 3375, 795},

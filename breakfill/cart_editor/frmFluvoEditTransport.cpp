@@ -118,12 +118,13 @@ void frmFluvoEdit::buildTransport()
     hovFastForward = transportButton(picTransport, "hovFastForward", ">>", "Fast Forward");
     hovSeekEnd = transportButton(picTransport, "hovSeekEnd", ">>|", "Go to the End");
     hovStop = transportButton(picTransport, "hovStop", "Stop", "Stop");
-    nctLeftVol = placed(picTransport, "nctLeftVol", new QProgressBar);
-    nctRightVol = placed(picTransport, "nctRightVol", new QProgressBar);
-    for (QProgressBar* meter : {nctLeftVol, nctRightVol}) {
+    krvLeftVol = placed(picTransport, "krvLeftVol", new QProgressBar);
+    krvRightVol = placed(picTransport, "krvRightVol", new QProgressBar);
+    for (QProgressBar* meter : {krvLeftVol, krvRightVol}) {
         meter->setRange(0, 100);
         meter->setValue(0);
         meter->setTextVisible(false);
+        meter->setOrientation(Qt::Vertical);
     }
     prgPlayProgress = placed(fraNoWaveform, "prgPlayProgress", new QProgressBar);
     prgPlayProgress->setRange(0, 1000);
@@ -139,7 +140,7 @@ void frmFluvoEdit::buildTransport()
     hovKeyboardHelp = transportButton(picTimingButtons, "hovKeyboardHelp", "?", "Keyboard Shortcuts");
     hovAutoExtro = findChild<QPushButton*>("hovAutoExtro");
     if (!hovAutoExtro)
-        hovAutoExtro = transportButton(picGeneral, "hovAutoExtro", "Auto Extro", "Find the Extro");
+        hovAutoExtro = transportButton(picPlaySections, "hovAutoExtro", "Auto Extro", "Find the Extro");
     // The timing buttons share the room left of the help button, 30 twips apart.
     if (const Twips::tyPlace* help = Twips::Find(frmFluvoEditLayout::kControls, "hovKeyboardHelp")) {
         const QList<QPushButton*> points = picTimingButtons->findChildren<QPushButton*>(
@@ -259,8 +260,8 @@ void frmFluvoEdit::seekButtonDown(qint32 direction, Qt::KeyboardModifiers modifi
 void frmFluvoEdit::playerLevel(qint16 left, qint16 right)
 {
     const bool playing = ctlFluvoPlayer->State() == uFluvoPlayer4::fpPlaying;
-    nctLeftVol->setValue(playing ? left : 0);
-    nctRightVol->setValue(playing ? right : 0);
+    krvLeftVol->setValue(playing ? left : 0);
+    krvRightVol->setValue(playing ? right : 0);
 }
 
 void frmFluvoEdit::focusEditor()
@@ -284,8 +285,8 @@ void frmFluvoEdit::updateTransportButtons()
         b->setEnabled(item);
     hovAutoExtro->setEnabled(!mModel.CurrentCart.isEmpty() && mModel.CurrentItem->HasAudioFile() && !mFindingExtro);
     if (!playing) {
-        nctLeftVol->setValue(0);
-        nctRightVol->setValue(0);
+        krvLeftVol->setValue(0);
+        krvRightVol->setValue(0);
     }
 }
 

@@ -22,8 +22,11 @@ namespace {
 frmFluvoEdit* openForEditing(const QString& cart)
 {
     frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, cart, 3);
-    if (w)
-        w->ctlEditor->resize(400, 120);
+    // The editor takes the place the window's rules give it.
+    if (w) {
+        w->show();
+        QApplication::processEvents();
+    }
     return w;
 }
 
@@ -66,7 +69,7 @@ TEST_F(CartEditorTest, ADragSelectsAndAClickPlacesThePosition)
     EXPECT_TRUE(p.SelectionOn());
     EXPECT_EQ(p.SelectionStart(), w->ctlEditor->SampleAt(100));
     EXPECT_EQ(p.SelectionEnd(), w->ctlEditor->SampleAt(300));
-    EXPECT_NEAR(double(p.SelectionStart()), 88200 / 4.0, 300);
+    EXPECT_NEAR(double(p.SelectionStart()), 88200.0 * 100 / w->ctlEditor->width(), 300);
     EXPECT_TRUE(button(w, "cut")->isEnabled());
     // Dragging leftwards selects the same way round.
     drag(w->ctlEditor, 300, 100);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -185,7 +186,7 @@ TEST_F(EditorControlsWindowTest, ARightClickOnPlaySelectsTheSectionAndTheSelecti
     ASSERT_NE(cut, nullptr);
     EXPECT_FALSE(cut->isEnabled());
     EXPECT_FALSE(w->pnlSelection->isVisible());
-    EXPECT_TRUE(w->cmdSetLoopEnd->isVisible());
+    EXPECT_TRUE(w->cmdSetLoopEnd->isVisibleTo(w->fraLooping));
     QTest::mouseClick(w->hovTimingPlay[3], Qt::RightButton);
     EXPECT_TRUE(Pos(w).SelectionOn());
     EXPECT_EQ(Pos(w).SelectionStart(), Ms(w, 200));
@@ -193,7 +194,7 @@ TEST_F(EditorControlsWindowTest, ARightClickOnPlaySelectsTheSectionAndTheSelecti
     EXPECT_TRUE(cut->isEnabled());
     EXPECT_TRUE(w->pnlSelection->isVisible());
     EXPECT_EQ(w->lblSelectionLength->text(), "00:00:00.60");
-    EXPECT_FALSE(w->cmdSetLoopEnd->isVisible());
+    EXPECT_FALSE(w->cmdSetLoopEnd->isVisibleTo(w->fraLooping));
     EXPECT_EQ(w->cmdSetLoopStart->geometry().right(), w->cmdSetLoopEnd->geometry().right());
     EXPECT_FLOAT_EQ(w->Transport().SelectionLength, 0.6f);
     // The wide loop button sets the whole loop from the selection.
@@ -261,8 +262,8 @@ TEST_F(EditorControlsWindowTest, AMarkerDraggedInTheEditorShowsInTheFieldsAndLev
     EXPECT_TRUE(w->Model().DetailsEdited);
     // Stopped, the meters stay at 0.
     w->ctlEditor_LevelsChanged(45, 90);
-    EXPECT_EQ(w->nctLeftVol->value(), 0);
-    EXPECT_EQ(w->nctRightVol->value(), 0);
+    EXPECT_EQ(w->krvLeftVol->value(), 0);
+    EXPECT_EQ(w->krvRightVol->value(), 0);
 }
 
 TEST_F(EditorControlsWindowTest, TheRecordButtonRecordsIntoAnEmptyCartWhichIsStoredOnlyOnceItHasAudio)
@@ -282,8 +283,8 @@ TEST_F(EditorControlsWindowTest, TheRecordButtonRecordsIntoAnEmptyCartWhichIsSto
     EXPECT_EQ(Stored("46")->ItemTitle(), "");
     clock->AdvanceMs(750);
     w->ctlEditor_LevelsChanged(45, 90);
-    EXPECT_EQ(w->nctLeftVol->value(), 50);
-    EXPECT_EQ(w->nctRightVol->value(), 100);
+    EXPECT_EQ(w->krvLeftVol->value(), 50);
+    EXPECT_EQ(w->krvRightVol->value(), 100);
     QTest::mouseClick(w->hovRecord, Qt::LeftButton);
     EXPECT_FALSE(w->Recording().Recording());
     auto stored = Stored("46");

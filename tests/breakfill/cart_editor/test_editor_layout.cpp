@@ -1,7 +1,9 @@
 // The cart editor window's layout rules and the overview's section names, without a window.
 #include "breakfill/cart_editor/FluvoEditFN.h"
+#include "breakfill/cart_editor/frmFluvoEditControlsLayout.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 
+#include <QRect>
 #include <gtest/gtest.h>
 
 using namespace frmFluvoEditLayout;
@@ -275,4 +277,27 @@ TEST(EditorLayout, TheOverviewNamesThePartUnderThePointer)
     q = p;
     q.Length = 0;
     EXPECT_EQ(FluvoEditFN::OverviewSection(q, 450, 10, 1000, 100), "Audio Information");
+}
+
+TEST(EditorLayout, TheLoopSetButtonsStandSideBySideInTheLoopFrameClearOfItsOtherControls)
+{
+    const Twips::tyPlace* frame = Find("fraLooping");
+    ASSERT_NE(frame, nullptr);
+    const Twips::tyPlace* start = Twips::Find(frmFluvoEditControlsLayout::kControls, "cmdSetLoopStart");
+    const Twips::tyPlace* end = Twips::Find(frmFluvoEditControlsLayout::kControls, "cmdSetLoopEnd");
+    ASSERT_TRUE(start && end);
+    auto rect = [](const Twips::tyPlace& p) { return QRect(p.Left, p.Top, p.Width, p.Height); };
+    // The start's button widens to the end's right edge while a selection sets the whole
+    // loop, so the end's button follows it on the same row with nothing between them.
+    EXPECT_EQ(start->Top, end->Top);
+    EXPECT_LT(start->Left + start->Width, end->Left);
+    const QRect widened(start->Left, start->Top, end->Left + end->Width - start->Left, start->Height);
+    EXPECT_TRUE(QRect(0, 0, frame->Width, frame->Height).contains(widened));
+    for (const char* name : {"chkLoop", "cmdPlayLoop", "lblLoopStartDesc", "mtxtLoopStart", "lblLoopEndDesc", "mtxtLoopEnd",
+                             "chkMaxLoop", "txtMaxLoop", "lblLoopCount", "chkLoopJump"}) {
+        const Twips::tyPlace* p = Find(name);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_FALSE(widened.intersects(rect(*p))) << name;
+    }
+    EXPECT_EQ(start->Top, Find("mtxtLoopEnd")->Top);
 }

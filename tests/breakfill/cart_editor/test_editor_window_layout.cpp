@@ -6,6 +6,7 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
 #include "breakfill/services/ChildWindows.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uPanel.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -22,7 +25,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -329,4 +335,178 @@ TEST_F(CartEditorTest, AudioControlsArePlacedByTheRulesOnlyInTheirOwnPanel)
     EXPECT_EQ(zoomIn->geometry(), w.Places().value("cmdZoomIn").ToPixels());
     EXPECT_EQ(zoomIn->height(), Twips::ToPixelsY(std::floor((w.Places().value("picZoomControls").Height - 60) / 6)));
     EXPECT_EQ(stray->geometry(), QRect(1, 2, 3, 4));
+}
+
+namespace {
+
+// The visible buttons of a toolbar (its overflow button excluded), by key.
+QList<QToolButton*> shownButtons(QToolBar* bar)
+{
+    QList<QToolButton*> shown;
+    for (QAction* a : bar->actions())
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a)); b && b->isVisible())
+            shown.append(b);
+    return shown;
+}
+
+QString keyOf(const QToolButton* b) { return b->defaultAction() ? b->defaultAction()->objectName() : b->objectName(); }
+
+QString withoutMnemonic(QString text) { return text.remove(QRegularExpression("&(?!&)")); }
+
+} // namespace
+
+TEST_F(CartEditorTest, EveryToolbarButtonShowsWholeAndClearOfTheCartNumber)
+{
+    AddCart("70", "Toolbars");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "70");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    for (const double width : {double(frmFluvoEditLayout::kInnerWidth), 13500.0}) {
+        resizeTwips(w, width, frmFluvoEditLayout::kInnerHeight);
+        for (QToolBar* bar : {w->toolMain, w->toolAudioEditor}) {
+            const QString name = bar->objectName();
+            // Nothing is pushed into the overflow menu.
+            auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+            EXPECT_TRUE(!more || !more->isVisible()) << name.toStdString() << " at " << width;
+            const QList<QToolButton*> shown = shownButtons(bar);
+            ASSERT_GT(shown.size(), 5) << name.toStdString();
+            for (int i = 0; i < shown.size(); ++i) {
+                QToolButton* b = shown[i];
+                const std::string key = keyOf(b).toStdString();
+                EXPECT_TRUE(bar->contentsRect().contains(b->geometry())) << key;
+                // A picture, or else a caption that fits; never the bare key.
+                if (b->icon().isNull()) {
+                    EXPECT_LE(b->fontMetrics().horizontalAdvance(withoutMnemonic(b->text())), b->width()) << key;
+                    EXPECT_NE(b->text(), keyOf(b)) << key;
+                } else {
+                    EXPECT_LE(b->iconSize().width(), b->width()) << key;
+                }
+                EXPECT_FALSE(b->toolTip().isEmpty()) << key;
+                EXPECT_NE(b->toolTip(), keyOf(b)) << key;
+                for (int j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(b->geometry().intersects(shown[j]->geometry())) << key << " and " << keyOf(shown[j]).toStdString();
+                if (bar != w->toolMain)
+                    continue;
+                for (QWidget* corner : std::initializer_list<QWidget*>{w->pnlCartNumber, w->picNavigation})
+                    EXPECT_FALSE(within(b, w).intersects(corner->geometry()))
+                        << key << " under " << corner->objectName().toStdString();
+            }
+        }
+    }
+    // The audio toolbar's buttons keep their keys, and show readable names.
+    QAction* erase = w->toolAudioEditor->findChild<QAction*>("erase");
+    ASSERT_NE(erase, nullptr);
+    EXPECT_EQ(erase->text(), "Erase");
+    EXPECT_EQ(erase->toolTip(), "Erases the selection leaving silence");
+    EXPECT_TRUE(w->toolAudioEditor->findChild<QAction*>("editsep")->isSeparator());
+    EXPECT_EQ(qobject_cast<QToolButton*>(w->toolAudioEditor->widgetForAction(
+                  w->toolAudioEditor->findChild<QAction*>("editsep"))),
+              nullptr);
+}
+
+TEST_F(CartEditorTest, EveryAudioControlStandsInItsOwnPanelWhereTheRulesPutIt)
+{
+    AddCart("71", "Audio Area");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "71", 3);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    w->show();
+    for (const auto& [W, H] : {std::pair{double(frmFluvoEditLayout::kInnerWidth), double(frmFluvoEditLayout::kInnerHeight)},
+                               std::pair{13500.0, 9600.0}}) {
+        resizeTwips(w, W, H);
+        for (const char* name : {"ctlEditor", "pnlProgress", "pnlSelection", "picZoomControls", "cmdZoomIn", "cmdZoomFull",
+                                 "krvLeftVol", "krvRightVol", "hovSetIntroStart", "hovSetExtro", "mtxtIntroMid",
+                                 "hovTimingPlay2", "hovTimingNudgeRight7", "hovKeyboardHelp", "hovAutoExtro"}) {
+            QWidget* c = child(w, name);
+            ASSERT_NE(c, nullptr);
+            const QString parent = frmFluvoEditLayout::ExpectedParent(name);
+            if (!parent.isEmpty())
+                EXPECT_EQ(c->parentWidget()->objectName(), parent) << name;
+            EXPECT_EQ(c->geometry(), w->Places().value(name).ToPixels()) << name << " at " << W;
+        }
+        // The editor fills the working area: the cover's place, from the toolbar down to the
+        // timing row and across to the left meter.
+        EXPECT_EQ(w->ctlEditor->geometry(), w->pnlAudioEditorCover->geometry());
+        EXPECT_TRUE(w->ctlEditor->isVisible());
+        EXPECT_EQ(w->ctlEditor->y(), w->toolAudioEditor->geometry().bottom() + 1 + Twips::ToPixelsY(60));
+        EXPECT_GT(w->ctlEditor->height(), w->picAudioDisplay->height() / 2);
+        // The meters stand upright beside it, as high as it is.
+        for (QProgressBar* meter : {w->krvLeftVol, w->krvRightVol}) {
+            EXPECT_EQ(meter->orientation(), Qt::Vertical);
+            EXPECT_EQ(meter->height(), w->ctlEditor->height());
+            EXPECT_GT(meter->x(), w->ctlEditor->geometry().right());
+        }
+    }
+    // One extro search, among the section buttons.
+    EXPECT_EQ(w->findChildren<QPushButton*>("hovAutoExtro").size(), 1);
+    EXPECT_EQ(w->hovAutoExtro->parentWidget(), w->picPlaySections);
+    // The loop's set buttons beside the loop's times, inside the loop frame.
+    for (QPushButton* set : {w->cmdSetLoopStart, w->cmdSetLoopEnd}) {
+        EXPECT_EQ(set->parentWidget(), w->fraLooping);
+        EXPECT_TRUE(w->fraLooping->rect().contains(set->geometry()));
+        for (QWidget* other : std::initializer_list<QWidget*>{w->mtxtLoopStart, w->mtxtLoopEnd, w->lblLoopStartDesc,
+                                                             w->lblLoopEndDesc, w->cmdPlayLoop, w->chkLoop})
+            EXPECT_FALSE(set->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    }
+    EXPECT_EQ(w->cmdSetLoopStart->y(), w->mtxtLoopStart->y());
+    // They go with the loop's times: usable only while the loop is ticked.
+    w->tbsDetails->setCurrentIndex(1);
+    w->tbsOther->setCurrentIndex(2);
+    ASSERT_FALSE(w->chkLoop->isChecked());
+    EXPECT_FALSE(w->cmdSetLoopStart->isEnabled());
+    EXPECT_FALSE(w->cmdSetLoopEnd->isEnabled());
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    EXPECT_TRUE(w->cmdSetLoopStart->isEnabled());
+    EXPECT_TRUE(w->cmdSetLoopEnd->isEnabled());
+    EXPECT_TRUE(w->mtxtLoopStart->isEnabled());
+}
+
+TEST_F(CartEditorTest, TheTimingRowShowsEveryCaptionAndTimeWhole)
+{
+    AddCart("72", "Timing Row");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "72");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    for (const double width : {double(frmFluvoEditLayout::kMinWidth), double(frmFluvoEditLayout::kInnerWidth), 15000.0}) {
+        resizeTwips(w, width, frmFluvoEditLayout::kInnerHeight);
+        QList<QWidget*> shown;
+        for (QWidget* c : w->picTimingButtons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible())
+                shown.append(c);
+        ASSERT_GE(shown.size(), 6 * 5 + 1);
+        for (const frmFluvoEditLayout::tyTimingSlot& slot : frmFluvoEditLayout::kTimingSlots) {
+            auto* set = w->findChild<QPushButton*>(slot.SetButton);
+            auto* box = w->findChild<QLineEdit*>(slot.TimeBox);
+            ASSERT_TRUE(set && box);
+            // The box lies in the button's foot; the caption has the room above it.
+            EXPECT_TRUE(set->geometry().contains(box->geometry())) << slot.SetButton;
+            const QFontMetrics fm = set->fontMetrics();
+            EXPECT_GE(box->y() - set->y(), fm.height()) << slot.SetButton;
+            EXPECT_LE(fm.horizontalAdvance(withoutMnemonic(set->text())), set->width()) << slot.SetButton;
+            // The caption is drawn there: its dark pixels all lie above the box.
+            const QImage face = set->grab().toImage();
+            int lowest = -1;
+            for (int y = 2; y < face.height() - 2; ++y)
+                for (int x = 2; x < face.width() - 2; ++x)
+                    if (qGray(face.pixel(x, y)) < 110)
+                        lowest = y;
+            EXPECT_GE(lowest, 0) << slot.SetButton;
+            EXPECT_LT(lowest, box->y() - set->y()) << slot.SetButton;
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width()) << slot.TimeBox;
+        }
+        // Apart from each box in its button, no two controls of the row overlap by more than
+        // one pixel (the set buttons start 15 twips above the small buttons' foot, and twips
+        // round to pixels one edge at a time).
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j) {
+                const QString a = shown[i]->objectName(), b = shown[j]->objectName();
+                const bool boxInButton = (a.startsWith("mtxt") && b.startsWith("hovSet") && a.mid(4) == b.mid(6)) ||
+                                         (b.startsWith("mtxt") && a.startsWith("hovSet") && b.mid(4) == a.mid(6));
+                if (boxInButton)
+                    continue;
+                const QRect both = shown[i]->geometry().intersected(shown[j]->geometry());
+                EXPECT_LE(std::min(both.width(), both.height()), 1)
+                        << a.toStdString() << " and " << b.toStdString() << " at " << width;
+            }
+    }
 }

@@ -51,7 +51,7 @@ TEST_F(WindowTransportTest, EveryTransportControlIsPlacedFromTheLayoutTable)
     frmFluvoEdit* w = open("5");
     for (const char* name : {"picTransport", "hovSeekStart", "hovRewind", "hovPlayPause", "hovFastForward", "hovSeekEnd",
                              "hovStop", "prgPlayProgress", "hovKeyboardHelp", "hovPlayEnding", "cmdPlayLoop",
-                             "nctLeftVol", "nctRightVol"}) {
+                             "krvLeftVol", "krvRightVol"}) {
         // Where the frame's rules put it at the window's present size.
         ASSERT_TRUE(w->Places().contains(name)) << name;
         QWidget* c = w->findChild<QWidget*>(name);
