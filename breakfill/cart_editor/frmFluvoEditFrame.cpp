@@ -418,10 +418,11 @@ void frmFluvoEdit::placeAudioControls()
     // The editor view, its floating panels, the meters and the zoom column go into the audio
     // area, where its rules place them; the editor view covers the cover panel when shown.
     for (QWidget* w : std::initializer_list<QWidget*>{ctlEditor, krvLeftVol, krvRightVol, picZoomControls, pnlSelection,
-                                                     pnlProgress})
+                                                     pnlProgress, hovWaveExportClip, hoxWaveAddClipToPad})
         reparent(w, picAudioDisplay);
-    for (QWidget* w : std::initializer_list<QWidget*>{pnlSelection, pnlProgress})
-        w->raise();
+    for (QWidget* w : std::initializer_list<QWidget*>{pnlSelection, pnlProgress, hovWaveExportClip, hoxWaveAddClipToPad})
+        if (w)
+            w->raise();
     reparent(lblProgressDesc, pnlProgress);
     reparent(prgProgress, pnlProgress);
     // A set button's caption stands above its time box, which lies over the button's foot.

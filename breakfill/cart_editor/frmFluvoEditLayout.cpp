@@ -116,6 +116,10 @@ public:
         move("pnlProgress", e.Left + e.Width - at("pnlProgress").Width - 30, e.Top + 30);
         move("pnlSelection", e.Left + e.Width - at("pnlSelection").Width - 30,
              e.Top + e.Height - at("pnlSelection").Height - 30);
+        // The clip buttons of a selection stand on its row, left of the selection's length.
+        const tyBox sel = at("pnlSelection");
+        move("hoxWaveAddClipToPad", sel.Left - 60 - at("hoxWaveAddClipToPad").Width, sel.Top);
+        move("hovWaveExportClip", at("hoxWaveAddClipToPad").Left - 60 - at("hovWaveExportClip").Width, sel.Top);
         setWidth("picTimingButtons", e.Width);
         const tyBox t = at("picTimingButtons");
         const double pl = nearest(t.Left + t.Width + 60);
@@ -286,6 +290,7 @@ QString ExpectedParent(const QString& name)
         {"ctlEditor", "picAudioDisplay"},          {"toolAudioPreview", "picAudioDisplay"},
         {"krvLeftVol", "picAudioDisplay"},         {"krvRightVol", "picAudioDisplay"},
         {"picZoomControls", "picAudioDisplay"},    {"pnlSelection", "picAudioDisplay"},
+        {"hovWaveExportClip", "picAudioDisplay"},  {"hoxWaveAddClipToPad", "picAudioDisplay"},
         {"pnlProgress", "picAudioDisplay"},        {"picEditorCrashProtector", "picAudioDisplay"},
         {"ctlWaveForm", "pnlAudioEditorCover"},    {"hovScanAudio", "pnlAudioEditorCover"},
         {"hovKeyboardHelp", "picTimingButtons"},

@@ -203,6 +203,8 @@ constexpr Twips::tyPlace kAudioControls[] = {
     {"krvRightVol", 10170, 420, 195, 3780},
     {"picZoomControls", 10425, 420, 750, 3780},
     {"pnlSelection", 8430, 3855, 1395, 315},
+    {"hovWaveExportClip", 6030, 3855, 1140, 315},
+    {"hoxWaveAddClipToPad", 7230, 3855, 1140, 315},
     {"pnlProgress", 4410, 450, 5415, 315},
     {"lblProgressDesc", 60, 30, 2340, 255},
     {"prgProgress", 2460, 60, 2895, 195},
