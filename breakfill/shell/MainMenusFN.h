@@ -49,5 +49,8 @@ constexpr const char* CompactFilter = "Database Files (*.MDB *.mdb);;All Files (
 constexpr const char* CompactDirectoryRefusal = "You cannot use this utility to Compact or Repair the Velmora Directory";
 constexpr const char* CompactInvalidFile = "That is not a valid database file and cannot be compacted or repaired";
 QString CompactQuestion(const QString& path);
+constexpr const char* BackupDone = "A Backup of your Audiowall Information has been created in each Audiowall Location";
+constexpr const char* VerifyQuestion = "Are you sure you want to Verify the Audiowall - it can take some time";
+constexpr const char* VerifyDone = "Your Audiowall has been verified and all carts are now fully compliant";
 
 } // namespace MainMenusFN

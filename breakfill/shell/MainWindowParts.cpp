@@ -14,7 +14,8 @@ const std::array<bool, mpCount>& table()
                          mpDirectorySettings, mpPrintPreview, mpAdvertWindows, mpImportDatabase, mpLogViewer,
                          mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
                          mpDatabaseMaintenance, mpHelp, mpWeb, mpPlayers, mpNone,
-                         mpDirectoryWindows, mpPlayoutSettings, mpPlayLogsReport, mpCopyrightReport, mpImportWizard})
+                         mpDirectoryWindows, mpPlayoutSettings, mpPlayLogsReport, mpCopyrightReport, mpImportWizard,
+                         mpAudiowallMaintenance})
             a[p] = true;
         return a;
     }();

@@ -462,6 +462,8 @@ void frmMain::connectMenus()
             platform::Ui().OpenUrl(QUrl::fromLocalFile(folder));
     });
     on("mnuCompactAnyDatabase", [this] { compactAnyDatabase(); });
+    on("mnuBackupAW", [this] { backupAudiowall(); });
+    on("mnuVerifyAW", [this] { verifyAudiowall(); });
     on("mnuCorvaneSettings", [this] { frmBFSettings::Display(StartupFN::SettingsFile(), this); });
     on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
     on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
@@ -1369,6 +1371,34 @@ void frmMain::compactAnyDatabase()
         return;
     if (auto list = g.gPlayoutSystem->NewStationDatabaseList())
         list->Locator()->CompactDatabase(QFileInfo(path).absolutePath(), {}, QFileInfo(path).completeBaseName());
+}
+
+void frmMain::backupAudiowall()
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    if (!audio)
+        return;
+    platform::Ui().SetWaitCursor(true);
+    const bool done = audio->BackupCartInformation(true, QString(), 0);
+    platform::Ui().SetWaitCursor(false);
+    // A failure has been told by the audiowall itself.
+    if (done)
+        platform::Ui().MsgBox(MainMenusFN::BackupDone, platform::vbInformation, StartupFN::ProgramTitle);
+}
+
+void frmMain::verifyAudiowall()
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    if (!audio)
+        return;
+    if (platform::Ui().MsgBox(MainMenusFN::VerifyQuestion, platform::vbYesNo | platform::vbQuestion,
+                              StartupFN::ProgramTitle) != platform::vbYes)
+        return;
+    platform::Ui().SetWaitCursor(true);
+    const bool done = audio->VerifyAllCarts(true);
+    platform::Ui().SetWaitCursor(false);
+    if (done)
+        platform::Ui().MsgBox(MainMenusFN::VerifyDone, platform::vbInformation, StartupFN::ProgramTitle);
 }
 
 bool frmMain::OpenBFDatabase(const QString& Location, bool Prompt)

@@ -197,6 +197,8 @@ private:
     void unloadChildWindows(bool ask);
     void LoginAsDifferentUser();
     void compactAnyDatabase();
+    void backupAudiowall();
+    void verifyAudiowall();
     void viewHistoryLogFile();
     void updateInformation();
     bool layoutPaused() const;

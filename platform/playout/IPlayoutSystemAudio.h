@@ -109,6 +109,24 @@ public:
     // outlive it.
     virtual std::shared_ptr<IHardDiskSearch> NewHardDiskSearch() const = 0;
 
+    // Writes the information of every cart into a new backup file in each audiowall location
+    // (in Folder instead when given); with Report a failure is told to the user. False when a
+    // backup could not be written.
+    virtual bool BackupCartInformation(bool report, const QString& folder, qint32 flags)
+    {
+        Q_UNUSED(report);
+        Q_UNUSED(folder);
+        Q_UNUSED(flags);
+        return false;
+    }
+    // Reads every cart and writes back in the store's present form each one stored otherwise;
+    // with Report a failure is told to the user. False when a cart cannot be read or written.
+    virtual bool VerifyAllCarts(bool report)
+    {
+        Q_UNUSED(report);
+        return false;
+    }
+
     // Listeners hear of saved and deleted carts while attached.
     virtual void AttachCallback(IAudioCallback* callback) = 0;
     virtual void DetachCallback(IAudioCallback* callback) = 0;

@@ -2,12 +2,16 @@
 
 #include "platform/base/TraceHook.h"
 #include "platform/playout/CartTransportArchive.h"
+#include "platform/ui/UiService.h"
 
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -451,6 +455,128 @@ void SqlitePlayoutSystemAudio::ForEachCallback(const std::function<void(IAudioCa
         if (std::find(mCallbacks.begin(), mCallbacks.end(), cb) != mCallbacks.end())
             tell(*cb);
     }
+}
+
+
+void SqlitePlayoutSystemAudio::reportProblem(bool report, const QString& text)
+{
+    mLastError = text;
+    platform::TraceHook::Write("SqlitePlayoutSystemAudio: " + text);
+    if (report)
+        platform::Ui().MsgBox(text, platform::vbExclamation, "Audiowall");
+}
+
+bool SqlitePlayoutSystemAudio::BackupCartInformation(bool report, const QString& folder, qint32)
+{
+    if (!IsOpen()) {
+        reportProblem(report, "The audiowall is not open, so no backup could be made.");
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(mConnectionName, false));
+    if (!q.exec("SELECT CartNumber, Item FROM Carts ORDER BY CartNumber")) {
+        reportProblem(report, "The audiowall's carts could not be read for the backup: " + q.lastError().text());
+        return false;
+    }
+    QJsonArray carts;
+    while (q.next()) {
+        // The item as stored, readable or not, so the backup loses nothing.
+        const QJsonDocument doc = QJsonDocument::fromJson(q.value(1).toString().toUtf8());
+        QJsonObject row{{"CartNumber", q.value(0).toInt()}};
+        if (doc.isObject())
+            row.insert("Item", doc.object());
+        else
+            row.insert("ItemText", q.value(1).toString());
+        carts.append(row);
+    }
+    const QString target = folder.isEmpty() ? mFolder + "/" + BackupFolderName : QDir::cleanPath(folder);
+    if (!QDir().mkpath(target)) {
+        reportProblem(report, "The backup folder " + target + " could not be made.");
+        return false;
+    }
+    const QString name = target + "/Audiowall Backup " +
+                         QDateTime::currentDateTime().toString("yyyy-MM-dd hh-mm-ss") + ".json";
+    // Written under a temporary name and renamed only once complete.
+    QSaveFile file(name);
+    const QByteArray data =
+        QJsonDocument(QJsonObject{{"Audiowall", mFolder}, {"Carts", carts}}).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        reportProblem(report, "The backup " + name + " could not be written: " + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePlayoutSystemAudio::VerifyAllCarts(bool report)
+{
+    if (!IsOpen()) {
+        reportProblem(report, "The audiowall is not open, so its carts could not be verified.");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
+    QSqlQuery q(db);
+    if (!q.exec("SELECT CartNumber, Title, Length, Item FROM Carts ORDER BY CartNumber")) {
+        reportProblem(report, "The audiowall's carts could not be read: " + q.lastError().text());
+        return false;
+    }
+    struct tyRow {
+        qint32 Number;
+        QString Title;
+        double Length;
+        QString Json;
+    };
+    std::vector<tyRow> upgrades;
+    QStringList unreadable;
+    while (q.next()) {
+        const qint32 n = q.value(0).toInt();
+        const QString text = q.value(3).toString();
+        QString why;
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        auto item = doc.isObject() ? IHardDiskItem::FromRecord(doc.object(), &why) : nullptr;
+        if (!item) {
+            unreadable << QString::number(n);
+            continue;
+        }
+        item->SetItemReference(QString::number(n));
+        const QString json = QString::fromUtf8(QJsonDocument(item->ToRecord()).toJson(QJsonDocument::Compact));
+        const QString title = item->ItemTitle().isNull() ? QString("") : item->ItemTitle();
+        const double length = static_cast<double>(item->Length());
+        if (json != text || title != q.value(1).toString() || length != q.value(2).toDouble())
+            upgrades.push_back({n, title, length, json});
+    }
+    q.finish();
+    // All upgrades or none.
+    if (!upgrades.empty()) {
+        if (!db.transaction()) {
+            reportProblem(report, "The audiowall's carts could not be upgraded: " + db.lastError().text());
+            return false;
+        }
+        QSqlQuery w(db);
+        w.prepare("UPDATE Carts SET Title = ?, Length = ?, Item = ? WHERE CartNumber = ?");
+        for (const tyRow& r : upgrades) {
+            w.addBindValue(r.Title);
+            w.addBindValue(r.Length);
+            w.addBindValue(r.Json);
+            w.addBindValue(r.Number);
+            if (!w.exec()) {
+                const QString why = w.lastError().text();
+                db.rollback();
+                reportProblem(report, "Cart " + QString::number(r.Number) + " could not be upgraded: " + why);
+                return false;
+            }
+        }
+        if (!db.commit()) {
+            reportProblem(report, "The audiowall's carts could not be upgraded: " + db.lastError().text());
+            db.rollback();
+            return false;
+        }
+        for (const tyRow& r : upgrades)
+            notify(IAudioCallback::acrItemSaved, QString::number(r.Number));
+    }
+    if (!unreadable.isEmpty()) {
+        reportProblem(report, "These carts hold no readable details and could not be verified: " + unreadable.join(", "));
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -37,6 +37,11 @@ public:
     static QString DefaultSettingsKey() { return "SOFTWARE\\Velmora\\Corvane v3\\Audiowall"; }
     // Writes the audiowall settings back to the key Open used.
     bool SaveAudiowallSettings();
+    static constexpr const char* BackupFolderName = "Backups";
+    // In the store's folder's "Backups" folder (or Folder): "Audiowall Backup <date time>.json",
+    // every cart's number and item record.
+    bool BackupCartInformation(bool report, const QString& folder, qint32 flags) override;
+    bool VerifyAllCarts(bool report) override;
 
     // The plain form of a usable cart number ("0042" -> "42"), "" otherwise.
     QString NormaliseCart(const QString& text) const;
@@ -85,6 +90,7 @@ private:
     // The cart number, or 0 when the text is not a usable cart.
     qint32 cartNumber(const QString& text) const;
     void notify(qint32 reason, const QString& cart1, const QString& cart2 = {});
+    void reportProblem(bool report, const QString& text);
     bool verifySchema();
 
     QString mFolder;

@@ -272,7 +272,8 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
                                 "mnuForum",       "mnuVelmoraSupportWebsite", "mnuVelmoraWebsite",
                                 "mnuAdvertsViewLogs", "mnuAdvertDBSettings", "mnuImportDatabase",
                                 "mnuAudioBrowser", "mnuDisplayPad", "mnuQuickRecord",
-                                "mnuCreateSupportFile", "mnuGlobalAudiowallSettings", "mnuFileLocations"};
+                                "mnuCreateSupportFile", "mnuGlobalAudiowallSettings", "mnuFileLocations",
+                                "mnuBackupAW", "mnuVerifyAW"};
     const QStringList settingsRight = {"mnuAWMaint", "mnuSettings", "mnuCorvaneSettings", "mnuDirectorySettings",
                                        "mnuDirectoryLog", "mnuAudioSettings"};
     struct Case {
@@ -637,6 +638,45 @@ TEST(MainWindow, CompactingRefusesTheDirectoryAndEmptyFilesAndAsksFirst)
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.chosen.value(0).toStdString();
     }
     EXPECT_EQ(t.root.Ui().Records().back().style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+}
+
+TEST(MainWindow, TheAudiowallBackupAndVerifyAskTheAudiowallAndSayWhenTheyAreDone)
+{
+    MainWindow t;
+    t.start("studio");
+    auto audio = std::make_shared<platform::SqlitePlayoutSystemAudio>(t.root.File("Wall"));
+    ASSERT_TRUE(audio->Open());
+    IHardDiskItem item;
+    item.SetItemTitle("Morning Promo");
+    qint32 result = 0;
+    ASSERT_TRUE(audio->SaveItem("5", item, 0, result));
+    Globals().gPlayoutSystemAudio = audio;
+
+    size_t before = t.root.Ui().Messages().size();
+    t.w->Entry("mnuBackupAW")->trigger();
+    EXPECT_EQ(t.root.Ui().Messages().mid(int(before)),
+              QStringList{"A Backup of your Audiowall Information has been created in each Audiowall Location"});
+    EXPECT_EQ(QDir(t.root.File("Wall/Backups")).entryList(QDir::Files).size(), 1);
+
+    const QString question = "Are you sure you want to Verify the Audiowall - it can take some time";
+    before = t.root.Ui().Messages().size();
+    t.root.Ui().QueueAnswer(platform::vbNo);
+    t.w->Entry("mnuVerifyAW")->trigger();
+    EXPECT_EQ(t.root.Ui().Messages().mid(int(before)), QStringList{question});
+    before = t.root.Ui().Messages().size();
+    t.root.Ui().QueueAnswer(platform::vbYes);
+    t.w->Entry("mnuVerifyAW")->trigger();
+    EXPECT_EQ(t.root.Ui().Messages().mid(int(before)),
+              (QStringList{question, "Your Audiowall has been verified and all carts are now fully compliant"}));
+
+    // A backup that cannot be written is told by the audiowall, and no success follows it.
+    audio->Close();
+    before = t.root.Ui().Messages().size();
+    t.w->Entry("mnuBackupAW")->trigger();
+    const QStringList failed = t.root.Ui().Messages().mid(int(before));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first().contains("not open")) << failed.first().toStdString();
+    Globals().gPlayoutSystemAudio.reset();
 }
 
 TEST(MainWindow, LoadSettingsAlignsTheAudioFormatOnlyWhenAskedAndRebuildsBothTrees)
