@@ -72,7 +72,7 @@ protected:
     }
 };
 
-// The held buttons as the design's numbers: 1 left, 2 right, 4 middle.
+// Held mouse buttons as the event handlers number them: 1 left, 2 right, 4 middle.
 qint32 buttonsOf(Qt::MouseButtons b)
 {
     return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);

@@ -32,12 +32,7 @@ protected:
             ASSERT_TRUE(importtest::WriteWav(in + "/" + n, 8000, 1, TonePcm(8000, 1, 1.0, 300)));
         user = std::make_shared<IDirectoryEntry>();
     }
-    void press(QWidget* w)
-    {
-        ASSERT_TRUE(w->isEnabled() && w->isVisible()) << w->objectName().toStdString();
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        QApplication::processEvents();
-    }
+    void press(QWidget* w) { importtest::Press(w); }
     qint32 pageOf(frmImportAudio& f) { return f.ctlWizard->CurrentPage()->PageReference(); }
     void shot(frmImportAudio& f, const QString& name) { importtest::Shot(f, name); }
     bftest::TempDataRoot root;

@@ -52,13 +52,7 @@ protected:
         ASSERT_TRUE(importtest::WriteWav(song, 44100, 2, TonePcm(44100, 2, 5.0, 440)));
         user = std::make_shared<IDirectoryEntry>();
     }
-    void press(QWidget* w)
-    {
-        ASSERT_TRUE(w->isEnabled() && w->isVisible()) << w->objectName().toStdString();
-        const bool box = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(8, w->height() / 2) : w->rect().center());
-        QApplication::processEvents();
-    }
+    void press(QWidget* w) { importtest::Press(w); }
     bftest::TempDataRoot root;
     Wall w{root};
     std::shared_ptr<IDirectoryEntry> user;

@@ -42,14 +42,7 @@ protected:
         ASSERT_TRUE(importtest::WriteWav(tone, 8000, 1, TonePcm(8000, 1, 0.5, 300)));
         user = std::make_shared<IDirectoryEntry>();
     }
-    void press(QWidget* w)
-    {
-        ASSERT_TRUE(w->isEnabled() && w->isVisible()) << w->objectName().toStdString();
-        // Check and option boxes take clicks on their box and caption, at their left.
-        const bool box = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(8, w->height() / 2) : w->rect().center());
-        QApplication::processEvents();
-    }
+    void press(QWidget* w) { importtest::Press(w); }
     void cart(const QString& number, const QString& title, const QString& artist = {})
     {
         w.PutCart(number, title, tone);
