@@ -23,26 +23,6 @@ using cetest::CartEditorTest;
 
 namespace {
 
-QString shotFolder(QTemporaryDir& fallback)
-{
-    const QString wanted = qEnvironmentVariable("BREAKFILL_SHOT_DIR");
-    if (wanted.isEmpty())
-        return fallback.path();
-    QDir().mkpath(wanted);
-    return wanted;
-}
-
-void save(QWidget& w, const QString& folder, const QString& name)
-{
-    QApplication::processEvents();
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    const QString path = folder + "/" + name;
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-    EXPECT_EQ(bftest::CutCaptions(w), QStringList()) << name.toStdString();
-    std::printf("saved %s\n", qPrintable(path));
-}
-
 bool writePicture(const QString& path, const QColor& colour, const QString& text)
 {
     QImage image(320, 240, QImage::Format_RGB32);
@@ -62,7 +42,7 @@ bool writePicture(const QString& path, const QColor& colour, const QString& text
 TEST_F(CartEditorTest, PicturesOfTheCartEditor)
 {
     QTemporaryDir fallback;
-    const QString folder = shotFolder(fallback);
+    const QString folder = cetest::ShotFolder(fallback.path());
     auto item = AddCart("107", "Summer Sale", 2.0);
     item->SetItemArtist(1, "Harbour Furniture");
     item->SetItemDescription(1, "30 second spot, all week");
@@ -86,21 +66,21 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     w->resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
     EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 2");
     EXPECT_FALSE(w->imgPicture->pixmap().isNull());
-    save(*w, folder, "frmFluvoEdit-general.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-general.png");
     // The audio in the editor with a selection, then with an operation's progress panel.
     auto& positions = w->Model().Editor().Positions();
     positions.SetSelection(positions.MsToSamples(500), positions.MsToSamples(1200));
     w->UpdateButtons();
-    save(*w, folder, "frmFluvoEdit-selection.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-selection.png");
     w->DisplayProgressBar("Reversing...");
-    save(*w, folder, "frmFluvoEdit-progress.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-progress.png");
     w->HideProgressBar();
     w->tbsDetails->setCurrentIndex(1);
-    save(*w, folder, "frmFluvoEdit-other.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-other.png");
     w->tbsOther->setCurrentIndex(1);
-    save(*w, folder, "frmFluvoEdit-other-timing.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-other-timing.png");
     w->tbsOther->setCurrentIndex(2);
-    save(*w, folder, "frmFluvoEdit-other-loop.png");
+    cetest::SaveShot(*w, folder, "frmFluvoEdit-other-loop.png");
     w->tbsOther->setCurrentIndex(0);
     w->tbsDetails->setCurrentIndex(0);
     // Both pages with the descriptions hidden, then with the timing buttons hidden.
@@ -114,7 +94,7 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
         w->SetDisplayTimings(m.Timings);
         for (int page = 0; page < 2; ++page) {
             w->tbsDetails->setCurrentIndex(page);
-            save(*w, folder, QString("frmFluvoEdit-%1-%2.png").arg(m.Name, page == 0 ? "general" : "other"));
+            cetest::SaveShot(*w, folder, QString("frmFluvoEdit-%1-%2.png").arg(m.Name, page == 0 ? "general" : "other"));
         }
     }
     w->SetDisplayDescriptions(true);
@@ -126,7 +106,7 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     ASSERT_NE(second, nullptr);
     second->resize(w->size());
     EXPECT_EQ(second->lblPictureReferenceDesc->text(), "No Pictures");
-    save(*second, folder, "frmFluvoEdit-nopictures.png");
+    cetest::SaveShot(*second, folder, "frmFluvoEdit-nopictures.png");
     // A plain audio file: no cart controls.
     frmFluvoEdit standalone;
     standalone.Load();
@@ -134,6 +114,6 @@ TEST_F(CartEditorTest, PicturesOfTheCartEditor)
     standalone.resize(w->size());
     for (int page = 0; page < 2; ++page) {
         standalone.tbsDetails->setCurrentIndex(page);
-        save(standalone, folder, QString("frmFluvoEdit-standalone-%1.png").arg(page == 0 ? "general" : "other"));
+        cetest::SaveShot(standalone, folder, QString("frmFluvoEdit-standalone-%1.png").arg(page == 0 ? "general" : "other"));
     }
 }
