@@ -2,7 +2,7 @@
 // format's promise that encoded values decode unchanged.
 #include "fuzz/FuzzSupport.h"
 
-#include "breakfill/services/cCSVFile.h"
+#include "services/cCSVFile.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // "language.txt", read into the table of interface texts.
 #include "fuzz/FuzzSupport.h"
 
-#include "breakfill/services/LocalisationFN.h"
+#include "services/LocalisationFN.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QDir>

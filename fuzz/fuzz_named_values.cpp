@@ -3,7 +3,7 @@
 // time texts and escaping.
 #include "fuzz/FuzzSupport.h"
 
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

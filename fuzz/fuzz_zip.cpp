@@ -2,8 +2,8 @@
 // the caps hold.
 #include "fuzz/FuzzSupport.h"
 
-#include "breakfill/services/ZIPFunctions.h"
-#include "breakfill/services/cUnzip.h"
+#include "services/ZIPFunctions.h"
+#include "services/cUnzip.h"
 
 #include <QDir>
 #include <QDirIterator>

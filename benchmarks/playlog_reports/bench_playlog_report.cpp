@@ -4,7 +4,7 @@
 //
 //   bench_playlog_report [plays=200000] [days=365]
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/base/DataRoot.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/LocalPlayoutSystem.h"

@@ -9,7 +9,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/base/DataRoot.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"

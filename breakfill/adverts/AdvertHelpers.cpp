@@ -1,8 +1,8 @@
 #include "breakfill/adverts/AdvertHelpers.h"
 
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDates.h"
-#include "breakfill/services/modErrors.h"
+#include "services/Globals.h"
+#include "services/modDates.h"
+#include "services/modErrors.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/directory/IDirectoryEventLog.h"

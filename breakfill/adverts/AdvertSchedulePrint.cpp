@@ -1,8 +1,8 @@
 #include "breakfill/adverts/AdvertSchedulePrint.h"
 
 #include "breakfill/adverts/AdvertHelpers.h"
-#include "breakfill/services/cPrinterDevice.h"
-#include "breakfill/services/cPrinting.h"
+#include "services/cPrinterDevice.h"
+#include "services/cPrinting.h"
 #include "controls/render/Twips.h"
 #include "platform/ui/UiService.h"
 

@@ -3,8 +3,8 @@
 #include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmAdvert.h"
-#include "breakfill/services/ChildWindows.h"
-#include "breakfill/services/Globals.h"
+#include "services/ChildWindows.h"
+#include "services/Globals.h"
 #include "platform/ui/UiService.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/AdvertListRows.h"
-#include "breakfill/services/DirectoryFNShared.h"
+#include "services/DirectoryFNShared.h"
 #include "breakfill/adverts/RowSet.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/stationdb/StationDatabaseSchema.h"

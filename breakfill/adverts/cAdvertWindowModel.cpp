@@ -2,7 +2,7 @@
 
 #include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/playout/IAudiowallSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"

@@ -9,7 +9,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmCartChooser.h"
 #include "breakfill/adverts/frmAdvertLayout.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uComboImageBox.h"
 #include "controls/render/uDateRange.h"

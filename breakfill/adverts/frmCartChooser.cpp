@@ -1,7 +1,7 @@
 #include "breakfill/adverts/frmCartChooser.h"
 
-#include "breakfill/services/Globals.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "services/Globals.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "controls/render/Twips.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"

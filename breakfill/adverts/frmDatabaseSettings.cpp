@@ -4,7 +4,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmDatabaseSettingsLayout.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "controls/render/cGraRendSvc.h"
 #include "platform/commonctl/uListSettings.h"
 

@@ -3,7 +3,7 @@
 #include "breakfill/adverts/AdvertWindowLook.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmImportDatabaseLayout.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/cGraRendSvc.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/directory/IDirectory.h"

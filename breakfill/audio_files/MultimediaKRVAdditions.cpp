@@ -3,7 +3,7 @@
 #include "breakfill/audio_files/MultimediaAPI.h"
 #include "breakfill/audio_files/VMAudio4Library.h"
 #include "breakfill/audio_files/WaveFile.h"
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 #include "platform/audio/AudioFileObjects.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 

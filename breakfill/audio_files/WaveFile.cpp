@@ -1,9 +1,10 @@
 #include "breakfill/audio_files/WaveFile.h"
 
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modErrors.h"
-#include "breakfill/services/modFiles.h"
+#include "services/modDebug.h"
+#include "services/modErrors.h"
+#include "services/modFiles.h"
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/PcmWave.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 
@@ -92,17 +93,12 @@ QByteArray AudioFileTemplate(qint32 SampleRate, qint16 Channels, qint16 FormatTa
 {
     if (SampleRate <= 0 || Channels <= 0)
         return {};
-    QByteArray fmt;
     if (FormatTag == 1) {
-        const quint32 align = quint32(2 * Channels);
-        if (quint64(SampleRate) * align > 0xFFFFFFFFu) return {};
-        put16(fmt, 1);
-        put16(fmt, quint16(Channels));
-        put32(fmt, quint32(SampleRate));
-        put32(fmt, quint32(SampleRate) * align);
-        put16(fmt, quint16(align));
-        put16(fmt, 16);
-    } else if (FormatTag == 17 && Channels <= 2) {
+        if (quint64(SampleRate) * quint32(2 * Channels) > 0xFFFFFFFFu) return {};
+        return platform::PcmWave::Header(SampleRate, Channels, 16, 0);
+    }
+    QByteArray fmt;
+    if (FormatTag == 17 && Channels <= 2) {
         // IMA ADPCM: 4 bits a sample, 256 bytes a channel a block.
         const quint16 align = quint16(256 * Channels * (SampleRate > 22050 ? 4 : SampleRate > 11025 ? 2 : 1));
         const quint16 perBlock = quint16((align - 4 * Channels) * 8 / (4 * Channels) + 1);

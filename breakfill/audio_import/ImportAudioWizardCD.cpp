@@ -4,8 +4,9 @@
 #include "breakfill/audio_files/MultimediaAPI.h"
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/audio_import/FreeDBLookup.h"
-#include "breakfill/services/modCommandLine.h"
-#include "breakfill/services/modFiles.h"
+#include "services/modCommandLine.h"
+#include "services/modFiles.h"
+#include "platform/audio/PcmWave.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <cmath>
 
 namespace {
@@ -56,21 +56,7 @@ public:
 private:
     static QByteArray header(qint64 bytes)
     {
-        QByteArray h(44, '\0');
-        char* p = h.data();
-        memcpy(p, "RIFF", 4);
-        qToLittleEndian<quint32>(quint32(36 + bytes), p + 4);
-        memcpy(p + 8, "WAVEfmt ", 8);
-        qToLittleEndian<quint32>(16, p + 16);
-        qToLittleEndian<quint16>(1, p + 20);
-        qToLittleEndian<quint16>(2, p + 22);
-        qToLittleEndian<quint32>(44100, p + 24);
-        qToLittleEndian<quint32>(176400, p + 28);
-        qToLittleEndian<quint16>(4, p + 32);
-        qToLittleEndian<quint16>(16, p + 34);
-        memcpy(p + 36, "data", 4);
-        qToLittleEndian<quint32>(quint32(bytes), p + 40);
-        return h;
+        return platform::PcmWave::Header(44100, 2, 16, quint32(bytes));
     }
     QFile mFile;
     qint64 mBytes = 0;

@@ -3,9 +3,9 @@
 #include "breakfill/audio_import/ImportAudioWizard.h"
 
 #include "breakfill/audio_files/MultimediaAPI.h"
-#include "breakfill/services/cCSVFile.h"
-#include "breakfill/services/modCommandLine.h"
-#include "breakfill/services/modErrors.h"
+#include "services/cCSVFile.h"
+#include "services/modCommandLine.h"
+#include "services/modErrors.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

@@ -2,7 +2,7 @@
 // online store and the stored page choices.
 #include "breakfill/audio_import/ImportAudioWizard.h"
 
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"

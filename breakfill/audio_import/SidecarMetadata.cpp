@@ -1,6 +1,6 @@
 #include "breakfill/audio_import/SidecarMetadata.h"
 
-#include "breakfill/services/cCSVFile.h"
+#include "services/cCSVFile.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
 
 #include <QDomDocument>

@@ -1,8 +1,8 @@
 #include "breakfill/audio_import/frmSelectAudioFormat.h"
 
 #include "breakfill/audio_import/frmSelectAudioFormatLayout.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"

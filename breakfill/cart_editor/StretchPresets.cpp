@@ -1,6 +1,6 @@
 #include "breakfill/cart_editor/StretchPresets.h"
 
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

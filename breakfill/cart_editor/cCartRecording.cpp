@@ -2,9 +2,9 @@
 
 #include "breakfill/cart_editor/FluvoControlsFN.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modFiles.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
+#include "services/modFiles.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/IAudioRecorder.h"
 #include "platform/audioedit/IAudioEditor.h"

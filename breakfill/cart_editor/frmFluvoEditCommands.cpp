@@ -5,7 +5,7 @@
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 #include "controls/render/uPanel.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 

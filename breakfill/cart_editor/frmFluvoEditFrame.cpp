@@ -7,7 +7,7 @@
 #include "breakfill/cart_editor/FluvoEditPictures.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uPanel.h"

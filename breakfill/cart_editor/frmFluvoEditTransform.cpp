@@ -1,7 +1,7 @@
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
 
-#include "breakfill/shell/dialogs/DialogPresenter.h"
-#include "breakfill/shell/dialogs/modGoodInputBox.h"
+#include "controls/dialogs/DialogPresenter.h"
+#include "controls/dialogs/modGoodInputBox.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 

@@ -7,7 +7,7 @@
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/directory/frmContact.h"
 #include "breakfill/reports/Report_FN.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"

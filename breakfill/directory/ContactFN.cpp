@@ -1,7 +1,7 @@
 #include "breakfill/directory/ContactFN.h"
 
-#include "breakfill/services/cPrinterDevice.h"
-#include "breakfill/services/modDebug.h"
+#include "services/cPrinterDevice.h"
+#include "services/modDebug.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/dirctl/uContact.h"

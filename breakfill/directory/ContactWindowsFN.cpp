@@ -2,9 +2,9 @@
 
 #include "breakfill/directory/frmChooseContact.h"
 #include "breakfill/directory/frmContact.h"
-#include "breakfill/services/ChildWindows.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "services/ChildWindows.h"
+#include "services/Globals.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/dirctl/uContact.h"
 #include "platform/dirctl/uContactsList.h"

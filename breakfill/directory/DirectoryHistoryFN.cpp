@@ -1,6 +1,6 @@
 #include "breakfill/directory/DirectoryHistoryFN.h"
 
-#include "breakfill/services/cCSVFile.h"
+#include "services/cCSVFile.h"
 #include "platform/directory/IDirectoryEventLog.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 

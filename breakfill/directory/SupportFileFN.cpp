@@ -1,8 +1,8 @@
 #include "breakfill/directory/SupportFileFN.h"
 
 #include "breakfill/adverts/cAdvertDatabase.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modFiles.h"
+#include "services/Globals.h"
+#include "services/modFiles.h"
 #include "platform/registry/IniFile.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabase.h"

@@ -3,7 +3,7 @@
 #include "breakfill/directory/ContactFN.h"
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/directory/frmContact.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"

@@ -1,6 +1,6 @@
 #include "breakfill/directory/frmHTMLPrintPreview.h"
 
-#include "breakfill/services/cPrinting.h"
+#include "services/cPrinting.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/ui/UiService.h"

@@ -1,9 +1,9 @@
 #include "breakfill/directory/frmQuickWebBrowser.h"
 
 #include "breakfill/directory/uWebBrowser.h"
-#include "breakfill/services/ChildWindows.h"
-#include "breakfill/services/cPrinting.h"
-#include "breakfill/services/modErrors.h"
+#include "services/ChildWindows.h"
+#include "services/cPrinting.h"
+#include "services/modErrors.h"
 #include "controls/render/Twips.h"
 #include "platform/ui/UiService.h"
 

@@ -2,8 +2,8 @@
 
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/directory/uWebsite.h"
-#include "breakfill/services/ChildWindows.h"
-#include "breakfill/services/Globals.h"
+#include "services/ChildWindows.h"
+#include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"

@@ -1,8 +1,8 @@
 #include "breakfill/players/cMoveCopyCartModel.h"
 
 #include "breakfill/players/AudioManipulation_FN.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/Tools4_DirectoryEvents.h"
+#include "services/Globals.h"
+#include "services/Tools4_DirectoryEvents.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IAudioCallback.h"
 #include "platform/playout/IPlayoutSystemAudio.h"

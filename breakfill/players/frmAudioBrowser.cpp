@@ -1,9 +1,9 @@
 #include "breakfill/players/frmAudioBrowser.h"
 
 #include "breakfill/players/uAudioBrowser.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "services/Globals.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"

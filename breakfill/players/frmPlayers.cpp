@@ -4,7 +4,7 @@
 #include "breakfill/players/frmListPlayerList.h"
 #include "breakfill/players/uPlayer.h"
 #include "breakfill/players/uRecorder.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"

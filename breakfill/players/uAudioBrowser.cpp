@@ -1,7 +1,7 @@
 #include "breakfill/players/uAudioBrowser.h"
 
 #include "breakfill/players/frmAudioBrowserLayout.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"

@@ -1,6 +1,6 @@
 #include "breakfill/players/uHDItem.h"
 
-#include "breakfill/shell/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/playout/IHardDiskItem.h"

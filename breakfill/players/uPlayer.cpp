@@ -1,6 +1,6 @@
 #include "breakfill/players/uPlayer.h"
 
-#include "breakfill/shell/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"

@@ -1,6 +1,6 @@
 #include "breakfill/playlog_reports/PlayLogSettingsFN.h"
 
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"

@@ -3,7 +3,7 @@
 #include "breakfill/playlog_reports/PlayLogSettingsFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
 #include "breakfill/reports/Report_FN.h"
-#include "breakfill/services/ChildWindows.h"
+#include "services/ChildWindows.h"
 
 namespace PlayLogWindowsFN {
 

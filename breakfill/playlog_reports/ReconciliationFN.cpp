@@ -1,8 +1,8 @@
 #include "breakfill/playlog_reports/ReconciliationFN.h"
 
 #include "breakfill/scheduling/AdvertLog_FN.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modErrors.h"
+#include "services/Globals.h"
+#include "services/modErrors.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystem.h"

@@ -2,9 +2,9 @@
 
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
 #include "breakfill/reports/ReportOptionsFN.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
-#include "breakfill/shell/dialogs/modGoodInputBox.h"
+#include "services/Globals.h"
+#include "controls/dialogs/DialogPresenter.h"
+#include "controls/dialogs/modGoodInputBox.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"

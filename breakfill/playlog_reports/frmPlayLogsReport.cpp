@@ -7,11 +7,11 @@
 #include "breakfill/playlog_reports/frmPlayLogsReportLayout.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
-#include "breakfill/services/ChildWindows.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/cPrinting.h"
-#include "breakfill/services/modListExport.h"
-#include "breakfill/services/modListViewLayout.h"
+#include "services/ChildWindows.h"
+#include "services/Globals.h"
+#include "services/cPrinting.h"
+#include "services/modListExport.h"
+#include "services/modListViewLayout.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/commonctl/uStatusBar.h"
@@ -98,23 +98,6 @@ private:
     QStringList mCells;
 };
 
-// The list of plays, whose dragged rows carry their cart.
-class cPlayLogList : public QTreeWidget {
-public:
-    explicit cPlayLogList(QWidget* parent) : QTreeWidget(parent) {}
-
-protected:
-    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
-    {
-        if (items.isEmpty())
-            return nullptr;
-        auto* data = new QMimeData();
-        data->setText(frmPlayLogsReport::DragText(items.first()->text(colHdRef)));
-        return data;
-    }
-    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
-};
-
 int SelectedCount(const QTreeWidget* list, int stopAt)
 {
     int n = 0;
@@ -129,11 +112,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
 {
     FillWithMainColour();
 
-    AddCommand("savesep", {}, {});
-    AddCommand("save", "Save the Report's Settings", "disk");
-    AddCommand("refreshsep", {}, {});
-    AddCommand("refresh", "Refresh the display", "refresh");
-    AddCommand("stop", "Stops the current process", "stop");
+    AddRunCommands("Save the Report's Settings");
     toolButtons->addSeparator();
     AddCommand("advanced", "Display Advanced Search Options", "config");
     AddCommand("printsep", {}, {});
@@ -145,18 +124,14 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
     AddCommand("edit", "Edit the last selected Cart", "text", "edit");
     // Playing from a report is not part of this program yet; editing needs the cart editor.
-    play->setProperty("unavailable", true);
-    play->setEnabled(false);
-    if (!ReportWindowsFN::CartEditor()) {
-        Command("edit")->setProperty("unavailable", true);
-        Command("edit")->setEnabled(false);
-    }
-    if (!ReportWindowsFN::PadSink()) {
-        pad->setProperty("unavailable", true);
-        pad->setEnabled(false);
-    }
+    MarkUnavailable(play);
+    if (!ReportWindowsFN::CartEditor())
+        MarkUnavailable(Command("edit"));
+    if (!ReportWindowsFN::PadSink())
+        MarkUnavailable(pad);
 
-    lvwHDItems = new cPlayLogList(this);
+    // Dragged rows carry their cart.
+    lvwHDItems = new cReportDragList([](const QTreeWidgetItem* row) { return DragText(row->text(colHdRef)); }, this);
     lvwHDItems->setObjectName("lvwHDItems");
     lvwHDItems->setRootIsDecorated(false);
     lvwHDItems->setUniformRowHeights(true);
@@ -191,11 +166,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     cmdGenerateReconciliationFile->setObjectName("cmdGenerateReconciliationFile");
     connect(cmdGenerateReconciliationFile, &QPushButton::clicked, this, [this] { GenerateReconciliationFiles(); });
 
-    tmrUpdateSelectedCount = new QTimer(this);
-    tmrUpdateSelectedCount->setObjectName("tmrUpdateSelectedCount");
-    tmrUpdateSelectedCount->setInterval(250);
-    tmrUpdateSelectedCount->setSingleShot(true);
-    connect(tmrUpdateSelectedCount, &QTimer::timeout, this, [this] { ShowPlayLogsSelectionCount(); });
+    tmrUpdateSelectedCount = NewSelectionCountTimer([this] { ShowPlayLogsSelectionCount(); });
 
     // Entry N names computer N.
     mLocations.append(QStringList());

@@ -1,6 +1,6 @@
 #include "breakfill/reports/AdvertsReportFN.h"
 
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"

@@ -1,6 +1,6 @@
 #include "breakfill/reports/ReportOptionsFN.h"
 
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"

@@ -1,8 +1,8 @@
 #include "breakfill/reports/Report_FN.h"
 
 #include "breakfill/adverts/cAdvertDatabase.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modErrors.h"
+#include "services/Globals.h"
+#include "services/modErrors.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/stationdb/IStationCategories.h"
 #include "platform/stationdb/IStationDatabase.h"

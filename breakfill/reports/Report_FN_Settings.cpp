@@ -2,11 +2,11 @@
 
 #include "breakfill/reports/ReportWindowsFN.h"
 
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modFiles.h"
-#include "breakfill/services/modWindowHelpers.h"
-#include "breakfill/services/modXML.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
+#include "services/modFiles.h"
+#include "services/modWindowHelpers.h"
+#include "services/modXML.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/registry/IniFile.h"

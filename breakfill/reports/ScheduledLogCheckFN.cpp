@@ -1,8 +1,8 @@
 #include "breakfill/reports/ScheduledLogCheckFN.h"
 
-#include "breakfill/services/cPrinterDevice.h"
-#include "breakfill/services/cPrinting.h"
-#include "breakfill/services/modCommandLine.h"
+#include "services/cPrinterDevice.h"
+#include "services/cPrinting.h"
+#include "services/modCommandLine.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

@@ -3,9 +3,9 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/cPrinting.h"
-#include "breakfill/services/modListExport.h"
+#include "services/Globals.h"
+#include "services/cPrinting.h"
+#include "services/modListExport.h"
 #include "controls/render/Twips.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/directory/IDirectory.h"
@@ -42,26 +42,6 @@ constexpr Column kColumns[] = {{"REFERENCE", "Reference", 600}, {"ITEMTITLE", "I
 constexpr int kCartColumn = 4;
 const QString kExportPathSetting = QStringLiteral("AdvertsReport.CSVExportPath");
 
-// The list of adverts, whose dragged rows carry their cart.
-class cAdvertsList : public QTreeWidget {
-public:
-    explicit cAdvertsList(QWidget* parent) : QTreeWidget(parent) {}
-
-protected:
-    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
-    {
-        if (items.isEmpty())
-            return nullptr;
-        const QString text = frmAdvertsReport::DragText(items.first()->text(kCartColumn));
-        if (text.isEmpty())
-            return nullptr;
-        auto* data = new QMimeData();
-        data->setText(text);
-        return data;
-    }
-    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
-};
-
 IPlayoutSystemAudio* Audio()
 {
     return Globals().gPlayoutSystemAudio.get();
@@ -71,11 +51,7 @@ IPlayoutSystemAudio* Audio()
 
 frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdvertsReport", "Adverts Report - '", parent)
 {
-    AddCommand("savesep", {}, {});
-    AddCommand("save", "Save the Report's Settings", "disk");
-    AddCommand("refreshsep", {}, {});
-    AddCommand("refresh", "Refresh the display", "refresh");
-    AddCommand("stop", "Stops the current process", "stop");
+    AddRunCommands("Save the Report's Settings");
     toolButtons->addSeparator();
     AddCommand("advanced", "Display Advanced Search Options", "config");
     AddCommand("printsep", {}, {});
@@ -87,18 +63,14 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
     AddCommand("edit", "Edit the last selected Advert", "text", "edit");
     // The players are not part of this program yet; the pad only once something takes the carts.
-    play->setProperty("unavailable", true);
-    play->setEnabled(false);
-    if (!ReportWindowsFN::PadSink()) {
-        pad->setProperty("unavailable", true);
-        pad->setEnabled(false);
-    }
-    if (!ReportWindowsFN::AdvertOpener()) {
-        Command("edit")->setProperty("unavailable", true);
-        Command("edit")->setEnabled(false);
-    }
+    MarkUnavailable(play);
+    if (!ReportWindowsFN::PadSink())
+        MarkUnavailable(pad);
+    if (!ReportWindowsFN::AdvertOpener())
+        MarkUnavailable(Command("edit"));
 
-    lvwAdverts = new cAdvertsList(this);
+    // Dragged rows carry their cart.
+    lvwAdverts = new cReportDragList([](const QTreeWidgetItem* row) { return DragText(row->text(kCartColumn)); }, this);
     lvwAdverts->setDragEnabled(true);
     lvwAdverts->setDragDropMode(QAbstractItemView::DragOnly);
     lvwAdverts->setDefaultDropAction(Qt::CopyAction);
@@ -129,11 +101,7 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     connect(lvwAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("edit"); });
     SetResultControl(lvwAdverts);
 
-    tmrUpdateSelectedCount = new QTimer(this);
-    tmrUpdateSelectedCount->setObjectName("tmrUpdateSelectedCount");
-    tmrUpdateSelectedCount->setInterval(250);
-    tmrUpdateSelectedCount->setSingleShot(true);
-    connect(tmrUpdateSelectedCount, &QTimer::timeout, this, [this] { UpdateSelectedCount(); });
+    tmrUpdateSelectedCount = NewSelectionCountTimer([this] { UpdateSelectedCount(); });
 
     mState = AdvertsReportFN::DefaultState(Audio());
     EnableEditCommands(false);

@@ -1,6 +1,6 @@
 #include "breakfill/reports/frmAdvertsReportOptions.h"
 
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/playout/IPlayoutSystemAudio.h"

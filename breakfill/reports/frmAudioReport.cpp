@@ -3,8 +3,8 @@
 #include "breakfill/reports/ReportLayout.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
-#include "breakfill/services/ChildWindows.h"
-#include "breakfill/services/Globals.h"
+#include "services/ChildWindows.h"
+#include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/playout/IHardDiskSearch.h"
@@ -13,7 +13,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 
 #include <QAction>
 #include <QHeaderView>

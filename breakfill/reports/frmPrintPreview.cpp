@@ -1,8 +1,8 @@
 #include "breakfill/reports/frmPrintPreview.h"
 
-#include "breakfill/services/cPrinting.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modErrors.h"
+#include "services/cPrinting.h"
+#include "services/modDebug.h"
+#include "services/modErrors.h"
 #include "controls/render/Twips.h"
 #include "platform/ui/UiService.h"
 

@@ -5,7 +5,7 @@
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
-#include "breakfill/services/ChildWindows.h"
+#include "services/ChildWindows.h"
 #include "controls/render/Twips.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/ui/UiService.h"
@@ -15,8 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -44,6 +46,25 @@ QIcon Image(QWidget* w, const QString& key)
 }
 
 } // namespace
+
+cReportDragList::cReportDragList(DragTextOf dragText, QWidget* parent) : QTreeWidget(parent), mDragText(std::move(dragText)) {}
+
+QMimeData* cReportDragList::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    if (items.isEmpty())
+        return nullptr;
+    const QString text = mDragText(items.first());
+    if (text.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData();
+    data->setText(text);
+    return data;
+}
+
+QStringList cReportDragList::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
 
 frmReportFrame::frmReportFrame(const QString& objectName, const QString& captionPrefix, QWidget* parent)
     : QWidget(parent), mCaptionPrefix(captionPrefix)
@@ -112,6 +133,31 @@ QAction* frmReportFrame::AddMenuCommand(QAction* button, const QString& key, con
     a->setData(tag);
     connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
     return a;
+}
+
+void frmReportFrame::AddRunCommands(const QString& saveToolTip)
+{
+    AddCommand("savesep", {}, {});
+    AddCommand("save", saveToolTip, "disk");
+    AddCommand("refreshsep", {}, {});
+    AddCommand("refresh", "Refresh the display", "refresh");
+    AddCommand("stop", "Stops the current process", "stop");
+}
+
+void frmReportFrame::MarkUnavailable(QAction* command)
+{
+    command->setProperty("unavailable", true);
+    command->setEnabled(false);
+}
+
+QTimer* frmReportFrame::NewSelectionCountTimer(std::function<void()> show)
+{
+    auto* timer = new QTimer(this);
+    timer->setObjectName("tmrUpdateSelectedCount");
+    timer->setInterval(250);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, std::move(show));
+    return timer;
 }
 
 QAction* frmReportFrame::Command(const QString& key) const

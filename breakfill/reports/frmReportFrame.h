@@ -3,14 +3,33 @@
 #include "breakfill/reports/cReportRun.h"
 
 #include <QString>
+#include <QTreeWidget>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QTimer;
 class QToolBar;
 class uStatusBar;
+
+// A report's list whose dragged rows carry the text the window makes of the first of them
+// (a cart); an empty text starts no drag.
+class cReportDragList : public QTreeWidget {
+public:
+    using DragTextOf = std::function<QString(const QTreeWidgetItem*)>;
+    cReportDragList(DragTextOf dragText, QWidget* parent);
+
+protected:
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+    QStringList mimeTypes() const override;
+
+private:
+    DragTextOf mDragText;
+};
 
 // What the report windows share: the toolbar of keyed commands, the result control under
 // it, the loading panel laid over the result while a run goes, the status bar with the
@@ -42,6 +61,12 @@ protected:
     QAction* AddCommand(const QString& key, const QString& toolTip, const QString& imageKey, const QString& tag = {});
     // The menu of a button's drop-down.
     QAction* AddMenuCommand(QAction* button, const QString& key, const QString& text, const QString& tag = {});
+    // The buttons every report starts with: save, refresh and stop.
+    void AddRunCommands(const QString& saveToolTip);
+    // A command this program cannot carry out here stays disabled whatever the selection.
+    static void MarkUnavailable(QAction* command);
+    // The timer that shows the selection's count a moment after the selection settles.
+    QTimer* NewSelectionCountTimer(std::function<void()> show);
     void SetResultControl(QWidget* result) { mResult = result; }
     void EnableEditCommands(bool on);
     // "save": asks for a name (the current one offered) and stores the settings under it

@@ -3,8 +3,8 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/cPrinting.h"
+#include "services/Globals.h"
+#include "services/cPrinting.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/commonctl/uStatusBar.h"
@@ -34,11 +34,7 @@ frmScheduledLogReport::frmScheduledLogReport(QWidget* parent)
     : frmReportFrame("frmScheduledLogReport", "Scheduled Log Report - '", parent)
 {
     FillWithMainColour();
-    AddCommand("savesep", {}, {});
-    AddCommand("save", "Save the Report's Settings", "disk");
-    AddCommand("refreshsep", {}, {});
-    AddCommand("refresh", "Refresh the display", "refresh");
-    AddCommand("stop", "Stops the current process", "stop");
+    AddRunCommands("Save the Report's Settings");
     AddCommand("advanced", "Display Advanced Search Options", "config");
     AddCommand("printsep", {}, {});
     AddCommand("print", "Print the report", "print");

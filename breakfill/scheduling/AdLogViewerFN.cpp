@@ -1,7 +1,7 @@
 #include "breakfill/scheduling/AdLogViewerFN.h"
 
 #include "breakfill/scheduling/AdvertLog_FN.h"
-#include "breakfill/services/modFiles.h"
+#include "services/modFiles.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QFile>

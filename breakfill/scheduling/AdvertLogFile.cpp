@@ -2,7 +2,7 @@
 
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
-#include "breakfill/services/modFiles.h"
+#include "services/modFiles.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 

@@ -3,7 +3,7 @@
 #include "breakfill/adverts/RowSet.h"
 #include "breakfill/adverts/cAdvert.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
-#include "breakfill/services/modDates.h"
+#include "services/modDates.h"
 #include "platform/stationdb/IScheduledLogItem.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/StationSqlDialect.h"

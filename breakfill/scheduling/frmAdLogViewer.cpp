@@ -1,8 +1,8 @@
 #include "breakfill/scheduling/frmAdLogViewer.h"
 
 #include "breakfill/scheduling/AdLogViewerFN.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/cPrinting.h"
+#include "services/Globals.h"
+#include "services/cPrinting.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraRendSvc.h"

@@ -1,7 +1,7 @@
 #include "breakfill/scheduling/frmBreakFinder.h"
 
 #include "breakfill/scheduling/frmAdLogViewer.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/stationdb/IStationDatabase.h"

@@ -1,9 +1,9 @@
 #include "breakfill/scheduling/frmSchedule.h"
 
 #include "breakfill/reports/frmPrintPreview.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modWindowHelpers.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
+#include "services/modWindowHelpers.h"
 #include "controls/render/uDateRange.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/stationdb/IStationDatabase.h"

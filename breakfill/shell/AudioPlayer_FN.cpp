@@ -1,7 +1,7 @@
 #include "breakfill/shell/AudioPlayer_FN.h"
 
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/FluvoSettings.h"
 #include "platform/playout/IAudioSettings.h"

@@ -1,8 +1,8 @@
 #include "breakfill/shell/BFSettingsFN.h"
 
-#include "breakfill/services/Tools4_DirectoryEvents.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modIniSettings.h"
+#include "services/Tools4_DirectoryEvents.h"
+#include "services/modDebug.h"
+#include "services/modIniSettings.h"
 #include "breakfill/shell/StartupFN.h"
 
 namespace BFSettingsFN {

@@ -1,9 +1,9 @@
 #include "breakfill/shell/DatabaseSelectionFN.h"
 
 #include "breakfill/adverts/cAdvertDatabase.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modIniSettings.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
+#include "services/modIniSettings.h"
 #include "breakfill/shell/ISplash.h"
 #include "breakfill/shell/StartupFN.h"
 #include "platform/directory/IDirectory.h"

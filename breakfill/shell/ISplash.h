@@ -1,6 +1,6 @@
 #pragma once
 
-#include "breakfill/services/Tools4_Startup.h"
+#include "services/Tools4_Startup.h"
 
 // The splash as start-up and the database selection drive it.
 class ISplash : public Tools4_Common::ToolSplash {

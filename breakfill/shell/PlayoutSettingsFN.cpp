@@ -1,6 +1,6 @@
 #include "breakfill/shell/PlayoutSettingsFN.h"
 
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "core/settings/cCrvCore4.h"
 
 namespace PlayoutSettingsFN {

@@ -1,7 +1,7 @@
 #include "breakfill/shell/ShellProgram.h"
 
-#include "breakfill/services/Tools4_Startup.h"
-#include "breakfill/services/modDebug.h"
+#include "services/Tools4_Startup.h"
+#include "services/modDebug.h"
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/frmMain.h"
 #include "controls/profiles/cProfiles.h"

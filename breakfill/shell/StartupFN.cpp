@@ -1,7 +1,7 @@
 #include "breakfill/shell/StartupFN.h"
 
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/registry/IniFile.h"

@@ -1,8 +1,8 @@
 #include "breakfill/shell/cCustomiseModel.h"
 
-#include "breakfill/services/LocalisationFN.h"
+#include "services/LocalisationFN.h"
 #include "breakfill/shell/ColourPreferences.h"
-#include "breakfill/shell/dialogs/modGoodInputBox.h"
+#include "controls/dialogs/modGoodInputBox.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"

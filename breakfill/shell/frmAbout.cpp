@@ -1,8 +1,8 @@
 #include "breakfill/shell/frmAbout.h"
 
 #include "breakfill/shell/AboutFN.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmAboutLayout.h"
 #include "breakfill/shell/frmSystemInformation.h"
 #include "controls/render/cGraphicsRenderer.h"

@@ -1,8 +1,8 @@
 #include "breakfill/shell/frmBFSettings.h"
 
 #include "breakfill/shell/BFSettingsFN.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmBFSettingsLayout.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"

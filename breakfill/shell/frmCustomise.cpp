@@ -1,8 +1,8 @@
 #include "breakfill/shell/frmCustomise.h"
 
-#include "breakfill/services/Globals.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "services/Globals.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmCustomiseLayout.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"

@@ -1,8 +1,8 @@
 #include "breakfill/shell/frmDatePicker.h"
 
 #include "breakfill/shell/StartupFN.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmDatePickerLayout.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"

@@ -1,6 +1,6 @@
 #include "breakfill/shell/frmLogIn.h"
 
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogPresenter.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

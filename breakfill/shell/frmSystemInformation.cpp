@@ -1,6 +1,6 @@
 #include "breakfill/shell/frmSystemInformation.h"
 
-#include "breakfill/shell/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"

@@ -1,6 +1,6 @@
 #include "controls/profiles/cProfileManagerModel.h"
 
-#include "breakfill/shell/dialogs/modGoodInputBox.h"
+#include "controls/dialogs/modGoodInputBox.h"
 #include "controls/profiles/ProfilesFN.h"
 #include "platform/base/TraceHook.h"
 #include "platform/ui/UiService.h"

@@ -1,6 +1,6 @@
 #include "controls/profiles/cProfiles.h"
 
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/profiles/ModalWindowFN.h"
 #include "controls/profiles/ProfilesFN.h"
 #include "controls/profiles/frmProfileManagement.h"

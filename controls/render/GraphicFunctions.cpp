@@ -3,7 +3,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/frmGraphicsHolder.h"
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QGuiApplication>

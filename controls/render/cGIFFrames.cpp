@@ -3,7 +3,7 @@
 #include "controls/render/GIFCodec.h"
 #include "controls/render/GIFFrameReader.h"
 #include "controls/render/Twips.h"
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 
 #include <QPainter>
 #include <QtNumeric>

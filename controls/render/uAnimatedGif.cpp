@@ -5,7 +5,7 @@
 #include "controls/render/GIFFrameWriter.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 
 #include <QFile>
 #include <QMouseEvent>

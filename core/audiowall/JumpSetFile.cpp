@@ -1,6 +1,6 @@
 #include "core/audiowall/JumpSetFile.h"
 
-#include "breakfill/services/modErrors.h"
+#include "services/modErrors.h"
 #include "platform/ui/UiService.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/audiowall/SearchAudiowallPane.h"
 
-#include "breakfill/services/modErrors.h"
+#include "services/modErrors.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"

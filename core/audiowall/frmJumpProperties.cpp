@@ -1,7 +1,7 @@
 #include "core/audiowall/frmJumpProperties.h"
 
-#include "breakfill/services/modWindowHelpers.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
+#include "services/modWindowHelpers.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"

@@ -1,8 +1,8 @@
 #include "core/audiowall/uJumpSet.h"
 
-#include "breakfill/services/LocalisationFN.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "services/LocalisationFN.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/cPropertyBag.h"

@@ -1,9 +1,9 @@
 #include "core/audiowall/uSearchAudiowall.h"
 
-#include "breakfill/services/LocalisationFN.h"
-#include "breakfill/services/modListViewLayout.h"
-#include "breakfill/services/modWindowHelpers.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
+#include "services/LocalisationFN.h"
+#include "services/modListViewLayout.h"
+#include "services/modWindowHelpers.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"

@@ -1,6 +1,6 @@
 #include "core/settings/CorvaneCore4.h"
 
-#include "breakfill/services/modErrors.h"
+#include "services/modErrors.h"
 #include "platform/registry/IniFile.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

@@ -1,8 +1,8 @@
 #include "core/settings/cCrvCore4.h"
 
-#include "breakfill/services/Tools4_DirectoryEvents.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modFiles.h"
+#include "services/Tools4_DirectoryEvents.h"
+#include "services/modDebug.h"
+#include "services/modFiles.h"
 #include "core/settings/CorvaneCore4.h"
 #include "core/settings/CrvCoreGlobals.h"
 #include "platform/base/Clock.h"

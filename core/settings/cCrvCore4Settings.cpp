@@ -1,7 +1,7 @@
 #include "core/settings/cCrvCore4Settings.h"
 
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modFiles.h"
+#include "services/modDebug.h"
+#include "services/modFiles.h"
 #include "core/settings/CrvCoreGlobals.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

@@ -1,4 +1,4 @@
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "core/settings/cCrvCore4Settings.h"
 #include "core/settings/frmCorvaneSettings.h"
 #include "platform/playout/LocalPlayoutSystem.h"

@@ -1,7 +1,7 @@
 #include "core/settings/frmCorvaneSettings.h"
 
-#include "breakfill/services/modCommandLine.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "services/modCommandLine.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "controls/profiles/cProfiles.h"
 #include "controls/render/Twips.h"
 #include "core/settings/CorvaneCore4.h"

@@ -1,6 +1,6 @@
 #include "core/settings/frmRadioClockTester.h"
 
-#include "breakfill/services/modErrors.h"
+#include "services/modErrors.h"
 #include "core/settings/vmGeneral.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

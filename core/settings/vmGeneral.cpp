@@ -1,6 +1,6 @@
 #include "core/settings/vmGeneral.h"
 
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

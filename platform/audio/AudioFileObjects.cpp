@@ -1,4 +1,5 @@
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/PcmWave.h"
 
 #include <QDir>
 #include <QFile>
@@ -449,20 +450,7 @@ void put16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.appen
 
 QByteArray wavHeader(qint32 rate, qint32 channels, qint32 bits, quint32 dataBytes)
 {
-    QByteArray b;
-    b.append("RIFF");
-    put32(b, 36 + dataBytes);
-    b.append("WAVEfmt ");
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, quint16(channels));
-    put32(b, quint32(rate));
-    put32(b, quint32(qint64(rate) * channels * (bits / 8)));
-    put16(b, quint16(channels * (bits / 8)));
-    put16(b, quint16(bits));
-    b.append("data");
-    put32(b, dataBytes);
-    return b;
+    return PcmWave::Header(rate, qint16(channels), qint16(bits), dataBytes);
 }
 
 QByteArray imaHeader(qint32 rate, qint32 channels, qint32 align, qint32 perBlock, quint32 frames, quint32 dataBytes)

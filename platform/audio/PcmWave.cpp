@@ -63,24 +63,32 @@ bool PcmWave::Read(const QString& path, PcmWave& wave, QString* error)
     return fail("no samples");
 }
 
-bool PcmWave::Write(const QString& path) const
+QByteArray PcmWave::Header(qint32 sampleRate, qint16 channels, qint16 bitsPerSample, quint32 dataBytes)
 {
-    // The RIFF size counts the 36 header bytes after it as well.
-    if (!HeaderCanHold() || Samples.size() > qsizetype(0xFFFFFFFFu - 36))
-        return false;
+    const quint32 align = quint32(channels) * quint32(bitsPerSample / 8);
     QByteArray b;
+    b.reserve(44);
+    // The RIFF size counts the 36 header bytes after it as well.
     b.append("RIFF");
-    put32(b, quint32(36 + Samples.size()));
+    put32(b, 36 + dataBytes);
     b.append("WAVEfmt ");
     put32(b, 16);
     put16(b, 1);
-    put16(b, quint16(Channels));
-    put32(b, quint32(SampleRate));
-    put32(b, quint32(BytesPerSecond()));
-    put16(b, quint16(Channels * (BitsPerSample / 8)));
-    put16(b, quint16(BitsPerSample));
+    put16(b, quint16(channels));
+    put32(b, quint32(sampleRate));
+    put32(b, quint32(quint64(quint32(sampleRate)) * align));
+    put16(b, quint16(align));
+    put16(b, quint16(bitsPerSample));
     b.append("data");
-    put32(b, quint32(Samples.size()));
+    put32(b, dataBytes);
+    return b;
+}
+
+bool PcmWave::Write(const QString& path) const
+{
+    if (!HeaderCanHold() || Samples.size() > qsizetype(0xFFFFFFFFu - 36))
+        return false;
+    QByteArray b = Header(SampleRate, Channels, BitsPerSample, quint32(Samples.size()));
     b.append(Samples);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size())

@@ -25,6 +25,10 @@ struct PcmWave {
     // Writes the file whole or not at all; false for a format or a size that a WAV
     // header cannot hold.
     bool Write(const QString& path) const;
+
+    // The 44-byte header of a PCM WAV file holding dataBytes of samples: the one writer of
+    // it, for whole files and for files whose size is known only when they are closed.
+    static QByteArray Header(qint32 sampleRate, qint16 channels, qint16 bitsPerSample, quint32 dataBytes);
 };
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogPresenter.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "breakfill/players/hardware/Hardware3_FN.h"
 
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modErrors.h"
+#include "services/modDebug.h"
+#include "services/modErrors.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 namespace Hardware3_FN {

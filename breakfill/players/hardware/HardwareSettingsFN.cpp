@@ -2,9 +2,9 @@
 
 #include "breakfill/players/hardware/cHardwareManager.h"
 #include "breakfill/players/hardware/frmHardwareManager3.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modErrors.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
+#include "services/modErrors.h"
 #include "platform/registry/IniFile.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 

@@ -1,8 +1,8 @@
 #include "breakfill/players/hardware/cHardwareManager.h"
 
 #include "breakfill/players/hardware/SerialCardFN.h"
-#include "breakfill/services/modDebug.h"
-#include "breakfill/services/modErrors.h"
+#include "services/modDebug.h"
+#include "services/modErrors.h"
 #include "platform/base/Clock.h"
 #include "platform/hwio/DaqErrors.h"
 #include "platform/hwio/HardwareDevices.h"

@@ -2,8 +2,8 @@
 
 #include "breakfill/players/hardware/cHardwareManager.h"
 #include "breakfill/players/hardware/frmHardwareManager3Layout.h"
-#include "breakfill/services/modCommandLine.h"
-#include "breakfill/shell/dialogs/DialogLook.h"
+#include "services/modCommandLine.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

@@ -1,6 +1,6 @@
 #include "breakfill/playlog_reports/copyright/CopyrightDbFN.h"
 
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
 #include "breakfill/reports/Report_FN.h"
-#include "breakfill/services/ChildWindows.h"
+#include "services/ChildWindows.h"
 
 namespace CopyrightReportFN {
 

@@ -1,8 +1,8 @@
 #include "breakfill/playlog_reports/copyright/CopyrightReportModel.h"
 
-#include "breakfill/services/modCommandLine.h"
-#include "breakfill/services/modDates.h"
-#include "breakfill/services/modXML.h"
+#include "services/modCommandLine.h"
+#include "services/modDates.h"
+#include "services/modXML.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"

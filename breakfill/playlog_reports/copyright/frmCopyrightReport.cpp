@@ -6,9 +6,9 @@
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/cPrinting.h"
-#include "breakfill/services/modListExport.h"
+#include "services/Globals.h"
+#include "services/cPrinting.h"
+#include "services/modListExport.h"
 #include "controls/render/Twips.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/playout/IPlayoutSystem.h"
@@ -52,11 +52,7 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     : frmReportFrame("frmCopyrightReport", "Copyright Report - '", parent),
       mReport(Globals().gPlayoutSystem, Globals().gPlayoutSystemAudio)
 {
-    AddCommand("savesep", {}, {});
-    AddCommand("save", "Save the Report Settings", "disk");
-    AddCommand("refreshsep", {}, {});
-    AddCommand("refresh", "Refresh the display", "refresh");
-    AddCommand("stop", "Stops the current process", "stop");
+    AddRunCommands("Save the Report Settings");
     AddCommand("advanced", "Display Advanced Search Options", "config");
     AddCommand("printsep", {}, {});
     AddCommand("print", "Print the results", "print");
@@ -71,19 +67,15 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     Command("edititem")->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     Command("deleteitem")->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     // What this program does not have yet stays disabled rather than doing nothing.
-    const auto unavailable = [](QAction* a) {
-        a->setProperty("unavailable", true);
-        a->setEnabled(false);
-    };
-    unavailable(Command("edititem"));
-    unavailable(play);
+    MarkUnavailable(Command("edititem"));
+    MarkUnavailable(play);
     if (!ReportWindowsFN::PadSink())
-        unavailable(pad);
+        MarkUnavailable(pad);
     // A cart's advert opens through the advert opener, a cart without one in the cart editor.
     if (!ReportWindowsFN::CartEditor())
-        unavailable(Command("editaudio"));
+        MarkUnavailable(Command("editaudio"));
     if (!optionsDialog())
-        unavailable(Command("advanced"));
+        MarkUnavailable(Command("advanced"));
 
     lvwResults = new QTreeWidget(this);
     lvwResults->setObjectName("lvwResults");

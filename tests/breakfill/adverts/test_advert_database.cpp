@@ -1,5 +1,5 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "fixtures/AdvertTables.h"
 #include "fixtures/StationFixture.h"
 #include "platform/directory/IDirectory.h"

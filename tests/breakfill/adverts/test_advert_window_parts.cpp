@@ -8,8 +8,8 @@
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "fixtures/OldAdvertsDb.h"
 #include "platform/stationdb/StationDatabaseNames.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
-#include "breakfill/services/cPrinterDevice.h"
+#include "controls/dialogs/DialogPresenter.h"
+#include "services/cPrinterDevice.h"
 #include "controls/render/uDateRange.h"
 #include "fixtures/AdvertWindowFixture.h"
 

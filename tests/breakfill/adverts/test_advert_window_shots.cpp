@@ -5,7 +5,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmDatabaseSettings.h"
 #include "breakfill/adverts/frmImportDatabase.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "fixtures/AdvertWindowFixture.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "breakfill/adverts/cImportDatabase.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "fixtures/AdvertTables.h"
 #include "fixtures/OldAdvertsDb.h"
 #include "fixtures/StationFixture.h"

@@ -1,4 +1,4 @@
-#include "breakfill/services/DirectoryFNShared.h"
+#include "services/DirectoryFNShared.h"
 #include "fixtures/AdvertTables.h"
 #include "fixtures/StationFixture.h"
 

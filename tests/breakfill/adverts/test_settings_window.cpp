@@ -2,7 +2,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmDatabaseSettings.h"
 #include "breakfill/adverts/frmDatabaseSettingsLayout.h"
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "fixtures/StationFixture.h"
 #include "platform/commonctl/uListSettings.h"
 

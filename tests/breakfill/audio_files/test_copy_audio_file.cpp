@@ -1,6 +1,6 @@
 #include "breakfill/audio_files/MultimediaKRVAdditions.h"
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
-#include "breakfill/services/modFiles.h"
+#include "services/modFiles.h"
 #include "fixtures/AudioFixtures.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "tests/breakfill/audio_import/fixtures/ImportFixtures.h"
 
 #include "platform/directory/IDirectoryEntry.h"
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "breakfill/cart_editor/CartSnapshots.h"
 #include "breakfill/cart_editor/cFluvoEditCommands.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
-#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/Answering.h"

@@ -8,7 +8,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
-#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/audioedit/IAudioEditor.h"

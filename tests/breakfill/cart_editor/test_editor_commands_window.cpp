@@ -4,7 +4,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
-#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/audio/AudioFileObjects.h"
 #include "platform/playout/IPlayoutSystemAudio.h"

@@ -7,7 +7,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
-#include "breakfill/services/ChildWindows.h"
+#include "services/ChildWindows.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"

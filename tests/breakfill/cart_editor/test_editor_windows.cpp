@@ -4,7 +4,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
-#include "breakfill/services/ChildWindows.h"
+#include "services/ChildWindows.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectoryEntry.h"

@@ -4,7 +4,7 @@
 
 #include "breakfill/cart_editor/StretchPresets.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
-#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"

@@ -7,7 +7,7 @@
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/frmContact.h"
 #include "breakfill/scheduling/frmSchedule.h"
-#include "breakfill/services/ChildWindows.h"
+#include "services/ChildWindows.h"
 #include "controls/render/uComboImageBox.h"
 #include "controls/render/uDateRange.h"
 #include "fixtures/AdvertWindowFixture.h"

@@ -1,6 +1,6 @@
 #include "breakfill/directory/SupportFileFN.h"
 #include "breakfill/directory/frmSupportFile.h"
-#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "fixtures/StationFixture.h"
 #include "platform/directory/IDirectory.h"

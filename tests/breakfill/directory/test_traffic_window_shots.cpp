@@ -9,7 +9,7 @@
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmBreakFinder.h"
-#include "breakfill/services/ChildWindows.h"
+#include "services/ChildWindows.h"
 #include "fixtures/AdvertWindowFixture.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"

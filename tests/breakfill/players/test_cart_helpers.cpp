@@ -1,6 +1,6 @@
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/PlayerPreferences.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"

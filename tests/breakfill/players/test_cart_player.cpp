@@ -1,6 +1,6 @@
 #include "breakfill/players/cPlayersBarModel.h"
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
 #include "breakfill/shell/AudioPlayer_FN.h"
 #include "platform/playout/IPlayLogReader.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"

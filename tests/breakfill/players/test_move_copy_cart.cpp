@@ -1,6 +1,6 @@
 #include "breakfill/players/cMoveCopyCartModel.h"
 #include "breakfill/players/frmMoveCopyCart.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/playout/IAudioCallback.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"

@@ -8,7 +8,7 @@
 #include "breakfill/players/frmPlayers.h"
 #include "breakfill/players/uPad.h"
 #include "breakfill/players/uPlayer.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 

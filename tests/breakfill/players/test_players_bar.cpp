@@ -1,7 +1,7 @@
 #include "breakfill/players/PlayerPreferences.h"
 #include "breakfill/players/cPlayersBarModel.h"
 #include "breakfill/players/iPlayerLines.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/playout/IPlayLogReader.h"
 #include "platform/registry/SettingsStore.h"
 #include "platform/vmfunctions/cTimeFunctions.h"

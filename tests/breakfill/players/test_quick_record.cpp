@@ -2,7 +2,7 @@
 #include "breakfill/players/PlayerPreferences.h"
 #include "breakfill/players/cPlayersBarModel.h"
 #include "breakfill/players/iPlayerLines.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/audioedit/IPeakFileScanner.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"

@@ -1,6 +1,6 @@
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 #include "fixtures/PlayLogFixture.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"

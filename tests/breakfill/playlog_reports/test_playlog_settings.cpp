@@ -1,6 +1,6 @@
 #include "breakfill/playlog_reports/PlayLogSettingsFN.h"
 
-#include "breakfill/services/modCommandLine.h"
+#include "services/modCommandLine.h"
 #include "fixtures/PlayLogFixture.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 

@@ -1,6 +1,6 @@
 #include "breakfill/playlog_reports/ReconciliationFN.h"
 
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "fixtures/PlayLogFixture.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 

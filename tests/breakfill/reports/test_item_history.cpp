@@ -1,6 +1,6 @@
 #include "breakfill/reports/Report_FN.h"
 
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/base/Clock.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/stationdb/SqlStationDatabase.h"

@@ -1,6 +1,6 @@
 #include "breakfill/reports/ScheduledLogCheckFN.h"
 
-#include "breakfill/services/cPrinting.h"
+#include "services/cPrinting.h"
 #include "fixtures/ReportsFixture.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/cScheduleProgress.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "tests/breakfill/scheduling/fixtures/StationFixture.h"

@@ -2,7 +2,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmBreakFinder.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/uHoverButton.h"
 #include "fixtures/StationFixture.h"
 #include "platform/base/Clock.h"

@@ -5,7 +5,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/registry/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "tests/breakfill/scheduling/fixtures/StationFixture.h"
 #include "tests/support/TestEnvironment.h"

@@ -2,7 +2,7 @@
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/frmSchedule.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "controls/render/uDateRange.h"
 #include "platform/base/Clock.h"
 #include "platform/commonctl/uListSettings.h"

@@ -1,5 +1,5 @@
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDebug.h"
+#include "services/Globals.h"
+#include "services/modDebug.h"
 #include "breakfill/shell/AudioPlayer_FN.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IAudioSettings.h"

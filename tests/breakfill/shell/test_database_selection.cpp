@@ -1,5 +1,5 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "breakfill/shell/DatabaseSelectionFN.h"
 #include "breakfill/shell/ISplash.h"
 #include "breakfill/shell/StartupFN.h"

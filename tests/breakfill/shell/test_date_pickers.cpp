@@ -1,4 +1,4 @@
-#include "breakfill/shell/dialogs/DialogPresenter.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "breakfill/shell/frmDatePicker.h"
 #include "breakfill/shell/frmDateRangePicker.h"
 #include "controls/render/Twips.h"

@@ -1,4 +1,4 @@
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "breakfill/shell/MainMenusFN.h"
 #include "breakfill/shell/frmMain.h"
 #include "controls/render/cGraphicsRenderer.h"

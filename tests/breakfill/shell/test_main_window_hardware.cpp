@@ -3,7 +3,7 @@
 #include "breakfill/players/hardware/HardwareSettingsFN.h"
 #include "breakfill/players/hardware/cHardwareManager.h"
 #include "breakfill/players/hardware/frmHardwareManager3.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "breakfill/shell/frmMain.h"
 #include "platform/hwio/HardwareDevices.h"
 #include "platform/hwio/SimulatedDaqDriver.h"

@@ -1,4 +1,4 @@
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "breakfill/shell/BFSettingsFN.h"
 #include "breakfill/shell/frmBFSettings.h"
 #include "platform/directory/SqliteDirectory.h"

@@ -1,5 +1,5 @@
 // The main window's start-up tests and shut-down in the test process, with a scripted UI.
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 #include "breakfill/shell/ShellProgram.h"
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/frmMain.h"

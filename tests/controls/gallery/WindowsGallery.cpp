@@ -1,7 +1,7 @@
 // Saves a PNG of each of the program's general windows with "--out <folder>" and lists the
 // file names, so a reviewer can check that no caption is cut (offscreen or Xvfb).
-#include "breakfill/shell/dialogs/frmGoodInputBox.h"
-#include "breakfill/shell/dialogs/frmProgress.h"
+#include "controls/dialogs/frmGoodInputBox.h"
+#include "controls/dialogs/frmProgress.h"
 #include "breakfill/shell/frmAbout.h"
 #include "breakfill/shell/frmBFSettings.h"
 #include "breakfill/shell/frmCustomise.h"

@@ -1,4 +1,4 @@
-#include "breakfill/shell/dialogs/frmGoodInputBox.h"
+#include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/profiles/ModalWindowFN.h"
 #include "controls/profiles/ProfilesFN.h"
 #include "controls/profiles/cProfileManagerModel.h"

@@ -3,7 +3,7 @@
 #include "controls/render/GIFFrameWriter.h"
 #include "controls/render/cGIFFrames.h"
 #include "tests/controls/render/fixtures/GifFixtures.h"
-#include "breakfill/services/modDebug.h"
+#include "services/modDebug.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/TestEnvironment.h"
 

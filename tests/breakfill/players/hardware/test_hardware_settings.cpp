@@ -2,7 +2,7 @@
 
 #include "breakfill/players/hardware/HardwareSettingsFN.h"
 #include "breakfill/players/hardware/frmHardwareManager3.h"
-#include "breakfill/services/Globals.h"
+#include "services/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/breakfill/playlog_reports/copyright/fixtures/CopyrightFixture.h"
 
-#include "breakfill/services/Globals.h"
-#include "breakfill/services/modDates.h"
+#include "services/Globals.h"
+#include "services/modDates.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/vmfunctions/cFileFunctions.h"

@@ -1,6 +1,6 @@
 #include "tests/breakfill/playlog_reports/copyright/fixtures/CopyrightFixture.h"
 
-#include "breakfill/services/modDates.h"
+#include "services/modDates.h"
 
 #include <QTextStream>
 #include <gtest/gtest.h>

@@ -1,0 +1,81 @@
+#include "controls/dialogs/DialogPresenter.h"
+
+#include "platform/ui/UiService.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace DialogPresenter {
+
+namespace {
+
+Presenter& slot()
+{
+    static Presenter p;
+    return p;
+}
+
+// Ends the loop when the watched window is hidden or destroyed.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget& w, QEventLoop& loop) : mLoop(loop) { w.installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Destroy)
+            mLoop.quit();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QEventLoop& mLoop;
+};
+
+} // namespace
+
+void WaitUntilHidden(QWidget& window)
+{
+    QPointer<QWidget> guard(&window);
+    window.show();
+    if (!window.isVisible())
+        return;
+    QEventLoop loop;
+    HideWatcher watcher(window, loop);
+    // exec() blocks in the event dispatcher until an event arrives: no busy loop.
+    loop.exec();
+    if (guard)
+        guard->removeEventFilter(&watcher);
+}
+
+void Present(QWidget& window, bool modal)
+{
+    if (slot()) {
+        // A copy runs, so the presenter may install another one while it answers.
+        const Presenter presenter = slot();
+        presenter(window, modal);
+        return;
+    }
+    if (!platform::Ui().IsInteractive())
+        return;
+    if (modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+            dialog->exec();
+            return;
+        }
+        window.setWindowModality(Qt::ApplicationModal);
+    }
+    WaitUntilHidden(window);
+}
+
+void Install(Presenter presenter)
+{
+    slot() = std::move(presenter);
+}
+
+Presenter Installed()
+{
+    return slot();
+}
+
+} // namespace DialogPresenter

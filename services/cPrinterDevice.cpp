@@ -1,0 +1,185 @@
+#include "services/cPrinterDevice.h"
+
+#include "platform/vmfunctions/cGeneralFunctions.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+}
+
+cPrinterDevice::cPrinterDevice(QPrinter& printer)
+    : mPrinter(printer)
+{
+}
+
+cPrinterDevice::~cPrinterDevice()
+{
+    if (mPainter && mPainter->isActive())
+        mPainter->end();
+}
+
+bool cPrinterDevice::Begin()
+{
+    if (IsActive())
+        return true;
+    mPainter = std::make_unique<QPainter>();
+    if (!mPainter->begin(&mPrinter)) {
+        mError = QStringLiteral("Printer error");
+        mPainter.reset();
+        return false;
+    }
+    mPage = 1;
+    return true;
+}
+
+bool cPrinterDevice::IsActive() const
+{
+    return mPainter && mPainter->isActive();
+}
+
+double cPrinterDevice::TwipsPerPixelX() const
+{
+    return kTwipsPerInch / mPrinter.logicalDpiX();
+}
+
+double cPrinterDevice::TwipsPerPixelY() const
+{
+    return kTwipsPerInch / mPrinter.logicalDpiY();
+}
+
+double cPrinterDevice::ScaleWidth() const
+{
+    return mPrinter.width() * TwipsPerPixelX();
+}
+
+double cPrinterDevice::ScaleHeight() const
+{
+    return mPrinter.height() * TwipsPerPixelY();
+}
+
+void cPrinterDevice::SetFontSize(double points)
+{
+    if (points > 0)
+        mFont.setPointSizeF(points);
+}
+
+double cPrinterDevice::PxX(double twips) const
+{
+    return twips / TwipsPerPixelX();
+}
+
+double cPrinterDevice::PxY(double twips) const
+{
+    return twips / TwipsPerPixelY();
+}
+
+double cPrinterDevice::TextWidth(const QString& text) const
+{
+    return QFontMetricsF(mFont, &mPrinter).horizontalAdvance(text) * TwipsPerPixelX();
+}
+
+double cPrinterDevice::TextHeight() const
+{
+    return QFontMetricsF(mFont, &mPrinter).height() * TwipsPerPixelY();
+}
+
+QString cPrinterDevice::FitTextToWidth(const QString& text, double widthTwips) const
+{
+    if (widthTwips <= 0)
+        return {};
+    return cGeneralFunctions::FitTextToWidth(mFont, &mPrinter, text, widthTwips);
+}
+
+void cPrinterDevice::Print(const QString& text, bool lineEnd)
+{
+    Operation op;
+    op.kind = Operation::Text;
+    op.page = mPage;
+    op.x1 = mX;
+    op.y1 = mY;
+    op.text = text;
+    op.bold = mFont.bold();
+    op.fontSize = mFont.pointSizeF();
+    const double width = TextWidth(text);
+    const double height = TextHeight();
+    op.x2 = mX + width;
+    op.y2 = mY + height;
+    if (!text.isEmpty())
+        mOps.push_back(op);
+
+    if (IsActive() && !text.isEmpty()) {
+        mPainter->setFont(mFont);
+        mPainter->setPen(Qt::black);
+        const QFontMetricsF metrics(mFont, &mPrinter);
+        mPainter->drawText(QPointF(PxX(mX), PxY(mY) + metrics.ascent()), text);
+    }
+    if (lineEnd) {
+        mX = 0;
+        mY += height;
+    } else {
+        mX += width;
+    }
+}
+
+void cPrinterDevice::ApplyPen()
+{
+    QPen pen(Qt::black);
+    pen.setWidthF(mDrawWidth);
+    pen.setStyle(mDrawStyle == 0 ? Qt::SolidLine : Qt::DashLine);
+    pen.setCapStyle(Qt::FlatCap);
+    mPainter->setPen(pen);
+    mPainter->setBrush(Qt::NoBrush);
+}
+
+void cPrinterDevice::Line(double x1, double y1, double x2, double y2)
+{
+    mOps.push_back({Operation::Line, mPage, x1, y1, x2, y2, {}, false, 0});
+    if (IsActive()) {
+        ApplyPen();
+        mPainter->drawLine(QPointF(PxX(x1), PxY(y1)), QPointF(PxX(x2), PxY(y2)));
+    }
+    mX = x2;
+    mY = y2;
+}
+
+void cPrinterDevice::Box(double x1, double y1, double x2, double y2)
+{
+    mOps.push_back({Operation::Box, mPage, x1, y1, x2, y2, {}, false, 0});
+    if (IsActive()) {
+        ApplyPen();
+        mPainter->drawRect(QRectF(QPointF(PxX(x1), PxY(y1)), QPointF(PxX(x2), PxY(y2))));
+    }
+    mX = x2;
+    mY = y2;
+}
+
+void cPrinterDevice::NewPage()
+{
+    mOps.push_back({Operation::NewPage, mPage, 0, 0, 0, 0, {}, false, 0});
+    if (IsActive())
+        mPrinter.newPage();
+    ++mPage;
+    mX = 0;
+    mY = 0;
+}
+
+void cPrinterDevice::EndDoc()
+{
+    mOps.push_back({Operation::EndDoc, mPage, 0, 0, 0, 0, {}, false, 0});
+    if (IsActive())
+        mPainter->end();
+    mPainter.reset();
+}
+
+QStringList cPrinterDevice::TextsOnPage(int page) const
+{
+    QStringList texts;
+    for (const Operation& op : mOps)
+        if (op.kind == Operation::Text && op.page == page)
+            texts.append(op.text);
+    return texts;
+}

@@ -1,0 +1,261 @@
+#include "services/cPrinting.h"
+
+#include "services/cPrinterDevice.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DataRoot.h"
+#include "platform/ui/UiService.h"
+
+#include <QHeaderView>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <exception>
+
+namespace {
+
+// A failure inside a print: it ends the print with its description as the last error.
+struct PrintFailure {
+    QString description;
+};
+
+const QString kOverflow = QStringLiteral("Overflow");
+const QString kSubscript = QStringLiteral("Subscript out of range");
+const QString kDivisionByZero = QStringLiteral("Division by zero");
+
+// A list view column's width as printed: pixels at 96 dpi in twips, 0 when hidden.
+qint32 HeaderWidthTwips(QTreeWidget* lvw, int column)
+{
+    if (lvw->isColumnHidden(column))
+        return 0;
+    return lvw->header()->sectionSize(column) * PrintLayout::kScreenTwipsPerPixel;
+}
+
+QString OneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+cPrinting::cPrinting(QObject* parent)
+    : QObject(parent)
+{
+    mHeaderFont.setPointSize(14);
+    mHeaderFont.setBold(true);
+    mHeaderFont.setUnderline(true);
+    mMainFont.setPointSize(12);
+    mMainFont.setBold(false);
+    mMainFont.setUnderline(false);
+}
+
+cPrinting::~cPrinting() = default;
+
+QPrinter& cPrinting::Printer()
+{
+    if (!mPrinter)
+        mPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *mPrinter;
+}
+
+bool cPrinting::ChoosePrinter(const QString& title)
+{
+    return platform::Ui().ChoosePrinter(Printer(), title);
+}
+
+QString cPrinting::PrinterName() const
+{
+    if (!mPrinter)
+        return {};
+    if (mPrinter->outputFormat() == QPrinter::PdfFormat)
+        return mPrinter->outputFileName();
+    return mPrinter->printerName();
+}
+
+void cPrinting::PreparePrinter(const QString& title)
+{
+    QPrinter& printer = Printer();
+    const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty();
+    const bool pdfWithoutFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    if (!noPrinter && !pdfWithoutFile)
+        return;
+    // No printer on this system: the print becomes a PDF file named by its title.
+    QString name = title;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QStringLiteral("_"));
+    name = name.simplified().left(60);
+    if (name.isEmpty())
+        name = QStringLiteral("Print");
+    const QString stamp = platform::Clock::Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(platform::DataRoot::SubFolder(QStringLiteral("Printouts")) + QLatin1Char('/') + name +
+                              QLatin1Char(' ') + stamp + QStringLiteral(".pdf"));
+}
+
+bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly)
+{
+    if (!lvwItems)
+        return false;
+    mListView = lvwItems;
+    mLastError.clear();
+    qint32 printed = 0;
+    try {
+        PreparePrinter(title);
+        mDevice = std::make_unique<cPrinterDevice>(Printer());
+        cPrinterDevice& dev = *mDevice;
+        if (!dev.Begin())
+            throw PrintFailure{dev.ErrorText()};
+        const int itemCount = lvwItems->topLevelItemCount();
+
+        dev.SetFontBold(mHeaderFont.bold());
+        dev.SetDrawMode(13);
+        dev.SetDrawStyle(0);
+        dev.SetDrawWidth(10);
+
+        const double tppy = dev.TwipsPerPixelY();
+        mPage = PrintLayout::PageLayout(dev.ScaleWidth(), dev.TwipsPerPixelX(), tppy);
+        dev.SetCurrentY(10 * tppy);
+        dev.SetCurrentX(mPage.textLeft);
+
+        dev.SetFontSize(mHeaderFont.pointSizeF());
+        dev.SetFontUnderline(mHeaderFont.underline());
+        dev.Print(title, true);
+
+        dev.SetFontUnderline(mMainFont.underline());
+        dev.SetFontBold(mMainFont.bold());
+        dev.SetFontSize(mMainFont.pointSizeF());
+        const double headerTop = dev.CurrentY() + 50 * tppy;
+
+        const int columns = lvwItems->columnCount();
+        QList<qint32> widths;
+        for (int c = 1; c <= columns; ++c) {
+            if (c >= PrintLayout::kMaxColumnEntries)
+                throw PrintFailure{kSubscript};
+            qint32 width = HeaderWidthTwips(lvwItems, c - 1);
+            emit CheckColWidth(lvwItems, static_cast<qint16>(c), width);
+            widths.append(width);
+        }
+        switch (PrintLayout::LayoutColumns(widths, mColumnSpacing, mPage.textLeft, mPage.rightLimit, mColumns)) {
+        case PrintLayout::LayoutError::TooManyColumns:
+            throw PrintFailure{kSubscript};
+        case PrintLayout::LayoutError::NoVisibleColumn:
+            throw PrintFailure{kDivisionByZero};
+        case PrintLayout::LayoutError::None:
+            break;
+        }
+
+        dev.SetCurrentY(headerTop);
+        PrintColumnHeaders(lvwItems);
+
+        for (int row = 1; row <= itemCount; ++row) {
+            if (row > 32767)
+                throw PrintFailure{kOverflow};
+            QTreeWidgetItem* item = lvwItems->topLevelItem(row - 1);
+            bool printIt = item->isSelected() || !selectedOnly;
+            emit CheckPrintRow(lvwItems, static_cast<qint16>(row), printIt, printed);
+            if (!printIt)
+                continue;
+            emit PrintProgress(lvwItems, PrintLayout::ProgressPercent(printed, itemCount), printed);
+
+            dev.SetCurrentY(dev.CurrentY() + mColumnSpacing);
+            dev.SetCurrentX(mPage.textLeft);
+            for (int c = 1; c <= columns; ++c) {
+                if (mColumns.widths[c] <= 0)
+                    continue;
+                dev.SetCurrentX(mColumns.starts[c]);
+                QString text = c - 1 < item->columnCount() ? item->text(c - 1) : QString();
+                const bool bold = c - 1 < item->columnCount() && item->font(c - 1).bold();
+                emit CheckPrintCell(lvwItems, static_cast<qint16>(row), static_cast<qint16>(c), text, printed);
+                if (text.trimmed().isEmpty())
+                    continue; // the bold setting stays as it was
+                dev.SetFontBold(bold);
+                dev.Print(dev.FitTextToWidth(OneLine(text), mColumns.allowed[c]), false);
+            }
+            dev.Print(QString(), true);
+            if (mDrawHorizontalLines)
+                dev.Line(mPage.leftMargin, dev.CurrentY(), mPage.rightLimit, dev.CurrentY());
+            if (PrintLayout::NeedsNewPage(dev.ScaleHeight(), dev.CurrentY())) {
+                if (mDrawVerticalLines)
+                    DrawColumnLines();
+                NewPage();
+            }
+            ++printed;
+        }
+        if (mDrawVerticalLines)
+            DrawColumnLines();
+
+        dev.EndDoc();
+        emit PrintProgress(lvwItems, 100, printed);
+    } catch (const PrintFailure& failure) {
+        mLastError = failure.description;
+    } catch (const std::exception& e) {
+        mLastError = QString::fromLocal8Bit(e.what());
+    }
+    if (!mLastError.isEmpty()) {
+        // A failed print is ended, so no printer or file stays held; the list is let go
+        // so that a later NewPage cannot reach a list that may be gone.
+        if (mDevice && mDevice->IsActive())
+            mDevice->EndDoc();
+        mListView = nullptr;
+        return false;
+    }
+    mListView = nullptr;
+    return true;
+}
+
+bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly, bool& printed)
+{
+    printed = PrintListView(lvwItems, title, selectedOnly);
+    return printed;
+}
+
+void cPrinting::NewPage()
+{
+    if (!mDevice || !mDevice->IsActive())
+        return;
+    mDevice->NewPage();
+    if (mListView)
+        PrintColumnHeaders(mListView);
+}
+
+void cPrinting::PrintColumnHeaders(QTreeWidget* lvw)
+{
+    cPrinterDevice& dev = *mDevice;
+    dev.SetFontBold(true);
+    dev.SetCurrentX(mPage.textLeft);
+    mTableTop = dev.CurrentY();
+
+    const int columns = lvw->columnCount();
+    for (int c = 1; c <= columns; ++c) {
+        const double noted = dev.CurrentX();
+        if (mColumns.widths[c] <= 0)
+            continue; // hidden columns take no room
+        const QString text = lvw->headerItem() ? lvw->headerItem()->text(c - 1) : QString();
+        dev.Print(dev.FitTextToWidth(OneLine(text), mColumns.allowed[c]), false);
+        dev.SetCurrentX(noted + double(mColumns.widths[c] + mColumnSpacing) * mColumns.scale);
+    }
+    dev.Print(QString(), true);
+    mTableBottom = dev.CurrentY() + mColumnSpacing;
+
+    if (mDrawHorizontalLines && mDrawVerticalLines)
+        dev.Box(mPage.leftMargin, mTableTop, mPage.rightLimit, mTableBottom);
+    else
+        dev.Line(mPage.leftMargin, mTableBottom, mPage.rightLimit, mTableBottom);
+    dev.SetCurrentY(mTableBottom);
+    dev.SetFontBold(false);
+}
+
+void cPrinting::DrawColumnLines()
+{
+    cPrinterDevice& dev = *mDevice;
+    mTableBottom = dev.CurrentY();
+    for (int c = 1; c <= mColumns.lastVisible; ++c) {
+        if (mColumns.widths[c] <= 0)
+            continue;
+        const double x = PrintLayout::ColumnRuleX(mColumns.starts[c], mColumnSpacing);
+        dev.Line(x, mTableTop, x, mTableBottom);
+        if (c == mColumns.lastVisible)
+            dev.Line(mPage.rightLimit, mTableTop, mPage.rightLimit, mTableBottom);
+    }
+    dev.SetCurrentY(mTableBottom);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "services/PrintLayout.h"
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QPrinter;
+class QTreeWidget;
+class cPrinterDevice;
+
+// Prints the rows of a list view as a ruled table: a title on the first page, the bold
+// column-header row on every page, one line per row, the columns scaled to span the page.
+// Created for one print. The printer is the default printer, or a PDF file in the data
+// root's "Printouts" folder when the system has no printer; ChoosePrinter lets the user pick.
+//
+// The settings have two sets of names, both in use by callers: HeaderFont/TitleFont,
+// MainFont/TextFont, ColumnSpacing/ColumnGap, DrawVerticalLines/PrintColumnLines,
+// DrawHorizontalLines/PrintRowLines.
+class cPrinting : public QObject {
+    Q_OBJECT
+public:
+    explicit cPrinting(QObject* parent = nullptr);
+    ~cPrinting() override;
+
+    // Size, bold and underline of the title (default 14 points, bold, underlined).
+    QFont HeaderFont() const { return mHeaderFont; }
+    void SetHeaderFont(const QFont& font) { mHeaderFont = font; }
+    QFont TitleFont() const { return mHeaderFont; }
+    void SetTitleFont(const QFont& font) { mHeaderFont = font; }
+    // Size and underline of the header row and the cells (default 12 points).
+    QFont MainFont() const { return mMainFont; }
+    void SetMainFont(const QFont& font) { mMainFont = font; }
+    QFont TextFont() const { return mMainFont; }
+    void SetTextFont(const QFont& font) { mMainFont = font; }
+    // Twips added to each column and above each row (default 60).
+    qint32 ColumnSpacing() const { return mColumnSpacing; }
+    void SetColumnSpacing(qint32 twips) { mColumnSpacing = twips; }
+    qint32 ColumnGap() const { return mColumnSpacing; }
+    void SetColumnGap(qint32 twips) { mColumnSpacing = twips; }
+    bool DrawVerticalLines() const { return mDrawVerticalLines; }
+    void SetDrawVerticalLines(bool on) { mDrawVerticalLines = on; }
+    bool PrintColumnLines() const { return mDrawVerticalLines; }
+    void SetPrintColumnLines(bool on) { mDrawVerticalLines = on; }
+    bool DrawHorizontalLines() const { return mDrawHorizontalLines; }
+    void SetDrawHorizontalLines(bool on) { mDrawHorizontalLines = on; }
+    bool PrintRowLines() const { return mDrawHorizontalLines; }
+    void SetPrintRowLines(bool on) { mDrawHorizontalLines = on; }
+
+    // The printer the next print goes to; callers may set it up (or print to a file).
+    QPrinter& Printer();
+    // Lets the user pick the printer through the UI service; false when cancelled.
+    bool ChoosePrinter(const QString& title);
+    // The printer's name, or the PDF file printed into, for telling the user.
+    QString PrinterName() const;
+    // Without a printer on the system the print goes to a PDF file named by its title.
+    void PreparePrinter(const QString& title);
+
+    // True when the document was printed and ended; False with the reason in GetLastError.
+    bool PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly);
+    bool PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly, bool& printed);
+    // Ends the page and starts another, with the header row while a list is being printed.
+    void NewPage();
+    QString GetLastError() const { return mLastError; }
+
+    // What the last print drew, page by page (kept until the next print).
+    const cPrinterDevice* Device() const { return mDevice.get(); }
+    const PrintLayout::tyColumnLayout& ColumnLayout() const { return mColumns; }
+    PrintLayout::tyPageLayout PageLayout() const { return mPage; }
+
+signals:
+    // Once per column before any row; a width of 0 or less hides the column.
+    void CheckColWidth(QTreeWidget* lvw, qint16 ColNumber, qint32& ColWidth);
+    // Before each printed row, and once at the end with 100.
+    void PrintProgress(QTreeWidget* lvw, qint16 ProgressPercent, qint32 LinesPrinted);
+    // For every row; PrintIt decides whether it is printed.
+    void CheckPrintRow(QTreeWidget* lvw, qint16 RowNumber, bool& PrintIt, qint32 LinesPrinted);
+    // For every visible cell of a printed row; the text may be replaced.
+    void CheckPrintCell(QTreeWidget* lvw, qint16 RowNumber, qint16 ColNumber, QString& strPrint, qint32 LinesPrinted);
+
+private:
+    void PrintColumnHeaders(QTreeWidget* lvw);
+    void DrawColumnLines();
+
+    QFont mHeaderFont;
+    QFont mMainFont;
+    qint32 mColumnSpacing = 60;
+    bool mDrawVerticalLines = false;
+    bool mDrawHorizontalLines = false;
+
+    std::unique_ptr<QPrinter> mPrinter;
+    std::unique_ptr<cPrinterDevice> mDevice;
+    PrintLayout::tyPageLayout mPage;
+    PrintLayout::tyColumnLayout mColumns;
+    double mTableTop = 0;
+    double mTableBottom = 0;
+    QTreeWidget* mListView = nullptr;
+    QString mLastError;
+};
