@@ -82,6 +82,13 @@ qint64 AudioEditor::frames() const { return mDoc->Frames(); }
 
 size_t AudioEditor::PieceCount() const { return mDoc->Pieces().size(); }
 
+int AudioEditor::PeakMagnitude(qint64 start, qint64 end) const
+{
+    start = std::clamp<qint64>(start, 0, frames());
+    end = std::clamp<qint64>(end, start, frames());
+    return mDoc->PeakMagnitude(start, end - start);
+}
+
 std::vector<qint16> AudioEditor::BasePeaks() const
 {
     const std::vector<Peak> peaks = mDoc->BasePeaks();

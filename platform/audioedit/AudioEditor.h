@@ -65,6 +65,9 @@ public:
     bool PasteFromClipboard() override;
     // How many pieces the document is made of now.
     size_t PieceCount() const;
+    // The largest sample magnitude of frames [start, end) of every channel, found from the
+    // stores' peaks by reading only the blocks that can hold it.
+    int PeakMagnitude(qint64 start, qint64 end) const;
 
     void ZoomSelection() override;
     void ZoomFull() override;
