@@ -519,6 +519,14 @@ void frmFluvoEdit::connectControls()
         lblKillDay->setEnabled(chkKillDate->isChecked());
         const qint32 day = KillDateOf(txtKillDate->text());
         lblKillDay->setText(day > 0 ? QLocale::c().toString(cTimeFunctions::DateFromDay(day), "dddd") : QString());
+        // A date already past shows red, so a cart about to go is seen.
+        QPalette p = txtKillDate->palette();
+        switch (KillDateColour(chkKillDate->isChecked(), day, qint32(cTimeFunctions::NowDate()))) {
+        case kcWindow: p.setColor(QPalette::Base, oleColour(qint32(0x80000005))); break;
+        case kcButtonFace: p.setColor(QPalette::Base, oleColour(qint32(0x8000000F))); break;
+        case kcPast: p.setColor(QPalette::Base, QColor(255, 0, 0)); break;
+        }
+        txtKillDate->setPalette(p);
         if (loading())
             return;
         mModel.CurrentItem->SetKillDate(chkKillDate->isChecked() ? day : 0);
@@ -526,6 +534,8 @@ void frmFluvoEdit::connectControls()
     };
     connect(chkKillDate, &QCheckBox::toggled, this, killDateChanged);
     connect(txtKillDate, &QLineEdit::textChanged, this, killDateChanged);
+    // Leaving the box writes a date out in full (its change handling stores it again).
+    txtKillDate->installEventFilter(this);
     connect(chkCopyrightCode, &QCheckBox::toggled, this, [this](bool on) {
         listCopyrightCode->setEnabled(on);
         if (!on)
@@ -940,6 +950,10 @@ bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool sh
 {
     const bool ok = mModel.OpenHDItem(reference, openMode);
     loadPreview();
+    // With the audio in the preview player its length is the true one and the cart's range
+    // goes to the player.
+    if (ok && mModel.AudioMode != 3)
+        DisplayTimes(true);
     updateNavigation();
     UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))
@@ -1115,6 +1129,19 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picAudioView && event->type() == QEvent::MouseMove)
         overviewMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == txtKillDate && event->type() == QEvent::FocusOut) {
+        const qint32 day = KillDateOf(txtKillDate->text());
+        if (day > 0) {
+            txtKillDate->setText(KillDateText(day));
+            lblKillDay->setText(QLocale::c().toString(cTimeFunctions::DateFromDay(day), "dddd"));
+        } else {
+            lblKillDay->clear();
+        }
+    }
+    if (watched == picAudioView && event->type() == QEvent::Paint && mAudio) {
+        paintAudioOverview();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || mDispatching)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -185,11 +185,18 @@ public:
     QProgressBar* prgProgress = nullptr;
     cFluvoEditAudio& AudioCommands() { return *mAudio; }
     void ProcessAudioButton(const QString& key);
+    // A choice in an audio toolbar button's drop-down menu.
+    void ProcessMenuEntry(const QString& key);
     void DisplayProgressBar(const QString& caption);
     void HideProgressBar();
     void DisableAudioToolbar();
     void UpdateMarkers();
     void DisplayTimes(bool updateMarkers);
+    // The sections' timeline in picAudioView, when no waveform is shown (view mode 1).
+    void DrawAudioOverview();
+    // The play position as text, the section it lies in, and the progress bar or the
+    // waveform's play cursor when moveCursor is set.
+    void DisplayPosition(float seconds, bool moveCursor);
     void SetPlayModeButton(qint32 mode);
     void ExportSectionToPad();
     // True while the timing boxes are filled: the markers wait until they are.
@@ -198,6 +205,9 @@ public:
 private:
     void buildAudioEditing();
     void showAudioEditing();
+    void paintAudioOverview();
+    // The position text last written to lblPosition.
+    QString mLastPositionText;
     void audioOperationEnded(bool ok);
     std::unique_ptr<cFluvoEditAudio> mAudio;
     // A toolbar command runs: a failure the editor reports is shown.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class IAudioFormat;
 class IHardDiskItem;
 class IPlayoutSystemAudio;
 class IAudioPlayers;
@@ -34,6 +35,10 @@ public:
     std::shared_ptr<IHardDiskItem> Item(qint32 index) const;
     // Plays clip Index (from 1) on the first idle player; false when none is idle.
     bool PlayItem(qint32 index);
+    // The pad's clips mixed down into one PCM WAV file of the format's rate and channels
+    // (a clip's own where the format gives none): every clip from its start, summed, as long
+    // as the longest. False (no file written) without a clip whose audio can be read.
+    bool ExportMixDown(const QString& fileName, const IAudioFormat& format, bool option = false) const;
 
     uHoverButton* cmdAdd = nullptr;
     std::vector<uHoverButton*> cmdClip;

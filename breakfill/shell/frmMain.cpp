@@ -624,6 +624,14 @@ int frmMain::Load()
             pad->ctlPad->AddItem(std::move(clip), true);
             return true;
         };
+        host.PadClipCount = [this] {
+            auto* pad = qobject_cast<frmPad*>(mPad);
+            return pad && pad->ctlPad ? pad->ctlPad->ItemCount() : 0;
+        };
+        host.ExportPadMixDown = [this](const QString& fileName, const IAudioFormat& format) {
+            auto* pad = qobject_cast<frmPad*>(mPad);
+            return pad && pad->ctlPad && pad->ctlPad->ExportMixDown(fileName, format, false);
+        };
         AudioEditor_FN::SetHost(host);
         AudioEditor_FN::InitAudioEditors();
         // The editors' web look-ups show in the program's quick web browser.

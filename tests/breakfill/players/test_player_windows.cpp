@@ -15,11 +15,14 @@
 #include "controls/dialogs/DialogPresenter.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
+#include "platform/audio/PcmWave.h"
+#include "platform/playout/IAudioFormat.h"
 #include "platform/playout/IPlayLogReader.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -274,4 +277,43 @@ TEST(PlayersWindow, TheSilentEnginesNoteShowsOverTheBar)
     EXPECT_FALSE(bar.pnlStatus->isVisible());
     bar.AddStatusMessage("The audio players could not be started; they are running silently.");
     EXPECT_TRUE(bar.pnlStatus->isVisible());
+}
+
+// The pad's mix-down: its clips summed from their starts, in the format asked for, as long as
+// the longest; an empty pad writes nothing.
+TEST(PadWindow, TheMixDownSumsTheClipsInTheFormatAskedFor)
+{
+    bftest::TempDataRoot root;
+    auto clip = [&](const QString& name, double seconds, qint16 level, qint32 rate, qint16 channels) {
+        platform::PcmWave w;
+        w.SampleRate = rate;
+        w.Channels = channels;
+        w.Samples.resize(qsizetype(seconds * rate) * channels * 2);
+        auto* s = reinterpret_cast<qint16*>(w.Samples.data());
+        for (qsizetype i = 0; i < w.Samples.size() / 2; ++i)
+            s[i] = level;
+        EXPECT_TRUE(w.Write(root.File(name)));
+        auto item = std::make_shared<IHardDiskItem>();
+        item->SetAudioFileName(root.File(name));
+        item->SetItemReference(name);
+        return item;
+    };
+    uPad pad;
+    IAudioFormat format;
+    format.SetSampleRate(44100);
+    format.SetChannels(2);
+    EXPECT_FALSE(pad.ExportMixDown(root.File("none.wav"), format));
+    EXPECT_FALSE(QFileInfo::exists(root.File("none.wav")));
+    pad.AddItem(clip("long.wav", 1.0, 1000, 44100, 2), false);
+    pad.AddItem(clip("short.wav", 0.5, 3000, 22050, 1), false);
+    ASSERT_TRUE(pad.ExportMixDown(root.File("mix.wav"), format));
+    platform::PcmWave mix;
+    ASSERT_TRUE(platform::PcmWave::Read(root.File("mix.wav"), mix));
+    EXPECT_EQ(mix.SampleRate, 44100);
+    EXPECT_EQ(mix.Channels, 2);
+    EXPECT_EQ(mix.Samples.size(), 44100 * 4);
+    const auto* s = reinterpret_cast<const qint16*>(mix.Samples.constData());
+    EXPECT_NEAR(s[2 * 11025], 4000, 5) << "both clips sound in the first half";
+    EXPECT_NEAR(s[2 * 11025 + 1], 4000, 5) << "the mono clip on both sides";
+    EXPECT_EQ(s[2 * 33075], 1000) << "only the long clip in the second";
 }
