@@ -662,6 +662,24 @@ void frmFluvoEdit::factorsChanged()
     mCoverRenderer->SetToColour(clsRenderer->LightColour());
     pnlAudioEditorCover->SetUnPressedInnerColour(static_cast<OLE_COLOR>(mCoverRenderer->MainColour()));
     frameColours();
+    waveColours();
+}
+
+void frmFluvoEdit::waveColours()
+{
+    if (!clsRenderer)
+        return;
+    // Both views draw the audio in the dark tint on the light tint; the editor marks its
+    // selection in blue, the waveform's play cursor takes the main colour.
+    const float r = clsRenderer->RedCustomFactor(), g = clsRenderer->GreenCustomFactor(), b = clsRenderer->BlueCustomFactor();
+    const QColor dark = DarkTint(r, g, b), light = LightTint(r, g, b);
+    if (ctlWaveForm) {
+        ctlWaveForm->SetColours(quint32(toOle(light)), quint32(toOle(dark)), 0xFFFFFFu,
+                                quint32(toOle(oleColour(clsRenderer->MainColour()))));
+        ctlWaveForm->Redraw();
+    }
+    if (ctlEditor)
+        ctlEditor->SetColours(light, dark, QColor(0, 0, 255));
 }
 
 void frmFluvoEdit::applyDefaultColours()
@@ -875,8 +893,8 @@ void frmFluvoEdit::fillControls()
                             .arg(mModel.Editor().SampleRate())
                             .arg(mModel.Editor().Channels() == 1 ? "mono" : "stereo"));
     else
-        showAudioStatus(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
-                                            : "This cart holds no audio");
+        // With audio the scan button stands in the middle of the cover and says it all.
+        showAudioStatus(item.HasAudioFile() ? QString() : QString("This cart holds no audio"));
     showPicture();
     updateEditorCaption();
     UpdateButtons();

@@ -304,6 +304,8 @@ private:
     void overviewMouseMove(QPoint pos);
     bool pasteFromMenu(QLineEdit* box);
     void frameColours();
+    // The audio views' colours from the renderer's tints.
+    void waveColours();
     // The audio controls the other parts made, moved into the panels their rules lay out, and
     // the toolbars' pictures; run once every control exists.
     void placeAudioControls();

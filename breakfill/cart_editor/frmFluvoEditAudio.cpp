@@ -198,9 +198,7 @@ void frmFluvoEdit::showAudioEditing()
     const bool editing = mModel.AudioMode == 3;
     ctlEditor->setVisible(editing);
     fraNoWaveform->setVisible(mModel.AudioMode == 1);
-    if (clsRenderer)
-        ctlEditor->SetColours(ole(clsRenderer->InnerColour()), ole(qint32(clsRenderer->InnerTextColour())),
-                              ole(clsRenderer->LightColour()));
+    waveColours();
     platform::IAudioEditor& ed = mModel.Editor();
     tyAudioState s;
     s.Loaded = editing;

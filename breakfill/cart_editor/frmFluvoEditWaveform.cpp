@@ -118,9 +118,7 @@ void frmFluvoEdit::showWaveformControls()
     hovScanAudio->setVisible(mModel.AudioMode == 1 && audio);
     if (!wave)
         return;
-    if (clsRenderer)
-        ctlWaveForm->SetColours(quint32(clsRenderer->InnerColour()), quint32(clsRenderer->InnerTextColour()),
-                                quint32(clsRenderer->LightColour()), quint32(clsRenderer->InnerTextColour()));
+    waveColours();
     fraNoWaveform->hide();
     ctlWaveForm->raise();
 }

@@ -49,6 +49,12 @@ frmPad::~frmPad()
     ReportWindowsFN::SetPadSink(nullptr);
 }
 
+void frmPad::TakeClip(std::shared_ptr<IHardDiskItem> clip)
+{
+    ctlPad->AddItem(std::move(clip), true);
+    ctlPad->RefreshDisplay();
+}
+
 void frmPad::CartRequest(QString& Cart)
 {
     frmAudioBrowser* browser = frmAudioBrowser::Shared();

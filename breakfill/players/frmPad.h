@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
+class IHardDiskItem;
 class uPad;
 
 // The pad window: hosts the pad, sized to the window, and lets it ask for a cart through
@@ -18,6 +20,8 @@ public:
     // The pad's cart request: Cart in is where to start, out the chosen cart (unchanged
     // when the browser is cancelled, missing, or the user may not edit the cart).
     void CartRequest(QString& Cart);
+    // A clip sent from a cart editor: on the pad in place of one of its cart, shown at once.
+    void TakeClip(std::shared_ptr<IHardDiskItem> clip);
 
     uPad* ctlPad = nullptr;
 

@@ -621,7 +621,7 @@ int frmMain::Load()
             auto* pad = qobject_cast<frmPad*>(mPad);
             if (!pad || !pad->ctlPad || !DisplayDockedPad(true))
                 return false;
-            pad->ctlPad->AddItem(std::move(clip), true);
+            pad->TakeClip(std::move(clip));
             return true;
         };
         host.PadClipCount = [this] {

@@ -6,7 +6,10 @@
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
+#include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/uPanel.h"
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/audio/PcmWave.h"
@@ -225,4 +228,31 @@ TEST_F(PreviewTest, WithoutAHighlightTheClipExportSaysWhatItNeeds)
     ASSERT_FALSE(w->Commands().ExportSectionToFile(name));
     EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must select a section of audio to export"});
     EXPECT_EQ(w->Model().AudioMode, 2);
+}
+
+// What the running program showed: the waveform of a full-scale tone drawn in a colour of its
+// own (not white on grey), and no caption lying under the scan button.
+TEST_F(PreviewTest, AFullScaleToneShowsInTheWaveColourAndNothingLiesUnderTheScanButton)
+{
+    std::vector<qint16> full(size_t(3 * 44100) * 2);
+    for (size_t i = 0; i < full.size() / 2; ++i)
+        full[2 * i] = full[2 * i + 1] = qint16(std::lround(32767 * std::sin(2 * M_PI * double(i) / 100.0)));
+    AddCartAudio("36", "Full Scale", full);
+    frmFluvoEdit* w = open("36");
+    ASSERT_TRUE(w->hovScanAudio->isVisible());
+    EXPECT_EQ(w->pnlAudioEditorCover->Caption(), QString()) << "the scan button says what there is to do";
+    bftest::Press(w->hovScanAudio);
+    ASSERT_EQ(w->Model().AudioMode, 2);
+    const QImage wave = w->ctlWaveForm->grab().toImage();
+    const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
+    const QColor dark = FluvoEditFN::DarkTint(renderer->RedCustomFactor(), renderer->GreenCustomFactor(),
+                                              renderer->BlueCustomFactor());
+    const QColor light = FluvoEditFN::LightTint(renderer->RedCustomFactor(), renderer->GreenCustomFactor(),
+                                                renderer->BlueCustomFactor());
+    // Both lanes are full of the wave; the background shows only between them.
+    const int x = wave.width() * 3 / 4;
+    for (int y : {wave.height() / 8, wave.height() / 4, wave.height() * 3 / 4})
+        EXPECT_EQ(wave.pixelColor(x, y), dark) << y;
+    EXPECT_NE(dark, light);
+    EXPECT_NE(dark, QColor(Qt::white));
 }

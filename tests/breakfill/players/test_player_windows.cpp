@@ -279,6 +279,24 @@ TEST(PlayersWindow, TheSilentEnginesNoteShowsOverTheBar)
     EXPECT_TRUE(bar.pnlStatus->isVisible());
 }
 
+// A clip a cart editor sends shows on the pad at once, and one of the same cart takes its place.
+TEST(PadWindow, AClipSentToThePadShowsAsAButtonAtOnce)
+{
+    PlayersFixture f;
+    frmPad pad;
+    pad.show();
+    for (const char* title : {"First take", "Second take"}) {
+        auto clip = std::make_shared<IHardDiskItem>();
+        clip->SetItemReference("<CLIP>");
+        clip->SetItemTitle(title);
+        pad.TakeClip(clip);
+    }
+    ASSERT_EQ(pad.ctlPad->ItemCount(), 1);
+    ASSERT_EQ(pad.ctlPad->cmdClip.size(), 1u);
+    EXPECT_TRUE(pad.ctlPad->cmdClip[0]->isVisible());
+    EXPECT_EQ(pad.ctlPad->cmdClip[0]->Caption(), "<CLIP> Second take");
+}
+
 // The pad's mix-down: its clips summed from their starts, in the format asked for, as long as
 // the longest; an empty pad writes nothing.
 TEST(PadWindow, TheMixDownSumsTheClipsInTheFormatAskedFor)
