@@ -14,6 +14,8 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcutEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -107,8 +109,13 @@ void uHoverButton::SetCaption(const QString& v)
         return;
     mCaption = v;
     const int amp = static_cast<int>(v.indexOf('&'));
-    if (amp >= 0 && amp + 1 < v.size())
+    if (amp >= 0 && amp + 1 < v.size()) {
         mAccessKey = v.at(amp + 1).toLower();
+        // Alt and the key, from anywhere in the window.
+        if (mAccessShortcut != 0)
+            releaseShortcut(mAccessShortcut);
+        mAccessShortcut = grabShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(mAccessKey.toUpper().unicode())));
+    }
     emit PropertyChanged("Caption");
     Repaint();
 }
@@ -259,6 +266,16 @@ void uHoverButton::AccessKeyPress(qint16 keyAscii)
         emit KeyPress(keyAscii);
 }
 
+bool uHoverButton::event(QEvent* e)
+{
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->shortcutId() == mAccessShortcut &&
+        mAccessShortcut != 0) {
+        AccessKeyPress(static_cast<qint16>(mAccessKey.unicode()));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void uHoverButton::mousePressEvent(QMouseEvent* e)
 {
     mReleaseLost = false;
@@ -373,7 +390,12 @@ void uHoverButton::Repaint()
 {
     if (mReading)
         return;
-    update();
+    // At once, so a host's handler that keeps the thread busy still sees the new look; a
+    // change made while painting (from GetPictureOrg) waits for the next paint.
+    if (isVisible() && !mPainting)
+        repaint();
+    else
+        update();
 }
 
 int uHoverButton::BorderLook() const
@@ -452,6 +474,9 @@ void uHoverButton::DrawFlatBorder(QPainter& p, const QRect& r, OLE_COLOR fill)
 
 void uHoverButton::DrawBorders(QPainter& p, const QRect& r)
 {
+    // A button that sits in no container draws no borders.
+    if (!parentWidget())
+        return;
     const int look = BorderLook();
     const bool disabled = look & 8;
     const int base = look & 7;
@@ -595,7 +620,9 @@ void uHoverButton::paintEvent(QPaintEvent*)
 {
     if (mReading)
         return;
+    mPainting = true;
     const QImage img = RenderImage();
+    mPainting = false;
     QPainter p(this);
     p.drawImage(0, 0, img);
 }
