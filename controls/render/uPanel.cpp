@@ -61,6 +61,7 @@ void uPanel::InitProperties()
     mDisplayPressedBevel = mDisplayUnPressedBevel = true;
     mOleDropMode = 1;
     setEnabled(true);
+    mBackColour = static_cast<OLE_COLOR>(mRenderer->MainColour());
 }
 
 uPanel::Binding uPanel::BindingOf(OLE_COLOR c) const
@@ -92,6 +93,8 @@ void uPanel::BindingPass()
     mInnerTextBound = mInnerTextColour == mRenderer->InnerTextColour();
     if (mTextBound && mInnerTextBound && mPressedBinding == BoundInner && mUnPressedBinding == BoundMain)
         mDefaultColours = true;
+    // The window's own background: what shows where no box is drawn.
+    mBackColour = mValue == 1 ? mPressedInnerColour : mUnPressedInnerColour;
 }
 
 void uPanel::TakeBoundColours()
@@ -412,7 +415,7 @@ QImage uPanel::RenderImage()
 {
     const int W = std::max(1, width()), H = std::max(1, height());
     QImage img(W, H, QImage::Format_RGB32);
-    img.fill(ToQColor(static_cast<OLE_COLOR>(mRenderer->MainColour())));
+    img.fill(ToQColor(mBackColour));
     QPainter p(&img);
     const tyRECT r{0, 0, W, H};
     if (mValue == 1) {
@@ -516,6 +519,7 @@ void uPanel::ReadProperties(const cPropertyBag& bag)
     mDisplayUnPressedBevel = bag.ReadProperty("DisplayUnPressedBevel", true).toBool();
     mOleDropMode = bag.ReadProperty("OleDropMode", 1).toInt();
     setEnabled(bag.ReadProperty("Enabled", true).toBool());
+    mBackColour = static_cast<OLE_COLOR>(mRenderer->MainColour());
     update();
 }
 
