@@ -7,7 +7,6 @@
 #include "controls/render/cPropertyBag.h"
 #include "services/modDebug.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
@@ -452,9 +451,7 @@ void uAnimatedGif::ReadProperties(const cPropertyBag& bag)
     mMirrored = static_cast<MirrorConstants>(bag.ReadProperty("Mirror", 0).toInt() & 3);
     mEnabled = bag.ReadProperty("Enabled", true).toBool();
     setEnabled(mEnabled);
-    mMouseIcon = QPixmap();
-    if (const QByteArray icon = bag.ReadProperty("MouseIcon").toByteArray(); !icon.isEmpty())
-        mMouseIcon.loadFromData(icon);
+    mMouseIcon = bag.ReadPicture("MouseIcon");
     mMousePointer = static_cast<qint16>(bag.ReadProperty("MousePointer", 0).toInt());
     setCursor(VbEvents::PointerCursor(mMousePointer, mMouseIcon));
     mOffsetX = bag.ReadProperty("OffsetX", 0).toInt();
@@ -462,19 +459,6 @@ void uAnimatedGif::ReadProperties(const cPropertyBag& bag)
     if (LoadSequence())
         mLoops = std::abs(bag.ReadProperty("Loops", mLoops).toInt());
 }
-
-namespace {
-QByteArray iconBytes(const QPixmap& icon)
-{
-    if (icon.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    icon.save(&buffer, "PNG");
-    return bytes;
-}
-} // namespace
 
 void uAnimatedGif::WriteProperties(cPropertyBag& bag) const
 {
@@ -484,7 +468,7 @@ void uAnimatedGif::WriteProperties(cPropertyBag& bag) const
     bag.WriteProperty("Loops", mLoops, 0);
     bag.WriteProperty("DelayLoad", static_cast<int>(mDelayAnimation), 1);
     bag.WriteProperty("Mirror", static_cast<int>(mMirrored), 0);
-    bag.WriteProperty("MouseIcon", iconBytes(mMouseIcon), QByteArray());
+    bag.WritePicture("MouseIcon", mMouseIcon);
     bag.WriteProperty("MousePointer", static_cast<int>(mMousePointer), 0);
     bag.WriteProperty("Enabled", mEnabled, true);
     bag.WriteProperty("OffsetX", mOffsetX, 0);

@@ -10,7 +10,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QBuffer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -23,30 +22,6 @@
 #include <QStyleOptionButton>
 
 using GraphicFunctions::ToQColor;
-
-namespace {
-
-QByteArray PictureBytes(const QPixmap& p)
-{
-    if (p.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    p.save(&buf, "PNG");
-    return bytes;
-}
-
-QPixmap PictureFrom(const QVariant& v)
-{
-    QPixmap p;
-    const QByteArray bytes = v.toByteArray();
-    if (!bytes.isEmpty())
-        p.loadFromData(bytes);
-    return p;
-}
-
-} // namespace
 
 uHoverButton::uHoverButton(QWidget* parent)
     : QWidget(parent)
@@ -684,10 +659,10 @@ void uHoverButton::ReadProperties(const cPropertyBag& bag)
     SetTextSpacing(bag.ReadProperty("TextSpacing", 3).toInt());
     mUseMaskColour = bag.ReadProperty("UseMaskColour", false).toBool();
     mMaskColour = bag.ReadProperty("MaskColour", 0u).toUInt();
-    mHovPicture = PictureFrom(bag.ReadProperty("HovPicture"));
-    mPicture = PictureFrom(bag.ReadProperty("Picture"));
-    mDownPicture = PictureFrom(bag.ReadProperty("DownPicture"));
-    mBGPicture = PictureFrom(bag.ReadProperty("BGPicture"));
+    mHovPicture = bag.ReadPicture("HovPicture");
+    mPicture = bag.ReadPicture("Picture");
+    mDownPicture = bag.ReadPicture("DownPicture");
+    mBGPicture = bag.ReadPicture("BGPicture");
     SetBackColour(bag.ReadProperty("BackColour", 0x8000000Fu).toUInt());
     SetForeColour(bag.ReadProperty("ForeColour", 0x80000012u).toUInt());
     SetHighlightTextColour(bag.ReadProperty("HighlightTextColour", 0x8000000Du).toUInt());
@@ -727,10 +702,10 @@ void uHoverButton::WriteProperties(cPropertyBag& bag) const
     bag.WriteProperty("TextSpacing", mTextSpacing, 3);
     bag.WriteProperty("UseMaskColour", mUseMaskColour, false);
     bag.WriteProperty("MaskColour", mMaskColour, 0u);
-    bag.WriteProperty("Picture", PictureBytes(mPicture), QByteArray());
-    bag.WriteProperty("HovPicture", PictureBytes(mHovPicture), QByteArray());
-    bag.WriteProperty("DownPicture", PictureBytes(mDownPicture), QByteArray());
-    bag.WriteProperty("BGPicture", PictureBytes(mBGPicture), QByteArray());
+    bag.WritePicture("Picture", mPicture);
+    bag.WritePicture("HovPicture", mHovPicture);
+    bag.WritePicture("DownPicture", mDownPicture);
+    bag.WritePicture("BGPicture", mBGPicture);
     bag.WriteProperty("BackColour", mBackColour, 0x8000000Fu);
     bag.WriteProperty("ForeColour", mForeColour, 0x80000012u);
     bag.WriteProperty("HighlightTextColour", mHighlightTextColour, 0x8000000Du);

@@ -5,7 +5,6 @@
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
 
-#include <QBuffer>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -483,27 +482,12 @@ void uPanel::resizeEvent(QResizeEvent*)
     emit Resize();
 }
 
-namespace {
-QByteArray PictureBytes(const QPixmap& p)
-{
-    if (p.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    p.save(&buf, "PNG");
-    return bytes;
-}
-} // namespace
-
 void uPanel::ReadProperties(const cPropertyBag& bag)
 {
     const QVariant f = bag.ReadProperty("Font", DefaultFont());
     if (f.canConvert<QFont>())
         mFont = f.value<QFont>();
-    mPicture = QPixmap();
-    if (const QByteArray pic = bag.ReadProperty("Picture").toByteArray(); !pic.isEmpty())
-        mPicture.loadFromData(pic);
+    mPicture = bag.ReadPicture("Picture");
     mUseMaskColour = bag.ReadProperty("UseMaskColour", false).toBool();
     mMaskColour = bag.ReadProperty("MaskColour", 0u).toUInt();
     mCaption = bag.ReadProperty("Caption", QString()).toString();
@@ -528,7 +512,7 @@ void uPanel::WriteProperties(cPropertyBag& bag) const
     bag.WriteProperty("UseMaskColour", mUseMaskColour, false);
     bag.WriteProperty("MaskColour", mMaskColour, 0u);
     bag.WriteProperty("Font", mFont, DefaultFont());
-    bag.WriteProperty("Picture", PictureBytes(mPicture), QByteArray());
+    bag.WritePicture("Picture", mPicture);
     bag.WriteProperty("Caption", mCaption, QString());
     bag.WriteProperty("TextColour", mTextColour, mRenderer->TextColour());
     bag.WriteProperty("InnerTextColour", mInnerTextColour, mRenderer->InnerTextColour());
