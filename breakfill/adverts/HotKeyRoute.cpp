@@ -67,9 +67,11 @@ protected:
             key->accept();
             return true;
         }
-        // The same press on its way up to the window's parents was offered below already.
-        if (mPassed.Event == event && mPassed.Receiver
-            && (mPassed.Receiver == widget || widget->isAncestorOf(mPassed.Receiver)))
+        // The same press on its way up to the window's parents (or sent on again by a window's
+        // own key handling) was offered below already. A modifier's own press comes first
+        // in the same place, so the key itself tells the presses apart.
+        if (mPassed.Event == event && mPassed.Key == key->key() && mPassed.Modifiers == key->modifiers()
+            && mPassed.Receiver && (mPassed.Receiver == widget || widget->isAncestorOf(mPassed.Receiver)))
             return false;
         if (key->isAutoRepeat() && players && players->IsHotKey(code, shift)) {
             // A held hot key acts once.
@@ -81,13 +83,15 @@ protected:
             key->accept();
             return true;
         }
-        mPassed = {event, widget};
+        mPassed = {event, key->key(), key->modifiers(), widget};
         return false;
     }
 
 private:
     struct tyPassed {
         const QEvent* Event = nullptr;
+        int Key = 0;
+        Qt::KeyboardModifiers Modifiers;
         QPointer<QWidget> Receiver;
     };
     QHash<const QObject*, tyRoute> mRoutes;

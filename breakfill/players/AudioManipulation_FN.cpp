@@ -69,7 +69,7 @@ bool searchWeb(const QString& text, const QString& urlTemplate, const char* plac
         return false;
     const QString caption = cGeneralFunctions::EscapeText(trimmed, true, false);
     if (webSearchWindow())
-        return webSearchWindow()(caption, url.toString(), newWindow);
+        return webSearchWindow()(caption, address, newWindow);
     return platform::Ui().OpenUrl(url);
 }
 
