@@ -73,10 +73,13 @@ void uRecorder::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     const qint32 w = Twips::FromPixelsX(width());
     const qint32 inner = qMax(150, w - 120);
-    lblState->setGeometry(Twips::Rect(60, 45, inner, 510));
+    // Record and Stop where the players have their buttons, Pause and Cancel above them.
     const qint32 h = DoubleHeightButtons ? 600 : 360;
-    const qint32 bw = qMax(150, (inner - 90) / 4);
-    uHoverButton* const buttons[] = {cmdRecord, cmdStop, cmdTransportB, cmdTransportC};
-    for (int i = 0; i < 4; ++i)
-        buttons[i]->setGeometry(Twips::Rect(60 + i * (bw + 30), 885, bw, h));
+    const qint32 bottomRow = 885, topRow = bottomRow - 30 - h;
+    lblState->setGeometry(Twips::Rect(60, 45, inner, qMax(150, topRow - 45 - 30)));
+    const qint32 bw = qMax(150, (inner - 30) / 2);
+    cmdTransportB->setGeometry(Twips::Rect(60, topRow, bw, h));
+    cmdTransportC->setGeometry(Twips::Rect(60 + bw + 30, topRow, bw, h));
+    cmdRecord->setGeometry(Twips::Rect(60, bottomRow, bw, h));
+    cmdStop->setGeometry(Twips::Rect(60 + bw + 30, bottomRow, bw, h));
 }
