@@ -59,6 +59,17 @@ struct Engine {
         return passOn;
     }
     std::shared_ptr<IAudioPlayer> P(qint32 n) { return engine.Player(n); }
+    // Readies the recorder for cart 1400 into take.wav, 8 kHz mono.
+    bool Arm()
+    {
+        auto item = std::make_shared<IHardDiskItem>();
+        item->SetItemReference("1400");
+        item->SetAudioFileName(root.File("take.wav"));
+        IAudioFormat format;
+        format.SetSampleRate(8000);
+        format.SetChannels(1);
+        return engine.Recorder()->ArmRecorder(item, format, 0, 0, QString());
+    }
 };
 
 } // namespace
@@ -275,13 +286,7 @@ TEST(HotKeys, TheRecorderKeysRecordPauseAndStop)
     EXPECT_EQ(requested.count(), 1) << "nothing armed: the host is asked to record";
     EXPECT_EQ(rec->State(), IAudioRecorder::arsIdle);
 
-    auto item = std::make_shared<IHardDiskItem>();
-    item->SetItemReference("1400");
-    item->SetAudioFileName(e.root.File("take.wav"));
-    IAudioFormat format;
-    format.SetSampleRate(8000);
-    format.SetChannels(1);
-    ASSERT_TRUE(rec->ArmRecorder(item, format, 0, 0, QString()));
+    ASSERT_TRUE(e.Arm());
     QSignalSpy events(rec.get(), &IAudioRecorder::RecorderEvent);
     EXPECT_FALSE(e.Key(F11, 0));
     EXPECT_EQ(rec->State(), IAudioRecorder::arsRecording) << "an armed recorder starts";
@@ -311,16 +316,10 @@ TEST(HotKeys, CancelKeepsNothingAndBothTransportsSayWhenThereIsNothingToDo)
     auto rec = e.engine.Recorder();
     EXPECT_EQ(rec->TransportB(), 1);
     EXPECT_EQ(rec->TransportC(), 1);
-    auto item = std::make_shared<IHardDiskItem>();
-    item->SetItemReference("1400");
-    item->SetAudioFileName(e.root.File("take.wav"));
-    IAudioFormat format;
-    format.SetSampleRate(8000);
-    format.SetChannels(1);
-    ASSERT_TRUE(rec->ArmRecorder(item, format, 0, 0, QString()));
+    ASSERT_TRUE(e.Arm());
     EXPECT_EQ(rec->TransportC(), 0);
     EXPECT_EQ(rec->State(), IAudioRecorder::arsIdle) << "an armed recording is cancelled";
-    ASSERT_TRUE(rec->ArmRecorder(item, format, 0, 0, QString()));
+    ASSERT_TRUE(e.Arm());
     ASSERT_TRUE(rec->StartRequest(2));
     QSignalSpy events(rec.get(), &IAudioRecorder::RecorderEvent);
     e.still.clock->AdvanceMs(2000);
