@@ -404,3 +404,21 @@ TEST(CheckItemAvailable, TheKeyComesBackUnlessThePlayersTakeIt)
         }
     }
 }
+
+TEST(HotKeysInWindows, AnOptionsDialogGetsOnlyTheKeysItsControlsPassOn)
+{
+    HotKeysFixture f;
+    f.settings->SetHotKey("7", "PlayStop 1");
+    auto p = f.Cued(1);
+    Shown shown(new frmAdvertsReportOptions());
+    auto* box = shown.window->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->clear();
+    Press(box, Qt::Key_7);
+    EXPECT_EQ(box->text(), "7") << "the box takes the digit before the dialog sees it";
+    EXPECT_EQ(p->State(), IAudioPlayer::apsCued);
+    Press(box, Qt::Key_F1);
+    EXPECT_EQ(p->State(), IAudioPlayer::apsPlaying) << "a key the box passes on reaches the players";
+    EXPECT_EQ(box->text(), "7");
+}
