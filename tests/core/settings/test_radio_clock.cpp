@@ -1,3 +1,4 @@
+#include "controls/render/uHoverButton.h"
 #include "core/settings/frmRadioClockTester.h"
 #include "core/settings/vmGeneral.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"

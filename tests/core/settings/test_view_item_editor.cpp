@@ -1,3 +1,4 @@
+#include "controls/render/uHoverButton.h"
 #include "core/settings/frmViewItemDetails.h"
 #include "fixtures/CoreFixtures.h"
 #include "tests/support/Answering.h"
