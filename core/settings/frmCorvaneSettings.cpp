@@ -40,6 +40,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace CorvaneSettingsFN;
@@ -174,7 +175,7 @@ frmCorvaneSettings::frmCorvaneSettings(QWidget* parent) : QDialog(parent)
     comboDebugMode->addItem("Create 'Maximum' amounts of debugging information", 10);
     comboDebugMode->setCurrentIndex(comboDebugMode->findData(cGeneralFunctions::DebugMode()));
     const bool fromCommandLine = CrvCoreGlobals().DebugCommandLine;
-    comboDebugMode->setEnabled(!fromCommandLine);
+    enableBox(comboDebugMode, !fromCommandLine);
     lblDebugModeDesc->setEnabled(!fromCommandLine);
     ShowAutomaticLogonStatus();
     mskAWRecentDuration->setText("00:30:00");
@@ -562,6 +563,11 @@ void frmCorvaneSettings::wireRules()
     connect(cmdMoveTabDown, &uHoverButton::Click, this, [this] { moveTab(false); });
     connect(cmdOk, &uHoverButton::Click, this, &frmCorvaneSettings::cmdOk_Click);
     connect(cmdCancel, &uHoverButton::Click, this, &frmCorvaneSettings::cmdCancel_Click);
+
+    // Entering one of these boxes selects its whole text, so typing replaces it.
+    for (QLineEdit* box : {txtAWRecentMultiple, txtAWRefreshInterval, txtNPXAddress, txtNPXNextItemsCount,
+                           txtOnAirAdvancedReleaseDuration, txtStartupMessage, mskAWRecentDuration})
+        box->installEventFilter(this);
 
     // Number boxes take digits; the address boxes drop what cannot stand in an address.
     auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
@@ -1314,6 +1320,14 @@ void frmCorvaneSettings::closeEvent(QCloseEvent* e)
     cmdCancel_Click();
 }
 
+bool frmCorvaneSettings::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { cControlFunctions::SelectAllText(box); });
+    return QDialog::eventFilter(watched, e);
+}
+
 void frmCorvaneSettings::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier) {
@@ -1398,7 +1412,11 @@ QString frmCorvaneSettings::viewFolder() const
 
 void frmCorvaneSettings::fillViewItemsList()
 {
-    const int selected = lvwViewItems->currentItem() ? lvwViewItems->indexOfTopLevelItem(lvwViewItems->currentItem()) : -1;
+    const int selected = lvwViewItems->currentItem() && lvwViewItems->currentItem()->isSelected()
+                             ? lvwViewItems->indexOfTopLevelItem(lvwViewItems->currentItem())
+                             : -1;
+    QTreeWidgetItem* top = lvwViewItems->itemAt(0, 0);
+    const int firstVisible = top ? lvwViewItems->indexOfTopLevelItem(top) : -1;
     lvwViewItems->clear();
     if (!mPlayoutSystem) {
         lvwViewItems->setEnabled(false);
@@ -1419,6 +1437,8 @@ void frmCorvaneSettings::fillViewItemsList()
     }
     if (selected >= 0 && selected < lvwViewItems->topLevelItemCount())
         lvwViewItems->setCurrentItem(lvwViewItems->topLevelItem(selected));
+    if (firstVisible >= 0 && firstVisible < lvwViewItems->topLevelItemCount())
+        lvwViewItems->scrollToItem(lvwViewItems->topLevelItem(firstVisible), QAbstractItemView::PositionAtTop);
     updateViewButtons();
 }
 

@@ -595,3 +595,64 @@ TEST(frmCorvaneSettings, EveryControlOfTheLayoutStandsInsideItsContainerAtTheSiz
     EXPECT_EQ(c.w.lvwViewItems->columnWidth(1), Twips::ToPixelsX(L::ViewLocationColumn));
     EXPECT_EQ(c.w.lvwViewItems->columnWidth(0), Twips::ToPixelsX(Twips::FromPixelsX(c.w.lvwViewItems->width()) - 3165));
 }
+
+TEST(frmCorvaneSettings, APressBelowTheViewItemsLeavesNoneSelectedAndCtrlTabWorksFromAnyBox)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    ASSERT_TRUE(CorvaneCore4::SaveViewItems(root.File("data"), {{}, {vitLocation, "A", "http://a"}, {vitLocation, "B", "http://b"}}));
+    c.w.tbsSettings->setCurrentIndex(4);
+    c.w.comboViewMenuSource->setCurrentIndex(0);
+    c.w.comboViewMenuSource->setCurrentIndex(1);
+    SelectRow(c.w.lvwViewItems, 1);
+    EXPECT_TRUE(c.w.cmdEditViewItem->isEnabled());
+    EXPECT_TRUE(c.w.cmdMoveViewItemUp->isEnabled());
+    QWidget* viewport = c.w.lvwViewItems->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 5));
+    EXPECT_TRUE(c.w.lvwViewItems->selectedItems().isEmpty());
+    for (QWidget* b : std::initializer_list<QWidget*>{c.w.cmdEditViewItem, c.w.cmdDeleteViewItem, c.w.cmdMoveViewItemUp,
+                                                      c.w.cmdMoveViewItemDown})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(c.w.cmdAddViewItem->isEnabled());
+
+    // The page keys also work while a text box has the focus, and change nothing.
+    c.w.cmdOk->setEnabled(false);
+    c.w.tbsSettings->setCurrentIndex(3);
+    QApplication::setActiveWindow(&c.w);
+    c.w.txtNPXAddress->setFocus();
+    QTest::keyClick(c.w.txtNPXAddress, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(c.w.tbsSettings->currentIndex(), 4);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &c.w, Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(c.w.tbsSettings->currentIndex(), 3);
+    EXPECT_FALSE(c.w.cmdOk->isEnabled());
+}
+
+TEST(frmCorvaneSettings, EnteringABoxSelectsItsWholeTextAndIsNoChange)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    QApplication::setActiveWindow(&c.w);
+    struct Case { int page; QLineEdit* box; };
+    const Case cases[] = {{1, c.w.txtAWRecentMultiple}, {3, c.w.txtNPXNextItemsCount}, {1, c.w.mskAWRecentDuration},
+                          {5, c.w.txtOnAirAdvancedReleaseDuration}};
+    c.w.chkAWShowRecentPlays->setChecked(true);
+    c.w.chkNPXDirect->setChecked(true);
+    c.w.optAdvancedOnAirControl->setChecked(true);
+    c.w.comboOnAirAdvancedRelease->addItem("after the seconds given", 0);
+    c.w.comboOnAirAdvancedRelease->setCurrentIndex(c.w.comboOnAirAdvancedRelease->count() - 1);
+    for (const Case& k : cases) {
+        c.w.tbsSettings->setCurrentIndex(k.page);
+        if (k.box == c.w.txtAWRecentMultiple)
+            c.w.optAWRecentMultiple->setChecked(true);
+        if (k.box == c.w.mskAWRecentDuration)
+            c.w.optAWRecentDuration->setChecked(true);
+        ASSERT_TRUE(k.box->isEnabled()) << k.box->objectName().toStdString();
+        c.w.cmdOk->setEnabled(false);
+        QTest::mouseClick(k.box, Qt::LeftButton, {}, QPoint(2, k.box->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(k.box->selectedText(), k.box->text()) << k.box->objectName().toStdString();
+        EXPECT_FALSE(k.box->text().isEmpty()) << k.box->objectName().toStdString();
+        EXPECT_FALSE(c.w.cmdOk->isEnabled()) << k.box->objectName().toStdString();
+    }
+}
