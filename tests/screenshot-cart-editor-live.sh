@@ -30,28 +30,9 @@ stop() {
 }
 trap 'stop; rm -rf "$WORK"' EXIT
 
-# Xvfb keeps its screen as an XWD file: turn it into a PNG.
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb-display.sh"
 shot() {
-python3 - "$WORK/fb/Xvfb_screen0" "$OUT/$1" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-h = struct.unpack(">25I", data[:100])
-header_size, width, height, byte_order, bytes_per_line, ncolors = h[0], h[4], h[5], h[7], h[12], h[19]
-pixels = data[header_size + 12 * ncolors:]
-rows = []
-for y in range(height):
-    line = pixels[y * bytes_per_line:y * bytes_per_line + width * 4]
-    out = bytearray(b"\x00")
-    for x in range(0, len(line), 4):
-        b, g, r = (line[x], line[x + 1], line[x + 2]) if byte_order == 0 else (line[x + 3], line[x + 2], line[x + 1])
-        out += bytes((r, g, b))
-    rows.append(bytes(out))
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b"")
-open(sys.argv[2], "wb").write(png)
-PY
+  xvfb_shot "$WORK/fb" "$OUT/$1"
   echo "saved $OUT/$1"
 }
 
@@ -96,13 +77,7 @@ start() {
 db.execute(\"INSERT OR REPLACE INTO EntrySettings VALUES (1, '', 'EditorUsesAudioEditor', '1')\"); db.commit()" \
       "$BREAKFILL_DATA_ROOT/Directory/Directory.mdb"
   fi
-  DISPLAY_NUMBER=99
-  while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] || [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do
-    DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
-  done
-  Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -fbdir "$WORK/fb" -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.1; done
+  start_xvfb -fbdir "$WORK/fb" || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$DISPLAY_NUMBER"
   QT_QPA_PLATFORM=xcb "$PROGRAM" /NOPREVCHECK /DATABASE=Corvane4 /DEBUG=NORMAL >"$WORK/program.out" 2>&1 &
   APP_PID=$!

@@ -271,6 +271,7 @@ int main(int argc, char** argv)
     }
     {
         // The long cart runs alone, so the peak memory it shows is its own.
+        std::fflush(stdout);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"--three-hour-cart"});

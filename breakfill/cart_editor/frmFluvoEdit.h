@@ -16,6 +16,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -209,6 +210,8 @@ private:
     // The position text last written to lblPosition.
     QString mLastPositionText;
     void audioOperationEnded(bool ok);
+    // Runs a command of the audio toolbar unless another job holds the window.
+    void runAudioCommand(const std::function<void()>& command);
     std::unique_ptr<cFluvoEditAudio> mAudio;
     // A toolbar command runs: a failure the editor reports is shown.
     bool mAudioCommand = false;

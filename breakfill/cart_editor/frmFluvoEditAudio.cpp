@@ -127,6 +127,16 @@ void frmFluvoEdit::buildAudioEditing()
 
 void frmFluvoEdit::ProcessAudioButton(const QString& key)
 {
+    runAudioCommand([&] { mAudio->ProcessAudioButton(key); });
+}
+
+void frmFluvoEdit::ProcessMenuEntry(const QString& key)
+{
+    runAudioCommand([&] { mAudio->ProcessMenuEntry(key); });
+}
+
+void frmFluvoEdit::runAudioCommand(const std::function<void()>& command)
+{
     // One long operation at a time: a second command while one runs is turned away.
     if (mAudio->Busy() || mModel.Editor().IsBusy()) {
         ++mTurnedAway;
@@ -136,20 +146,7 @@ void frmFluvoEdit::ProcessAudioButton(const QString& key)
         return;
     mAudioCommand = true;
     const auto done = qScopeGuard([this] { mAudioCommand = false; });
-    mAudio->ProcessAudioButton(key);
-}
-
-void frmFluvoEdit::ProcessMenuEntry(const QString& key)
-{
-    if (mAudio->Busy() || mModel.Editor().IsBusy()) {
-        ++mTurnedAway;
-        return;
-    }
-    if (turnAway())
-        return;
-    mAudioCommand = true;
-    const auto done = qScopeGuard([this] { mAudioCommand = false; });
-    mAudio->ProcessMenuEntry(key);
+    command();
 }
 
 void frmFluvoEdit::DisplayProgressBar(const QString& caption)

@@ -18,6 +18,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -470,17 +471,24 @@ bool AudioEditor::writeWave(const QString& fileName, const tyPieces& pieces, qin
     const qint64 total = PiecesLength(pieces);
     const qint64 bytes = total * channels * 2;
     if (bytes > qint64(0xFFFFFFFFu - 36)) return false;
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    // A passing file: written whole under another name and renamed over the old one, without
+    // waiting for the disk (nothing is lost if the machine stops meanwhile).
+    const QString part = fileName + ".part";
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const QByteArray head = PcmWave::Header(rate, qint16(channels), 16, quint32(bytes));
-    if (f.write(head) != head.size()) return false;
+    bool ok = f.write(head) == head.size();
     std::vector<qint16> block(size_t(kBlock * channels));
-    for (qint64 at = 0; at < total; at += kBlock) {
+    for (qint64 at = 0; ok && at < total; at += kBlock) {
         const qint64 n = std::min(kBlock, total - at);
         ReadPieces(pieces, at, n, block.data(), channels);
-        if (f.write(reinterpret_cast<const char*>(block.data()), n * channels * 2) != n * channels * 2) return false;
+        ok = f.write(reinterpret_cast<const char*>(block.data()), n * channels * 2) == n * channels * 2;
     }
-    return f.commit();
+    f.close();
+    ok = ok && f.error() == QFileDevice::NoError
+         && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(fileName).constData()) == 0;
+    if (!ok) QFile::remove(part);
+    return ok;
 }
 
 void AudioEditor::writeClip()

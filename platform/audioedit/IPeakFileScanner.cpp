@@ -109,7 +109,6 @@ qint32 IPeakFileScanner::ScanAudioFile(const QString& audioFile, const QString& 
     // The audio is read a block at a time: an hour of stereo costs the peaks, not the hour.
     std::unique_ptr<AudioPeaks::Accumulator> peaks;
     tyPcmFormat format;
-    qint32 lastPercent = -1;
     bool badFormat = false;
     const bool read = ReadAudioBlocks(
         audioFile, 65536,
@@ -122,12 +121,6 @@ qint32 IPeakFileScanner::ScanAudioFile(const QString& audioFile, const QString& 
             if (badFormat)
                 return false;
             peaks->Add(frames, count);
-            // Reading is most of the work: it runs the progress up to 90.
-            const qint32 percent = format.Frames > 0 ? qint32(std::min<qint64>(90, peaks->Frames() * 90 / format.Frames)) : 0;
-            if (raiseEvents && percent != lastPercent) {
-                lastPercent = percent;
-                emit ScanAudioProgress(percent);
-            }
             return true;
         },
         &why);
@@ -136,8 +129,11 @@ qint32 IPeakFileScanner::ScanAudioFile(const QString& audioFile, const QString& 
     const qint64 frames = peaks->Frames();
     std::vector<Peak> base = peaks->TakeBase();
     const int channels = peaks->Channels();
-    if (raiseEvents)
+    // The audio read, then its peaks made; the file written gives the 100.
+    if (raiseEvents) {
+        emit ScanAudioProgress(50);
         emit ScanAudioProgress(90);
+    }
 
     QByteArray data;
     {

@@ -14,6 +14,7 @@
 #include "controls/render/uHoverButton.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/audio/uFluvoPlayer4.h"
+#include "platform/audioedit/AudioEditorTransport.h"
 #include "platform/audioedit/uWaveform.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
@@ -57,15 +58,7 @@ struct PreviewTest : CartEditorTest {
         EXPECT_EQ(w->Model().AudioMode, 2);
         return w;
     }
-    static void drag(QWidget* view, int from, int to)
-    {
-        const int y = view->height() / 2;
-        QTest::mousePress(view, Qt::LeftButton, {}, {from, y});
-        QMouseEvent move(QEvent::MouseMove, QPointF(to, y), view->mapToGlobal(QPointF(to, y)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, {to, y});
-    }
+    static void drag(QWidget* view, int from, int to) { cetest::DragAcross(view, from, to); }
     // Frames [from, to) seconds of a 44.1 kHz stereo file's samples.
     static QByteArray slice(const QByteArray& pcm, double from, double to)
     {
@@ -129,9 +122,10 @@ TEST_F(PreviewTest, InThePreviewTheLengthComesFromThePlayerAndAnExtroAtTheEndFol
 TEST_F(PreviewTest, ThePositionAndItsSectionFollowThePlayInEveryMode)
 {
     AddCart("32", "Position", 4.0); // intro from 0.2 s to 0.8 s, extro at 3.5 s
-    for (const int mode : {1, 2}) {
+    for (const int mode : {1, 2, 3}) {
         SCOPED_TRACE(mode);
-        frmFluvoEdit* w = mode == 1 ? open("32") : openWithWaveform("32");
+        frmFluvoEdit* w = mode == 1 ? open("32") : mode == 2 ? openWithWaveform("32") : AudioEditor_FN::EditHDItem(nullptr, "32", 3);
+        ASSERT_EQ(w->Model().AudioMode, mode);
         QLabel* position = w->findChild<QLabel*>("lblPosition");
         ASSERT_NE(position, nullptr);
         w->SeekPosition(0.0f);
@@ -141,6 +135,7 @@ TEST_F(PreviewTest, ThePositionAndItsSectionFollowThePlayInEveryMode)
         for (const Step& s : {Step{500, "Intro"}, Step{1250, "Main"}, Step{2000, "Extro"}}) {
             still.Advance(s.ms);
             w->ctlFluvoPlayer->Poll();
+            w->Transport().EditorTransport->Poll();
             const float at = w->CurrentPosition();
             EXPECT_EQ(position->text(), cTimeFunctions::TimeText(at, 1));
             EXPECT_EQ(w->lblAudioPart->text(), s.section) << at;
@@ -148,7 +143,7 @@ TEST_F(PreviewTest, ThePositionAndItsSectionFollowThePlayInEveryMode)
         EXPECT_NE(position->text(), cTimeFunctions::TimeText(0.0, 1));
         if (mode == 1)
             EXPECT_GT(w->prgPlayProgress->value(), w->prgPlayProgress->maximum() / 2);
-        else
+        else if (mode == 2)
             EXPECT_GT(w->ctlWaveForm->PlayPosition(), 3000);
         w->hovStop->click();
         w->HideMe();
