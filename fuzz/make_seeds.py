@@ -241,6 +241,9 @@ put("import_lists", "songs.xml", b"\x00" + b"""<?xml version="1.0"?><Selector>
 put("import_lists", "links.xml", b"\x00" + b"<Selector><l:Link title='l'><m:Media fileName='l.wav' hookEnd='3'/>"
     b"</l:Link><t:Spot><m:Media/></t:Spot></Selector>")
 put("import_lists", "other.xml", b"\x00" + b"<Other><s:Song/></Other>")
+# Times a single cannot hold: too small (unset, not 0) and too large (unset, not infinite).
+put("import_lists", "tiny.xml", b"\x00" + b"<Selector><s:Song><m:Media fileName='t.wav' trimStart='1e-50' "
+    b"trimEnd='1e39' intro1='1e-46' intro3='3.5e38' hookStart='-1e39' runTime='1e-40'/></s:Song></Selector>")
 
 
 def xls(sheets):
