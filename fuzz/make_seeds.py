@@ -330,4 +330,8 @@ def jump(caption, destination, icon, reserved=""):
 put("jump_set", "two.jmp", jump("Jump Button 1", "1", "waveform") + jump(" Caf\u00e9 ", "2500", "pound", "old"))
 put("jump_set", "empty.jmp", b"")
 put("jump_set", "torn.jmp", jump("Whole", "9", "")[:700 - 512] + jump("Whole", "9", ""))
+# Torn copies whose records round down (533, 700, 1280: two and a half go to two) and up (800).
+three = jump("One", "1", "pound") + jump("Two", "2", "pound") + jump("Three", "3", "pound")
+for length in (300, 533, 700, 800, 1280):
+    put("jump_set", "torn-%d.jmp" % length, three[:length])
 put("jump_set", "foreign.jmp", b"PK\x03\x04" + b"\x00" * 508)
