@@ -1,6 +1,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
+#include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "services/Globals.h"
@@ -8,6 +9,7 @@
 #include "breakfill/shell/MainMenusFN.h"
 #include "breakfill/shell/StartupFN.h"
 #include "controls/dialogs/DialogPresenter.h"
+#include "controls/dialogs/frmGoodInputBox.h"
 #include "breakfill/shell/frmBFSettings.h"
 #include "breakfill/shell/frmMain.h"
 #include "breakfill/audio_import/frmImportAudio.h"
@@ -23,22 +25,28 @@
 #include "platform/stationdb/IStationDatabaseInfo.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -132,6 +140,53 @@ struct MainWindow {
     {
         tree->scrollToItem(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+    // Right-clicks the node and, when the report popup opens, chooses the entry of that name
+    // (none: closes it unchosen). False when no popup opened.
+    bool popup(QTreeWidget* tree, const QString& text, const char* entry) const
+    {
+        QTreeWidgetItem* item = node(tree, text);
+        EXPECT_NE(item, nullptr) << text.toStdString();
+        if (!item)
+            return false;
+        tree->scrollToItem(item);
+        bool shown = false;
+        QTimer::singleShot(0, w.get(), [&shown, entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown = true;
+            for (QAction* a : menu->actions())
+                if (entry && a->objectName() == entry)
+                    a->trigger();
+            menu->close();
+        });
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        return shown;
+    }
+    QStringList savedNames(int type) const
+    {
+        QStringList names;
+        const Report_FN::ReportSettingsList list = Report_FN::LoadReportSettingsList(type);
+        for (int i = 1; i < list.size(); ++i)
+            names << list[i].Name;
+        return names;
+    }
+    QStringList copyrightFiles() const
+    {
+        return QDir(Report_FN::ReportSettingsFolder(Report_FN::rtCopyrightReport)).entryList({"*.xml"}, QDir::Files,
+                                                                                            QDir::Name);
+    }
+    QStringList nodeTexts(QTreeWidget* tree, const QString& prefix) const
+    {
+        QStringList out;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QString key = (*it)->data(0, Qt::UserRole).toString();
+            if (key.startsWith(prefix) && key.size() > prefix.size() && key.at(prefix.size()).isDigit())
+                out << (*it)->text(0);
+        }
+        return out;
     }
     void clickTab(int tab) const
     {
@@ -868,4 +923,124 @@ TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
         EXPECT_EQ(page, c.page) << c.node;
     }
     Globals().gPlayoutSystemAudio.reset();
+}
+
+TEST(MainWindow, RenamingASavedReportThroughEitherTreesPopupStoresTheNameAsTyped)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    using namespace Report_FN;
+    struct Case {
+        const char* name;
+        QTreeWidget* tree;
+        QString node;
+        std::optional<QString> typed; // nothing: Cancel
+        int type;
+        QStringList messages;
+        QString shownAfter; // the node's text after, empty when it keeps its own
+    };
+    const Case cases[] = {
+        {"adverts, blanks kept", w.treeAdverts, "Show old Adverts", " Spring Sale ", rtAdvertReport, {}, " Spring Sale "},
+        {"cancelled", w.treeAdverts, "Show All Adverts", std::nullopt, rtAdvertReport, {}, {}},
+        {"blanks only", w.treeAdverts, "Show All Adverts", "   ", rtAdvertReport,
+         {"You must enter a name for this report"}, {}},
+        {"a bar", w.treeAudio, "Show carts with long Extros", "a|b", rtAudioReport,
+         {"You cannot include the | character in Report names"}, {}},
+        {"play logs", w.treeAudio, "Show carts played in the last 30 days", "Monthly", rtPlayLogReport, {}, "Monthly"},
+        {"copyright", w.treeAudio, "UK PPL Return", "PPL Weekly", rtCopyrightReport, {}, "PPL Weekly"},
+        {"bracket", w.treeAudio, "Underrunning Hours+Missing Items", "(Bad", rtScheduledLogReport,
+         {"You cannot start a Report name with the '(' character"}, {}},
+    };
+    for (const Case& c : cases) {
+        const QStringList before = t.savedNames(c.type);
+        const int shownBefore = int(t.root.Ui().Messages().size());
+        bftest::Answering<frmGoodInputBox> box([&](frmGoodInputBox& b) {
+            EXPECT_EQ(b.windowTitle(), "Rename Report") << c.name;
+            EXPECT_EQ(b.lblCaption->text(), "What to do you want to call this Report?") << c.name;
+            EXPECT_EQ(b.Text1->text(), c.node) << c.name;
+            if (!c.typed) {
+                bftest::Press(b.cmdCancel);
+                return;
+            }
+            b.Text1->selectAll();
+            QTest::keyClicks(b.Text1, *c.typed);
+            bftest::Press(b.cmdOK);
+        });
+        ASSERT_TRUE(t.popup(c.tree, c.node, "mnuReportRename")) << c.name;
+        EXPECT_EQ(box.shown, 1) << c.name;
+        EXPECT_EQ(t.root.Ui().Messages().mid(shownBefore), c.messages) << c.name;
+        QStringList expected = before;
+        if (!c.shownAfter.isEmpty())
+            expected[expected.indexOf(c.node)] = *c.typed;
+        const QStringList stored = t.savedNames(c.type);
+        if (c.type == rtCopyrightReport) // kept one file a set, in the folder's order
+            EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()), QSet<QString>(expected.begin(), expected.end()))
+                << c.name;
+        else
+            EXPECT_EQ(stored, expected) << c.name;
+        const QString now = c.shownAfter.isEmpty() ? c.node : c.shownAfter;
+        EXPECT_NE(t.node(c.tree, now), nullptr) << c.name;
+        if (!c.shownAfter.isEmpty())
+            EXPECT_EQ(t.node(c.tree, c.node), nullptr) << c.name;
+    }
+    EXPECT_TRUE(t.copyrightFiles().contains("PPL Weekly.xml"));
+    EXPECT_FALSE(t.copyrightFiles().contains("UK PPL Return.xml"));
+    // The custom and creating entries have no menu.
+    EXPECT_FALSE(t.popup(w.treeAdverts, "(Run a custom Advert Report)", nullptr));
+    EXPECT_FALSE(t.popup(w.treeAudio, "(Add a new Report)", nullptr));
+    // A menu closed without a choice changes nothing.
+    const QStringList adverts = t.savedNames(rtAdvertReport);
+    EXPECT_TRUE(t.popup(w.treeAdverts, "Show All Adverts", nullptr));
+    EXPECT_EQ(t.savedNames(rtAdvertReport), adverts);
+}
+
+TEST(MainWindow, DeletingACopyrightSetThroughThePopupDeletesThatSetAndNoOther)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    const QStringList presets{"General Copyright Report", "UK PPL Return",           "UK PRS Commercial Return",
+                              "UK PRS Music Return",      "IMRO Commercial+Ident Return", "IMRO Music Return"};
+    auto remove = [&](const QString& name) {
+        t.root.Ui().QueueAnswer(platform::vbYes);
+        EXPECT_TRUE(t.popup(w.treeAudio, name, "mnuReportDelete")) << name.toStdString();
+        EXPECT_EQ(t.root.Ui().Messages().last(), "Are you sure you want to delete this Report ('" + name + "')?");
+    };
+    // Every set deleted, one by one: the presets come back.
+    for (const QString& name : presets)
+        remove(name);
+    EXPECT_EQ(t.copyrightFiles().size(), 6);
+    QStringList shown = t.nodeTexts(w.treeAudio, "COPYRIGHT");
+    std::sort(shown.begin(), shown.end());
+    QStringList sorted = presets;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(shown, sorted);
+
+    // Then the one the user points at goes, and no other.
+    remove("UK PPL Return");
+    EXPECT_FALSE(t.copyrightFiles().contains("UK PPL Return.xml"));
+    EXPECT_TRUE(t.copyrightFiles().contains("IMRO Commercial+Ident Return.xml"));
+    EXPECT_EQ(t.node(w.treeAudio, "UK PPL Return"), nullptr);
+    EXPECT_NE(t.node(w.treeAudio, "IMRO Commercial+Ident Return"), nullptr);
+
+    // A rename moves a set to another file and place; the next delete still finds its own.
+    bftest::Answering<frmGoodInputBox> box([](frmGoodInputBox& b) {
+        b.Text1->selectAll();
+        QTest::keyClicks(b.Text1, "Annual Return");
+        bftest::Press(b.cmdOK);
+    });
+    ASSERT_TRUE(t.popup(w.treeAudio, "UK PRS Music Return", "mnuReportRename"));
+    remove("IMRO Music Return");
+    EXPECT_EQ(t.copyrightFiles(), (QStringList{"Annual Return.xml", "General Copyright Report.xml",
+                                               "IMRO Commercial+Ident Return.xml", "UK PRS Commercial Return.xml"}));
+    EXPECT_EQ(t.nodeTexts(w.treeAudio, "COPYRIGHT").size(), 4);
+
+    // A set another window removed is not acted on: the trees are built again, no menu shows.
+    ASSERT_TRUE(QFile::remove(Report_FN::ReportSettingsFolder(Report_FN::rtCopyrightReport) + "/Annual Return.xml"));
+    const int before = int(t.root.Ui().Messages().size());
+    EXPECT_FALSE(t.popup(w.treeAudio, "Annual Return", "mnuReportDelete"));
+    EXPECT_EQ(t.node(w.treeAudio, "Annual Return"), nullptr) << "the trees were built again";
+    EXPECT_EQ(t.root.Ui().Messages().size(), before);
+    EXPECT_EQ(t.copyrightFiles().size(), 3);
 }
