@@ -63,7 +63,7 @@
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
-#include "breakfill/shell/PlayoutSettingsFN.h"
+#include "breakfill/shell/SettingsMenuFN.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
@@ -451,8 +451,11 @@ void frmMain::connectMenus()
         auto* viewer = new frmAdLogViewer(this);
         viewer->show();
     });
-    for (const char* entry : {"mnuAudioSettings", "mnuGlobalAudiowallSettings", "mnuFileLocations"})
-        on(entry, [] { PlayoutSettingsFN::ShowPlayoutSettings(); });
+    on("mnuAudioSettings", [this] { SettingsMenuFN::AudioSettings(this, [this] { LoadSettings(); }); });
+    on("mnuGlobalAudiowallSettings", [this] { SettingsMenuFN::GlobalAudiowallSettings(this); });
+    on("mnuFileLocations", [this] {
+        SettingsMenuFN::FileLocations(this, clsRenderer && clsRenderer->MainColour() != 0);
+    });
     on("mnuAdvertDBSettings", [] {
         if (Globals().gAdvertDatabase)
             Globals().gAdvertDatabase->DisplaySettings();

@@ -14,11 +14,13 @@
 #include "breakfill/shell/frmMain.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/shell/frmMainLayout.h"
+#include "breakfill/shell/frmSettingsPage.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/PcmWave.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -39,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -1043,4 +1046,204 @@ TEST(MainWindow, DeletingACopyrightSetThroughThePopupDeletesThatSetAndNoOther)
     EXPECT_EQ(t.node(w.treeAudio, "Annual Return"), nullptr) << "the trees were built again";
     EXPECT_EQ(t.root.Ui().Messages().size(), before);
     EXPECT_EQ(t.copyrightFiles().size(), 3);
+}
+
+namespace {
+
+// The settings and players the Settings menu works on, with a cart playing when asked.
+struct SettingsMenuSetUp {
+    std::shared_ptr<IAudioSettings> settings = std::make_shared<IAudioSettings>();
+    std::shared_ptr<platform::AudioEngine> engine = std::make_shared<platform::AudioEngine>(false);
+    QString silence;
+    SettingsMenuSetUp(MainWindow& t)
+    {
+        Globals().gProfileName = "Profile1";
+        EXPECT_EQ(settings->LoadProfile("Profile1"), 0);
+        settings->SetNumberPlayers(2);
+        Globals().gAudioSettings = settings;
+        engine->SetAudioSettings(settings);
+        Globals().gPlayers = engine;
+        Globals().gPlayoutSystemAudio = Globals().gPlayoutSystem->PlayoutSystemAudio();
+        platform::PcmWave w;
+        w.SampleRate = 8000;
+        w.Channels = 1;
+        w.Samples = QByteArray(8000 * 2 * 60, '\0');
+        silence = t.root.File("minute.wav");
+        EXPECT_TRUE(w.Write(silence));
+    }
+    ~SettingsMenuSetUp() { engine->Close(); }
+    void play(bool on) const
+    {
+        if (on)
+            EXPECT_TRUE(engine->Player(2)->PlayFile(silence));
+        else
+            engine->Player(2)->Stop();
+    }
+    // Texts of the event records written since the given time.
+    static QStringList records(MainWindow& t)
+    {
+        QStringList out;
+        for (const IDirectoryEvent& e :
+             t.dir->EventLog().Search(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime().addDays(1)))
+            if (!e.SystemEvent)
+                out << QString("%1 %2 %3 %4 %5").arg(e.ApplicationCode).arg(e.ActionCode).arg(e.ActionText, e.Notes).arg(e.Success);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(MainWindow, AudioSettingsAsksWhileACartPlaysAndTellsOfTheNextStart)
+{
+    MainWindow t;
+    t.start("studio");
+    SettingsMenuSetUp s(t);
+    struct Case {
+        const char* name;
+        bool playing;
+        int answer;            // to the question while playing
+        std::optional<int> players; // typed into the page; nothing: Cancel
+        int shown;
+        QStringList messages;
+        int stored;
+    };
+    const QString question =
+        "You should avoid changing any Audio Settings while a cart is playing\n\nAre you sure you want to continue?";
+    const QString nextStart =
+        "Any changes made to your Player Sound Cart Assignments will take effect the next time you start Corvane";
+    const Case cases[] = {
+        {"idle, changed", false, 0, 6, 1, {nextStart}, 6},
+        {"idle, cancelled", false, 0, std::nullopt, 1, {}, 6},
+        {"idle, OK without a change", false, 0, 6, 1, {}, 6},
+        {"playing, No", true, platform::vbNo, 4, 0, {question}, 6},
+        {"playing, Yes", true, platform::vbYes, 3, 1, {question, nextStart}, 3},
+    };
+    for (const Case& c : cases) {
+        s.play(c.playing);
+        const int before = int(t.root.Ui().Messages().size());
+        const int records = int(SettingsMenuSetUp::records(t).size());
+        if (c.playing)
+            t.root.Ui().QueueAnswer(c.answer);
+        t.w->treeAdverts->clear();
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            EXPECT_EQ(p.windowTitle(), "Audio Settings") << c.name;
+            if (!c.players) {
+                bftest::Press(p.cmdCancel);
+                return;
+            }
+            auto* spin = qobject_cast<QSpinBox*>(p.Field("NumberPlayers"));
+            ASSERT_NE(spin, nullptr);
+            spin->setValue(*c.players);
+            bftest::Press(p.cmdOK);
+        });
+        t.w->Entry("mnuAudioSettings")->trigger();
+        EXPECT_EQ(page.shown, c.shown) << c.name;
+        EXPECT_EQ(t.root.Ui().Messages().mid(before), c.messages) << c.name;
+        if (c.playing)
+            EXPECT_EQ(t.root.Ui().Records()[size_t(before)].style,
+                      platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2)
+                << c.name;
+        IAudioSettings reread;
+        reread.LoadProfile("Profile1");
+        EXPECT_EQ(reread.NumberPlayers(), c.stored) << c.name;
+        const bool changed = c.messages.contains(nextStart);
+        const QStringList written = SettingsMenuSetUp::records(t).mid(records);
+        EXPECT_EQ(written, changed ? QStringList{"2 15 Audio Settings Changed Main Audio Settings 1"} : QStringList{})
+            << c.name;
+        EXPECT_EQ(t.w->treeAdverts->topLevelItemCount(), changed ? 1 : 0) << c.name << ": the trees built again";
+    }
+}
+
+TEST(MainWindow, GlobalAudiowallSettingsStoreAndTellTheAudiowall)
+{
+    MainWindow t;
+    t.start("studio");
+    SettingsMenuSetUp s(t);
+    s.play(true); // no refusal for these settings
+    auto& system = *Globals().gPlayoutSystem;
+    for (const bool change : {false, true}) {
+        const int notices = system.ChangeNotices();
+        const int records = int(SettingsMenuSetUp::records(t).size());
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            EXPECT_EQ(p.windowTitle(), "Audiowall Settings (Global)");
+            if (change)
+                bftest::Press(p.Field("NormaliseLocked"));
+            bftest::Press(p.cmdOK);
+        });
+        t.w->Entry("mnuGlobalAudiowallSettings")->trigger();
+        EXPECT_EQ(page.shown, 1);
+        EXPECT_EQ(system.ChangeNotices() - notices, change ? 1 : 0) << change;
+        EXPECT_EQ(SettingsMenuSetUp::records(t).mid(records),
+                  change ? QStringList{"2 15 Audio Settings Changed Global Audiowall Settings 1"} : QStringList{})
+            << change;
+    }
+    EXPECT_EQ(system.LastChangeNotice(), 0x100);
+    EXPECT_TRUE(Globals().gPlayoutSystemAudio->AudiowallSettings().NormaliseLocked());
+    IAudiowallSettings stored;
+    stored.Load(platform::SqlitePlayoutSystemAudio::DefaultSettingsKey());
+    EXPECT_TRUE(stored.NormaliseLocked()) << "stored by the audiowall";
+    EXPECT_TRUE(t.root.Ui().Messages().isEmpty());
+}
+
+TEST(MainWindow, FileLocationsAreRefusedWhileACartPlaysAndTakenOverWhenChanged)
+{
+    MainWindow t;
+    t.start("studio");
+    SettingsMenuSetUp s(t);
+    auto& system = *Globals().gPlayoutSystem;
+    const QString refusal = "You cannot change the Audiowall File Locations while a cart is playing!";
+    // Playing: refused at once, no page.
+    s.play(true);
+    {
+        bftest::Answering<frmSettingsPage> page([](frmSettingsPage& p) { bftest::Press(p.cmdCancel); });
+        t.w->Entry("mnuFileLocations")->trigger();
+        EXPECT_EQ(page.shown, 0);
+        EXPECT_EQ(t.root.Ui().Messages(), QStringList{refusal});
+        EXPECT_EQ(t.root.Ui().Records().back().style, platform::vbExclamation);
+    }
+    s.play(false);
+    const QString moved = t.root.File("Elsewhere/Shared");
+    QDir().mkpath(moved);
+    struct Case {
+        const char* name;
+        std::function<void(frmSettingsPage&)> answer;
+        int notices;
+        QString shared;
+    };
+    const QString before = system.DataPath(IPlayoutSystem::pdpShared);
+    const Case cases[] = {
+        {"cancelled", [](frmSettingsPage& p) { bftest::Press(p.cmdCancel); }, 0, before},
+        {"no change", [](frmSettingsPage& p) { bftest::Press(p.cmdOK); }, 0, before},
+        {"an empty folder is refused and the page stays",
+         [&](frmSettingsPage& p) {
+             auto* edit = qobject_cast<QLineEdit*>(p.Field("DataPath5"));
+             ASSERT_NE(edit, nullptr);
+             edit->clear();
+             bftest::Press(p.cmdOK);
+             EXPECT_EQ(t.root.Ui().Messages().last(), "You must give a folder for the 'Shared folder (saved Report settings)'");
+             bftest::Press(p.cmdCancel);
+         },
+         0, before},
+        {"browsed to another folder",
+         [&](frmSettingsPage& p) {
+             t.root.Ui().QueueFiles({moved});
+             bftest::Press(p.Browse("DataPath5"));
+             EXPECT_EQ(qobject_cast<QLineEdit*>(p.Field("DataPath5"))->text(), QDir::toNativeSeparators(moved));
+             bftest::Press(p.cmdOK);
+         },
+         1, moved},
+    };
+    for (const Case& c : cases) {
+        const int notices = system.ChangeNotices();
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            EXPECT_EQ(p.windowTitle(), "Corvane File Locations") << c.name;
+            c.answer(p);
+        });
+        t.w->Entry("mnuFileLocations")->trigger();
+        EXPECT_EQ(page.shown, 1) << c.name;
+        EXPECT_EQ(system.ChangeNotices() - notices, c.notices) << c.name;
+        EXPECT_EQ(system.DataPath(IPlayoutSystem::pdpShared), c.shared) << c.name;
+        EXPECT_FALSE(system.HasPendingDataPaths()) << c.name;
+    }
+    EXPECT_EQ(system.LastChangeNotice(), 0xFFFF);
 }

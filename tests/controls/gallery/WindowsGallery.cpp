@@ -7,11 +7,16 @@
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmDatePicker.h"
 #include "breakfill/shell/frmDateRangePicker.h"
+#include "breakfill/shell/frmSettingsPage.h"
 #include "breakfill/shell/frmSystemInformation.h"
+#include "breakfill/shell/cSettingsPageModel.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "breakfill/shell/AboutFN.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uPanel.h"
+#include "platform/base/DataRoot.h"
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
@@ -73,9 +78,28 @@ std::unique_ptr<QWidget> inputBox(int mode)
     return w;
 }
 
+// The three settings pages of the playout family, over settings that live for the run.
+std::unique_ptr<QWidget> settingsPage(int page)
+{
+    static IAudioSettings audio;
+    static platform::LocalPlayoutSystem system(true);
+    static bool opened = system.OpenSystem("Profile1", 0) != 0;
+    static cAudioSettingsModel audioPage(audio);
+    if (page == 0)
+        return std::make_unique<frmSettingsPage>(audioPage);
+    if (!opened)
+        return std::make_unique<QLabel>("no playout system");
+    static cAudiowallSettingsModel wallPage(*system.PlayoutSystemAudio());
+    static cFileLocationsModel locationsPage(system);
+    return std::make_unique<frmSettingsPage>(page == 1 ? static_cast<cSettingsPageModel&>(wallPage) : locationsPage);
+}
+
 std::vector<Shot> Shots(const QString& settingsFile)
 {
     return {
+        {"frmSettingsPage-audio.png", [] { return settingsPage(0); }},
+        {"frmSettingsPage-audiowall.png", [] { return settingsPage(1); }},
+        {"frmSettingsPage-locations.png", [] { return settingsPage(2); }},
         {"frmAbout.png", [] { return std::make_unique<frmAbout>(); }},
         {"frmSystemInformation.png", [] { return std::make_unique<frmSystemInformation>(AboutFN::SystemFacts()); }},
         {"frmCustomise-corvane.png", [] { return customisePage(0); }},
@@ -114,6 +138,9 @@ int main(int argc, char** argv)
         return 2;
     cGraRendSvc service; // the shared renderer for the whole run
     QTemporaryDir settings;
+    // Whatever a window stores goes into the run's own folder.
+    qputenv(platform::DataRoot::EnvironmentVariable, settings.path().toUtf8());
+    platform::DataRoot::Reset();
     QTextStream list(stdout);
     bool ok = true;
     for (const Shot& shot : Shots(settings.filePath("Settings.ini"))) {
