@@ -127,7 +127,7 @@ std::vector<tyTreeNode> BuildNodes(enTree tree)
         for (size_t i = 0; i < count; ++i) {
             const tyNodeRow& r = rows[i];
             if (r.SavedType < 0) {
-                add({r.Level, r.Key, r.Text, r.Image, r.ExpandedImage, r.Expanded, r.Selected, {}, true});
+                add({r.Level, r.Key, r.Text, r.Image, r.ExpandedImage, r.Expanded, r.Selected, {}, true, {}});
                 continue;
             }
             const ReportSettingsList list = LoadReportSettingsList(r.SavedType);
@@ -230,7 +230,7 @@ tyReportTarget ReportTargetOf(enTree tree, const QString& key)
     const auto find = [&](const Branch* begin, const Branch* end) -> tyReportTarget {
         for (const Branch* b = begin; b != end; ++b)
             if (startsWith(key, b->Prefix))
-                return {b->Type, leadingNumber(key.mid(int(qstrlen(b->Prefix))))};
+                return {b->Type, leadingNumber(key.mid(int(qstrlen(b->Prefix)))), {}};
         return {};
     };
     return tree == tAdverts ? find(std::begin(kAdvertBranches), std::end(kAdvertBranches))

@@ -16,6 +16,20 @@
 
 namespace SettingsMenuFN {
 
+namespace {
+
+// Shows the page; after a change, writes the event record of its area. Whether it changed.
+bool showAndRecord(cSettingsPageModel& page, QWidget* owner, const char* area)
+{
+    if (!frmSettingsPage::Display(page, owner))
+        return false;
+    LogActionToDirectory(Tools4_Common::dacAudiowall, Tools4_Common::detSettingsChanged, SettingsChangedAction, area,
+                         1);
+    return true;
+}
+
+} // namespace
+
 qint32 BusyPlayer()
 {
     const auto& players = Globals().gPlayers;
@@ -39,10 +53,8 @@ void AudioSettings(QWidget* owner, const std::function<void()>& reload)
     if (!settings)
         return;
     cAudioSettingsModel page(*settings);
-    if (!frmSettingsPage::Display(page, owner))
+    if (!showAndRecord(page, owner, "Main Audio Settings"))
         return;
-    LogActionToDirectory(Tools4_Common::dacAudiowall, Tools4_Common::detSettingsChanged, SettingsChangedAction,
-                         "Main Audio Settings", 1);
     if (reload)
         reload();
     Ui().DoEvents();
@@ -55,10 +67,8 @@ void GlobalAudiowallSettings(QWidget* owner)
     if (!audio)
         return;
     cAudiowallSettingsModel page(*audio);
-    if (!frmSettingsPage::Display(page, owner))
+    if (!showAndRecord(page, owner, "Global Audiowall Settings"))
         return;
-    LogActionToDirectory(Tools4_Common::dacAudiowall, Tools4_Common::detSettingsChanged, SettingsChangedAction,
-                         "Global Audiowall Settings", 1);
     if (const auto& system = Globals().gPlayoutSystem)
         system->ChangeNotice(QCoreApplication::instance(), IPlayoutSystem::pccAudiowallSettings);
 }

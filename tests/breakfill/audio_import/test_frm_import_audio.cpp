@@ -202,8 +202,9 @@ TEST_F(Window, TheEntryAsksForAUserWhoMayAddCarts)
         EXPECT_EQ(frmImportAudio::DisplayWizard(w.Audio.get(), c.who, nullptr, 2), 0) << c.name;
         EXPECT_EQ(script.shown, c.shown) << c.name;
         EXPECT_EQ(root.Ui().Messages(), c.messages) << c.name;
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_EQ(root.Ui().Records().back().style, platform::vbExclamation) << c.name;
+        }
     }
 }
 

@@ -241,10 +241,11 @@ TEST(SelectorReader, TimesThatASingleCannotHoldAreUnset)
         EXPECT_EQ(got[0].Entry.AudioEnd, c.expected) << c.value;
         // A relative time adds the start: twice a time that is kept, unset beyond the range.
         const double relative = 2.0 * double(c.expected);
-        if (c.expected > 0 && relative <= double(std::numeric_limits<float>::max()))
+        if (c.expected > 0 && relative <= double(std::numeric_limits<float>::max())) {
             EXPECT_FLOAT_EQ(got[0].Entry.IntroStart, float(relative)) << c.value;
-        else
+        } else {
             EXPECT_EQ(got[0].Entry.IntroStart, -1.0f) << c.value;
+        }
     }
 }
 

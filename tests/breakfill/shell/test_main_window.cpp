@@ -428,7 +428,10 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
         EXPECT_EQ(frmSchedule::Instance().tbsOverall->currentIndex(), frmSchedule::tabSchedule);
     }
 
-    // The modal windows: which one, and whether the main window owns it.
+    // The modal windows: which one, and whether the main window owns it. The settings
+    // pages need the settings they show.
+    Globals().gAudioSettings = std::make_shared<IAudioSettings>();
+    Globals().gPlayoutSystemAudio = Globals().gPlayoutSystem->PlayoutSystemAudio();
     struct Modal {
         const char* entry;
         const char* window;
@@ -436,9 +439,9 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     };
     for (const Modal& m : {Modal{"mnuCorvaneSettings", "frmBFSettings", true}, Modal{"mnuHelpAbout", "frmAbout", true},
                            Modal{"mnuCustomise", "frmCustomise", false},
-                           Modal{"mnuAudioSettings", "frmCorvaneSettings", false},
-                           Modal{"mnuGlobalAudiowallSettings", "frmCorvaneSettings", false},
-                           Modal{"mnuFileLocations", "frmCorvaneSettings", false}}) {
+                           Modal{"mnuAudioSettings", "frmSettingsPage", true},
+                           Modal{"mnuGlobalAudiowallSettings", "frmSettingsPage", true},
+                           Modal{"mnuFileLocations", "frmSettingsPage", true}}) {
         QStringList shown;
         {
             Presenting p([&](QWidget& dialog) {
@@ -977,15 +980,17 @@ TEST(MainWindow, RenamingASavedReportThroughEitherTreesPopupStoresTheNameAsTyped
         if (!c.shownAfter.isEmpty())
             expected[expected.indexOf(c.node)] = *c.typed;
         const QStringList stored = t.savedNames(c.type);
-        if (c.type == rtCopyrightReport) // kept one file a set, in the folder's order
+        if (c.type == rtCopyrightReport) { // kept one file a set, in the folder's order
             EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()), QSet<QString>(expected.begin(), expected.end()))
                 << c.name;
-        else
+        } else {
             EXPECT_EQ(stored, expected) << c.name;
+        }
         const QString now = c.shownAfter.isEmpty() ? c.node : c.shownAfter;
         EXPECT_NE(t.node(c.tree, now), nullptr) << c.name;
-        if (!c.shownAfter.isEmpty())
+        if (!c.shownAfter.isEmpty()) {
             EXPECT_EQ(t.node(c.tree, c.node), nullptr) << c.name;
+        }
     }
     EXPECT_TRUE(t.copyrightFiles().contains("PPL Weekly.xml"));
     EXPECT_FALSE(t.copyrightFiles().contains("UK PPL Return.xml"));
@@ -1139,10 +1144,11 @@ TEST(MainWindow, AudioSettingsAsksWhileACartPlaysAndTellsOfTheNextStart)
         t.w->Entry("mnuAudioSettings")->trigger();
         EXPECT_EQ(page.shown, c.shown) << c.name;
         EXPECT_EQ(t.root.Ui().Messages().mid(before), c.messages) << c.name;
-        if (c.playing)
+        if (c.playing) {
             EXPECT_EQ(t.root.Ui().Records()[size_t(before)].style,
                       platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2)
                 << c.name;
+        }
         IAudioSettings reread;
         reread.LoadProfile("Profile1");
         EXPECT_EQ(reread.NumberPlayers(), c.stored) << c.name;

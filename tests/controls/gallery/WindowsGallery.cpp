@@ -78,28 +78,35 @@ std::unique_ptr<QWidget> inputBox(int mode)
     return w;
 }
 
-// The three settings pages of the playout family, over settings that live for the run.
-std::unique_ptr<QWidget> settingsPage(int page)
-{
-    static IAudioSettings audio;
-    static platform::LocalPlayoutSystem system(true);
-    static bool opened = system.OpenSystem("Profile1", 0) != 0;
-    static cAudioSettingsModel audioPage(audio);
-    if (page == 0)
-        return std::make_unique<frmSettingsPage>(audioPage);
-    if (!opened)
-        return std::make_unique<QLabel>("no playout system");
-    static cAudiowallSettingsModel wallPage(*system.PlayoutSystemAudio());
-    static cFileLocationsModel locationsPage(system);
-    return std::make_unique<frmSettingsPage>(page == 1 ? static_cast<cSettingsPageModel&>(wallPage) : locationsPage);
-}
+// The three settings pages of the playout family, over settings that live for the run (and
+// go before the application does).
+struct PlayoutPages {
+    IAudioSettings audio;
+    platform::LocalPlayoutSystem system{true};
+    bool opened = system.OpenSystem("Profile1", 0) != 0;
+    cAudioSettingsModel audioPage{audio};
+    std::unique_ptr<cAudiowallSettingsModel> wallPage =
+        opened ? std::make_unique<cAudiowallSettingsModel>(*system.PlayoutSystemAudio()) : nullptr;
+    cFileLocationsModel locationsPage{system};
 
-std::vector<Shot> Shots(const QString& settingsFile)
+    std::unique_ptr<QWidget> page(int which)
+    {
+        if (which == 0)
+            return std::make_unique<frmSettingsPage>(audioPage);
+        if (which == 1 && wallPage)
+            return std::make_unique<frmSettingsPage>(*wallPage);
+        if (which == 2)
+            return std::make_unique<frmSettingsPage>(locationsPage);
+        return std::make_unique<QLabel>("no playout system");
+    }
+};
+
+std::vector<Shot> Shots(const QString& settingsFile, PlayoutPages& pages)
 {
     return {
-        {"frmSettingsPage-audio.png", [] { return settingsPage(0); }},
-        {"frmSettingsPage-audiowall.png", [] { return settingsPage(1); }},
-        {"frmSettingsPage-locations.png", [] { return settingsPage(2); }},
+        {"frmSettingsPage-audio.png", [&pages] { return pages.page(0); }},
+        {"frmSettingsPage-audiowall.png", [&pages] { return pages.page(1); }},
+        {"frmSettingsPage-locations.png", [&pages] { return pages.page(2); }},
         {"frmAbout.png", [] { return std::make_unique<frmAbout>(); }},
         {"frmSystemInformation.png", [] { return std::make_unique<frmSystemInformation>(AboutFN::SystemFacts()); }},
         {"frmCustomise-corvane.png", [] { return customisePage(0); }},
@@ -141,9 +148,10 @@ int main(int argc, char** argv)
     // Whatever a window stores goes into the run's own folder.
     qputenv(platform::DataRoot::EnvironmentVariable, settings.path().toUtf8());
     platform::DataRoot::Reset();
+    PlayoutPages pages;
     QTextStream list(stdout);
     bool ok = true;
-    for (const Shot& shot : Shots(settings.filePath("Settings.ini"))) {
+    for (const Shot& shot : Shots(settings.filePath("Settings.ini"), pages)) {
         std::unique_ptr<QWidget> w = shot.make();
         w->show();
         QApplication::processEvents();
