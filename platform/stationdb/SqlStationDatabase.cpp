@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,13 @@ qint32 SqlStationDatabase::openFile(const QString& folder, const QString& name)
     mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!mDb.open())
         return fail(OpenCorrupt, QStringLiteral("The station database '%1' cannot be opened: %2").arg(path, mDb.lastError().text()));
+    // A write-ahead journal synced at its checkpoints, not at every commit: a commit is then
+    // whole or absent after the program is killed, and waits for no disk.
+    {
+        QSqlQuery journal(mDb);
+        journal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        journal.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
     return finishOpen(name, fi.absoluteFilePath(), false, QString());
 }
 
@@ -184,10 +192,18 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
 {
     mDialect = StationSqlDialect::For(mDb);
     mServerWrites.reset();
+    mFileWrites.reset();
+    mEngineTexts.clear();
+    mCaseTexts = {};
+    mInsertTexts = {};
     if (server) {
         mServerWrites = std::make_unique<ServerWrites>(mDb);
         if (!mServerWrites->Available())
             mServerWrites.reset();
+    } else {
+        mFileWrites = std::make_unique<FileWrites>(mDb);
+        if (!mFileWrites->Available())
+            mFileWrites.reset();
     }
     // A file that is not SQLite fails here; so does a database without our tables.
     QSqlQuery probe(mDb);
@@ -209,6 +225,8 @@ void SqlStationDatabase::Close()
     // Prepared statements belong to the connection: they go first.
     mStatements.clear();
     mServerWrites.reset();
+    mFileWrites.reset();
+    mEngineTexts.clear();
     if (mTransactionDepth > 0 && mDb.isOpen())
         mDb.rollback();
     mTransactionDepth = 0;
@@ -314,6 +332,8 @@ bool SqlStationDatabase::beginWrite()
 
 bool SqlStationDatabase::command(const QString& text)
 {
+    if (mFileWrites)
+        return mFileWrites->Exec(text, {}, mLastError);
     // Savepoint commands cannot be prepared on PostgreSQL: run as they stand.
     QSqlQuery q(mDb);
     if (q.exec(text))
@@ -392,14 +412,23 @@ void SqlStationDatabase::RollbackTransaction()
     mDb.rollback();
 }
 
+const QString& SqlStationDatabase::engineText(const QString& bracketedText)
+{
+    auto it = mEngineTexts.constFind(bracketedText);
+    if (it == mEngineTexts.constEnd())
+        it = mEngineTexts.insert(bracketedText, sql(bracketedText));
+    return it.value();
+}
+
 qint64 SqlStationDatabase::write(const QString& bracketedText, const QVariantList& values)
 {
     if (!IsOpen())
         return -1;
-    if (mServerWrites) {
+    if (mServerWrites || mFileWrites) {
         qint64 rows = 0;
         QString error;
-        if (!mServerWrites->Exec(sql(bracketedText), values, error, &rows)) {
+        const QString& text = engineText(bracketedText);
+        if (!(mServerWrites ? mServerWrites->Exec(text, values, error, &rows) : mFileWrites->Exec(text, values, error, &rows))) {
             mLastError = error;
             return -1;
         }
@@ -425,40 +454,73 @@ QString SqlStationDatabase::selectItems() const
     return text;
 }
 
+namespace {
+
+// A value as QVariant's own conversions give it, straight from the kinds the drivers hand
+// out for numbers (the general conversion is the slow part of reading a row).
+qint32 wholeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong) {
+        const qlonglong n = *static_cast<const qlonglong*>(v.constData());
+        if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+            return static_cast<qint32>(n);
+    } else if (v.typeId() == QMetaType::Int) {
+        return *static_cast<const int*>(v.constData());
+    }
+    return v.toInt();
+}
+
+qint64 longOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData()) : v.toLongLong();
+}
+
+double doubleOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+
+float floatOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? static_cast<float>(*static_cast<const double*>(v.constData())) : v.toFloat();
+}
+
+} // namespace
+
 IScheduledLogItemPtr SqlStationDatabase::readItem(const QSqlQuery& q) const
 {
     auto i = std::make_shared<IScheduledLogItem>();
     int c = 0;
     auto next = [&]() { return q.value(c++); };
-    i->SetReference(next().toDouble());
-    i->SetScheduledHour(next().toLongLong());
-    i->SetItemType(next().toInt());
-    i->SetItemSubType(next().toInt());
-    i->SetItemStatus(next().toInt());
-    i->SetReferenceTime(next().toFloat());
-    i->SetItemDateTime(next().toDouble());
-    i->SetEstimatedStartDateTime(next().toDouble());
-    i->SetBreakCategory(static_cast<qint16>(next().toInt()));
-    i->SetScheduledCategory(next().toInt());
+    i->SetReference(doubleOf(next()));
+    i->SetScheduledHour(longOf(next()));
+    i->SetItemType(wholeOf(next()));
+    i->SetItemSubType(wholeOf(next()));
+    i->SetItemStatus(wholeOf(next()));
+    i->SetReferenceTime(floatOf(next()));
+    i->SetItemDateTime(doubleOf(next()));
+    i->SetEstimatedStartDateTime(doubleOf(next()));
+    i->SetBreakCategory(static_cast<qint16>(wholeOf(next())));
+    i->SetScheduledCategory(wholeOf(next()));
     i->SetHDReference(next().toString());
     i->SetItemTitle(next().toString());
     i->SetItemDescription(next().toString());
     i->SetItemNotes(next().toString());
     i->SetSchedulerReference(next().toString());
     i->SetSchedulerReference2(next().toString());
-    i->SetExternalNumber(next().toInt());
-    i->SetSuppliedNumber(next().toInt());
-    i->SetItemTitleNumber(next().toInt());
-    i->SetArtistNumber(1, next().toInt());
-    i->SetArtistNumber(2, next().toInt());
-    i->SetArtistNumber(3, next().toInt());
-    i->SetAlbumNumber(next().toInt());
-    i->SetLength1(next().toFloat());
-    i->SetLength2(next().toFloat());
-    i->SetTransition1(next().toInt());
-    i->SetTransition2(next().toInt());
-    i->SetHourLength(next().toFloat());
-    i->SetExtraValue1(next().toFloat());
+    i->SetExternalNumber(wholeOf(next()));
+    i->SetSuppliedNumber(wholeOf(next()));
+    i->SetItemTitleNumber(wholeOf(next()));
+    i->SetArtistNumber(1, wholeOf(next()));
+    i->SetArtistNumber(2, wholeOf(next()));
+    i->SetArtistNumber(3, wholeOf(next()));
+    i->SetAlbumNumber(wholeOf(next()));
+    i->SetLength1(floatOf(next()));
+    i->SetLength2(floatOf(next()));
+    i->SetTransition1(wholeOf(next()));
+    i->SetTransition2(wholeOf(next()));
+    i->SetHourLength(floatOf(next()));
+    i->SetExtraValue1(floatOf(next()));
     i->SetCartLookup(mCartLookup);
     return i;
 }
@@ -520,6 +582,43 @@ IScheduledLogItemsPtr SqlStationDatabase::GetScheduledLogItems(const QString& fi
 IScheduledLogItemsPtr SqlStationDatabase::ItemsOfHour(qint64 hourKey)
 {
     return GetScheduledLogItems(QStringLiteral("ScheduledHour=%1").arg(hourKey), QStringLiteral("Reference"));
+}
+
+std::map<qint64, IScheduledLogItemsPtr> SqlStationDatabase::ItemsOfHours(qint64 firstHourKey, qint64 lastHourKey)
+{
+    std::map<qint64, IScheduledLogItemsPtr> hours;
+    if (!IsOpen() || lastHourKey < firstHourKey)
+        return hours;
+    // Through the hour index alone, unsorted: each hour's few rows are put in reference order
+    // here (an ORDER BY would have the engine sort the whole range first).
+    QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ScheduledHour]>=? AND [ScheduledHour]<=?"));
+    if (!q)
+        return hours;
+    std::map<qint64, std::vector<IScheduledLogItemPtr>> rows;
+    {
+        Finished done{*q};
+        if (!run(*q, {firstHourKey, lastHourKey}))
+            return hours;
+        std::vector<IScheduledLogItemPtr>* current = nullptr;
+        qint64 currentKey = 0;
+        while (q->next()) {
+            IScheduledLogItemPtr item = readItem(*q);
+            if (!current || item->ScheduledHour() != currentKey) {
+                currentKey = item->ScheduledHour();
+                current = &rows[currentKey];
+            }
+            current->push_back(std::move(item));
+        }
+    }
+    for (auto& [key, items] : rows) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const IScheduledLogItemPtr& a, const IScheduledLogItemPtr& b) { return a->Reference() < b->Reference(); });
+        auto list = std::make_shared<IScheduledLogItems>();
+        for (IScheduledLogItemPtr& item : items)
+            list->Add(std::move(item));
+        hours.emplace(key, std::move(list));
+    }
+    return hours;
 }
 
 double SqlStationDatabase::HourStartValue(qint32 dayNumber, double hourStartSeconds) const
@@ -800,7 +899,7 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
     if (total == 0)
         return true;
     // Rows go many to a statement: on a server each statement is a round trip.
-    constexpr qint32 kRowsPerStatement = 32;
+    constexpr qint32 kRowsPerStatement = std::tuple_size_v<decltype(mInsertTexts)> - 1;
     static const QString rowMarks = [] {
         QStringList marks;
         for (qsizetype i = 0; i < logColumns().size(); ++i)
@@ -820,11 +919,15 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
     auto flush = [&] {
         if (rows == 0 || !ok)
             return;
-        QStringList marks;
-        for (qint32 k = 0; k < rows; ++k)
-            marks << rowMarks;
-        ok = write(QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
-                       + marks.join(QLatin1Char(',')), values) >= 0;
+        QString& text = mInsertTexts[static_cast<size_t>(rows)];
+        if (text.isEmpty()) {
+            QStringList marks;
+            for (qint32 k = 0; k < rows; ++k)
+                marks << rowMarks;
+            text = QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
+                   + marks.join(QLatin1Char(','));
+        }
+        ok = write(text, values) >= 0;
         values.clear();
         rows = 0;
     };
@@ -850,10 +953,11 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
     return true;
 }
 
-bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths)
+bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths,
+                                    const std::vector<IScheduledLogItemPtr>* known)
 {
-    std::vector<IScheduledLogItemPtr> items;
-    {
+    std::vector<IScheduledLogItemPtr> read;
+    if (!known) {
         // The hour's rows through its index; a condition on the key as well would let the
         // server walk the key from the hour to the log's end instead.
         QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ScheduledHour]=? ORDER BY [Reference]"));
@@ -868,38 +972,51 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
                 continue;
             if (i->ItemType() == IScheduledLogItem::TypeHourStart)
                 break; // the next hour
-            items.push_back(i);
+            read.push_back(i);
         }
+        known = &read;
     }
     // Each item starts when the ones before it in the hour have run; the hour's end item
     // closes the hour. Rows that already hold their time are not written again; the others
     // are written a few dozen to a statement.
     double offset = 0;
     std::vector<std::pair<double, double>> changes; // reference, estimated start
-    for (const IScheduledLogItemPtr& i : items) {
+    for (const IScheduledLogItemPtr& i : *known) {
+        if (i->ItemType() == IScheduledLogItem::TypeHourStart)
+            break;
         const double estimated = startDateTime + offset / 86400.0;
-        if (times && i->EstimatedStartDateTime() != estimated)
+        if (times && i->EstimatedStartDateTime() != estimated) {
             changes.emplace_back(i->Reference(), estimated);
+            if (known != &read)
+                i->SetEstimatedStartDateTime(estimated);
+        }
         if (i->ItemType() == IScheduledLogItem::TypeHourEnd)
             break;
         if (i->Length1() > 0)
             offset += i->Length1();
     }
-    constexpr size_t kRowsPerStatement = 32;
-    const QString real = mDialect.ColumnType(SqlColumnType::Real);
+    constexpr size_t kRowsPerStatement = std::tuple_size_v<decltype(mCaseTexts)> - 1;
     for (size_t first = 0; first < changes.size(); first += kRowsPerStatement) {
         const size_t n = std::min(kRowsPerStatement, changes.size() - first);
-        QString cases, keys;
         QVariantList values;
-        for (size_t k = 0; k < n; ++k) {
-            cases += QStringLiteral(" WHEN ? THEN CAST(? AS ") + real + QLatin1Char(')');
-            keys += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        values.reserve(static_cast<qsizetype>(3 * n));
+        for (size_t k = 0; k < n; ++k)
             values << changes[first + k].first << changes[first + k].second;
-        }
         for (size_t k = 0; k < n; ++k)
             values << changes[first + k].first;
-        if (write(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
-                      + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')'), values) < 0)
+        // The statement for n rows, made once for the connection.
+        QString& text = mCaseTexts[n];
+        if (text.isEmpty()) {
+            const QString real = mDialect.ColumnType(SqlColumnType::Real);
+            QString cases, keys;
+            for (size_t k = 0; k < n; ++k) {
+                cases += QStringLiteral(" WHEN ? THEN CAST(? AS ") + real + QLatin1Char(')');
+                keys += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            }
+            text = QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
+                   + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')');
+        }
+        if (write(text, values) < 0)
             return false;
     }
     QString own;
@@ -935,7 +1052,9 @@ bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
     const double startTime = request.StartDateTime != 0 ? request.StartDateTime : start->ItemDateTime();
     if (!beginWrite())
         return false;
-    return endWrite(updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths));
+    // The caller's rows stand for the hour only with the caller's start item.
+    const std::vector<IScheduledLogItemPtr>* known = start == request.Start ? request.Items : nullptr;
+    return endWrite(updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths, known));
 }
 
 qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double endDateTime)
