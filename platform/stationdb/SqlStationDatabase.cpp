@@ -192,7 +192,7 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
 {
     mDialect = StationSqlDialect::For(mDb);
     mServerWrites.reset();
-    mFileWrites.reset();
+    mFileStatements.reset();
     mEngineTexts.clear();
     mCaseTexts = {};
     mInsertTexts = {};
@@ -201,9 +201,9 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
         if (!mServerWrites->Available())
             mServerWrites.reset();
     } else {
-        mFileWrites = std::make_unique<FileWrites>(mDb);
-        if (!mFileWrites->Available())
-            mFileWrites.reset();
+        mFileStatements = std::make_unique<FileStatements>(mDb);
+        if (!mFileStatements->Available())
+            mFileStatements.reset();
     }
     // A file that is not SQLite fails here; so does a database without our tables.
     QSqlQuery probe(mDb);
@@ -225,7 +225,7 @@ void SqlStationDatabase::Close()
     // Prepared statements belong to the connection: they go first.
     mStatements.clear();
     mServerWrites.reset();
-    mFileWrites.reset();
+    mFileStatements.reset();
     mEngineTexts.clear();
     if (mTransactionDepth > 0 && mDb.isOpen())
         mDb.rollback();
@@ -332,8 +332,8 @@ bool SqlStationDatabase::beginWrite()
 
 bool SqlStationDatabase::command(const QString& text)
 {
-    if (mFileWrites)
-        return mFileWrites->Exec(text, {}, mLastError);
+    if (mFileStatements)
+        return mFileStatements->Exec(text, {}, mLastError);
     // Savepoint commands cannot be prepared on PostgreSQL: run as they stand.
     QSqlQuery q(mDb);
     if (q.exec(text))
@@ -361,6 +361,35 @@ bool SqlStationDatabase::endWrite(bool ok)
     }
     const bool released = command(QStringLiteral("RELEASE SAVEPOINT station_write"));
     return ok && released;
+}
+
+bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantList>>& statements)
+{
+    if (statements.empty())
+        return true;
+    if (mServerWrites && mTransactionDepth > 0) {
+        // Inside a transaction on a server: the savepoint, the statements and its release in
+        // one round trip.
+        std::vector<ServerWrites::Statement> engine;
+        engine.reserve(statements.size());
+        for (const auto& [text, values] : statements)
+            engine.emplace_back(engineText(text), values);
+        QString error;
+        if (mServerWrites->ExecGuarded(QStringLiteral("station_write"), engine, error))
+            return true;
+        mLastError = error;
+        return false;
+    }
+    if (!beginWrite())
+        return false;
+    bool ok = true;
+    for (const auto& [text, values] : statements) {
+        if (write(text, values) < 0) {
+            ok = false;
+            break;
+        }
+    }
+    return endWrite(ok);
 }
 
 bool SqlStationDatabase::BeginTransaction()
@@ -424,11 +453,11 @@ qint64 SqlStationDatabase::write(const QString& bracketedText, const QVariantLis
 {
     if (!IsOpen())
         return -1;
-    if (mServerWrites || mFileWrites) {
+    if (mServerWrites || mFileStatements) {
         qint64 rows = 0;
         QString error;
         const QString& text = engineText(bracketedText);
-        if (!(mServerWrites ? mServerWrites->Exec(text, values, error, &rows) : mFileWrites->Exec(text, values, error, &rows))) {
+        if (!(mServerWrites ? mServerWrites->Exec(text, values, error, &rows) : mFileStatements->Exec(text, values, error, &rows))) {
             mLastError = error;
             return -1;
         }
@@ -485,9 +514,10 @@ float floatOf(const QVariant& v)
     return v.typeId() == QMetaType::Double ? static_cast<float>(*static_cast<const double*>(v.constData())) : v.toFloat();
 }
 
-} // namespace
-
-IScheduledLogItemPtr SqlStationDatabase::readItem(const QSqlQuery& q) const
+// An item from a row of the log's columns in their stored order (a query or a row read
+// straight from the engine, which give the same values).
+template <typename Source>
+IScheduledLogItemPtr itemFrom(const Source& q, const IScheduledLogItem::CartLookup& lookup)
 {
     auto i = std::make_shared<IScheduledLogItem>();
     int c = 0;
@@ -521,8 +551,15 @@ IScheduledLogItemPtr SqlStationDatabase::readItem(const QSqlQuery& q) const
     i->SetTransition2(wholeOf(next()));
     i->SetHourLength(floatOf(next()));
     i->SetExtraValue1(floatOf(next()));
-    i->SetCartLookup(mCartLookup);
+    i->SetCartLookup(lookup);
     return i;
+}
+
+} // namespace
+
+IScheduledLogItemPtr SqlStationDatabase::readItem(const QSqlQuery& q) const
+{
+    return itemFrom(q, mCartLookup);
 }
 
 IScheduledLogItemsPtr SqlStationDatabase::readItems(QSqlQuery& q) const
@@ -591,24 +628,30 @@ std::map<qint64, IScheduledLogItemsPtr> SqlStationDatabase::ItemsOfHours(qint64 
         return hours;
     // Through the hour index alone, unsorted: each hour's few rows are put in reference order
     // here (an ORDER BY would have the engine sort the whole range first).
-    QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ScheduledHour]>=? AND [ScheduledHour]<=?"));
-    if (!q)
-        return hours;
+    static const QString text = selectItems() + QStringLiteral(" WHERE [ScheduledHour]>=? AND [ScheduledHour]<=?");
     std::map<qint64, std::vector<IScheduledLogItemPtr>> rows;
-    {
+    std::vector<IScheduledLogItemPtr>* current = nullptr;
+    qint64 currentKey = 0;
+    auto take = [&](IScheduledLogItemPtr item) {
+        if (!current || item->ScheduledHour() != currentKey) {
+            currentKey = item->ScheduledHour();
+            current = &rows[currentKey];
+        }
+        current->push_back(std::move(item));
+    };
+    if (mFileStatements) {
+        if (!mFileStatements->Query(engineText(text), {firstHourKey, lastHourKey},
+                                    [&](const FileStatements::Row& row) { take(itemFrom(row, mCartLookup)); }, mLastError))
+            return hours;
+    } else {
+        QSqlQuery* q = statement(text);
+        if (!q)
+            return hours;
         Finished done{*q};
         if (!run(*q, {firstHourKey, lastHourKey}))
             return hours;
-        std::vector<IScheduledLogItemPtr>* current = nullptr;
-        qint64 currentKey = 0;
-        while (q->next()) {
-            IScheduledLogItemPtr item = readItem(*q);
-            if (!current || item->ScheduledHour() != currentKey) {
-                currentKey = item->ScheduledHour();
-                current = &rows[currentKey];
-            }
-            current->push_back(std::move(item));
-        }
+        while (q->next())
+            take(readItem(*q));
     }
     for (auto& [key, items] : rows) {
         std::stable_sort(items.begin(), items.end(),
@@ -911,13 +954,11 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
         if (item.ItemDateTime() == 0)
             item.SetItemDateTime(after.ItemDateTime());
     };
-    if (!beginWrite())
-        return false;
-    bool ok = true;
+    std::vector<std::pair<QString, QVariantList>> statements;
     QVariantList values;
     qint32 rows = 0;
     auto flush = [&] {
-        if (rows == 0 || !ok)
+        if (rows == 0)
             return;
         QString& text = mInsertTexts[static_cast<size_t>(rows)];
         if (text.isEmpty()) {
@@ -927,12 +968,12 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
             text = QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
                    + marks.join(QLatin1Char(','));
         }
-        ok = write(text, values) >= 0;
-        values.clear();
+        statements.emplace_back(text, std::move(values));
+        values = QVariantList();
         rows = 0;
     };
-    for (size_t r = 0; r < runs.size() && ok; ++r) {
-        for (qint32 k = 0; k < runs[r].Items->Count() && ok; ++k) {
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (qint32 k = 0; k < runs[r].Items->Count(); ++k) {
             IScheduledLogItem copy = *runs[r].Items->Item(k + 1);
             stamp(copy, *runs[r].After);
             values += itemValues(copy, refs[r][static_cast<size_t>(k)]);
@@ -941,7 +982,7 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
         }
     }
     flush();
-    if (!endWrite(ok))
+    if (!guarded(statements))
         return false;
     for (size_t r = 0; r < runs.size(); ++r) {
         for (qint32 k = 0; k < runs[r].Items->Count(); ++k) {
@@ -954,6 +995,7 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
 }
 
 bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths,
+                                    std::vector<std::pair<QString, QVariantList>>& statements,
                                     const std::vector<IScheduledLogItemPtr>* known)
 {
     std::vector<IScheduledLogItemPtr> read;
@@ -1016,8 +1058,7 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
             text = QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
                    + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')');
         }
-        if (write(text, values) < 0)
-            return false;
+        statements.emplace_back(text, std::move(values));
     }
     QString own;
     QVariantList values;
@@ -1032,7 +1073,8 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
         values = {startDateTime};
     }
     values.append(start.Reference());
-    return write(own, values) >= 0;
+    statements.emplace_back(own, std::move(values));
+    return true;
 }
 
 bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
@@ -1050,11 +1092,12 @@ bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
     if (!request.UpdateEstimatedTimes && !request.UpdateHourLengths)
         return true;
     const double startTime = request.StartDateTime != 0 ? request.StartDateTime : start->ItemDateTime();
-    if (!beginWrite())
-        return false;
     // The caller's rows stand for the hour only with the caller's start item.
     const std::vector<IScheduledLogItemPtr>* known = start == request.Start ? request.Items : nullptr;
-    return endWrite(updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths, known));
+    std::vector<std::pair<QString, QVariantList>> statements;
+    if (!updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths, statements, known))
+        return false;
+    return guarded(statements);
 }
 
 qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double endDateTime)
@@ -1090,8 +1133,10 @@ qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double e
             ok = write(QStringLiteral("UPDATE [Log] SET [ItemStatus]=? WHERE [Reference]=?"),
                        {h->ItemStatus() & ~IScheduledLogItem::StatusHourHasAdverts, h->Reference()})
                  >= 0;
-        if (ok)
-            ok = updateHour(*h, h->ItemDateTime(), true, true);
+        std::vector<std::pair<QString, QVariantList>> statements;
+        ok = ok && updateHour(*h, h->ItemDateTime(), true, true, statements);
+        for (size_t k = 0; k < statements.size() && ok; ++k)
+            ok = write(statements[k].first, statements[k].second) >= 0;
     }
     return endWrite(ok) ? 0 : 3;
 }
@@ -1116,10 +1161,39 @@ qint32 SqlStationDatabase::NewItemNumbers(qint32 count, bool& failed)
         return 0;
     // The update takes the row's lock first, so two writers never get the same numbers; the
     // new value comes back with it.
-    QSqlQuery* take = statement(QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+? AS TEXT) WHERE [Item]=? RETURNING [Value]"));
+    const QString item = QString::fromLatin1(StationSettingNames::LastItemNumber);
+    static const QString takeText =
+        QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+? AS TEXT) WHERE [Item]=? RETURNING [Value]");
+    static const QString addText = QStringLiteral("INSERT INTO [Settings] ([Item],[Value]) VALUES (?,?)");
+    if (mServerWrites && mTransactionDepth > 0) {
+        // One round trip, guarded by a savepoint of its own.
+        QByteArray value;
+        QString error;
+        if (!mServerWrites->ExecGuarded(QStringLiteral("station_write"), {{engineText(takeText), {count, item}}}, error, &value)) {
+            mLastError = error;
+            return 0;
+        }
+        qint64 last = count;
+        if (value.isNull()) {
+            if (!guarded({{addText, {item, QString::number(count)}}}))
+                return 0;
+        } else {
+            bool isNumber = false;
+            last = value.toLongLong(&isNumber);
+            if (!isNumber || last < count || last > std::numeric_limits<qint32>::max()) {
+                // No block to give: the numbers taken are given back.
+                guarded({{QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)-? AS TEXT) WHERE [Item]=?"),
+                          {count, item}}});
+                mLastError = QStringLiteral("The last item number is not a number that a block can follow");
+                return 0;
+            }
+        }
+        failed = false;
+        return static_cast<qint32>(last - count + 1);
+    }
+    QSqlQuery* take = statement(takeText);
     if (!take || !beginWrite())
         return 0;
-    const QString item = QString::fromLatin1(StationSettingNames::LastItemNumber);
     qint64 last = 0;
     bool ok = run(*take, {count, item});
     if (!ok)

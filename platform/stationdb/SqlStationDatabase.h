@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/stationdb/FileWrites.h"
+#include "platform/stationdb/FileStatements.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/ServerWrites.h"
 #include "platform/stationdb/StationSqlDialect.h"
@@ -104,8 +104,14 @@ private:
     bool writeItem(const IScheduledLogItem& item, double reference, bool insert);
     // Rows written, or -1 when the statement failed.
     int writeItemRows(const IScheduledLogItem& item, double reference, bool insert);
+    // The statements that bring the hour's start times and length up to date (none for rows
+    // that hold theirs), from the rows given or read; false when they could not be read.
     bool updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths,
+                    std::vector<std::pair<QString, QVariantList>>& statements,
                     const std::vector<IScheduledLogItemPtr>* known = nullptr);
+    // Write statements (bracketed names) as one member's writes, as beginWrite and endWrite
+    // keep them: all stand or none.
+    bool guarded(const std::vector<std::pair<QString, QVariantList>>& statements);
     // The engine's form of a statement written with bracketed names, made once.
     const QString& engineText(const QString& bracketedText);
 
@@ -113,7 +119,7 @@ private:
     QSqlDatabase mDb;
     QHash<QString, QSqlQuery> mStatements;
     std::unique_ptr<ServerWrites> mServerWrites;
-    std::unique_ptr<FileWrites> mFileWrites;
+    std::unique_ptr<FileStatements> mFileStatements;
     QHash<QString, QString> mEngineTexts;
     // Statements for 1 to 32 rows at once, made on first use.
     std::array<QString, 33> mCaseTexts;

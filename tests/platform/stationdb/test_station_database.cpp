@@ -601,7 +601,7 @@ TEST_P(StationDbTest, ATransactionKeepsOrUndoesItsWritesTogether)
     EXPECT_TRUE(db->InTransaction());
     // One inside it, undone on its own.
     ASSERT_TRUE(db->BeginTransaction());
-    ASSERT_TRUE(db->InsertItemsAfter(h.song10a, *advertsToInsert(1)));
+    ASSERT_TRUE(db->InsertItemsAfter(h.song10a, *advertsToInsert(1))) << db->LastError().toStdString();
     db->RollbackTransaction();
     EXPECT_TRUE(db->InTransaction());
     EXPECT_EQ(allReferences(*db), before);

@@ -1,4 +1,4 @@
-#include "platform/stationdb/FileWrites.h"
+#include "platform/stationdb/FileStatements.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -67,7 +67,7 @@ int bind(sqlite3_stmt* s, int at, const QVariant& v)
 
 } // namespace
 
-FileWrites::FileWrites(const QSqlDatabase& db)
+FileStatements::FileStatements(const QSqlDatabase& db)
 {
     if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE") || !db.driver())
         return;
@@ -76,57 +76,103 @@ FileWrites::FileWrites(const QSqlDatabase& db)
         mDb = *static_cast<sqlite3* const*>(handle.data());
 }
 
-FileWrites::~FileWrites()
+FileStatements::~FileStatements()
 {
     // Before the connection closes: an unfinished statement would keep it open.
     for (sqlite3_stmt* s : std::as_const(mPrepared))
         sqlite3_finalize(s);
 }
 
-bool FileWrites::Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows)
+sqlite3_stmt* FileStatements::bound(const QString& sql, const QVariantList& values, QString& error)
 {
     if (!mDb) {
         error = QStringLiteral("no database connection");
-        return false;
+        return nullptr;
     }
-    auto failed = [&] {
-        error = QString::fromUtf8(sqlite3_errmsg(mDb));
-        return false;
-    };
     auto it = mPrepared.find(sql);
     if (it == mPrepared.end()) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare16_v2(mDb, sql.utf16(), int(sql.size() * sizeof(QChar)), &s, nullptr) != SQLITE_OK || !s) {
+            error = QString::fromUtf8(sqlite3_errmsg(mDb));
             sqlite3_finalize(s);
-            return failed();
+            return nullptr;
         }
         it = mPrepared.insert(sql, s);
     }
     sqlite3_stmt* s = it.value();
     if (sqlite3_bind_parameter_count(s) != values.size()) {
         error = QStringLiteral("the statement takes %1 values, %2 were given").arg(sqlite3_bind_parameter_count(s)).arg(values.size());
-        return false;
+        return nullptr;
     }
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (bind(s, int(i + 1), values.at(i)) != SQLITE_OK) {
-            failed();
+            error = QString::fromUtf8(sqlite3_errmsg(mDb));
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
-            return false;
+            return nullptr;
         }
     }
+    return s;
+}
+
+bool FileStatements::Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows)
+{
+    sqlite3_stmt* s = bound(sql, values, error);
+    if (!s)
+        return false;
     int step = sqlite3_step(s);
     while (step == SQLITE_ROW)
         step = sqlite3_step(s);
     const bool ok = step == SQLITE_DONE;
     if (!ok)
-        failed();
+        error = QString::fromUtf8(sqlite3_errmsg(mDb));
     // Reset at once: a statement left part-run would hold the transaction open.
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     if (ok && rows)
         *rows = sqlite3_changes(mDb);
     return ok;
+}
+
+bool FileStatements::Query(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& each,
+                           QString& error)
+{
+    sqlite3_stmt* s = bound(sql, values, error);
+    if (!s)
+        return false;
+    int step = sqlite3_step(s);
+    const Row row(s);
+    while (step == SQLITE_ROW) {
+        each(row);
+        step = sqlite3_step(s);
+    }
+    const bool ok = step == SQLITE_DONE;
+    if (!ok)
+        error = QString::fromUtf8(sqlite3_errmsg(mDb));
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return ok;
+}
+
+QVariant FileStatements::Row::value(int column) const
+{
+    // As Qt's driver reads a column: whole numbers as 64 bits, text as UTF-16.
+    switch (sqlite3_column_type(mStatement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(mStatement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(mStatement, column));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(mStatement, column)),
+                                   sqlite3_column_bytes(mStatement, column)));
+    default: {
+        const void* text = sqlite3_column_text16(mStatement, column);
+        const int bytes = sqlite3_column_bytes16(mStatement, column);
+        return QVariant(QString(static_cast<const QChar*>(text), bytes / int(sizeof(QChar))));
+    }
+    }
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 // Writes bound straight to SQLite's statements store exactly what Qt's own binding stores,
 // say why they fail, and leave the connection's transaction to it.
-#include "platform/stationdb/FileWrites.h"
+#include "platform/stationdb/FileStatements.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -9,16 +9,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using platform::FileWrites;
+using platform::FileStatements;
 
 namespace {
 
-class FileWritesTest : public ::testing::Test {
+class FileStatementsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(mDir.isValid());
-        mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file-writes"));
+        mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file-statements"));
         mDb.setDatabaseName(mDir.filePath(QStringLiteral("t.db")));
         ASSERT_TRUE(mDb.open());
         QSqlQuery q(mDb);
@@ -28,7 +28,7 @@ protected:
     {
         mDb.close();
         mDb = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("file-writes"));
+        QSqlDatabase::removeDatabase(QStringLiteral("file-statements"));
     }
 
     // Each column of row k as the engine holds it: its storage class and its quoted value.
@@ -56,7 +56,7 @@ const QString kInsert = QStringLiteral("INSERT INTO t (k,a,b,c,d,e,f,g,h,i,j,l) 
 
 } // namespace
 
-TEST_F(FileWritesTest, StoresWhatQtsOwnBindingStores)
+TEST_F(FileStatementsTest, StoresWhatQtsOwnBindingStores)
 {
     // Null and empty text, whole numbers of each width, floating point, truth values, bytes,
     // a date-time and text beyond ASCII.
@@ -71,7 +71,7 @@ TEST_F(FileWritesTest, StoresWhatQtsOwnBindingStores)
                                  QVariant(QByteArray("\x01\x02", 2)),
                                  QVariant(QDateTime(QDate(2025, 1, 6), QTime(7, 0, 1, 250))),
                                  QVariant(QStringLiteral("Café «Title»\r\nline"))};
-    FileWrites writes(mDb);
+    FileStatements writes(mDb);
     ASSERT_TRUE(writes.Available());
     QString error;
     qint64 rows = -1;
@@ -94,9 +94,9 @@ TEST_F(FileWritesTest, StoresWhatQtsOwnBindingStores)
     EXPECT_EQ(ours.at(2), QStringLiteral("integer:-7"));
 }
 
-TEST_F(FileWritesTest, AFailedStatementSaysWhyAndTheConnectionGoesOn)
+TEST_F(FileStatementsTest, AFailedStatementSaysWhyAndTheConnectionGoesOn)
 {
-    FileWrites writes(mDb);
+    FileStatements writes(mDb);
     QString error;
     const QVariantList row1 = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     ASSERT_TRUE(writes.Exec(kInsert, row1, error));
@@ -127,16 +127,16 @@ TEST_F(FileWritesTest, AFailedStatementSaysWhyAndTheConnectionGoesOn)
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("1,3"));
 }
 
-TEST_F(FileWritesTest, OnlySqliteConnectionsAreServed)
+TEST_F(FileStatementsTest, OnlySqliteConnectionsAreServed)
 {
-    QSqlDatabase closed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file-writes-closed"));
+    QSqlDatabase closed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file-statements-closed"));
     {
-        FileWrites none(closed);
+        FileStatements none(closed);
         EXPECT_FALSE(none.Available());
         QString error;
         EXPECT_FALSE(none.Exec(kInsert, {}, error));
         EXPECT_FALSE(error.isEmpty());
     }
     closed = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("file-writes-closed"));
+    QSqlDatabase::removeDatabase(QStringLiteral("file-statements-closed"));
 }
