@@ -139,15 +139,8 @@ bool prepare(const QString& server, int days, int adverts, Figures& f)
 {
     QElapsedTimer t;
     t.start();
-    platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
-    if (dir.Open(true) != 0)
+    if (!bench::AllowOperatingSystemUser())
         return false;
-    auto e = dir.NewEntry();
-    e->SetLoginName(dir.OperatingSystemUser());
-    e->UserRights() = IUserRights(IUserRights::urAll);
-    if (!dir.SaveEntry(0, *e))
-        return false;
-    dir.Close();
     if (!server.isEmpty() &&
         !platform::SettingsStore::Instance().SetString(platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey,
                                                        QString("DataPath%1").arg(IPlayoutSystem::pdpServer), server))
@@ -228,12 +221,18 @@ bool measure(const QString& root, int days, Figures& f)
     return true;
 }
 
+// The benchmark's station database, on the server or in the data root's folder.
+bool openStation(platform::SqlStationDatabase& db, const QString& server)
+{
+    const QString folder =
+        server.isEmpty() ? platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases) : QString();
+    return db.Open(folder, server, kDatabase) == 0;
+}
+
 void look(const QString& server, int days, Figures& f)
 {
     platform::SqlStationDatabase db;
-    const QString folder =
-        server.isEmpty() ? platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases) : QString();
-    if (db.Open(folder, server, kDatabase) != 0)
+    if (!openStation(db, server))
         return;
     const qint64 rows = count(db, "SELECT COUNT(*) FROM [Log]");
     f.pushed = rows - f.logRows;
@@ -329,9 +328,7 @@ void measureFloorOn(QSqlDatabase c, int days, Figures& f)
 void measureFloor(const QString& server, int days, Figures& f)
 {
     platform::SqlStationDatabase db;
-    const QString folder =
-        server.isEmpty() ? platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases) : QString();
-    if (db.Open(folder, server, kDatabase) != 0)
+    if (!openStation(db, server))
         return;
     measureFloorOn(db.Connection(), days, f);
     db.Close();

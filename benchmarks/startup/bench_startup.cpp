@@ -4,8 +4,8 @@
 // window. The program runs on a data root of its own holding one empty station database.
 //
 //   bench_startup [runs=7]
+#include "benchmarks/scheduling/BenchStation.h"
 #include "platform/base/DataRoot.h"
-#include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/StationDatabaseList.h"
@@ -76,15 +76,8 @@ int main(int argc, char** argv)
     platform::DataRoot::Reset();
     platform::SettingsStore::ResetInstance();
     {
-        platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
-        if (dir.Open(true) != 0)
+        if (!bench::AllowOperatingSystemUser())
             return 2;
-        auto e = dir.NewEntry();
-        e->SetLoginName(dir.OperatingSystemUser());
-        e->UserRights() = IUserRights(IUserRights::urAll);
-        if (!dir.SaveEntry(0, *e))
-            return 2;
-        dir.Close();
         platform::StationDatabaseLocator locator;
         if (locator.CreateDatabase("Studio", "Start-up benchmark", IStationDatabaseLocator::KindStation,
                                    platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases),

@@ -118,37 +118,33 @@ sqlite3_stmt* FileStatements::bound(const QString& sql, const QVariantList& valu
 bool FileStatements::Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows)
 {
     sqlite3_stmt* s = bound(sql, values, error);
-    if (!s)
+    if (!s || !runToEnd(s, nullptr, error))
         return false;
-    int step = sqlite3_step(s);
-    while (step == SQLITE_ROW)
-        step = sqlite3_step(s);
-    const bool ok = step == SQLITE_DONE;
-    if (!ok)
-        error = QString::fromUtf8(sqlite3_errmsg(mDb));
-    // Reset at once: a statement left part-run would hold the transaction open.
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (ok && rows)
+    if (rows)
         *rows = sqlite3_changes(mDb);
-    return ok;
+    return true;
 }
 
 bool FileStatements::Query(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& each,
                            QString& error)
 {
     sqlite3_stmt* s = bound(sql, values, error);
-    if (!s)
-        return false;
-    int step = sqlite3_step(s);
+    return s && runToEnd(s, &each, error);
+}
+
+bool FileStatements::runToEnd(sqlite3_stmt* s, const std::function<void(const Row&)>* each, QString& error)
+{
     const Row row(s);
+    int step = sqlite3_step(s);
     while (step == SQLITE_ROW) {
-        each(row);
+        if (each)
+            (*each)(row);
         step = sqlite3_step(s);
     }
     const bool ok = step == SQLITE_DONE;
     if (!ok)
         error = QString::fromUtf8(sqlite3_errmsg(mDb));
+    // Reset at once: a statement left part-run would hold the transaction open.
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return ok;

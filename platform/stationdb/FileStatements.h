@@ -47,6 +47,8 @@ public:
 private:
     // The prepared statement with the values bound; nothing (and error set) on failure.
     sqlite3_stmt* bound(const QString& sql, const QVariantList& values, QString& error);
+    // Steps the statement to its end (each row to Each when given) and resets it.
+    bool runToEnd(sqlite3_stmt* s, const std::function<void(const Row&)>* each, QString& error);
 
     sqlite3* mDb = nullptr;
     QHash<QString, sqlite3_stmt*> mPrepared;
