@@ -1,5 +1,6 @@
 #include "breakfill/scheduling/frmSchedule.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "services/Globals.h"
 #include "services/modDebug.h"
@@ -98,6 +99,8 @@ frmSchedule::frmSchedule(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
 {
     setObjectName("frmSchedule");
     setWindowTitle("Schedule Adverts");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QString());
     buildControls();
 }
 
