@@ -138,14 +138,16 @@ qint32 SqlStationDatabase::openFile(const QString& folder, const QString& name)
     mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!mDb.open())
         return fail(OpenCorrupt, QStringLiteral("The station database '%1' cannot be opened: %2").arg(path, mDb.lastError().text()));
-    // A write-ahead journal synced at its checkpoints, not at every commit: a commit is then
-    // whole or absent after the program is killed, and waits for no disk.
-    {
-        QSqlQuery journal(mDb);
-        journal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        journal.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    }
-    return finishOpen(name, fi.absoluteFilePath(), false, QString());
+    const qint32 opened = finishOpen(name, fi.absoluteFilePath(), false, QString());
+    if (opened != OpenOk)
+        return opened;
+    // Only a station database is changed: a write-ahead journal synced at its checkpoints,
+    // not at every commit, so a commit is whole or absent after the program is killed and
+    // waits for no disk.
+    QSqlQuery journal(mDb);
+    journal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    journal.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return OpenOk;
 }
 
 qint32 SqlStationDatabase::openServer(const QString& serverConnection, const QString& name)
