@@ -52,6 +52,18 @@ void fill(AudioEditor& ed, qint32 seconds)
     ed.Processing().FillNoise(0, 1);
 }
 
+// A program run to its end with what it prints let go; its exit status, -1 when it failed to run.
+int quietly(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
 bool writeWave(const QString& path, const std::vector<qint16>& frames, int channels)
 {
     QFile f(path);
@@ -136,10 +148,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < 5 && tProcess > 0 && tTheirs > 0 && tSingle > 0; ++i) {
             QElapsedTimer t;
             t.start();
-            if (QProcess::execute(self, {"--stretch", in, ours}) != 0) tProcess = -1;
+            if (quietly(self, {"--stretch", in, ours}) != 0) tProcess = -1;
             else tProcess = std::min(tProcess, t.nsecsElapsed() / 1e9);
             t.restart();
-            if (QProcess::execute("soundstretch", {in, theirs, "-tempo=20"}) != 0) tTheirs = -1;
+            if (quietly("soundstretch", {in, theirs, "-tempo=20"}) != 0) tTheirs = -1;
             else tTheirs = std::min(tTheirs, t.nsecsElapsed() / 1e9);
             // One core, file to file, as soundstretch works.
             t.restart();
