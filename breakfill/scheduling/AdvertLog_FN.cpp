@@ -130,6 +130,14 @@ float GetAdvertLogLineTime(const QString& line)
 {
     if (line.isEmpty())
         return -1.0f;
+    // A line as this system writes it ("hh:mm:ss|..."), read straight: it is already in the
+    // normal form, and its two-digit fields read as Val reads them.
+    auto digit = [&](int i) { return line[i] >= QLatin1Char('0') && line[i] <= QLatin1Char('9'); };
+    if (line.size() >= 8 && digit(0) && digit(1) && line[2] == QLatin1Char(':') && digit(3) && digit(4) &&
+        line[5] == QLatin1Char(':') && digit(6) && digit(7)) {
+        auto two = [&](int i) { return (line[i].unicode() - '0') * 10 + (line[i + 1].unicode() - '0'); };
+        return static_cast<float>(two(0) * 3600.0 + two(3) * 60.0 + two(6));
+    }
     QString n = NormaliseAdvertLogLine(line);
     double h = cGeneralFunctions::Val(cols(n, 1, 2));
     double m = cGeneralFunctions::Val(cols(n, 4, 2));

@@ -150,6 +150,38 @@ bool FileStatements::runToEnd(sqlite3_stmt* s, const std::function<void(const Ro
     return ok;
 }
 
+bool FileStatements::Row::Integer(int column, qint64& out) const
+{
+    if (sqlite3_column_type(mStatement, column) != SQLITE_INTEGER)
+        return false;
+    out = sqlite3_column_int64(mStatement, column);
+    return true;
+}
+
+bool FileStatements::Row::Real(int column, double& out) const
+{
+    if (sqlite3_column_type(mStatement, column) != SQLITE_FLOAT)
+        return false;
+    out = sqlite3_column_double(mStatement, column);
+    return true;
+}
+
+bool FileStatements::Row::Text(int column, QString& out) const
+{
+    switch (sqlite3_column_type(mStatement, column)) {
+    case SQLITE_NULL:
+        out = QString();
+        return true;
+    case SQLITE_TEXT: {
+        const void* text = sqlite3_column_text16(mStatement, column);
+        out = QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(mStatement, column) / int(sizeof(QChar)));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 QVariant FileStatements::Row::value(int column) const
 {
     // As Qt's driver reads a column: whole numbers as 64 bits, text as UTF-16.

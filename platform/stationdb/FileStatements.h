@@ -35,6 +35,12 @@ public:
     class Row {
     public:
         QVariant value(int column) const;
+        // The column straight, when the engine holds it as that kind (false otherwise: the
+        // caller then takes value()).
+        bool Integer(int column, qint64& out) const;
+        bool Real(int column, double& out) const;
+        // Text, or no value as a null text.
+        bool Text(int column, QString& out) const;
 
     private:
         friend class FileStatements;

@@ -516,43 +516,78 @@ float floatOf(const QVariant& v)
     return v.typeId() == QMetaType::Double ? static_cast<float>(*static_cast<const double*>(v.constData())) : v.toFloat();
 }
 
+// Each column of a query's row as QVariant's own conversions give it.
+qint32 wholeAt(const QSqlQuery& q, int c) { return wholeOf(q.value(c)); }
+qint64 longAt(const QSqlQuery& q, int c) { return longOf(q.value(c)); }
+double doubleAt(const QSqlQuery& q, int c) { return doubleOf(q.value(c)); }
+float floatAt(const QSqlQuery& q, int c) { return floatOf(q.value(c)); }
+QString textAt(const QSqlQuery& q, int c) { return q.value(c).toString(); }
+
+// The same from a row read straight from the engine: the kinds it holds are taken as they
+// are, anything else through the same conversions.
+qint32 wholeAt(const FileStatements::Row& r, int c)
+{
+    qint64 n = 0;
+    if (r.Integer(c, n) && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+        return static_cast<qint32>(n);
+    return wholeOf(r.value(c));
+}
+qint64 longAt(const FileStatements::Row& r, int c)
+{
+    qint64 n = 0;
+    return r.Integer(c, n) ? n : longOf(r.value(c));
+}
+double doubleAt(const FileStatements::Row& r, int c)
+{
+    double d = 0;
+    return r.Real(c, d) ? d : doubleOf(r.value(c));
+}
+float floatAt(const FileStatements::Row& r, int c)
+{
+    double d = 0;
+    return r.Real(c, d) ? static_cast<float>(d) : floatOf(r.value(c));
+}
+QString textAt(const FileStatements::Row& r, int c)
+{
+    QString t;
+    return r.Text(c, t) ? t : r.value(c).toString();
+}
+
 // An item from a row of the log's columns in their stored order (a query or a row read
 // straight from the engine, which give the same values).
 template <typename Source>
 IScheduledLogItemPtr itemFrom(const Source& q, const IScheduledLogItem::CartLookup& lookup)
 {
     auto i = std::make_shared<IScheduledLogItem>();
-    int c = 0;
-    auto next = [&]() { return q.value(c++); };
-    i->SetReference(doubleOf(next()));
-    i->SetScheduledHour(longOf(next()));
-    i->SetItemType(wholeOf(next()));
-    i->SetItemSubType(wholeOf(next()));
-    i->SetItemStatus(wholeOf(next()));
-    i->SetReferenceTime(floatOf(next()));
-    i->SetItemDateTime(doubleOf(next()));
-    i->SetEstimatedStartDateTime(doubleOf(next()));
-    i->SetBreakCategory(static_cast<qint16>(wholeOf(next())));
-    i->SetScheduledCategory(wholeOf(next()));
-    i->SetHDReference(next().toString());
-    i->SetItemTitle(next().toString());
-    i->SetItemDescription(next().toString());
-    i->SetItemNotes(next().toString());
-    i->SetSchedulerReference(next().toString());
-    i->SetSchedulerReference2(next().toString());
-    i->SetExternalNumber(wholeOf(next()));
-    i->SetSuppliedNumber(wholeOf(next()));
-    i->SetItemTitleNumber(wholeOf(next()));
-    i->SetArtistNumber(1, wholeOf(next()));
-    i->SetArtistNumber(2, wholeOf(next()));
-    i->SetArtistNumber(3, wholeOf(next()));
-    i->SetAlbumNumber(wholeOf(next()));
-    i->SetLength1(floatOf(next()));
-    i->SetLength2(floatOf(next()));
-    i->SetTransition1(wholeOf(next()));
-    i->SetTransition2(wholeOf(next()));
-    i->SetHourLength(floatOf(next()));
-    i->SetExtraValue1(floatOf(next()));
+    i->SetReference(doubleAt(q, 0));
+    i->SetScheduledHour(longAt(q, 1));
+    i->SetItemType(wholeAt(q, 2));
+    i->SetItemSubType(wholeAt(q, 3));
+    i->SetItemStatus(wholeAt(q, 4));
+    i->SetReferenceTime(floatAt(q, 5));
+    i->SetItemDateTime(doubleAt(q, 6));
+    i->SetEstimatedStartDateTime(doubleAt(q, 7));
+    i->SetBreakCategory(static_cast<qint16>(wholeAt(q, 8)));
+    i->SetScheduledCategory(wholeAt(q, 9));
+    i->SetHDReference(textAt(q, 10));
+    i->SetItemTitle(textAt(q, 11));
+    i->SetItemDescription(textAt(q, 12));
+    i->SetItemNotes(textAt(q, 13));
+    i->SetSchedulerReference(textAt(q, 14));
+    i->SetSchedulerReference2(textAt(q, 15));
+    i->SetExternalNumber(wholeAt(q, 16));
+    i->SetSuppliedNumber(wholeAt(q, 17));
+    i->SetItemTitleNumber(wholeAt(q, 18));
+    i->SetArtistNumber(1, wholeAt(q, 19));
+    i->SetArtistNumber(2, wholeAt(q, 20));
+    i->SetArtistNumber(3, wholeAt(q, 21));
+    i->SetAlbumNumber(wholeAt(q, 22));
+    i->SetLength1(floatAt(q, 23));
+    i->SetLength2(floatAt(q, 24));
+    i->SetTransition1(wholeAt(q, 25));
+    i->SetTransition2(wholeAt(q, 26));
+    i->SetHourLength(floatAt(q, 27));
+    i->SetExtraValue1(floatAt(q, 28));
     i->SetCartLookup(lookup);
     return i;
 }
