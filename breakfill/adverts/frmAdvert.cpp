@@ -11,6 +11,7 @@
 #include "breakfill/adverts/frmCartChooser.h"
 #include "breakfill/adverts/frmAdvertLayout.h"
 #include "services/Globals.h"
+#include "services/LocalisationFN.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uComboImageBox.h"
 #include "controls/render/uDateRange.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -152,6 +154,7 @@ frmAdvert::frmAdvert(QWidget* mainWindow) : QDialog(mainWindow, Qt::Window)
     setFixedSize(Twips::ToPixelsX(frmAdvertLayout::kInnerWidth), Twips::ToPixelsY(frmAdvertLayout::kInnerHeight));
     mRenderer = CreateGraRendSvc();
     buildControls();
+    SetControlsToSysCharSet(this);
     applyColours();
     connect(&mModel, &cAdvertWindowModel::EditedStateChanged, this, &frmAdvert::applyEnabling);
 
@@ -310,6 +313,10 @@ void frmAdvert::buildControls()
     gridWeek->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridWeek->setSelectionMode(QAbstractItemView::ContiguousSelection);
     gridWeek->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the grids, as the other controls do; the editor closing must not move the
+    // current cell either.
+    gridWeek->setTabKeyNavigation(false);
+    grdCollisions->setTabKeyNavigation(false);
     gridWeek->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtAdvertplays = new QLineEdit(gridWeek->viewport());
     txtAdvertplays->setObjectName(QStringLiteral("txtAdvertplays"));
@@ -750,8 +757,8 @@ bool frmAdvert::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
-                weekEditorLeft();
                 gridWeek->setFocus();
+                weekEditorLeft();
                 return true;
             }
             const QString text = key->text();
@@ -768,7 +775,10 @@ bool frmAdvert::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusIn) {
             cmdOK->setDefault(false);
         } else if (event->type() == QEvent::FocusOut && txtAdvertplays->isVisible()) {
-            weekEditorLeft();
+            // Another application or a menu taking the focus leaves the editor where it is.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                weekEditorLeft();
         }
         return false;
     }
