@@ -202,6 +202,30 @@ void frmMain::buildWindow()
         frmAdvert::SetHooks(hooks);
     }
     {
+        // The advert window's cart buttons choose through the program's audio browser.
+        frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+        hooks.chooseCart = [](const QString& current, QWidget* owner) {
+            frmAudioBrowser* browser = frmAudioBrowser::Shared();
+            if (!browser)
+                return QString();
+            browser->SetDescription("Which Cart do you want to assign to this Advert?");
+            // The advert window waits, out of reach, while the browser is up.
+            if (owner)
+                owner->setEnabled(false);
+            QString initial = current;
+            qint32 modal = 0;
+            const QString chosen = AudioManipulation_FN::BrowseForCart(initial, modal);
+            if (owner) {
+                owner->setEnabled(true);
+                owner->activateWindow();
+                owner->setFocus();
+            }
+            browser->SetDescription(QString());
+            return chosen;
+        };
+        frmAdvert::SetHooks(hooks);
+    }
+    {
         // The advert window's play history: a play-logs report of its main cart.
         frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
         hooks.showPlayHistory = [](const QString& cart, QWidget*) {

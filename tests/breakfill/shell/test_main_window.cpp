@@ -1,4 +1,6 @@
+#include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/frmPrintPreview.h"
@@ -34,6 +36,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -825,6 +828,46 @@ TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)
         EXPECT_EQ(first, "42");
     }
     browser->hide();
+    frmAudioBrowser::UnloadShared();
+    Globals().gPlayoutSystemAudio.reset();
+}
+
+TEST(MainWindow, TheAdvertWindowsCartButtonChoosesThroughTheAudioBrowser)
+{
+    MainWindow t;
+    t.start("studio");
+    Globals().gPlayoutSystemAudio = std::make_shared<platform::SqlitePlayoutSystemAudio>(t.root.File("Audiowall"), true);
+    frmAudioBrowser::LoadShared();
+    frmMain& w = *t.w;
+    t.clickNode(w.treeAdverts, t.node(w.treeAdverts, "Add a new Advert"));
+    QTest::mouseClick(w.cmdOpenAdverts, Qt::LeftButton);
+    ASSERT_EQ(BreakfillFN::AdvertWindows().size(), 1);
+    frmAdvert* advert = BreakfillFN::AdvertWindows()[0];
+    for (const bool cancel : {true, false}) {
+        QString caption;
+        bool advertEnabled = true;
+        {
+            Presenting p([&](QWidget& shown) {
+                auto* browser = qobject_cast<frmAudioBrowser*>(&shown);
+                ASSERT_NE(browser, nullptr);
+                caption = browser->windowTitle();
+                advertEnabled = advert->isEnabled();
+                browser->SetHDReference("1002");
+                if (cancel)
+                    QTest::keyClick(browser, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(browser->ctlBrowser->cmdChoose, Qt::LeftButton);
+            });
+            advert->cmdBrowse[1]->click();
+        }
+        EXPECT_EQ(caption, "Which Cart do you want to assign to this Advert?") << cancel;
+        EXPECT_FALSE(advertEnabled) << "the advert window waits while the browser is up";
+        EXPECT_TRUE(advert->isEnabled());
+        EXPECT_EQ(advert->txtHDRef[1]->text(), cancel ? "" : "1002") << cancel;
+    }
+    EXPECT_EQ(frmAudioBrowser::Shared()->windowTitle(), "Audio Browser") << "the prompt is cleared afterwards";
+    t.root.Ui().QueueAnswer(platform::vbNo); // the changed advert is not saved
+    ASSERT_TRUE(w.CloseDBWindows());
     frmAudioBrowser::UnloadShared();
     Globals().gPlayoutSystemAudio.reset();
 }
