@@ -944,7 +944,6 @@ void frmAdvert::PrintGrid(QTableWidget* grid)
 {
     if (!grid)
         return;
-    platform::Ui().SetWaitCursor(true);
     AdvertSchedulePrint::GridText text;
     for (int c = 0; c < grid->columnCount(); ++c)
         text.widths.append(Twips::FromPixelsX(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c)));
@@ -953,9 +952,9 @@ void frmAdvert::PrintGrid(QTableWidget* grid)
         for (int c = 0; c < grid->columnCount(); ++c)
             row << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
         text.rows.append(row);
+        text.merged.append(grid->columnCount() > 2 && grid->columnSpan(r, 1) > 1);
     }
     AdvertSchedulePrint::PrintToPrinter(text, txtItemTitle->text());
-    platform::Ui().SetWaitCursor(false);
 }
 
 void frmAdvert::reject() { close(); }

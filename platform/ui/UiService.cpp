@@ -255,7 +255,7 @@ void SilentUiService::DoEvents()
 
 int ScriptedUiService::MsgBox(const QString& text, int style, const QString& title)
 {
-    mRecords.push_back({"MsgBox", text, title, style});
+    mRecords.push_back({"MsgBox", text, title, style, mWaitCursor});
     int answer = 0;
     if (takeFront(mAnswers, &answer))
         return answer;

@@ -129,6 +129,7 @@ public:
         QString text;
         QString title;
         int style = 0;
+        bool waitCursor = false; // the busy pointer was up when it was shown
     };
 
     int MsgBox(const QString& text, int style, const QString& title) override;

@@ -134,6 +134,35 @@ TEST(AdvertSchedulePrint, TheGridIsScaledToThePageWithItsHeaderOnEveryPage)
     EXPECT_NEAR(hourX - dateX, 2460 * k, 2.0);
 }
 
+TEST(AdvertSchedulePrint, AWeekCaptionIsPrintedOnceAcrossTheHoursAndADateHasItsWholeRoom)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("weeks.pdf"));
+    cPrinterDevice dev(printer);
+    ASSERT_TRUE(dev.Begin());
+    AdvertSchedulePrint::GridText g = History(25, 3);
+    const QString caption = "Week beginning : Monday 4 January 2027";
+    for (int c = 0; c < 25; ++c)
+        g.rows[1][c] = c == 0 ? QString() : caption;
+    g.merged = {false, true, false};
+    // The header's font: a date wider than its on-screen share but within twice that share.
+    dev.SetFontSize(12);
+    QString date = "Mon";
+    const double k = (dev.ScaleWidth() - 20 * dev.TwipsPerPixelX() - (20 * dev.TwipsPerPixelX() + 10 * dev.TwipsPerPixelY())) /
+                     (2460.0 + 24 * 360.0);
+    while (dev.TextWidth(date + "0") < 1.8 * 1200 * k)
+        date += "0";
+    ASSERT_GT(dev.TextWidth(date), 1200 * k);
+    g.rows[2][0] = date;
+    ASSERT_TRUE(AdvertSchedulePrint::PrintGrid(dev, g, "Weeks"));
+    dev.EndDoc();
+    const QStringList texts = dev.TextsOnPage(1);
+    EXPECT_EQ(texts.count(caption), 1) << "the caption whole, once: " << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(date)) << "the date is not shortened: " << texts.join('|').toStdString();
+}
+
 TEST(AdvertSchedulePrint, AFailedPrintEndsTheJobAndSaysSoOnce)
 {
     bftest::TempDataRoot root;
@@ -154,6 +183,8 @@ TEST(AdvertSchedulePrint, AFailedPrintEndsTheJobAndSaysSoOnce)
     cPrinterDevice good(printer);
     EXPECT_TRUE(AdvertSchedulePrint::PrintOnDevice(good, History(25, 3), "Fine", "the PDF file"));
     EXPECT_EQ(root.Ui().Messages(), QStringList{"Your Report has been printed on the PDF file"});
+    EXPECT_FALSE(root.Ui().Records().back().waitCursor) << "the pointer is back before the message";
+    EXPECT_FALSE(root.Ui().WaitCursor());
 
     // A printer that cannot start: reported once, nothing left open.
     root.Ui().Clear();
@@ -172,6 +203,8 @@ TEST_P(AdvertWindowTest, PrintScheduleWritesAPdfWithoutAPrinter)
     ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
     EXPECT_TRUE(mRoot.Ui().Messages()[0].startsWith("Your Report has been printed on ")) << mRoot.Ui().Messages()[0].toStdString();
     EXPECT_TRUE(mRoot.Ui().Messages()[0].endsWith(".pdf"));
+    EXPECT_FALSE(mRoot.Ui().Records().back().waitCursor) << "the pointer is back before the message";
+    EXPECT_FALSE(mRoot.Ui().WaitCursor());
 }
 
 TEST_P(AdvertWindowTest, ImportWindowRefusesAnEmptySourceAndItsResultsPageIsUtf8)
