@@ -35,6 +35,7 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
 #include "breakfill/players/frmAudioBrowser.h"
@@ -237,6 +238,13 @@ void frmMain::buildWindow()
         frmAdvert::SetHooks(hooks);
     }
     frmDatabaseSettings::Install();
+    // The import's results page opens in the program's HTML preview, which deletes its file.
+    frmImportDatabase::SetResultsViewer([](const QString& file, QWidget* owner) -> QWidget* {
+        frmHTMLPrintPreview* preview = frmHTMLPrintPreview::DefaultInstance();
+        preview->AddFileToDelete(file);
+        preview->PrintPreviewFile(file, owner, false);
+        return preview;
+    });
     frmAdLogViewer::SetDatePicker([](const tyDateTime& start, qint32 options, QWidget* parent) {
         return frmDatePicker::SelectDate(start, options, parent);
     });

@@ -228,7 +228,7 @@ TEST_P(AdvertWindowTest, ImportWindowRefusesAnEmptySourceAndItsResultsPageIsUtf8
     EXPECT_EQ(bftest::ReadFile(file), page.toUtf8());
     QFile::remove(file);
 
-    QDialog* preview = w->DisplayResults();
+    QWidget* preview = w->DisplayResults();
     ASSERT_TRUE(preview);
     const QString shown = preview->property("resultsFile").toString();
     EXPECT_TRUE(QFile::exists(shown));
@@ -236,6 +236,18 @@ TEST_P(AdvertWindowTest, ImportWindowRefusesAnEmptySourceAndItsResultsPageIsUtf8
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFile::exists(shown)) << "the page's file goes with its preview";
     w->close();
+}
+
+TEST_P(AdvertWindowTest, TheImportWindowIsOneWindow)
+{
+    QPointer<frmImportDatabase> first = frmImportDatabase::ShowImportWindow();
+    EXPECT_EQ(frmImportDatabase::ShowImportWindow(), first.data()) << "the open window is brought forward";
+    first->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(first.isNull());
+    QPointer<frmImportDatabase> second = frmImportDatabase::ShowImportWindow();
+    EXPECT_FALSE(second.isNull()) << "a closed window is made anew";
+    second->close();
 }
 
 TEST_P(AdvertWindowTest, ACartChosenFromTheCartStoreFillsTheBoxAndTheEmptyTitle)
@@ -278,7 +290,7 @@ TEST_P(AdvertWindowTest, AnOlderDatabaseIsImportedThroughTheWindowAndItsResultsS
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive) << "the window goes once the results are shown";
     ASSERT_TRUE(Adverts().GetAdvert(3));
-    QDialog* preview = frmImportDatabase::LastResultsPreview();
+    QWidget* preview = frmImportDatabase::LastResultsPreview();
     ASSERT_TRUE(preview);
     auto* text = preview->findChild<QTextBrowser*>("txtResults");
     ASSERT_TRUE(text);

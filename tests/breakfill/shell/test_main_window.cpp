@@ -1,6 +1,8 @@
 #include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/adverts/frmImportDatabase.h"
+#include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/frmPrintPreview.h"
@@ -30,6 +32,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +43,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -870,6 +875,41 @@ TEST(MainWindow, TheAdvertWindowsCartButtonChoosesThroughTheAudioBrowser)
     ASSERT_TRUE(w.CloseDBWindows());
     frmAudioBrowser::UnloadShared();
     Globals().gPlayoutSystemAudio.reset();
+}
+
+TEST(MainWindow, TheImportEntryShowsOneWindowWhoseResultsOpenInTheHtmlPreview)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    const auto importWindows = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += qobject_cast<frmImportDatabase*>(top) && top->isVisible();
+        return n;
+    };
+    w.Entry("mnuImportDatabase")->trigger();
+    w.Entry("mnuImportDatabase")->trigger();
+    EXPECT_EQ(importWindows(), 1) << "a second command brings the same window forward";
+    frmImportDatabase* import = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmImportDatabase*>(top))
+            import = f;
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->parentWidget(), &w);
+
+    auto* preview = qobject_cast<frmHTMLPrintPreview*>(import->DisplayResults());
+    ASSERT_NE(preview, nullptr) << "the results page opens in the program's HTML preview";
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->parentWidget(), &w);
+    ASSERT_EQ(preview->FilesToDelete().size(), 1);
+    const QString file = preview->FilesToDelete()[0];
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFileInfo(preview->WebBrowser1->source().toLocalFile()).absoluteFilePath(), QFileInfo(file).absoluteFilePath());
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(file)) << "the page's file goes with the preview";
+    import->close();
 }
 
 TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
