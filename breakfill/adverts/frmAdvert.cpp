@@ -637,12 +637,14 @@ void frmAdvert::cmdImportAudio_Click()
         return;
     const auto item = audio->HardDiskItem(cart, 3);
     if (!item) {
-        platform::Ui().MsgBox("That is not a valid Cart Number", platform::vbExclamation | platform::vbOKOnly, QString());
+        platform::Ui().MsgBox("That is not a valid Cart Number", platform::vbExclamation | platform::vbOKOnly,
+                              AdvertHelpers::AppTitle());
         return;
     }
     if (item->Length() > 0
         && platform::Ui().MsgBox("That cart already contains '" + item->ItemTitle() + "'.\n\nAre you sure you want to replace it?",
-                                 platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, QString())
+                                 platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                                 AdvertHelpers::AppTitle())
                != platform::vbYes)
         return;
     if (hooks().importIntoCart(cart, this))

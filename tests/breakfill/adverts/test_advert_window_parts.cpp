@@ -1,3 +1,4 @@
+#include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/AdvertSchedulePrint.h"
 #include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/cImportDatabase.h"
@@ -360,6 +361,32 @@ TEST_P(AdvertWindowTest, TheScheduleHistoryIsAskedForASavedAdvertOnly)
     EXPECT_EQ(w->grdLog->rowCount(), 2);
     EXPECT_EQ(w->grdLog->item(0, 0)->text(), "Date:");
     EXPECT_EQ(w->grdLog->item(0, 24)->text(), "23");
+}
+
+TEST_P(AdvertWindowTest, ImportAudioAsksBeforeReplacingACartsAudio)
+{
+    AddCart("1001", "Spot");
+    QStringList imported;
+    frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+    hooks.importIntoCart = [&](const QString& cart, QWidget*) {
+        imported << cart;
+        return true;
+    };
+    frmAdvert::SetHooks(hooks);
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    ASSERT_TRUE(w->cmdImportAudio->isEnabled());
+    w->txtHDRef[1]->setText("1001");
+    for (const int answer : {platform::vbNo, platform::vbYes}) {
+        mRoot.Ui().Clear();
+        mRoot.Ui().QueueAnswer(answer);
+        w->cmdImportAudio->click();
+        ASSERT_EQ(mRoot.Ui().Records().size(), 1u);
+        const auto& asked = mRoot.Ui().Records()[0];
+        EXPECT_EQ(asked.text, "That cart already contains 'Spot'.\n\nAre you sure you want to replace it?");
+        EXPECT_EQ(asked.style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+        EXPECT_EQ(asked.title, AdvertHelpers::AppTitle()) << "titled like every message of the program";
+    }
+    EXPECT_EQ(imported, QStringList{"1001"}) << "No leaves the cart alone";
 }
 
 TEST(AdvertWindowModels, PassTheItemModelChecks)
