@@ -50,6 +50,27 @@ AdvertSchedulePrint::GridText History(int columns, int rows)
     return g;
 }
 
+// A print into a PDF file of its own, on a started device.
+struct PdfPrint {
+    explicit PdfPrint(const char* name)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QString::fromLatin1(name)));
+        dev = std::make_unique<cPrinterDevice>(printer);
+        EXPECT_TRUE(dev->Begin());
+    }
+    QTemporaryDir dir;
+    QPrinter printer{QPrinter::HighResolution};
+    std::unique_ptr<cPrinterDevice> dev;
+};
+
+// The scale from History's on-screen widths (the date column doubled) to the page.
+double HistoryScale(const cPrinterDevice& dev)
+{
+    return (dev.ScaleWidth() - 20 * dev.TwipsPerPixelX() - (20 * dev.TwipsPerPixelX() + 10 * dev.TwipsPerPixelY())) /
+           (2460.0 + 24 * 360.0);
+}
+
 } // namespace
 
 TEST_P(AdvertWindowTest, EveryControlOfTheLayoutIsPlaced)
@@ -107,12 +128,9 @@ TEST_P(AdvertWindowTest, ContactLabelShowsTheDirectoryName)
 
 TEST(AdvertSchedulePrint, TheGridIsScaledToThePageWithItsHeaderOnEveryPage)
 {
-    QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("history.pdf"));
-    cPrinterDevice dev(printer);
-    ASSERT_TRUE(dev.Begin());
+    PdfPrint pdf("history.pdf");
+    cPrinterDevice& dev = *pdf.dev;
+    ASSERT_TRUE(dev.IsActive());
     ASSERT_TRUE(AdvertSchedulePrint::PrintGrid(dev, History(25, 120), "Bread Week"));
     dev.EndDoc();
     EXPECT_GT(dev.Page(), 1);
@@ -130,19 +148,14 @@ TEST(AdvertSchedulePrint, TheGridIsScaledToThePageWithItsHeaderOnEveryPage)
         if (op.kind == cPrinterDevice::Operation::Text && op.page == 1 && op.text == "0" && hourX < 0)
             hourX = op.x1;
     }
-    const double k = (dev.ScaleWidth() - 20 * dev.TwipsPerPixelX() - (20 * dev.TwipsPerPixelX() + 10 * dev.TwipsPerPixelY())) /
-                     (2460.0 + 24 * 360.0);
-    EXPECT_NEAR(hourX - dateX, 2460 * k, 2.0);
+    EXPECT_NEAR(hourX - dateX, 2460 * HistoryScale(dev), 2.0);
 }
 
 TEST(AdvertSchedulePrint, AWeekCaptionIsPrintedOnceAcrossTheHoursAndADateHasItsWholeRoom)
 {
-    QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("weeks.pdf"));
-    cPrinterDevice dev(printer);
-    ASSERT_TRUE(dev.Begin());
+    PdfPrint pdf("weeks.pdf");
+    cPrinterDevice& dev = *pdf.dev;
+    ASSERT_TRUE(dev.IsActive());
     AdvertSchedulePrint::GridText g = History(25, 3);
     const QString caption = "Week beginning : Monday 4 January 2027";
     for (int c = 0; c < 25; ++c)
@@ -151,8 +164,7 @@ TEST(AdvertSchedulePrint, AWeekCaptionIsPrintedOnceAcrossTheHoursAndADateHasItsW
     // The header's font: a date wider than its on-screen share but within twice that share.
     dev.SetFontSize(12);
     QString date = "Mon";
-    const double k = (dev.ScaleWidth() - 20 * dev.TwipsPerPixelX() - (20 * dev.TwipsPerPixelX() + 10 * dev.TwipsPerPixelY())) /
-                     (2460.0 + 24 * 360.0);
+    const double k = HistoryScale(dev);
     while (dev.TextWidth(date + "0") < 1.8 * 1200 * k)
         date += "0";
     ASSERT_GT(dev.TextWidth(date), 1200 * k);
