@@ -62,7 +62,7 @@ double dbfs(int peak) { return 20.0 * std::log10(double(peak) / 32767.0); }
 int peakOf(const std::vector<qint16>& f, qint64 from, qint64 to)
 {
     int p = 0;
-    for (qint64 i = from * 2; i < to * 2 && i < qint64(f.size()); ++i)
+    for (qint64 i = std::max<qint64>(0, from) * 2; i < to * 2 && i < qint64(f.size()); ++i)
         p = std::max(p, std::abs(int(f[size_t(i)])));
     return p;
 }
@@ -101,17 +101,20 @@ struct TransformOK {
 } // namespace
 
 // The defaults a user gets first: removing silences takes out the second of digital silence
-// between two -6 dBFS tones and keeps the tones; expanding leaves them at their level.
+// between two -6 dBFS tones and keeps the tones, and keeps a quiet passage (-30 dBFS) whole;
+// expanding leaves all of it at its level.
 TEST_F(CartEditorTest, RemoveSilencesAndExpandKeepProgrammeAudioWithTheirDefaults)
 {
-    const std::vector<qint16> audio = join({tone(1.0, 16384), std::vector<qint16>(size_t(kRate) * 2, 0), tone(1.0, 16384)});
     struct Case {
         const char *owner, *key;
+        double between; // the middle second's amplitude: 0 digital silence, 1036 about -30 dBFS
         double seconds; // the length afterwards
     };
     // Remove silences keeps 25 ms after the sound before the gap and 100 ms before the sound after it.
-    for (const Case& c : {Case{"", "deletesilence", 2.125}, Case{"compress", "expand", 3.0}}) {
-        SCOPED_TRACE(c.key);
+    for (const Case& c : {Case{"", "deletesilence", 0, 2.125}, Case{"compress", "expand", 0, 3.0},
+                          Case{"", "deletesilence", 1036, 3.0}, Case{"compress", "expand", 1036, 3.0}}) {
+        SCOPED_TRACE(std::string(c.key) + (c.between > 0 ? " over a quiet passage" : " over digital silence"));
+        const std::vector<qint16> audio = join({tone(1.0, 16384), tone(1.0, c.between), tone(1.0, 16384)});
         AddCartAudio("21", "Programme", audio);
         frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "21", 3);
         ASSERT_NE(w, nullptr);
@@ -125,6 +128,10 @@ TEST_F(CartEditorTest, RemoveSilencesAndExpandKeepProgrammeAudioWithTheirDefault
         EXPECT_NEAR(double(frames) / kRate, c.seconds, 0.001);
         EXPECT_NEAR(dbfs(peakOf(f, 0, kRate)), -6.02, 0.01);
         EXPECT_NEAR(dbfs(peakOf(f, frames - kRate, frames)), -6.02, 0.01);
+        if (c.between > 0) {
+            EXPECT_NEAR(dbfs(peakOf(f, kRate + kRate / 10, 2 * kRate - kRate / 10)), dbfs(int(c.between)), 0.05)
+                << "the quiet passage keeps its level";
+        }
         w->Model().ClearEdits();
         w->HideMe();
     }
@@ -181,8 +188,8 @@ TEST_F(CartEditorTest, EveryAudioToolbarButtonAndMenuEntryDoesItsWork)
     enum enSeen { seAudio, seClip, seClipboard, seFile, seCart, sePad, seCartFile, seMessage, sePlaying, seLeft, seRight, seBoth };
     struct Expect {
         enSeen Seen;
-        QString Text; // the file written, the cart chosen, or the message
-        std::function<void(frmFluvoEdit*)> Prepare;
+        QString Text = {}; // the file written, the cart chosen, or the message
+        std::function<void(frmFluvoEdit*)> Prepare = {};
     };
     // The selection on the clip, then the position elsewhere for the paste.
     auto copyFirst = [](frmFluvoEdit* w) {
@@ -304,8 +311,9 @@ TEST_F(CartEditorTest, EveryAudioToolbarButtonAndMenuEntryDoesItsWork)
         case seRight: EXPECT_FALSE(takes(1)); EXPECT_TRUE(takes(2)); break;
         case seBoth: EXPECT_TRUE(takes(1)); EXPECT_TRUE(takes(2)); break;
         }
-        if (x.Seen != seMessage && x.Seen != seCart)
+        if (x.Seen != seMessage && x.Seen != seCart) {
             EXPECT_EQ(mRoot.Ui().Messages(), QStringList()) << mRoot.Ui().Messages().join("|").toStdString();
+        }
         EXPECT_FALSE(w->pnlProgress->isVisibleTo(w)) << "the progress panel goes at the end";
         w->hovStop->click();
         w->Model().ClearEdits();
