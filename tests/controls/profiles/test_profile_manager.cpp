@@ -124,7 +124,8 @@ TEST(ProfileManager, AddingMyStudioCreatesKeyMyStudio)
     ASSERT_EQ(rec.size(), 1u);
     EXPECT_EQ(rec[0].text, "This will create a new Profile called 'MyStudio' with the Description 'My Studio'\n\n"
                            "Do you want this Profile created?");
-    EXPECT_EQ(rec[0].style, vbYesNo | vbQuestion | vbDefaultButton2);
+    // Only the deletion question puts No first; this one leaves Yes as the default.
+    EXPECT_EQ(rec[0].style, vbYesNo | vbQuestion);
 }
 
 TEST(ProfileManager, AddingRefusals)
@@ -267,6 +268,10 @@ TEST(ProfileManager, OkAsksBeforeWritingTheSwitch)
     EXPECT_EQ(m.ListBackColour(), cProfileManagerModel::WindowBackground);
     root.Ui().QueueAnswer(vbNo);
     EXPECT_FALSE(m.Ok());
+    EXPECT_EQ(root.Ui().Records().back().text,
+              "These changes will be saved immediately, and will take effect from the next time you start this "
+              "program\n\nAre you sure you want to continue?");
+    EXPECT_EQ(root.Ui().Records().back().style, vbYesNo | vbQuestion);
     EXPECT_EQ(s.Kind(Hive::LocalMachine, ProfilesFN::ProfileRoot, "EnableMultipleProfiles"), ValueKind::Missing);
     root.Ui().QueueAnswer(vbYes);
     EXPECT_TRUE(m.Ok());
