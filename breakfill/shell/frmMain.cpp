@@ -1183,8 +1183,10 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         // A new audio report is a search in its window, saved from there.
         openReportNode(Report_FN::rtAudioReport, a.Action == MainTreesFN::naAudioReport ? key : QString(), 11);
         break;
-    case MainTreesFN::naCopyrightReport:
     case MainTreesFN::naNewCopyrightReport:
+        newReportSettings(Report_FN::rtCopyrightReport);
+        break;
+    case MainTreesFN::naCopyrightReport:
         // A saved set opens without running; the custom entry asks for its options first.
         if (key.mid(9).toInt() > 0)
             CopyrightReportFN::OpenSavedCopyrightReport(key.mid(9).toInt(), this);
@@ -1295,9 +1297,16 @@ void frmMain::newReportSettings(int type)
     } else if (type == Report_FN::rtPlayLogReport) {
         ok = frmPlayLogsOptions::GetSettings(settings, false, this);
         icon = "logs";
+    } else if (type == Report_FN::rtCopyrightReport) {
+        ok = frmPlayLogsOptions::GetSettings(settings, true, this);
+        icon = "clockpanel";
     }
-    if (ok && !settings.trimmed().isEmpty())
-        Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    if (!ok || settings.trimmed().isEmpty())
+        return;
+    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    // A copyright set is a file of its own, stored without the trees being told.
+    if (type == Report_FN::rtCopyrightReport)
+        LoadSettings();
 }
 
 void frmMain::treeMouseUp(QTreeWidget* tree, int which, QPoint pos)

@@ -3,6 +3,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/directory/frmHTMLPrintPreview.h"
+#include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/Report_FN.h"
@@ -43,6 +44,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -870,6 +872,53 @@ TEST(MainWindow, CopyrightNodesOpenTheCopyrightReport)
     QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
     EXPECT_EQ(t.childWindows(), QStringList{"frmCopyrightReport"});
     ASSERT_TRUE(w.CloseDBWindows());
+}
+
+TEST(MainWindow, AddANewCopyrightReportAsksForTheExportOptionsAndListsTheNamedSetAtOnce)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    auto creating = [&] {
+        for (QTreeWidgetItemIterator it(w.treeAudio); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == "COPYRIGHTnew")
+                return *it;
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    // Cancelled options store nothing and open no report.
+    {
+        bftest::Answering<frmPlayLogsOptions> options([](frmPlayLogsOptions& d) { bftest::Press(d.cmdCancel); });
+        ASSERT_NE(creating(), nullptr);
+        t.clickNode(w.treeAudio, creating());
+        QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+        EXPECT_EQ(options.shown, 1);
+    }
+    EXPECT_TRUE(t.childWindows().isEmpty());
+    EXPECT_EQ(t.node(w.treeAudio, "Station Return"), nullptr);
+    // Confirmed options, then a name: the set is stored and its node follows at once.
+    bool exportShown = false;
+    bftest::Answering<frmPlayLogsOptions> options([&](frmPlayLogsOptions& d) {
+        exportShown = !d.txtDefaultFilename->isHidden();
+        bftest::Press(d.cmdOK);
+    });
+    t.root.Ui().QueueInput(QString("Station Return"));
+    ASSERT_NE(creating(), nullptr);
+    t.clickNode(w.treeAudio, creating());
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    EXPECT_EQ(options.shown, 1);
+    EXPECT_TRUE(exportShown) << "the copyright options carry the export file name";
+    EXPECT_TRUE(t.childWindows().isEmpty()) << "no report window opens";
+    QTreeWidgetItem* added = t.node(w.treeAudio, "Station Return");
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->data(0, Qt::UserRole).toString().startsWith("COPYRIGHT"));
+    EXPECT_NE(added->data(0, Qt::UserRole).toString(), "COPYRIGHTnew");
+    bool listed = false;
+    for (const auto& set : Report_FN::LoadReportSettingsList(Report_FN::rtCopyrightReport))
+        if (set.Name == "Station Return") {
+            listed = true;
+            EXPECT_EQ(set.IconRef, "clockpanel");
+        }
+    EXPECT_TRUE(listed);
 }
 
 TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)
