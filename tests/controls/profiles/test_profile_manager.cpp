@@ -377,3 +377,29 @@ TEST(ProfileManager, ManagerProtectsTheProgramsProfile)
     ModalWindowFN::InstallScript(nullptr);
     EXPECT_EQ(StoredProfiles(), QStringList({"Studio", "Test"}));
 }
+
+TEST(ProfileManager, WindowQuestionsBeforeAddingAndOkLeaveYesTheDefault)
+{
+    bftest::TempDataRoot root;
+    auto& s = SettingsStore::Instance();
+    AddProfile("Profile1", "Standard Profile");
+    ModalWindowFN::InstallScript([&](QDialog& dlg) {
+        auto& w = dynamic_cast<frmProfileManagement&>(dlg);
+        w.optAllowMultipleProfiles()->click();
+        {
+            NameTyping name(QString("Studio Two"));
+            root.Ui().QueueAnswer(vbYes);
+            w.cmdAddProfile()->click();
+        }
+        ASSERT_FALSE(root.Ui().Records().empty());
+        EXPECT_EQ(root.Ui().Records().back().style, vbYesNo | vbQuestion) << "Yes stays the default";
+        EXPECT_EQ(w.lvwProfiles()->topLevelItemCount(), 2);
+        root.Ui().QueueAnswer(vbYes);
+        w.cmdOK()->click();
+        EXPECT_EQ(root.Ui().Records().back().style, vbYesNo | vbQuestion) << "Yes stays the default";
+    });
+    cProfiles().ManageProfiles();
+    ModalWindowFN::InstallScript(nullptr);
+    EXPECT_EQ(StoredProfiles(), QStringList({"Profile1", "StudioTwo"}));
+    EXPECT_EQ(s.GetDword(Hive::LocalMachine, ProfilesFN::ProfileRoot, "EnableMultipleProfiles"), 1u);
+}
