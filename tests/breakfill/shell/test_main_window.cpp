@@ -130,6 +130,16 @@ struct MainWindow {
                                           Globals().gPlayoutSystem->DataPath(IPlayoutSystem::pdpStationDatabases), {}),
                   0);
     }
+    // Stores a contact of that name and returns its row in the reloaded contacts list.
+    QTreeWidgetItem* listContact(const QString& name) const
+    {
+        auto contact = dir->NewEntry();
+        contact->SetFullName(name);
+        if (!dir->SaveEntry(0, *contact))
+            return nullptr;
+        w->DirectoryContactsList->Load();
+        return w->DirectoryContactsList->findItems(name, Qt::MatchContains).value(0);
+    }
     // Logs the user in and opens the station database, as start-up leaves the window.
     void start(const QString& login)
     {
@@ -515,11 +525,7 @@ TEST(MainWindow, AdvertContactLogAndBreakFinderWindowsOpenFromTheirEntriesAndNod
     EXPECT_TRUE(t.childWindows().isEmpty());
 
     // A contact of the contacts list opens in its contact window.
-    auto contact = t.dir->NewEntry();
-    contact->SetFullName("Sam Miller");
-    ASSERT_TRUE(t.dir->SaveEntry(0, *contact));
-    w.DirectoryContactsList->Load();
-    QTreeWidgetItem* row = w.DirectoryContactsList->findItems("Sam Miller", Qt::MatchContains).value(0);
+    QTreeWidgetItem* row = t.listContact("Sam Miller");
     ASSERT_NE(row, nullptr);
     emit w.DirectoryContactsList->itemDoubleClicked(row, 0);
     EXPECT_EQ(t.childWindows(), QStringList{"frmContact"});
@@ -1602,11 +1608,7 @@ TEST(MainWindow, TheContactsListPrintsAContactFromAWindowThatGoesAgain)
     MainWindow t;
     t.start("studio");
     frmMain& w = *t.w;
-    auto contact = t.dir->NewEntry();
-    contact->SetFullName("Sam Miller");
-    ASSERT_TRUE(t.dir->SaveEntry(0, *contact));
-    w.DirectoryContactsList->Load();
-    QTreeWidgetItem* row = w.DirectoryContactsList->findItems("Sam Miller", Qt::MatchContains).value(0);
+    QTreeWidgetItem* row = t.listContact("Sam Miller");
     ASSERT_NE(row, nullptr);
     for (const bool openBefore : {false, true}) {
         if (openBefore) {
