@@ -23,6 +23,7 @@ public:
 
     void SetPlayoutAudio(std::shared_ptr<IPlayoutSystemAudio> audio) { mAudio = std::move(audio); }
     void SetPlayers(std::shared_ptr<IAudioPlayers> players) { mPlayers = std::move(players); }
+    std::shared_ptr<IDirectoryEntry> CurrentUser() const { return mUser; }
     void SetCurrentUser(std::shared_ptr<IDirectoryEntry> user) { mUser = std::move(user); }
     void SetGraphicsRenderer(std::shared_ptr<cGraphicsRenderer> renderer);
 

@@ -20,6 +20,12 @@ uDirectoryList::uDirectoryList(enKind kind, QWidget* parent) : QTreeWidget(paren
         addAction(mSendMail);
         setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(mSendMail, &QAction::triggered, this, [this] { emit SendMail(currentContact()); });
+        mPrint = new QAction("&Print Contact", this);
+        addAction(mPrint);
+        connect(mPrint, &QAction::triggered, this, [this] {
+            if (auto contact = currentContact())
+                emit PrintContact(contact);
+        });
     }
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         const int i = indexOfTopLevelItem(item);

@@ -35,11 +35,13 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/directory/frmContact.h"
 #include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/frmPad.h"
+#include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/players/uPad.h"
 #include "breakfill/players/frmPlayers.h"
 #include "breakfill/directory/frmDirectoryHistory.h"
@@ -61,6 +63,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "breakfill/shell/frmAbout.h"
 #include "breakfill/shell/frmBFSettings.h"
+#include "breakfill/shell/frmChangePassword.h"
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
@@ -442,6 +445,13 @@ void frmMain::buildTabArea()
     connect(DirectoryContactsList, &uDirectoryList::OpenContact, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
         ContactWindowsFN::ShowContactWindow(c, true);
     });
+    // Printed from a window of its own, which goes again afterwards even when it was open.
+    connect(DirectoryContactsList, &uDirectoryList::PrintContact, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
+        if (frmContact* window = ContactWindowsFN::ShowContactWindow(c, false)) {
+            window->PrintContact();
+            ChildWindows::Close(window);
+        }
+    });
     // Web-site windows come with the directory's windows.
     connect(DirectoryContactsList, &uDirectoryList::SendMail, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
         const QString address = DirectoryListsFN::MailAddress(c.get());
@@ -522,15 +532,13 @@ void frmMain::connectMenus()
         if (players && players->Recorder())
             players->Recorder()->StopRecording(IAudioRecorder::arsStopKeep);
     });
+    on("mnuUsersChangePassword", [this] {
+        if (clsVMDirectoryLocal)
+            frmChangePassword::ChangePassword(*clsVMDirectoryLocal, clsVMDirectoryLocal->CurrentUser(), this);
+    });
     on("mnuDirectoryLog", [] { frmDirectoryHistory::ShowDirectoryHistory(); });
     on("mnuCreateSupportFile", [this] { frmSupportFile::ShowSupportFile(this, gDatabaseMaintenanceAllowed); });
-    on("mnuStationDBSettings", [] {
-        const auto& db = Globals().gAdvertDatabase;
-        if (!db || !db->DatabaseInfo())
-            return;
-        platform::Ui().MsgBox("Station database: " + db->DatabaseInfo()->DisplayName(), platform::vbInformation,
-                              StartupFN::ProgramTitle);
-    });
+    on("mnuStationDBSettings", [this] { SettingsMenuFN::StationDatabaseSettings(this); });
     on("mnuDirectorySettings", [] {
         const auto& dir = Globals().gDirectory;
         if (!dir)
@@ -1110,11 +1118,12 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
     disconnect(tree, &QTreeWidget::itemCollapsed, this, nullptr);
     connect(tree, &QTreeWidget::itemExpanded, this, follow);
     connect(tree, &QTreeWidget::itemCollapsed, this, follow);
-    // A rebuilt tree has no node chosen, so nothing is there to open.
-    tree->setCurrentItem(nullptr);
-    tree->clearSelection();
+    // "Open >" follows the node chosen at the end, but only while someone may use it.
     uPanel* open = tree == treeAdverts ? cmdOpenAdverts : cmdOpenAudio;
-    treeNodeClick(tree, open);
+    if (clsVMDirectoryLocal && clsVMDirectoryLocal->CurrentUser())
+        treeNodeClick(tree, open);
+    else
+        open->SetEnabled(false);
 }
 
 void frmMain::treeNodeClick(QTreeWidget* tree, uPanel* open)
@@ -1182,8 +1191,10 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         // A new audio report is a search in its window, saved from there.
         openReportNode(Report_FN::rtAudioReport, a.Action == MainTreesFN::naAudioReport ? key : QString(), 11);
         break;
-    case MainTreesFN::naCopyrightReport:
     case MainTreesFN::naNewCopyrightReport:
+        newReportSettings(Report_FN::rtCopyrightReport);
+        break;
+    case MainTreesFN::naCopyrightReport:
         // A saved set opens without running; the custom entry asks for its options first.
         if (key.mid(9).toInt() > 0)
             CopyrightReportFN::OpenSavedCopyrightReport(key.mid(9).toInt(), this);
@@ -1198,10 +1209,10 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         break;
     }
     case MainTreesFN::naDisplayAdvertsPerHour: {
-        // From ten days back to the end of five days on.
+        // From ten days back to the last second of five days on.
         const qint32 today = cTimeFunctions::NowDateTime().Date;
         tyDateTime start{today - 10, 0};
-        tyDateTime end{today + 5, 86400};
+        tyDateTime end{today + 5, 86399};
         if (!frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}, this))
             break;
         auto* finder = new frmBreakFinder(this);
@@ -1294,9 +1305,16 @@ void frmMain::newReportSettings(int type)
     } else if (type == Report_FN::rtPlayLogReport) {
         ok = frmPlayLogsOptions::GetSettings(settings, false, this);
         icon = "logs";
+    } else if (type == Report_FN::rtCopyrightReport) {
+        ok = frmPlayLogsOptions::GetSettings(settings, true, this);
+        icon = "clockpanel";
     }
-    if (ok && !settings.trimmed().isEmpty())
-        Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    if (!ok || settings.trimmed().isEmpty())
+        return;
+    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    // A copyright set is a file of its own, stored without the trees being told.
+    if (type == Report_FN::rtCopyrightReport)
+        LoadSettings();
 }
 
 void frmMain::treeMouseUp(QTreeWidget* tree, int which, QPoint pos)
@@ -1586,6 +1604,8 @@ void frmMain::clsVMDirectoryLocal_ContactLogin()
     DirectoryContactsList->SetAutoUpdate(true);
     DirectoryWebsitesList->SetAutoUpdate(true);
     LoadSettings();
+    if (auto* pad = qobject_cast<frmPad*>(mPad); pad && pad->ctlPad)
+        pad->ctlPad->SetCurrentUser(clsVMDirectoryLocal->CurrentUser());
     tbsMain->SetSelectedTab(1);
     tbsMain_Click(1);
     UpdateMainCaption();
@@ -1616,8 +1636,12 @@ void frmMain::clsVMDirectoryLocal_ContactLogout()
     if (clsVMDirectoryLocal && clsVMDirectoryLocal->CurrentUser())
         clsVMDirectoryLocal->LogOut();
     setCurrentUser(nullptr);
+    if (frmAudioBrowser* browser = frmAudioBrowser::Shared(); browser && browser->ctlBrowser)
+        browser->ctlBrowser->SetUser(nullptr);
     if (mPad)
         mPad->hide();
+    if (auto* pad = qobject_cast<frmPad*>(mPad); pad && pad->ctlPad)
+        pad->ctlPad->SetCurrentUser(nullptr);
     LoadSettings();
     for (const auto& e : MainMenusFN::LogOutStates())
         setEntryEnabled(e.Name, e.Enabled);

@@ -73,8 +73,7 @@ void frmSplash::LoadWindow()
         imgLogo->move((width() - logo.width()) * 2 / 3, px(logoTop));
     }
     mLogoBottom = logoTop + logoHeight;
-    if (!mFaded)
-        mProductColour = 0xFFFFFF;
+    mProductColour = mFaded ? RestingProductColour : 0xFFFFFF;
     setTextColour(lblProductName, mProductColour);
     lblProductName->setText("Breakfill");
     lblProductName->adjustSize();
@@ -246,6 +245,8 @@ void frmSplashInstance::Load()
 {
     if (!mWindow) {
         mWindow = std::make_unique<frmSplash>();
+        if (mFadeDone)
+            mWindow->MarkFaded();
         mWindow->LoadWindow();
     }
 }
@@ -253,6 +254,7 @@ void frmSplashInstance::Load()
 void frmSplashInstance::Unload()
 {
     if (mWindow) {
+        mFadeDone = mFadeDone || mWindow->Faded();
         mWindow->UnloadWindow();
         mWindow->hide();
         mWindow.reset();

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(ProgressWindow, ProgressIsClampedToTheBarsRange)
@@ -49,4 +50,19 @@ TEST(ProgressWindow, CancelButtonWidensTheWindowAndCancelsOnce)
     EXPECT_TRUE(w.cmdCancel->isEnabled());
     w.SetCurrentTaskCaption("Scanning a.wav");
     EXPECT_EQ(w.windowTitle(), "Progress");
+}
+
+TEST(ProgressWindow, EscapeCancelsOnlyWhileTheCancelButtonIsShown)
+{
+    bftest::TempDataRoot root;
+    frmProgress w;
+    QSignalSpy cancelled(&w, &frmProgress::Cancelled);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.BeenCancelled) << "no Cancel button, nothing to cancel";
+    w.SetShowCancel(true);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.BeenCancelled);
+    EXPECT_FALSE(w.cmdCancel->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_EQ(cancelled.count(), 1) << "once, as the button";
 }
