@@ -254,6 +254,8 @@ bool EnsureFirstUser(IDirectory& directory)
     entry->SetLoginName(account);
     entry->SetFullName(account);
     entry->UserRights() = IUserRights(IUserRights::urAll);
+    // Every cart too: without a range the user may import into no cart at all.
+    entry->CartRights().AddRange(1, ICartRights::HighestCartNumber);
     const bool saved = directory.SaveEntry(0, *entry);
     DebugTrace(saved ? "First start: made the directory user '" + account + "' with every right"
                      : "First start: could not make the directory user '" + account + "'");

@@ -147,6 +147,10 @@ TEST(StartupFN, FirstUserOnlyForADirectoryWithoutUsers)
     ASSERT_TRUE(me);
     EXPECT_TRUE(me->UserRights().CanEditScheduledLog());
     EXPECT_TRUE(me->UserRights().CanChangeSettings());
+    // Every right includes the carts: imports into any cart are allowed.
+    EXPECT_EQ(me->AudiowallRightsCount(), 1);
+    for (const char* cart : {"1", "100", "99999", "999999999"})
+        EXPECT_TRUE(me->CartRights().CanEditCart(QString(cart))) << cart;
     EXPECT_FALSE(StartupFN::EnsureFirstUser(dir)) << "a second start adds nobody";
     EXPECT_EQ(dir.AllEntries().size(), 2u);
 }
