@@ -13,6 +13,7 @@
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,19 +63,14 @@ bool Enabled(QToolBar* bar, const QString& key)
     return false;
 }
 
-// Runs Script on the next modal dialog of type D once it is shown.
+// Runs Script on every dialog of type D the presenter is asked to show, shown first as a
+// user would see it, for as long as the result is kept.
 template <class D>
-void WhenShown(std::function<void(D&)> script)
+std::unique_ptr<bftest::Answering<D>> WhenShown(std::function<void(D&)> script)
 {
-    QTimer::singleShot(0, [script] {
-        for (int i = 0; i < 200; ++i) {
-            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-                script(*d);
-                return;
-            }
-            QTest::qWait(10);
-        }
-        ADD_FAILURE() << "no dialog came up";
+    return std::make_unique<bftest::Answering<D>>([script](D& d) {
+        d.show();
+        script(d);
     });
 }
 
@@ -248,7 +245,7 @@ TEST_F(ReportWindows, AdvertOptionsDialogWritesWhatItShows)
 {
     frmAdvertsReport w;
     w.SetSettings("AvailableFixed=\"2\"");
-    WhenShown<frmAdvertsReportOptions>([](frmAdvertsReportOptions& d) {
+    auto first = WhenShown<frmAdvertsReportOptions>([](frmAdvertsReportOptions& d) {
         EXPECT_TRUE(d.optFixed->isChecked());
         EXPECT_EQ(d.comboFixed->currentText(), "Adverts 'On-Air' soon");
         d.comboFixed->setCurrentIndex(3);
@@ -257,11 +254,12 @@ TEST_F(ReportWindows, AdvertOptionsDialogWritesWhatItShows)
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
     });
     Press(w.toolButtons, "advanced");
+    first.reset();
     EXPECT_EQ(w.Settings(), "HDStart=\"100\" HDEnd=\"200\" AvailableFixed=\"-1\"");
     EXPECT_EQ(w.lvwAdverts->topLevelItemCount(), 3);
 
     // Carts out of order keep the dialog open; Cancel leaves the settings as they were.
-    WhenShown<frmAdvertsReportOptions>([this](frmAdvertsReportOptions& d) {
+    auto second = WhenShown<frmAdvertsReportOptions>([this](frmAdvertsReportOptions& d) {
         d.txtStartCart->setText("500");
         d.txtEndCart->setText("20");
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
@@ -277,15 +275,16 @@ TEST_F(ReportWindows, ScheduledLogOptionsDialogRoundTrip)
 {
     frmScheduledLogReport w;
     w.SetSettings("UnderrunMins=\"50\" DateSelection=\"168\"");
-    WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
+    auto first = WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
         EXPECT_EQ(d.comboFixed->currentText(), "in the next week");
         EXPECT_EQ(d.txtReportUnderrunMins->text(), "50");
         EXPECT_FALSE(d.ctlDateRange->isEnabled());
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
     });
     EXPECT_TRUE(w.DisplayOptions());
+    first.reset();
     EXPECT_EQ(w.Settings(), "UnderrunMins=\"50\" DateSelection=\"168\"");
-    WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
+    auto second = WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
         d.optRange->click();
         EXPECT_TRUE(d.ctlDateRange->isEnabled());
         d.txtReportUnderrunMins->setText("40");
