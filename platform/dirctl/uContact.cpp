@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QScrollArea>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +93,18 @@ uContact::uContact(QWidget* parent) : QWidget(parent)
     mNotes->setObjectName("txtNotes");
     n->addWidget(mNotes);
 
-    mTabs->addTab(general, "General");
+    // The fields keep their own heights whatever the window's: the page scrolls instead of
+    // squeezing them over one another.
+    g->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    g->setSizeConstraint(QLayout::SetMinimumSize);
+    auto* generalPage = new QScrollArea;
+    generalPage->setObjectName("scrGeneral");
+    generalPage->setFrameShape(QFrame::NoFrame);
+    generalPage->setWidgetResizable(true);
+    generalPage->setWidget(general);
+    generalPage->viewport()->setAutoFillBackground(false);
+    general->setAutoFillBackground(false);
+    mTabs->addTab(generalPage, "General");
     mTabs->addTab(login, "Login");
     mTabs->addTab(settings, "Settings");
     mTabs->addTab(notes, "Notes");
