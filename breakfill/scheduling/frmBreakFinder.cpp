@@ -1,6 +1,7 @@
 #include "breakfill/scheduling/frmBreakFinder.h"
 
 #include "breakfill/scheduling/frmAdLogViewer.h"
+#include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
@@ -308,7 +309,7 @@ void frmBreakFinder::openViewer(int row, int column)
         return;
     auto* viewer = new frmAdLogViewer(parentWidget());
     viewer->DisplayLog(tyDateTime{date->data(Qt::UserRole).toInt(), static_cast<float>((column - 1) * 3600)});
-    viewer->show();
+    ChildWindows::ShowInFront(viewer);
 }
 
 void frmBreakFinder::closeEvent(QCloseEvent* event)

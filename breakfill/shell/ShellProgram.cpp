@@ -51,6 +51,13 @@ QString quoted(const QString& argument)
 
 } // namespace
 
+QFont WindowFont()
+{
+    QFont font("Tahoma", 8);
+    font.setFamilies({"Tahoma", "Liberation Sans", "Arial"});
+    return font;
+}
+
 QString CommandLineOf(int argc, char** argv)
 {
     QStringList parts;
@@ -89,6 +96,9 @@ void InstallServices(QApplication& app, const QString& commandLine)
     // No display name: the window system would append it to every window's caption.
     app.setApplicationVersion("4.0.0");
     app.setOrganizationName("Velmora");
+    // The windows' twips were laid out for an 8-point Tahoma; the machine's own default
+    // (DejaVu Sans, 9 points) is a good deal wider and cuts their captions.
+    QApplication::setFont(WindowFont());
     // Message boxes and the directory still take the program's title from here.
     cGeneralFunctions::SetApp(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
                               QCoreApplication::applicationDirPath(), StartupFN::ProgramTitle);

@@ -64,6 +64,7 @@
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
 #include "breakfill/shell/PlayoutSettingsFN.h"
+#include "breakfill/shell/ShellProgram.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
@@ -318,10 +319,8 @@ void frmMain::buildTabArea()
         w->installEventFilter(this);
         return w;
     };
-    // Tahoma where the machine has it, else a sans of the same narrow build, so the trees'
-    // texts fit the tab area.
-    QFont tahoma("Tahoma", 8);
-    tahoma.setFamilies({"Tahoma", "Liberation Sans", "Arial"});
+    // The trees' texts fit the tab area in the windows' own font, whatever the program's is.
+    const QFont tahoma = ShellProgram::WindowFont();
 
     dockMainTabs = new QDockWidget(this);
     dockMainTabs->setObjectName("dockMainTabs");
@@ -446,7 +445,7 @@ void frmMain::connectMenus()
     on("mnuAdvertsRemove", [this] { showSchedule(true); });
     on("mnuAdvertsViewLogs", [this] {
         auto* viewer = new frmAdLogViewer(this);
-        viewer->show();
+        ChildWindows::ShowInFront(viewer);
     });
     for (const char* entry : {"mnuAudioSettings", "mnuGlobalAudiowallSettings", "mnuFileLocations"})
         on(entry, [] { PlayoutSettingsFN::ShowPlayoutSettings(); });
@@ -468,10 +467,8 @@ void frmMain::connectMenus()
     on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
     on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
     on("mnuAudioBrowser", [] {
-        if (frmAudioBrowser* browser = frmAudioBrowser::Shared()) {
-            browser->show();
-            browser->raise();
-        }
+        if (frmAudioBrowser* browser = frmAudioBrowser::Shared())
+            ChildWindows::ShowInFront(browser);
     });
     on("mnuDisplayPad", [this] { DisplayDockedPad(true); });
     on("mnuQuickRecord", [] {
@@ -947,6 +944,7 @@ void frmMain::ShowChildWindow(QWidget* window)
     // The main window decides when a child window goes (CloseDBWindows, log-out, shut-down).
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->resize(sub->sizeHint().expandedTo(size + QSize(0, 24)));
+    ChildWindows::KeepInsideClientArea(window);
     window->show();
     sub->show();
     MDIClient->setActiveSubWindow(sub);
@@ -1137,7 +1135,7 @@ void frmMain::openNode(QTreeWidget* tree, int which)
     case MainTreesFN::naDisplayBreaks:
     case MainTreesFN::naDisplayAdverts: {
         auto* finder = new frmBreakFinder(this);
-        finder->show();
+        ChildWindows::ShowInFront(finder);
         finder->FindBreaks(a.Action == MainTreesFN::naDisplayBreaks ? 0 : 1);
         break;
     }
@@ -1149,7 +1147,7 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         if (!frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}, this))
             break;
         auto* finder = new frmBreakFinder(this);
-        finder->show();
+        ChildWindows::ShowInFront(finder);
         finder->FindAdvertsPerHour(start, end);
         break;
     }
@@ -1414,6 +1412,7 @@ bool frmMain::DisplayDockedPad(bool Display)
         mPad->hide();
         return false;
     }
+    ChildWindows::CentreOverMainWindow(mPad);
     mPad->showNormal();
     mPad->raise();
     return true;
