@@ -83,6 +83,8 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     lvwResults->setUniformRowHeights(true);
     lvwResults->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwResults->setAllColumnsShowFocus(true);
+    // A column of width 0 is hidden, not a sliver with a cut caption.
+    lvwResults->header()->setMinimumSectionSize(0);
     lvwResults->header()->setSectionsClickable(true);
     lvwResults->header()->setSectionsMovable(true);
     connect(lvwResults->header(), &QHeaderView::sectionClicked, this, [this](int column) {

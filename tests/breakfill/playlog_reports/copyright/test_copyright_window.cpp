@@ -94,6 +94,34 @@ TEST_F(CopyrightWindow, RefreshFillsTheListAndFollowsTheSelection)
     EXPECT_EQ(w->Report().Rows.size(), 2u) << "only the list loses the rows";
 }
 
+TEST_F(CopyrightWindow, EachReturnShowsItsColumnsWholeAndHidesThoseOfNoWidth)
+{
+    const Report_FN::ReportSettingsList sets = Report_FN::ReportSettingsPresets(Report_FN::rtCopyrightReport);
+    int returns = 0;
+    for (int i = 1; i < sets.size(); ++i) {
+        if (!sets[i].Name.endsWith("Return"))
+            continue;
+        ++returns;
+        auto w = Window();
+        w->SetLegacySettings(sets[i].LegacySettings, true);
+        QApplication::processEvents();
+        QHeaderView* header = w->lvwResults->header();
+        int hidden = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = w->lvwResults->headerItem()->text(c);
+            const int size = header->sectionSize(c);
+            if (size == 0) {
+                ++hidden;
+                continue;
+            }
+            EXPECT_GE(size, header->fontMetrics().horizontalAdvance(title) + 8)
+                << sets[i].Name.toStdString() << ": " << title.toStdString();
+        }
+        EXPECT_GT(hidden, 0) << sets[i].Name.toStdString() << " leaves some columns out";
+    }
+    EXPECT_EQ(returns, 5);
+}
+
 TEST_F(CopyrightWindow, GenericExportWritesTheListAsShownWithCsvQuoting)
 {
     auto w = Window();
