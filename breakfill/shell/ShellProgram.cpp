@@ -1,6 +1,7 @@
 #include "breakfill/shell/ShellProgram.h"
 
 #include "services/Tools4_Startup.h"
+#include "services/WindowFonts.h"
 #include "services/modDebug.h"
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/frmMain.h"
@@ -51,13 +52,6 @@ QString quoted(const QString& argument)
 
 } // namespace
 
-QFont WindowFont()
-{
-    QFont font("Tahoma", 8);
-    font.setFamilies({"Tahoma", "Liberation Sans", "Arial"});
-    return font;
-}
-
 QString CommandLineOf(int argc, char** argv)
 {
     QStringList parts;
@@ -98,7 +92,7 @@ void InstallServices(QApplication& app, const QString& commandLine)
     app.setOrganizationName("Velmora");
     // The windows' twips were laid out for an 8-point Tahoma; the machine's own default
     // (DejaVu Sans, 9 points) is a good deal wider and cuts their captions.
-    QApplication::setFont(WindowFont());
+    QApplication::setFont(WindowFonts::WindowFont());
     // Message boxes and the directory still take the program's title from here.
     cGeneralFunctions::SetApp(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
                               QCoreApplication::applicationDirPath(), StartupFN::ProgramTitle);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFont>
-
 class QApplication;
 class QString;
 
@@ -12,9 +10,6 @@ namespace ShellProgram {
 // Names the application, installs the trace hook, the UI service for the run, the
 // splash and the profile library for tool start-up.
 void InstallServices(QApplication& app, const QString& commandLine);
-// The font of the program's windows: Tahoma where the machine has it, else a sans of the
-// same narrow build.
-QFont WindowFont();
 // The whole run; the program's exit status.
 int Run(QApplication& app);
 

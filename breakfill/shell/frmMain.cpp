@@ -64,7 +64,7 @@
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
 #include "breakfill/shell/PlayoutSettingsFN.h"
-#include "breakfill/shell/ShellProgram.h"
+#include "services/WindowFonts.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
@@ -320,7 +320,7 @@ void frmMain::buildTabArea()
         return w;
     };
     // The trees' texts fit the tab area in the windows' own font, whatever the program's is.
-    const QFont tahoma = ShellProgram::WindowFont();
+    const QFont tahoma = WindowFonts::WindowFont();
 
     dockMainTabs = new QDockWidget(this);
     dockMainTabs->setObjectName("dockMainTabs");

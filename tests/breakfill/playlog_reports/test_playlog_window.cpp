@@ -39,6 +39,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include "services/WindowFonts.h"
+#include "controls/render/Twips.h"
+
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 using namespace PlayLogGatherFN;
@@ -113,6 +117,12 @@ TEST_F(PlayLogWindow, ListsThePlaysWithItsColumnsAndHiddenSortColumns)
     EXPECT_TRUE(w->Command("refresh")->isEnabled());
     EXPECT_FALSE(w->Command("stop")->isEnabled());
     EXPECT_TRUE(list->isVisible());
+    // The system's long date in its column of fixed width: the narrow font, and the whole
+    // date in its tip should it still not fit.
+    QTreeWidgetItem* first = list->topLevelItem(0);
+    EXPECT_EQ(first->toolTip(colPlayDate), first->text(colPlayDate));
+    EXPECT_EQ(first->font(colPlayDate).family(), QFontInfo(WindowFonts::NarrowFont(list->font())).family());
+    EXPECT_EQ(list->columnWidth(colPlayDate), Twips::ToPixelsX(1500));
 
     // "Cart" sorts by its padded companion, a second click the other way.
     ClickHeader(list, colHdRef);

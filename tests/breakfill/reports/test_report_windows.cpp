@@ -13,6 +13,7 @@
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "services/WindowFonts.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -314,6 +316,10 @@ TEST_F(ReportWindows, ScheduledLogWindowChecksAndPrintsToPdf)
     EXPECT_EQ(w.grdResults->item(0, 2)->text(), "05:00");
     EXPECT_EQ(w.grdResults->item(1, 3)->text(), "Hour is missing from the Scheduled Log");
     EXPECT_TRUE(w.grdResults->isColumnHidden(0));
+    // The system's long date in its column of fixed width: the narrow font, the whole date as tip.
+    EXPECT_EQ(w.grdResults->item(0, 1)->toolTip(), w.grdResults->item(0, 1)->text());
+    EXPECT_EQ(QFontInfo(w.grdResults->item(0, 1)->font()).family(),
+              QFontInfo(WindowFonts::NarrowFont(w.grdResults->font())).family());
     EXPECT_TRUE(w.CanPrint());
     Press(w.toolButtons, "print");
     EXPECT_EQ(mRoot.Ui().Records().back().text, "Your Schedule has been sent to the printer");
