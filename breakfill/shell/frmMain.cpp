@@ -423,6 +423,8 @@ void frmMain::buildTabArea()
     picPlayers->setFixedHeight(Twips::ToPixelsY(PlayersHeight));
     picPlayers->installEventFilter(this);
     dockPlayers->setWidget(picPlayers);
+    // The bar's own height, not one the window's layout takes a separator's pixel from.
+    dockPlayers->setFixedHeight(picPlayers->height());
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, dockPlayers);
@@ -827,6 +829,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         else if (watched == picPlayers)
             layOutPlayers();
     }
+    if (event->type() == QEvent::Resize)
+        for (QTreeWidget* tree : {treeAdverts, treeAudio})
+            if (tree && watched == tree->viewport())
+                fitTreeTexts(tree);
     const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
     for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
         // Only mouse presses and releases are mouse events; nothing else may be read as one.
@@ -876,6 +882,7 @@ void frmMain::layOutAdvertsPage()
     cmdOpenAdverts->setGeometry(p.OpenAdverts.ToPixels());
     cmdScheduleAdverts->setGeometry(p.ScheduleAdverts.ToPixels());
     treeAdverts->setGeometry(p.Tree.ToPixels());
+    fitTreeTexts(treeAdverts);
 }
 
 void frmMain::layOutAudioPage()
@@ -884,6 +891,7 @@ void frmMain::layOutAudioPage()
                                                    Twips::FromPixelsY(picAudiowall->height()));
     cmdOpenAudio->setGeometry(p.OpenAudio.ToPixels());
     treeAudio->setGeometry(p.Tree.ToPixels());
+    fitTreeTexts(treeAudio);
 }
 
 void frmMain::layOutListPage(QWidget* page, QWidget* list)
@@ -1057,6 +1065,28 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
     tree->clearSelection();
     uPanel* open = tree == treeAdverts ? cmdOpenAdverts : cmdOpenAudio;
     treeNodeClick(tree, open);
+    fitTreeTexts(tree);
+}
+
+void frmMain::fitTreeTexts(QTreeWidget* tree)
+{
+    // The tab area's width is fixed: a node's text that the window's font does not fit takes
+    // the narrow one, and one that neither fits shows whole in its tip.
+    const QFont regular = tree->font();
+    const QFont narrow = WindowFonts::NarrowFont(regular);
+    const QFontMetrics wide(regular), slim(narrow);
+    const int width = tree->viewport()->width();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            ++depth;
+        const int room = width - depth * tree->indentation() - tree->iconSize().width() - 10;
+        const QString text = item->text(0);
+        const bool fits = wide.horizontalAdvance(text) <= room;
+        item->setFont(0, fits ? regular : narrow);
+        item->setToolTip(0, fits || slim.horizontalAdvance(text) <= room ? QString() : text);
+    }
 }
 
 void frmMain::treeNodeClick(QTreeWidget* tree, uPanel* open)

@@ -23,6 +23,7 @@
 #include "platform/stationdb/IStationDatabaseInfo.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -193,6 +194,33 @@ TEST(MainWindow, EveryControlOfTheLayoutTableIsPlacedAndTheTabAreaKeepsItsWidth)
     EXPECT_EQ(w.tbsMain->Tabs(), 4);
     EXPECT_EQ(w.tbsMain->TabOrientation(), tsoLeft);
     EXPECT_EQ(w.tbsMain->TabCaption(2), "Contacts / Users");
+}
+
+TEST(MainWindow, EveryNodeOfTheTreesAndEveryFieldOfTheSideListsShowsWhole)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    auto site = IDirectoryWebsite();
+    site.SetTitle("Market Town Bakery");
+    site.SetAddress("https://bakery.example/");
+    ASSERT_TRUE(t.dir->AddWebsite(site));
+    auto contact = t.dir->NewEntry();
+    contact->SetFullName("Jane Gilroy");
+    contact->SetCompany("Market Town Bakery");
+    ASSERT_TRUE(t.dir->SaveEntry(0, *contact));
+    for (int tab = 1; tab <= 4; ++tab) {
+        t.clickTab(tab);
+        for (QTreeWidget* view : {w.treeAdverts, w.treeAudio, static_cast<QTreeWidget*>(w.DirectoryContactsList),
+                                  static_cast<QTreeWidget*>(w.DirectoryWebsitesList)}) {
+            if (!view->isVisible())
+                continue;
+            for (QTreeWidgetItemIterator it(view); *it; ++it)
+                (*it)->setExpanded(true);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bftest::CutCells(*view), QStringList()) << "tab " << tab << ": " << view->objectName().toStdString();
+        }
+    }
 }
 
 TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEnabled)
