@@ -173,7 +173,9 @@ void frmAdLogViewer::setNotesWidth()
     for (int i = 0; i < 4; ++i)
         others += Twips::FromPixelsX(lViewLog->columnWidth(i));
     const int width = Twips::FromPixelsX(lViewLog->width()) - 90 - others - 225;
-    lViewLog->setColumnWidth(4, Twips::ToPixelsX(std::max(0, width)));
+    // Never narrower than its caption: the list scrolls sideways instead.
+    const int caption = lViewLog->header()->fontMetrics().horizontalAdvance(lViewLog->headerItem()->text(4)) + 24;
+    lViewLog->setColumnWidth(4, std::max(Twips::ToPixelsX(std::max(0, width)), caption));
 }
 
 bool frmAdLogViewer::CanPrint() const { return lViewLog->topLevelItemCount() >= 1; }
@@ -321,5 +323,8 @@ void frmAdLogViewer::layoutPage()
     const int listTop = 120 + 315 + 60;
     place(lViewLog, 120, listTop, pw - 240, ph - 120 - listTop);
     place(ProgressBar1, 60, ph - 120 - 195, pw - 240, 195);
-    setNotesWidth();
+    // The columns keep their widths once shown; until then the notes take what the list
+    // leaves at the size the window opens with.
+    if (!isVisible())
+        setNotesWidth();
 }

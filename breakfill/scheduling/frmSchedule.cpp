@@ -142,7 +142,8 @@ QString frmSchedule::AnimationFile()
 
 void frmSchedule::buildControls()
 {
-    resize(660, 430);
+    // Its controls stand at fixed places: the window keeps its size.
+    setFixedSize(660, 430);
     for (const char* key : {"schedule", "scheduleon", "remove", "removeon"})
         imgMainTab.insert(key, drawPicture(key));
 

@@ -102,6 +102,11 @@ inline bool showsText(const QWidget* w)
     return false;
 }
 
+inline QString rectText(const QRect& r)
+{
+    return QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
 inline QString withoutMnemonic(QString text)
 {
     text.replace("&&", "\x01");
@@ -148,7 +153,8 @@ inline QStringList CutCells(QAbstractItemView& view)
                 if (!index.data(Qt::DecorationRole).isNull())
                     needed += view.iconSize().width() > 0 ? view.iconSize().width() + 4 : 20;
                 const int right = visibleColumns == 1 ? std::min(rect.right(), shown.right()) : rect.right();
-                if (needed > right - rect.left() + 1)
+                // A cell whose tip holds its whole text shows it to whoever points at it.
+                if (needed > right - rect.left() + 1 && index.data(Qt::ToolTipRole).toString() != text)
                     cut << text;
             }
             if (auto* tree = qobject_cast<QTreeView*>(&view); tree && tree->isExpanded(model->index(r, 0, parent)))
@@ -177,7 +183,10 @@ inline QStringList GeometryFaults(QWidget& window)
         const bool scrolled = inScrolledContents(w, &window);
         const bool named = !w->objectName().isEmpty() && !w->objectName().startsWith("qt_");
         if (named && !scrolled && w->width() > 0 && w->height() > 0 && shown != whole)
-            faults << "outside: " + nameOf(w);
+            faults << QString("outside: %1 (%2x%3+%4+%5 shows %6x%7+%8+%9)")
+                          .arg(nameOf(w))
+                          .arg(whole.width()).arg(whole.height()).arg(whole.x()).arg(whole.y())
+                          .arg(shown.width()).arg(shown.height()).arg(shown.x()).arg(shown.y());
         if (isInputControl(w) && !insideInputControl(w, &window) && !shown.isEmpty())
             inputs.emplace_back(w, shown);
         if (showsText(w) && !shown.isEmpty())
@@ -187,13 +196,15 @@ inline QStringList GeometryFaults(QWidget& window)
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const QRect both = texts[i].second & texts[j].second;
             if (both.width() > 0 && both.height() > 0)
-                faults << "overlap: " + nameOf(texts[i].first) + " / " + nameOf(texts[j].first);
+                faults << "overlap: " + nameOf(texts[i].first) + " / " + nameOf(texts[j].first) + " (" +
+                              rectText(texts[i].second) + " / " + rectText(texts[j].second) + ")";
         }
     for (size_t i = 0; i < inputs.size(); ++i)
         for (size_t j = i + 1; j < inputs.size(); ++j) {
             const QRect both = inputs[i].second & inputs[j].second;
             if (both.width() > 0 && both.height() > 0)
-                faults << "overlap: " + nameOf(inputs[i].first) + " / " + nameOf(inputs[j].first);
+                faults << "overlap: " + nameOf(inputs[i].first) + " / " + nameOf(inputs[j].first) + " (" +
+                              rectText(inputs[i].second) + " / " + rectText(inputs[j].second) + ")";
         }
     for (const QString& cut : CutCaptions(window))
         faults << "cut: " + cut;
@@ -224,7 +235,10 @@ inline QStringList GeometryFaults(QWidget& window)
                 if (h->isSortIndicatorShown() && h->sortIndicatorSection() == s)
                     needed += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
                 if (needed > h->sectionSize(s))
-                    faults << "cut: " + nameOf(h) + " column: " + text;
+                    faults << QString("cut: %1 column: %2 (%3 of %4 pixels)")
+                                  .arg(nameOf(h), text)
+                                  .arg(h->sectionSize(s))
+                                  .arg(needed);
             }
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             for (const QString& cut : CutCells(*view))

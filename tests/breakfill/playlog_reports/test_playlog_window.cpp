@@ -6,6 +6,7 @@
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
 #include "breakfill/playlog_reports/frmPlayLogsReportLayout.h"
 #include "controls/render/Twips.h"
+#include "services/WindowFonts.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "platform/playout/IHardDiskItemList.h"
@@ -39,9 +40,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include "services/WindowFonts.h"
-#include "controls/render/Twips.h"
-
 #include <QFontInfo>
 #include <gtest/gtest.h>
 
