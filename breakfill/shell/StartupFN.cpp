@@ -11,6 +11,7 @@
 #include "platform/vmfunctions/cSystemFunctions.h"
 
 #include <QMutex>
+#include <cstdio>
 #include <cmath>
 
 namespace StartupFN {
@@ -63,8 +64,7 @@ QStringList UnknownSwitches(const QString& commandLine)
     QStringList unknown;
     for (const QString& argument : arguments(commandLine)) {
         const QString name = argument.left(argument.indexOf('='));
-        // "/QUIT" counts only as written; any other case is ignored like an unknown switch.
-        bool found = name == "/QUIT";
+        bool found = name.compare(QLatin1String("/QUIT"), Qt::CaseInsensitive) == 0;
         for (const char* k : known)
             found = found || name.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
         if (!found)
@@ -144,7 +144,23 @@ bool IsUnattended(const QString& commandLine)
 
 bool QuitRequested(const QString& commandLine)
 {
-    return commandLine.contains("/QUIT");
+    // In any case, as every other switch: a run asked to quit in lower case must not stay.
+    for (const QString& argument : arguments(commandLine))
+        if (argument.section('=', 0, 0).compare(QLatin1String("/QUIT"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool OnVirtualScreen()
+{
+    const QByteArray v = qgetenv("BREAKFILL_VIRTUAL_SCREEN").trimmed();
+    return !v.isEmpty() && v != "0";
+}
+
+void SayOnStandardOutput(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
 }
 
 QString SettingsFile()

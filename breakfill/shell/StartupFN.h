@@ -54,10 +54,16 @@ QString StopLine(int status);
 // precision, as the program always has).
 bool ScreenIsWideEnough(double screenWidthTwips, double twipsPerPixelX);
 
-// Nothing may be shown or waited for: "/SILENT" in any case, or "/QUIT" in upper case.
+// Nothing may be shown or waited for: "/SILENT" or "/QUIT", in any case.
 bool IsUnattended(const QString& commandLine);
-// "/QUIT" counts only in upper case.
+// The "/QUIT" switch, in any case.
 bool QuitRequested(const QString& commandLine);
+
+// The program runs on a virtual screen that nobody sees (run.sh's BREAKFILL_VIRTUAL_SCREEN):
+// nobody can answer a question there.
+bool OnVirtualScreen();
+// A line for whoever started the run, on standard output.
+void SayOnStandardOutput(const QString& line);
 
 // "Settings.ini" of the tool's profile folder.
 QString SettingsFile();
