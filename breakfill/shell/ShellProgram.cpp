@@ -10,9 +10,12 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
+#include <unistd.h>
 
 namespace ShellProgram {
 
@@ -52,6 +55,11 @@ QString quoted(const QString& argument)
 
 } // namespace
 
+QString Version()
+{
+    return QStringLiteral(BREAKFILL_VERSION);
+}
+
 QString CommandLineOf(int argc, char** argv)
 {
     QStringList parts;
@@ -66,6 +74,21 @@ QString CommandLineOf(int argc, char** argv)
         parts << a;
     }
     return parts.join(' ');
+}
+
+void PrepareRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // What Qt falls back to, made here so it does not say so on standard error at every run.
+    const QString folder = QDir::tempPath() + "/runtime-" + QString::fromLocal8Bit(qgetenv("USER").isEmpty()
+                                                                                         ? QByteArray::number(getuid())
+                                                                                         : qgetenv("USER"));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileInfo info(folder);
+    if (info.isDir() && info.ownerId() == getuid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
 
 int PrepareDisplay(const QString& commandLine)
@@ -88,7 +111,7 @@ void InstallServices(QApplication& app, const QString& commandLine)
 {
     app.setApplicationName("CorvaneBreakfill4");
     // No display name: the window system would append it to every window's caption.
-    app.setApplicationVersion("4.0.0");
+    app.setApplicationVersion(Version());
     app.setOrganizationName("Velmora");
     // The windows' twips were laid out for an 8-point Tahoma; the machine's own default
     // (DejaVu Sans, 9 points) is a good deal wider and cuts their captions.
