@@ -591,7 +591,8 @@ int frmMain::Load()
     splash->SetCurrentAction("Positioning Main Window");
     splash->SetIconInfo(1, "localon", "Local Settings");
     splash->SetCurrentAction("Loading Audio Engine");
-    if (!InitialiseAudio(-1))
+    // An unattended run plays nothing: it opens no sound output.
+    if (!InitialiseAudio(-1, !mUnattended))
         return endStartUp(StartupFN::esAudio, "Exit as the audio engine did not start");
     splash->SetCurrentAction("Loading Contacts/Websites");
     DirectoryContactsList->SetDirectory(g.gDirectory.get());
@@ -1352,8 +1353,8 @@ void frmMain::LoginAsDifferentUser()
 
 void frmMain::viewHistoryLogFile()
 {
-    const QString file = Globals().gApplicationLogFile;
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
+    const QString file = MainMenusFN::HistoryLogFile(Globals().gApplicationLogFile);
+    if (file.isEmpty()) {
         platform::Ui().MsgBox(MainMenusFN::NoHistoryLog, platform::vbExclamation, StartupFN::ProgramTitle);
         return;
     }
