@@ -86,6 +86,19 @@ bool cAdvertWindowModel::ValidCart(const QString& text)
     return audio && !text.trimmed().isEmpty() && audio->IsValidCartNumber(text);
 }
 
+bool cAdvertWindowModel::CartHoldsAudio(const QString& cart)
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    const auto item = audio && !cart.trimmed().isEmpty() ? audio->HardDiskItem(cart, 3) : nullptr;
+    return item && item->Length() > 0;
+}
+
+QString cAdvertWindowModel::NoAudioWarning(const QString& cart)
+{
+    return QStringLiteral("Warning: Cart %1 holds no audio yet, so the advert plays nothing until audio is put into it")
+        .arg(cart);
+}
+
 QString cAdvertWindowModel::ContactText(qint32 reference, bool& found)
 {
     found = false;
@@ -117,7 +130,8 @@ cAdvertWindowModel::SaveOutcome cAdvertWindowModel::Save(const SaveRequest& requ
             platform::vbInformation | platform::vbOKOnly);
         return SaveOutcome::MissingContact;
     }
-    if (!ValidCart(mAdvert->HDReference(1))) {
+    const bool validMain = ValidCart(mAdvert->HDReference(1));
+    if (!validMain) {
         const int answer = say(QStringLiteral("Warning: You have not entered a valid cart number (from 1 to %1)\n\n"
                                               "Do you want to continue?")
                                    .arg(HighestCart()),
@@ -125,6 +139,9 @@ cAdvertWindowModel::SaveOutcome cAdvertWindowModel::Save(const SaveRequest& requ
         if (answer != platform::vbYes)
             return SaveOutcome::CartDeclined;
     }
+    // A cart that holds no audio yet would be scheduled and play nothing: said, then saved.
+    if (validMain && !CartHoldsAudio(mAdvert->HDReference(1)))
+        say(NoAudioWarning(mAdvert->HDReference(1).trimmed()), platform::vbExclamation | platform::vbOKOnly);
     if (request.tailChecked && !ValidCart(mAdvert->HDReference(2))) {
         say(QStringLiteral("You must enter a valid 'Tail' cart number from 1 to %1").arg(HighestCart()),
             platform::vbExclamation | platform::vbOKOnly);

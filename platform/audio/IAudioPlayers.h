@@ -35,6 +35,16 @@ public:
     virtual bool HasOutputDevice() const = 0;
     // Whether a player holds the cart (cued, playing or paused).
     virtual bool IsCartInPlayer(const QString& cart) const = 0;
+    // Plays the cart's item in the first idle player; false when none is idle or it cannot.
+    bool PlayItem(const std::shared_ptr<IHardDiskItem>& item) const
+    {
+        if (!item)
+            return false;
+        for (qint32 n = 1; n <= NumberPlayers(); ++n)
+            if (auto p = Player(n); p && p->State() == IAudioPlayer::apsIdle)
+                return p->CueItem(item) && p->Play();
+        return false;
+    }
 
 signals:
     // A player's event (see IAudioPlayer) with its player number, and the recorder's.
