@@ -1,6 +1,7 @@
 #include "breakfill/scheduling/frmAdLogViewer.h"
 
 #include "breakfill/scheduling/AdLogViewerFN.h"
+#include "services/EmptyListNotice.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
 #include "controls/render/GraphicFunctions.h"
@@ -165,6 +166,8 @@ frmAdLogViewer::frmAdLogViewer(QWidget* parent) : QWidget(parent, Qt::Window)
         lViewLog->setColumnWidth(i, std::max({Twips::ToPixelsX(kColumns[i].width), caption, i == 0 ? timeWidth : 0}));
     }
     setNotesWidth();
+    // Opened from the menu the list stays empty until View is pressed: it says so.
+    EmptyListNotice::Set(lViewLog, AdLogViewerFN::NothingAskedYet);
 }
 
 void frmAdLogViewer::setNotesWidth()
@@ -228,6 +231,8 @@ void frmAdLogViewer::DisplayLog(const tyDateTime& When)
     const QString path = db ? db->AdvertLogFileName(When.Date, 0) : QString();
     setWindowTitle("View Advert Log : "
                    + cTimeFunctions::FormatDate(cTimeFunctions::DateToQDateTime(When.Date), "dddddd"));
+    const QString day = cTimeFunctions::FormatDate(cTimeFunctions::DateToQDateTime(When.Date), "dddddd");
+    EmptyListNotice::Set(lViewLog, AdLogViewerFN::EmptyText(path, day));
     if (path.isEmpty()) {
         cmdPrint->SetEnabled(false);
         return;

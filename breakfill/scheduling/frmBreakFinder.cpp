@@ -2,6 +2,7 @@
 
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "services/ChildWindows.h"
+#include "services/EmptyListNotice.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
@@ -185,6 +186,8 @@ void frmBreakFinder::FindBreaks(qint32 mode)
         return;
     }
     runCount("The scheduled log could not be read: ",
+             mode == 0 ? "The scheduled log holds no advert breaks to count." :
+                         "The scheduled log holds no adverts to count: schedule them first.",
              [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step) {
                  return BreakFinderFN::ItemsPerHourInLog(*db, mode, grid, error, step);
              });
@@ -201,13 +204,17 @@ void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTim
         StatusBar1->showMessage("There is no station database open: open one to count its adverts.");
         return;
     }
+    const auto day = [](const tyDateTime& t) {
+        return cTimeFunctions::FormatDate(QDateTime(cTimeFunctions::DateFromDay(t.Date), QTime(0, 0)), "ddddd");
+    };
     runCount("The adverts could not be read: ",
+             QString("No advert asks for plays between %1 and %2.").arg(day(start), day(end)),
              [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step) {
                  return BreakFinderFN::PlaysDuePerHour(db->Connection(), start, end, grid, error, step);
              });
 }
 
-void frmBreakFinder::runCount(const QString& failureText, const Count& count)
+void frmBreakFinder::runCount(const QString& failureText, const QString& empty, const Count& count)
 {
     QPointer<frmBreakFinder> self(this);
     QString error;
@@ -229,8 +236,12 @@ void frmBreakFinder::runCount(const QString& failureText, const Count& count)
     if (mGrid.LastWeek < mGrid.FirstWeek) {
         resetGrid();
         endRun(false);
+        // An empty grid says why it is empty.
+        StatusBar1->showMessage(empty);
+        EmptyListNotice::Set(grdLog, empty);
         return;
     }
+    EmptyListNotice::Set(grdLog, QString());
     showCounts();
     endRun(true);
 }

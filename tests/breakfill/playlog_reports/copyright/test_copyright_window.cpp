@@ -3,6 +3,7 @@
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "services/EmptyListNotice.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QAction>
@@ -120,6 +121,22 @@ TEST_F(CopyrightWindow, EachReturnShowsItsColumnsWholeAndHidesThoseOfNoWidth)
         EXPECT_GT(hidden, 0) << sets[i].Name.toStdString() << " leaves some columns out";
     }
     EXPECT_EQ(returns, 5);
+}
+
+TEST_F(CopyrightWindow, AnEmptyReturnSaysWhyItIsEmpty)
+{
+    auto w = Window();
+    w->SetDateRange({Monday() + 1, 0}, {Monday() + 1, cCopyrightReportModel::EndOfDaySeconds});
+    Press(w->toolButtons, "refresh");
+    QApplication::processEvents();
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 0);
+    const QString shown = EmptyListNotice::Shown(w->lvwResults);
+    EXPECT_TRUE(shown.startsWith("No plays that this report lists were found between ")) << shown.toStdString();
+    w->SetDateRange({Monday(), 0}, {Monday(), cCopyrightReportModel::EndOfDaySeconds});
+    Press(w->toolButtons, "refresh");
+    QApplication::processEvents();
+    EXPECT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    EXPECT_EQ(EmptyListNotice::Shown(w->lvwResults), QString());
 }
 
 TEST_F(CopyrightWindow, GenericExportWritesTheListAsShownWithCsvQuoting)
