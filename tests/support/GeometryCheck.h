@@ -27,6 +27,13 @@
 #include <QToolBar>
 #include <QWidget>
 #include <functional>
+#include <ostream>
+
+// Fault lists print as their lines in a failed expectation.
+inline void PrintTo(const QStringList& lines, std::ostream* os)
+{
+    *os << "\n  " << lines.join("\n  ").toStdString();
+}
 
 namespace bftest {
 

@@ -1,5 +1,8 @@
 #include "controls/dialogs/frmProgress.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,4 +52,17 @@ TEST(ProgressWindow, CancelButtonWidensTheWindowAndCancelsOnce)
     EXPECT_TRUE(w.cmdCancel->isEnabled());
     w.SetCurrentTaskCaption("Scanning a.wav");
     EXPECT_EQ(w.windowTitle(), "Progress");
+}
+
+TEST(ProgressWindow, TheTasksTextStandsBesideItsCaptionNotOverIt)
+{
+    bftest::TempDataRoot root;
+    for (bool cancel : {false, true}) {
+        frmProgress w;
+        w.SetShowCancel(cancel);
+        w.SetCurrentTaskCaption("Scanning Morning Jingle.wav");
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(bftest::GeometryFaults(w), QStringList()) << (cancel ? "with Cancel" : "without Cancel");
+    }
 }
