@@ -107,7 +107,7 @@ TEST_P(TrafficWindowShots, PicturesOfTheWindows)
     ASSERT_TRUE(Globals().gDirectory->SaveEntry(mContact, *entry));
     frmContact* contact = ContactWindowsFN::ShowContactWindow(Globals().gDirectory->Entry(mContact), true);
     ASSERT_TRUE(contact);
-    contact->resize(760, 600);
+    // At the size it opens with, not a size chosen for the picture.
     Save(*contact, folder, "frmContact-general.png");
     contact->ctlContact->tabPages()->setCurrentIndex(frmContact::AdvertsPage);
     Save(*contact, folder, "frmContact-adverts.png");
