@@ -27,15 +27,26 @@ public:
     }
     void SetText(const QString& text)
     {
-        setText(text);
+        mText = text;
         watch();
         refresh();
     }
+    QString Note() const { return mText; }
     void refresh()
     {
-        QAbstractItemModel* model = mView->model();
-        setGeometry(mView->viewport()->rect().adjusted(12, 12, -12, -12));
-        setVisible(!text().isEmpty() && isEmpty(model));
+        const QRect room = mView->viewport()->rect().adjusted(6, 6, -6, -6);
+        setGeometry(room);
+        // Wrapped where the list is high enough, else on one line ending in "..." with the
+        // whole note as its tip.
+        setWordWrap(true);
+        setText(mText);
+        setToolTip(QString());
+        if (!mText.isEmpty() && heightForWidth(room.width()) > room.height()) {
+            setWordWrap(false);
+            setText(fontMetrics().elidedText(mText, Qt::ElideRight, room.width()));
+            setToolTip(mText);
+        }
+        setVisible(!mText.isEmpty() && isEmpty(mView->model()));
     }
 
     // No rows, or a grid's one row with nothing in it.
@@ -80,6 +91,7 @@ private:
 
     QAbstractItemView* mView;
     QAbstractItemModel* mModel = nullptr;
+    QString mText;
 };
 
 } // namespace
@@ -99,8 +111,8 @@ void Set(QAbstractItemView* view, const QString& text)
 
 QString Shown(const QAbstractItemView* view)
 {
-    const auto* notice = view ? view->viewport()->findChild<QLabel*>(kName, Qt::FindDirectChildrenOnly) : nullptr;
-    return notice && notice->isVisibleTo(view) ? notice->text() : QString();
+    const auto* notice = view ? view->viewport()->findChild<Notice*>(kName, Qt::FindDirectChildrenOnly) : nullptr;
+    return notice && notice->isVisibleTo(view) ? notice->Note() : QString();
 }
 
 } // namespace EmptyListNotice

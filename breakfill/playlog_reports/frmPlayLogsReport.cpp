@@ -176,6 +176,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     connect(lvwHDItems, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
     connect(lvwHDItems, &QTreeWidget::itemDoubleClicked, this, [this] { Activate(); });
     SetResultControl(lvwHDItems);
+    SetEmptyResultText(QStringLiteral("No play matches this report's settings."));
 
     cmdGenerateReconciliationFile = new QPushButton(QStringLiteral("Save results as a Reconciliation File"), this);
     cmdGenerateReconciliationFile->setObjectName("cmdGenerateReconciliationFile");

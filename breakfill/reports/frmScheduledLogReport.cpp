@@ -48,6 +48,7 @@ frmScheduledLogReport::frmScheduledLogReport(QWidget* parent)
     grdResults->setWordWrap(false);
     grdResults->setTextElideMode(Qt::ElideRight);
     SetResultControl(grdResults);
+    SetEmptyResultText(QStringLiteral("No hour of the period checked has a problem to report."));
     mState = ScheduledLogCheckFN::DefaultState();
     ResetGrid();
     Command("refresh")->setEnabled(true);

@@ -89,6 +89,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -1076,13 +1078,15 @@ void frmMain::fitTreeTexts(QTreeWidget* tree)
     const QFont regular = tree->font();
     const QFont narrow = WindowFonts::NarrowFont(regular);
     const QFontMetrics wide(regular), slim(narrow);
-    const int width = tree->viewport()->width();
+    // A vertical scroll bar yet to come takes its width too.
+    const int width = tree->viewport()->width() -
+                      (tree->verticalScrollBar()->isVisible() ? 0 : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         QTreeWidgetItem* item = *it;
         int depth = tree->rootIsDecorated() ? 1 : 0;
         for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
             ++depth;
-        const int room = width - depth * tree->indentation() - tree->iconSize().width() - 10;
+        const int room = width - depth * tree->indentation() - tree->iconSize().width() - 14;
         const QString text = item->text(0);
         const bool fits = wide.horizontalAdvance(text) <= room;
         item->setFont(0, fits ? regular : narrow);

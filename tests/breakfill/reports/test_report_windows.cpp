@@ -13,6 +13,7 @@
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "services/EmptyListNotice.h"
 #include "services/WindowFonts.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
@@ -127,6 +128,23 @@ TEST_F(ReportWindows, AdvertsReportRunsFromItsToolbarAndFollowsTheSelection)
     EXPECT_EQ(w.GetSelectedCarts(), QStringList({"101", "102"})) << "adverts without carts add none";
     QTest::qWait(400);
     EXPECT_EQ(w.StatusBar1->PanelText(1), "3 play(s) selected.");
+}
+
+TEST_F(ReportWindows, AnEmptyResultSaysWhyOnlyAfterARun)
+{
+    frmAdvertsReport w;
+    w.SetSettings("HDStart=\"900\" HDEnd=\"901\" AvailableFixed=\"1\""); // on air now, carts nobody uses
+    w.show();
+    EXPECT_EQ(EmptyListNotice::Shown(w.lvwAdverts), QString()) << "nothing run yet";
+    w.UpdateDisplay();
+    QApplication::processEvents();
+    ASSERT_EQ(w.lvwAdverts->topLevelItemCount(), 0);
+    EXPECT_EQ(EmptyListNotice::Shown(w.lvwAdverts), "No advert matches this report's settings.");
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.UpdateDisplay();
+    QApplication::processEvents();
+    EXPECT_GT(w.lvwAdverts->topLevelItemCount(), 0);
+    EXPECT_EQ(EmptyListNotice::Shown(w.lvwAdverts), QString());
 }
 
 TEST_F(ReportWindows, ARunIsNeverLeftMarkedAsUpdating)
