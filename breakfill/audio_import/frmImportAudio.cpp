@@ -1,5 +1,6 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/audio_import/DriveMonitor.h"
 #include "breakfill/audio_import/frmImportAudioLayout.h"
 #include "breakfill/audio_import/frmSelectAudioFormat.h"
@@ -152,6 +153,8 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
 {
     setObjectName("frmImportAudio");
     setWindowTitle("Import Audio");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QString());
     cGraRendSvc renderers;
     mRenderer = renderers.DefaultGraphicsRenderer();
     mWizard->User = mUser;
@@ -213,6 +216,15 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
         platform::Ui().MsgBox("The AudioWall Settings Information has not been correctly initialised - Please contact "
                               "Velmora for more information about any updates that are available for this software",
                               platform::vbCritical, cGeneralFunctions::AppTitle());
+        return 0;
+    }
+    // Nobody logged in: nothing to import for.
+    if (!user)
+        return 0;
+    if (user->AudiowallRightsCount() <= 0) {
+        platform::Ui().MsgBox("You do not have the correct permissions to add carts to the AudioWall - you will need "
+                              "to contact your System Administrator to have the correct permissions granted to you",
+                              platform::vbExclamation, cGeneralFunctions::AppTitle());
         return 0;
     }
     frmImportAudio w(*audio, std::move(user), parent);

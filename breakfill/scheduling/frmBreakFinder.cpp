@@ -188,15 +188,16 @@ void frmBreakFinder::FindBreaks(qint32 mode)
     runCount("The scheduled log could not be read: ",
              mode == 0 ? "The scheduled log holds no advert breaks to count." :
                          "The scheduled log holds no adverts to count: schedule them first.",
-             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step) {
-                 return BreakFinderFN::ItemsPerHourInLog(*db, mode, grid, error, step);
+             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step,
+                 const BreakFinderFN::Sink& sink) {
+                 return BreakFinderFN::ItemsPerHourInLog(*db, mode, grid, error, step, sink);
              });
 }
 
 void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTime& end)
 {
     startRun("Display number of Adverts per hour",
-             "This displays the number of advert plays per hour that the adverts ask for:");
+             "This displays the number of Adverts due to play each hour (inludes 'Tails') :");
     const auto& db = Globals().gStationDatabase;
     if (!db || !db->IsOpen()) {
         resetGrid();
@@ -209,8 +210,9 @@ void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTim
     };
     runCount("The adverts could not be read: ",
              QString("No advert asks for plays between %1 and %2.").arg(day(start), day(end)),
-             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step) {
-                 return BreakFinderFN::PlaysDuePerHour(db->Connection(), start, end, grid, error, step);
+             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step,
+                 const BreakFinderFN::Sink& sink) {
+                 return BreakFinderFN::PlaysDuePerHour(db->Connection(), start, end, grid, error, step, sink);
              });
 }
 
@@ -219,7 +221,29 @@ void frmBreakFinder::runCount(const QString& failureText, const QString& empty, 
     QPointer<frmBreakFinder> self(this);
     QString error;
     BreakFinderFN::CountGrid grid;
-    const bool ok = count(grid, error, [&](int p) { return self && progress(p); });
+    // The week blocks stand before the first count, and each hour's cell fills as it is
+    // counted, so the grid grows while the progress bar moves.
+    bool built = false;
+    BreakFinderFN::Sink sink;
+    sink.Weeks = [&](qint32 first, qint32 last) {
+        if (!self || mClosing)
+            return;
+        mGrid = BreakFinderFN::CountGrid();
+        mGrid.FirstWeek = first;
+        mGrid.LastWeek = last;
+        buildWeekBlocks();
+        built = true;
+        grdLog->setCurrentCell(-1, -1);
+        grdLog->setUpdatesEnabled(true);
+    };
+    sink.Cell = [&](int row, int column, int n) {
+        if (!self || mClosing || !built)
+            return;
+        mGrid.Cells[{row, column}] = n;
+        if (QTableWidgetItem* i = cell(grdLog, row, column))
+            i->setText(QString::number(n));
+    };
+    const bool ok = count(grid, error, [&](int p) { return self && progress(p); }, sink);
     // A window closed during the count is let go now, its controls untouched.
     if (!self || mClosing) {
         if (self)
@@ -232,8 +256,7 @@ void frmBreakFinder::runCount(const QString& failureText, const QString& empty, 
         StatusBar1->showMessage(failureText + error);
         return;
     }
-    mGrid = grid;
-    if (mGrid.LastWeek < mGrid.FirstWeek) {
+    if (!built || grid.LastWeek < grid.FirstWeek) {
         resetGrid();
         endRun(false);
         // An empty grid says why it is empty.
@@ -242,7 +265,8 @@ void frmBreakFinder::runCount(const QString& failureText, const QString& empty, 
         return;
     }
     EmptyListNotice::Set(grdLog, QString());
-    showCounts();
+    mGrid = grid;
+    grdLog->setCurrentCell(-1, -1);
     endRun(true);
 }
 
@@ -266,15 +290,6 @@ void frmBreakFinder::buildWeekBlocks()
                 cell(grdLog, row, c)->setBackground(Qt::white);
         }
     }
-}
-
-void frmBreakFinder::showCounts()
-{
-    buildWeekBlocks();
-    for (const auto& [at, count] : mGrid.Cells)
-        if (QTableWidgetItem* i = cell(grdLog, at.first, at.second))
-            i->setText(QString::number(count));
-    grdLog->setCurrentCell(-1, -1);
 }
 
 void frmBreakFinder::colourBusyHours()
