@@ -145,8 +145,7 @@ QString frmSchedule::AnimationFile()
 
 void frmSchedule::buildControls()
 {
-    // Its controls stand at fixed places: the window keeps its size.
-    setFixedSize(660, 430);
+    resize(660, 430);
     for (const char* key : {"schedule", "scheduleon", "remove", "removeon"})
         imgMainTab.insert(key, drawPicture(key));
 
@@ -201,6 +200,8 @@ void frmSchedule::buildControls()
     ctlDateRange->move(128, 248);
     // Tall enough for the range's month calendar, which opens below either of its rows.
     resize(width(), std::max(height(), ctlDateRange->y() + ctlDateRange->OpenHeight() + 8));
+    // Its controls stand at fixed places: the window keeps the size it opens with.
+    setFixedSize(size());
 
     // Log summary.
     picLogsAvailable = new QFrame(this);
