@@ -3,9 +3,6 @@
 // folder; tests/screenshot-opened-windows.sh sets BREAKFILL_SHOT_DIR to keep them.
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 
-#include "breakfill/directory/frmContact.h"
-#include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
-#include "breakfill/reports/frmAdvertsReport.h"
 #include "breakfill/shell/DirectoryLists.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
@@ -13,6 +10,7 @@
 #include "platform/directory/IDirectory.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/tools/SampleWeek.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/WideScreen.h"
 
 #include <QApplication>
@@ -29,15 +27,6 @@
 BF_TEST_WIDE_SCREEN(1280, 1024)
 
 namespace {
-
-QString shotFolder(QTemporaryDir& fallback)
-{
-    const QString wanted = qEnvironmentVariable("BREAKFILL_SHOT_DIR");
-    if (wanted.isEmpty())
-        return fallback.path();
-    QDir().mkpath(wanted);
-    return wanted;
-}
 
 void save(QWidget& w, const QString& file)
 {
@@ -79,19 +68,12 @@ QWidget* newestChild(frmMain& main)
 TEST(OpenedWindowShots, TheContactWindowAReportAndACopyrightReturnAsTheyOpen)
 {
     QTemporaryDir fallback;
-    const QString folder = shotFolder(fallback);
+    const QString folder = bftest::ShotFolder(fallback);
     bftest::StartedProgram program;
     ASSERT_EQ(program.status, -1);
     frmMain& main = *program.main;
     ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, QDate(2027, 1, 4), 7).ok);
-    auto contact = Globals().gDirectory->NewEntry();
-    contact->SetFullName("Jane Gilroy");
-    contact->SetCompany("Market Town Bakery");
-    contact->SetAddress("12 Mill Lane\nMarket Town\nMT1 2AB");
-    contact->SetPhone(1, "01234 567890");
-    contact->SetPhone(2, "07700 900123");
-    contact->SetFax("01234 567891");
-    ASSERT_TRUE(Globals().gDirectory->SaveEntry(0, *contact));
+    ASSERT_TRUE(program.AddClient());
 
     main.tbsMain->SetSelectedTab(2);
     main.tbsMain_Click(0);
@@ -100,26 +82,26 @@ TEST(OpenedWindowShots, TheContactWindowAReportAndACopyrightReturnAsTheyOpen)
         if (main.DirectoryContactsList->topLevelItem(i)->text(0) == "Jane Gilroy")
             doubleClick(main.DirectoryContactsList,
                         main.DirectoryContactsList->visualItemRect(main.DirectoryContactsList->topLevelItem(i)));
-    auto* card = qobject_cast<frmContact*>(newestChild(main));
-    ASSERT_TRUE(card);
-    save(*card, folder + "/opened-frmContact.png");
-    save(main, folder + "/opened-frmContact-in-main.png");
-    qobject_cast<QMdiSubWindow*>(card->parentWidget())->close();
-
-    main.tbsMain->SetSelectedTab(1);
-    main.tbsMain_Click(0);
-    openNode(main, main.treeAdverts, "Show 'On-Air' Adverts");
-    auto* report = qobject_cast<frmAdvertsReport*>(newestChild(main));
-    ASSERT_TRUE(report);
-    save(*report, folder + "/opened-frmAdvertsReport.png");
-    save(main, folder + "/opened-frmAdvertsReport-in-main.png");
-    qobject_cast<QMdiSubWindow*>(report->parentWidget())->close();
-
-    main.tbsMain->SetSelectedTab(3);
-    main.tbsMain_Click(0);
-    openNode(main, main.treeAudio, "UK PPL Return");
-    auto* copyright = qobject_cast<frmCopyrightReport*>(newestChild(main));
-    ASSERT_TRUE(copyright);
-    save(*copyright, folder + "/opened-frmCopyrightReport.png");
-    save(main, folder + "/opened-frmCopyrightReport-in-main.png");
+    // Each window, as it opened, alone and in the main window, then closed for the next.
+    const auto shoot = [&](const char* name) {
+        QWidget* w = newestChild(main);
+        ASSERT_TRUE(w && w->objectName() == QLatin1String(name)) << name;
+        save(*w, folder + "/opened-" + name + ".png");
+        save(main, folder + "/opened-" + name + "-in-main.png");
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+    };
+    shoot("frmContact");
+    struct Node {
+        qint16 tab;
+        QTreeWidget* tree;
+        const char* text;
+        const char* window;
+    };
+    for (const Node& n : {Node{1, main.treeAdverts, "Show 'On-Air' Adverts", "frmAdvertsReport"},
+                          Node{3, main.treeAudio, "UK PPL Return", "frmCopyrightReport"}}) {
+        main.tbsMain->SetSelectedTab(n.tab);
+        main.tbsMain_Click(0);
+        openNode(main, n.tree, n.text);
+        shoot(n.window);
+    }
 }

@@ -292,14 +292,7 @@ TEST(WindowGeometry, EveryWindowAtTheSizeItOpensAndAtItsSmallest)
     bool option = true;
     QString text;
     ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, wav, nullptr, nullptr, option, text)) << text.toStdString();
-    auto contact = Globals().gDirectory->NewEntry();
-    contact->SetFullName("Jane Gilroy");
-    contact->SetCompany("Market Town Bakery");
-    contact->SetAddress("12 Mill Lane\nMarket Town\nMT1 2AB");
-    contact->SetPhone(1, "01234 567890");
-    contact->SetPhone(2, "07700 900123");
-    contact->SetFax("01234 567891");
-    ASSERT_TRUE(Globals().gDirectory->SaveEntry(0, *contact));
+    ASSERT_TRUE(program.AddClient());
     IDirectoryWebsite site;
     site.SetTitle("Market Town Bakery");
     site.SetAddress("https://bakery.example/");
