@@ -259,8 +259,7 @@ void frmBreakFinder::runCount(const QString& failureText, const QString& empty, 
     if (!built || grid.LastWeek < grid.FirstWeek) {
         resetGrid();
         endRun(false);
-        // An empty grid says why it is empty.
-        StatusBar1->showMessage(empty);
+        // An empty grid says why it is empty; the status bar stays the window's own.
         EmptyListNotice::Set(grdLog, empty);
         return;
     }

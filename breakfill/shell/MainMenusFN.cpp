@@ -3,9 +3,6 @@
 #include "breakfill/shell/StartupFN.h"
 #include "platform/directory/IUserRights.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace MainMenusFN {
 
 namespace {
@@ -130,20 +127,6 @@ QString WebAddress(const QString& settingsFile, const char* key)
     else if (qstrcmp(key, SupportKey) == 0)
         fallback += "support";
     return StartupFN::ReadIniString(settingsFile, "Web", key, fallback);
-}
-
-QString HistoryLogFile(const QString& applicationLogFile)
-{
-    if (applicationLogFile.isEmpty())
-        return {};
-    const QFileInfo current(applicationLogFile);
-    if (current.isFile())
-        return current.filePath();
-    // The run writes its own file only when it first logs something; what earlier runs and
-    // pushes wrote is the history until then.
-    const QFileInfoList logs =
-        QDir(current.absolutePath()).entryInfoList({"*.log"}, QDir::Files | QDir::Readable, QDir::Time);
-    return logs.isEmpty() ? QString() : logs.first().filePath();
 }
 
 QString CompactQuestion(const QString& path)

@@ -49,10 +49,6 @@ constexpr const char* CompactFilter = "Database Files (*.MDB *.mdb);;All Files (
 constexpr const char* CompactDirectoryRefusal = "You cannot use this utility to Compact or Repair the Velmora Directory";
 constexpr const char* CompactInvalidFile = "That is not a valid database file and cannot be compacted or repaired";
 QString CompactQuestion(const QString& path);
-// The history log that "View History Log File" shows: the run's application log file when it
-// has been written, else the newest log of its folder (an earlier run's application log or the
-// push history "RecentHistory.log"); empty when there is none.
-QString HistoryLogFile(const QString& applicationLogFile);
 constexpr const char* BackupDone = "A Backup of your Audiowall Information has been created in each Audiowall Location";
 constexpr const char* VerifyQuestion = "Are you sure you want to Verify the Audiowall - it can take some time";
 constexpr const char* VerifyDone = "Your Audiowall has been verified and all carts are now fully compliant";

@@ -64,7 +64,8 @@ QStringList UnknownSwitches(const QString& commandLine)
     QStringList unknown;
     for (const QString& argument : arguments(commandLine)) {
         const QString name = argument.left(argument.indexOf('='));
-        bool found = name.compare(QLatin1String("/QUIT"), Qt::CaseInsensitive) == 0;
+        // "/QUIT" counts only as written; any other case is ignored like an unknown switch.
+        bool found = name == "/QUIT";
         for (const char* k : known)
             found = found || name.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
         if (!found)
@@ -144,11 +145,7 @@ bool IsUnattended(const QString& commandLine)
 
 bool QuitRequested(const QString& commandLine)
 {
-    // In any case, as every other switch: a run asked to quit in lower case must not stay.
-    for (const QString& argument : arguments(commandLine))
-        if (argument.section('=', 0, 0).compare(QLatin1String("/QUIT"), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return commandLine.contains("/QUIT");
 }
 
 bool OnVirtualScreen()

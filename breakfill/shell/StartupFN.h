@@ -54,9 +54,9 @@ QString StopLine(int status);
 // precision, as the program always has).
 bool ScreenIsWideEnough(double screenWidthTwips, double twipsPerPixelX);
 
-// Nothing may be shown or waited for: "/SILENT" or "/QUIT", in any case.
+// Nothing may be shown or waited for: "/SILENT" in any case, or "/QUIT" in upper case.
 bool IsUnattended(const QString& commandLine);
-// The "/QUIT" switch, in any case.
+// "/QUIT" counts only in upper case.
 bool QuitRequested(const QString& commandLine);
 
 // The program runs on a virtual screen that nobody sees (run.sh's BREAKFILL_VIRTUAL_SCREEN):

@@ -1412,8 +1412,10 @@ void frmMain::LoginAsDifferentUser()
 
 void frmMain::viewHistoryLogFile()
 {
-    const QString file = MainMenusFN::HistoryLogFile(Globals().gApplicationLogFile);
-    if (file.isEmpty()) {
+    // This run's application log only: earlier runs' logs and the push history stay for
+    // View All Log Files.
+    const QString file = Globals().gApplicationLogFile;
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
         platform::Ui().MsgBox(MainMenusFN::NoHistoryLog, platform::vbExclamation, StartupFN::ProgramTitle);
         return;
     }

@@ -199,20 +199,17 @@ inline QStringList GeometryFaults(QWidget& window)
         if (showsText(w) && !shown.isEmpty())
             texts.emplace_back(w, shown);
     }
-    for (size_t i = 0; i < texts.size(); ++i)
-        for (size_t j = i + 1; j < texts.size(); ++j) {
-            const QRect both = texts[i].second & texts[j].second;
-            if (both.width() > 0 && both.height() > 0)
-                faults << "overlap: " + nameOf(texts[i].first) + " / " + nameOf(texts[j].first) + " (" +
-                              rectText(texts[i].second) + " / " + rectText(texts[j].second) + ")";
-        }
-    for (size_t i = 0; i < inputs.size(); ++i)
-        for (size_t j = i + 1; j < inputs.size(); ++j) {
-            const QRect both = inputs[i].second & inputs[j].second;
-            if (both.width() > 0 && both.height() > 0)
-                faults << "overlap: " + nameOf(inputs[i].first) + " / " + nameOf(inputs[j].first) + " (" +
-                              rectText(inputs[i].second) + " / " + rectText(inputs[j].second) + ")";
-        }
+    const auto overlaps = [&faults](const std::vector<std::pair<QWidget*, QRect>>& shown) {
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const QRect both = shown[i].second & shown[j].second;
+                if (both.width() > 0 && both.height() > 0)
+                    faults << "overlap: " + nameOf(shown[i].first) + " / " + nameOf(shown[j].first) + " (" +
+                                  rectText(shown[i].second) + " / " + rectText(shown[j].second) + ")";
+            }
+    };
+    overlaps(texts);
+    overlaps(inputs);
     for (const QString& cut : CutCaptions(window))
         faults << "cut: " + cut;
     for (QWidget* w : all) {

@@ -323,7 +323,7 @@ TEST_F(BreakFinderWindowTest, ACountThatFindsNothingSaysWhy)
     QApplication::processEvents();
     EXPECT_TRUE(EmptyListNotice::Shown(w.grdLog).startsWith("No advert asks for plays between "))
         << EmptyListNotice::Shown(w.grdLog).toStdString();
-    EXPECT_EQ(w.StatusBar1->currentMessage(), EmptyListNotice::Shown(w.grdLog));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QString()) << "the note is in the grid, the status bar stays empty";
     w.FindBreaks(0);
     QApplication::processEvents();
     EXPECT_EQ(EmptyListNotice::Shown(w.grdLog), "The scheduled log holds no advert breaks to count.");

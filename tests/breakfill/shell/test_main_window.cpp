@@ -500,54 +500,21 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     w.Entry("mnuStationDBSettings")->trigger();
     EXPECT_TRUE(t.root.Ui().Messages().last().contains("Studio"));
 
-    // The history log: refused before there is one, shown in the preview once there is; the
-    // push history of an earlier run counts before this run has written its own log.
+    // The history log is this run's application log: refused before the run has written it,
+    // even beside the push history and an earlier run's log, shown in the preview once written.
     Globals().gApplicationLogFile = t.root.File("Logs/today.log");
+    ASSERT_TRUE(bftest::WriteFile(t.root.File("Logs/RecentHistory.log"), "Pushed 2027-01-04 07\r\n"));
+    ASSERT_TRUE(bftest::WriteFile(t.root.File("Logs/2027-01-03-001.log"), "Schedule: earlier\r\n"));
     w.Entry("mnuViewHistory")->trigger();
     EXPECT_EQ(t.root.Ui().Messages().last(), "There has not been a History Log File created yet!");
+    ASSERT_TRUE(bftest::WriteFile(Globals().gApplicationLogFile, "Schedule: done\r\n"));
     QStringList previews;
     frmPrintPreview::SetShowFunction([&](frmPrintPreview& p, bool) { previews << p.Text(); });
-    ASSERT_TRUE(bftest::WriteFile(t.root.File("Logs/RecentHistory.log"), "Pushed 2027-01-04 07\r\n"));
-    w.Entry("mnuViewHistory")->trigger();
-    ASSERT_TRUE(bftest::WriteFile(Globals().gApplicationLogFile, "Schedule: done\r\n"));
     w.Entry("mnuViewHistory")->trigger();
     frmPrintPreview::SetShowFunction({});
-    ASSERT_EQ(previews.size(), 2);
-    EXPECT_TRUE(previews[0].contains("Pushed 2027-01-04 07"));
-    EXPECT_TRUE(previews[1].contains("Schedule: done"));
-}
-
-TEST(MainMenusFN, TheHistoryLogIsThisRunsLogElseTheNewestOfItsFolder)
-{
-    bftest::TempDataRoot root;
-    struct Case {
-        const char* name;
-        QStringList files; // oldest first
-        QString shown;     // empty: none
-    };
-    const Case cases[] = {
-        {"no log at all", {}, {}},
-        {"this run's log", {"2027-01-05-001.log", "today.log"}, "today.log"},
-        {"only the push history", {"RecentHistory.log"}, "RecentHistory.log"},
-        {"an earlier run's log after the push history", {"RecentHistory.log", "2027-01-05-001.log"}, "2027-01-05-001.log"},
-        {"the push history after an earlier run", {"2027-01-05-001.log", "RecentHistory.log"}, "RecentHistory.log"},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        const QString folder = root.File(QString("Logs%1").arg(++n));
-        QDir().mkpath(folder);
-        QDateTime at = QDateTime::currentDateTime().addDays(-1);
-        for (const QString& f : c.files) {
-            ASSERT_TRUE(bftest::WriteFile(folder + "/" + f, "line\r\n"));
-            QFile file(folder + "/" + f);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            file.setFileTime(at, QFileDevice::FileModificationTime);
-            at = at.addSecs(60);
-        }
-        const QString got = MainMenusFN::HistoryLogFile(folder + "/today.log");
-        EXPECT_EQ(QFileInfo(got).fileName(), c.shown) << c.name;
-    }
-    EXPECT_EQ(MainMenusFN::HistoryLogFile(QString()), QString()) << "no application log folder";
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].contains("Schedule: done"));
+    EXPECT_FALSE(previews[0].contains("Pushed")) << "the push history is a file of its own";
 }
 
 TEST(MainWindow, AdvertContactLogAndBreakFinderWindowsOpenFromTheirEntriesAndNodes)

@@ -167,13 +167,14 @@ TEST(Program, TheReadmesSchedulingExampleWorksWithoutADisplay)
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << command.join(' ').toStdString() << p.readAllStandardError().toStdString();
     }
-    // Every switch in any case, as the parameter reader matches them.
+    // Every switch but "/QUIT" in any case, as the parameter reader matches them; "/QUIT" only
+    // as written.
     for (const QStringList& line :
          {QStringList{"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-10", "/DATABASE=Corvane4", "/SILENT", "/QUIT",
                       "/NOPREVCHECK"},
-          QStringList{"/schedule", "/start=2027-01-11", "/end=2027-01-10", "/database=Corvane4", "/silent", "/quit",
+          QStringList{"/schedule", "/start=2027-01-11", "/end=2027-01-10", "/database=Corvane4", "/silent", "/QUIT",
                       "/noprevcheck"},
-          QStringList{"/Schedule", "/Start=2027-01-04", "/End=2027-01-10", "/Database=Corvane4", "/Silent", "/Quit",
+          QStringList{"/Schedule", "/Start=2027-01-04", "/End=2027-01-10", "/Database=Corvane4", "/Silent", "/QUIT",
                       "/NoPrevCheck"}}) {
         const ProgramRun run = RunProgram(kProgram, root.Path(), line, bftest::kNoDisplay, 60000);
         ASSERT_TRUE(run.Finished) << line.join(' ').toStdString() << ": the run never ended";
@@ -341,12 +342,12 @@ TEST(Program, UnknownSwitchesAreNamedAndTheRunGoesOn)
         RunProgram(kProgram, root.Path(), Unattended({"/DATABASE=Studio", "/Colour=red", "/quit", "stray", "/QUIT"}));
     ASSERT_TRUE(run.Finished);
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
-    for (const char* unknown : {"/Colour=red", "stray"}) {
+    for (const char* unknown : {"/Colour=red", "/quit", "stray"}) {
         const QString line = QString("Unknown switch '%1' ignored").arg(unknown);
         EXPECT_TRUE(run.Errors.contains(line)) << unknown << "\n" << run.Errors.toStdString();
         EXPECT_TRUE(run.Has(line)) << unknown;
     }
-    for (const char* known : {"/SILENT", "/NOPREVCHECK", "/DEBUG", "/DATABASE", "'/QUIT'", "'/quit'"})
+    for (const char* known : {"/SILENT", "/NOPREVCHECK", "/DEBUG", "/DATABASE", "'/QUIT'"})
         EXPECT_FALSE(run.Errors.contains(known)) << known << "\n" << run.Errors.toStdString();
     EXPECT_TRUE(StopLines(run).isEmpty()) << "a run that ends with 0 says nothing more";
 }

@@ -38,8 +38,8 @@ TEST(StartupFN, UnattendedAndQuitSwitches)
 {
     const std::tuple<const char*, bool, bool> cases[] = {
         {"/SILENT", true, false}, {"/silent /DATABASE=x", true, false}, {"/QUIT", true, true},
-        {"/quit", true, true},    {"/Quit /DATABASE=x", true, true},     {"/NOPREVCHECK", false, false},
-        {"/DATABASE=Quitting", false, false},
+        {"/quit", false, false},  {"/Quit /DATABASE=x", false, false},   {"/NOPREVCHECK", false, false},
+        {"/DATABASE=Quitting", false, false}, {"/silent /quit", true, false},
     };
     for (const auto& [line, unattended, quit] : cases) {
         EXPECT_EQ(StartupFN::IsUnattended(line), unattended) << line;

@@ -339,24 +339,22 @@ TEST(WindowGeometry, EveryWindowAtTheSizeItOpensAndAtItsSmallest)
     main.tbsMain->SetSelectedTab(2);
     main.tbsMain_Click(0);
     main.DirectoryContactsList->Load();
-    for (int i = 0; i < main.DirectoryContactsList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = main.DirectoryContactsList->topLevelItem(i);
-        if (!item->text(0).contains("Gilroy"))
-            continue;
-        const QRect r = main.DirectoryContactsList->visualItemRect(item);
-        QTest::mouseClick(main.DirectoryContactsList->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(main.DirectoryContactsList->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    // A row of a side list opened as a user opens it: a click, then a double-click.
+    const auto openRow = [](QTreeWidget* list, QTreeWidgetItem* item) {
+        const QRect r = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    for (int i = 0; i < main.DirectoryContactsList->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = main.DirectoryContactsList->topLevelItem(i); item->text(0).contains("Gilroy"))
+            openRow(main.DirectoryContactsList, item);
     walk.LookAtNewWindows("the contacts page");
     walk.CloseAll();
     main.tbsMain->SetSelectedTab(4);
     main.tbsMain_Click(0);
     main.DirectoryWebsitesList->Load();
-    if (QTreeWidgetItem* item = main.DirectoryWebsitesList->topLevelItem(0)) {
-        const QRect r = main.DirectoryWebsitesList->visualItemRect(item);
-        QTest::mouseClick(main.DirectoryWebsitesList->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(main.DirectoryWebsitesList->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    if (QTreeWidgetItem* item = main.DirectoryWebsitesList->topLevelItem(0))
+        openRow(main.DirectoryWebsitesList, item);
     walk.LookAtNewWindows("the web sites page");
     walk.CloseAll();
     main.tbsMain->SetSelectedTab(1);
