@@ -86,19 +86,6 @@ bool cAdvertWindowModel::ValidCart(const QString& text)
     return audio && !text.trimmed().isEmpty() && audio->IsValidCartNumber(text);
 }
 
-bool cAdvertWindowModel::CartHoldsAudio(const QString& cart)
-{
-    const auto& audio = Globals().gPlayoutSystemAudio;
-    const auto item = audio && !cart.trimmed().isEmpty() ? audio->HardDiskItem(cart, 3) : nullptr;
-    return item && item->Length() > 0;
-}
-
-QString cAdvertWindowModel::NoAudioWarning(const QString& cart)
-{
-    return QStringLiteral("Warning: Cart %1 holds no audio yet, so the advert plays nothing until audio is put into it")
-        .arg(cart);
-}
-
 QString cAdvertWindowModel::ContactText(qint32 reference, bool& found)
 {
     found = false;
@@ -128,8 +115,7 @@ cAdvertWindowModel::SaveOutcome cAdvertWindowModel::Save(const SaveRequest& requ
         say(QString::fromLatin1(kTitleAndContact), platform::vbInformation | platform::vbOKOnly);
         return SaveOutcome::MissingContact;
     }
-    const bool validMain = ValidCart(mAdvert->HDReference(1));
-    if (!validMain) {
+    if (!ValidCart(mAdvert->HDReference(1))) {
         const int answer = say(QStringLiteral("Warning: You have not entered a valid cart number (from 1 to %1)\n\n"
                                               "Do you want to continue?")
                                    .arg(HighestCart()),
@@ -137,9 +123,6 @@ cAdvertWindowModel::SaveOutcome cAdvertWindowModel::Save(const SaveRequest& requ
         if (answer != platform::vbYes)
             return SaveOutcome::CartDeclined;
     }
-    // A cart that holds no audio yet would be scheduled and play nothing: said, then saved.
-    if (validMain && !CartHoldsAudio(mAdvert->HDReference(1)))
-        say(NoAudioWarning(mAdvert->HDReference(1).trimmed()), platform::vbExclamation | platform::vbOKOnly);
     if (request.tailChecked && !ValidCart(mAdvert->HDReference(2))) {
         say(QStringLiteral("You must enter a valid 'Tail' cart number from 1 to %1").arg(HighestCart()),
             platform::vbExclamation | platform::vbOKOnly);

@@ -57,9 +57,6 @@ public:
     // The highest cart text of the audiowall and whether a text is a usable cart.
     static QString HighestCart();
     static bool ValidCart(const QString& text);
-    // The cart has audio to play (its item's length is above 0).
-    static bool CartHoldsAudio(const QString& cart);
-    static QString NoAudioWarning(const QString& cart);
     // The contact's text for the label: name and " (company)", "<Missing Contact>" when the
     // directory does not know it, empty without a contact. Found tells which.
     static QString ContactText(qint32 reference, bool& found);

@@ -355,7 +355,7 @@ TEST_P(AdvertWindowTest, CtrlEnterSavesEvenAnUnchangedAdvertAndDeleteAsksFirst)
     EXPECT_FALSE(mRoot.Ui().Messages().contains("Do you want to save this information?"));
 }
 
-TEST_P(AdvertWindowTest, AMainCartWithAudioPlaysAndOneWithoutIsWarnedAboutOnSaving)
+TEST_P(AdvertWindowTest, AMainCartWithAudioPlaysAndOneWithoutIsSavedAsItIs)
 {
     AddCart("1001", "Bakery Spot"); // 30 seconds of audio
     {
@@ -373,10 +373,9 @@ TEST_P(AdvertWindowTest, AMainCartWithAudioPlaysAndOneWithoutIsWarnedAboutOnSavi
     struct Case {
         const char* cart;
         bool plays;
-        bool warned;
     };
-    const QString warning = "Warning: Cart %1 holds no audio yet";
-    for (const Case& c : {Case{"1001", true, false}, Case{"1002", false, true}}) {
+    // 1003: a cart number nothing was put into yet.
+    for (const Case& c : {Case{"1001", true}, Case{"1002", false}, Case{"1003", false}}) {
         frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
         ASSERT_TRUE(w) << c.cart;
         w->txtHDRef[1]->clear();
@@ -386,9 +385,9 @@ TEST_P(AdvertWindowTest, AMainCartWithAudioPlaysAndOneWithoutIsWarnedAboutOnSavi
         mRoot.Ui().Clear();
         w->cmdOK->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QStringList said = mRoot.Ui().Messages();
-        EXPECT_EQ(!said.filter(warning.arg(c.cart)).isEmpty(), c.warned) << c.cart << ": " << said.join("|").toStdString();
-        EXPECT_EQ(Adverts().GetAdvert(a.Reference())->HDReference(1), c.cart) << c.cart << ": saved all the same";
+        // A cart number the audiowall can hold is saved as it is, with or without audio.
+        EXPECT_EQ(mRoot.Ui().Messages(), QStringList()) << c.cart;
+        EXPECT_EQ(Adverts().GetAdvert(a.Reference())->HDReference(1), c.cart) << c.cart;
         CloseAdvertWindows();
     }
 }

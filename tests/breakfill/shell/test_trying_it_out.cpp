@@ -173,9 +173,8 @@ TEST(TryingItOut, FromAnEmptyDataRootToAScheduledWeekThroughTheMainWindow)
     program.root.Ui().Clear();
     advert->cmdOK->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The cart holds no audio yet: said, and saved all the same.
-    EXPECT_TRUE(program.root.Ui().Messages().join("|").contains("Warning: Cart 1001 holds no audio yet"))
-        << program.root.Ui().Messages().join("|").toStdString();
+    // The cart holds no audio yet: a cart number the audiowall can hold is saved without a word.
+    EXPECT_EQ(program.root.Ui().Messages(), QStringList());
     EXPECT_TRUE(open<frmAdvert>().isEmpty()) << program.root.Ui().Messages().join("|").toStdString();
     const qint32 key = scalar("SELECT MAX([Reference]) FROM [Adverts]").toInt();
     ASSERT_GT(key, 0);
