@@ -100,6 +100,7 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     connect(lvwAdverts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
     connect(lvwAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("edit"); });
     SetResultControl(lvwAdverts);
+    SetEmptyResultText(QStringLiteral("No advert matches this report's settings."));
 
     tmrUpdateSelectedCount = NewSelectionCountTimer([this] { UpdateSelectedCount(); });
 

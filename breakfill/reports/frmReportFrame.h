@@ -68,6 +68,8 @@ protected:
     // The timer that shows the selection's count a moment after the selection settles.
     QTimer* NewSelectionCountTimer(std::function<void()> show);
     void SetResultControl(QWidget* result) { mResult = result; }
+    // What the result list says when a run leaves it empty.
+    void SetEmptyResultText(const QString& text) { mEmptyText = text; }
     void EnableEditCommands(bool on);
     // "save": asks for a name (the current one offered) and stores the settings under it
     // for the report type; the window takes the name stored.
@@ -89,4 +91,6 @@ private:
     QString mCaptionPrefix;
     QString mReportName;
     QWidget* mResult = nullptr;
+    QString mEmptyText;
+    bool mRan = false;
 };
