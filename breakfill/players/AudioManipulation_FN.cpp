@@ -6,6 +6,7 @@
 #include "services/Globals.h"
 #include "services/ZIPFunctions.h"
 #include "services/cUnzip.h"
+#include "services/frmZipStatus.h"
 #include "services/modDebug.h"
 #include "services/modErrors.h"
 #include "services/modFiles.h"
@@ -19,10 +20,12 @@
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -49,6 +52,15 @@ bool isOneOf(const QString& lowerExtension, const QStringList& set)
 }
 
 const QStringList kDirect = {"mp2", "mp3", "ogg", "wma", "wav"};
+
+// The program's main window, which owns the small windows of an import.
+QWidget* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmMain")
+            return w;
+    return nullptr;
+}
 
 WebSearchWindow& webSearchWindow()
 {
@@ -240,10 +252,19 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
     }
     platform::Ui().SetWaitCursor(true);
     bool ok = false;
-    if (ext == "zip")
+    if (ext == "zip") {
+        // Without the caller's zip component the import says what it is doing meanwhile.
+        QPointer<frmZipStatus> status;
+        if (!ZipComponent) {
+            status = new frmZipStatus(mainWindow());
+            status->setWindowTitle("Importing");
+            status->show();
+            QCoreApplication::processEvents();
+        }
         // The archive's own names are taken only as plain names inside the cart.
         ok = audio->ImportTransportArchive(Cart, file, 0);
-    else
+        delete status.data();
+    } else
         ok = audio->ImportAudioFile(Cart, file);
     platform::Ui().SetWaitCursor(false);
     return ok;

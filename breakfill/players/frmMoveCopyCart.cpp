@@ -72,7 +72,7 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
         DialogLook::SkinButton(b, *renderer);
     for (uHoverButton* b : {optMove, optCopy}) {
         b->SetStyle(hcOption);
-        b->SetBackColour(renderer->InnerColour());
+        b->SetBackColour(renderer->MainColour());
     }
     for (uHoverButton* b : {cmdFindNextEmptyCart, cmdFindNextPersonal})
         b->SetBackColour(renderer->InnerColour());
@@ -131,6 +131,13 @@ frmMoveCopyCart::~frmMoveCopyCart()
     mModel.ClearOpenerSettings();
 }
 
+void frmMoveCopyCart::closeEvent(QCloseEvent* e)
+{
+    waveSource->Clear();
+    waveDestination->Clear();
+    QWidget::closeEvent(e);
+}
+
 void frmMoveCopyCart::SetMoveMode(bool move)
 {
     mModel.SetMoveMode(move);
@@ -149,6 +156,12 @@ void frmMoveCopyCart::SetSourceCart(const QString& cart)
     showSource();
 }
 
+bool frmMoveCopyCart::waveformsShown()
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    return audio && audio->AudiowallSettings().WaveformOption();
+}
+
 void frmMoveCopyCart::showSource()
 {
     waveSource->Clear();
@@ -156,7 +169,7 @@ void frmMoveCopyCart::showSource()
     const auto& audio = Globals().gPlayoutSystemAudio;
     const auto item = audio ? audio->HardDiskItem(mModel.Source.trimmed(), 3) : nullptr;
     hdSource->SetHardDiskItem(item);
-    if (item)
+    if (item && waveformsShown())
         waveSource->LoadFile(item->AudioFileName());
     showDestination();
 }
@@ -170,7 +183,7 @@ void frmMoveCopyCart::showDestination()
     hdDest->SetHardDiskItem(item);
     optCopy->SetEnabled(mModel.CopyEnabled());
     optMove->SetEnabled(mModel.MoveEnabled());
-    if (item)
+    if (item && waveformsShown())
         waveDestination->LoadFile(item->AudioFileName());
 }
 

@@ -1,6 +1,9 @@
 #include "breakfill/players/cMoveCopyCartModel.h"
 #include "breakfill/players/frmMoveCopyCart.h"
 #include "services/Globals.h"
+#include "breakfill/players/uWaveform.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/playout/IAudioCallback.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -259,4 +262,28 @@ TEST(MoveCopyCartWindow, TheOptionsFollowTheDestinationAndTheUsersRights)
     w.txtDestinationCartNumber->setText("1102");
     EXPECT_TRUE(w.optCopy->isEnabled());
     EXPECT_FALSE(w.optMove->isEnabled()) << "moving takes the source away: its rights count too";
+}
+
+TEST(MoveCopyCartWindow, ColoursAndWaveformsFollowTheRendererAndTheAudiowallSettings)
+{
+    PlayersFixture f;
+    f.AddCart("1100", "Source", 2.0);
+    f.AddCart("1101", "Old", 2.0);
+    const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
+    for (bool waveforms : {true, false}) {
+        Globals().gPlayoutSystemAudio->AudiowallSettings().SetWaveformOption(waveforms);
+        frmMoveCopyCart w;
+        w.SetSourceCart("1100");
+        w.txtDestinationCartNumber->setText("1101");
+        EXPECT_EQ(w.optMove->BackColour(), OLE_COLOR(renderer->MainColour())) << "on the window's own colour";
+        EXPECT_EQ(w.optCopy->BackColour(), OLE_COLOR(renderer->MainColour()));
+        EXPECT_EQ(!w.waveSource->Peaks().empty(), waveforms) << waveforms;
+        EXPECT_EQ(!w.waveDestination->Peaks().empty(), waveforms) << waveforms;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.waveSource->Peaks().empty()) << "closing clears both waveforms";
+        EXPECT_TRUE(w.waveDestination->Peaks().empty());
+    }
 }

@@ -375,3 +375,120 @@ TEST(PlayersWindow, TheSilentEnginesNoteShowsOverTheBar)
     bar.AddStatusMessage("The audio players could not be started; they are running silently.");
     EXPECT_TRUE(bar.pnlStatus->isVisible());
 }
+
+TEST(PlayersWindow, EveryPressOnAPlayerOrTheRecorderGivesTheFocusBackToTheRunningWizard)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Station jingle", 6.0);
+    QWidget wizard;
+    auto* form = new QLineEdit(&wizard);
+    auto* other = new QLineEdit(&wizard);
+    other->move(0, 40);
+    wizard.show();
+    frmPlayers bar(f.engine);
+    bar.CurrentModalForm = [form] { return form; };
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    bar.PositionCartPlayers(true);
+    uPlayer* control = bar.ctlPlayer[0];
+    ASSERT_EQ(bar.Model().Drop(1, "!VMHardDiskItem Reference=1200"), 1);
+    control->Refresh();
+
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"Cue", [&] { QTest::mouseClick(control->cmdCue, Qt::LeftButton); }},
+        {"Play", [&] { QTest::mouseClick(control->cmdPlay, Qt::LeftButton); }},
+        {"Pause", [&] { QTest::mouseClick(control->cmdPause, Qt::LeftButton); }},
+        {"Stop", [&] { QTest::mouseClick(control->cmdStop, Qt::LeftButton); }},
+        {"List", [&] { QTest::mouseClick(control->cmdList, Qt::LeftButton); }},
+        {"the cart", [&] { QTest::mouseClick(control, Qt::LeftButton, {}, control->lblCart->geometry().center()); }},
+        {"the player's face", [&] { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(2, 2)); }},
+        {"Record", [&] { QTest::mouseClick(bar.ctlRecorder->cmdRecord, Qt::LeftButton); }},
+        {"the recorder's Stop", [&] { QTest::mouseClick(bar.ctlRecorder->cmdStop, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        other->setFocus();
+        ASSERT_EQ(wizard.focusWidget(), other) << c.name;
+        c.press();
+        EXPECT_EQ(wizard.focusWidget(), form) << c.name;
+    }
+    ASSERT_EQ(f.engine->Recorder()->State(), IAudioRecorder::arsIdle);
+
+    // A click on a player without a cart leaves the focus where it is.
+    other->setFocus();
+    QTest::mouseClick(bar.ctlPlayer[1], Qt::LeftButton, {}, bar.ctlPlayer[1]->lblCart->geometry().center());
+    EXPECT_EQ(wizard.focusWidget(), other) << "no cart in player 2";
+
+    // So does activating the list window of a player.
+    frmListPlayerList* list = bar.ListWindows[0];
+    ASSERT_TRUE(list);
+    wizard.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    other->setFocus();
+    list->show();
+    ASSERT_FALSE(list->isActiveWindow());
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    EXPECT_EQ(wizard.focusWidget(), form) << "the list window hands the focus on";
+}
+
+TEST(ListPlayerWindow, AListLoadedIntoAPlayerFloatsAboveItWithTheCuedItemFramed)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "One", 2.0);
+    f.AddCart("1201", "Two", 2.0);
+    frmPlayers bar(f.engine);
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    frmListPlayerList* w = bar.ListWindows[1];
+    ASSERT_TRUE(w);
+    w->SetFloating(false);
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    IHardDiskItemList items;
+    items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1200", 3));
+    items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1201", 3));
+    auto p = f.engine->Player(2);
+    ASSERT_TRUE(p->ListPlayer()->LoadList(items));
+    EXPECT_TRUE(w->isVisible()) << "a list with entries shows its window";
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "floating again";
+    EXPECT_FALSE(w->shpHighlight->isVisible()) << "nothing in the player yet";
+    ASSERT_TRUE(p->CueItem(nullptr, true));
+    EXPECT_EQ(p->CurrentItem()->ItemReference(), "1200");
+    EXPECT_EQ(p->ListPlayer()->IndexInPlayer(), 1);
+    EXPECT_TRUE(w->shpHighlight->isVisibleTo(w)) << "the cued entry is framed";
+    ASSERT_TRUE(p->CueItem(nullptr, true));
+    EXPECT_EQ(p->CurrentItem()->ItemReference(), "1201");
+    EXPECT_FALSE(p->CueItem(nullptr, true)) << "past the list's end";
+    EXPECT_EQ(p->CurrentItem()->ItemReference(), "1201");
+    const QRect player(bar.ctlPlayer[1]->mapToGlobal(QPoint(0, 0)), bar.ctlPlayer[1]->size());
+    EXPECT_EQ(w->x(), player.left());
+    EXPECT_EQ(w->width(), player.width());
+    EXPECT_EQ(w->geometry().bottom() + 1 - Twips::ToPixelsY(30), player.top()) << "just above its player";
+}
+
+TEST(AudioBrowserWindow, PlayPlaysTheCartInTheFirstIdlePlayerOnly)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    f.AddCart("1201", "Bed", 8.0);
+    frmAudioBrowser* w = frmAudioBrowser::LoadShared();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(f.engine->Player(1)->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1201", 3)));
+    ASSERT_TRUE(f.engine->Player(1)->Play());
+    w->SetHDReference("1200");
+    QTest::mouseClick(w->ctlBrowser->cmdPlay, Qt::LeftButton);
+    EXPECT_EQ(f.engine->Player(1)->CurrentItem()->ItemReference(), "1201") << "a busy player is left alone";
+    ASSERT_TRUE(f.engine->Player(2)->CurrentItem());
+    EXPECT_EQ(f.engine->Player(2)->CurrentItem()->ItemReference(), "1200");
+    EXPECT_EQ(f.engine->Player(2)->State(), IAudioPlayer::apsPlaying);
+    w->SetHDReference("4444");
+    QTest::mouseClick(w->ctlBrowser->cmdPlay, Qt::LeftButton);
+    EXPECT_FALSE(f.engine->Player(3)->CurrentItem()) << "an unknown cart plays nowhere";
+    frmAudioBrowser::UnloadShared();
+}
