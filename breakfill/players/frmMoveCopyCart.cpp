@@ -53,7 +53,7 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     for (uHDItem* h : {hdSource, hdDest}) {
         h->SetGraphicsRenderer(renderer);
-        h->cmdRemove->hide();
+        h->SetRemovable(false);
     }
     cmdFindNextEmptyCart = new uHoverButton(this);
     cmdFindNextEmptyCart->SetCaption(">");

@@ -1,6 +1,7 @@
 #include "breakfill/players/cMoveCopyCartModel.h"
 #include "breakfill/players/frmMoveCopyCart.h"
 #include "services/Globals.h"
+#include "breakfill/players/uHDItem.h"
 #include "breakfill/players/uWaveform.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -280,6 +281,9 @@ TEST(MoveCopyCartWindow, ColoursAndWaveformsFollowTheRendererAndTheAudiowallSett
         EXPECT_EQ(!w.waveSource->Peaks().empty(), waveforms) << waveforms;
         EXPECT_EQ(!w.waveDestination->Peaks().empty(), waveforms) << waveforms;
         w.show();
+        ASSERT_TRUE(w.hdSource->HardDiskItem());
+        EXPECT_FALSE(w.hdSource->cmdRemove->isVisible()) << "no removal button on the carts shown";
+        EXPECT_FALSE(w.hdDest->cmdRemove->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
