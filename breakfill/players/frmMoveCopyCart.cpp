@@ -1,6 +1,7 @@
 #include "breakfill/players/frmMoveCopyCart.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
+#include "breakfill/players/PlayerPreferences.h"
 #include "breakfill/players/frmMoveCopyCartLayout.h"
 #include "breakfill/players/uHDItem.h"
 #include "breakfill/players/uWaveform.h"
@@ -115,13 +116,12 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
 
     const auto& dir = Globals().gDirectory;
     if (const auto user = dir ? dir->CurrentUser() : nullptr) {
-        const QString first = user->Preferences().ReadSetting("PersonalCartFirst", "");
-        if (cGeneralFunctions::Val(first) > 0) {
-            txtDestinationCartNumber->setText(first);
-            mModel.Destination = first;
-            if (mModel.FindNextEmptyCart())
-                txtDestinationCartNumber->setText(mModel.Destination);
-        }
+        // From the user's own area, or from the audiowall's start for a user without one.
+        const QString first = user->Preferences().ReadSetting(PlayerPreferences::PersonalCartFirst, "");
+        txtDestinationCartNumber->setText(first);
+        mModel.Destination = first;
+        if (mModel.FindNextEmptyCart())
+            txtDestinationCartNumber->setText(mModel.Destination);
     }
     showDestination();
 }

@@ -291,3 +291,19 @@ TEST(MoveCopyCartWindow, ColoursAndWaveformsFollowTheRendererAndTheAudiowallSett
         EXPECT_TRUE(w.waveDestination->Peaks().empty());
     }
 }
+
+TEST(MoveCopyCartWindow, TheDestinationStartsAtTheNextEmptyCartAfterTheUsersAreaOrTheAudiowallsStart)
+{
+    PlayersFixture f;
+    f.AddCart("1", "First", 1.0);
+    f.AddCart("1001", "Used", 1.0);
+    struct Case {
+        const char* first;
+        const char* destination;
+    };
+    for (const Case& c : {Case{"1000", "1002"}, Case{"", "2"}}) {
+        f.SetPreference("PersonalCartFirst", c.first);
+        frmMoveCopyCart w;
+        EXPECT_EQ(w.txtDestinationCartNumber->text(), c.destination) << "area from '" << c.first << "'";
+    }
+}
