@@ -153,9 +153,8 @@ TEST(MoveCopyCart, RefusalsChangeNothing)
 TEST(MoveCopyCart, ADestinationThatCannotBeWrittenLosesNothing)
 {
     PlayersFixture f;
-    auto store = std::make_shared<StoreWithBadCart>(f.root.File("Wall"), true);
-    ASSERT_TRUE(store->Open());
-    Globals().gPlayoutSystemAudio = store;
+    const auto store = f.UseStore<StoreWithBadCart>("Wall");
+    ASSERT_TRUE(store);
     f.AddCart("1100", "Keep me", 2.0);
     const QByteArray audio = audioOf("1100");
     for (bool move : {false, true}) {

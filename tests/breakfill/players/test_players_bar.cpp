@@ -350,9 +350,8 @@ public:
 TEST(PlayersBar, ACartHoldingAListLoadsTheListAndCuesItsFirstItem)
 {
     BarFixture f;
-    auto store = std::make_shared<ListStore>(f.root.File("ListWall"), true);
-    ASSERT_TRUE(store->Open());
-    Globals().gPlayoutSystemAudio = store;
+    const auto store = f.UseStore<ListStore>("ListWall");
+    ASSERT_TRUE(store);
     f.AddCart("1200", "First", 4.0);
     f.AddCart("1201", "Second", 6.0);
     for (const char* cart : {"1300", "1301", "1302"}) {
