@@ -3,6 +3,7 @@
 #include "breakfill/audio_files/MultimediaAPI.h"
 #include "breakfill/players/PlayerPreferences.h"
 #include "breakfill/players/frmAudioBrowser.h"
+#include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "services/ZIPFunctions.h"
 #include "services/cUnzip.h"
@@ -20,12 +21,11 @@
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
+#include <QMdiArea>
 #include <QStringList>
 #include <QUrl>
 
@@ -52,15 +52,6 @@ bool isOneOf(const QString& lowerExtension, const QStringList& set)
 }
 
 const QStringList kDirect = {"mp2", "mp3", "ogg", "wma", "wav"};
-
-// The program's main window, which owns the small windows of an import.
-QWidget* mainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "frmMain")
-            return w;
-    return nullptr;
-}
 
 WebSearchWindow& webSearchWindow()
 {
@@ -192,7 +183,6 @@ QString ImportFileFilter()
 bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabase* StationDatabase,
                          cUnzip* ZipComponent, bool& ImportOption, QString& ImportText)
 {
-    Q_UNUSED(ZipComponent);
     Q_UNUSED(ImportOption);
     Q_UNUSED(ImportText);
     const auto& audio = Globals().gPlayoutSystemAudio;
@@ -253,17 +243,17 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
     platform::Ui().SetWaitCursor(true);
     bool ok = false;
     if (ext == "zip") {
-        // Without the caller's zip component the import says what it is doing meanwhile.
-        QPointer<frmZipStatus> status;
+        // A caller without a progress window of its own gets the archive window meanwhile.
+        std::unique_ptr<frmZipStatus> status;
         if (!ZipComponent) {
-            status = new frmZipStatus(mainWindow());
+            QWidget* mainWindow = ChildWindows::ClientArea() ? ChildWindows::ClientArea()->window() : nullptr;
+            status = std::make_unique<frmZipStatus>(mainWindow);
             status->setWindowTitle("Importing");
             status->show();
-            QCoreApplication::processEvents();
+            platform::Ui().DoEvents();
         }
         // The archive's own names are taken only as plain names inside the cart.
         ok = audio->ImportTransportArchive(Cart, file, 0);
-        delete status.data();
     } else
         ok = audio->ImportAudioFile(Cart, file);
     platform::Ui().SetWaitCursor(false);
