@@ -1,6 +1,7 @@
 #include "breakfill/players/uAudioBrowser.h"
 
 #include "breakfill/players/frmAudioBrowserLayout.h"
+#include "breakfill/reports/frmReportFrame.h"
 #include "controls/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -23,12 +24,19 @@ uAudioBrowser::uAudioBrowser(QWidget* parent) : QWidget(parent)
     cboDisplayMode = new QComboBox(this);
     cboDisplayMode->setObjectName("cboDisplayMode");
     cboDisplayMode->addItems({"Audiowall", "List", "Compact"});
-    lvwCarts = new QTreeWidget(this);
+    // A cart with audio can be dragged out, onto a player for one; an empty cart cannot.
+    lvwCarts = new cReportDragList(
+        [](const QTreeWidgetItem* row) {
+            return row->data(0, Qt::UserRole).toBool() ? cReportDragList::CartDragText(row->text(0)) : QString();
+        },
+        this);
     lvwCarts->setObjectName("lvwCarts");
     lvwCarts->setHeaderLabels({"Cart", "Title", "Artist", "Length"});
     lvwCarts->setRootIsDecorated(false);
     lvwCarts->setUniformRowHeights(true);
     lvwCarts->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwCarts->setDragEnabled(true);
+    lvwCarts->setDragDropMode(QAbstractItemView::DragOnly);
     lvwCarts->header()->setStretchLastSection(false);
     lvwCarts->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     lvwCarts->header()->resizeSection(0, Twips::ToPixelsX(900));
@@ -152,6 +160,7 @@ void uAudioBrowser::fill()
                 continue;
             auto* row = new QTreeWidgetItem(lvwCarts);
             row->setText(0, cart);
+            row->setData(0, Qt::UserRole, bool(item));
             if (item) {
                 row->setText(1, item->ItemTitle());
                 row->setText(2, item->ItemArtist(1));

@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -490,5 +492,65 @@ TEST(AudioBrowserWindow, PlayPlaysTheCartInTheFirstIdlePlayerOnly)
     w->SetHDReference("4444");
     QTest::mouseClick(w->ctlBrowser->cmdPlay, Qt::LeftButton);
     EXPECT_FALSE(f.engine->Player(3)->CurrentItem()) << "an unknown cart plays nowhere";
+    frmAudioBrowser::UnloadShared();
+}
+
+TEST(PlayersWindow, ACartDraggedFromTheAudioBrowserIsCuedInThePlayerItIsDroppedOn)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    frmAudioBrowser* w = frmAudioBrowser::LoadShared();
+    w->SetHDReference("1200");
+    QTreeWidget* list = w->ctlBrowser->lvwCarts;
+    auto rowOf = [list](const QString& cart) {
+        const auto found = list->findItems(cart, Qt::MatchExactly, 0);
+        return found.isEmpty() ? QModelIndex() : list->indexFromItem(found.first());
+    };
+    ASSERT_TRUE(rowOf("1200").isValid());
+    ASSERT_TRUE(rowOf("1201").isValid()) << "empty carts are listed";
+    EXPECT_TRUE(list->dragEnabled());
+    std::unique_ptr<QMimeData> empty(list->model()->mimeData({rowOf("1201")}));
+    EXPECT_FALSE(empty && empty->hasText()) << "an empty cart carries nothing to drop";
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({rowOf("1200")}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), "!VMHardDiskItem Reference=\"1200\"");
+
+    frmPlayers bar(f.engine);
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    uPlayer* control = bar.ctlPlayer[1];
+    const QPoint at = control->rect().center();
+    struct Case {
+        const char* name;
+        QString text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"another case of the first word", "!vmharddiskitem Reference=\"1200\"", false},
+        {"a cart the audiowall does not hold", "!VMHardDiskItem Reference=\"4444\"", false},
+        {"the browser's cart", data->text(), true},
+    };
+    for (const Case& c : cases) {
+        QMimeData mime;
+        mime.setText(c.text);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_TRUE(enter.isAccepted()) << c.name;
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << c.name;
+        } else {
+            EXPECT_FALSE(f.engine->Player(2)->CurrentItem()) << c.name << ": the player is left alone";
+        }
+    }
+    const auto p = f.engine->Player(2);
+    ASSERT_TRUE(p->CurrentItem());
+    EXPECT_EQ(p->CurrentItem()->ItemReference(), "1200");
+    EXPECT_EQ(p->State(), IAudioPlayer::apsCued);
+    EXPECT_TRUE(control->lblCart->text().startsWith("1200")) << "the player shows the cart it took";
+    EXPECT_FALSE(f.engine->Player(1)->CurrentItem()) << "only the player it was dropped on";
     frmAudioBrowser::UnloadShared();
 }
