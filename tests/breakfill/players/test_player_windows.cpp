@@ -554,3 +554,49 @@ TEST(PlayersWindow, ACartDraggedFromTheAudioBrowserIsCuedInThePlayerItIsDroppedO
     EXPECT_FALSE(f.engine->Player(1)->CurrentItem()) << "only the player it was dropped on";
     frmAudioBrowser::UnloadShared();
 }
+
+TEST(AudioBrowserWindow, ComingBackToTheBrowserKeepsTheChosenCartsAndShowsWhatChanged)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    f.AddCart("1201", "Bed", 8.0);
+    f.AddCart("1202", "Sting", 1.0);
+    frmAudioBrowser* w = frmAudioBrowser::LoadShared();
+    w->SetHDReference("1200");
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTreeWidget* list = w->ctlBrowser->lvwCarts;
+    auto rowOf = [list](const QString& cart) {
+        const auto found = list->findItems(cart, Qt::MatchExactly, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    auto selected = [list] {
+        QStringList carts;
+        for (QTreeWidgetItem* row : list->selectedItems())
+            carts << row->text(0);
+        carts.sort();
+        return carts;
+    };
+    ASSERT_TRUE(rowOf("1200") && rowOf("1202"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rowOf("1200")).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(rowOf("1202")).center());
+    ASSERT_EQ(selected(), (QStringList{"1200", "1202"}));
+    const QPersistentModelIndex pressed = list->indexFromItem(rowOf("1202"));
+
+    f.AddCart("1201", "Bed (new mix)", 8.0);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(rowOf("1201")->text(1), "Bed (new mix)") << "the activation refreshed the page";
+    EXPECT_EQ(selected(), (QStringList{"1200", "1202"})) << "the carts chosen for the pad stay chosen";
+    EXPECT_TRUE(pressed.isValid()) << "a row pressed for a drag is still the same row";
+
+    w->SetHDReference("1245");
+    EXPECT_TRUE(rowOf("1245")) << "another page is filled afresh";
+    EXPECT_FALSE(rowOf("1200"));
+    frmAudioBrowser::UnloadShared();
+}
