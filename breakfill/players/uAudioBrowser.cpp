@@ -185,8 +185,13 @@ void uAudioBrowser::fill()
         if (qint64(cGeneralFunctions::Val(r.cart)) == current)
             at = row;
     }
-    if (at && lvwCarts->currentItem() != at)
+    if (!at) {
+        // No current cart on the page: nothing stays highlighted for it.
+        lvwCarts->setCurrentItem(nullptr);
+        lvwCarts->clearSelection();
+    } else if (lvwCarts->currentItem() != at) {
         lvwCarts->setCurrentItem(at);
+    }
     mFilling = false;
 }
 

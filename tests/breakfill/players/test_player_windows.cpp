@@ -595,6 +595,9 @@ TEST(AudioBrowserWindow, ComingBackToTheBrowserKeepsTheChosenCartsAndShowsWhatCh
     EXPECT_EQ(selected(), (QStringList{"1200", "1202"})) << "the carts chosen for the pad stay chosen";
     EXPECT_TRUE(pressed.isValid()) << "a row pressed for a drag is still the same row";
 
+    w->SetHDReference("");
+    EXPECT_TRUE(list->selectedItems().isEmpty()) << "no cart asked for: none highlighted";
+    EXPECT_FALSE(list->currentItem());
     w->SetHDReference("1245");
     EXPECT_TRUE(rowOf("1245")) << "another page is filled afresh";
     EXPECT_FALSE(rowOf("1200"));
