@@ -46,6 +46,13 @@ struct Presenting {
     ~Presenting() { DialogPresenter::Install(nullptr); }
 };
 
+// The audio browser's row for a cart, or none.
+QTreeWidgetItem* rowOfCart(QTreeWidget* list, const QString& cart)
+{
+    const auto found = list->findItems(cart, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
 } // namespace
 
 TEST(PlayersWindow, ThePlayButtonsDriveThePlayerAndTheStopButtonFades)
@@ -503,8 +510,8 @@ TEST(PlayersWindow, ACartDraggedFromTheAudioBrowserIsCuedInThePlayerItIsDroppedO
     w->SetHDReference("1200");
     QTreeWidget* list = w->ctlBrowser->lvwCarts;
     auto rowOf = [list](const QString& cart) {
-        const auto found = list->findItems(cart, Qt::MatchExactly, 0);
-        return found.isEmpty() ? QModelIndex() : list->indexFromItem(found.first());
+        QTreeWidgetItem* row = rowOfCart(list, cart);
+        return row ? list->indexFromItem(row) : QModelIndex();
     };
     ASSERT_TRUE(rowOf("1200").isValid());
     ASSERT_TRUE(rowOf("1201").isValid()) << "empty carts are listed";
@@ -566,10 +573,7 @@ TEST(AudioBrowserWindow, ComingBackToTheBrowserKeepsTheChosenCartsAndShowsWhatCh
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QTreeWidget* list = w->ctlBrowser->lvwCarts;
-    auto rowOf = [list](const QString& cart) {
-        const auto found = list->findItems(cart, Qt::MatchExactly, 0);
-        return found.isEmpty() ? nullptr : found.first();
-    };
+    auto rowOf = [list](const QString& cart) { return rowOfCart(list, cart); };
     auto selected = [list] {
         QStringList carts;
         for (QTreeWidgetItem* row : list->selectedItems())
