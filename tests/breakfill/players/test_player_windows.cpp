@@ -607,3 +607,32 @@ TEST(AudioBrowserWindow, ComingBackToTheBrowserKeepsTheChosenCartsAndShowsWhatCh
     EXPECT_FALSE(rowOf("1200"));
     frmAudioBrowser::UnloadShared();
 }
+
+TEST(AudioBrowserWindow, EscapeWhereverTheFocusIsHidesTheBrowserAsCancelled)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    struct Case {
+        const char* name;
+        std::function<QWidget*(uAudioBrowser&)> focus;
+    };
+    const Case cases[] = {
+        {"the cart list", [](uAudioBrowser& b) { return b.lvwCarts; }},
+        {"the cart number box", [](uAudioBrowser& b) { return b.txtCart; }},
+    };
+    for (const Case& c : cases) {
+        frmAudioBrowser* w = frmAudioBrowser::LoadShared();
+        w->SetHDReference("1200");
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.name;
+        QWidget* focus = c.focus(*w->ctlBrowser);
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus) << c.name;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << c.name;
+        EXPECT_TRUE(w->Cancelled) << c.name;
+        EXPECT_EQ(w->HDReference(), "1200") << c.name << ": keeps its cart";
+        frmAudioBrowser::UnloadShared();
+    }
+}
