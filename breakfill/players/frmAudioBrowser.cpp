@@ -209,8 +209,10 @@ void frmAudioBrowser::play(const QString& cart)
     const ProgramGlobals& g = Globals();
     if (!g.gPlayers || !g.gPlayoutSystemAudio)
         return;
-    // The first idle player takes it.
-    g.gPlayers->PlayItem(g.gPlayoutSystemAudio->HardDiskItem(cart, 3));
+    const auto item = g.gPlayoutSystemAudio->HardDiskItem(cart, 3);
+    if (!item)
+        return;
+    g.gPlayers->PlayItem(item, 0, 0);
 }
 
 void frmAudioBrowser::edit(const QString& cart)
@@ -228,6 +230,15 @@ void frmAudioBrowser::changeEvent(QEvent* e)
             ctlBrowser->Refresh();
         Cancelled = false;
     }
+}
+
+void frmAudioBrowser::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Loaded at start-up, it would come back under the windows made since: whoever waits
+    // for a cart must see it.
+    raise();
+    activateWindow();
 }
 
 void frmAudioBrowser::resizeEvent(QResizeEvent* e)

@@ -224,7 +224,7 @@ void frmPlayLogsReport::SetupPlayLogColumns()
 
 QString frmPlayLogsReport::DragText(const QString& cart)
 {
-    return QStringLiteral("!VMHardDiskItem Reference=\"") + cart.trimmed() + QLatin1Char('"');
+    return cReportDragList::CartDragText(cart);
 }
 
 QString frmPlayLogsReport::Settings() const

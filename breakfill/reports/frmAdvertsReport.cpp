@@ -115,7 +115,7 @@ QString frmAdvertsReport::DragText(const QString& cartCell)
     const QStringList carts = AdvertsReportFN::CartsOfCell(cartCell);
     if (carts.isEmpty())
         return {};
-    return QStringLiteral("!VMHardDiskItem Reference=\"") + carts.first() + QLatin1Char('"');
+    return cReportDragList::CartDragText(carts.first());
 }
 
 QString frmAdvertsReport::Settings() const

@@ -52,6 +52,11 @@ QIcon Image(QWidget* w, const QString& key)
 
 cReportDragList::cReportDragList(DragTextOf dragText, QWidget* parent) : QTreeWidget(parent), mDragText(std::move(dragText)) {}
 
+QString cReportDragList::CartDragText(const QString& cart)
+{
+    return QStringLiteral("!VMHardDiskItem Reference=\"") + cart.trimmed() + QLatin1Char('"');
+}
+
 QMimeData* cReportDragList::mimeData(const QList<QTreeWidgetItem*>& items) const
 {
     if (items.isEmpty())

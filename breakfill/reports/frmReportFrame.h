@@ -22,6 +22,8 @@ class cReportDragList : public QTreeWidget {
 public:
     using DragTextOf = std::function<QString(const QTreeWidgetItem*)>;
     cReportDragList(DragTextOf dragText, QWidget* parent);
+    // The text a dragged cart travels as, which the players take when it is dropped on them.
+    static QString CartDragText(const QString& cart);
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
