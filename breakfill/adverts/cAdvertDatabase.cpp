@@ -115,10 +115,13 @@ bool cAdvertDatabase::OpenAdvertDatabase(const QString& databaseFolder, const QS
 void cAdvertDatabase::CloseAdvertDatabase()
 {
     auto& g = Globals();
-    if (!g.gStationDatabase || !g.gStationDatabase->DatabaseInfo())
-        return;
     mConnection = QSqlDatabase();
     mInformation.reset();
+    // Released whatever state its connection is in: a database whose server went away
+    // has no information object left, yet still holds its connection, which must go
+    // before Qt's own SQL objects do at the program's end.
+    if (!g.gStationDatabase)
+        return;
     g.gStationDatabase->Close();
     g.gStationDatabaseSettings.reset();
     g.gStationDatabase.reset();

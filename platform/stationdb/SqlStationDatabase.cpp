@@ -224,6 +224,17 @@ void SqlStationDatabase::Close()
     mConnectionName.clear();
 }
 
+QString SqlStationDatabase::LastError() const
+{
+    // A connection that went away (its server stopped) fails every later call without a
+    // word of its own: say so, with the last error the server gave.
+    if (mInfo && !mDb.isOpen()) {
+        const QString lost = QStringLiteral("the connection to the station database was lost");
+        return mLastError.isEmpty() ? lost : lost + QStringLiteral(" (") + mLastError.trimmed() + QLatin1Char(')');
+    }
+    return mLastError;
+}
+
 bool SqlStationDatabase::IsOpen() const
 {
     return mInfo != nullptr && mDb.isOpen();
