@@ -87,7 +87,9 @@ bool cAdvertDatabase::OpenAdvertDatabase(const QString& databaseFolder, const QS
     DebugTrace("Closing any previous Database", -1, vmNone);
     CloseAdvertDatabase();
 
+    mOpenError.clear();
     if (databaseName.isEmpty() || (databaseFolder.isEmpty() && databaseServer.isEmpty())) {
+        mOpenError = "No station database was named";
         LogActionToDirectory(kDatabaseEvent, "Advert Database Opened", "No Database specified", 0);
         DebugTrace("Exit: No DBLocation", dbmNormal, vmOutdent);
         return false;
@@ -97,6 +99,7 @@ bool cAdvertDatabase::OpenAdvertDatabase(const QString& databaseFolder, const QS
     if (g.gPlayoutSystem)
         g.gStationDatabase = g.gPlayoutSystem->NewStationDatabase();
     if (!g.gStationDatabase || g.gStationDatabase->Open(databaseFolder, databaseServer, databaseName, 1) != 0) {
+        mOpenError = g.gStationDatabase ? g.gStationDatabase->LastError() : QString("No playout system is open");
         DebugTrace("Exit: couldn't open the Station Database", dbmNormal, vmOutdent);
         g.gStationDatabase.reset();
         return false;
