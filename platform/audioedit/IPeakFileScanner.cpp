@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstring>
+#include <limits>
 
 namespace platform {
 
@@ -155,7 +156,8 @@ bool IPeakFileScanner::ReadPeakFile(const QString& peakFile)
     const QByteArray data = f.readAll();
     tyPeakHeader h;
     if (!readHeader(data, h) || h.Version != kVersion || h.Base != AudioPeaks::kBase || h.Channels < 1
-        || h.Channels > quint32(kMaxChannels) || h.SampleRate < 1 || h.Frames < 0
+        || h.Channels > quint32(kMaxChannels) || h.SampleRate < 1
+        || h.SampleRate > quint32(std::numeric_limits<qint32>::max()) || h.Frames < 0
         || h.Frames > kMaxBytes / 4 * AudioPeaks::kBase)
         return false;
     const qint64 peaks = columnsFor(h.Frames) * qint64(h.Channels);

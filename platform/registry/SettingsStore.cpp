@@ -33,6 +33,8 @@ QString escape(const QString& s)
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
+        // A NUL would make the file no text.
+        case 0: out += "\\0"; break;
         case '=': out += "\\="; break;
         case '[': out += "\\["; break;
         case ']': out += "\\]"; break;
@@ -52,6 +54,7 @@ QString unescape(const QString& s)
             QChar n = s[++i];
             if (n == 'n') out += '\n';
             else if (n == 'r') out += '\r';
+            else if (n == '0') out += QChar(0);
             else out += n;
         } else {
             out += c;

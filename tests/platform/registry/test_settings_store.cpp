@@ -45,6 +45,13 @@ TEST(SettingsStore, OddTextSurvivesTheFile)
     SettingsStore fresh(root.Path() + "/Settings");
     EXPECT_EQ(fresh.GetString(Hive::CurrentUser, "K[1]\\a=b", "x=y"), odd);
     EXPECT_EQ(fresh.GetString(Hive::CurrentUser, "k[1]\\A=B", ""), "default value");
+    // A NUL in a value (any text may be stored) keeps the file text, so nothing is set aside.
+    const QString withNul = QString("before") + QChar(0) + "after\\0";
+    ASSERT_TRUE(SettingsStore::Instance().SetString(Hive::CurrentUser, "K", "nul", withNul));
+    SettingsStore again(root.Path() + "/Settings");
+    EXPECT_EQ(again.GetString(Hive::CurrentUser, "K", "nul"), withNul);
+    EXPECT_EQ(again.GetString(Hive::CurrentUser, "K[1]\\a=b", "x=y"), odd);
+    EXPECT_TRUE(QDir(root.Path() + "/Settings").entryList({"*.unreadable-*"}).isEmpty());
 }
 
 TEST(SettingsStore, SubkeysListInCaseInsensitiveOrder)
