@@ -7,26 +7,8 @@
 #include "platform/vmfunctions/cFileFunctions.h"
 
 #include <QDir>
-#include <QFile>
-#include <zip.h>
 
 namespace {
-
-bool packXml(const QString& path, const QByteArray& xml)
-{
-    QFile::remove(path);
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return false;
-    zip_source_t* src = zip_source_buffer(z, xml.constData(), zip_uint64_t(xml.size()), 0);
-    if (!src || zip_file_add(z, "ITEM.XML", src, ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(src);
-        zip_discard(z);
-        return false;
-    }
-    return zip_close(z) == 0;
-}
 
 int entriesIn(const QString& folder)
 {
@@ -43,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString path = bffuzz::Scratch("cart.zip");
     if (data[0] & 1)
         bffuzz::WriteFile(path, body);
-    else if (!packXml(path, body))
+    else if (!bffuzz::WriteZip(path, {{"ITEM.XML", body}}))
         return 0;
     const QString temp = cFileFunctions::GetTempFolder();
     const int before = entriesIn(temp);

@@ -6,17 +6,6 @@
 #include "platform/registry/SettingsStore.h"
 
 #include <QDir>
-#include <QFile>
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -48,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList aside = QDir(folder).entryList({"HKEY_CURRENT_USER.ini.unreadable-*"}, QDir::Files);
     BF_FUZZ_CHECK(aside.size() <= 1);
     if (aside.isEmpty())
-        BF_FUZZ_CHECK(readAll(file) == bytes);
+        BF_FUZZ_CHECK(bffuzz::ReadFile(file) == bytes);
     else
-        BF_FUZZ_CHECK(readAll(folder + '/' + aside.first()) == bytes);
+        BF_FUZZ_CHECK(bffuzz::ReadFile(folder + '/' + aside.first()) == bytes);
 
     // A value from the input's first bytes, written and read back.
     const QString value = QString::fromUtf8(bytes.left(48));

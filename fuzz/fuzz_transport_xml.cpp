@@ -5,30 +5,6 @@
 
 #include "breakfill/audio_import/TransportFileInfo.h"
 
-#include <QFile>
-#include <zip.h>
-
-namespace {
-
-// An archive holding the bytes as "Item.xml"; false when libzip would not make one.
-bool packXml(const QString& path, const QByteArray& xml)
-{
-    QFile::remove(path);
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return false;
-    zip_source_t* src = zip_source_buffer(z, xml.constData(), zip_uint64_t(xml.size()), 0);
-    if (!src || zip_file_add(z, "Item.xml", src, ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(src);
-        zip_discard(z);
-        return false;
-    }
-    return zip_close(z) == 0;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -37,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = bffuzz::Scratch("transport.zip");
     if (data[0] & 1)
         bffuzz::WriteFile(path, body);
-    else if (!packXml(path, body))
+    else if (!bffuzz::WriteZip(path, {{"Item.xml", body}}))
         return 0;
     bool isTransport = true;
     qint32 category = -1;

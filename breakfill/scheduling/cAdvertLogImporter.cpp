@@ -227,6 +227,7 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
     if (mSummary.HoursAlreadyPushed > 0)
         text += " " + QString::number(mSummary.HoursAlreadyPushed) + " hour(s) already had adverts and were not re-sent.";
     mSummary.Text = text;
+    mSummary.Completed = true;
     history("Finish Advert Push, " + text);
     if (!Globals().gSilentMode)
         platform::Ui().MsgBox(text, platform::vbInformation, cGeneralFunctions::AppTitle());

@@ -32,6 +32,7 @@ public:
         int HoursFailed = 0;        // the station database refused the hour's writes: nothing of it was kept
         QString Text;               // the summary as shown and written
         QString Problem;            // why the first hour failed or the push stopped, for whoever started it
+        bool Completed = false;     // the push walked its whole range (some hours may have failed)
     };
 
     ~cAdvertLogImporter() override;

@@ -74,6 +74,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
     bool ownSplash = false;
     bool explained = false; // an unattended run's failure already has its reason
     bool unusable = false;  // the database named is there but cannot be opened
+    bool listFailed = false; // the station databases could not be listed
 
     // Outside input: only a plain name that the list knows is opened.
     QString location = StartupFN::PlainDatabaseName(Location);
@@ -115,6 +116,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
                                   !locator->FindDatabase(folder, connection, NewDatabaseName) &&
                                   locator->LastFindResult() != IStationDatabaseLocator::NotFound;
         if (count == 0 && !listError.isEmpty()) {
+            listFailed = true;
             DebugTrace("The station databases cannot be listed: " + listError, dbmNormal);
             if (!unusable)
                 tell(host, "The station databases cannot be listed: " + listError);
@@ -153,7 +155,8 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
         DebugTrace("Displaying Choose Database Dialog", dbmNormal);
         const QString last = StartupFN::PlainDatabaseName(
             StartupFN::ReadIniString(StartupFN::SettingsFile(), "Databases", "LastDatabase", {}));
-        if (list && !host.Unattended())
+        // With no list to choose from there is nothing to offer.
+        if (list && !host.Unattended() && !listFailed)
             location = StartupFN::PlainDatabaseName(
                 list->ChooseDatabase(IStationDatabaseLocator::KindStation, folder, connection, right, last));
         if (location.isEmpty()) {

@@ -51,27 +51,31 @@ struct ProgramRun {
     QString traceText() const { return trace.join("\n"); }
 };
 
-// One run of the program, reading only the trace lines this run wrote.
-ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
+const QString& programPath()
 {
-    ProgramRun run;
-    const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
+    static const QString path = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
+    return path;
+}
+
+// The program's environment on the data root: no sound, and a screen of the 1024 pixels at
+// least it wants.
+QProcessEnvironment programEnvironment(const QString& dataRoot)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("BREAKFILL_DATA_ROOT", dataRoot);
     env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
     env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
-    // The program wants a screen of 1024 pixels at least.
     const QString screen = dataRoot + "/screen.json";
-    bftest::WriteFile(screen, R"({"screens":[{"name":"t","x":0,"y":0,"width":1280,"height":1024,)"
-                              R"("logicalDpi":96,"logicalDpiX":96,"logicalDpiY":96}]})");
+    if (!QFileInfo::exists(screen))
+        bftest::WriteFile(screen, R"({"screens":[{"name":"t","x":0,"y":0,"width":1280,"height":1024,)"
+                                  R"("logicalDpi":96,"logicalDpiX":96,"logicalDpiY":96}]})");
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screen);
-    QDirIterator old(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
-    while (old.hasNext())
-        QFile::remove(old.next());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
+    return env;
+}
+
+// Waits for the program's end (killing it after 100 s) and takes its status and output.
+void finish(QProcess& p, ProgramRun& run)
+{
     run.finished = p.waitForFinished(100000);
     if (!run.finished) {
         p.kill();
@@ -79,6 +83,21 @@ ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
     }
     run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.output = QString::fromLocal8Bit(p.readAll());
+}
+
+// One run of the program, reading only the trace lines this run wrote.
+ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
+{
+    ProgramRun run;
+    const QProcessEnvironment env = programEnvironment(dataRoot);
+    QDirIterator old(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
+    while (old.hasNext())
+        QFile::remove(old.next());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programPath(), arguments);
+    finish(p, run);
     QDirIterator it(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         run.trace += readLines(it.next());
@@ -89,17 +108,12 @@ ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
 // passes a point of its progress (see ScheduledLogFN::TestKillPoint). True when it died so.
 bool runAndKill(const QString& dataRoot, const QStringList& arguments, const QString& point, int n)
 {
-    const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("BREAKFILL_DATA_ROOT", dataRoot);
-    env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
-    env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dataRoot + "/screen.json");
+    QProcessEnvironment env = programEnvironment(dataRoot);
     env.insert("BREAKFILL_TEST_KILL", point + ":" + QString::number(n));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
+    p.start(programPath(), arguments);
     if (!p.waitForFinished(100000)) {
         p.kill();
         p.waitForFinished(10000);
@@ -135,29 +149,18 @@ ProgramRun runWithPause(const QString& dataRoot, const QStringList& arguments, c
                         const std::function<void()>& whilePaused, bool& paused)
 {
     ProgramRun run;
-    const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("BREAKFILL_DATA_ROOT", dataRoot);
-    env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
-    env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dataRoot + "/screen.json");
+    QProcessEnvironment env = programEnvironment(dataRoot);
     env.insert("BREAKFILL_TEST_PAUSE", point + ":" + QString::number(n));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
+    p.start(programPath(), arguments);
     paused = p.waitForStarted(10000) && waitUntilStopped(p, 100000);
     if (paused) {
         whilePaused();
         ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
     }
-    run.finished = p.waitForFinished(100000);
-    if (!run.finished) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(p.readAll());
+    finish(p, run);
     return run;
 }
 
@@ -172,7 +175,7 @@ class ScheduleProgram : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4").isExecutable())
+        ASSERT_TRUE(QFileInfo(programPath()).isExecutable())
             << "build the program first";
         if (GetParam() == Engine::PostgreSql) {
             bftest::PgTestServer& pg = bftest::PgTestServer::Shared();
