@@ -5,6 +5,8 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
+#include "platform/audio/IAudioPlayers.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 
 #include <QApplication>
@@ -106,6 +108,19 @@ frmAdvert* ShowAdvertWindowForKey(qint32 reference)
         }
     cAdvertPtr advert = db->GetAdvert(reference);
     return ShowAdvertWindow(advert);
+}
+
+qint16 CheckItemAvailable(qint16 KeyCode, qint16 Shift, const QString& Cart)
+{
+    const ProgramGlobals& g = Globals();
+    bool passOn = false;
+    std::shared_ptr<IHardDiskItem> item;
+    if (!Cart.isEmpty() && g.gPlayoutSystemAudio)
+        item = g.gPlayoutSystemAudio->HardDiskItem(Cart, 3);
+    if (!g.gPlayers)
+        return KeyCode;
+    g.gPlayers->CheckKeyCommand(KeyCode, Shift, item, passOn);
+    return passOn ? KeyCode : qint16(0);
 }
 
 } // namespace BreakfillFN

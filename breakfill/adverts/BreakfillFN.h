@@ -24,4 +24,9 @@ frmAdvert* ShowAdvertWindowForKey(qint32 reference);
 // The advert windows open now.
 QList<frmAdvert*> AdvertWindows();
 
+// Offers a key press to the players' hot keys, with the item of Cart (looked up first when
+// Cart is not empty): the key code to go on with, or 0 when the players took the key.
+// Without a players object the key code comes back unchanged.
+qint16 CheckItemAvailable(qint16 KeyCode, qint16 Shift, const QString& Cart);
+
 } // namespace BreakfillFN

@@ -6,6 +6,7 @@
 #include "breakfill/adverts/AdvertSchedulePrint.h"
 #include "breakfill/adverts/AdvertWindowLook.h"
 #include "breakfill/adverts/ComboItems.h"
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmCartChooser.h"
 #include "breakfill/adverts/frmAdvertLayout.h"
@@ -160,6 +161,8 @@ frmAdvert::frmAdvert(QWidget* mainWindow) : QDialog(mainWindow, Qt::Window)
     const int cartLength = qMax(1, int(cAdvertWindowModel::HighestCart().size()));
     txtHDRef[1]->setMaxLength(cartLength);
     txtHDRef[2]->setMaxLength(cartLength);
+    // The players' hot keys come first, with the main cart for the key that plays it.
+    HotKeyRoute::Attach(this, [this] { return txtHDRef[1]->text(); });
     fillCategories();
     layOutGrids();
     cAdvertPtr fresh;

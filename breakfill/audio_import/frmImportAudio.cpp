@@ -1,5 +1,6 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/audio_import/DriveMonitor.h"
 #include "breakfill/audio_import/frmImportAudioLayout.h"
 #include "breakfill/audio_import/frmSelectAudioFormat.h"
@@ -152,6 +153,8 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
 {
     setObjectName("frmImportAudio");
     setWindowTitle("Import Audio");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QString());
     cGraRendSvc renderers;
     mRenderer = renderers.DefaultGraphicsRenderer();
     mWizard->User = mUser;

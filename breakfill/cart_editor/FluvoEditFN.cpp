@@ -1,5 +1,6 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 
+#include "breakfill/players/AudioManipulation_FN.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -236,8 +237,7 @@ QString LookupAddress(const QString& urlTemplate, const IHardDiskItem& item)
 QString SearchAddress(const QString& urlTemplate, const QString& placeholder1, const QString& placeholder2,
                       const QString& text)
 {
-    const QString escaped = cGeneralFunctions::EscapeText(text.trimmed(), true, false);
-    return replaceAll(replaceAll(urlTemplate, placeholder1, escaped), placeholder2, escaped);
+    return AudioManipulation_FN::WebSearchAddress(urlTemplate, placeholder1, placeholder2, text);
 }
 
 namespace {

@@ -59,7 +59,8 @@ void LimitTimings(IHardDiskItem& item);
 // The look-up address: every placeholder of the template replaced, without regard to case,
 // by the escaped value of its member.
 QString LookupAddress(const QString& urlTemplate, const IHardDiskItem& item);
-// A description-line search address: the two placeholders given replaced by the text.
+// A description-line search address: the two placeholders given replaced by the text (as
+// every web search of the program builds it).
 QString SearchAddress(const QString& urlTemplate, const QString& placeholder1, const QString& placeholder2,
                       const QString& text);
 // Opens a web address: only http and https; false otherwise. In the program's web window

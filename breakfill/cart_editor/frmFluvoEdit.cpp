@@ -1,10 +1,12 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
+#include "breakfill/players/AudioManipulation_FN.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "services/modFiles.h"
@@ -113,7 +115,9 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     connectTransport();
     buildMainCommands();
     connectFrameControls();
-    // Key preview: the window sees every key before the focused control.
+    // Key preview: the window sees every key before the focused control, and the players'
+    // hot keys before the window.
+    HotKeyRoute::Attach(this, QString());
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
@@ -402,15 +406,13 @@ void frmFluvoEdit::connectControls()
             if (i == 1 && !mModel.StandaloneMode)
                 updateEditorCaption();
         });
+        // Line 1 is searched as a title, the other two as artists, in the shared browser.
         connect(cmdGoogleDesc[i], &QPushButton::clicked, this, [this, i] {
-            const QString text = txtDescription[i]->text().trimmed();
-            auto* pa = Globals().gPlayoutSystemAudio.get();
-            if (text.isEmpty() || !pa)
-                return;
-            const IAudiowallSettings& aw = pa->AudiowallSettings();
-            const QString address = i == 1 ? SearchAddress(aw.TitleSearchURL(), "<TITLE>", "<ITEMTITLE>", text)
-                                           : SearchAddress(aw.ArtistSearchURL(), "<ARTIST>", "<ARTISTNAME>", text);
-            OpenWebAddress(address, text);
+            const QString text = txtDescription[i]->text();
+            if (i == 1)
+                AudioManipulation_FN::SearchWebForTitle(text, false);
+            else
+                AudioManipulation_FN::SearchWebForArtist(text, false);
         });
     }
     for (int i = 1; i <= 2; ++i)
@@ -1167,47 +1169,6 @@ FluvoEditKeys::enActive frmFluvoEdit::activeKind(QObject* receiver) const
     return FluvoEditKeys::acOther;
 }
 
-namespace {
-
-// The Windows key code of a Qt key, for the keys the editor's table knows.
-int keyCodeOf(const QKeyEvent* event)
-{
-    const int k = event->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 'A' + (k - Qt::Key_A);
-    switch (k) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Comma:
-    case Qt::Key_Less: return 188;
-    case Qt::Key_Period:
-    case Qt::Key_Greater: return 190;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int shiftOf(const QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers m = event->modifiers();
-    int shift = 0;
-    if (m & Qt::ShiftModifier || event->key() == Qt::Key_Backtab)
-        shift |= FluvoEditKeys::ksShift;
-    if (m & Qt::ControlModifier)
-        shift |= FluvoEditKeys::ksCtrl;
-    if (m & Qt::AltModifier)
-        shift |= FluvoEditKeys::ksAlt;
-    return shift;
-}
-
-} // namespace
-
 bool frmFluvoEdit::keyPreview(QKeyEvent* event, QObject* receiver)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -1216,7 +1177,7 @@ bool frmFluvoEdit::keyPreview(QKeyEvent* event, QObject* receiver)
             escape();
         return true;
     }
-    const int code = keyCodeOf(event);
+    const int code = HotKeyRoute::KeyCode(*event);
     if (code == 0)
         return false;
     FluvoEditKeys::tyKeyState state;
@@ -1225,7 +1186,8 @@ bool frmFluvoEdit::keyPreview(QKeyEvent* event, QObject* receiver)
     state.SelectedTimingPoint = mModel.SelectedTimingPoint;
     state.CartRecording = mModel.IsCartRecording();
     state.Standalone = mModel.StandaloneMode;
-    const FluvoEditKeys::tyKeyAction action = FluvoEditKeys::KeyDown(code, shiftOf(event), activeKind(receiver), state);
+    const FluvoEditKeys::tyKeyAction action =
+        FluvoEditKeys::KeyDown(code, HotKeyRoute::ShiftState(*event), activeKind(receiver), state);
     if (action.Command == FluvoEditKeys::kcNone)
         return action.Consumed;
     if (turnAway())

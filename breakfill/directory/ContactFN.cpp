@@ -1,5 +1,7 @@
 #include "breakfill/directory/ContactFN.h"
 
+#include "breakfill/directory/ContactWindowsFN.h"
+
 #include "services/cPrinterDevice.h"
 #include "services/modDebug.h"
 #include "platform/directory/IDirectory.h"
@@ -65,6 +67,7 @@ bool SaveDetails(uContact& contact, IDirectory* directory)
     }
     // The fields now match what is stored.
     contact.SetContact(entry);
+    ContactWindowsFN::ItemOpenedHook(entry->Reference());
     if (entry->Reference() == user->Reference())
         platform::Ui().MsgBox("Any changes made to your details will not take effect until you next start this program",
                               platform::vbInformation, cGeneralFunctions::AppTitle());

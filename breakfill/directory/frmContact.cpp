@@ -333,6 +333,9 @@ void frmContact::fillAdverts()
     if (Globals().gAdvertDatabase)
         AdvertListRows::Fill(lvwContactAdverts, Globals().gAdvertDatabase->Connection(), reference,
                              comboAdvertsAvailable->currentData().toInt());
+    // A list once sorted keeps its order when it is filled again.
+    if (mSortColumn >= 0)
+        lvwContactAdverts->sortItems(mSortColumn, static_cast<Qt::SortOrder>(mSortOrder));
     platform::Ui().SetWaitCursor(false);
     lvwContactAdverts->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #include "breakfill/directory/frmQuickWebBrowser.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/directory/uWebBrowser.h"
 #include "services/ChildWindows.h"
 #include "services/cPrinting.h"
@@ -46,6 +47,8 @@ frmQuickWebBrowser::frmQuickWebBrowser(QWidget* owner) : QWidget(owner, Qt::Wind
 {
     setObjectName("frmQuickWebBrowser");
     setWindowTitle("Velmora Quick Web Browser");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QString());
     setMinimumSize(Twips::ToPixelsX(5000), Twips::ToPixelsY(5000));
     CoolBar1 = new QWidget(this);
     CoolBar1->setObjectName("CoolBar1");

@@ -1,5 +1,6 @@
 #include "breakfill/directory/frmWebBrowser.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/directory/uWebsite.h"
 #include "services/ChildWindows.h"
@@ -15,6 +16,8 @@ frmWebBrowser::frmWebBrowser(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmWebBrowser");
     setWindowTitle("Web Browser");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QStringLiteral("0"));
     ctlWebsite1 = new uWebsite(this);
     ctlWebsite1->setObjectName("ctlWebsite1");
     connect(ctlWebsite1, &uWebsite::AddWebsite, this, &frmWebBrowser::addWebsite);

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 namespace AudioManipulation_FN {
 
@@ -49,7 +50,56 @@ bool isOneOf(const QString& lowerExtension, const QStringList& set)
 
 const QStringList kDirect = {"mp2", "mp3", "ogg", "wma", "wav"};
 
+WebSearchWindow& webSearchWindow()
+{
+    static WebSearchWindow window;
+    return window;
+}
+
+bool searchWeb(const QString& text, const QString& urlTemplate, const char* placeholder1, const char* placeholder2,
+               bool newWindow)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QString address = WebSearchAddress(urlTemplate, placeholder1, placeholder2, trimmed);
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+        return false;
+    const QString caption = cGeneralFunctions::EscapeText(trimmed, true, false);
+    if (webSearchWindow())
+        return webSearchWindow()(caption, address, newWindow);
+    return platform::Ui().OpenUrl(url);
+}
+
 } // namespace
+
+QString WebSearchAddress(const QString& UrlTemplate, const QString& Placeholder1, const QString& Placeholder2,
+                         const QString& Text)
+{
+    const QString escaped = cGeneralFunctions::EscapeText(Text.trimmed(), true, false);
+    return QString(UrlTemplate)
+        .replace(Placeholder1, escaped, Qt::CaseInsensitive)
+        .replace(Placeholder2, escaped, Qt::CaseInsensitive);
+}
+
+bool SearchWebForArtist(const QString& Artist, bool NewWindow)
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    return audio && searchWeb(Artist, audio->AudiowallSettings().ArtistSearchURL(), "<ARTIST>", "<ARTISTNAME>", NewWindow);
+}
+
+bool SearchWebForTitle(const QString& Title, bool NewWindow)
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    return audio && searchWeb(Title, audio->AudiowallSettings().TitleSearchURL(), "<TITLE>", "<ITEMTITLE>", NewWindow);
+}
+
+void SetWebSearchWindow(WebSearchWindow Window)
+{
+    webSearchWindow() = std::move(Window);
+}
 
 QString GetFreePersonalCart(bool* RangeFull)
 {

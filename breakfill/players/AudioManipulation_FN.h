@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class IStationDatabase;
@@ -20,6 +21,23 @@ bool PlayerStartAllowed();
 // Lets the user pick a cart in the shared audio browser window; "" when cancelled (or when
 // there is no browser). The trimmed reference goes back into InitialHDRef.
 QString BrowseForCart(QString& InitialHDRef, qint32& ShowModal);
+
+// The address of a web search: every Placeholder1, then every Placeholder2, of the template
+// replaced, without regard to case, by the trimmed text escaped for an address. Every web
+// search of the program builds its address here.
+QString WebSearchAddress(const QString& UrlTemplate, const QString& Placeholder1, const QString& Placeholder2,
+                         const QString& Text);
+// A web search for an artist (the audiowall settings' artist template, "<ARTIST>" and
+// "<ARTISTNAME>") or a title ("<TITLE>", "<ITEMTITLE>") in the program's quick web browser,
+// a new one when NewWindow. False, opening nothing, for a text of blanks only or an address
+// that is not http or https.
+bool SearchWebForArtist(const QString& Artist, bool NewWindow);
+bool SearchWebForTitle(const QString& Title, bool NewWindow);
+// The quick web browser the searches open (the main window installs it): shows Address under
+// Caption, in a new window when NewWindow; true when shown. Without one, the address goes to
+// the UI service.
+using WebSearchWindow = std::function<bool(const QString& Caption, const QString& Address, bool NewWindow)>;
+void SetWebSearchWindow(WebSearchWindow Window);
 
 // Puts an audio file (or a transport ZIP file) into the cart; with no file name the user
 // chooses one. True when the cart took it.

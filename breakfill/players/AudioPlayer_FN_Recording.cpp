@@ -5,6 +5,7 @@
 #include "breakfill/players/iPlayerLines.h"
 #include "services/Globals.h"
 #include "services/Tools4_DirectoryEvents.h"
+#include "services/modErrors.h"
 #include "platform/audioedit/IPeakFileScanner.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
@@ -71,6 +72,17 @@ QString systemName()
             name = record.first().trimmed();
     }
     return name.isEmpty() ? cSystemFunctions::GetComputerName() : name;
+}
+
+QString saveFailure(qint32 result, const QString& audioFile)
+{
+    QString why;
+    switch (result) {
+    case IPlayoutSystemAudio::srBadCart: why = "the cart number is not one of the audiowall's"; break;
+    case IPlayoutSystemAudio::srNoItem: why = "there was no item to save"; break;
+    default: why = "the audiowall could not store the cart"; break;
+    }
+    return why + "; the recorded audio is kept in " + audioFile;
 }
 
 QString lengthArea(const QString& cart, float length)
@@ -237,7 +249,7 @@ bool HandleRecorderEvent(qint32 EventCode, const QString& CartReference, float L
     const bool saved = audio.SaveItem(cart, *recorded, 0x83, result) && result == IPlayoutSystemAudio::srSaved;
     if (saved) {
         if (PeakScanner)
-            PeakScanner->ScanAudioFile(recorded->AudioFileName(), QString(), false);
+            PeakScanner->ScanAudioFile(recorded->AudioFileName(), QString(), true);
         if (const auto user = currentUser())
             user->Preferences().SaveSetting(PlayerPreferences::LastPersonalCart,
                                             QString::number(qint64(cGeneralFunctions::Val(CartReference.isEmpty() ? cart : CartReference))));
@@ -247,7 +259,10 @@ bool HandleRecorderEvent(qint32 EventCode, const QString& CartReference, float L
         LogActionToDirectory(2, 2, "Recorded Cart (End)", area, saved ? 1 : 0);
         LogActionToDirectory(2, 1, "New Cart Recorded", area, saved ? 1 : 0);
     }
-    return true;
+    // The user must know the recording did not become the cart (its audio file stays).
+    if (!saved)
+        ReportProblem("saving the recording into Cart " + cart, saveFailure(result, recorded->AudioFileName()), false);
+    return saved;
 }
 
 QString HardwareLineSet()

@@ -23,7 +23,8 @@ bool QuickRecord(QString& CartReference, const QString& Title, qint32 RecorderOp
 bool PrepareRecordCart(const QString& CartReference, const IAudioFormat& Format, qint16 LevelTrigger,
                        qint32 RecorderOption, qint32 StartMode, const QString& Title);
 // The recorder's events 11 (started), 18 (ended) and 91 (stop asked for); a saved recording's
-// peak file is built by the scanner when one is given.
+// peak file is built by the scanner when one is given (raising its events). A recording whose
+// cart cannot be saved is shown to the user and gives False.
 bool HandleRecorderEvent(qint32 EventCode, const QString& CartReference, float Length,
                          platform::IPeakFileScanner* PeakScanner = nullptr);
 // Fills the computer, system, user, hardware lines and hook length of a play.

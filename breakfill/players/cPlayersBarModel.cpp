@@ -14,6 +14,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 namespace {
@@ -331,18 +332,36 @@ void cPlayersBarModel::RecorderEvent(qint32 code, const QString& cart, float len
         AudioPlayer_FN::HandleRecorderEvent(code, cart, length);
         set(off, off, on);
         break;
-    case 18:
+    case 18: {
         if (RecordingChanged)
             RecordingChanged(false);
-        AudioPlayer_FN::HandleRecorderEvent(code, cart, length, &PeakScanner);
+        // The scanner lives for this one event.
+        const auto mclsPeakFile = peakFileScanner();
+        AudioPlayer_FN::HandleRecorderEvent(code, cart, length, mclsPeakFile.get());
         set(off, off, off);
         break;
+    }
     case 91:
         AudioPlayer_FN::HandleRecorderEvent(code, cart, length);
         break;
     default:
         break;
     }
+}
+
+std::unique_ptr<platform::IPeakFileScanner> cPlayersBarModel::peakFileScanner()
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    const auto rec = mPlayers ? mPlayers->Recorder() : nullptr;
+    if (!audio || !rec || !audio->AudiowallSettings().WaveformOption()
+        || !audio->AudiowallSettings().RecordingWaveformOption() || rec->RecordKind() == 1)
+        return nullptr;
+    auto scanner = std::make_unique<platform::IPeakFileScanner>();
+    auto* raw = scanner.get();
+    connect(raw, &platform::IPeakFileScanner::ScanAudioStart, this, [this, raw] { emit ScanAudioStart(raw->ScanFile()); });
+    connect(raw, &platform::IPeakFileScanner::ScanAudioProgress, this, &cPlayersBarModel::ScanAudioProgress);
+    connect(raw, &platform::IPeakFileScanner::ScanAudioEnd, this, &cPlayersBarModel::ScanAudioEnd);
+    return scanner;
 }
 
 QString cPlayersBarModel::DroppedCart(const QString& text)

@@ -54,8 +54,12 @@ public:
     // stops (the main window's two recording menu entries).
     std::function<void(bool)> Relayout;
     std::function<void(bool recording)> RecordingChanged;
-    // Builds the peak file of each finished recording.
-    platform::IPeakFileScanner PeakScanner;
+
+signals:
+    // The peak-file scan of a finished recording: its audio file, then the percentage done.
+    void ScanAudioStart(const QString& audioFile);
+    void ScanAudioProgress(qint32 percent);
+    void ScanAudioEnd();
 
 private:
     std::shared_ptr<IAudioPlayer> player(qint32 n) const;
@@ -64,6 +68,8 @@ private:
     void showRequest(qint32 n, qint32 code, const IAudioPlayer& p);
     void logPlay(qint32 n);
     void logListPlay(const IAudioPlayer& p);
+    // A scanner when a finished recording is to get its peak file now, else nothing.
+    std::unique_ptr<platform::IPeakFileScanner> peakFileScanner();
 
     std::shared_ptr<IAudioPlayers> mPlayers;
 };

@@ -1,5 +1,6 @@
 #include "breakfill/players/frmAudioBrowser.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/players/uAudioBrowser.h"
 #include "services/Globals.h"
 #include "controls/dialogs/DialogLook.h"
@@ -55,6 +56,8 @@ frmAudioBrowser::frmAudioBrowser(QWidget* parent) : QWidget(parent, Qt::Window)
     const auto renderer = renderers.DefaultGraphicsRenderer();
     DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
     ctlBrowser = new uAudioBrowser(this);
+    // The players' hot keys come first, with the browser's current cart.
+    HotKeyRoute::Attach(this, [this] { return ctlBrowser->CurrentCart(); });
     ctlBrowser->SetGraphicsRenderer(*renderer);
     ctlBrowser->cmdEdit->SetEnabled(bool(cartEditor()));
     ctlBrowser->cmdImportFiles->SetEnabled(bool(importWizard()));

@@ -1,5 +1,6 @@
 #include "breakfill/players/frmListPlayerList.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/players/ListPlayerFN.h"
 #include "breakfill/players/uHDItem.h"
 #include "controls/render/Twips.h"
@@ -21,6 +22,8 @@ frmListPlayerList::frmListPlayerList(QWidget* parent)
 {
     setObjectName("frmListPlayerList");
     setWindowTitle("List");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QStringLiteral("0"));
     cGraRendSvc renderers;
     pnlBack = new uPanel(this);
     pnlBack->setObjectName("pnlBack");

@@ -1,5 +1,6 @@
 #include "breakfill/players/frmMoveCopyCart.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/players/frmMoveCopyCartLayout.h"
 #include "breakfill/players/uHDItem.h"
 #include "breakfill/players/uWaveform.h"
@@ -25,6 +26,8 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("frmMoveCopyCart");
     setWindowTitle("Move/Copy Cart");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QString());
     setFixedSize(Twips::ToPixelsX(frmMoveCopyCartLayout::InnerWidth), Twips::ToPixelsY(frmMoveCopyCartLayout::InnerHeight));
     cGraRendSvc renderers;
     const auto renderer = renderers.DefaultGraphicsRenderer();

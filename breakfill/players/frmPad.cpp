@@ -1,5 +1,6 @@
 #include "breakfill/players/frmPad.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uPad.h"
@@ -18,6 +19,8 @@ frmPad::frmPad(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("frmPad");
     setWindowTitle("Pad");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QString());
     cGraRendSvc renderers;
     const auto renderer = renderers.DefaultGraphicsRenderer();
     DialogLook::Fill(this, renderer->LightColour(), renderer->TextColour());

@@ -1,10 +1,12 @@
 #include "breakfill/players/frmPlayers.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
 #include "breakfill/players/frmListPlayerList.h"
 #include "breakfill/players/uPlayer.h"
 #include "breakfill/players/uRecorder.h"
 #include "controls/dialogs/DialogLook.h"
+#include "controls/dialogs/frmProgress.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -13,12 +15,15 @@
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IAudioSettings.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 frmPlayers::frmPlayers(std::shared_ptr<IAudioPlayers> players, QWidget* parent)
     : QWidget(parent), clsEvPlayers(std::move(players)), mModel(clsEvPlayers)
 {
     setObjectName("frmPlayers");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QString());
     cGraRendSvc renderers;
     const auto renderer = renderers.DefaultGraphicsRenderer();
     DialogLook::Fill(this, renderer->LightColour(), renderer->TextColour());
@@ -64,17 +69,34 @@ frmPlayers::frmPlayers(std::shared_ptr<IAudioPlayers> players, QWidget* parent)
         ctlRecorder->ShowLevels = false;
         connect(clsEvPlayers.get(), &IAudioPlayers::PlayerEvent, &mModel, &cPlayersBarModel::PlayerEvent);
         connect(clsEvPlayers.get(), &IAudioPlayers::RecorderEvent, &mModel, &cPlayersBarModel::RecorderEvent);
+        // The answer goes back through the reference, so the call is direct.
+        connect(
+            clsEvPlayers.get(), &IAudioPlayers::CheckPlayerKeyCommand, &mModel,
+            [this](qint32 n, qint32 command, bool& allow) { allow = mModel.CheckPlayerKeyCommand(n, command); },
+            Qt::DirectConnection);
+        // The record hot key records as the Record button does.
+        if (const auto rec = clsEvPlayers->Recorder())
+            connect(rec.get(), &IAudioRecorder::RecordRequested, this, &frmPlayers::recordClicked);
     }
-    connect(ctlRecorder, &uRecorder::RecordClicked, this, [this] {
-        QString cart;
-        AudioPlayer_FN::QuickRecord(cart, QString(), 0, false);
-        focusHandOff();
-    });
+    connect(ctlRecorder, &uRecorder::RecordClicked, this, &frmPlayers::recordClicked);
     connect(ctlRecorder, &uRecorder::StopClicked, this, [this] {
         if (clsEvPlayers && clsEvPlayers->Recorder())
             clsEvPlayers->Recorder()->StopRecording(IAudioRecorder::arsStopKeep);
         focusHandOff();
     });
+    connect(ctlRecorder, &uRecorder::TransportBClicked, this, [this] {
+        if (clsEvPlayers && clsEvPlayers->Recorder())
+            clsEvPlayers->Recorder()->TransportB();
+        focusHandOff();
+    });
+    connect(ctlRecorder, &uRecorder::TransportCClicked, this, [this] {
+        if (clsEvPlayers && clsEvPlayers->Recorder())
+            clsEvPlayers->Recorder()->TransportC();
+        focusHandOff();
+    });
+    connect(&mModel, &cPlayersBarModel::ScanAudioStart, this, &frmPlayers::scanAudioStart);
+    connect(&mModel, &cPlayersBarModel::ScanAudioProgress, this, &frmPlayers::scanAudioProgress);
+    connect(&mModel, &cPlayersBarModel::ScanAudioEnd, this, &frmPlayers::scanAudioEnd);
     mModel.Relayout = [this](bool show) { PositionCartPlayers(show); };
     mModel.RecordingChanged = [this](bool recording) {
         if (RecordingChanged)
@@ -93,6 +115,7 @@ frmPlayers::~frmPlayers()
     for (auto& w : ListWindows)
         delete w.data();
     ListWindows.clear();
+    delete ScanProgress.data();
 }
 
 void frmPlayers::wirePlayer(uPlayer* control, qint32 n)
@@ -116,6 +139,36 @@ void frmPlayers::wirePlayer(uPlayer* control, qint32 n)
             ListWindows[size_t(n - 1)]->SetFloating(true);
         focusHandOff();
     });
+}
+
+void frmPlayers::recordClicked()
+{
+    QString cart;
+    AudioPlayer_FN::QuickRecord(cart, QString(), 0, false);
+    focusHandOff();
+}
+
+void frmPlayers::scanAudioStart(const QString& audioFile)
+{
+    delete ScanProgress.data();
+    ScanProgress = new frmProgress();
+    ScanProgress->setAttribute(Qt::WA_DeleteOnClose);
+    ScanProgress->SetCurrentTaskCaption("Scanning " + audioFile);
+    ScanProgress->SetProgress(0);
+    ScanProgress->show();
+}
+
+void frmPlayers::scanAudioProgress(qint32 percent)
+{
+    if (ScanProgress)
+        ScanProgress->SetProgress(qint16(qBound(0, percent, 100)));
+    QCoreApplication::processEvents();
+}
+
+void frmPlayers::scanAudioEnd()
+{
+    delete ScanProgress.data();
+    ScanProgress = nullptr;
 }
 
 void frmPlayers::focusHandOff()

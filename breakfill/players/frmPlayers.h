@@ -11,6 +11,7 @@
 class IAudioPlayers;
 class cGraphicsRenderer;
 class frmListPlayerList;
+class frmProgress;
 class uPanel;
 class uPlayer;
 class uRecorder;
@@ -44,6 +45,8 @@ public:
     uPanel* pnlMicLive = nullptr;
     uPanel* pnlSocial = nullptr;
     std::vector<QPointer<frmListPlayerList>> ListWindows;
+    // Shown while a finished recording is scanned into its peak file.
+    QPointer<frmProgress> ScanProgress;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -52,6 +55,10 @@ protected:
 private:
     void focusHandOff();
     void wirePlayer(uPlayer* control, qint32 n);
+    void recordClicked();
+    void scanAudioStart(const QString& audioFile);
+    void scanAudioProgress(qint32 percent);
+    void scanAudioEnd();
 
     std::shared_ptr<IAudioPlayers> clsEvPlayers;
     cPlayersBarModel mModel;

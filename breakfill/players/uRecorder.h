@@ -8,7 +8,8 @@ class cGraphicsRenderer;
 class QLabel;
 class uHoverButton;
 
-// The recorder control: the recording's cart and length, and Record and Stop buttons.
+// The recorder control: the recording's cart, and Record, Stop, Pause (Resume while paused)
+// and Cancel buttons; the last two are the recorder's transports B and C.
 class uRecorder : public QWidget {
     Q_OBJECT
 public:
@@ -25,10 +26,14 @@ public:
     QLabel* lblState = nullptr;
     uHoverButton* cmdRecord = nullptr;
     uHoverButton* cmdStop = nullptr;
+    uHoverButton* cmdTransportB = nullptr;
+    uHoverButton* cmdTransportC = nullptr;
 
 signals:
     void RecordClicked();
     void StopClicked();
+    void TransportBClicked();
+    void TransportCClicked();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

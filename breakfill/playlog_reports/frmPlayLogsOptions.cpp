@@ -1,5 +1,6 @@
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
 #include "breakfill/reports/ReportOptionsFN.h"
 #include "services/Globals.h"
@@ -70,6 +71,8 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
     setObjectName("frmPlayLogsOptions");
     setWindowTitle(QStringLiteral("Play Log Report Options"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Keys the controls pass on go to the players' hot keys.
+    HotKeyRoute::Attach(this, QStringLiteral("0"), HotKeyRoute::hkrWindowOnly);
     setModal(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, GraphicFunctions::ToQColor(

@@ -1,5 +1,6 @@
 #include "breakfill/reports/frmAudioReport.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/reports/ReportLayout.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
@@ -43,6 +44,11 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmAudioReport");
     setAttribute(Qt::WA_DeleteOnClose);
+    // The players' hot keys come first, with the cart of the list's current row.
+    HotKeyRoute::Attach(this, [this] {
+        const QTreeWidgetItem* row = lvwCarts ? lvwCarts->currentItem() : nullptr;
+        return row ? row->text(0) : QString();
+    });
     toolButtons = new QToolBar(this);
     toolButtons->setObjectName("toolButtons");
     toolButtons->setIconSize(QSize(16, 16));

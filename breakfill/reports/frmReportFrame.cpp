@@ -1,5 +1,6 @@
 #include "breakfill/reports/frmReportFrame.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/frmReportFrameLayout.h"
 #include "controls/render/GraphicFunctions.h"
@@ -71,6 +72,8 @@ frmReportFrame::frmReportFrame(const QString& objectName, const QString& caption
 {
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The players' hot keys come first, from the list as from anywhere in the window.
+    HotKeyRoute::Attach(this, QStringLiteral("0"));
     toolButtons = new QToolBar(this);
     toolButtons->setObjectName("toolButtons");
     toolButtons->setToolButtonStyle(Qt::ToolButtonIconOnly);

@@ -3,6 +3,7 @@
 #include "breakfill/scheduling/AdLogViewerFN.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
+#include "services/modWindowHelpers.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraRendSvc.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -252,9 +254,11 @@ void frmAdLogViewer::DisplayLog(const tyDateTime& When)
 void frmAdLogViewer::PrintInfo()
 {
     cPrinting printing;
-    const bool selection = lViewLog->selectedItems().size() > 1;
+    // With several rows selected the dialog starts on the selection; the user's choice counts.
+    printing.Printer().setPrintRange(GetListViewSelectedCount(lViewLog) > 1 ? QPrinter::Selection : QPrinter::AllPages);
     if (!printing.ChoosePrinter("Print Document"))
         return;
+    const bool selection = printing.Printer().printRange() == QPrinter::Selection;
     platform::Ui().SetWaitCursor(true);
     platform::Ui().DoEvents();
     const bool ok = printing.PrintListView(lViewLog, "Advert Log for " + txtStartDate->text(), selection);

@@ -1,5 +1,6 @@
 #include "breakfill/scheduling/frmSchedule.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "services/Globals.h"
 #include "services/modDebug.h"
@@ -98,6 +99,8 @@ frmSchedule::frmSchedule(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
 {
     setObjectName("frmSchedule");
     setWindowTitle("Schedule Adverts");
+    // The players' hot keys come first.
+    HotKeyRoute::Attach(this, QString());
     buildControls();
 }
 
@@ -195,6 +198,8 @@ void frmSchedule::buildControls()
     ctlDateRange = new uDateRange(this);
     ctlDateRange->InitProperties();
     ctlDateRange->move(128, 248);
+    // Tall enough for the range's month calendar, which opens below either of its rows.
+    resize(width(), std::max(height(), ctlDateRange->y() + ctlDateRange->OpenHeight() + 8));
 
     // Log summary.
     picLogsAvailable = new QFrame(this);

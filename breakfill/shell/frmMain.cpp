@@ -64,6 +64,7 @@
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
 #include "breakfill/shell/PlayoutSettingsFN.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
@@ -630,6 +631,13 @@ int frmMain::Load()
         FluvoEditFN::SetWebWindowOpener([](const QString& caption, const QString& address) {
             return QuickWebBrowserFN::ShowWebSearch(caption, address) != nullptr;
         });
+        // So are the artist and title searches, in the main window's colour.
+        AudioManipulation_FN::SetWebSearchWindow([this](const QString& caption, const QString& address, bool newWindow) {
+            frmQuickWebBrowser* w = QuickWebBrowserFN::ShowWebSearch(caption, address, newWindow);
+            if (w && clsRenderer)
+                DialogLook::Fill(w, clsRenderer->MainColour(), clsRenderer->TextColour());
+            return w != nullptr;
+        });
     }
     splash->SetCurrentAction("Loading Pad");
     mPad = new frmPad();
@@ -777,6 +785,7 @@ void frmMain::Unload()
     CurrentModalForm.clear();
     AudioEditor_FN::CloseAudioEditors();
     AudioEditor_FN::SetHost({});
+    AudioManipulation_FN::SetWebSearchWindow({});
     unloadChildWindows(false);
     HardwareSettingsFN::StopHardware();
     for (auto it = mLoadedWindows.rbegin(); it != mLoadedWindows.rend(); ++it)

@@ -77,6 +77,12 @@ QString BothNPXQuestion()
            "Are you sure you want to continue with both these options activated?";
 }
 
+QString BothNPXNote()
+{
+    return "IMPORTANT: If 'NPX-Direct' and the 'On-Air Controller' (via 'Advanced On-Air Control') are both set to "
+           "connect to the same copy of NPX then both will try to send information and it will not work correctly.";
+}
+
 QString PriorityQuestion(const QString& labelCaption)
 {
     QString caption = labelCaption;

@@ -58,11 +58,13 @@ struct tyRefusal {
 // The first refusal of the checks, in the window's fixed order.
 tyRefusal Check(const tyPageValues& v, bool allowStationDatabaseSettings);
 
-// The question asked when NPX-Direct and advanced on-air control are both chosen.
 // The checks that follow the question of both NPX-Direct and advanced on-air control.
 tyRefusal CheckAfterQuestion(const tyPageValues& v, bool allowStationDatabaseSettings);
 
+// The question asked when NPX-Direct and advanced on-air control are both chosen, and the
+// note that both pages show about it.
 QString BothNPXQuestion();
+QString BothNPXNote();
 QString PriorityQuestion(const QString& labelCaption);
 
 // The number a box's text begins with (0 when none), rounded half to even.

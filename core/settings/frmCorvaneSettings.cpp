@@ -1,14 +1,19 @@
 #include "core/settings/frmCorvaneSettings.h"
 
 #include "services/modCommandLine.h"
+#include "services/modWindowHelpers.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/dialogs/DialogPresenter.h"
 #include "controls/profiles/cProfiles.h"
 #include "controls/render/Twips.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
 #include "core/settings/CorvaneCore4.h"
 #include "core/settings/CorvaneSettingsFN.h"
 #include "core/settings/CrvCoreGlobals.h"
 #include "core/settings/MainTabsOrderFN.h"
 #include "core/settings/cCrvCore4Settings.h"
+#include "core/settings/frmCorvaneSettingsLayout.h"
 #include "core/settings/frmRadioClockTester.h"
 #include "core/settings/frmSignOnHelper.h"
 #include "core/settings/frmViewItemDetails.h"
@@ -18,6 +23,7 @@
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
@@ -25,18 +31,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace CorvaneSettingsFN;
 using platform::Ui;
@@ -59,9 +64,10 @@ int dataOf(const QComboBox* box)
     return box->currentIndex() < 0 ? -1 : box->currentData().toInt();
 }
 
+// A box (text, combo or masked) enabled on the window colour, or disabled on the button face.
 void enableBox(QWidget* box, bool on)
 {
-    box->setEnabled(on);
+    EnableControl(box, on);
 }
 
 QString hms(qint32 seconds)
@@ -72,20 +78,32 @@ QString hms(qint32 seconds)
         .arg(seconds % 60, 2, 10, QChar('0'));
 }
 
-// A page whose contents stand one below the other.
-QVBoxLayout* page(QTabWidget* tabs, const QString& caption, const char* name)
+template <class W, class... A>
+W* make(QWidget* parent, const char* name, A&&... args)
 {
-    auto* w = new QWidget(tabs);
-    w->setObjectName(name);
-    tabs->addTab(w, caption);
-    return new QVBoxLayout(w);
-}
-
-template <class W>
-W* named(W* w, const char* name)
-{
+    W* w = new W(std::forward<A>(args)..., parent);
     w->setObjectName(name);
     return w;
+}
+
+// The mixer's picture on its page: a plate in the renderer's colours bearing the name.
+QPixmap mixerPicture(const QString& name, const cGraphicsRenderer& renderer)
+{
+    const QSize size(Twips::ToPixelsX(2100), Twips::ToPixelsY(900));
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(cGeneralFunctions::ToQColor(cGeneralFunctions::OleColourToRGB(quint32(renderer.LightColour()))));
+    const QColor text = cGeneralFunctions::ToQColor(cGeneralFunctions::OleColourToRGB(quint32(renderer.TextColour())));
+    painter.setPen(QPen(text, 2));
+    painter.drawRoundedRect(QRectF(picture.rect()).adjusted(2, 2, -2, -2), 8, 8);
+    QFont f = painter.font();
+    f.setBold(true);
+    f.setPointSize(16);
+    painter.setFont(f);
+    painter.drawText(picture.rect(), Qt::AlignCenter, name);
+    return picture;
 }
 
 // A handler that runs while another of the window's handlers is busy is turned away.
@@ -157,7 +175,7 @@ frmCorvaneSettings::frmCorvaneSettings(QWidget* parent) : QDialog(parent)
     comboDebugMode->addItem("Create 'Maximum' amounts of debugging information", 10);
     comboDebugMode->setCurrentIndex(comboDebugMode->findData(cGeneralFunctions::DebugMode()));
     const bool fromCommandLine = CrvCoreGlobals().DebugCommandLine;
-    comboDebugMode->setEnabled(!fromCommandLine);
+    enableBox(comboDebugMode, !fromCommandLine);
     lblDebugModeDesc->setEnabled(!fromCommandLine);
     ShowAutomaticLogonStatus();
     mskAWRecentDuration->setText("00:30:00");
@@ -169,264 +187,268 @@ frmCorvaneSettings::~frmCorvaneSettings() = default;
 
 void frmCorvaneSettings::buildControls()
 {
-    auto* outer = new QVBoxLayout(this);
-    tbsSettings = named(new QTabWidget(this), "tbsSettings");
-    outer->addWidget(tbsSettings);
+    using namespace frmCorvaneSettingsLayout;
+    setFixedSize(Twips::ToPixelsX(InnerWidth), Twips::ToPixelsY(InnerHeight));
+    const auto renderer = mRenderers.DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
 
-    // 1 General Options
-    QVBoxLayout* p = page(tbsSettings, "General Options", "picGeneral");
-    auto* fraOptions = named(new QGroupBox("Options", this), "fraOptions");
-    auto* fo = new QVBoxLayout(fraOptions);
-    ctlGeneralOptions = named(new uListSettings(fraOptions), "ctlGeneralOptions");
-    fo->addWidget(ctlGeneralOptions);
-    auto* row = new QHBoxLayout;
-    chkStartupMessage = named(new QCheckBox("When starting Corvane, display:"), "chkStartupMessage");
-    txtStartupMessage = named(new QLineEdit, "txtStartupMessage");
-    comboStartupImage = named(new QComboBox, "comboStartupImage");
-    row->addWidget(chkStartupMessage);
-    row->addWidget(txtStartupMessage, 1);
-    row->addWidget(comboStartupImage);
-    fo->addLayout(row);
-    row = new QHBoxLayout;
-    chkAllowCommControl = named(new QCheckBox("Recieve Serial Macro Commands via:"), "chkAllowCommControl");
-    comboCOMMControl = named(new QComboBox, "comboCOMMControl");
-    lblSerialControlNotesDesc = named(new QLabel("(Also used by 'Serial' Keyboards)"), "lblSerialControlNotesDesc");
-    row->addWidget(chkAllowCommControl);
-    row->addWidget(comboCOMMControl);
-    row->addWidget(lblSerialControlNotesDesc, 1);
-    fo->addLayout(row);
-    p->addWidget(fraOptions);
-
-    // 2 Audiowall
-    p = page(tbsSettings, "Audiowall", "picAudiowall");
-    auto* fraAW = named(new QGroupBox("Options"), "fraAudiowallOptions");
-    (new QVBoxLayout(fraAW))->addWidget(ctlAudiowallOptions = named(new uListSettings, "ctlAudiowallOptions"));
-    p->addWidget(fraAW, 1);
-    auto* fraOther = named(new QGroupBox("Other Settings:"), "fraAudiowallOtherSettings");
-    auto* og = new QGridLayout(fraOther);
-    og->addWidget(named(new QLabel("Jump Buttons to Display:"), "lblAWJumpsDesc"), 0, 0);
-    og->addWidget(comboAWJumpButtons = named(new QComboBox, "comboAWJumpButtons"), 0, 1);
-    og->addWidget(chkAWRefreshInterval = named(new QCheckBox("Refresh the Audiowall display every:"), "chkAWRefreshInterval"), 1, 0);
-    og->addWidget(txtAWRefreshInterval = named(new QLineEdit, "txtAWRefreshInterval"), 1, 1);
-    og->addWidget(named(new QLabel("seconds"), "lblAWRefreshIntervalSecs"), 1, 2);
-    p->addWidget(fraOther);
-    p->addWidget(chkAWShowRecentPlays = named(new QCheckBox("Display an icon on Carts that have been played recently"),
-                                              "chkAWShowRecentPlays"));
-    fraAWRecentPlays = named(new QGroupBox, "fraAWRecentPlays");
-    auto* rg = new QGridLayout(fraAWRecentPlays);
-    rg->addWidget(optAWRecentDuration = named(new QRadioButton("for"), "optAWRecentDuration"), 0, 0);
-    rg->addWidget(mskAWRecentDuration = named(new QLineEdit, "mskAWRecentDuration"), 0, 1);
-    mskAWRecentDuration->setInputMask("99:99:99");
-    rg->addWidget(named(new QLabel("(hh:mm:ss)"), "lblAWRecentDuration"), 0, 2);
-    rg->addWidget(optAWRecentMultiple = named(new QRadioButton("until it could have been played all the way through"),
-                                              "optAWRecentMultiple"), 1, 0);
-    rg->addWidget(txtAWRecentMultiple = named(new QLineEdit, "txtAWRecentMultiple"), 1, 1);
-    rg->addWidget(named(new QLabel("times"), "lblAWRecentMultiple"), 1, 2);
-    optAWRecentDuration->setChecked(true);
-    p->addWidget(fraAWRecentPlays);
-
-    // 3 Station Database
-    p = page(tbsSettings, "Station Database", "picStationDatabase");
-    fraNoStationDatabaseOptions = named(new QGroupBox("Options:"), "fraNoStationDatabaseOptions");
-    (new QVBoxLayout(fraNoStationDatabaseOptions))
-        ->addWidget(named(new QLabel("There are Station Options available for this application."), "lblNoStationDBOptionsDesc"));
-    p->addWidget(fraNoStationDatabaseOptions);
-    fraStationDatabaseOptions = named(new QGroupBox("Station Database Options:"), "fraStationDatabaseOptions");
-    auto* so = new QVBoxLayout(fraStationDatabaseOptions);
-    so->addWidget(ctlStationDBOptions = named(new uListSettings, "ctlStationDBOptions"), 1);
-    so->addWidget(optStartupOpenStationDBNo = named(new QRadioButton("Do not open a Station Database when loading Corvane"),
-                                                    "optStartupOpenStationDBNo"));
-    so->addWidget(optStartupOpenStationDBAsk = named(new QRadioButton("Ask for which Station Database to open when loading Corvane"),
-                                                     "optStartupOpenStationDBAsk"));
-    so->addWidget(optStartupOpenStationDBSpecified = named(new QRadioButton("Always open this Station Database at startup:"),
-                                                           "optStartupOpenStationDBSpecified"));
-    row = new QHBoxLayout;
-    row->addWidget(cmdStationChangeDatabase = named(new QPushButton("&Change"), "cmdStationChangeDatabase"));
-    row->addWidget(lblStationDBFileName = named(new QLabel, "lblStationDBFileName"), 1);
-    row->addWidget(lblStationDefaultDatabase = named(new QLabel, "lblStationDefaultDatabase"), 1);
-    so->addLayout(row);
-    p->addWidget(fraStationDatabaseOptions, 1);
-
-    // 4 NPX-Direct
-    p = page(tbsSettings, "NPX-Direct", "picNPX");
-    p->addWidget(chkNPXDirect = named(new QCheckBox("Send \"Now Playing Information\" directly to NPX / Castmill Encoder:"),
-                                      "chkNPXDirect"));
-    fraNPX = named(new QGroupBox, "fraNPX");
-    auto* ng = new QGridLayout(fraNPX);
-    ng->addWidget(named(new QLabel("Computer Name/TCP-IP Address:"), "lblNPXAddressDesc"), 0, 0);
-    ng->addWidget(txtNPXAddress = named(new QLineEdit, "txtNPXAddress"), 0, 1);
-    ng->addWidget(named(new QLabel("Connect using:"), "lblNPXPortDesc"), 1, 0);
-    ng->addWidget(comboNPXPort = named(new QComboBox, "comboNPXPort"), 1, 1);
-    ng->addWidget(named(new QLabel("Number \"Next\" items to send:"), "lblNPXNextItemsCountDesc"), 2, 0);
-    ng->addWidget(txtNPXNextItemsCount = named(new QLineEdit, "txtNPXNextItemsCount"), 2, 1);
-    ng->addWidget(named(new QLabel("Other Options:"), "lblNPXOptionsDesc"), 3, 0, Qt::AlignTop);
-    ng->addWidget(ctlNPXOptions = named(new uListSettings, "ctlNPXOptions"), 3, 1);
-    auto* note = named(new QLabel("Note: If you are using NPX or Castmill Encoder for Advanced \"On-Air Control\", then you "
-                                  "would usually turn off this feature, and use the Settings in Station Database Settings "
-                                  "instead."),
-                       "lblNPXNoteDesc");
-    note->setWordWrap(true);
-    ng->addWidget(note, 4, 0, 1, 2);
-    const QString important = "IMPORTANT: If 'NPX-Direct' and the 'On-Air Controller' (via 'Advanced On-Air Control') are "
-                              "both set to connect to the same copy of NPX then both will try to send information and it "
-                              "will not work correctly.";
-    auto* note2 = named(new QLabel(important), "lblNPXNoteDesc2");
-    note2->setWordWrap(true);
-    ng->addWidget(note2, 5, 0, 1, 2);
-    p->addWidget(fraNPX, 1);
-
-    // 5 Tabs / 'View' Menu
-    p = page(tbsSettings, "Tabs / 'View' Menu", "picViewMenu");
-    auto* fraViewMenu = named(new QGroupBox("'View' menu Options:"), "fraViewMenu");
-    auto* vg = new QGridLayout(fraViewMenu);
-    vg->addWidget(named(new QLabel("Source:"), "lblViewOptionsSourceDesc"), 0, 0);
-    vg->addWidget(comboViewMenuSource = named(new QComboBox, "comboViewMenuSource"), 0, 1);
-    vg->addWidget(named(new QLabel("Views:"), "lblViewsDesc"), 1, 0, Qt::AlignTop);
-    lvwViewItems = named(new QTreeWidget, "lvwViewItems");
-    lvwViewItems->setHeaderLabels({"Name", "Location"});
-    lvwViewItems->setRootIsDecorated(false);
-    // Location keeps its 2,850 twips; Name takes the rest of the list's width.
-    lvwViewItems->header()->setStretchLastSection(false);
-    lvwViewItems->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    lvwViewItems->header()->setSectionResizeMode(1, QHeaderView::Interactive);
-    lvwViewItems->header()->resizeSection(1, Twips::ToPixelsX(2850));
-    vg->addWidget(lvwViewItems, 1, 1);
-    auto* vb = new QVBoxLayout;
-    auto button = [](const char* name, const QString& text, const QString& tip) {
-        auto* b = named(new QPushButton(text), name);
+    tbsSettings = make<QTabWidget>(this, "tbsSettings");
+    auto page = [this, &renderer](const QString& caption, const char* name) {
+        auto* w = new QWidget;
+        w->setObjectName(name);
+        DialogLook::Fill(w, renderer->MainColour(), renderer->TextColour());
+        tbsSettings->addTab(w, caption);
+        return w;
+    };
+    auto frame = [](QWidget* parent, const char* name, const QString& caption = QString()) {
+        return make<QGroupBox>(parent, name, caption);
+    };
+    auto label = [](QWidget* parent, const char* name, const QString& text, bool wrap = false) {
+        auto* l = make<QLabel>(parent, name, text);
+        l->setWordWrap(wrap);
+        return l;
+    };
+    auto button = [this, &renderer](QWidget* parent, const char* name, const QString& caption) {
+        auto* b = make<uHoverButton>(parent, name);
+        b->SetCaption(caption);
+        DialogLook::SkinButton(b, *renderer);
+        return b;
+    };
+    auto pictureButton = [this, &button](QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+        uHoverButton* b = button(parent, name, QString());
+        b->SetPicture(style()->standardIcon(icon).pixmap(16, 16));
         b->setToolTip(tip);
         return b;
     };
-    vb->addWidget(cmdAddViewItem = button("cmdAddViewItem", "Add", "Add a new View"));
-    vb->addWidget(cmdEditViewItem = button("cmdEditViewItem", "Edit", "Edit the selected View"));
-    vb->addWidget(cmdDeleteViewItem = button("cmdDeleteViewItem", "Delete", "Delete the selected View"));
-    vb->addWidget(cmdMoveViewItemUp = button("cmdMoveViewItemUp", "Up", "Move the selected Item up the list"));
-    vb->addWidget(cmdMoveViewItemDown = button("cmdMoveViewItemDown", "Down", "Move the selected Item down the list"));
-    vb->addStretch();
-    vg->addLayout(vb, 1, 2);
-    p->addWidget(fraViewMenu, 1);
-    auto* fraTabs = named(new QGroupBox("Main Corvane Tab Order"), "fraTabOrdering");
-    auto* tg = new QGridLayout(fraTabs);
-    tg->addWidget(named(new QLabel("Tabs:"), "lblTabsDesc"), 0, 0, Qt::AlignTop);
-    tg->addWidget(listTabs = named(new QListWidget, "listTabs"), 0, 1);
-    auto* tb = new QVBoxLayout;
-    tb->addWidget(cmdMoveTabUp = button("cmdMoveTabUp", "Up", "Move the selected Item up the list"));
-    tb->addWidget(cmdMoveTabDown = button("cmdMoveTabDown", "Down", "Move the selected Item down the list"));
-    tb->addStretch();
-    tg->addLayout(tb, 0, 2);
-    auto* tabsNote = named(new QLabel("Note: FluvoEdit will always appear at the bottom of the left tabs, and on a Dual "
-                                      "Screen the Log will always be shown on the right display."),
-                           "lblTabsNotesDesc");
-    tabsNote->setWordWrap(true);
-    tg->addWidget(tabsNote, 1, 0, 1, 3);
-    p->addWidget(fraTabs, 1);
+
+    // 1 General Options
+    QWidget* p = page("General Options", "picGeneral");
+    QGroupBox* fraOptions = frame(p, "fraOptions", "Options");
+    ctlGeneralOptions = make<uListSettings>(fraOptions, "ctlGeneralOptions");
+    chkStartupMessage = make<QCheckBox>(fraOptions, "chkStartupMessage", "When starting Corvane, display:");
+    txtStartupMessage = make<QLineEdit>(fraOptions, "txtStartupMessage");
+    comboStartupImage = make<QComboBox>(fraOptions, "comboStartupImage");
+    chkAllowCommControl = make<QCheckBox>(fraOptions, "chkAllowCommControl", "Recieve Serial Macro Commands via:");
+    comboCOMMControl = make<QComboBox>(fraOptions, "comboCOMMControl");
+    lblSerialControlNotesDesc = label(fraOptions, "lblSerialControlNotesDesc", "(Also used by 'Serial' Keyboards)");
+    DialogLook::Place(p, GeneralPage);
+    DialogLook::Place(fraOptions, Options);
+
+    // 2 Audiowall
+    p = page("Audiowall", "picAudiowall");
+    QGroupBox* fraAW = frame(p, "fraAudiowallOptions", "Options");
+    ctlAudiowallOptions = make<uListSettings>(fraAW, "ctlAudiowallOptions");
+    QGroupBox* fraOther = frame(p, "fraAudiowallOtherSettings", "Other Settings:");
+    label(fraOther, "lblAWJumpsDesc", "Jump Buttons to Display:");
+    comboAWJumpButtons = make<QComboBox>(fraOther, "comboAWJumpButtons");
+    chkAWRefreshInterval = make<QCheckBox>(fraOther, "chkAWRefreshInterval", "Refresh the Audiowall display every:");
+    txtAWRefreshInterval = make<QLineEdit>(fraOther, "txtAWRefreshInterval");
+    label(fraOther, "lblAWRefreshIntervalSecs", "seconds");
+    chkAWShowRecentPlays =
+        make<QCheckBox>(p, "chkAWShowRecentPlays", "Display an icon on Carts that have been played recently");
+    fraAWRecentPlays = frame(p, "fraAWRecentPlays");
+    optAWRecentDuration = make<QRadioButton>(fraAWRecentPlays, "optAWRecentDuration", "for");
+    mskAWRecentDuration = make<QLineEdit>(fraAWRecentPlays, "mskAWRecentDuration");
+    mskAWRecentDuration->setInputMask("99:99:99");
+    lblAWRecentDuration = label(fraAWRecentPlays, "lblAWRecentDuration", "(hh:mm:ss)");
+    optAWRecentMultiple =
+        make<QRadioButton>(fraAWRecentPlays, "optAWRecentMultiple", "until it could have been played all the way through");
+    txtAWRecentMultiple = make<QLineEdit>(fraAWRecentPlays, "txtAWRecentMultiple");
+    lblAWRecentMultiple = label(fraAWRecentPlays, "lblAWRecentMultiple", "times");
+    optAWRecentDuration->setChecked(true);
+    DialogLook::Place(p, AudiowallPage);
+    DialogLook::Place(fraAW, AudiowallOptions);
+    DialogLook::Place(fraOther, AudiowallOtherSettings);
+    DialogLook::Place(fraAWRecentPlays, AWRecentPlays);
+
+    // 3 Station Database
+    p = page("Station Database", "picStationDatabase");
+    fraStationDatabaseholder = make<QWidget>(p, "fraStationDatabaseholder");
+    QWidget* holder = fraStationDatabaseholder;
+    fraStationDatabaseOptions = frame(holder, "fraStationDatabaseOptions", "Station Database Options:");
+    ctlStationDBOptions = make<uListSettings>(fraStationDatabaseOptions, "ctlStationDBOptions");
+    optStartupOpenStationDBNo =
+        make<QRadioButton>(holder, "optStartupOpenStationDBNo", "Do not open a Station Database when loading Corvane");
+    optStartupOpenStationDBAsk =
+        make<QRadioButton>(holder, "optStartupOpenStationDBAsk", "Ask for which Station Database to open when loading Corvane");
+    optStartupOpenStationDBSpecified =
+        make<QRadioButton>(holder, "optStartupOpenStationDBSpecified", "Always open this Station Database at startup:");
+    fraStationDatabase = frame(holder, "fraStationDatabase");
+    cmdStationChangeDatabase = button(fraStationDatabase, "cmdStationChangeDatabase", "&Change");
+    lblStationDBFileName = label(fraStationDatabase, "lblStationDBFileName", QString());
+    lblStationDefaultDatabase = label(fraStationDatabase, "lblStationDefaultDatabase", QString());
+    // Over everything else of the holder when the profile offers no station settings.
+    fraNoStationDatabaseOptions = frame(holder, "fraNoStationDatabaseOptions", "Options:");
+    label(fraNoStationDatabaseOptions, "lblNoStationDBOptionsDesc", "There are Station Options available for this application.");
+    DialogLook::Fill(fraNoStationDatabaseOptions, renderer->MainColour(), renderer->TextColour());
+    fraNoStationDatabaseOptions->hide();
+    DialogLook::Place(p, StationDatabasePage);
+    DialogLook::Place(holder, StationDatabaseHolder);
+    DialogLook::Place(fraNoStationDatabaseOptions, NoStationDatabaseOptions);
+    DialogLook::Place(fraStationDatabaseOptions, StationDatabaseOptions);
+    DialogLook::Place(fraStationDatabase, StationDatabase);
+
+    // 4 NPX-Direct
+    p = page("NPX-Direct", "picNPX");
+    chkNPXDirect = make<QCheckBox>(p, "chkNPXDirect", "Send \"Now Playing Information\" directly to NPX / Castmill Encoder:");
+    fraNPX = frame(p, "fraNPX");
+    lblNPXAddressDesc = label(fraNPX, "lblNPXAddressDesc", "Computer Name/TCP-IP Address:");
+    txtNPXAddress = make<QLineEdit>(fraNPX, "txtNPXAddress");
+    lblNPXPortDesc = label(fraNPX, "lblNPXPortDesc", "Connect using:");
+    comboNPXPort = make<QComboBox>(fraNPX, "comboNPXPort");
+    lblNPXNextItemsCountDesc = label(fraNPX, "lblNPXNextItemsCountDesc", "Number \"Next\" items to send:");
+    txtNPXNextItemsCount = make<QLineEdit>(fraNPX, "txtNPXNextItemsCount");
+    lblNPXOptionsDesc = label(fraNPX, "lblNPXOptionsDesc", "Other Options:");
+    ctlNPXOptions = make<uListSettings>(fraNPX, "ctlNPXOptions");
+    lblNPXNoteDesc = label(fraNPX, "lblNPXNoteDesc",
+                           "Note: If you are using NPX or Castmill Encoder for Advanced \"On-Air Control\", then you "
+                           "would usually turn off this feature, and use the Settings in Station Database Settings "
+                           "instead.",
+                           true);
+    lblNPXNoteDesc2 = label(fraNPX, "lblNPXNoteDesc2", BothNPXNote(), true);
+    DialogLook::Place(p, NPXPage);
+    DialogLook::Place(fraNPX, NPX);
+
+    // 5 Tabs / 'View' Menu
+    p = page("Tabs / 'View' Menu", "picViewMenu");
+    QGroupBox* fraViewMenu = frame(p, "fraViewMenu", "'View' menu Options:");
+    label(fraViewMenu, "lblViewOptionsSourceDesc", "Source:");
+    comboViewMenuSource = make<QComboBox>(fraViewMenu, "comboViewMenuSource");
+    label(fraViewMenu, "lblViewsDesc", "Views:");
+    lvwViewItems = make<QTreeWidget>(fraViewMenu, "lvwViewItems");
+    lvwViewItems->setRootIsDecorated(false);
+    lvwViewItems->setColumnCount(2);
+    lvwViewItems->setHeaderLabels({"Name", "Location"});
+    lvwViewItems->headerItem()->setData(0, Qt::UserRole, QString("NAME"));
+    lvwViewItems->headerItem()->setData(1, Qt::UserRole, QString("LOCATION"));
+    cmdAddViewItem = pictureButton(fraViewMenu, "cmdAddViewItem", QStyle::SP_FileDialogNewFolder, "Add a new View");
+    cmdEditViewItem = pictureButton(fraViewMenu, "cmdEditViewItem", QStyle::SP_FileDialogDetailedView, "Edit the selected View");
+    cmdDeleteViewItem = pictureButton(fraViewMenu, "cmdDeleteViewItem", QStyle::SP_TrashIcon, "Delete the selected View");
+    cmdMoveViewItemUp = pictureButton(fraViewMenu, "cmdMoveViewItemUp", QStyle::SP_ArrowUp, "Move the selected Item up the list");
+    cmdMoveViewItemDown =
+        pictureButton(fraViewMenu, "cmdMoveViewItemDown", QStyle::SP_ArrowDown, "Move the selected Item down the list");
+    QGroupBox* fraTabs = frame(p, "fraTabOrdering", "Main Corvane Tab Order");
+    label(fraTabs, "lblTabsDesc", "Tabs:");
+    listTabs = make<QListWidget>(fraTabs, "listTabs");
+    cmdMoveTabUp = pictureButton(fraTabs, "cmdMoveTabUp", QStyle::SP_ArrowUp, "Move the selected Item up the list");
+    cmdMoveTabDown = pictureButton(fraTabs, "cmdMoveTabDown", QStyle::SP_ArrowDown, "Move the selected Item down the list");
+    label(fraTabs, "lblTabsNotesDesc",
+          "Note: FluvoEdit will always appear at the bottom of the left tabs, and on a Dual Screen the Log will always "
+          "be shown on the right display.",
+          true)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DialogLook::Place(p, ViewMenuPage);
+    DialogLook::Place(fraViewMenu, ViewMenu);
+    DialogLook::Place(fraTabs, TabOrdering);
+    // Location keeps its width; Name takes what the list leaves.
+    lvwViewItems->header()->setStretchLastSection(false);
+    lvwViewItems->setColumnWidth(1, Twips::ToPixelsX(ViewLocationColumn));
+    lvwViewItems->setColumnWidth(0, Twips::ToPixelsX(ViewNameColumn(Twips::FromPixelsX(lvwViewItems->width()))));
 
     // 6 'On-Air' Control
-    p = page(tbsSettings, "'On-Air' Control", "picOnAir");
-    auto* fraOnAirHolder = named(new QGroupBox("On-Air Control Options:"), "fraOnAirHolder");
-    auto* oh = new QVBoxLayout(fraOnAirHolder);
-    fraNoOnAirControlOptions = named(new QGroupBox("Options:"), "fraNoOnAirControlOptions");
-    (new QVBoxLayout(fraNoOnAirControlOptions))
-        ->addWidget(named(new QLabel("There are On-Air Control Options available for this application."), "Label1"));
-    oh->addWidget(fraNoOnAirControlOptions);
-    oh->addWidget(optNoOnAirControl = named(new QRadioButton("This computer will never be 'On-Air'"), "optNoOnAirControl"));
-    oh->addWidget(optSimpleOnAirControl = named(new QRadioButton("Use Simple 'On-Air' Control"), "optSimpleOnAirControl"));
-    fraOnAirSimple = named(new QGroupBox, "fraOnAirSimple");
-    auto* os = new QVBoxLayout(fraOnAirSimple);
-    os->addWidget(chkSimpleOnAirLock = named(new QCheckBox("'Lock' the 'On-Air' Control so it cannot be taken without this "
-                                                           "one releasing it first"),
-                                             "chkSimpleOnAirLock"));
-    os->addWidget(chkSimpleOnAirTakeAtLogStart1 =
-                      named(new QCheckBox("Take Control when starting the scheduled Log"), "chkSimpleOnAirTakeAtLogStart1"));
-    oh->addWidget(fraOnAirSimple);
-    oh->addWidget(optAdvancedOnAirControl = named(new QRadioButton("Use Advanced 'On-Air' Control"), "optAdvancedOnAirControl"));
-    fraOnAirAdvanced = named(new QGroupBox, "fraOnAirAdvanced");
-    auto* oa = new QGridLayout(fraOnAirAdvanced);
-    oa->addWidget(named(new QLabel("When this computer needs control:"), "lblOnAirAdvancedNeedsControlDesc"), 0, 0);
-    oa->addWidget(named(new QLabel("this computer should:"), "lblOnAirAdvancedRequestDesc"), 0, 1);
-    oa->addWidget(comboOnAirAdvancedRequest = named(new QComboBox, "comboOnAirAdvancedRequest"), 0, 2);
-    oa->addWidget(named(new QLabel("When this computer has control:"), "lblOnAirAdvancedWhenHasControlDesc"), 1, 0);
-    oa->addWidget(named(new QLabel("and another computer requests control:"), "lblOnAirAdvancedReleaseDesc"), 1, 1);
-    oa->addWidget(comboOnAirAdvancedRelease = named(new QComboBox, "comboOnAirAdvancedRelease"), 1, 2);
-    oa->addWidget(named(new QLabel("Number of secs to wait before releasing:"), "lblOnAirAdvancedReleaseTimeoutDesc"), 2, 1);
-    oa->addWidget(txtOnAirAdvancedReleaseDuration = named(new QLineEdit, "txtOnAirAdvancedReleaseDuration"), 2, 2);
-    oa->addWidget(chkSimpleOnAirTakeAtLogStart2 =
-                      named(new QCheckBox("Take Control when starting the scheduled Log"), "chkSimpleOnAirTakeAtLogStart2"),
-                  3, 0, 1, 3);
-    auto* onAirNote = named(new QLabel(important), "lblOnAirAdvancedNotes");
-    onAirNote->setWordWrap(true);
-    oa->addWidget(onAirNote, 4, 0, 1, 3);
-    oh->addWidget(fraOnAirAdvanced);
-    oh->addWidget(optAlwaysOnAir = named(new QRadioButton("Always assume that this computer is 'On-Air'"), "optAlwaysOnAir"));
-    p->addWidget(fraOnAirHolder, 1);
+    p = page("'On-Air' Control", "picOnAir");
+    fraOnAirHolder = frame(p, "fraOnAirHolder", "On-Air Control Options:");
+    QWidget* oh = fraOnAirHolder;
+    optNoOnAirControl = make<QRadioButton>(oh, "optNoOnAirControl", "This computer will never be 'On-Air'");
+    optSimpleOnAirControl = make<QRadioButton>(oh, "optSimpleOnAirControl", "Use Simple 'On-Air' Control");
+    fraOnAirSimple = frame(oh, "fraOnAirSimple");
+    chkSimpleOnAirLock = make<QCheckBox>(
+        fraOnAirSimple, "chkSimpleOnAirLock", "'Lock' the 'On-Air' Control so it cannot be taken without this one releasing it first");
+    chkSimpleOnAirTakeAtLogStart1 =
+        make<QCheckBox>(fraOnAirSimple, "chkSimpleOnAirTakeAtLogStart1", "Take Control when starting the scheduled Log");
+    optAdvancedOnAirControl = make<QRadioButton>(oh, "optAdvancedOnAirControl", "Use Advanced 'On-Air' Control");
+    fraOnAirAdvanced = frame(oh, "fraOnAirAdvanced");
+    QWidget* oa = fraOnAirAdvanced;
+    label(oa, "lblOnAirAdvancedNeedsControlDesc", "When this computer needs control:");
+    label(oa, "lblOnAirAdvancedRequestDesc", "this computer should:");
+    comboOnAirAdvancedRequest = make<QComboBox>(oa, "comboOnAirAdvancedRequest");
+    label(oa, "lblOnAirAdvancedWhenHasControlDesc", "When this computer has control:");
+    label(oa, "lblOnAirAdvancedReleaseDesc", "and another computer requests control:");
+    comboOnAirAdvancedRelease = make<QComboBox>(oa, "comboOnAirAdvancedRelease");
+    label(oa, "lblOnAirAdvancedReleaseTimeoutDesc", "Number of secs to wait before releasing:");
+    txtOnAirAdvancedReleaseDuration = make<QLineEdit>(oa, "txtOnAirAdvancedReleaseDuration");
+    chkSimpleOnAirTakeAtLogStart2 =
+        make<QCheckBox>(oa, "chkSimpleOnAirTakeAtLogStart2", "Take Control when starting the scheduled Log");
+    label(oa, "lblOnAirAdvancedNotes", BothNPXNote(), true)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    optAlwaysOnAir = make<QRadioButton>(oh, "optAlwaysOnAir", "Always assume that this computer is 'On-Air'");
+    // Over everything else of the holder when the profile offers no on-air settings.
+    fraNoOnAirControlOptions = frame(oh, "fraNoOnAirControlOptions", "Options:");
+    label(fraNoOnAirControlOptions, "Label1", "There are On-Air Control Options available for this application.");
+    DialogLook::Fill(fraNoOnAirControlOptions, renderer->MainColour(), renderer->TextColour());
+    fraNoOnAirControlOptions->hide();
+    DialogLook::Place(p, OnAirPage);
+    DialogLook::Place(oh, OnAirHolder);
+    DialogLook::Place(fraNoOnAirControlOptions, NoOnAirControlOptions);
+    DialogLook::Place(fraOnAirSimple, OnAirSimple);
+    DialogLook::Place(oa, OnAirAdvanced);
 
     // 7 Computers
-    p = page(tbsSettings, "Computers", "picComputers");
-    p->addWidget(ctlComputers = named(new uComputers, "ctlComputers"));
+    p = page("Computers", "picComputers");
+    ctlComputers = make<uComputers>(p, "ctlComputers");
+    DialogLook::Place(p, ComputersPage);
 
     // 8 Advanced
-    p = page(tbsSettings, "Advanced", "picAdvanced");
-    auto* fraGlobal = named(new QGroupBox("Global Settings (Not profile specific, and may also apply to other Velmora Products):"),
-                            "fraGlobalSettings");
-    auto* ag = new QGridLayout(fraGlobal);
-    ag->addWidget(lblDebugModeDesc = named(new QLabel("Debugging Level:"), "lblDebugModeDesc"), 0, 0);
-    ag->addWidget(comboDebugMode = named(new QComboBox, "comboDebugMode"), 0, 1);
-    ag->addWidget(named(new QLabel("Take a backup of all settings:"), "lblBackupSettingsDesc"), 1, 0);
-    ag->addWidget(cmdBackupSettings = named(new QPushButton("Backup Settings"), "cmdBackupSettings"), 1, 1, Qt::AlignLeft);
-    p->addWidget(fraGlobal);
-    auto* fraLogin = named(new QGroupBox("Automatic Logon Settings:"), "fraAutomaticLogin");
-    auto* al = new QHBoxLayout(fraLogin);
-    al->addWidget(lblSignOnHelper = named(new QLabel("This computer is not configured to automatically Logon to Windows"),
-                                          "lblSignOnHelper"), 1);
-    al->addWidget(cmdSignOnHelper = named(new QPushButton("Change"), "cmdSignOnHelper"));
-    p->addWidget(fraLogin);
-    auto* fraAdvOther = named(new QGroupBox("Other Settings:"), "fraAdvancedOther");
-    auto* ao = new QGridLayout(fraAdvOther);
-    ao->addWidget(lblProcessPriorityDesc = named(new QLabel("Application Process Priority:"), "lblProcessPriorityDesc"), 0, 0);
-    ao->addWidget(comboProcessPriority = named(new QComboBox, "comboProcessPriority"), 0, 1);
-    ao->addWidget(named(new QLabel("Configuration Profiles:"), "lblConfigProfilesDesc"), 1, 0);
-    ao->addWidget(cmdProfileManagement = named(new QPushButton("Manage"), "cmdProfileManagement"), 1, 1, Qt::AlignLeft);
-    p->addWidget(fraAdvOther);
-    auto* fraTime = named(new QGroupBox, "fraTimeSyncTab");
-    auto* ts = new QGridLayout(fraTime);
-    ts->addWidget(optTimeSync = named(new QRadioButton("Corvane should automatically update the date and time using:"),
-                                      "optTimeSync"), 0, 0, 1, 4);
-    ts->addWidget(named(new QLabel("Time Source:"), "lblTimeSourceDesc"), 1, 0);
-    ts->addWidget(comboTimeSync = named(new QComboBox, "comboTimeSync"), 1, 1, 1, 3);
-    ts->addWidget(named(new QLabel("Options:"), "lblRadioClockOptionsDesc"), 2, 0);
-    ts->addWidget(named(new QLabel("Connected to:"), "lblRadioClockPortDesc"), 2, 1);
-    ts->addWidget(comboRadioClockPort = named(new QComboBox, "comboRadioClockPort"), 2, 2);
-    ts->addWidget(cmdTestRadioClock = named(new QPushButton("Test"), "cmdTestRadioClock"), 2, 3);
-    ts->addWidget(optNoTimeSync = named(new QRadioButton("Corvane will not update the date and time of the computer"),
-                                        "optNoTimeSync"), 3, 0, 1, 4);
-    p->addWidget(fraTime);
-    p->addStretch();
+    p = page("Advanced", "picAdvanced");
+    QGroupBox* fraGlobal =
+        frame(p, "fraGlobalSettings", "Global Settings (Not profile specific, and may also apply to other Velmora Products):");
+    lblDebugModeDesc = label(fraGlobal, "lblDebugModeDesc", "Debugging Level:");
+    comboDebugMode = make<QComboBox>(fraGlobal, "comboDebugMode");
+    label(fraGlobal, "lblBackupSettingsDesc", "Take a backup of all settings:");
+    cmdBackupSettings = button(fraGlobal, "cmdBackupSettings", "Backup Settings");
+    QGroupBox* fraLogin = frame(p, "fraAutomaticLogin", "Automatic Logon Settings:");
+    lblSignOnHelper = label(fraLogin, "lblSignOnHelper", "This computer is not configured to automatically Logon to Windows");
+    cmdSignOnHelper = button(fraLogin, "cmdSignOnHelper", "Change");
+    QGroupBox* fraAdvOther = frame(p, "fraAdvancedOther", "Other Settings:");
+    lblProcessPriorityDesc = label(fraAdvOther, "lblProcessPriorityDesc", "Application Process Priority:");
+    comboProcessPriority = make<QComboBox>(fraAdvOther, "comboProcessPriority");
+    label(fraAdvOther, "lblConfigProfilesDesc", "Configuration Profiles:");
+    cmdProfileManagement = button(fraAdvOther, "cmdProfileManagement", "Manage");
+    QGroupBox* fraTime = frame(p, "fraTimeSyncTab");
+    optTimeSync = make<QRadioButton>(fraTime, "optTimeSync", "Corvane should automatically update the date and time using:");
+    fraTimeSync = frame(fraTime, "fraTimeSync");
+    lblTimeSourceDesc = label(fraTimeSync, "lblTimeSourceDesc", "Time Source:");
+    comboTimeSync = make<QComboBox>(fraTimeSync, "comboTimeSync");
+    fraRadioClockOptions = make<QWidget>(fraTimeSync, "fraRadioClockOptions");
+    label(fraRadioClockOptions, "lblRadioClockOptionsDesc", "Options:");
+    label(fraRadioClockOptions, "lblRadioClockPortDesc", "Connected to:");
+    comboRadioClockPort = make<QComboBox>(fraRadioClockOptions, "comboRadioClockPort");
+    cmdTestRadioClock = button(fraRadioClockOptions, "cmdTestRadioClock", "Test");
+    optNoTimeSync = make<QRadioButton>(fraTime, "optNoTimeSync", "Corvane will not update the date and time of the computer");
+    DialogLook::Place(p, AdvancedPage);
+    DialogLook::Place(fraGlobal, GlobalSettings);
+    DialogLook::Place(fraLogin, AutomaticLogin);
+    DialogLook::Place(fraAdvOther, AdvancedOther);
+    DialogLook::Place(fraTime, TimeSyncTab);
+    DialogLook::Place(fraTimeSync, TimeSync);
+    DialogLook::Place(fraRadioClockOptions, RadioClockOptions);
 
     // 9 Intelligent Int.
-    p = page(tbsSettings, "Intelligent Int.", "picMixer");
-    p->addWidget(chkCIEnable = named(new QCheckBox("Connect to a Corvane Intelligent Interface compatible Mixer (i.e. Velmora MXA):"),
-                                     "chkCIEnable"));
-    auto* fraMixer = named(new QGroupBox, "fraMixerInterface");
-    auto* mg = new QGridLayout(fraMixer);
-    mg->addWidget(named(new QLabel("Connected to:"), "lblCITypeDesc"), 0, 0);
-    mg->addWidget(comboCIType = named(new QComboBox, "comboCIType"), 0, 1);
-    mg->addWidget(named(new QLabel("Connection Details"), "lblCIConnectionDetailsCapDesc"), 1, 0, 1, 2);
-    mg->addWidget(named(new QLabel("Connected to:"), "lblCIConnectionDesc"), 2, 0);
-    auto* conn = new QHBoxLayout;
-    conn->addWidget(comboCIConnection = named(new QComboBox, "comboCIConnection"));
-    conn->addWidget(txtCIAddress = named(new QLineEdit, "txtCIAddress"));
-    mg->addLayout(conn, 2, 1);
-    mg->addWidget(named(new QLabel("Corvane Display Options:"), "lblCIDisplayOptionsCapDesc"), 3, 0, 1, 2);
-    mg->addWidget(named(new QLabel("Options:"), "lblCIDisplayOptionsDesc"), 4, 0, Qt::AlignTop);
-    mg->addWidget(ctlCIOptions = named(new uListSettings, "ctlCIOptions"), 4, 1);
-    p->addWidget(fraMixer, 1);
+    p = page("Intelligent Int.", "picMixer");
+    chkCIEnable =
+        make<QCheckBox>(p, "chkCIEnable", "Connect to a Corvane Intelligent Interface compatible Mixer (i.e. Velmora MXA):");
+    fraMixerInterface = frame(p, "fraMixerInterface");
+    QWidget* mi = fraMixerInterface;
+    label(mi, "lblCITypeDesc", "Connected to:");
+    comboCIType = make<QComboBox>(mi, "comboCIType");
+    picMXALogo = label(mi, "picMXALogo", QString());
+    picMXALogo->setPixmap(mixerPicture("MXA", *renderer));
+    picMXBLogo = label(mi, "picMXBLogo", QString());
+    picMXBLogo->setPixmap(mixerPicture("MXB", *renderer));
+    label(mi, "lblCIConnectionDetailsCapDesc", "Connection Details");
+    label(mi, "lblCIConnectionDesc", "Connected to:");
+    comboCIConnection = make<QComboBox>(mi, "comboCIConnection");
+    txtCIAddress = make<QLineEdit>(mi, "txtCIAddress");
+    label(mi, "lblCIDisplayOptionsCapDesc", "Corvane Display Options:");
+    label(mi, "lblCIDisplayOptionsDesc", "Options:");
+    ctlCIOptions = make<uListSettings>(mi, "ctlCIOptions");
+    picMixerInterface = label(p, "picMixerInterface", QString());
+    picMixerInterface->setPixmap(mixerPicture("Mixer", *renderer));
+    DialogLook::Place(p, MixerPage);
+    DialogLook::Place(mi, MixerInterface);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk = named(new QPushButton("OK"), "cmdOk"));
-    buttons->addWidget(cmdCancel = named(new QPushButton("Cancel"), "cmdCancel"));
-    outer->addLayout(buttons);
-    resize(980, 620);
+    cmdOk = button(this, "cmdOk", "OK");
+    cmdCancel = button(this, "cmdCancel", "Cancel");
+    DialogLook::Place(this, Window);
 }
 
 void frmCorvaneSettings::changed()
@@ -472,7 +494,7 @@ void frmCorvaneSettings::wireRules()
             applyStationDBRule();
             changed();
         });
-    connect(cmdStationChangeDatabase, &QPushButton::clicked, this, &frmCorvaneSettings::cmdStationChangeDatabase_Click);
+    connect(cmdStationChangeDatabase, &uHoverButton::Click, this, &frmCorvaneSettings::cmdStationChangeDatabase_Click);
     connect(chkNPXDirect, &QCheckBox::toggled, this, [this] {
         applyNPXRule();
         changed();
@@ -483,7 +505,7 @@ void frmCorvaneSettings::wireRules()
             changed();
         });
     connect(comboOnAirAdvancedRelease, &QComboBox::currentIndexChanged, this, [this] {
-        applyOnAirRule();
+        applyReleaseRule();
         changed();
     });
     connect(chkSimpleOnAirTakeAtLogStart1, &QCheckBox::toggled, this, [this](bool on) {
@@ -499,11 +521,11 @@ void frmCorvaneSettings::wireRules()
         changed();
     });
     connect(comboTimeSync, &QComboBox::currentIndexChanged, this, [this] {
-        applyTimeSyncRule();
+        applyTimeSourceRule();
         changed();
     });
-    connect(cmdTestRadioClock, &QPushButton::clicked, this, &frmCorvaneSettings::cmdTestRadioClock_Click);
-    connect(cmdBackupSettings, &QPushButton::clicked, this, [this] {
+    connect(cmdTestRadioClock, &uHoverButton::Click, this, &frmCorvaneSettings::cmdTestRadioClock_Click);
+    connect(cmdBackupSettings, &uHoverButton::Click, this, [this] {
         BusyGuard busy(mBusy);
         if (!busy.Entered())
             return;
@@ -512,17 +534,17 @@ void frmCorvaneSettings::wireRules()
             Ui().MsgBox("The settings required to run Corvane have been exported to '" + path + "'",
                         platform::vbInformation, {});
     });
-    connect(cmdProfileManagement, &QPushButton::clicked, this, [this] {
+    connect(cmdProfileManagement, &uHoverButton::Click, this, [this] {
         BusyGuard busy(mBusy);
         if (!busy.Entered())
             return;
         cProfiles().ManageProfiles(CrvCorePaths::ProductKey() + "\\Profiles", nullptr);
         changed();
     });
-    connect(cmdSignOnHelper, &QPushButton::clicked, this, &frmCorvaneSettings::cmdSignOnHelper_Click);
+    connect(cmdSignOnHelper, &uHoverButton::Click, this, &frmCorvaneSettings::cmdSignOnHelper_Click);
     connect(chkCIEnable, &QCheckBox::toggled, this, [this] {
         changed();
-        applyMixerRule();
+        applyMixerEnabling();
     });
     connect(comboCIType, &QComboBox::currentIndexChanged, this, [this] { applyMixerRule(); });
     connect(comboViewMenuSource, &QComboBox::currentIndexChanged, this, [this] {
@@ -531,16 +553,21 @@ void frmCorvaneSettings::wireRules()
     });
     connect(lvwViewItems, &QTreeWidget::itemSelectionChanged, this, &frmCorvaneSettings::updateViewButtons);
     connect(lvwViewItems, &QTreeWidget::itemDoubleClicked, this, [this] { viewItemEdit(); });
-    connect(cmdAddViewItem, &QPushButton::clicked, this, &frmCorvaneSettings::viewItemAdd);
-    connect(cmdEditViewItem, &QPushButton::clicked, this, &frmCorvaneSettings::viewItemEdit);
-    connect(cmdDeleteViewItem, &QPushButton::clicked, this, &frmCorvaneSettings::viewItemDelete);
-    connect(cmdMoveViewItemUp, &QPushButton::clicked, this, [this] { viewItemMove(-1); });
-    connect(cmdMoveViewItemDown, &QPushButton::clicked, this, [this] { viewItemMove(1); });
+    connect(cmdAddViewItem, &uHoverButton::Click, this, &frmCorvaneSettings::viewItemAdd);
+    connect(cmdEditViewItem, &uHoverButton::Click, this, &frmCorvaneSettings::viewItemEdit);
+    connect(cmdDeleteViewItem, &uHoverButton::Click, this, &frmCorvaneSettings::viewItemDelete);
+    connect(cmdMoveViewItemUp, &uHoverButton::Click, this, [this] { viewItemMove(-1); });
+    connect(cmdMoveViewItemDown, &uHoverButton::Click, this, [this] { viewItemMove(1); });
     connect(listTabs, &QListWidget::currentRowChanged, this, &frmCorvaneSettings::updateTabButtons);
-    connect(cmdMoveTabUp, &QPushButton::clicked, this, [this] { moveTab(true); });
-    connect(cmdMoveTabDown, &QPushButton::clicked, this, [this] { moveTab(false); });
-    connect(cmdOk, &QPushButton::clicked, this, &frmCorvaneSettings::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmCorvaneSettings::cmdCancel_Click);
+    connect(cmdMoveTabUp, &uHoverButton::Click, this, [this] { moveTab(true); });
+    connect(cmdMoveTabDown, &uHoverButton::Click, this, [this] { moveTab(false); });
+    connect(cmdOk, &uHoverButton::Click, this, &frmCorvaneSettings::cmdOk_Click);
+    connect(cmdCancel, &uHoverButton::Click, this, &frmCorvaneSettings::cmdCancel_Click);
+
+    // Entering one of these boxes selects its whole text, so typing replaces it.
+    for (QLineEdit* box : {txtAWRecentMultiple, txtAWRefreshInterval, txtNPXAddress, txtNPXNextItemsCount,
+                           txtOnAirAdvancedReleaseDuration, txtStartupMessage, mskAWRecentDuration})
+        box->installEventFilter(this);
 
     // Number boxes take digits; the address boxes drop what cannot stand in an address.
     auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
@@ -555,14 +582,19 @@ void frmCorvaneSettings::applyRecentRule()
     const bool on = chkAWShowRecentPlays->isChecked();
     optAWRecentDuration->setEnabled(on);
     optAWRecentMultiple->setEnabled(on);
-    enableBox(mskAWRecentDuration, on && optAWRecentDuration->isChecked());
-    enableBox(txtAWRecentMultiple, on && optAWRecentMultiple->isChecked());
+    const bool duration = on && optAWRecentDuration->isChecked();
+    const bool multiple = on && optAWRecentMultiple->isChecked();
+    enableBox(mskAWRecentDuration, duration);
+    lblAWRecentDuration->setEnabled(duration);
+    enableBox(txtAWRecentMultiple, multiple);
+    lblAWRecentMultiple->setEnabled(multiple);
     changed();
 }
 
 void frmCorvaneSettings::applyStationDBRule()
 {
     const bool on = optStartupOpenStationDBSpecified->isChecked() && optStartupOpenStationDBSpecified->isEnabled();
+    fraStationDatabase->setEnabled(on);
     lblStationDefaultDatabase->setEnabled(on);
     cmdStationChangeDatabase->setEnabled(on);
     stationFileNameChanged();
@@ -572,6 +604,15 @@ void frmCorvaneSettings::applyNPXRule()
 {
     const bool on = chkNPXDirect->isChecked();
     fraNPX->setEnabled(on);
+    lblNPXNoteDesc->setEnabled(on);
+    lblNPXNoteDesc2->setEnabled(on);
+    lblNPXAddressDesc->setEnabled(on);
+    enableBox(txtNPXAddress, on);
+    lblNPXPortDesc->setEnabled(on);
+    enableBox(comboNPXPort, on);
+    lblNPXNextItemsCountDesc->setEnabled(on);
+    enableBox(txtNPXNextItemsCount, on);
+    lblNPXOptionsDesc->setEnabled(on);
     ctlNPXOptions->setEnabled(on);
 }
 
@@ -580,33 +621,82 @@ void frmCorvaneSettings::applyOnAirRule()
     const bool simple = optSimpleOnAirControl->isChecked();
     const bool advanced = optAdvancedOnAirControl->isChecked();
     fraOnAirSimple->setEnabled(simple);
+    chkSimpleOnAirLock->setEnabled(simple);
+    chkSimpleOnAirTakeAtLogStart1->setEnabled(simple);
     fraOnAirAdvanced->setEnabled(advanced);
-    enableBox(txtOnAirAdvancedReleaseDuration, advanced && dataOf(comboOnAirAdvancedRelease) == 0);
+    for (QLabel* l : fraOnAirAdvanced->findChildren<QLabel*>())
+        l->setEnabled(advanced);
+    enableBox(comboOnAirAdvancedRelease, advanced);
+    enableBox(comboOnAirAdvancedRequest, advanced);
+    applyReleaseRule();
+    chkSimpleOnAirTakeAtLogStart2->setEnabled(advanced);
+}
+
+void frmCorvaneSettings::applyReleaseRule()
+{
+    enableBox(txtOnAirAdvancedReleaseDuration,
+              optAdvancedOnAirControl->isChecked() && dataOf(comboOnAirAdvancedRelease) == 0);
 }
 
 void frmCorvaneSettings::applyTimeSyncRule()
 {
     const bool on = optTimeSync->isChecked();
+    fraTimeSync->setEnabled(on);
+    lblTimeSourceDesc->setEnabled(on);
     enableBox(comboTimeSync, on);
-    if (dataOf(comboTimeSync) == 1) {
-        enableBox(comboRadioClockPort, on);
-        cmdTestRadioClock->setEnabled(on);
-    }
+    applyTimeSourceRule();
+}
+
+void frmCorvaneSettings::applyTimeSourceRule()
+{
+    if (dataOf(comboTimeSync) != tstGalleonBar)
+        return;
+    const bool on = optTimeSync->isChecked();
+    fraRadioClockOptions->setEnabled(on);
+    for (QLabel* l : fraRadioClockOptions->findChildren<QLabel*>())
+        l->setEnabled(on);
+    enableBox(comboRadioClockPort, on);
+}
+
+void frmCorvaneSettings::applyMixerEnabling()
+{
+    const bool on = chkCIEnable->isChecked();
+    fraMixerInterface->setEnabled(on);
+    for (const char* name : {"lblCIConnectionDetailsCapDesc", "lblCITypeDesc"})
+        fraMixerInterface->findChild<QLabel*>(name)->setEnabled(on);
+    EnableControl(comboCIType, on);
+    fraMixerInterface->findChild<QLabel*>("lblCIConnectionDesc")->setEnabled(on);
+    EnableControl(comboCIConnection, on);
+    cControlFunctions::EnableTextBox(txtCIAddress, on);
+    for (const char* name : {"lblCIDisplayOptionsCapDesc", "lblCIDisplayOptionsDesc"})
+        fraMixerInterface->findChild<QLabel*>(name)->setEnabled(on);
+    ctlCIOptions->setEnabled(on);
+    applyMixerRule();
 }
 
 void frmCorvaneSettings::applyMixerRule()
 {
-    const bool on = chkCIEnable->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(comboCIType), static_cast<QWidget*>(comboCIConnection),
-                       static_cast<QWidget*>(txtCIAddress), static_cast<QWidget*>(ctlCIOptions)})
-        w->setEnabled(on);
-    const int type = on && comboCIType->currentIndex() >= 0 ? dataOf(comboCIType) : 0;
-    if (type == 0 || type == 1) {
-        comboCIConnection->show();
-        txtCIAddress->hide();
-    } else if (type == 2) {
-        comboCIConnection->hide();
-        txtCIAddress->show();
+    const int type = chkCIEnable->isChecked() && comboCIType->currentIndex() >= 0 ? dataOf(comboCIType) : 0;
+    // The serial port box and the address box share one place; the picture names the mixer.
+    QWidget* picture = nullptr;
+    QWidget* connection = nullptr;
+    if (type == mitNone) {
+        picture = picMixerInterface;
+        connection = comboCIConnection;
+    } else if (type == mitMXA) {
+        picture = picMXALogo;
+        connection = comboCIConnection;
+    } else if (type == mitMXB) {
+        picture = picMXBLogo;
+        connection = txtCIAddress;
+    }
+    if (picture) {
+        for (QWidget* w : {static_cast<QWidget*>(picMixerInterface), static_cast<QWidget*>(picMXALogo),
+                           static_cast<QWidget*>(picMXBLogo), static_cast<QWidget*>(comboCIConnection),
+                           static_cast<QWidget*>(txtCIAddress)})
+            w->setVisible(w == picture || w == connection);
+        picture->raise();
+        connection->raise();
     }
     changed();
 }
@@ -845,12 +935,20 @@ void frmCorvaneSettings::loadProfile()
     fillList(ctlAudiowallOptions, audiowallRows(), s, [](const QString&) { return true; });
 
     // Station Database
-    fraNoStationDatabaseOptions->setVisible(!allow);
     fraStationDatabaseOptions->setVisible(allow);
-    if (allow)
+    if (allow) {
+        fraNoStationDatabaseOptions->hide();
         fillList(ctlStationDBOptions, stationRows(), s, [](const QString&) { return true; });
-    else
+    } else {
         ctlStationDBOptions->Clear();
+        // The notice covers the holder, keeping its own left and top as margins.
+        const QRect notice = fraNoStationDatabaseOptions->geometry();
+        fraNoStationDatabaseOptions->setGeometry(notice.left(), notice.top(),
+                                                 fraStationDatabaseholder->width() - 2 * notice.left(),
+                                                 fraStationDatabaseholder->height() - 2 * notice.top());
+        fraNoStationDatabaseOptions->show();
+        fraNoStationDatabaseOptions->raise();
+    }
 
     if (s.AudiowallRefreshInterval() < 1) {
         chkAWRefreshInterval->setChecked(false);
@@ -915,7 +1013,7 @@ void frmCorvaneSettings::loadProfile()
     } else {
         chkCIEnable->setChecked(false);
     }
-    applyMixerRule();
+    applyMixerEnabling();
 
     // Start-up message
     if (!s.StartupMessage().isEmpty()) {
@@ -940,7 +1038,13 @@ void frmCorvaneSettings::loadProfile()
     lblSerialControlNotesDesc->setEnabled(chkAllowCommControl->isChecked());
 
     // On-Air control
-    fraNoOnAirControlOptions->setVisible(!allow);
+    if (allow) {
+        fraNoOnAirControlOptions->hide();
+    } else {
+        fraNoOnAirControlOptions->setGeometry(0, 0, fraOnAirHolder->width(), fraOnAirHolder->height());
+        fraNoOnAirControlOptions->show();
+        fraNoOnAirControlOptions->raise();
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{optNoOnAirControl, optSimpleOnAirControl, optAdvancedOnAirControl,
                                                       optAlwaysOnAir, fraOnAirSimple, fraOnAirAdvanced})
         w->setVisible(allow);
@@ -1216,6 +1320,14 @@ void frmCorvaneSettings::closeEvent(QCloseEvent* e)
     cmdCancel_Click();
 }
 
+bool frmCorvaneSettings::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { cControlFunctions::SelectAllText(box); });
+    return QDialog::eventFilter(watched, e);
+}
+
 void frmCorvaneSettings::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier) {
@@ -1300,7 +1412,11 @@ QString frmCorvaneSettings::viewFolder() const
 
 void frmCorvaneSettings::fillViewItemsList()
 {
-    const int selected = lvwViewItems->currentItem() ? lvwViewItems->indexOfTopLevelItem(lvwViewItems->currentItem()) : -1;
+    const int selected = lvwViewItems->currentItem() && lvwViewItems->currentItem()->isSelected()
+                             ? lvwViewItems->indexOfTopLevelItem(lvwViewItems->currentItem())
+                             : -1;
+    QTreeWidgetItem* top = lvwViewItems->itemAt(0, 0);
+    const int firstVisible = top ? lvwViewItems->indexOfTopLevelItem(top) : -1;
     lvwViewItems->clear();
     if (!mPlayoutSystem) {
         lvwViewItems->setEnabled(false);
@@ -1321,6 +1437,8 @@ void frmCorvaneSettings::fillViewItemsList()
     }
     if (selected >= 0 && selected < lvwViewItems->topLevelItemCount())
         lvwViewItems->setCurrentItem(lvwViewItems->topLevelItem(selected));
+    if (firstVisible >= 0 && firstVisible < lvwViewItems->topLevelItemCount())
+        lvwViewItems->scrollToItem(lvwViewItems->topLevelItem(firstVisible), QAbstractItemView::PositionAtTop);
     updateViewButtons();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/render/cGraRendSvc.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -15,7 +17,9 @@ class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 class QGroupBox;
+class cGraphicsRenderer;
 class uComputers;
+class uHoverButton;
 class uListSettings;
 
 // The playout settings window: edits one profile in memory; OK checks the pages and
@@ -51,37 +55,48 @@ public:
     QGroupBox* fraAWRecentPlays = nullptr;
     QRadioButton* optAWRecentDuration = nullptr;
     QLineEdit* mskAWRecentDuration = nullptr;
+    QLabel* lblAWRecentDuration = nullptr;
     QRadioButton* optAWRecentMultiple = nullptr;
     QLineEdit* txtAWRecentMultiple = nullptr;
+    QLabel* lblAWRecentMultiple = nullptr;
     // Station Database
+    QWidget* fraStationDatabaseholder = nullptr;
     QGroupBox* fraNoStationDatabaseOptions = nullptr;
     QGroupBox* fraStationDatabaseOptions = nullptr;
     uListSettings* ctlStationDBOptions = nullptr;
     QRadioButton* optStartupOpenStationDBNo = nullptr;
     QRadioButton* optStartupOpenStationDBAsk = nullptr;
     QRadioButton* optStartupOpenStationDBSpecified = nullptr;
-    QPushButton* cmdStationChangeDatabase = nullptr;
+    QGroupBox* fraStationDatabase = nullptr;
+    uHoverButton* cmdStationChangeDatabase = nullptr;
     QLabel* lblStationDBFileName = nullptr;
     QLabel* lblStationDefaultDatabase = nullptr;
     // NPX-Direct
     QCheckBox* chkNPXDirect = nullptr;
     QGroupBox* fraNPX = nullptr;
+    QLabel* lblNPXAddressDesc = nullptr;
     QLineEdit* txtNPXAddress = nullptr;
+    QLabel* lblNPXPortDesc = nullptr;
     QComboBox* comboNPXPort = nullptr;
+    QLabel* lblNPXNextItemsCountDesc = nullptr;
     QLineEdit* txtNPXNextItemsCount = nullptr;
+    QLabel* lblNPXOptionsDesc = nullptr;
     uListSettings* ctlNPXOptions = nullptr;
+    QLabel* lblNPXNoteDesc = nullptr;
+    QLabel* lblNPXNoteDesc2 = nullptr;
     // Tabs / View menu
     QComboBox* comboViewMenuSource = nullptr;
     QTreeWidget* lvwViewItems = nullptr;
-    QPushButton* cmdAddViewItem = nullptr;
-    QPushButton* cmdEditViewItem = nullptr;
-    QPushButton* cmdDeleteViewItem = nullptr;
-    QPushButton* cmdMoveViewItemUp = nullptr;
-    QPushButton* cmdMoveViewItemDown = nullptr;
+    uHoverButton* cmdAddViewItem = nullptr;
+    uHoverButton* cmdEditViewItem = nullptr;
+    uHoverButton* cmdDeleteViewItem = nullptr;
+    uHoverButton* cmdMoveViewItemUp = nullptr;
+    uHoverButton* cmdMoveViewItemDown = nullptr;
     QListWidget* listTabs = nullptr;
-    QPushButton* cmdMoveTabUp = nullptr;
-    QPushButton* cmdMoveTabDown = nullptr;
+    uHoverButton* cmdMoveTabUp = nullptr;
+    uHoverButton* cmdMoveTabDown = nullptr;
     // On-Air control
+    QGroupBox* fraOnAirHolder = nullptr;
     QGroupBox* fraNoOnAirControlOptions = nullptr;
     QRadioButton* optNoOnAirControl = nullptr;
     QRadioButton* optSimpleOnAirControl = nullptr;
@@ -100,26 +115,33 @@ public:
     // Advanced
     QComboBox* comboDebugMode = nullptr;
     QLabel* lblDebugModeDesc = nullptr;
-    QPushButton* cmdBackupSettings = nullptr;
+    uHoverButton* cmdBackupSettings = nullptr;
     QLabel* lblSignOnHelper = nullptr;
-    QPushButton* cmdSignOnHelper = nullptr;
+    uHoverButton* cmdSignOnHelper = nullptr;
     QComboBox* comboProcessPriority = nullptr;
     QLabel* lblProcessPriorityDesc = nullptr;
-    QPushButton* cmdProfileManagement = nullptr;
+    uHoverButton* cmdProfileManagement = nullptr;
     QRadioButton* optTimeSync = nullptr;
     QRadioButton* optNoTimeSync = nullptr;
+    QGroupBox* fraTimeSync = nullptr;
+    QLabel* lblTimeSourceDesc = nullptr;
     QComboBox* comboTimeSync = nullptr;
+    QWidget* fraRadioClockOptions = nullptr;
     QComboBox* comboRadioClockPort = nullptr;
-    QPushButton* cmdTestRadioClock = nullptr;
+    uHoverButton* cmdTestRadioClock = nullptr;
     // Intelligent Int.
     QCheckBox* chkCIEnable = nullptr;
+    QLabel* picMixerInterface = nullptr;
+    QGroupBox* fraMixerInterface = nullptr;
+    QLabel* picMXALogo = nullptr;
+    QLabel* picMXBLogo = nullptr;
     QComboBox* comboCIType = nullptr;
     QComboBox* comboCIConnection = nullptr;
     QLineEdit* txtCIAddress = nullptr;
     uListSettings* ctlCIOptions = nullptr;
 
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    uHoverButton* cmdOk = nullptr;
+    uHoverButton* cmdCancel = nullptr;
 
     // Shows the Windows automatic log-on status in lblSignOnHelper.
     void ShowAutomaticLogonStatus();
@@ -127,6 +149,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildControls();
@@ -149,14 +172,18 @@ private:
     void updateTabButtons();
     void applyNPXRule();
     void applyOnAirRule();
+    void applyReleaseRule();
     void applyRecentRule();
     void applyTimeSyncRule();
+    void applyTimeSourceRule();
+    void applyMixerEnabling();
     void applyMixerRule();
     void applyStationDBRule();
     void showPage(int page);
     bool writeBack();
     QString viewFolder() const;
 
+    cGraRendSvc mRenderers;
     std::shared_ptr<IPlayoutSystem> mPlayoutSystem;
     cCrvCore4Settings* mSettings = nullptr;
     QString mViewFolder;

@@ -1,6 +1,11 @@
 #include "core/settings/frmRadioClockTester.h"
 
 #include "services/modErrors.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
+#include "core/settings/frmRadioClockTesterLayout.h"
 #include "core/settings/vmGeneral.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -9,39 +14,38 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSerialPort>
 #include <QTime>
 #include <QTimer>
-#include <QVBoxLayout>
 
 frmRadioClockTester::frmRadioClockTester(QWidget* parent) : QDialog(parent)
 {
+    using namespace frmRadioClockTesterLayout;
     setObjectName("frmRadioClockTester");
     setWindowTitle("Test Radio Clock");
-    auto* layout = new QVBoxLayout(this);
-    Label1 = new QLabel("Testing Radio Clock Reception:");
+    setFixedSize(Twips::ToPixelsX(InnerWidth), Twips::ToPixelsY(InnerHeight));
+    const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
+    Label1 = new QLabel("Testing Radio Clock Reception:", this);
     Label1->setObjectName("Label1");
-    layout->addWidget(Label1);
-    pnlSignalStrength = new QProgressBar;
+    pnlSignalStrength = new QProgressBar(this);
     pnlSignalStrength->setObjectName("pnlSignalStrength");
     pnlSignalStrength->setRange(0, 100);
     pnlSignalStrength->setValue(0);
-    layout->addWidget(pnlSignalStrength);
-    Label2 = new QLabel("(you need a strength of at least 60%)");
+    Label2 = new QLabel("(you need a strength of at least 60%)", this);
     Label2->setObjectName("Label2");
-    layout->addWidget(Label2);
-    cmdOk = new QPushButton("OK");
+    cmdOk = new uHoverButton(this);
     cmdOk->setObjectName("cmdOk");
-    layout->addWidget(cmdOk, 0, Qt::AlignRight);
-    resize(340, 150);
+    cmdOk->SetCaption("OK");
+    DialogLook::SkinButton(cmdOk, *renderer);
+    DialogLook::Place(this, Window);
 
     commRadioClock = new QSerialPort(this);
     tmrSerialClock = new QTimer(this);
     tmrSerialClock->setInterval(500);
     connect(tmrSerialClock, &QTimer::timeout, this, &frmRadioClockTester::poll);
     connect(commRadioClock, &QSerialPort::readyRead, this, [this] { HandleReceived(commRadioClock->readAll()); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(cmdOk, &uHoverButton::Click, this, [this] { done(QDialog::Accepted); });
 }
 
 frmRadioClockTester::~frmRadioClockTester()
@@ -59,7 +63,20 @@ void frmRadioClockTester::SetPort(qint16 port)
 void frmRadioClockTester::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    mDeactivated = false;
     activate();
+}
+
+bool frmRadioClockTester::event(QEvent* e)
+{
+    // Each time the window becomes active again the test starts afresh on the port.
+    if (e->type() == QEvent::WindowDeactivate) {
+        mDeactivated = true;
+    } else if (e->type() == QEvent::WindowActivate && mDeactivated && isVisible()) {
+        mDeactivated = false;
+        activate();
+    }
+    return QDialog::event(e);
 }
 
 void frmRadioClockTester::done(int r)
@@ -73,6 +90,7 @@ void frmRadioClockTester::done(int r)
 void frmRadioClockTester::activate()
 {
     platform::Ui().SetWaitCursor(false);
+    tmrSerialClock->stop();
     if (commRadioClock->isOpen())
         commRadioClock->close();
     const QString device = vmGeneral::ComPortDevice(mPort);

@@ -4,9 +4,9 @@
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QSerialPort;
 class QTimer;
+class uHoverButton;
 
 // Polls a serial radio clock on a port and shows its reported signal strength.
 class frmRadioClockTester : public QDialog {
@@ -26,7 +26,7 @@ public:
     QLabel* Label1 = nullptr;
     QProgressBar* pnlSignalStrength = nullptr;
     QLabel* Label2 = nullptr;
-    QPushButton* cmdOk = nullptr;
+    uHoverButton* cmdOk = nullptr;
     QSerialPort* commRadioClock = nullptr;
     QTimer* tmrSerialClock = nullptr;
 
@@ -36,6 +36,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
     void done(int r) override;
 
 private:
@@ -51,4 +52,5 @@ private:
     qint16 mShown = 0;
     bool mPolling = false;
     bool mReceiving = false;
+    bool mDeactivated = false;
 };

@@ -1,61 +1,61 @@
 #include "core/settings/frmSignOnHelper.h"
 
+#include "controls/dialogs/DialogLook.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
+#include "core/settings/frmSignOnHelperLayout.h"
 #include "core/settings/SecretStore.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
+#include <QTimer>
 
 frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
 {
+    using namespace frmSignOnHelperLayout;
     setObjectName("frmSignOnHelper");
     setWindowTitle("Windows Automatic Logon");
-    auto* outer = new QVBoxLayout(this);
-    auto* label1 = new QLabel("It has been detected that this PC is not setup to automatically logon to Windows(tm) when "
-                              "it starts. If this is because you are using a Novell logon client then you can ignore this "
-                              "message.  Otherwise please enter the details below.");
-    label1->setObjectName("Label1");
-    label1->setWordWrap(true);
-    outer->addWidget(label1);
-    chkAutomaticLogon = new QCheckBox("Automatically Logon");
-    chkAutomaticLogon->setObjectName("chkAutomaticLogon");
-    outer->addWidget(chkAutomaticLogon);
-    auto* frame = new QGroupBox;
-    frame->setObjectName("fraDetails");
-    auto* g = new QGridLayout(frame);
-    auto add = [&](int row, const char* labelName, const QString& caption, QLineEdit*& box, const char* boxName) {
-        auto* l = new QLabel(caption);
-        l->setObjectName(labelName);
-        g->addWidget(l, row, 0);
-        box = new QLineEdit;
-        box->setObjectName(boxName);
-        g->addWidget(box, row, 1);
+    setFixedSize(Twips::ToPixelsX(InnerWidth), Twips::ToPixelsY(InnerHeight));
+    const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
+    auto named = [](auto* w, QWidget* parent, const char* name) {
+        w->setParent(parent);
+        w->setObjectName(name);
+        return w;
     };
-    add(0, "Label2", "Username:", txtUsername, "txtUsername");
-    add(1, "Label3", "Password:", txtPassword, "txtPassword");
-    add(2, "lblDomainDesc", "Domain:", txtDomain, "txtDomain");
+    auto* label1 = named(new QLabel("It has been detected that this PC is not setup to automatically logon to Windows(tm) "
+                                    "when it starts. If this is because you are using a Novell logon client then you can "
+                                    "ignore this message.  Otherwise please enter the details below."),
+                         this, "Label1");
+    label1->setWordWrap(true);
+    label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chkAutomaticLogon = named(new QCheckBox("Automatically Logon"), this, "chkAutomaticLogon");
+    auto* frame = named(new QGroupBox, this, "fraDetails");
+    named(new QLabel("Username:"), frame, "Label2");
+    txtUsername = named(new QLineEdit, frame, "txtUsername");
+    named(new QLabel("Password:"), frame, "Label3");
+    txtPassword = named(new QLineEdit, frame, "txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
-    lblPasswordStore = new QLabel;
-    lblPasswordStore->setObjectName("lblPasswordStore");
+    named(new QLabel("Domain:"), frame, "lblDomainDesc");
+    txtDomain = named(new QLineEdit, frame, "txtDomain");
+    lblPasswordStore = named(new QLabel, this, "lblPasswordStore");
     lblPasswordStore->setWordWrap(true);
-    g->addWidget(lblPasswordStore, 3, 0, 1, 2);
-    outer->addWidget(frame);
-    chkShowAgain = new QCheckBox("Don't show this window again ");
-    chkShowAgain->setObjectName("chkShowAgain");
-    outer->addWidget(chkShowAgain);
-    cmdOk = new uHoverButton(this);
-    cmdOk->setObjectName("cmdOk");
+    lblPasswordStore->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chkShowAgain = named(new QCheckBox("Don't show this window again "), this, "chkShowAgain");
+    cmdOk = named(new uHoverButton, this, "cmdOk");
     cmdOk->SetCaption("OK");
-    cmdOk->setFixedSize(90, 26);
-    outer->addWidget(cmdOk, 0, Qt::AlignRight);
-    resize(460, 340);
+    DialogLook::SkinButton(cmdOk, *renderer);
+    DialogLook::Place(this, Window);
+    DialogLook::Place(frame, Details);
+    for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
+        box->installEventFilter(this);
 
     // Loading.
     chkAutomaticLogon->setChecked(
@@ -84,6 +84,15 @@ bool frmSignOnHelper::ShouldDisplay()
     return cGeneralFunctions::Val(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "AutoAdminLogon")) == 0;
 }
 
+bool frmSignOnHelper::eventFilter(QObject* watched, QEvent* e)
+{
+    // Entering a box selects its whole text.
+    if (e->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, e);
+}
+
 void frmSignOnHelper::applyEnabling()
 {
     const bool on = chkAutomaticLogon->isChecked();
@@ -101,8 +110,8 @@ void frmSignOnHelper::cmdOk_Click()
     if (!cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "DefaultUsername",
                                                txtUsername->text().trimmed()))
         failed << "the user name";
-    // The password is kept exactly as typed, and only in the secret store.
-    const QString password = txtPassword->text();
+    // The password is kept only in the secret store, without blanks around it.
+    const QString password = txtPassword->text().trimmed();
     if (!password.isEmpty()) {
         if (SecretStore::Current().Store("DefaultPassword", txtUsername->text().trimmed(), password))
             cRegistryFunctions::DeleteRegistryValue(HKEY_LOCAL_MACHINE, WinlogonKey, "DefaultPassword");

@@ -1,64 +1,60 @@
 #include "core/settings/frmViewItemDetails.h"
 
+#include "controls/dialogs/DialogLook.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
+#include "core/settings/frmViewItemDetailsLayout.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QTimer>
 
 using platform::Ui;
 
 frmViewItemDetails::frmViewItemDetails(QWidget* parent) : QDialog(parent)
 {
+    using namespace frmViewItemDetailsLayout;
     setObjectName("frmViewItemDetails");
     setWindowTitle("View Item Details");
-    auto* outer = new QVBoxLayout(this);
-    optLocation = new QRadioButton("Location (File or website):");
-    optLocation->setObjectName("optLocation");
-    outer->addWidget(optLocation);
-    fraLocation = new QGroupBox;
-    fraLocation->setObjectName("fraLocation");
-    auto* g = new QGridLayout(fraLocation);
-    auto* nameLabel = new QLabel("View Item Name:");
-    nameLabel->setObjectName("lblViewNameDesc");
-    g->addWidget(nameLabel, 0, 0);
-    txtViewName = new QLineEdit;
-    txtViewName->setObjectName("txtViewName");
-    g->addWidget(txtViewName, 0, 1, 1, 2);
-    auto* locationLabel = new QLabel("Location:");
-    locationLabel->setObjectName("lblLocationDesc");
-    g->addWidget(locationLabel, 1, 0);
-    txtLocation = new QLineEdit;
-    txtLocation->setObjectName("txtLocation");
-    g->addWidget(txtLocation, 1, 1);
-    cmdSelectLocation = new QPushButton("Select");
-    cmdSelectLocation->setObjectName("cmdSelectLocation");
-    g->addWidget(cmdSelectLocation, 1, 2);
-    lblLocationNotes = new QLabel("Note: Websites must be prefixed with http:// or https:// (i.e. https://www.velmora.example/)");
-    lblLocationNotes->setObjectName("lblLocationNotes");
+    setFixedSize(Twips::ToPixelsX(InnerWidth), Twips::ToPixelsY(InnerHeight));
+    const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
+    auto make = [](auto* w, QWidget* parent, const char* name) {
+        w->setParent(parent);
+        w->setObjectName(name);
+        return w;
+    };
+    auto button = [&](const char* name, const QString& caption, QWidget* parent) {
+        auto* b = make(new uHoverButton, parent, name);
+        b->SetCaption(caption);
+        DialogLook::SkinButton(b, *renderer);
+        return b;
+    };
+    optLocation = make(new QRadioButton("Location (File or website):"), this, "optLocation");
+    fraLocation = make(new QGroupBox, this, "fraLocation");
+    lblViewNameDesc = make(new QLabel("View Item Name:"), fraLocation, "lblViewNameDesc");
+    txtViewName = make(new QLineEdit, fraLocation, "txtViewName");
+    lblLocationDesc = make(new QLabel("Location:"), fraLocation, "lblLocationDesc");
+    txtLocation = make(new QLineEdit, fraLocation, "txtLocation");
+    cmdSelectLocation = button("cmdSelectLocation", "Select", fraLocation);
+    lblLocationNotes = make(new QLabel("Note: Websites must be prefixed with http:// or https:// (i.e. https://www.velmora.example/)"),
+                            fraLocation, "lblLocationNotes");
     lblLocationNotes->setWordWrap(true);
-    g->addWidget(lblLocationNotes, 2, 0, 1, 3);
-    outer->addWidget(fraLocation);
-    optSeparator = new QRadioButton("Separating Line");
-    optSeparator->setObjectName("optSeparator");
-    outer->addWidget(optSeparator);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cmdOk = new QPushButton("OK");
-    cmdOk->setObjectName("cmdOk");
-    cmdCancel = new QPushButton("Cancel");
-    cmdCancel->setObjectName("cmdCancel");
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
-    resize(520, 220);
+    lblLocationNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    optSeparator = make(new QRadioButton("Separating Line"), this, "optSeparator");
+    cmdOk = button("cmdOk", "OK", this);
+    cmdCancel = button("cmdCancel", "Cancel", this);
+    DialogLook::Place(this, Window);
+    DialogLook::Place(fraLocation, Location);
+    txtViewName->installEventFilter(this);
+    txtLocation->installEventFilter(this);
 
     connect(optLocation, &QRadioButton::toggled, this, &frmViewItemDetails::applyOption);
     // Choosing an option, even the one already chosen, counts as a change.
@@ -66,19 +62,31 @@ frmViewItemDetails::frmViewItemDetails(QWidget* parent) : QDialog(parent)
         connect(option, &QRadioButton::clicked, this, &frmViewItemDetails::applyOption);
     connect(txtViewName, &QLineEdit::textChanged, this, [this] { cmdOk->setEnabled(true); });
     connect(txtLocation, &QLineEdit::textChanged, this, [this] { cmdOk->setEnabled(true); });
-    connect(cmdOk, &QPushButton::clicked, this, &frmViewItemDetails::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+    connect(cmdOk, &uHoverButton::Click, this, &frmViewItemDetails::cmdOk_Click);
+    connect(cmdCancel, &uHoverButton::Click, this, [this] {
         mCancelled = true;
         hide();
     });
-    connect(cmdSelectLocation, &QPushButton::clicked, this, &frmViewItemDetails::cmdSelectLocation_Click);
+    connect(cmdSelectLocation, &uHoverButton::Click, this, &frmViewItemDetails::cmdSelectLocation_Click);
     optLocation->setChecked(true);
+}
+
+bool frmViewItemDetails::eventFilter(QObject* watched, QEvent* e)
+{
+    // Entering either box selects its whole text, so typing replaces it.
+    if (e->type() == QEvent::FocusIn && (watched == txtViewName || watched == txtLocation))
+        QTimer::singleShot(0, static_cast<QLineEdit*>(watched), &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, e);
 }
 
 void frmViewItemDetails::applyOption()
 {
     const bool on = optLocation->isChecked();
     fraLocation->setEnabled(on);
+    lblViewNameDesc->setEnabled(on);
+    lblLocationDesc->setEnabled(on);
+    cControlFunctions::EnableTextBox(txtViewName, on);
+    cControlFunctions::EnableTextBox(txtLocation, on);
     cmdOk->setEnabled(true);
 }
 

@@ -7,8 +7,8 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
+class uHoverButton;
 
 // Defines one View-menu item: a separating line or a named file or web page.
 class frmViewItemDetails : public QDialog {
@@ -28,15 +28,18 @@ public:
     QRadioButton* optLocation = nullptr;
     QRadioButton* optSeparator = nullptr;
     QGroupBox* fraLocation = nullptr;
+    QLabel* lblViewNameDesc = nullptr;
     QLineEdit* txtViewName = nullptr;
+    QLabel* lblLocationDesc = nullptr;
     QLineEdit* txtLocation = nullptr;
-    QPushButton* cmdSelectLocation = nullptr;
+    uHoverButton* cmdSelectLocation = nullptr;
     QLabel* lblLocationNotes = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    uHoverButton* cmdOk = nullptr;
+    uHoverButton* cmdCancel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void applyOption();

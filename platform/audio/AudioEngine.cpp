@@ -98,6 +98,122 @@ bool AudioEngine::IsCartInPlayer(const QString& cart) const
     return false;
 }
 
+const HotKeyTable& AudioEngine::HotKeys() const
+{
+    static const QMap<QString, QString> none;
+    const QMap<QString, QString>& entries = mSettings ? mSettings->HotKeys() : none;
+    if (entries != mHotKeySource) {
+        QStringList problems;
+        mHotKeys = HotKeyTable::WithEntries(entries, &problems);
+        mHotKeySource = entries;
+        for (const QString& p : problems)
+            TraceHook::Write("AudioEngine: hot key left out: " + p);
+    }
+    return mHotKeys;
+}
+
+bool AudioEngine::IsHotKey(qint16 keyCode, qint16 shift) const
+{
+    const auto command = HotKeys().Find(keyCode, shift);
+    if (!command)
+        return false;
+    // A key for a player this profile does not have is the window's.
+    const bool playerKey = command->Command == HotKeyTable::hkcPlayStop || command->Command == HotKeyTable::hkcCuePause;
+    return !playerKey || Player(command->Player) != nullptr;
+}
+
+void AudioEngine::CheckKeyCommand(qint16 keyCode, qint16 shift, std::shared_ptr<IHardDiskItem> item, bool& passOn)
+{
+    passOn = true;
+    if (!mOpen || !IsHotKey(keyCode, shift))
+        return;
+    passOn = false;
+    const HotKeyTable::tyCommand command = *HotKeys().Find(keyCode, shift);
+    switch (command.Command) {
+    case HotKeyTable::hkcPlayStop:
+    case HotKeyTable::hkcCuePause:
+        playerKey(command);
+        break;
+    case HotKeyTable::hkcPlayCart:
+        playCart(std::move(item));
+        break;
+    case HotKeyTable::hkcRecord:
+    case HotKeyTable::hkcStopRecording:
+        recorderKey(command.Command);
+        break;
+    case HotKeyTable::hkcNone:
+        break;
+    }
+}
+
+bool AudioEngine::allowed(qint32 player, qint32 command)
+{
+    bool allow = true;
+    emit CheckPlayerKeyCommand(player, command, allow);
+    return allow;
+}
+
+void AudioEngine::playerKey(const HotKeyTable::tyCommand& command)
+{
+    const auto p = Player(command.Player);
+    const qint32 n = command.Player;
+    const qint32 state = p->State();
+    const auto item = p->CurrentItem();
+    if (command.Command == HotKeyTable::hkcPlayStop) {
+        if (state == IAudioPlayer::apsPlaying) {
+            if (allowed(n, IAudioPlayer::apeStop))
+                p->Stop(0);
+        } else if (state == IAudioPlayer::apsCued || state == IAudioPlayer::apsPaused) {
+            if (allowed(n, IAudioPlayer::apePlay))
+                p->Play();
+        } else if (item && allowed(n, IAudioPlayer::apePlay)) {
+            // A stopped player plays its last item again from the start.
+            if (p->CueItem(item))
+                p->Play();
+        }
+        return;
+    }
+    if (state == IAudioPlayer::apsPlaying) {
+        if (allowed(n, IAudioPlayer::apePause))
+            p->Pause();
+    } else if (item && allowed(n, IAudioPlayer::apeCue)) {
+        p->CueItem(item);
+    }
+}
+
+void AudioEngine::playCart(std::shared_ptr<IHardDiskItem> item)
+{
+    if (!item)
+        return;
+    for (const auto& p : mPlayers) {
+        if (p->State() != IAudioPlayer::apsIdle)
+            continue;
+        if (allowed(p->Number(), IAudioPlayer::apePlay) && p->CueItem(item))
+            p->Play();
+        return;
+    }
+    TraceHook::Write("AudioEngine: no idle player for cart " + item->ItemReference());
+}
+
+void AudioEngine::recorderKey(HotKeyTable::enHotKeyCommand command)
+{
+    const auto rec = Recorder();
+    if (!rec)
+        return;
+    const qint32 state = rec->State();
+    if (command == HotKeyTable::hkcStopRecording) {
+        if (state != IAudioRecorder::arsIdle)
+            rec->StopRecording(IAudioRecorder::arsStopKeep);
+        return;
+    }
+    if (state == IAudioRecorder::arsArmed)
+        rec->StartRequest(2);
+    else if (state == IAudioRecorder::arsPaused)
+        rec->TransportB();
+    else if (state == IAudioRecorder::arsIdle)
+        emit rec->RecordRequested();
+}
+
 EnginePlayer::EnginePlayer(qint32 number, bool allowDevice)
     : mNumber(number), mOutput(AudioOutput::Create(allowDevice)), mList(std::make_shared<IListPlayer>(number))
 {
@@ -299,7 +415,7 @@ void EnginePlayer::Poll()
 
 bool EngineRecorder::begin(const QString& path, qint32 rate, qint16 channels)
 {
-    if (mState == arsRecording || path.isEmpty())
+    if (mState == arsRecording || mState == arsPaused || path.isEmpty())
         return false;
     mInput = AudioInput::Create(mAllowDevice);
     if (!mInput->Begin(rate, channels)) {
@@ -310,6 +426,7 @@ bool EngineRecorder::begin(const QString& path, qint32 rate, qint16 channels)
     }
     mPath = path;
     mStartMs = nowMs();
+    mPausedMs = 0;
     mStartedAt = Clock::Now();
     mLength = 0;
     mState = arsRecording;
@@ -323,9 +440,15 @@ bool EngineRecorder::StartRecording(const QString& path)
     return begin(path, 44100, 2);
 }
 
+qint64 EngineRecorder::recordedMs() const
+{
+    const qint64 until = mState == arsPaused ? mPausedAt : nowMs();
+    return std::max<qint64>(0, until - mStartMs - mPausedMs);
+}
+
 qint32 EngineRecorder::finish(qint32 how)
 {
-    const qint64 ms = std::max<qint64>(0, nowMs() - mStartMs);
+    const qint64 ms = recordedMs();
     PcmWave wave = mInput ? mInput->End(double(ms) / 1000.0) : PcmWave();
     mInput.reset();
     mState = arsIdle;
@@ -345,7 +468,7 @@ qint32 EngineRecorder::finish(qint32 how)
 
 qint32 EngineRecorder::Stop(qint32 how)
 {
-    if (mState != arsRecording) {
+    if (mState != arsRecording && mState != arsPaused) {
         mState = arsIdle;
         return 0;
     }
@@ -386,7 +509,7 @@ qint32 EngineRecorder::StopRecording(qint32 how)
         emit StateChanged(mState);
         return 0;
     }
-    if (mState != arsRecording)
+    if (mState != arsRecording && mState != arsPaused)
         return 0;
     const bool cart = mItem != nullptr;
     const qint32 result = finish(how);
@@ -395,6 +518,33 @@ qint32 EngineRecorder::StopRecording(qint32 how)
         emit RecorderEvent(areStopped, mItem->ItemReference(), mLength);
     }
     return result;
+}
+
+qint32 EngineRecorder::TransportB()
+{
+    if (mState == arsRecording) {
+        mPausedAt = nowMs();
+        if (mInput)
+            mInput->Pause();
+        mState = arsPaused;
+    } else if (mState == arsPaused) {
+        mPausedMs += std::max<qint64>(0, nowMs() - mPausedAt);
+        if (mInput)
+            mInput->Resume();
+        mState = arsRecording;
+    } else {
+        return 1;
+    }
+    emit StateChanged(mState);
+    return 0;
+}
+
+qint32 EngineRecorder::TransportC()
+{
+    if (mState == arsIdle)
+        return 1;
+    StopRecording(arsStopDiscard);
+    return 0;
 }
 
 } // namespace platform

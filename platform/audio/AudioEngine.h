@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioInput.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/HotKeyTable.h"
 #include "platform/audio/IAudioPlayers.h"
 
 #include <QTimer>
@@ -36,14 +37,26 @@ public:
     bool IsOpen() const override { return mOpen; }
     bool HasOutputDevice() const override { return mUseDevice; }
     bool IsCartInPlayer(const QString& cart) const override;
+    void CheckKeyCommand(qint16 keyCode, qint16 shift, std::shared_ptr<IHardDiskItem> item, bool& passOn) override;
+    bool IsHotKey(qint16 keyCode, qint16 shift) const override;
+    // The hot keys in force: the defaults with the audio settings' entries over them.
+    const HotKeyTable& HotKeys() const;
 
 private:
+    bool allowed(qint32 player, qint32 command);
+    void playerKey(const HotKeyTable::tyCommand& command);
+    void playCart(std::shared_ptr<IHardDiskItem> item);
+    void recorderKey(HotKeyTable::enHotKeyCommand command);
+
     bool mUseDevice = false;
     bool mOpen = true;
     qint16 mListPlayers = 0;
     std::shared_ptr<IAudioSettings> mSettings;
     std::vector<std::shared_ptr<EnginePlayer>> mPlayers;
     std::shared_ptr<EngineRecorder> mRecorder;
+    // Built again whenever the settings' entries change.
+    mutable HotKeyTable mHotKeys = HotKeyTable::Defaults();
+    mutable QMap<QString, QString> mHotKeySource;
 };
 
 // One player of the engine. Positions run from the output: the sound card's count of
@@ -118,15 +131,20 @@ public:
     QDateTime RecordedAt() const override { return mStartedAt; }
     qint16 LevelTrigger() const override { return mLevelTrigger; }
     qint32 RecordKind() const override { return mItem ? 0 : 1; }
+    qint32 TransportB() override;
+    qint32 TransportC() override;
 
 private:
     bool begin(const QString& path, qint32 rate, qint16 channels);
     qint32 finish(qint32 how);
+    // Milliseconds recorded so far, the paused time left out.
+    qint64 recordedMs() const;
 
     bool mAllowDevice;
     qint32 mState = arsIdle;
     QString mPath, mLastFile;
     qint64 mStartMs = 0;
+    qint64 mPausedMs = 0, mPausedAt = 0;
     QDateTime mStartedAt;
     float mLength = 0;
     qint16 mLevelTrigger = 0;

@@ -33,6 +33,16 @@ public:
         mSource->start(mBuffer.get());
         return mSource->error() == QAudio::NoError;
     }
+    void Pause() override
+    {
+        if (mSource)
+            mSource->suspend();
+    }
+    void Resume() override
+    {
+        if (mSource)
+            mSource->resume();
+    }
     PcmWave End(double seconds) override
     {
         if (mSource)

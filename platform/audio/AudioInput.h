@@ -13,6 +13,9 @@ public:
     virtual ~AudioInput() = default;
     virtual bool Begin(qint32 sampleRate, qint16 channels) = 0;
     virtual PcmWave End(double seconds) = 0;
+    // Takes no samples between the two (a paused recording); the generated tone needs nothing.
+    virtual void Pause() {}
+    virtual void Resume() {}
 
     // The computer's input when one exists (and AllowDevice), else the generated tone.
     static std::unique_ptr<AudioInput> Create(bool allowDevice);

@@ -2,6 +2,7 @@
 
 #include "platform/audio/IAudioPlayer.h"
 #include "platform/audio/IAudioRecorder.h"
+#include "platform/playout/IHardDiskItem.h"
 
 #include <QObject>
 #include <memory>
@@ -36,7 +37,19 @@ public:
     // Whether a player holds the cart (cued, playing or paused).
     virtual bool IsCartInPlayer(const QString& cart) const = 0;
 
+    // The hot keys (key code and shift state as Windows gives them: 1 Shift, 2 Ctrl, 4 Alt).
+    // A key of the table is carried out and PassOn set False, so the window does nothing
+    // more with it; PassOn is True for any other key. Item is the cart of the window's cart
+    // box (or nothing), for the key that plays it. A player's command is carried out only
+    // when CheckPlayerKeyCommand leaves it allowed.
+    virtual void CheckKeyCommand(qint16 keyCode, qint16 shift, std::shared_ptr<IHardDiskItem> item, bool& passOn) = 0;
+    // Whether the key is one of the table's (nothing is carried out).
+    virtual bool IsHotKey(qint16 keyCode, qint16 shift) const = 0;
+
 signals:
+    // Before a player obeys a hot key's command (5 play, 9 pause, 11 cue, 18 stop): Allow
+    // comes in True, and the player obeys only when it is still True. Connect directly.
+    void CheckPlayerKeyCommand(qint32 player, qint32 command, bool& allow);
     // A player's event (see IAudioPlayer) with its player number, and the recorder's.
     void PlayerEvent(qint32 player, qint32 code, float first, float second, const QString& text);
     void RecorderEvent(qint32 code, const QString& cart, float length);

@@ -13,7 +13,7 @@
 class IAudioRecorder : public QObject {
     Q_OBJECT
 public:
-    enum RecorderState : qint32 { arsArmed = 11, arsRecording = 3, arsIdle = 18 };
+    enum RecorderState : qint32 { arsArmed = 11, arsRecording = 3, arsPaused = 9, arsIdle = 18 };
     // Stop values: 2 ends the recording and keeps what was recorded.
     enum StopValue : qint32 { arsStopDiscard = 0, arsStopKeep = 2 };
     // Events: 11 started, 18 ended, 91 a stop was asked for.
@@ -46,7 +46,17 @@ public:
     // 1 for a recording that is not written as a cart's audio.
     virtual qint32 RecordKind() const = 0;
 
+    // The recorder's two further buttons. B pauses a running recording and resumes a paused
+    // one (the paused time is not recorded); C cancels the recording, armed or running, and
+    // keeps nothing (a cart's recording then ends with the length 0). 0 when something was
+    // done, 1 when there was nothing to do.
+    virtual qint32 TransportB() = 0;
+    virtual qint32 TransportC() = 0;
+
 signals:
     void StateChanged(qint32 state);
     void RecorderEvent(qint32 code, const QString& cart, float length);
+    // The record hot key while nothing is armed or recording: the recorder's host starts a
+    // recording as its Record button would.
+    void RecordRequested();
 };

@@ -94,6 +94,7 @@ qint32 IPeakFileScanner::ScanAudioFile(const QString& audioFile, const QString& 
     if (audioFile.isEmpty() || !QFileInfo(audioFile).isFile())
         return fail(psrNoAudio, "the audio file '" + audioFile + "' does not exist");
     const QString target = peakFile.isEmpty() ? PeakFileOf(audioFile) : peakFile;
+    mScanFile = audioFile;
     if (raiseEvents)
         emit ScanAudioStart();
     auto end = [&](qint32 code) {

@@ -39,6 +39,8 @@ public:
     QString LastError() const { return mLastError; }
     bool Loaded() const { return mLoaded; }
     QString AudioFile() const { return mAudioFile; }
+    // The audio file of the scan begun last (known from ScanAudioStart on).
+    QString ScanFile() const { return mScanFile; }
     QString PeakFile() const { return mPeakFile; }
     qint32 SampleRate() const { return mSampleRate; }
     qint64 Frames() const { return mPeaks.Frames(); }
@@ -63,7 +65,7 @@ private:
     AudioPeaks mPeaks;
     bool mLoaded = false;
     qint32 mSampleRate = 44100;
-    QString mAudioFile, mPeakFile, mLastError;
+    QString mAudioFile, mPeakFile, mLastError, mScanFile;
     int mAudioScans = 0, mPeakFileReads = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QScrollArea>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +93,15 @@ uContact::uContact(QWidget* parent) : QWidget(parent)
     mNotes->setObjectName("txtNotes");
     n->addWidget(mNotes);
 
-    mTabs->addTab(general, "General");
+    // The fields keep the height they need; a page shorter than that scrolls.
+    auto* generalPage = new QScrollArea;
+    generalPage->setObjectName("scrGeneral");
+    generalPage->setFrameShape(QFrame::NoFrame);
+    generalPage->setWidgetResizable(true);
+    generalPage->setWidget(general);
+    generalPage->viewport()->setAutoFillBackground(false);
+    general->setAutoFillBackground(false);
+    mTabs->addTab(generalPage, "General");
     mTabs->addTab(login, "Login");
     mTabs->addTab(settings, "Settings");
     mTabs->addTab(notes, "Notes");

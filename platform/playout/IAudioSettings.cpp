@@ -49,6 +49,10 @@ qint32 IAudioSettings::LoadProfile(const QString& profileName, qint32, qint32)
     mFullEditorPath = s.GetString(Hive::LocalMachine, key, "FullEditorPath");
     mFullEditorStartOption = dw("FullEditorStartOption", d.mFullEditorStartOption) != 0;
     mFullEditorStartValue = static_cast<qint16>(dw("FullEditorStartValue", d.mFullEditorStartValue));
+    mHotKeys.clear();
+    const QString hotKeys = key + "\\" + HotKeysSubkey;
+    for (const QString& name : s.ValueNames(Hive::LocalMachine, hotKeys))
+        mHotKeys[name] = s.GetString(Hive::LocalMachine, hotKeys, name);
     mColour.clear();
     mTitle.clear();
     for (qint32 n = 1; n <= mNumberPlayers && n <= 64; ++n) {
@@ -78,9 +82,12 @@ bool IAudioSettings::SaveProfile(const QString& profileName)
         && dw("MatchAudiowallFormat", mMatchAudiowallFormat) && dw("AskForAudioFormat", mAskForAudioFormat)
         && s.SetString(Hive::LocalMachine, key, "FullEditorPath", mFullEditorPath)
         && dw("FullEditorStartOption", mFullEditorStartOption) && dw("FullEditorStartValue", mFullEditorStartValue);
-    if (ok)
+    bool keys = ok;
+    for (auto it = mHotKeys.cbegin(); keys && it != mHotKeys.cend(); ++it)
+        keys = s.SetString(Hive::LocalMachine, key + "\\" + HotKeysSubkey, it.key(), it.value());
+    if (ok && keys)
         mProfileName = name;
-    return ok;
+    return ok && keys;
 }
 
 QString IAudioSettings::FindInstalledEditor()

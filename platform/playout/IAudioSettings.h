@@ -2,6 +2,7 @@
 
 #include "platform/playout/IAudioFormat.h"
 
+#include <QMap>
 #include <QString>
 #include <map>
 
@@ -67,6 +68,14 @@ public:
     // Whether players may start: 0 yes, 1 no, 255 the user's preference decides.
     qint32 PlayerStartSetting() const { return mPlayerStart; }
     void SetPlayerStartSetting(qint32 v) { mPlayerStart = v; }
+    // The players' hot keys this profile sets, over the audio engine's defaults: key names
+    // ("Shift+F1") with their commands ("CuePause 1", "None" to take a default away). Kept
+    // as the string values of the profile's "HotKeys" subkey.
+    const QMap<QString, QString>& HotKeys() const { return mHotKeys; }
+    void SetHotKey(const QString& key, const QString& command) { mHotKeys[key] = command; }
+    void ClearHotKeys() { mHotKeys.clear(); }
+    static constexpr const char* HotKeysSubkey = "HotKeys";
+
     // A cart dropped on a player is cued with this option.
     bool CueOption() const { return mCueOption; }
     void SetCueOption(bool v) { mCueOption = v; }
@@ -116,6 +125,7 @@ private:
     bool mOptionA = false, mOptionC = false, mOptionD = false;
     qint32 mPlayerStart = 0;
     bool mCueOption = false;
+    QMap<QString, QString> mHotKeys;
     QString mFullEditorPath;
     bool mFullEditorStartOption = false;
     qint16 mFullEditorStartValue = 0;

@@ -87,6 +87,8 @@ void IAudiowallSettings::Load(const QString& key)
     mTitleSearchURL = str("TitleSearchURL", d.mTitleSearchURL);
     mPictureFileType = str("PictureFileType", d.mPictureFileType);
     mDefaultContentType = dw("DefaultContentType", d.mDefaultContentType);
+    mWaveformOption = dw("WaveformOption", d.mWaveformOption) != 0;
+    mRecordingWaveformOption = dw("RecordingWaveformOption", d.mRecordingWaveformOption) != 0;
 }
 
 bool IAudiowallSettings::Save(const QString& key) const
@@ -110,7 +112,8 @@ bool IAudiowallSettings::Save(const QString& key) const
         && str("ISRCSearchURL", mISRCSearchURL) && str("ImageSearchURL", mImageSearchURL)
         && dw("ImageSearchWarning", mImageSearchWarning) && str("ArtistSearchURL", mArtistSearchURL)
         && str("TitleSearchURL", mTitleSearchURL) && str("PictureFileType", mPictureFileType)
-        && dw("DefaultContentType", mDefaultContentType);
+        && dw("DefaultContentType", mDefaultContentType) && dw("WaveformOption", mWaveformOption)
+        && dw("RecordingWaveformOption", mRecordingWaveformOption);
 }
 
 QString IAudiowallSettings::ContentTypeName(qint32 number) const

@@ -78,6 +78,13 @@ public:
     qint32 DefaultContentType() const { return mDefaultContentType; }
     void SetDefaultContentType(qint32 v) { mDefaultContentType = v; }
 
+    // Whether carts get peak files for their waveforms, and whether a finished recording
+    // is scanned into its peak file at once (both must be on for that).
+    bool WaveformOption() const { return mWaveformOption; }
+    void SetWaveformOption(bool v) { mWaveformOption = v; }
+    bool RecordingWaveformOption() const { return mRecordingWaveformOption; }
+    void SetRecordingWaveformOption(bool v) { mRecordingWaveformOption = v; }
+
     // The audiowall's main audio format (asked with 0).
     IAudioFormat& AudioFormat(int which = 0) { return mFormat; }
     const IAudioFormat& AudioFormat(int which = 0) const { return mFormat; }
@@ -125,6 +132,8 @@ private:
     QString mTitleSearchURL;
     QString mPictureFileType = "JPG";
     qint32 mDefaultContentType = 0;
+    bool mWaveformOption = true;
+    bool mRecordingWaveformOption = true;
     IAudioFormat mFormat;
     QStringList mContentTypes;
     QStringList mCategories;

@@ -74,6 +74,9 @@ public:
     virtual qint32 ComputerCount() const = 0;
     virtual QStringList Computer(qint32 number) const = 0;
     virtual qint32 AddComputer(const QString& name, const QString& description) = 0;
+    // Renames and redescribes an existing record; false for a number without one, an empty
+    // name or a failed write.
+    virtual bool SetComputer(qint32 number, const QString& name, const QString& description) = 0;
     // Lets the user choose a computer (through the UI service); false when cancelled.
     virtual bool ChooseComputer(qint32& number, QString& name) = 0;
 

@@ -207,6 +207,16 @@ qint32 LocalPlayoutSystem::AddComputer(const QString& name, const QString& descr
     return n;
 }
 
+bool LocalPlayoutSystem::SetComputer(qint32 number, const QString& name, const QString& description)
+{
+    if (number < 1 || number > ComputerCount() || name.trimmed().isEmpty())
+        return false;
+    SettingsStore& s = SettingsStore::Instance();
+    const QString key = computersKey() + "\\" + QString::number(number);
+    return s.SetString(Hive::LocalMachine, key, "Name", name.trimmed())
+        && s.SetString(Hive::LocalMachine, key, "Description", description);
+}
+
 bool LocalPlayoutSystem::ChooseComputer(qint32& number, QString& name)
 {
     const qint32 count = ComputerCount();

@@ -48,6 +48,7 @@ public:
     qint32 ComputerCount() const override;
     QStringList Computer(qint32 number) const override;
     qint32 AddComputer(const QString& name, const QString& description) override;
+    bool SetComputer(qint32 number, const QString& name, const QString& description) override;
     bool ChooseComputer(qint32& number, QString& name) override;
     QStringList SupportFiles(qint32 flags) const override;
 

@@ -252,6 +252,11 @@ TEST_P(ContactWindowTest, AdvertsPageListsTheContactsAdvertsAndOpensOne)
     QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
                       QPoint(list->header()->sectionViewportPosition(0) + 5, 5));
     EXPECT_EQ(keys(), (QStringList{"11", "10", "9"}));
+    // The list stays sorted when another choice fills it again.
+    w->comboAdvertsAvailable->setCurrentIndex(0);
+    EXPECT_EQ(keys(), (QStringList{"10", "9"}));
+    w->comboAdvertsAvailable->setCurrentIndex(3);
+    EXPECT_EQ(keys(), (QStringList{"11", "10", "9"}));
 
     // A double click opens the advert; one after pressing beside every row opens nothing.
     const QRect row = list->visualItemRect(list->topLevelItem(1));
@@ -385,6 +390,39 @@ TEST_P(ContactWindowTest, ChooserGivesTheChosenReferenceOrNothing)
     // Nobody there to answer: nothing chosen.
     DialogPresenter::Install([](QWidget&, bool) {});
     EXPECT_EQ(ContactWindowsFN::ChooseContact(nullptr, -1, false, ""), 0);
+}
+
+TEST_P(ContactWindowTest, FieldsKeepTheirHeightAtTheSizeTheWindowOpensOverASmallMainWindow)
+{
+    logIn(IUserRights::urAll);
+    // Two thirds of the client area of a main window of 1024 by 740 pixels.
+    frmContact w;
+    w.resize(493, 393);
+    w.ctlContact->SetContact(contact("Alice Jones"));
+    w.show();
+    QApplication::processEvents();
+    auto* general = w.ctlContact->findChild<QWidget*>("txtFullName")->parentWidget();
+    QList<QWidget*> fields;
+    for (QWidget* f : general->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(f) && f->parentWidget() == general) || qobject_cast<QPlainTextEdit*>(f)
+            || qobject_cast<QComboBox*>(f))
+            fields << f;
+    ASSERT_EQ(fields.size(), 14);
+    for (QWidget* f : fields) {
+        // The address box has a height of its own; the others need what they ask for.
+        const int needed = qobject_cast<QPlainTextEdit*>(f) ? f->minimumHeight() : f->minimumSizeHint().height();
+        EXPECT_GE(f->height(), needed) << f->objectName().toStdString();
+        for (QWidget* g : fields)
+            if (f != g)
+                EXPECT_FALSE(f->geometry().intersects(g->geometry()))
+                    << f->objectName().toStdString() << " over " << g->objectName().toStdString();
+    }
+    // What does not fit scrolls into view: a phone number typed goes where it is typed.
+    auto* phone = w.ctlContact->findChild<QLineEdit*>("txtPhone1");
+    phone->setFocus();
+    QTest::keyClicks(phone, "01632 960123");
+    EXPECT_EQ(phone->text(), "01632 960123");
+    EXPECT_TRUE(w.ctlContact->findChild<QPlainTextEdit*>("txtAddress")->toPlainText().isEmpty());
 }
 
 TEST(ContactLayout, ButtonsAndControlFollowTheInnerSize)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -147,4 +148,52 @@ TEST(CartHelpers, ImportingARefusedFileOrUnsafeArchiveLeavesTheCartAlone)
     ASSERT_TRUE(item);
     EXPECT_NEAR(item->Length(), 2.0, 0.01);
     EXPECT_TRUE(QFile::exists(item->AudioFileName()));
+}
+
+TEST(CartHelpers, WebSearchesFillTheirTemplateAndOpenInTheQuickWebBrowser)
+{
+    PlayersFixture f;
+    IAudiowallSettings& aw = Globals().gPlayoutSystemAudio->AudiowallSettings();
+    aw.SetArtistSearchURL("https://find.test/?a=<ARTIST>&n=<artistname>");
+    aw.SetTitleSearchURL("https://find.test/t/<Title>/<ITEMTITLE>");
+    QStringList shown;
+    AudioManipulation_FN::SetWebSearchWindow([&](const QString& caption, const QString& address, bool newWindow) {
+        shown << caption + "|" + address + "|" + (newWindow ? "new" : "shared");
+        return true;
+    });
+    struct Case {
+        const char* name;
+        bool artist;
+        QString text;
+        bool newWindow;
+        bool opened;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"artist in both places", true, " Rock & Roll ", false, true,
+         "Rock%20%26%20Roll|https://find.test/?a=Rock%20%26%20Roll&n=Rock%20%26%20Roll|shared"},
+        {"title in a new window", false, "Hey Jude", true, true, "Hey%20Jude|https://find.test/t/Hey%20Jude/Hey%20Jude|new"},
+        {"blanks only", true, "   ", false, false, ""},
+        {"empty title", false, "", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        const bool opened = c.artist ? AudioManipulation_FN::SearchWebForArtist(c.text, c.newWindow)
+                                     : AudioManipulation_FN::SearchWebForTitle(c.text, c.newWindow);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(shown, c.shown.isEmpty() ? QStringList{} : QStringList{c.shown});
+    }
+    // An address that is no web address opens nothing.
+    aw.SetArtistSearchURL("javascript:alert('<ARTIST>')");
+    shown.clear();
+    EXPECT_FALSE(AudioManipulation_FN::SearchWebForArtist("Abba", false));
+    EXPECT_TRUE(shown.isEmpty());
+    // Without the program's browser the address goes to the UI service.
+    AudioManipulation_FN::SetWebSearchWindow({});
+    f.root.Ui().Clear();
+    EXPECT_TRUE(AudioManipulation_FN::SearchWebForTitle("Abba", false));
+    ASSERT_EQ(f.root.Ui().Records().size(), 1u);
+    EXPECT_EQ(f.root.Ui().Records()[0].kind, "OpenUrl");
+    EXPECT_EQ(QUrl(f.root.Ui().Records()[0].text), QUrl("https://find.test/t/Abba/Abba"));
 }

@@ -17,9 +17,14 @@
 #include "controls/render/uHoverButton.h"
 #include "platform/playout/IPlayLogReader.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
+#include "controls/dialogs/frmProgress.h"
+#include "platform/audioedit/IPeakFileScanner.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -89,6 +94,101 @@ TEST(PlayersWindow, TheRecorderButtonsQuickRecordAndStop)
     QTest::mouseClick(bar.ctlRecorder->cmdStop, Qt::LeftButton);
     EXPECT_EQ(f.engine->Recorder()->State(), IAudioRecorder::arsIdle);
     EXPECT_EQ(menus, (QStringList{"on", "off"}));
+    EXPECT_NEAR(Globals().gPlayoutSystemAudio->HardDiskItem("1000", 3)->Length(), 1.0, 0.001);
+}
+
+TEST(PlayersWindow, AFinishedRecordingIsScannedIntoItsPeakFileUnderAProgressWindow)
+{
+    struct Case {
+        const char* name;
+        bool waveforms, recordingWaveforms;
+        bool scanned;
+    };
+    for (const Case& c : {Case{"both options on", true, true, true}, Case{"no waveforms", false, true, false},
+                          Case{"no waveforms of recordings", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        PlayersFixture f;
+        IAudiowallSettings& aw = Globals().gPlayoutSystemAudio->AudiowallSettings();
+        aw.SetWaveformOption(c.waveforms);
+        aw.SetRecordingWaveformOption(c.recordingWaveforms);
+        frmPlayers bar(f.engine);
+        bar.show();
+        // What the progress window shows while the scan runs.
+        QStringList seen;
+        QObject::connect(&bar.Model(), &cPlayersBarModel::ScanAudioProgress, &bar, [&](qint32) {
+            ASSERT_TRUE(bar.ScanProgress);
+            seen << bar.ScanProgress->lblCurrentTask->text() + " " + QString::number(bar.ScanProgress->Progress());
+            EXPECT_TRUE(bar.ScanProgress->isVisible());
+        });
+        QTest::mouseClick(bar.ctlRecorder->cmdRecord, Qt::LeftButton);
+        const QString file = Globals().gPlayoutSystemAudio->HardDiskItem("1000", 3)->AudioFileName();
+        f.Advance(2000);
+        QTest::mouseClick(bar.ctlRecorder->cmdStop, Qt::LeftButton);
+        EXPECT_EQ(QFileInfo::exists(platform::IPeakFileScanner::PeakFileOf(file)), c.scanned);
+        EXPECT_FALSE(bar.ScanProgress) << "the progress window goes with the scan";
+        if (c.scanned)
+            EXPECT_EQ(seen, (QStringList{"Scanning " + file + " 50", "Scanning " + file + " 90",
+                                         "Scanning " + file + " 100"}));
+        else
+            EXPECT_TRUE(seen.isEmpty());
+        EXPECT_NEAR(Globals().gPlayoutSystemAudio->HardDiskItem("1000", 3)->Length(), 2.0, 0.001)
+            << "the recording is saved either way";
+    }
+}
+
+TEST(PlayersWindow, TheRecordersPauseAndCancelButtons)
+{
+    PlayersFixture f;
+    frmPlayers bar(f.engine);
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    uRecorder* r = bar.ctlRecorder;
+    const auto rec = f.engine->Recorder();
+    EXPECT_FALSE(r->cmdTransportB->Enabled());
+    EXPECT_FALSE(r->cmdTransportC->Enabled());
+    QTest::mouseClick(r->cmdRecord, Qt::LeftButton);
+    ASSERT_EQ(rec->State(), IAudioRecorder::arsRecording);
+    EXPECT_TRUE(r->cmdTransportB->Enabled());
+    f.Advance(1000);
+    QTest::mouseClick(r->cmdTransportB, Qt::LeftButton);
+    EXPECT_EQ(rec->State(), IAudioRecorder::arsPaused);
+    EXPECT_EQ(r->cmdTransportB->Caption(), "Resume");
+    EXPECT_EQ(r->lblState->text(), "Paused in cart 1000");
+    f.Advance(3000);
+    QTest::mouseClick(r->cmdTransportB, Qt::LeftButton);
+    EXPECT_EQ(rec->State(), IAudioRecorder::arsRecording);
+    EXPECT_EQ(r->cmdTransportB->Caption(), "Pause");
+    f.Advance(500);
+    QTest::mouseClick(r->cmdStop, Qt::LeftButton);
+    EXPECT_NEAR(Globals().gPlayoutSystemAudio->HardDiskItem("1000", 3)->Length(), 1.5, 0.001)
+        << "the paused three seconds are not in the cart";
+
+    // Cancel: nothing of the next recording is kept and its cart is cleared.
+    QTest::mouseClick(r->cmdRecord, Qt::LeftButton);
+    ASSERT_EQ(rec->State(), IAudioRecorder::arsRecording);
+    EXPECT_EQ(rec->Item()->ItemReference(), "1001");
+    f.Advance(2000);
+    QTest::mouseClick(r->cmdTransportC, Qt::LeftButton);
+    EXPECT_EQ(rec->State(), IAudioRecorder::arsIdle);
+    EXPECT_FALSE(Globals().gPlayoutSystemAudio->CartExists("1001"));
+    EXPECT_TRUE(f.EventLog().contains("Recorded Cart (Abandoned)|1001 - Length: 00:00:00.00|0")) << f.EventLog().join("\n").toStdString();
+}
+
+TEST(PlayersWindow, TheRecordAndStopKeysRecordAsTheButtonsDo)
+{
+    PlayersFixture f;
+    frmPlayers bar(f.engine);
+    bar.show();
+    const auto rec = f.engine->Recorder();
+    QTest::keyClick(bar.ctlPlayer[0], Qt::Key_F11);
+    ASSERT_EQ(rec->State(), IAudioRecorder::arsRecording) << "a quick recording into the first free personal cart";
+    EXPECT_EQ(rec->Item()->ItemReference(), "1000");
+    EXPECT_TRUE(bar.ctlRecorder->isVisible());
+    f.Advance(1000);
+    QTest::keyClick(bar.ctlPlayer[0], Qt::Key_F11);
+    EXPECT_EQ(f.root.Ui().Messages(), QStringList{}) << "the record key while recording asks nothing";
+    QTest::keyClick(bar.ctlPlayer[0], Qt::Key_F12);
+    EXPECT_EQ(rec->State(), IAudioRecorder::arsIdle);
     EXPECT_NEAR(Globals().gPlayoutSystemAudio->HardDiskItem("1000", 3)->Length(), 1.0, 0.001);
 }
 

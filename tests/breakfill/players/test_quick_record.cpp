@@ -107,6 +107,32 @@ TEST(QuickRecord, ASaveThatFailsIsLoggedAsAFailure)
     EXPECT_EQ(f.directory->CurrentUser()->Preferences().ReadSetting(PlayerPreferences::LastPersonalCart, "none"), "none");
 }
 
+TEST(QuickRecord, AFinalSaveThatFailsIsShownToTheUserAndGivesFalse)
+{
+    PlayersFixture f;
+    auto store = std::make_shared<FailingStore>(f.root.File("Wall"), true);
+    ASSERT_TRUE(store->Open());
+    Globals().gPlayoutSystemAudio = store;
+    QString cart;
+    ASSERT_TRUE(AudioPlayer_FN::QuickRecord(cart, "Interview", 0, false));
+    const QString file = store->HardDiskItem(cart, 3)->AudioFileName();
+    f.Advance(1000);
+    // Nobody passes the end on here: the result is the caller's to see.
+    ASSERT_EQ(f.engine->Recorder()->StopRecording(IAudioRecorder::arsStopKeep), 0);
+    store->FailSaves = true;
+    f.root.Ui().Clear();
+    EXPECT_FALSE(AudioPlayer_FN::HandleRecorderEvent(IAudioRecorder::areStopped, cart, 1.0f));
+    ASSERT_EQ(f.root.Ui().Messages().size(), 1);
+    EXPECT_EQ(f.root.Ui().Messages()[0],
+              "There was a problem saving the recording into Cart 1000 and the error's description was reported as : "
+              "\n\n\"the audiowall could not store the cart; the recorded audio is kept in " + file + "\"");
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the recorded audio is not lost";
+    store->FailSaves = false;
+    f.root.Ui().Clear();
+    EXPECT_TRUE(AudioPlayer_FN::HandleRecorderEvent(IAudioRecorder::areStopped, cart, 1.0f));
+    EXPECT_TRUE(f.root.Ui().Messages().isEmpty()) << "a save that works says nothing";
+}
+
 TEST(QuickRecord, AFinishedRecordingGetsItsPeakFileAndAnUnsavedOneNone)
 {
     for (const bool fails : {false, true}) {

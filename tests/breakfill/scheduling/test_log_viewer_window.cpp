@@ -14,7 +14,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -155,6 +158,65 @@ TEST_F(LogViewerTest, TwoViewersKeepTheirOwnDays)
     EXPECT_EQ(b.txtStarthour->text(), "-1");
     EXPECT_EQ(b.lViewLog->currentItem(), b.lViewLog->topLevelItem(0));
     EXPECT_NE(a.windowTitle(), b.windowTitle());
+}
+
+// The printed text of a PDF, or nothing when the tool to read it is missing.
+QString pdfText(const QString& pdf)
+{
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {"-layout", pdf, "-"});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(LogViewerTest, PrintingOffersTheSelectionWhenSeveralRowsAreSelected)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    writeDay(kDay, {line(7, 0, "101", "Alpha Advert"), line(7, 0, "102", "Bravo Advert"), line(7, 0, "103", "Charlie Advert")});
+    const struct {
+        const char* name;
+        QList<int> selected;     // rows clicked, the first alone and the others with Ctrl
+        int picked;              // what the user picks in the dialog; -1 leaves its start
+        int startsOn;            // the range the dialog opens with
+        QStringList printed;
+    } cases[] = {
+        {"one row: all", {1}, -1, QPrinter::AllPages, {"Alpha", "Bravo", "Charlie"}},
+        {"two rows: the selection", {0, 2}, -1, QPrinter::Selection, {"Alpha", "Charlie"}},
+        {"two rows, the user picks all", {0, 2}, QPrinter::AllPages, QPrinter::Selection, {"Alpha", "Bravo", "Charlie"}},
+    };
+    for (const auto& c : cases) {
+        frmAdLogViewer w;
+        w.show();
+        w.DisplayLog(StationFixture::At(kDay, 7));
+        QTreeWidget* list = w.lViewLog;
+        list->clearSelection();
+        for (int i = 0; i < c.selected.size(); ++i) {
+            const QRect r = list->visualItemRect(list->topLevelItem(c.selected[i]));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, r.center());
+        }
+        ASSERT_EQ(list->selectedItems().size(), c.selected.size()) << c.name;
+        root.Ui().Clear();
+        root.Ui().QueuePrinter(true);
+        if (c.picked >= 0)
+            root.Ui().QueuePrintRange(c.picked);
+        QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+        const auto& records = root.Ui().Records();
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.front().kind, "ChoosePrinter");
+        EXPECT_EQ(records.front().title, "Print Document");
+        EXPECT_EQ(records.front().printRange, c.startsOn) << c.name << ": the range the dialog opens with";
+        const QStringList said = root.Ui().Messages();
+        ASSERT_EQ(said.size(), 1) << c.name;
+        ASSERT_TRUE(said[0].startsWith("Your Advert Log has been printed on ")) << said[0].toStdString();
+        const QString text = pdfText(said[0].mid(QString("Your Advert Log has been printed on ").size()));
+        EXPECT_TRUE(text.contains("Advert Log for " + w.txtStartDate->text())) << c.name;
+        for (const char* title : {"Alpha", "Bravo", "Charlie"})
+            EXPECT_EQ(text.contains(QString(title) + " Advert"), c.printed.contains(title)) << c.name << ": " << title;
+    }
 }
 
 class BreakFinderWindowTest : public LogViewerTest {};

@@ -1,9 +1,11 @@
+#include "controls/render/uHoverButton.h"
 #include "core/settings/frmRadioClockTester.h"
 #include "core/settings/vmGeneral.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -133,6 +135,32 @@ TEST(frmRadioClockTester, PortIsLimitedAndAMissingPortIsReported)
     ASSERT_EQ(root.Ui().Messages().size(), 1);
     EXPECT_TRUE(root.Ui().Messages().front().contains("opening Com Port 16 to test the Radio Clock"))
         << root.Ui().Messages().front().toStdString();
+}
+
+TEST(frmRadioClockTester, AReactivationStartsTheTestAfresh)
+{
+    bftest::TempDataRoot root;
+    Receiver receiver;
+    ASSERT_FALSE(receiver.Device.isEmpty());
+    frmRadioClockTester w;
+    w.SetPort(1);
+    w.show();
+    ASSERT_TRUE(w.commRadioClock->isOpen());
+    EXPECT_TRUE(WaitFor([&] { return receiver.Heard().startsWith("i\r"); }));
+    const int heard = receiver.Heard().size();
+    // Activated without having lost the focus: nothing starts again.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&w, &deactivate);
+    EXPECT_TRUE(w.tmrSerialClock->isActive());
+    // Back again: the port is opened afresh and asked for a report at once.
+    w.tmrSerialClock->stop();
+    QApplication::sendEvent(&w, &activate);
+    EXPECT_TRUE(w.commRadioClock->isOpen());
+    EXPECT_TRUE(w.tmrSerialClock->isActive());
+    EXPECT_TRUE(WaitFor([&] { return receiver.Heard().mid(heard).contains("i\r"); })) << receiver.Heard().toStdString();
+    bftest::Press(w.cmdOk);
 }
 
 TEST(vmGeneral, PortsNamedInTheSettingsAreListedAscendingOnce)

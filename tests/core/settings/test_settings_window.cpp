@@ -1,9 +1,12 @@
+#include "controls/render/uHoverButton.h"
 #include "core/settings/CorvaneCore4.h"
 #include "core/settings/CrvCoreGlobals.h"
 #include "core/settings/cCrvCore4.h"
 #include "core/settings/frmCorvaneSettings.h"
+#include "core/settings/frmCorvaneSettingsLayout.h"
 #include "core/settings/frmRadioClockTester.h"
 #include "core/settings/frmViewItemDetails.h"
+#include "core/settings/uComputers.h"
 #include "fixtures/CoreFixtures.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/directory/SqliteDirectory.h"
@@ -14,6 +17,7 @@
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -462,5 +466,193 @@ TEST(frmCorvaneSettings, StoredNPXPortsSelectTheNearestEntry)
         c.settings.SetNPXPort(stored);
         c.w.SetSettings(&c.settings);
         EXPECT_EQ(c.w.comboNPXPort->currentIndex(), index) << stored;
+    }
+}
+
+namespace {
+
+// The cell editor open in a list, if any (closed ones linger hidden until deleted).
+QLineEdit* OpenEditor(QTreeWidget* list)
+{
+    for (QLineEdit* editor : list->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+// Types a text into a cell of the computers list as a user does: a double click opens the
+// cell's editor, Enter closes it.
+void TypeIntoCell(QTreeWidget* list, int row, int column, const QString& text)
+{
+    const QRect cell = list->visualRect(list->model()->index(row, column));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QLineEdit* editor = OpenEditor(list);
+    ASSERT_NE(editor, nullptr) << "no editor for column " << column;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the key has been handled.
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(frmCorvaneSettings, TheComputersPageEditsAndAddsComputersStoredByOk)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    ASSERT_EQ(c.playout->AddComputer("Studio A", "on air"), 1);
+    c.w.SetSettings(&c.settings);
+    c.w.tbsSettings->setCurrentIndex(6);
+    QTreeWidget* list = c.w.ctlComputers->lvwComputers;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_FALSE(c.w.cmdOk->isEnabled());
+
+    // The number is the computer's identity and is not edited.
+    const QRect number = list->visualRect(list->model()->index(0, uComputers::NumberColumn));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, number.center());
+    EXPECT_EQ(OpenEditor(list), nullptr);
+
+    TypeIntoCell(list, 0, uComputers::NameColumn, "Studio 1");
+    EXPECT_TRUE(c.w.cmdOk->isEnabled());
+    bftest::Press(c.w.ctlComputers->cmdAddComputer);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(uComputers::NumberColumn), "2");
+
+    // A computer without a name keeps the window open on its page and stores nothing.
+    ASSERT_NE(OpenEditor(list), nullptr);
+    c.w.tbsSettings->setCurrentIndex(0);
+    c.Ok();
+    EXPECT_TRUE(c.w.isVisible());
+    EXPECT_EQ(c.w.tbsSettings->currentIndex(), 6);
+    EXPECT_EQ(root.Ui().Messages().back(), "Computer 2 has no name: every computer needs one");
+    EXPECT_EQ(c.playout->ComputerCount(), 1);
+    EXPECT_EQ(c.playout->Computer(1).value(0), "Studio A");
+
+    // Two computers may not share a name, whatever its case.
+    TypeIntoCell(list, 1, uComputers::NameColumn, "studio 1");
+    c.w.tbsSettings->setCurrentIndex(0);
+    c.Ok();
+    EXPECT_EQ(c.w.tbsSettings->currentIndex(), 6);
+    EXPECT_TRUE(c.w.isVisible());
+    EXPECT_EQ(root.Ui().Messages().back(), "The name 'studio 1' is given to more than one computer");
+
+    TypeIntoCell(list, 1, uComputers::NameColumn, "Production");
+    TypeIntoCell(list, 1, uComputers::DescriptionColumn, "edit suite");
+    c.Ok();
+    EXPECT_FALSE(c.w.isVisible());
+    EXPECT_EQ(c.playout->ComputerCount(), 2);
+    EXPECT_EQ(c.playout->Computer(1), (QStringList{"Studio 1", "on air"}));
+    EXPECT_EQ(c.playout->Computer(2), (QStringList{"Production", "edit suite"}));
+}
+
+TEST(frmCorvaneSettings, EveryControlOfTheLayoutStandsInsideItsContainerAtTheSizeItOpens)
+{
+    namespace L = frmCorvaneSettingsLayout;
+    bftest::TempDataRoot root;
+    Window c(root);
+    EXPECT_EQ(c.w.size(), QSize(Twips::ToPixelsX(L::InnerWidth), Twips::ToPixelsY(L::InnerHeight)));
+    struct Table { const char* container; const Twips::tyPlace* places; std::size_t count; };
+#define TABLE(container, t) Table{container, t.data(), t.size()}
+    const Table tables[] = {
+        TABLE("frmCorvaneSettings", L::Window), TABLE("picGeneral", L::GeneralPage), TABLE("fraOptions", L::Options),
+        TABLE("picAudiowall", L::AudiowallPage), TABLE("fraAudiowallOptions", L::AudiowallOptions),
+        TABLE("fraAudiowallOtherSettings", L::AudiowallOtherSettings), TABLE("fraAWRecentPlays", L::AWRecentPlays),
+        TABLE("picStationDatabase", L::StationDatabasePage), TABLE("fraStationDatabaseholder", L::StationDatabaseHolder),
+        TABLE("fraNoStationDatabaseOptions", L::NoStationDatabaseOptions),
+        TABLE("fraStationDatabaseOptions", L::StationDatabaseOptions), TABLE("fraStationDatabase", L::StationDatabase),
+        TABLE("picNPX", L::NPXPage), TABLE("fraNPX", L::NPX), TABLE("picViewMenu", L::ViewMenuPage), TABLE("fraViewMenu", L::ViewMenu),
+        TABLE("fraTabOrdering", L::TabOrdering), TABLE("picOnAir", L::OnAirPage), TABLE("fraOnAirHolder", L::OnAirHolder),
+        TABLE("fraNoOnAirControlOptions", L::NoOnAirControlOptions), TABLE("fraOnAirSimple", L::OnAirSimple),
+        TABLE("fraOnAirAdvanced", L::OnAirAdvanced), TABLE("picComputers", L::ComputersPage),
+        TABLE("picAdvanced", L::AdvancedPage), TABLE("fraGlobalSettings", L::GlobalSettings),
+        TABLE("fraAutomaticLogin", L::AutomaticLogin), TABLE("fraAdvancedOther", L::AdvancedOther),
+        TABLE("fraTimeSyncTab", L::TimeSyncTab), TABLE("fraTimeSync", L::TimeSync),
+        TABLE("fraRadioClockOptions", L::RadioClockOptions), TABLE("picMixer", L::MixerPage),
+        TABLE("fraMixerInterface", L::MixerInterface),
+    };
+#undef TABLE
+    int placed = 0;
+    for (const Table& t : tables) {
+        QWidget* container = t.container == std::string("frmCorvaneSettings") ? static_cast<QWidget*>(&c.w)
+                                                                               : c.w.findChild<QWidget*>(t.container);
+        ASSERT_NE(container, nullptr) << t.container;
+        if (container->objectName().startsWith("pic"))
+            container->resize(c.w.tbsSettings->currentWidget()->size());
+        for (std::size_t i = 0; i < t.count; ++i) {
+            const Twips::tyPlace& p = t.places[i];
+            QWidget* w = container->findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly);
+            ASSERT_NE(w, nullptr) << t.container << " holds no " << p.Name;
+            EXPECT_TRUE(container->rect().contains(w->geometry())) << p.Name << " stands outside " << t.container;
+            ++placed;
+        }
+    }
+    EXPECT_GT(placed, 100);
+    // The pages of the tabbed control give their contents the room the tables count on.
+    EXPECT_GE(Twips::FromPixelsX(c.w.tbsSettings->currentWidget()->width()), L::PageWidth);
+    EXPECT_GE(Twips::FromPixelsY(c.w.tbsSettings->currentWidget()->height()), L::PageHeight);
+    EXPECT_EQ(c.w.lvwViewItems->columnWidth(1), Twips::ToPixelsX(L::ViewLocationColumn));
+    EXPECT_EQ(c.w.lvwViewItems->columnWidth(0), Twips::ToPixelsX(Twips::FromPixelsX(c.w.lvwViewItems->width()) - 3165));
+}
+
+TEST(frmCorvaneSettings, APressBelowTheViewItemsLeavesNoneSelectedAndCtrlTabWorksFromAnyBox)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    ASSERT_TRUE(CorvaneCore4::SaveViewItems(root.File("data"), {{}, {vitLocation, "A", "http://a"}, {vitLocation, "B", "http://b"}}));
+    c.w.tbsSettings->setCurrentIndex(4);
+    c.w.comboViewMenuSource->setCurrentIndex(0);
+    c.w.comboViewMenuSource->setCurrentIndex(1);
+    SelectRow(c.w.lvwViewItems, 1);
+    EXPECT_TRUE(c.w.cmdEditViewItem->isEnabled());
+    EXPECT_TRUE(c.w.cmdMoveViewItemUp->isEnabled());
+    QWidget* viewport = c.w.lvwViewItems->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 5));
+    EXPECT_TRUE(c.w.lvwViewItems->selectedItems().isEmpty());
+    for (QWidget* b : std::initializer_list<QWidget*>{c.w.cmdEditViewItem, c.w.cmdDeleteViewItem, c.w.cmdMoveViewItemUp,
+                                                      c.w.cmdMoveViewItemDown})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(c.w.cmdAddViewItem->isEnabled());
+
+    // The page keys also work while a text box has the focus, and change nothing.
+    c.w.cmdOk->setEnabled(false);
+    c.w.tbsSettings->setCurrentIndex(3);
+    QApplication::setActiveWindow(&c.w);
+    c.w.txtNPXAddress->setFocus();
+    QTest::keyClick(c.w.txtNPXAddress, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(c.w.tbsSettings->currentIndex(), 4);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &c.w, Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(c.w.tbsSettings->currentIndex(), 3);
+    EXPECT_FALSE(c.w.cmdOk->isEnabled());
+}
+
+TEST(frmCorvaneSettings, EnteringABoxSelectsItsWholeTextAndIsNoChange)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    QApplication::setActiveWindow(&c.w);
+    struct Case { int page; QLineEdit* box; };
+    const Case cases[] = {{1, c.w.txtAWRecentMultiple}, {3, c.w.txtNPXNextItemsCount}, {1, c.w.mskAWRecentDuration},
+                          {5, c.w.txtOnAirAdvancedReleaseDuration}};
+    c.w.chkAWShowRecentPlays->setChecked(true);
+    c.w.chkNPXDirect->setChecked(true);
+    c.w.optAdvancedOnAirControl->setChecked(true);
+    c.w.comboOnAirAdvancedRelease->addItem("after the seconds given", 0);
+    c.w.comboOnAirAdvancedRelease->setCurrentIndex(c.w.comboOnAirAdvancedRelease->count() - 1);
+    for (const Case& k : cases) {
+        c.w.tbsSettings->setCurrentIndex(k.page);
+        if (k.box == c.w.txtAWRecentMultiple)
+            c.w.optAWRecentMultiple->setChecked(true);
+        if (k.box == c.w.mskAWRecentDuration)
+            c.w.optAWRecentDuration->setChecked(true);
+        ASSERT_TRUE(k.box->isEnabled()) << k.box->objectName().toStdString();
+        c.w.cmdOk->setEnabled(false);
+        QTest::mouseClick(k.box, Qt::LeftButton, {}, QPoint(2, k.box->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(k.box->selectedText(), k.box->text()) << k.box->objectName().toStdString();
+        EXPECT_FALSE(k.box->text().isEmpty()) << k.box->objectName().toStdString();
+        EXPECT_FALSE(c.w.cmdOk->isEnabled()) << k.box->objectName().toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QLabel>
@@ -62,7 +63,7 @@ QStringList FilesHolding(const bftest::TempDataRoot& root, const QByteArray& tex
 
 } // namespace
 
-TEST(frmSignOnHelper, PasswordIsKeptExactlyAndNeverInASettingsFile)
+TEST(frmSignOnHelper, PasswordIsKeptWithoutOuterBlanksAndNeverInASettingsFile)
 {
     bftest::TempDataRoot root;
     Secrets secrets;
@@ -77,7 +78,7 @@ TEST(frmSignOnHelper, PasswordIsKeptExactlyAndNeverInASettingsFile)
     w.txtDomain->setText("STUDIO");
     bftest::Press(w.cmdOk);
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(secrets.store->Secret, "  s3cret pass  ");
+    EXPECT_EQ(secrets.store->Secret, "s3cret pass");
     EXPECT_EQ(secrets.store->Account, "presenter");
     EXPECT_EQ(Reg("AutoAdminLogon"), "1");
     EXPECT_EQ(Reg("DefaultUserName"), "presenter");
@@ -88,6 +89,35 @@ TEST(frmSignOnHelper, PasswordIsKeptExactlyAndNeverInASettingsFile)
 
     frmCorvaneSettings settings;
     EXPECT_EQ(settings.lblSignOnHelper->text(), "This computer will automatically Logon to Windows as 'STUDIO\\presenter'");
+}
+
+TEST(frmSignOnHelper, APasswordOfBlanksKeepsTheStoredOne)
+{
+    bftest::TempDataRoot root;
+    Secrets secrets;
+    frmSignOnHelper w;
+    w.show();
+    coretest::Tick(w.chkAutomaticLogon);
+    w.txtUsername->setText("presenter");
+    w.txtPassword->setText("   ");
+    bftest::Press(w.cmdOk);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(secrets.store->Name.isEmpty());
+    EXPECT_EQ(Reg("DefaultUserName"), "presenter");
+}
+
+TEST(frmSignOnHelper, EnteringABoxSelectsItsText)
+{
+    bftest::TempDataRoot root;
+    Secrets secrets;
+    cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "AutoAdminLogon", "1");
+    cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "DefaultUserName", "presenter");
+    frmSignOnHelper w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(w.txtUsername, Qt::LeftButton, {}, w.txtUsername->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtUsername->selectedText(), "presenter");
 }
 
 TEST(frmSignOnHelper, AStoreThatRefusesIsReportedAndTheWindowStays)

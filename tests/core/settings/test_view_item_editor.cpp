@@ -1,9 +1,12 @@
+#include "controls/render/uHoverButton.h"
 #include "core/settings/frmViewItemDetails.h"
 #include "fixtures/CoreFixtures.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -60,4 +63,26 @@ TEST(frmViewItemDetails, SeparatorCancelAndAnEmptyName)
     EXPECT_EQ(root.Ui().Messages().back(), "You must enter a Name for this View Menu Item");
     bftest::Press(w.cmdCancel);
     EXPECT_EQ(w.ViewItemInfo().ViewType, vitNone);
+}
+
+TEST(frmViewItemDetails, ANoneItemOpensAsANewLocationAndEnteringABoxSelectsItsText)
+{
+    bftest::TempDataRoot root;
+    frmViewItemDetails w;
+    w.SetViewItemInfo({vitNone, "Kept name", "ignored"});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_TRUE(w.optLocation->isChecked());
+    EXPECT_EQ(w.txtViewName->text(), "Kept name");
+    EXPECT_EQ(w.txtLocation->text(), "http://");
+    for (QLineEdit* box : {w.txtViewName, w.txtLocation}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+    }
+    // Choosing the separating line leaves the location fields unusable.
+    QTest::mouseClick(w.optSeparator, Qt::LeftButton, {}, QPoint(6, w.optSeparator->height() / 2));
+    EXPECT_FALSE(w.txtViewName->isEnabled());
+    EXPECT_FALSE(w.txtLocation->isEnabled());
+    EXPECT_TRUE(w.cmdOk->isEnabled());
 }

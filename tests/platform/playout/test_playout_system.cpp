@@ -86,6 +86,14 @@ TEST(PlayoutSystem, ComputersTableAndSystemNumber)
     EXPECT_EQ(sys.Computer(2), (QStringList{"Production", ""}));
     EXPECT_TRUE(sys.Computer(3).isEmpty());
     EXPECT_TRUE(sys.Computer(0).isEmpty());
+    // An existing record can be renamed; no record is made by it, nor one without a name.
+    EXPECT_TRUE(sys.SetComputer(2, " Production B ", "edits"));
+    EXPECT_EQ(sys.Computer(2), (QStringList{"Production B", "edits"}));
+    EXPECT_FALSE(sys.SetComputer(3, "Studio C", ""));
+    EXPECT_FALSE(sys.SetComputer(1, "  ", "blank"));
+    EXPECT_EQ(sys.ComputerCount(), 2);
+    EXPECT_EQ(sys.Computer(1), (QStringList{"Studio A", "on air"}));
+    EXPECT_TRUE(sys.SetComputer(2, "Production", ""));
 
     qint32 number = -1;
     QString name;

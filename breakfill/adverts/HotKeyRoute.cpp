@@ -1,0 +1,182 @@
+#include "breakfill/adverts/HotKeyRoute.h"
+
+#include "breakfill/adverts/BreakfillFN.h"
+#include "services/Globals.h"
+#include "platform/audio/IAudioPlayers.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace HotKeyRoute {
+
+namespace {
+
+struct tyRoute {
+    std::function<QString()> CartOf;
+    enRoute Route = hkrWindowFirst;
+};
+
+// One filter on the application sees every key before any window's own filters and before
+// shortcuts are matched, and sends it along the route of the window it was pressed in.
+class cKeyRouter : public QObject {
+public:
+    using QObject::QObject;
+
+    void Attach(QWidget* window, tyRoute route)
+    {
+        if (!mRoutes.contains(window))
+            connect(window, &QObject::destroyed, this, [this, window] { mRoutes.remove(window); });
+        mRoutes.insert(window, std::move(route));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyRelease) {
+            mPassed = {};
+            return false;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        QWidget* window = widget;
+        auto route = mRoutes.constEnd();
+        // The window the key was pressed in: a dialog of its own (a message box over the
+        // window, say) has no route unless it was given one.
+        for (; window; window = window->isWindow() ? nullptr : window->parentWidget())
+            if ((route = mRoutes.constFind(window)) != mRoutes.constEnd())
+                break;
+        if (!window || (route->Route == hkrWindowOnly && widget != window))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const qint16 code = KeyCode(*key);
+        if (code == 0)
+            return false;
+        const qint16 shift = ShiftState(*key);
+        const auto& players = Globals().gPlayers;
+        if (type == QEvent::ShortcutOverride) {
+            // A hot key is the players' even where the window binds it to a shortcut.
+            if (!players || !players->IsHotKey(code, shift))
+                return false;
+            key->accept();
+            return true;
+        }
+        // The same press on its way up to the window's parents (or sent on again by a window's
+        // own key handling) was offered below already. A modifier's own press comes first
+        // in the same place, so the key itself tells the presses apart.
+        if (mPassed.Event == event && mPassed.Key == key->key() && mPassed.Modifiers == key->modifiers()
+            && mPassed.Receiver && (mPassed.Receiver == widget || widget->isAncestorOf(mPassed.Receiver)))
+            return false;
+        if (key->isAutoRepeat() && players && players->IsHotKey(code, shift)) {
+            // A held hot key acts once.
+            key->accept();
+            return true;
+        }
+        const QString cart = route->CartOf ? route->CartOf() : QString();
+        if (BreakfillFN::CheckItemAvailable(code, shift, cart) == 0) {
+            key->accept();
+            return true;
+        }
+        mPassed = {event, key->key(), key->modifiers(), widget};
+        return false;
+    }
+
+private:
+    struct tyPassed {
+        const QEvent* Event = nullptr;
+        int Key = 0;
+        Qt::KeyboardModifiers Modifiers;
+        QPointer<QWidget> Receiver;
+    };
+    QHash<const QObject*, tyRoute> mRoutes;
+    tyPassed mPassed;
+};
+
+cKeyRouter* router()
+{
+    static QPointer<cKeyRouter> r;
+    if (!r && qApp) {
+        r = new cKeyRouter(qApp);
+        qApp->installEventFilter(r);
+    }
+    return r;
+}
+
+} // namespace
+
+void Attach(QWidget* Window, std::function<QString()> CartOf, enRoute Route)
+{
+    if (Window)
+        if (cKeyRouter* r = router())
+            r->Attach(Window, {std::move(CartOf), Route});
+}
+
+void Attach(QWidget* Window, const QString& Cart, enRoute Route)
+{
+    Attach(Window, [Cart] { return Cart; }, Route);
+}
+
+qint16 KeyCode(const QKeyEvent& event)
+{
+    const int k = event.key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return qint16('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return qint16((event.modifiers() & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return qint16(112 + (k - Qt::Key_F1));
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Asterisk: return 106;
+    case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) ? 107 : 187;
+    case Qt::Key_Equal: return 187;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 188;
+    case Qt::Key_Minus: return (event.modifiers() & Qt::KeypadModifier) ? 109 : 189;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return (event.modifiers() & Qt::KeypadModifier) ? 110 : 190;
+    case Qt::Key_Slash: return (event.modifiers() & Qt::KeypadModifier) ? 111 : 191;
+    default: return 0;
+    }
+}
+
+qint16 ShiftState(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers m = event.modifiers();
+    qint16 shift = 0;
+    if ((m & Qt::ShiftModifier) || event.key() == Qt::Key_Backtab)
+        shift |= 1;
+    if (m & Qt::ControlModifier)
+        shift |= 2;
+    if (m & Qt::AltModifier)
+        shift |= 4;
+    return shift;
+}
+
+} // namespace HotKeyRoute
