@@ -73,6 +73,13 @@ QProcessEnvironment programEnvironment(const QString& dataRoot)
     return env;
 }
 
+void start(QProcess& p, const QProcessEnvironment& env, const QStringList& arguments)
+{
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programPath(), arguments);
+}
+
 // Waits for the program's end (killing it after 100 s) and takes its status and output.
 void finish(QProcess& p, ProgramRun& run)
 {
@@ -94,9 +101,7 @@ ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
     while (old.hasNext())
         QFile::remove(old.next());
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programPath(), arguments);
+    start(p, env, arguments);
     finish(p, run);
     QDirIterator it(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -111,9 +116,7 @@ bool runAndKill(const QString& dataRoot, const QStringList& arguments, const QSt
     QProcessEnvironment env = programEnvironment(dataRoot);
     env.insert("BREAKFILL_TEST_KILL", point + ":" + QString::number(n));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programPath(), arguments);
+    start(p, env, arguments);
     if (!p.waitForFinished(100000)) {
         p.kill();
         p.waitForFinished(10000);
@@ -152,9 +155,7 @@ ProgramRun runWithPause(const QString& dataRoot, const QStringList& arguments, c
     QProcessEnvironment env = programEnvironment(dataRoot);
     env.insert("BREAKFILL_TEST_PAUSE", point + ":" + QString::number(n));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programPath(), arguments);
+    start(p, env, arguments);
     paused = p.waitForStarted(10000) && waitUntilStopped(p, 100000);
     if (paused) {
         whilePaused();
