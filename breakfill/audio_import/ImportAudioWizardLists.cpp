@@ -1,6 +1,7 @@
 // The import wizard's list files: loading plain, delimited, spreadsheet and music scheduler
 // lists into the file list, and saving the list of files.
 #include "breakfill/audio_import/ImportAudioWizard.h"
+#include "services/modFiles.h"
 
 #include "breakfill/audio_files/MultimediaAPI.h"
 #include "services/cCSVFile.h"
@@ -40,12 +41,8 @@ QString folderPart(const QString& path)
 
 QString cImportAudioWizard::BrowseForFolder(const QString& Title, const QString& Start)
 {
-    platform::FileRequest r;
-    r.mode = platform::FileRequest::Folder;
-    r.title = Title;
-    r.folder = Start;
-    const QStringList got = platform::Ui().ChooseFiles(r);
-    return got.isEmpty() ? QString() : got.first();
+    // New-style chooser with an edit box.
+    return modFiles::BrowseForFolder(nullptr, Title, Start, 80);
 }
 
 void cImportAudioWizard::cmdFilesLoadList()
@@ -65,6 +62,12 @@ void cImportAudioWizard::cmdFilesLoadList()
     r.title = "Select the pre-saved list of files...";
     r.folder = GetLastImportFolder();
     r.filter = kListFilters.join(";;");
+    // The filter last used opens first (1 the first; 0 or a number out of range the first too).
+    const qint32 filter = User ? cGeneralFunctions::WholeNumberOf<qint32>(
+                                     cGeneralFunctions::Val(User->ReadSetting("ImportAudioWizardFilterIndex", "0")))
+                                     .value_or(0)
+                               : 0;
+    r.selectedFilter = kListFilters.value(std::max(0, filter - 1), kListFilters.first());
     const QStringList got = platform::Ui().ChooseFiles(r);
     if (got.isEmpty() || got.first().contains('*'))
         return;

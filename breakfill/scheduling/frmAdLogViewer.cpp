@@ -222,8 +222,7 @@ void frmAdLogViewer::DisplayLog(const tyDateTime& When)
     lViewLog->clear();
     txtStartDate->setText(dateText(When.Date));
     const int hour = static_cast<int>(std::floor(When.Time / 3600.0));
-    txtStarthour->setText(hour < 0 ? QStringLiteral("-%1").arg(-hour, 1, 10, QLatin1Char('0'))
-                                   : QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
+    txtStarthour->setText(cGeneralFunctions::FormatNumber(hour, "00"));
     const auto& db = Globals().gStationDatabase;
     const QString path = db ? db->AdvertLogFileName(When.Date, 0) : QString();
     setWindowTitle("View Advert Log : "

@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,7 +157,7 @@ TEST_F(LogViewerTest, TwoViewersKeepTheirOwnDays)
     b.DisplayLog(tyDateTime{StationFixture::Day(kDay.addDays(1)), -3600});
     EXPECT_EQ(a.lViewLog->topLevelItemCount(), 1);
     EXPECT_EQ(b.lViewLog->topLevelItemCount(), 3);
-    EXPECT_EQ(b.txtStarthour->text(), "-1");
+    EXPECT_EQ(b.txtStarthour->text(), "-01") << "the hour is written with two digits, also before the day";
     EXPECT_EQ(b.lViewLog->currentItem(), b.lViewLog->topLevelItem(0));
     EXPECT_NE(a.windowTitle(), b.windowTitle());
 }
@@ -285,6 +287,53 @@ TEST_F(BreakFinderWindowTest, PlaysDueAndADoubleClickOpensTheDaysLog)
             EXPECT_EQ(v->lViewLog->topLevelItemCount(), 1);
             delete v;
         }
+}
+
+TEST_F(BreakFinderWindowTest, TheWeekBlocksStandBeforeTheCountAndCellsFillAsItGoes)
+{
+    // Wednesday to Friday: one week block, filled hour by hour.
+    for (int d = 0; d < 3; ++d)
+        station.AddHour(kDay.addDays(d), 7, {10});
+    station.AddAdvert("Every hour", kDay, kDay.addDays(2), "1");
+    struct Case {
+        const char* name;
+        std::function<void(frmBreakFinder&)> run;
+        const char* caption;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"breaks", [](frmBreakFinder& w) { w.FindBreaks(0); }, "Display number of Breaks in Log",
+         "This displays the number of Breaks per hour as read from the Scheduled Log:"},
+        {"plays due",
+         [](frmBreakFinder& w) {
+             w.FindAdvertsPerHour(StationFixture::At(kDay, 0), StationFixture::At(kDay.addDays(2), 23));
+         },
+         "Display number of Adverts per hour",
+         "This displays the number of Adverts due to play each hour (inludes 'Tails') :"},
+    };
+    for (const Case& c : cases) {
+        frmBreakFinder w;
+        std::vector<int> rowsSeen, filledSeen;
+        QObject::connect(&w, &frmBreakFinder::ProgressChanged, [&] {
+            rowsSeen.push_back(w.grdLog->rowCount() + 1);
+            int filled = 0;
+            for (int r = 0; r < w.grdLog->rowCount(); ++r)
+                for (int col = 1; col <= 24; ++col)
+                    filled += w.grdLog->item(r, col) && !w.grdLog->item(r, col)->text().isEmpty();
+            filledSeen.push_back(filled);
+        });
+        w.show();
+        c.run(w);
+        EXPECT_EQ(w.windowTitle(), c.caption) << c.name;
+        EXPECT_EQ(w.lblDescriptionDesc->text(), c.description) << c.name;
+        ASSERT_GE(rowsSeen.size(), 2u) << c.name;
+        EXPECT_EQ(rowsSeen.front(), 9) << c.name << ": the whole week block before the first count";
+        EXPECT_EQ(filledSeen.front(), 0) << c.name;
+        EXPECT_GT(filledSeen.back(), 0) << c.name << ": cells filled while the count ran";
+        EXPECT_TRUE(std::is_sorted(filledSeen.begin(), filledSeen.end())) << c.name;
+        EXPECT_TRUE(w.grdLog->updatesEnabled()) << c.name;
+        EXPECT_EQ(w.grdLog->item(3, 8)->text(), "1") << c.name;
+    }
 }
 
 TEST_F(BreakFinderWindowTest, StopKeepsTheCountsAndCloseEndsQuietly)
