@@ -574,6 +574,29 @@ TEST_P(ScheduleProgram, RefusedInsertionsFailTheRun)
     EXPECT_TRUE(records[1].Notes.endsWith("(24 hour(s) could not be pushed)")) << records[1].Notes.toStdString();
 }
 
+// Adverts with neither a title nor a cart give lines the push would refuse as corrupt: none
+// is written, each advert is named in the run's log with the reason, and no hour is refused.
+TEST_P(ScheduleProgram, AdvertsWithNeitherTitleNorCartAreNamedAndWriteNoLine)
+{
+    ASSERT_TRUE(open());
+    {
+        QSqlQuery q(Globals().gStationDatabase->Connection());
+        ASSERT_TRUE(q.exec("UPDATE Adverts SET ItemTitle='', HDReference1='', HDReference2=''"));
+    }
+    close();
+    const ProgramRun run = runProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QStringList log = lastRunLog();
+    EXPECT_TRUE(log.filter("Advert log was corrupt").isEmpty()) << log.join("\n").toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression("Passed over \\d+-: it has neither a title nor a cart$")).size(), 3)
+        << log.join("\n").toStdString();
+    EXPECT_EQ(log.filter("3 advert(s) passed over as they cannot be played").size(), 1);
+    const State s = state();
+    EXPECT_TRUE(s.dayLines[0].filter(QRegularExpression("\\d\\d:\\d\\d:\\d\\d")).isEmpty()) << s.dayLines[0].join("\n").toStdString();
+    EXPECT_EQ(s.adverts, 0);
+}
+
 TEST_P(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)
 {
     struct Case {
