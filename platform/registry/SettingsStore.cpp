@@ -279,8 +279,8 @@ bool SettingsStore::save(Hive hive) const
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QByteArray bytes = text.toUtf8();
-    // Server connection texts and the like: for the user alone.
-    if (f.write(bytes) != bytes.size() || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !f.commit())
+    // Server connection texts and the like: for the user alone, before a byte is written.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(bytes) != bytes.size() || !f.commit())
         return false;
     QFileInfo fi(HiveFile(hive));
     st.loadedSize = fi.size();
