@@ -424,6 +424,9 @@ put("copyright_settings", "settings.xml", b"\x00" + b"<settings><csvFormat>PRS</
     b"<column><key>Odd</key><fieldName>Songs.Note; DROP TABLE Songs</fieldName></column></settings>")
 put("copyright_settings", "legacy.txt", b"\x01" + b"CSVFormat=IMRO HDStart=1 HDEnd=99999 PlayedStartD=45413 "
     b"PlayedStartT=07:00:00 Collate=1 Computers=1,2 ReportSpecific=\"CW1={22}900{22}\"")
+# A start time no date holds.
+put("copyright_settings", "far_time.txt", b"\x01" + b"CSVFormat=IMRO PlayedStartD=45413 PlayedStartT=0" + b"1" * 40 +
+    b":00:00 Collate=1")
 put("copyright_settings", "plays.bin", b"\x02" + (b"1234".ljust(32) + struct.pack("<dfh", 45413.5, 180.0, 2)) * 2)
 
 # --- XML paths (FuzzedDataProvider: path, attribute, then the document) ----------------------
