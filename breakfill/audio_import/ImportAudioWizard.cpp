@@ -611,8 +611,11 @@ void cImportAudioWizard::UpdateCDTrackTitles()
 void cImportAudioWizard::CountList(const cImportList& list)
 {
     mlCheckedCount = 0;
-    for (const auto& r : list.Rows())
+    mlSelectedCount = 0;
+    for (const auto& r : list.Rows()) {
         mlCheckedCount += r.Checked ? 1 : 0;
+        mlSelectedCount += r.Selected ? 1 : 0;
+    }
     UpdateWindowCaption();
 }
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -51,7 +52,22 @@ const QStringList kSummaryKeys = {"SOURCE", "DEST", "TITLE", "ARTIST", "DESC", "
 const QStringList kSummaryHeads = {"Source", "Dest.", "Title", "Artist", "Description", "Cut ID", "", "Content",
                                    "Category", "Length"};
 const QStringList kSeparators = {"-", "_", ",", "{space}", "/", "\\"};
+// The search button's tip as the page opens, and once a search has run.
+const QString kSearchFirstTip = "Search for matching items on the Audiowall";
 const QString kSearchTip = "Search for matching items on the AudioWall";
+
+std::function<void(QWidget*)>& modalFormHook()
+{
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+
+// The one wizard window open now; a second entry while it is shown does nothing.
+QPointer<QWidget>& openWizard()
+{
+    static QPointer<QWidget> open;
+    return open;
+}
 
 QString flag(bool on)
 {
@@ -113,7 +129,7 @@ QTreeWidget* listView(QWidget* parent, const char* name, const QStringList& head
 // The columns' widths, a width of 0 hiding its column.
 void setColumns(QTreeWidget* v, L::ListKind kind, bool useCategories)
 {
-    const auto widths = L::ColumnWidths(kind, Twips::FromPixelsX(v->contentsRect().width()), useCategories);
+    const auto widths = L::ColumnWidths(kind, Twips::FromPixelsX(v->width()), useCategories);
     for (int c = 0; c < int(widths.size()); ++c) {
         v->setColumnHidden(c, widths[size_t(c)] == 0);
         if (widths[size_t(c)] > 0)
@@ -211,6 +227,8 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
                                      QWidget* parent, qint32 mode, const QString& initialCart,
                                      const QString& fileList, const QString& folder)
 {
+    if (openWizard())
+        return 0;
     // Without an audiowall the wizard could only fail later: say so before it opens.
     if (!audio) {
         platform::Ui().MsgBox("The AudioWall Settings Information has not been correctly initialised - Please contact "
@@ -228,12 +246,25 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
         return 0;
     }
     frmImportAudio w(*audio, std::move(user), parent);
-    if (!w.Prepare(mode, fileList, folder, initialCart))
+    openWizard() = &w;
+    if (!w.Prepare(mode, fileList, folder, initialCart)) {
+        openWizard() = nullptr;
         return 0;
+    }
+    if (modalFormHook())
+        modalFormHook()(&w);
     DialogPresenter::Present(w, true);
     const qint32 imported = w.Wizard().mlImportedCount;
+    if (modalFormHook())
+        modalFormHook()(nullptr);
     w.Wizard().End();
+    openWizard() = nullptr;
     return imported;
+}
+
+void frmImportAudio::SetModalFormHook(std::function<void(QWidget*)> hook)
+{
+    modalFormHook() = std::move(hook);
 }
 
 bool frmImportAudio::Prepare(qint32 mode, const QString& fileList, const QString& folder, const QString& initialCart)
@@ -373,6 +404,12 @@ void frmImportAudio::buildFiles()
     cmdFilesLoadList = button("cmdFilesLoadList", "&Load List...");
     cmdFilesSaveList = button("cmdFilesSaveList", "Sa&ve List...");
     cmdFilesSelect = button("cmdFilesSelect", "Select");
+    for (auto [b, tip] : {std::pair{cmdFilesAddFiles, "Add a single file"},
+                          std::pair{cmdFilesAddFolder, "Add all the files in a folder"},
+                          std::pair{cmdFilesLoadList, "Load a pre-saved list"},
+                          std::pair{cmdFilesSaveList, "Save the list to a file"},
+                          std::pair{cmdFilesSelect, "Select items based on criteria"}})
+        b->setToolTip(tip);
     buildSearch(fraImportFiles, 0);
 
     mnuSelect = new QMenu(this);
@@ -599,6 +636,15 @@ void frmImportAudio::buildCD()
             setWindowTitle(mWizard->WindowCaption);
         }
     });
+    connect(lvwCDTracks, &QTreeWidget::itemSelectionChanged, this, [this] {
+        for (int i = 0; i < lvwCDTracks->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvwCDTracks->topLevelItem(i);
+            if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString()))
+                r->Selected = item->isSelected();
+        }
+        mWizard->CountList(mWizard->lvwCDTracks);
+        setWindowTitle(mWizard->WindowCaption);
+    });
     DialogLook::Place(fraRipCD, L::CD);
     chkCDSkipSteps->setGeometry(Twips::Rect(L::CDSkip));
 }
@@ -794,7 +840,9 @@ void frmImportAudio::showSearch(int index)
     uHoverButton* b = cmdSearchForMatches[index];
     const bool busy = z.SearchState[index] != cImportAudioWizard::SearchIdle;
     b->SetPicture(searchPicture(colourOf(mRenderer->TextColour()), busy));
-    b->setToolTip(busy ? "Stop Searching" : kSearchTip);
+    if (busy)
+        mSearched[index] = true;
+    b->setToolTip(busy ? "Stop Searching" : mSearched[index] ? kSearchTip : kSearchFirstTip);
     const cImportList& rows = index == 0 ? z.lvwFiles : z.lvwCDTracks;
     b->SetEnabled(z.SearchButtonEnabled[index] && (busy || rows.Count() > 0));
     if (index == 0) {
@@ -964,6 +1012,8 @@ void frmImportAudio::showOptions()
     optAssignHDRefs->setChecked(z.HDRefs == cImportAudioWizard::AssignHDRefs);
     optReadHDRefs->setChecked(z.HDRefs == cImportAudioWizard::ReadHDRefs);
     optUseCutIDs->setChecked(z.HDRefs == cImportAudioWizard::UseCutIDs);
+    // No longer than the audiowall's highest cart number.
+    txtInitialHDRef->setMaxLength(std::max<int>(1, int(mAudio.LastCart().size())));
     txtInitialHDRef->setText(z.txtInitialHDRef);
     txtHDOffset->setText(z.txtHDOffset);
     chkHDRefOffset->setChecked(z.chkHDRefOffset);

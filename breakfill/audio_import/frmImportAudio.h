@@ -5,6 +5,7 @@
 #include "platform/playout/IAudioCallback.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -40,6 +41,9 @@ public:
     static qint32 DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr<IDirectoryEntry> user, QWidget* parent,
                                 qint32 mode = 0, const QString& initialCart = {}, const QString& fileList = {},
                                 const QString& folder = {});
+    // Told of the wizard window while it is shown, and of nothing when it has closed (the
+    // main window keeps it as the form that holds the focus meanwhile).
+    static void SetModalFormHook(std::function<void(QWidget*)> hook);
     // Prepares the window for a run without showing it (the entry, and tests).
     bool Prepare(qint32 mode = 0, const QString& fileList = {}, const QString& folder = {},
                  const QString& initialCart = {});
@@ -136,4 +140,6 @@ private:
     std::shared_ptr<cGraphicsRenderer> mRenderer;
     cDriveMonitor* mDrives = nullptr;
     bool mClosing = false;
+    // Whether each page's search has left its first face (its tip then names the AudioWall).
+    bool mSearched[2] = {false, false};
 };

@@ -208,6 +208,70 @@ TEST_F(Window, TheEntryAsksForAUserWhoMayAddCarts)
     }
 }
 
+TEST_F(Window, TheEntryShowsOneWizardAtATimeAndNamesItAsTheModalForm)
+{
+    user->CartRights().AddRange(1, 9999);
+    w.Audio->AudiowallSettings().SetHighestCart("9999");
+    QList<QWidget*> told;
+    frmImportAudio::SetModalFormHook([&](QWidget* form) { told << form; });
+    qint32 second = -1;
+    QWidget* shownWindow = nullptr;
+    bftest::Answering<frmImportAudio> script([&](frmImportAudio& f) {
+        shownWindow = &f;
+        EXPECT_EQ(told, QList<QWidget*>{&f});
+        // A second entry while this one is shown opens nothing and says nothing.
+        root.Ui().Clear();
+        second = frmImportAudio::DisplayWizard(w.Audio.get(), user, nullptr, 1);
+        EXPECT_TRUE(root.Ui().Messages().isEmpty());
+        // The first cart takes no more digits than the highest cart has.
+        f.txtInitialHDRef->clear();
+        QTest::keyClicks(f.txtInitialHDRef, "123456");
+        EXPECT_EQ(f.txtInitialHDRef->text(), "1234");
+        // The file page's buttons say what they do.
+        const std::pair<QWidget*, const char*> tips[] = {
+            {f.cmdFilesAddFiles, "Add a single file"},       {f.cmdFilesAddFolder, "Add all the files in a folder"},
+            {f.cmdFilesLoadList, "Load a pre-saved list"},   {f.cmdFilesSaveList, "Save the list to a file"},
+            {f.cmdFilesSelect, "Select items based on criteria"},
+            {f.cmdSearchForMatches[0], "Search for matching items on the Audiowall"},
+            {f.cmdSearchForMatches[1], "Search for matching items on the Audiowall"},
+        };
+        for (const auto& [control, tip] : tips)
+            EXPECT_EQ(control->toolTip(), tip) << control->objectName().toStdString();
+        f.Wizard().mbClosing = true;
+    });
+    frmImportAudio::DisplayWizard(w.Audio.get(), user, nullptr, 2);
+    frmImportAudio::SetModalFormHook(nullptr);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(told, (QList<QWidget*>{shownWindow, nullptr}));
+    // Closed, the entry opens the wizard again.
+    bftest::Answering<frmImportAudio> again([](frmImportAudio& f) { f.Wizard().mbClosing = true; });
+    frmImportAudio::DisplayWizard(w.Audio.get(), user, nullptr, 2);
+    EXPECT_EQ(again.shown, 1);
+}
+
+TEST_F(Window, SelectedTracksCountInTheCaption)
+{
+    const QString cue = root.File("disc/disc.cue");
+    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440) + TonePcm(44100, 2, 1.0, 660)));
+    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                       "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"));
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CDDrivePath = cue;
+    ASSERT_TRUE(f.Prepare(1));
+    f.show();
+    QApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 2, 2000);
+    QTreeWidget* list = f.lvwCDTracks;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_EQ(f.windowTitle(), "Import Audio (1 selected)");
+    press(f.cmdCDSelectAll);
+    EXPECT_EQ(f.windowTitle(), "Import Audio - 2 items (1 selected)");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(f.windowTitle(), "Import Audio - 2 items (2 selected)");
+}
+
 TEST_F(Window, SelectionKeysWorkOnTheFilesPageOnly)
 {
     frmImportAudio f(*w.Audio, user);

@@ -92,7 +92,8 @@ TEST_F(Pages, MatchSearchListsResemblingCartsUnderTheirRow)
     f.show();
     QApplication::processEvents();
     uHoverButton* search = f.cmdSearchForMatches[0];
-    EXPECT_EQ(search->toolTip(), "Search for matching items on the AudioWall");
+    // The page opens with the button's own tip; a search gives it the AudioWall's name.
+    EXPECT_EQ(search->toolTip(), "Search for matching items on the Audiowall");
     EXPECT_FALSE(f.treeMatches[0]->isVisible());
     const int fullHeight = f.lvwFiles->height();
 
@@ -411,14 +412,22 @@ TEST_F(Pages, ColumnWidthsShareWhatTheFixedColumnsLeave)
         bool categories;
         std::array<qint32, 10> widths;
     };
-    for (const Case& c : {Case{L::FilesList, true, {285, 1700, 1266, 1266, 0, 0, 0, 1266, 1266, 900}},
-                          Case{L::FilesList, false, {285, 1700, 1688, 1688, 0, 0, 0, 1688, 0, 900}},
-                          Case{L::CDTracks, false, {285, 450, 2060, 2060, 0, 0, 0, 2060, 0, 900}},
-                          Case{L::SummaryList, true, {1000, 800, 1331, 1331, 0, 0, 0, 1331, 1331, 900}}})
+    // Every list also gives up 225, 90 and 15 to its scroll bar and borders.
+    for (const Case& c : {Case{L::FilesList, true, {285, 1700, 1206, 1206, 0, 0, 0, 1206, 1206, 900}},
+                          Case{L::FilesList, false, {285, 1700, 1608, 1608, 0, 0, 0, 1608, 0, 900}},
+                          Case{L::CDTracks, false, {285, 450, 2025, 2025, 0, 0, 0, 2025, 0, 900}},
+                          Case{L::CDTracks, true, {285, 450, 1519, 1519, 0, 0, 0, 1519, 1519, 900}},
+                          Case{L::SummaryList, true, {1000, 800, 1252, 1252, 0, 0, 0, 1252, 1252, 900}}})
         EXPECT_EQ(L::ColumnWidths(c.kind, 8040, c.categories), c.widths) << c.kind << c.categories;
     // Halves go to the even number: 6 left over shared by 4.
-    EXPECT_EQ(L::ColumnWidths(L::FilesList, 285 + 1700 + 900 + 90 + 6, true)[2], 2);
-    EXPECT_EQ(L::ColumnWidths(L::FilesList, 285 + 1700 + 900 + 90 + 10, true)[2], 2);
+    EXPECT_EQ(L::ColumnWidths(L::FilesList, 285 + 1700 + 900 + 330 + 6, true)[2], 2);
+    EXPECT_EQ(L::ColumnWidths(L::FilesList, 285 + 1700 + 900 + 330 + 10, true)[2], 2);
+    // The window shares its lists' own widths.
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(0));
+    const auto files = L::ColumnWidths(L::FilesList, Twips::FromPixelsX(f.lvwFiles->width()), true);
+    EXPECT_EQ(f.lvwFiles->columnWidth(2), Twips::ToPixelsX(files[2]));
+    EXPECT_TRUE(f.lvwFiles->isColumnHidden(4));
 }
 
 TEST_F(Pages, TheEntryFillsTheFirstCartItIsGiven)
