@@ -1168,8 +1168,10 @@ void cImportAudioWizard::AttachDriveMonitor(cDriveMonitor& monitor)
 void cImportAudioWizard::MediaChanged()
 {
     msDiscID.clear();
-    // A scan during a rip would change the list under it; the disc is read after it.
-    if (cdGrabber && !mbImporting)
+    // A scan during a run would change the lists under it; the disc is read after it.
+    if (mbImporting)
+        mDiscChangedInRun = true;
+    else if (cdGrabber)
         emit DiscChanged();
 }
 
@@ -1177,6 +1179,11 @@ void cImportAudioWizard::applyPendingDeviceChanges()
 {
     if (mbImporting || mbAddingFiles)
         return;
+    if (mDiscChangedInRun) {
+        mDiscChangedInRun = false;
+        if (cdGrabber)
+            emit DiscChanged();
+    }
     auto pending = std::move(mPendingDevices);
     mPendingDevices.clear();
     for (const auto& [event, path] : pending)

@@ -117,6 +117,12 @@ public:
     void StartImport();
     bool ImportFilesRun();
 
+    // The CD page's status panel and pictures while the disc is read and its titles looked
+    // up: the panel's caption and whether it shows, and whether the look-up's picture
+    // shows in place of the disc's.
+    QString CDQueryStatus;
+    bool CDQueryStatusVisible = false;
+    bool FreeDBPictureShown = false;
     // The CD: the grabber opened on the drive or image, the scan, the look-up and the rip.
     bool OpenCD(const QString& drivePath);
     cCDGrabber* Grabber() { return cdGrabber.get(); }
@@ -249,6 +255,10 @@ signals:
     void ProgressChanged();
     // The disc in the drive changed: the CD page reads it again shortly.
     void DiscChanged();
+    // The CD page's status panel or pictures changed; the page draws them at once.
+    void CDStatusChanged();
+    // The CD page's controls are to be enabled (after a scan of a usable disc) or not.
+    void CDControlsChanged(bool Enable);
 
 private:
     qint32 runFileRow(tyImportRow& row, bool& rowFailed);
@@ -271,6 +281,8 @@ private:
     std::unique_ptr<cCopyAudioFileKRV> clsCompress;
     std::vector<std::pair<qint32, QString>> mPendingDevices;
     bool mCdQueryMark = false;
+    bool mDiscChangedInRun = false; // a media change while a run read the disc
+    void setCDStatus(const QString& caption, bool visible);
     bool mListLoadCut = false; // a question ended the list load: no recount
     QMap<QString, QString> mMounts; // device node -> mount point of arrived volumes
 };

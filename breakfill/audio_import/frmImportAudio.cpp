@@ -548,11 +548,14 @@ void frmImportAudio::buildCD()
     pnlCDQueryStatus->setFrameShadow(QFrame::Sunken);
     pnlCDQueryStatus->setAlignment(Qt::AlignCenter);
     pnlCDQueryStatus->hide();
-    for (const char* name : {"imgCD", "imgFreeDB"}) {
-        QLabel* picture = label(fraRipCD, name, {});
-        picture->setPixmap(cdPicture(colourOf(mRenderer->TextColour()), QByteArray(name) == "imgFreeDB"));
-        picture->setAlignment(Qt::AlignCenter);
+    for (QLabel** picture : {&imgCD, &imgFreeDB}) {
+        const bool globe = picture == &imgFreeDB;
+        *picture = label(fraRipCD, globe ? "imgFreeDB" : "imgCD", {});
+        (*picture)->setPixmap(cdPicture(colourOf(mRenderer->TextColour()), globe));
+        (*picture)->setAlignment(Qt::AlignCenter);
     }
+    // The look-up's picture shows while titles are looked up, the disc's otherwise.
+    imgFreeDB->hide();
     buildSearch(fraRipCD, 1);
 
     chkCDArtist = named(new QCheckBox("Artists:", fraRipCD), "chkCDArtist");
@@ -563,11 +566,11 @@ void frmImportAudio::buildCD()
         c->setEditable(true);
         c->setEnabled(false);
     }
-    label(fraRipCD, "lblCDTitleHandlingDesc", "Title/Artist Order:");
+    lblCDTitleHandlingDesc = label(fraRipCD, "lblCDTitleHandlingDesc", "Title/Artist Order:");
     comboCDTitleOrder = named(new QComboBox(fraRipCD), "comboCDTitleOrder");
     comboCDTitleOrder->addItems({"Normal", "Reversed"});
-    label(fraRipCD, "lblCDTitleSeparatorDesc", "Separators:");
-    label(fraRipCD, "lblSeperatorDescOr", "or");
+    lblCDTitleSeparatorDesc = label(fraRipCD, "lblCDTitleSeparatorDesc", "Separators:");
+    lblSeperatorDescOr = label(fraRipCD, "lblSeperatorDescOr", "or");
     for (int i = 0; i < 2; ++i) {
         comboCdTitleSeparator[i] = new QComboBox(fraRipCD);
         comboCdTitleSeparator[i]->setObjectName(QString("comboCdTitleSeparator%1").arg(i + 1));
@@ -583,7 +586,7 @@ void frmImportAudio::buildCD()
             showCD();
         });
     }
-    label(fraRipCD, "lblCDContentDesc", "Audio Content:");
+    lblCDContentDesc = label(fraRipCD, "lblCDContentDesc", "Audio Content:");
     comboCDContentType = named(new QComboBox(fraRipCD), "comboCDContentType");
     lblCDGenreDesc = label(fraRipCD, "lblCDGenreDesc", "Category:");
     comboCDCategory = named(new QComboBox(fraRipCD), "comboCDCategory");
@@ -598,30 +601,14 @@ void frmImportAudio::buildCD()
     connect(cmdCDSelectAll, &uHoverButton::Click, this, [tick] { tick(true); });
     connect(cmdCDDeselectAll, &uHoverButton::Click, this, [tick] { tick(false); });
     connect(cmdCDQueryCDDB, &uHoverButton::Click, this, [this] {
-        pnlCDQueryStatus->show();
-        pnlCDQueryStatus->repaint();
+        // The look-up reads the disc now: a pending re-read waits for nothing.
+        tmrCd->stop();
         mWizard->QueryFreeDB(false);
-        pnlCDQueryStatus->hide();
         showCD();
     });
-    auto retitle = [this] {
-        comboCDArtist->setEnabled(chkCDArtist->isChecked() && chkCDArtist->isEnabled());
-        comboCDTitle->setEnabled(chkCDTitle->isChecked() && chkCDTitle->isEnabled());
-        const QString type = comboCDContentType->currentText().section('|', 0, 0).trimmed();
-        const bool musical = type.contains("Music", Qt::CaseInsensitive) && comboCDContentType->isEnabled();
-        lblCDGenreDesc->setEnabled(musical);
-        comboCDCategory->setEnabled(musical);
-        cImportAudioWizard& z = *mWizard;
-        z.chkCDArtist = chkCDArtist->isChecked();
-        z.chkCDTitle = chkCDTitle->isChecked();
-        z.comboCDArtist = comboCDArtist->currentText();
-        z.comboCDTitle = comboCDTitle->currentText();
-        z.comboCDTitleOrder = comboCDTitleOrder->currentIndex();
-        z.comboCDContentType = comboCDContentType->currentText();
-        z.comboCDCategory = comboCDCategory->currentText();
-        z.UpdateCDTrackTitles();
-        showCD();
-    };
+    connect(mWizard.get(), &cImportAudioWizard::CDStatusChanged, this, &frmImportAudio::showCDStatus);
+    connect(mWizard.get(), &cImportAudioWizard::CDControlsChanged, this, &frmImportAudio::enableCDControls);
+    auto retitle = [this] { cdTitlingChanged(); };
     connect(chkCDArtist, &QCheckBox::toggled, this, retitle);
     connect(chkCDTitle, &QCheckBox::toggled, this, retitle);
     connect(comboCDArtist, &QComboBox::activated, this, retitle);
@@ -844,7 +831,7 @@ void frmImportAudio::showSearch(int index)
         mSearched[index] = true;
     b->setToolTip(busy ? "Stop Searching" : mSearched[index] ? kSearchTip : kSearchFirstTip);
     const cImportList& rows = index == 0 ? z.lvwFiles : z.lvwCDTracks;
-    b->SetEnabled(z.SearchButtonEnabled[index] && (busy || rows.Count() > 0));
+    b->SetEnabled(z.SearchButtonEnabled[index] && (busy || rows.Count() > 0) && (index == 0 || mCDSearchAllowed));
     if (index == 0) {
         // A folder scan holds the adding and removing until it ends.
         cmdFilesAddFiles->SetEnabled(!z.mbAddingFiles);
@@ -884,6 +871,70 @@ void frmImportAudio::showNormalise()
                        static_cast<QWidget*>(cmdNormaliseDefault), static_cast<QWidget*>(txtNormalise)})
         w->setEnabled(on);
     comboNormalisationMode->setEnabled(on && !mAudio.AudiowallSettings().NormaliseLocked());
+}
+
+void frmImportAudio::cdTitlingChanged()
+{
+    comboCDArtist->setEnabled(chkCDArtist->isChecked() && chkCDArtist->isEnabled());
+    comboCDTitle->setEnabled(chkCDTitle->isChecked() && chkCDTitle->isEnabled());
+    const QString type = comboCDContentType->currentText().section('|', 0, 0).trimmed();
+    const bool musical = type.contains("Music", Qt::CaseInsensitive) && comboCDContentType->isEnabled();
+    lblCDGenreDesc->setEnabled(musical);
+    comboCDCategory->setEnabled(musical);
+    cImportAudioWizard& z = *mWizard;
+    z.chkCDArtist = chkCDArtist->isChecked();
+    z.chkCDTitle = chkCDTitle->isChecked();
+    z.comboCDArtist = comboCDArtist->currentText();
+    z.comboCDTitle = comboCDTitle->currentText();
+    z.comboCDTitleOrder = comboCDTitleOrder->currentIndex();
+    z.comboCDContentType = comboCDContentType->currentText();
+    z.comboCDCategory = comboCDCategory->currentText();
+    z.UpdateCDTrackTitles();
+    showCD();
+}
+
+void frmImportAudio::enableCDControls(bool enable)
+{
+    // The title order, the separators and the page's search are worth having only with
+    // titles looked up: they follow the look-up setting as well.
+    const bool titles = enable && mAudio.AudiowallSettings().FreeDBEnabled();
+    if (titles != cmdCDQueryCDDB->Enabled()) {
+        cmdCDQueryCDDB->SetEnabled(titles);
+        for (QWidget* c : {static_cast<QWidget*>(comboCDTitleOrder), static_cast<QWidget*>(comboCdTitleSeparator[0]),
+                           static_cast<QWidget*>(comboCdTitleSeparator[1]), static_cast<QWidget*>(lblCDTitleHandlingDesc),
+                           static_cast<QWidget*>(lblCDTitleSeparatorDesc), static_cast<QWidget*>(lblSeperatorDescOr)})
+            c->setEnabled(titles);
+        mCDSearchAllowed = titles;
+        showSearch(1);
+    }
+    if (enable != chkCDTitle->isEnabled()) {
+        cmdCDSelectAll->SetEnabled(enable);
+        cmdCDDeselectAll->SetEnabled(enable);
+        chkCDTitle->setEnabled(enable);
+        chkCDArtist->setEnabled(enable);
+        lblCDContentDesc->setEnabled(enable);
+        comboCDContentType->setEnabled(enable);
+        cdTitlingChanged();
+    }
+    cmdCDDeselectAll->SetEnabled(enable);
+    cmdCDSelectAll->SetEnabled(enable);
+    cmdCDQueryCDDB->SetEnabled(enable);
+    for (QWidget* l : {static_cast<QWidget*>(lblCDTitleHandlingDesc), static_cast<QWidget*>(lblCDTitleSeparatorDesc),
+                       static_cast<QWidget*>(lblSeperatorDescOr), static_cast<QWidget*>(lvwCDTracks)})
+        l->setEnabled(enable);
+    if (enable && lvwCDTracks->isVisible())
+        lvwCDTracks->setFocus();
+}
+
+void frmImportAudio::showCDStatus()
+{
+    const cImportAudioWizard& z = *mWizard;
+    pnlCDQueryStatus->setText(z.CDQueryStatus);
+    pnlCDQueryStatus->setVisible(z.CDQueryStatusVisible);
+    imgFreeDB->setVisible(z.FreeDBPictureShown);
+    imgCD->setVisible(!z.FreeDBPictureShown);
+    // The scan and the look-up keep the window busy: draw the panel now.
+    repaint();
 }
 
 void frmImportAudio::prepareFormatPage()

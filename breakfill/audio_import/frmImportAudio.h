@@ -81,7 +81,9 @@ public:
     // The CD page's titling and the one-shot timer that reads the disc.
     QCheckBox *chkCDArtist = nullptr, *chkCDTitle = nullptr, *chkCDAutoTop = nullptr;
     QComboBox *comboCDArtist = nullptr, *comboCDTitle = nullptr, *comboCdTitleSeparator[2] = {nullptr, nullptr};
-    QLabel *pnlCDQueryStatus = nullptr, *lblCDGenreDesc = nullptr;
+    QLabel *pnlCDQueryStatus = nullptr, *lblCDGenreDesc = nullptr, *imgCD = nullptr, *imgFreeDB = nullptr;
+    QLabel *lblCDTitleHandlingDesc = nullptr, *lblCDTitleSeparatorDesc = nullptr, *lblSeperatorDescOr = nullptr,
+           *lblCDContentDesc = nullptr;
     QTimer* tmrCd = nullptr;
     // The cart, format and normalisation options.
     uHoverButton *cmdSelectHDRef = nullptr, *cmdAudioFormatConvert = nullptr, *cmdNormaliseDefault = nullptr;
@@ -130,6 +132,11 @@ private:
     void showSearch(int index);
     void showCD();
     void showNormalise();
+    // The CD page's controls while its disc is read (false) and after (whether it is usable).
+    void enableCDControls(bool enable);
+    // The CD titling controls changed: their combos follow their boxes, the tracks retitle.
+    void cdTitlingChanged();
+    void showCDStatus();
     void prepareFormatPage();
     void chooseFormat();
     void engineReport(qint32 code, const QString& text, qint32 percent);
@@ -142,4 +149,6 @@ private:
     bool mClosing = false;
     // Whether each page's search has left its first face (its tip then names the AudioWall).
     bool mSearched[2] = {false, false};
+    // The CD page's search follows its title controls, which a disc without look-ups leaves off.
+    bool mCDSearchAllowed = true;
 };

@@ -233,6 +233,68 @@ TEST_F(Pages, TheCdPageReadsTheDiscShortlyAfterItOpensAndAgainWhenItChanges)
     EXPECT_FALSE(f.tmrCd->isActive());
 }
 
+TEST_F(Pages, TheCdPageShowsWhatItIsDoingAndEnablesItsControlsAfterTheScan)
+{
+    const QStringList entry = {"# xmcd", "#", "# Track frame offsets:", "#\t150", "#\t300", "#",
+                               "# Disc length: 7 seconds", "#", "# Revision: 1", "# Submitted via: test 1.0", "#",
+                               "DISCID=06000502", "DTITLE=The Band / Test Album", "DYEAR=2024", "DGENRE=Rock",
+                               "TTITLE0=First Song", "TTITLE1=Second Song", "EXTD=", "EXTT0=", "EXTT1=", "PLAYORDER="};
+    importtest::CddbServer server("06000502", entry);
+    const QString cue = root.File("disc/disc.cue");
+    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440) + TonePcm(44100, 2, 3.0, 660)));
+    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                       "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"));
+    const QString hidden = "(hidden)";
+    const struct {
+        const char* name;
+        bool lookUps;
+        QStringList panel;
+        bool globe, titleControls;
+    } cases[] = {
+        {"look-ups after the scan", true, {"Scanning CD...", "Connecting...", "Reading...", "Updating...", hidden}, true, true},
+        {"no look-ups", false, {"Scanning CD...", hidden}, false, false},
+    };
+    for (const auto& c : cases) {
+        IAudiowallSettings& s = w.Audio->AudiowallSettings();
+        s.SetFreeDBEnabled(c.lookUps);
+        s.SetFreeDBLookupAfterScan(c.lookUps);
+        s.SetFreeDBEmail("studio@example.com");
+        frmImportAudio f(*w.Audio, user);
+        f.Wizard().CDDrivePath = cue;
+        f.Wizard().FreeDBServerOverride = "127.0.0.1:" + QString::number(server.Port());
+        ASSERT_TRUE(f.Prepare(1));
+        QStringList panel;
+        bool lockedWhileScanning = false;
+        QObject::connect(&f.Wizard(), &cImportAudioWizard::CDStatusChanged, &f, [&] {
+            panel << (f.pnlCDQueryStatus->isVisibleTo(f.fraRipCD) ? f.pnlCDQueryStatus->text() : hidden);
+            if (panel.size() == 1)
+                lockedWhileScanning = !f.lvwCDTracks->isEnabled() && !f.cmdCDSelectAll->isEnabled() &&
+                                      !f.chkCDTitle->isEnabled() && !f.comboCDContentType->isEnabled() &&
+                                      f.imgCD->isVisibleTo(f.fraRipCD) && !f.imgFreeDB->isVisibleTo(f.fraRipCD);
+        });
+        f.show();
+        QApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 2, 5000);
+        EXPECT_EQ(panel, c.panel) << c.name;
+        EXPECT_TRUE(lockedWhileScanning) << c.name;
+        EXPECT_EQ(f.imgFreeDB->isVisibleTo(f.fraRipCD), c.globe) << c.name;
+        EXPECT_EQ(f.imgCD->isVisibleTo(f.fraRipCD), !c.globe) << c.name;
+        // A usable disc: the page's controls work again; the title order, the separators
+        // and the search follow the look-up setting.
+        for (QWidget* on : {static_cast<QWidget*>(f.lvwCDTracks), static_cast<QWidget*>(f.cmdCDSelectAll),
+                            static_cast<QWidget*>(f.cmdCDDeselectAll), static_cast<QWidget*>(f.cmdCDQueryCDDB),
+                            static_cast<QWidget*>(f.chkCDTitle), static_cast<QWidget*>(f.chkCDArtist),
+                            static_cast<QWidget*>(f.comboCDContentType), static_cast<QWidget*>(f.lblCDTitleHandlingDesc)})
+            EXPECT_TRUE(on->isEnabled()) << c.name << " " << on->objectName().toStdString();
+        for (QWidget* titling : {static_cast<QWidget*>(f.comboCDTitleOrder), static_cast<QWidget*>(f.comboCdTitleSeparator[0]),
+                                 static_cast<QWidget*>(f.comboCdTitleSeparator[1]),
+                                 static_cast<QWidget*>(f.cmdSearchForMatches[1])})
+            EXPECT_EQ(titling->isEnabled(), c.titleControls) << c.name << " " << titling->objectName().toStdString();
+        EXPECT_EQ(f.lvwCDTracks->topLevelItem(0)->text(2), c.lookUps ? "First Song" : "Track 1") << c.name;
+        f.Wizard().mbClosing = true;
+    }
+}
+
 TEST_F(Pages, EngineReportsShowOnlyWhileTheirRunIs)
 {
     frmImportAudio f(*w.Audio, user);
