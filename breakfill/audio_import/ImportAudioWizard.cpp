@@ -364,6 +364,7 @@ void cImportAudioWizard::AddFileToImportList(const QString& FileName, const QStr
     tyImportValues v;
     if (transport) {
         row.Cells["LENGTH"] = "...";
+        row.Tips["LENGTH"] = "This will be read when the file is imported";
         bool isTransport = false;
         qint32 category = 0;
         const qint16 type = TransportFileInfo::GetItemTypeFromAudioFile(FileName, true, isTransport, category);
@@ -536,6 +537,8 @@ void cImportAudioWizard::UpdateFileItemTitles(tyImportRow* Item)
         }
         const QString cut = named(r.Text, "ItemCutID");
         r.Cells["CUTID"] = cut;
+        if (!cut.isEmpty())
+            CutIDColumnShown = true;
         r.Cells["CUTIDSORT"] = cut.rightJustified(32, '0');
         QString content;
         if (chkFilesContentType) {
@@ -638,6 +641,7 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         NextEnabled = false;
         return false;
     }
+    platform::Ui().SetWaitCursor(true);
     lvwSummary.Clear();
     bool anyProblem = false;
     QString C = txtInitialHDRef;
@@ -694,6 +698,7 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         if (HDRefs == AssignHDRefs)
             C = mAudio.NextCart(C);
     }
+    platform::Ui().SetWaitCursor(false);
     if (!anyProblem)
         return true;
     if (ShowMessage) {
@@ -706,6 +711,7 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
 
 void cImportAudioWizard::StartImport()
 {
+    RunSucceeded = false;
     CancelEnabled = NextEnabled = BackEnabled = false;
     prgCurrent = prgOverall = 0;
     lblCurrentStatus.clear();
@@ -721,6 +727,7 @@ void cImportAudioWizard::StartImport()
         BackEnabled = true;
         return;
     }
+    RunSucceeded = true;
     FinishHeadline = "Finished Importing";
     const QString what = optImportFiles ? "Your files have now been imported into Corvane using the cart numbers given earlier."
                                         : "Your tracks have now been ripped into Corvane using the cart numbers given earlier.";
@@ -1117,7 +1124,9 @@ void cImportAudioWizard::HandleDeviceChange(qint32 EventType, const QString& Mou
     if (EventType == DeviceArrival) {
         optImportFiles = true;
         optRipCD = false;
+        emit FilesPageWanted();
         AddFolderToImportList(MountPath);
+        emit FilesListChanged();
         return;
     }
     if (EventType != DeviceRemoveComplete)
@@ -1138,6 +1147,7 @@ void cImportAudioWizard::HandleDeviceChange(qint32 EventType, const QString& Mou
     for (auto it = gone.rbegin(); it != gone.rend(); ++it)
         lvwFiles.RemoveAt(*it);
     CountList(lvwFiles);
+    emit FilesListChanged();
 }
 
 void cImportAudioWizard::AttachDriveMonitor(cDriveMonitor& monitor)

@@ -82,6 +82,8 @@ public:
 
     // --- lists ---------------------------------------------------------------------------
     cImportList lvwFiles, lvwCDTracks, lvwSummary;
+    // Set once a file with a cut ID is listed: the file list's Cut ID column is shown.
+    bool CutIDColumnShown = false;
 
     // --- what the importing page shows ---------------------------------------------------
     QString txtResults;
@@ -114,7 +116,10 @@ public:
     void CountList(const cImportList& list);
 
     bool BuildImportSummary(bool ShowMessage);
+    // Runs the import or the rip; RunSucceeded says whether it ended without a problem (the
+    // wizard then shows its finish page, otherwise it stays on the importing page).
     void StartImport();
+    bool RunSucceeded = false;
     bool ImportFilesRun();
 
     // The CD page's status panel and pictures while the disc is read and its titles looked
@@ -255,6 +260,10 @@ signals:
     void ProgressChanged();
     // The disc in the drive changed: the CD page reads it again shortly.
     void DiscChanged();
+    // A drive arrived: the files page is to be shown and the files source chosen.
+    void FilesPageWanted();
+    // Rows of the file list came or went outside the page's own buttons (a drive).
+    void FilesListChanged();
     // The CD page's status panel or pictures changed; the page draws them at once.
     void CDStatusChanged();
     // The CD page's controls are to be enabled (after a scan of a usable disc) or not.

@@ -208,6 +208,8 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
         }
     });
     connect(mWizard.get(), &cImportAudioWizard::DiscChanged, tmrCd, qOverload<>(&QTimer::start));
+    connect(mWizard.get(), &cImportAudioWizard::FilesPageWanted, this, &frmImportAudio::showFilesPage);
+    connect(mWizard.get(), &cImportAudioWizard::FilesListChanged, this, &frmImportAudio::showFiles);
     mDrives = new cDriveMonitor(this);
     if (mDrives->Start())
         mWizard->AttachDriveMonitor(*mDrives);
@@ -280,6 +282,7 @@ bool frmImportAudio::Prepare(qint32 mode, const QString& fileList, const QString
     setColumns(lvwFiles, L::FilesList, categories);
     setColumns(lvwCDTracks, L::CDTracks, categories);
     setColumns(lvwSummary, L::SummaryList, categories);
+    showCutIDColumn();
     if (mode == 1)
         ctlWizard->DisplayPage(ctlWizard->FindPage(cImportAudioWizard::PageCD, {}), Forward);
     else if (mode == 2)
@@ -1118,12 +1121,36 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
             item->setCheckState(0, r.Checked ? Qt::Checked : Qt::Unchecked);
             item->setSelected(r.Selected);
         }
+        for (auto t = r.Tips.cbegin(); t != r.Tips.cend(); ++t)
+            if (const qsizetype c = keys.indexOf(t.key()); c > 0)
+                item->setToolTip(int(c), t.value());
+    }
+}
+
+void frmImportAudio::showCutIDColumn()
+{
+    constexpr int kCutID = 5;
+    if (mWizard->CutIDColumnShown && lvwFiles->isColumnHidden(kCutID)) {
+        lvwFiles->setColumnHidden(kCutID, false);
+        lvwFiles->setColumnWidth(kCutID, Twips::ToPixelsX(700));
+    }
+}
+
+void frmImportAudio::showFilesPage()
+{
+    optImportFiles->setChecked(true);
+    const auto page = ctlWizard->FindPage(cImportAudioWizard::PageFiles, {});
+    if (page && page != ctlWizard->CurrentPage()) {
+        mDirectPage = true;
+        ctlWizard->DisplayPage(page, Backward);
+        mDirectPage = false;
     }
 }
 
 void frmImportAudio::showFiles()
 {
     showList(lvwFiles, mWizard->lvwFiles, kFileKeys);
+    showCutIDColumn();
     mWizard->CountList(mWizard->lvwFiles);
     setWindowTitle(mWizard->WindowCaption);
     const bool rows = mWizard->lvwFiles.Count() > 0;
@@ -1251,7 +1278,7 @@ void frmImportAudio::keyPressEvent(QKeyEvent* event)
 void frmImportAudio::pageChanging(cWizardPagePtr& current, cWizardPagePtr& next, enWizDirection& direction,
                                   bool& cancel)
 {
-    if (!current || !next)
+    if (!current || !next || mDirectPage)
         return;
     qint32 target = next->PageReference();
     const qint32 was = target;
@@ -1299,6 +1326,14 @@ void frmImportAudio::pageChanged(cWizardPagePtr& current, enWizDirection& direct
         ctlWizard->SetNextEnabled(false);
         z.StartImport();
         showProgress();
+        if (!z.RunSucceeded) {
+            // The page stays, with its results, so the user can go back to the summary.
+            ctlWizard->SetCancelEnabled(z.CancelEnabled);
+            ctlWizard->SetNextEnabled(z.NextEnabled);
+            ctlWizard->SetBackEnabled(z.BackEnabled);
+            showFiles();
+            break;
+        }
         ctlWizard->SetFinishHeadline(z.FinishHeadline);
         ctlWizard->SetFinishSubHeadline(z.FinishSubHeadline);
         ctlWizard->SetNextEnabled(true);

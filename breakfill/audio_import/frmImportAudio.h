@@ -137,6 +137,10 @@ private:
     // The CD titling controls changed: their combos follow their boxes, the tracks retitle.
     void cdTitlingChanged();
     void showCDStatus();
+    // The file list's Cut ID column, shown once a listed file has a cut ID.
+    void showCutIDColumn();
+    // A drive arrived: the files source, on the files page.
+    void showFilesPage();
     void prepareFormatPage();
     void chooseFormat();
     void engineReport(qint32 code, const QString& text, qint32 percent);
@@ -151,4 +155,6 @@ private:
     bool mSearched[2] = {false, false};
     // The CD page's search follows its title controls, which a disc without look-ups leaves off.
     bool mCDSearchAllowed = true;
+    // A page shown by the window itself, not by the wizard's buttons: no page rule applies.
+    bool mDirectPage = false;
 };

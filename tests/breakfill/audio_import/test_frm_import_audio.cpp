@@ -1,6 +1,7 @@
 #include "tests/breakfill/audio_import/fixtures/ImportFixtures.h"
 
 #include "breakfill/audio_import/frmImportAudio.h"
+#include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "tests/support/Answering.h"
@@ -270,6 +271,96 @@ TEST_F(Window, SelectedTracksCountInTheCaption)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       list->visualItemRect(list->topLevelItem(0)).center());
     EXPECT_EQ(f.windowTitle(), "Import Audio - 2 items (2 selected)");
+}
+
+TEST_F(Window, AFailedRunStaysOnTheImportingPageSoTheUserCanGoBack)
+{
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CanEditCart = [](const QString&) { return true; };
+    f.Wizard().LogEvent = [](qint32, qint32, const QString&, const QString&, qint32) {};
+    const QString spoilt = in + "/Artist Two - Second Song.wav";
+    ASSERT_TRUE(f.Prepare(2, in + "/Artist One - First Song.wav|" + spoilt));
+    f.show();
+    QApplication::processEvents();
+    f.txtInitialHDRef->setText("500");
+    for (int i = 0; i < 3; ++i) // the cart, format and summary pages
+        press(f.ctlWizard->cmdNext());
+    ASSERT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+    ASSERT_TRUE(bftest::WriteFile(spoilt, QByteArray(3000, 'x')));
+    root.Ui().Clear();
+    root.Ui().QueueAnswer(platform::vbYes); // import
+    root.Ui().QueueAnswer(platform::vbNo);  // keep the imported file on the list
+    press(f.ctlWizard->cmdNext());
+    EXPECT_TRUE(root.Ui().Messages().value(1).startsWith("Some files were not imported")) << root.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(pageOf(f), cImportAudioWizard::PageImporting);
+    EXPECT_EQ(f.Wizard().mlImportedCount, 1);
+    EXPECT_TRUE(f.ctlWizard->cmdBack()->isEnabled());
+    EXPECT_TRUE(f.ctlWizard->cmdCancel()->isEnabled());
+    EXPECT_FALSE(f.ctlWizard->cmdNext()->isEnabled());
+    EXPECT_TRUE(f.txtResults->toPlainText().contains("Failed!"));
+    press(f.ctlWizard->cmdBack());
+    EXPECT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+}
+
+TEST_F(Window, TheFileListShowsCutIdsAndWhatAnArchiveLeavesForLater)
+{
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2, in + "/Artist One - First Song.wav"));
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.lvwFiles->isColumnHidden(5)); // no file has a cut ID yet
+    const QString archive = in + "/Delivery.zip";
+    ASSERT_TRUE(bftest::WriteFile(archive, QByteArray("not read until the import")));
+    root.Ui().QueueFiles({in + "/Artist Two - Second Song.wav"});
+    press(f.cmdFilesAddFiles);
+    root.Ui().QueueFiles({archive});
+    press(f.cmdFilesAddFiles);
+    ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 3);
+    EXPECT_TRUE(f.lvwFiles->isColumnHidden(5));
+    EXPECT_EQ(f.lvwFiles->topLevelItem(2)->text(9), "...");
+    EXPECT_EQ(f.lvwFiles->topLevelItem(2)->toolTip(9), "This will be read when the file is imported");
+    EXPECT_TRUE(f.lvwFiles->topLevelItem(0)->toolTip(9).isEmpty());
+    // A file with a cut ID shows the column, and it stays for the files after it.
+    ASSERT_TRUE(importtest::WriteWav(root.File("in2/Third.wav"), 8000, 1, TonePcm(8000, 1, 1.0, 300)));
+    ASSERT_TRUE(importtest::WriteWav(root.File("in2/Fourth.wav"), 8000, 1, TonePcm(8000, 1, 1.0, 300)));
+    ASSERT_TRUE(bftest::WriteFile(root.File("in2/list.csv"), ("Filename,CartNumber\r\n" + root.File("in2/Third.wav") +
+                                                              ",1234\r\n" + root.File("in2/Fourth.wav") + ",\r\n")
+                                                                 .toUtf8()));
+    root.Ui().QueueAnswer(platform::vbNo); // keep the listed files
+    root.Ui().QueueFiles({root.File("in2/list.csv")});
+    press(f.cmdFilesLoadList);
+    ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 5) << root.Ui().Messages().join("|").toStdString();
+    EXPECT_FALSE(f.lvwFiles->isColumnHidden(5));
+    EXPECT_EQ(f.lvwFiles->columnWidth(5), Twips::ToPixelsX(700));
+    EXPECT_EQ(f.lvwFiles->topLevelItem(3)->text(5), "1234");
+}
+
+TEST_F(Window, ADriveThatArrivesIsShownOnTheFilesPage)
+{
+    const QString stick = root.File("stick");
+    ASSERT_TRUE(importtest::WriteWav(stick + "/Jingle.wav", 8000, 1, TonePcm(8000, 1, 1.0, 300)));
+    const struct {
+        const char* name;
+        qint32 mode;
+        qint32 before;
+    } cases[] = {{"from the source page", 0, cImportAudioWizard::PageSource},
+                 {"from the CD page, not to the page before it", 1, cImportAudioWizard::PageCD}};
+    for (const auto& c : cases) {
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(f.Prepare(c.mode));
+        f.show();
+        QApplication::processEvents();
+        if (c.mode == 0)
+            press(f.ctlWizard->cmdNext());
+        ASSERT_EQ(pageOf(f), c.before) << c.name;
+        f.Wizard().HandleDeviceChange(cImportAudioWizard::DeviceArrival, stick);
+        EXPECT_EQ(pageOf(f), cImportAudioWizard::PageFiles) << c.name;
+        EXPECT_TRUE(f.optImportFiles->isChecked()) << c.name;
+        ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 1) << c.name;
+        EXPECT_EQ(f.lvwFiles->topLevelItem(0)->text(1), "Jingle.wav") << c.name;
+        EXPECT_EQ(f.windowTitle(), "Import Audio - 1 items") << c.name;
+        f.Wizard().mbClosing = true;
+    }
 }
 
 TEST_F(Window, SelectionKeysWorkOnTheFilesPageOnly)
