@@ -253,10 +253,8 @@ TEST_F(Window, TheEntryShowsOneWizardAtATimeAndNamesItAsTheModalForm)
 
 TEST_F(Window, SelectedTracksCountInTheCaption)
 {
-    const QString cue = root.File("disc/disc.cue");
-    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440) + TonePcm(44100, 2, 1.0, 660)));
-    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                       "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"));
+    const QString cue = importtest::WriteDiscImage(root, {2.0, 1.0});
+    ASSERT_FALSE(cue.isEmpty());
     frmImportAudio f(*w.Audio, user);
     f.Wizard().CDDrivePath = cue;
     ASSERT_TRUE(f.Prepare(1));

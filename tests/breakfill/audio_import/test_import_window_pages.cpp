@@ -196,10 +196,8 @@ TEST_F(Pages, MatchTextComparesWithoutCaseOrBySound)
 
 TEST_F(Pages, TheCdPageReadsTheDiscShortlyAfterItOpensAndAgainWhenItChanges)
 {
-    const QString cue = root.File("disc/disc.cue");
-    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440) + TonePcm(44100, 2, 1.0, 660)));
-    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                       "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"));
+    const QString cue = importtest::WriteDiscImage(root, {2.0, 1.0});
+    ASSERT_FALSE(cue.isEmpty());
     frmImportAudio f(*w.Audio, user);
     f.Wizard().CDDrivePath = cue;
     ASSERT_TRUE(f.Prepare(1));
@@ -240,10 +238,8 @@ TEST_F(Pages, TheCdPageShowsWhatItIsDoingAndEnablesItsControlsAfterTheScan)
                                "DISCID=06000502", "DTITLE=The Band / Test Album", "DYEAR=2024", "DGENRE=Rock",
                                "TTITLE0=First Song", "TTITLE1=Second Song", "EXTD=", "EXTT0=", "EXTT1=", "PLAYORDER="};
     importtest::CddbServer server("06000502", entry);
-    const QString cue = root.File("disc/disc.cue");
-    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440) + TonePcm(44100, 2, 3.0, 660)));
-    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                       "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"));
+    const QString cue = importtest::WriteDiscImage(root, {2.0, 3.0});
+    ASSERT_FALSE(cue.isEmpty());
     const QString hidden = "(hidden)";
     const struct {
         const char* name;
@@ -824,9 +820,8 @@ TEST_F(Pages, TheFormatPageOffersOnlyWhatTheSourceAndSettingsAllow)
 
 TEST_F(Pages, TheCdPagesTitleControlsRetitleTheTracks)
 {
-    const QString cue = root.File("disc/disc.cue");
-    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440)));
-    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"));
+    const QString cue = importtest::WriteDiscImage(root, {2.0});
+    ASSERT_FALSE(cue.isEmpty());
     frmImportAudio f(*w.Audio, user);
     f.Wizard().CDDrivePath = cue;
     ASSERT_TRUE(f.Prepare(1));
