@@ -656,8 +656,10 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         } else {
             QString candidate = HDRefs == ReadHDRefs ? QFileInfo(named(src.Text, "Filename")).completeBaseName()
                                                      : named(src.Text, "ItemCutID");
-            // Nothing to number from stays without a cart, not cart 0 moved by the offset.
-            if (candidate.trimmed().isEmpty())
+            // Nothing to number from stays without a cart, not cart 0 moved by the offset:
+            // that would send every such row, or an unrelated cart, to the offset's cart.
+            bool number = !candidate.trimmed().isEmpty();
+            if (!number)
                 candidate.clear();
             else if (mAudio.CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts) {
                 QString digits = candidate;
@@ -665,10 +667,11 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
                     if (!ch.isDigit())
                         ch = ' ';
                 const QString field = digits.trimmed().section(' ', 0, 0);
+                number = !field.isEmpty();
                 candidate = QString::number(static_cast<qint64>(val(field)));
             }
             C = candidate;
-            if (!C.isEmpty() && chkHDRefOffset)
+            if (number && chkHDRefOffset)
                 C = QString::number(static_cast<qint64>(val(C) + val(txtHDOffset)));
         }
         if (!C.isEmpty() && !overwrite) {
@@ -699,6 +702,7 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
             C = mAudio.NextCart(C);
     }
     platform::Ui().SetWaitCursor(false);
+    emit SummaryChanged();
     if (!anyProblem)
         return true;
     if (ShowMessage) {

@@ -268,6 +268,8 @@ signals:
     void CDStatusChanged();
     // The CD page's controls are to be enabled (after a scan of a usable disc) or not.
     void CDControlsChanged(bool Enable);
+    // The summary's rows were built again; the page draws them before anything is asked.
+    void SummaryChanged();
 
 private:
     qint32 runFileRow(tyImportRow& row, bool& rowFailed);

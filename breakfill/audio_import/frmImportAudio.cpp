@@ -210,6 +210,8 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
     connect(mWizard.get(), &cImportAudioWizard::DiscChanged, tmrCd, qOverload<>(&QTimer::start));
     connect(mWizard.get(), &cImportAudioWizard::FilesPageWanted, this, &frmImportAudio::showFilesPage);
     connect(mWizard.get(), &cImportAudioWizard::FilesListChanged, this, &frmImportAudio::showFiles);
+    connect(mWizard.get(), &cImportAudioWizard::SummaryChanged, this,
+            [this] { showList(lvwSummary, mWizard->lvwSummary, kSummaryKeys); });
     mDrives = new cDriveMonitor(this);
     if (mDrives->Start())
         mWizard->AttachDriveMonitor(*mDrives);

@@ -4,6 +4,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/ui/UiService.h"
 #include "tests/support/Answering.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using importtest::TonePcm;
 using importtest::Wall;
@@ -391,4 +394,66 @@ TEST_F(Window, SelectionKeysWorkOnTheFilesPageOnly)
                                "mnuSelectNumericCutIDExistingCarts", "mnuSelectNumericCutIDOlderCarts"};
     for (const QString& n : names)
         EXPECT_TRUE(f.mnuSelect->findChild<QAction*>(n)) << n.toStdString();
+}
+
+namespace {
+
+// Answers like the scripted service and notes what the window shows when a box comes up.
+class WatchingUi : public platform::ScriptedUiService {
+public:
+    std::function<void()> OnBox;
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        if (OnBox)
+            OnBox();
+        return ScriptedUiService::MsgBox(text, style, title);
+    }
+};
+
+QStringList column(QTreeWidget* list, int c)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(c);
+    return out;
+}
+
+} // namespace
+
+TEST_F(Window, TheSummaryShowsItsNewRowsBeforeTheirProblemIsReported)
+{
+    frmImportAudio f(*w.Audio, user);
+    // Carts from 900 up are not this user's to edit.
+    f.Wizard().CanEditCart = [](const QString& c) { return c.toInt() < 900; };
+    ASSERT_TRUE(f.Prepare(2, in + "/Artist One - First Song.wav|" + in + "/Artist Two - Second Song.wav"));
+    f.show();
+    QApplication::processEvents();
+    f.txtInitialHDRef->setText("500");
+    for (int i = 0; i < 3; ++i) // the cart, format and summary pages
+        press(f.ctlWizard->cmdNext());
+    ASSERT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+    EXPECT_EQ(column(f.lvwSummary, 1), (QStringList{"500", "501"}));
+    press(f.ctlWizard->cmdBack());
+    press(f.ctlWizard->cmdBack());
+    ASSERT_EQ(pageOf(f), cImportAudioWizard::PageCarts);
+    f.txtInitialHDRef->selectAll();
+    QTest::keyClicks(f.txtInitialHDRef, "900");
+    QTest::keyClick(f.txtInitialHDRef, Qt::Key_Return);
+
+    auto watching = std::make_shared<WatchingUi>();
+    QStringList shownAtTheMessage;
+    watching->OnBox = [&] { shownAtTheMessage = column(f.lvwSummary, 1); };
+    const auto previous = platform::CurrentUi();
+    platform::InstallUi(watching);
+    press(f.ctlWizard->cmdNext());
+    press(f.ctlWizard->cmdNext());
+    platform::InstallUi(previous);
+
+    EXPECT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+    ASSERT_EQ(watching->Messages().size(), 1) << watching->Messages().join("|").toStdString();
+    EXPECT_TRUE(watching->Messages()[0].startsWith("One or more items cannot be imported"));
+    // The rows the message speaks of are on the page behind it, not the earlier ones.
+    EXPECT_EQ(shownAtTheMessage, (QStringList{"900", "901"}));
+    EXPECT_EQ(column(f.lvwSummary, 1), (QStringList{"900", "901"}));
+    EXPECT_FALSE(f.ctlWizard->cmdNext()->isEnabled());
 }
