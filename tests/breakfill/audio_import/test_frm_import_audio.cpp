@@ -40,6 +40,18 @@ protected:
     void press(QWidget* w) { importtest::Press(w); }
     qint32 pageOf(frmImportAudio& f) { return f.ctlWizard->CurrentPage()->PageReference(); }
     void shot(frmImportAudio& f, const QString& name) { importtest::Shot(f, name); }
+    // Opens the window on the files page with Files listed and goes on to the summary,
+    // numbering from cart 500.
+    void toSummary(frmImportAudio& f, const QString& files)
+    {
+        ASSERT_TRUE(f.Prepare(2, files));
+        f.show();
+        QApplication::processEvents();
+        f.txtInitialHDRef->setText("500");
+        for (int i = 0; i < 3; ++i) // the cart, format and summary pages
+            press(f.ctlWizard->cmdNext());
+        ASSERT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+    }
     bftest::TempDataRoot root;
     Wall w{root};
     std::shared_ptr<IDirectoryEntry> user;
@@ -259,10 +271,7 @@ TEST_F(Window, SelectedTracksCountInTheCaption)
     const QString cue = importtest::WriteDiscImage(root, {2.0, 1.0});
     ASSERT_FALSE(cue.isEmpty());
     frmImportAudio f(*w.Audio, user);
-    f.Wizard().CDDrivePath = cue;
-    ASSERT_TRUE(f.Prepare(1));
-    f.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(importtest::ShowOnDisc(f, cue));
     QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 2, 2000);
     QTreeWidget* list = f.lvwCDTracks;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
@@ -280,13 +289,7 @@ TEST_F(Window, AFailedRunStaysOnTheImportingPageSoTheUserCanGoBack)
     f.Wizard().CanEditCart = [](const QString&) { return true; };
     f.Wizard().LogEvent = [](qint32, qint32, const QString&, const QString&, qint32) {};
     const QString spoilt = in + "/Artist Two - Second Song.wav";
-    ASSERT_TRUE(f.Prepare(2, in + "/Artist One - First Song.wav|" + spoilt));
-    f.show();
-    QApplication::processEvents();
-    f.txtInitialHDRef->setText("500");
-    for (int i = 0; i < 3; ++i) // the cart, format and summary pages
-        press(f.ctlWizard->cmdNext());
-    ASSERT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+    ASSERT_NO_FATAL_FAILURE(toSummary(f, in + "/Artist One - First Song.wav|" + spoilt));
     ASSERT_TRUE(bftest::WriteFile(spoilt, QByteArray(3000, 'x')));
     root.Ui().Clear();
     root.Ui().QueueAnswer(platform::vbYes); // import
@@ -425,13 +428,7 @@ TEST_F(Window, TheSummaryShowsItsNewRowsBeforeTheirProblemIsReported)
     frmImportAudio f(*w.Audio, user);
     // Carts from 900 up are not this user's to edit.
     f.Wizard().CanEditCart = [](const QString& c) { return c.toInt() < 900; };
-    ASSERT_TRUE(f.Prepare(2, in + "/Artist One - First Song.wav|" + in + "/Artist Two - Second Song.wav"));
-    f.show();
-    QApplication::processEvents();
-    f.txtInitialHDRef->setText("500");
-    for (int i = 0; i < 3; ++i) // the cart, format and summary pages
-        press(f.ctlWizard->cmdNext());
-    ASSERT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+    ASSERT_NO_FATAL_FAILURE(toSummary(f, in + "/Artist One - First Song.wav|" + in + "/Artist Two - Second Song.wav"));
     EXPECT_EQ(column(f.lvwSummary, 1), (QStringList{"500", "501"}));
     press(f.ctlWizard->cmdBack());
     press(f.ctlWizard->cmdBack());

@@ -199,10 +199,7 @@ TEST_F(Pages, TheCdPageReadsTheDiscShortlyAfterItOpensAndAgainWhenItChanges)
     const QString cue = importtest::WriteDiscImage(root, {2.0, 1.0});
     ASSERT_FALSE(cue.isEmpty());
     frmImportAudio f(*w.Audio, user);
-    f.Wizard().CDDrivePath = cue;
-    ASSERT_TRUE(f.Prepare(1));
-    f.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(importtest::ShowOnDisc(f, cue));
     EXPECT_TRUE(root.Ui().Messages().isEmpty());
     ASSERT_TRUE(f.Wizard().Grabber());
     EXPECT_TRUE(f.tmrCd->isActive());
@@ -823,10 +820,7 @@ TEST_F(Pages, TheCdPagesTitleControlsRetitleTheTracks)
     const QString cue = importtest::WriteDiscImage(root, {2.0});
     ASSERT_FALSE(cue.isEmpty());
     frmImportAudio f(*w.Audio, user);
-    f.Wizard().CDDrivePath = cue;
-    ASSERT_TRUE(f.Prepare(1));
-    f.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(importtest::ShowOnDisc(f, cue));
     QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 1, 2000);
     auto cell = [&](int column) { return f.lvwCDTracks->topLevelItem(0)->text(column); };
     EXPECT_FALSE(f.comboCDArtist->isEnabled());
