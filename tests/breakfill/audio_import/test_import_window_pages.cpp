@@ -7,6 +7,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/registry/SettingsStore.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using importtest::TonePcm;
 using importtest::Wall;
@@ -843,4 +846,90 @@ TEST_F(Pages, TheCdPagesTitleControlsRetitleTheTracks)
     EXPECT_EQ(cell(7), "Jingle");
     EXPECT_FALSE(f.comboCDCategory->isEnabled());
     EXPECT_FALSE(f.lblCDGenreDesc->isEnabled());
+}
+
+namespace {
+
+// What a page shows that a user types into or presses, each as "name" and its place in
+// the window; a control inside another one listed (a combo's edit box) is left to it.
+std::vector<std::pair<QString, QRect>> inputsOf(QWidget& window, QWidget* page)
+{
+    std::vector<QWidget*> found;
+    for (QWidget* c : page->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                           qobject_cast<QRadioButton*>(c) || qobject_cast<QTreeWidget*>(c) ||
+                           qobject_cast<uHoverButton*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+                           qobject_cast<QProgressBar*>(c);
+        if (input && c->isVisibleTo(&window))
+            found.push_back(c);
+    }
+    std::vector<std::pair<QString, QRect>> out;
+    for (QWidget* c : found) {
+        bool inner = false;
+        for (QWidget* p = c->parentWidget(); p && p != page && !inner; p = p->parentWidget())
+            inner = std::find(found.begin(), found.end(), p) != found.end();
+        if (!inner)
+            out.emplace_back(c->objectName(), QRect(c->mapTo(&window, QPoint(0, 0)), c->size()));
+    }
+    return out;
+}
+
+void expectPageFits(frmImportAudio& f, const std::string& page)
+{
+    EXPECT_EQ(bftest::CutCaptions(f).join("; ").toStdString(), "") << page;
+    QWidget* frame = f.ctlWizard->CurrentPage()->PageFrame();
+    ASSERT_NE(frame, nullptr) << page;
+    const QRect inside(frame->mapTo(&f, QPoint(0, 0)), frame->size());
+    const auto inputs = inputsOf(f, frame);
+    EXPECT_FALSE(inputs.empty()) << page;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_TRUE(inside.contains(inputs[i].second) && f.rect().contains(inputs[i].second))
+            << page << ": " << inputs[i].first.toStdString();
+        for (size_t j = i + 1; j < inputs.size(); ++j)
+            EXPECT_FALSE(inputs[i].second.intersects(inputs[j].second))
+                << page << ": " << inputs[i].first.toStdString() << " and " << inputs[j].first.toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(Pages, EveryPageFitsTheWizardAsItOpensWithNothingOverlappingOrCut)
+{
+    w.Audio->AudiowallSettings().SetHighestCart("40");
+    {
+        frmImportAudio f(*w.Audio, user);
+        f.Wizard().CanEditCart = [](const QString&) { return true; };
+        ASSERT_TRUE(f.Prepare(2, file("Artist - A Title That Runs On For Quite A While.wav")));
+        f.show();
+        QApplication::processEvents();
+        const QSize opened = f.size();
+        EXPECT_EQ(opened, f.ctlWizard->size());
+        ASSERT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageFiles);
+        expectPageFits(f, "files");
+        // With the match search's tree shown under the shortened list.
+        cart("7", "Artist - A Title That Runs On For Quite A While");
+        root.Ui().QueueAnswer(platform::vbNo);
+        press(f.cmdSearchForMatches[0]);
+        ASSERT_TRUE(f.treeMatches[0]->isVisible());
+        expectPageFits(f, "files with matches");
+        press(f.ctlWizard->cmdBack());
+        ASSERT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageSource);
+        expectPageFits(f, "source");
+        press(f.ctlWizard->cmdNext());
+        for (const char* page : {"carts", "format", "summary"}) {
+            press(f.ctlWizard->cmdNext());
+            expectPageFits(f, page);
+        }
+        EXPECT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageSummary);
+        // The pages never make the window grow.
+        EXPECT_EQ(f.size(), opened);
+    }
+    {
+        const QString cue = importtest::WriteDiscImage(root, {2.0});
+        ASSERT_FALSE(cue.isEmpty());
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(importtest::ShowOnDisc(f, cue));
+        QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 1, 2000);
+        expectPageFits(f, "CD");
+    }
 }
