@@ -921,6 +921,14 @@ TEST_F(Pages, EveryPageFitsTheWizardAsItOpensWithNothingOverlappingOrCut)
             expectPageFits(f, page);
         }
         EXPECT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageSummary);
+        // A run that fails stays on the importing page with its results.
+        ASSERT_TRUE(bftest::WriteFile(in + "/Artist - A Title That Runs On For Quite A While.wav", QByteArray(3000, 'x')));
+        root.Ui().QueueAnswer(platform::vbYes); // import
+        root.Ui().QueueAnswer(platform::vbNo);  // keep the list
+        press(f.ctlWizard->cmdNext());
+        ASSERT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageImporting);
+        EXPECT_FALSE(f.txtResults->toPlainText().isEmpty());
+        expectPageFits(f, "importing");
         // The pages never make the window grow.
         EXPECT_EQ(f.size(), opened);
     }
