@@ -30,6 +30,17 @@
 
 namespace {
 
+// A text whose value is read from a number at its start ("12", " -5", "7 Up"), not one that
+// only reads as 0 because it holds none ("AB12", "Third").
+bool startsWithNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = (t.startsWith('+') || t.startsWith('-')) ? 1 : 0;
+    if (i < t.size() && t[i] == '.')
+        ++i;
+    return i < t.size() && t[i].isDigit();
+}
+
 constexpr const char* kRegistryKey = "Software\\Velmora\\Corvane v3";
 const QStringList kCellKeys = {"FILENAME", "TITLE", "ARTIST", "DESC", "CUTID", "CUTIDSORT", "CONTENTTYPE", "CATEGORY",
                                "LENGTH", "INTROSTART", "INTROEND", "EXTRO", "ENDTYPE", "AUDIOSTART", "AUDIOEND",
@@ -658,8 +669,8 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
                                                      : named(src.Text, "ItemCutID");
             // Nothing to number from stays without a cart, not cart 0 moved by the offset:
             // that would send every such row, or an unrelated cart, to the offset's cart.
-            bool number = !candidate.trimmed().isEmpty();
-            if (!number)
+            bool number = startsWithNumber(candidate);
+            if (candidate.trimmed().isEmpty())
                 candidate.clear();
             else if (mAudio.CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts) {
                 QString digits = candidate;

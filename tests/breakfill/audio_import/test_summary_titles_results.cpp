@@ -92,6 +92,49 @@ TEST_F(Summary, CutIdsWithoutADigitGetNoCartWhateverTheOffset)
     }
 }
 
+namespace {
+
+// An audiowall whose cart numbers need not be numbers.
+class TextCartsWall : public platform::SqlitePlayoutSystemAudio {
+public:
+    using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
+    qint32 CapabilityBits() const override { return 0; }
+};
+
+} // namespace
+
+TEST(SummaryOfTextCarts, TheOffsetMovesOnlyNamesThatStartWithANumber)
+{
+    bftest::TempDataRoot root;
+    TextCartsWall wall(root.File("wall"), true);
+    wall.Open();
+    cImportAudioWizard z(wall);
+    z.CanEditCart = [](const QString&) { return true; };
+    z.Begin(0);
+    QDir().mkpath(root.File("in"));
+    for (const char* n : {"123 Jingle.wav", "AB12.wav", "Third.wav"}) {
+        const QString f = root.File(QString("in/") + n);
+        ASSERT_TRUE(importtest::WriteWav(f, 44100, 2, TonePcm(44100, 2, 0.5, 300)));
+        z.AddFileToImportList(f);
+    }
+    ASSERT_EQ(z.lvwFiles.Count(), 3);
+    z.HDRefs = cImportAudioWizard::ReadHDRefs;
+    const struct {
+        bool offset;
+        QStringList dests;
+    } cases[] = {{false, {"123 Jingle", "AB12-No Cart Number", "Third-No Cart Number"}},
+                 {true, {"1123", "AB12-No Cart Number", "Third-No Cart Number"}}};
+    for (const auto& c : cases) {
+        z.chkHDRefOffset = c.offset;
+        z.txtHDOffset = "+1000";
+        EXPECT_FALSE(z.BuildImportSummary(false)) << c.offset;
+        QStringList d;
+        for (const auto& r : z.lvwSummary.Rows())
+            d << r.Cell("DEST") + r.Tag;
+        EXPECT_EQ(d, c.dests) << c.offset;
+    }
+}
+
 TEST_F(Summary, InUseAndNotAllowedTogether)
 {
     cImportAudioWizard& z = *w.Wizard;
