@@ -116,6 +116,9 @@ public:
     void CountList(const cImportList& list);
 
     bool BuildImportSummary(bool ShowMessage);
+    // The summary's message for its problem rows: the numbering and overwriting reasons, and
+    // the user's cart rights when some row lies outside them.
+    static QString SummaryProblemMessage(bool numberingProblem, bool rightsProblem);
     // Runs the import or the rip; RunSucceeded says whether it ended without a problem (the
     // wizard then shows its finish page, otherwise it stays on the importing page).
     void StartImport();
