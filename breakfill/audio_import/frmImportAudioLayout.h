@@ -37,12 +37,11 @@ constexpr qint32 TreeHeightToButton = SearchButton.Top + SearchButton.Height - T
 
 constexpr std::array<Twips::tyPlace, 21> Files{{
     {"lvwFiles", ListLeft, ListTop, ListWidth, ListHeight},
-    // Five buttons 30 twips apart end above the search button.
     {"cmdFilesAddFiles", 8040, 120, 1440, 375},
-    {"cmdFilesAddFolder", 8040, 525, 1440, 375},
-    {"cmdFileRemove", 8040, 930, 1440, 375},
-    {"cmdFilesLoadList", 8040, 1335, 1440, 375},
-    {"cmdFilesSaveList", 8040, 1740, 1440, 375},
+    {"cmdFilesAddFolder", 8040, 540, 1440, 375},
+    {"cmdFileRemove", 8040, 960, 1440, 375},
+    {"cmdFilesLoadList", 8040, 1380, 1440, 375},
+    {"cmdFilesSaveList", 8040, 1800, 1440, 375},
     {"treeMatches", ListLeft, TreeTop, ListWidth, TreeWalkHeight},
     SearchProgress,
     SearchButton,
