@@ -1097,16 +1097,21 @@ TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
     for (const auto& c : cases) {
         QStringList shown;
         qint32 page = -1;
+        bool modal = false;
         {
             Presenting p([&](QWidget& dialog) {
                 shown << dialog.metaObject()->className();
                 if (auto* f = qobject_cast<frmImportAudio*>(&dialog))
                     page = f->ctlWizard->CurrentPage()->PageReference();
+                // While it is shown the wizard is the main window's modal form.
+                modal = w.CurrentModalForm.data() == &dialog;
             });
             open(c.node);
         }
         EXPECT_EQ(shown, QStringList{"frmImportAudio"}) << c.node;
         EXPECT_EQ(page, c.page) << c.node;
+        EXPECT_TRUE(modal) << c.node;
+        EXPECT_EQ(w.CurrentModalForm.data(), nullptr) << c.node;
     }
     Globals().gPlayoutSystemAudio.reset();
 }
