@@ -5,6 +5,7 @@
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/audio_import/FreeDBLookup.h"
 #include "services/modCommandLine.h"
+#include "services/modErrors.h"
 #include "services/modFiles.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -69,9 +70,9 @@ bool cImportAudioWizard::OpenCD(const QString& drivePath)
     cdGrabber = std::make_unique<cCDGrabber>();
     cdGrabber->SetDrivePath(drivePath);
     if (!cdGrabber->OpenDevice()) {
-        msg("There was a problem opening the CD Drive " + cdGrabber->DrivePath() +
-                ", you should check that it is not in use by another application",
-            platform::vbExclamation);
+        ReportError("opening the CD Drive " + cdGrabber->DrivePath() +
+                        ", you should check that it is not in use by another application",
+                    0, false);
         cdGrabber.reset();
         return false;
     }
