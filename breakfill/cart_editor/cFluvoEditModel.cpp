@@ -144,7 +144,7 @@ void cFluvoEditModel::LoadSettings()
 {
     start("LoadSettings");
     if (TempLocationOverride.isEmpty()) {
-        const QString base = QDir::tempPath();
+        const QString base = EditorTempBase();
         trace("Setting Temporary Directory to " + base);
         setTempFolder(base);
         CheckDiskSpace(base, kRequiredTempBytes, false);
