@@ -42,7 +42,7 @@ protected:
         }
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
             return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* widget = asWidget(watched);
         if (!widget)
             return false;
         QWidget* window = widget;
@@ -88,6 +88,17 @@ protected:
     }
 
 private:
+    // The receiver as a widget, looked up among the application's widgets rather than asked:
+    // keys also pass the web engine's own items, built without type information, so no call
+    // on an unknown receiver is safe.
+    static QWidget* asWidget(const QObject* receiver)
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (static_cast<const QObject*>(w) == receiver)
+                return w;
+        return nullptr;
+    }
+
     struct tyPassed {
         const QEvent* Event = nullptr;
         int Key = 0;
