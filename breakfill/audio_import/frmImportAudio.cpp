@@ -371,6 +371,8 @@ void frmImportAudio::buildFiles()
     };
     cmdFilesAddFiles = button("cmdFilesAddFiles", "Add &Files...");
     cmdFilesAddFolder = button("cmdFilesAddFolder", "Add F&older...");
+    cmdFilesAddFiles->setToolTip("Add a single file");
+    cmdFilesAddFolder->setToolTip("Add all the files in a folder");
     cmdFileRemove = button("cmdFileRemove", "&Remove");
     cmdFilesLoadList = button("cmdFilesLoadList", "&Load List...");
     cmdFilesSaveList = button("cmdFilesSaveList", "Sa&ve List...");

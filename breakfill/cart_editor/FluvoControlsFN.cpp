@@ -1,6 +1,7 @@
 #include "breakfill/cart_editor/FluvoControlsFN.h"
 
 #include "breakfill/cart_editor/FluvoEditAudioFN.h"
+#include "breakfill/players/hardware/Hardware3_FN.h"
 
 #include "platform/audioedit/IAudioEditor.h"
 #include "platform/playout/IHardDiskItem.h"
@@ -249,6 +250,19 @@ tyTransportButtons TransportButtons(const tyTransportInput& in)
         b.Edit = true;
     }
     return b;
+}
+
+std::vector<tyHardwareLineEntry> HardwareLineEntries()
+{
+    std::vector<tyHardwareLineEntry> out;
+    for (qint16 n = 1; n <= Hardware3_FN::MaxHardwareNumber; ++n) {
+        const qint16 card = static_cast<qint16>((n - 1) / Hardware3_FN::MaxLinesPerCard + 1);
+        const qint16 line = static_cast<qint16>((n - 1) % Hardware3_FN::MaxLinesPerCard + 1);
+        if (line > Hardware3_FN::Card(card).NumberLines)
+            continue;
+        out.push_back({QString::number(n) + " " + Hardware3_FN::GetHardwareLine(n).Description.trimmed(), n});
+    }
+    return out;
 }
 
 } // namespace FluvoControlsFN

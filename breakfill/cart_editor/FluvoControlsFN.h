@@ -134,4 +134,13 @@ struct tyTransportButtons {
 qint32 PlayStateOf(const tyTransportInput& in);
 tyTransportButtons TransportButtons(const tyTransportInput& in);
 
+// --- the timing points' hardware lines ---------------------------------------------------
+struct tyHardwareLineEntry {
+    QString Text; // the number, a blank and the line's name
+    qint32 Number = 0;
+};
+// The lines a timing point's command can set: every hardware number (1 to 300) whose line
+// lies within the lines configured on its card, in number order.
+std::vector<tyHardwareLineEntry> HardwareLineEntries();
+
 } // namespace FluvoControlsFN

@@ -174,11 +174,12 @@ void frmFluvoEdit::buildAudioControls()
     mtxtLoopEnd->setInputMask(kTimingMask);
     cmdSetLoopStart = pushButton(fraLooping, "cmdSetLoopStart", "Set", "Set the Loop Start");
     cmdSetLoopEnd = pushButton(fraLooping, "cmdSetLoopEnd", "Set", "Set the Loop End");
-    // The copyright durations, on the copyright page beside the notes.
-    chkCopyrightMusicDuration = make(fraCopyright, "chkCopyrightMusicDuration", new QCheckBox("Music Duration:"));
-    mtxtCopyrightMusicDuration = make(fraCopyright, "mtxtCopyrightMusicDuration", new QLineEdit);
-    chkCopyrightTotalDuration = make(fraCopyright, "chkCopyrightTotalDuration", new QCheckBox("Total Duration:"));
-    mtxtCopyrightTotalDuration = make(fraCopyright, "mtxtCopyrightTotalDuration", new QLineEdit);
+    // The copyright durations, in the copyright page's right column below the rights reference.
+    QWidget* durations = picCopyrightTiming;
+    chkCopyrightMusicDuration = make(durations, "chkCopyrightMusicDuration", new QCheckBox("Alternate Music Duration:"));
+    mtxtCopyrightMusicDuration = make(durations, "mtxtCopyrightMusicDuration", new QLineEdit);
+    chkCopyrightTotalDuration = make(durations, "chkCopyrightTotalDuration", new QCheckBox("Alternate Total Duration:"));
+    mtxtCopyrightTotalDuration = make(durations, "mtxtCopyrightTotalDuration", new QLineEdit);
     for (QLineEdit* box : {mtxtCopyrightMusicDuration, mtxtCopyrightTotalDuration}) {
         box->setInputMask(kDurationMask);
         box->setText("00:00:00");

@@ -200,6 +200,8 @@ TEST_F(WizardPages, AddFilesOffersEveryAudioKindAndAddFolderAsksForTheDirectory)
     f.show();
     f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageFiles, {}), Forward);
     QApplication::processEvents();
+    EXPECT_EQ(f.cmdFilesAddFiles->toolTip(), "Add a single file");
+    EXPECT_EQ(f.cmdFilesAddFolder->toolTip(), "Add all the files in a folder");
     root.Ui().QueueFiles({a, b});
     press(f.cmdFilesAddFiles);
     const platform::FileRequest files = root.Ui().LastFileRequest();

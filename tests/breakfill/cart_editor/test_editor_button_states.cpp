@@ -6,15 +6,18 @@
 #include "breakfill/cart_editor/FluvoControlsFN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/players/hardware/Hardware3_FN.h"
 #include "platform/audio/uFluvoPlayer4.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/StillClock.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using cetest::CartEditorTest;
 using namespace FluvoControlsFN;
@@ -155,4 +158,31 @@ TEST_F(ButtonStatesTest, TheEditorsTemporaryFoldersLieInTheAudioSettingsFolder)
         EXPECT_EQ(AudioEditor_FN::Slot(1).TempFolder, c.base + "/" + program + "-FVEA") << c.name;
         EXPECT_EQ(AudioEditor_FN::Slot(3).TempFolder, c.base + "/" + program + "-FVEC") << c.name;
     }
+}
+
+TEST_F(ButtonStatesTest, TheHardwareListsOfferTheLinesConfiguredOnEachCard)
+{
+    Hardware3_FN::ResetHardwareCards();
+    const auto reset = qScopeGuard([] { Hardware3_FN::ResetHardwareCards(); });
+    Hardware3_FN::Card(1).NumberLines = 16;
+    Hardware3_FN::Card(2).NumberLines = 8;
+    Hardware3_FN::Card(1).Line[3].Description = "  Studio Light ";
+    Hardware3_FN::Card(2).Line[8].Description = "Desk";
+    AddCart("5", "Song", 2.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "5");
+    ASSERT_NE(w, nullptr);
+    for (QComboBox* lines : w->comboPointHWLine) {
+        ASSERT_EQ(lines->count(), 1 + 16 + 8) << lines->objectName().toStdString();
+        EXPECT_EQ(lines->itemText(0), "<N/A>");
+        EXPECT_EQ(lines->currentIndex(), 0);
+        EXPECT_EQ(lines->itemText(3), "3 Studio Light");
+        EXPECT_EQ(lines->itemData(3).toInt(), 3);
+        EXPECT_EQ(lines->itemText(16), "16 ");
+        EXPECT_EQ(lines->itemData(17).toInt(), 101);
+        EXPECT_EQ(lines->itemText(24), "108 Desk");
+        EXPECT_EQ(lines->itemData(24).toInt(), 108);
+    }
+    // Without configured lines only "<N/A>" is offered.
+    Hardware3_FN::ResetHardwareCards();
+    EXPECT_TRUE(HardwareLineEntries().empty());
 }
