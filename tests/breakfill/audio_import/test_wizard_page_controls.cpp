@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <algorithm>
+#include <memory>
 #include <gtest/gtest.h>
 
 using importtest::TonePcm;
@@ -60,6 +61,18 @@ protected:
         EXPECT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), bin));
         EXPECT_TRUE(bftest::WriteFile(root.File("disc/disc.cue"), cue.toUtf8()));
         return root.File("disc/disc.cue");
+    }
+    // A wizard shown on its files page.
+    std::unique_ptr<frmImportAudio> filesPage(bool active = false)
+    {
+        auto f = std::make_unique<frmImportAudio>(*w.Audio, user);
+        EXPECT_TRUE(f->Prepare(0));
+        f->show();
+        if (active)
+            QApplication::setActiveWindow(f.get());
+        f->ctlWizard->DisplayPage(f->ctlWizard->FindPage(cImportAudioWizard::PageFiles, {}), Forward);
+        QApplication::processEvents();
+        return f;
     }
     // The list page shown on a wizard loaded with the rows of a CSV list.
     void loadList(frmImportAudio& f, const QByteArray& csv)
@@ -195,11 +208,8 @@ TEST_F(WizardPages, TheNormalisationModeFollowsTheBoxUnlessNormalisingIsLockedOn
 TEST_F(WizardPages, AddFilesOffersEveryAudioKindAndAddFolderAsksForTheDirectory)
 {
     const QString a = wav("a.wav"), b = wav("b.wav");
-    frmImportAudio f(*w.Audio, user);
-    ASSERT_TRUE(f.Prepare(0));
-    f.show();
-    f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageFiles, {}), Forward);
-    QApplication::processEvents();
+    const auto page = filesPage();
+    frmImportAudio& f = *page;
     EXPECT_EQ(f.cmdFilesAddFiles->toolTip(), "Add a single file");
     EXPECT_EQ(f.cmdFilesAddFolder->toolTip(), "Add all the files in a folder");
     root.Ui().QueueFiles({a, b});
@@ -223,11 +233,8 @@ TEST_F(WizardPages, AddFilesOffersEveryAudioKindAndAddFolderAsksForTheDirectory)
 TEST_F(WizardPages, TheCutIdColumnOpensOnceARowHasACutId)
 {
     const QString a = wav("a.wav"), b = wav("b.wav");
-    frmImportAudio f(*w.Audio, user);
-    ASSERT_TRUE(f.Prepare(0));
-    f.show();
-    f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageFiles, {}), Forward);
-    QApplication::processEvents();
+    const auto page = filesPage();
+    frmImportAudio& f = *page;
     const int cutId = 5;
     ASSERT_EQ(f.lvwFiles->headerItem()->text(cutId), "Cut ID");
     loadList(f, "FileName\r\n" + a.toUtf8() + "\r\n");
@@ -245,12 +252,8 @@ TEST_F(WizardPages, ASortingSelectionLeavesTheListSortedSoTheCutIdHeadingReverse
     for (const auto& [name, cut] : {std::pair{"a.wav", "10"}, std::pair{"b.wav", "9"}, std::pair{"c.wav", "100"},
                                     std::pair{"d.wav", "9"}})
         csv += wav(name).toUtf8() + "," + cut + "\r\n";
-    frmImportAudio f(*w.Audio, user);
-    ASSERT_TRUE(f.Prepare(0));
-    f.show();
-    QApplication::setActiveWindow(&f);
-    f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageFiles, {}), Forward);
-    QApplication::processEvents();
+    const auto page = filesPage(true);
+    frmImportAudio& f = *page;
     loadList(f, csv);
     ASSERT_EQ(column(f.lvwFiles, 5), (QStringList{"10", "9", "100", "9"}));
     // Ctrl+J: the rows sharing a cut ID, the list sorted on the padded cut ID.
@@ -288,11 +291,8 @@ TEST_F(WizardPages, TheSelectMenuOpensAtTheButtonsTopRightCorner)
 TEST_F(WizardPages, AFilesGenreNamesItsCategoryOnlyForContentCalledMusic)
 {
     w.Audio->AudiowallSettings().SetContentTypes({"Advert", "Music", "Jingle", "Light music"});
-    frmImportAudio f(*w.Audio, user);
-    ASSERT_TRUE(f.Prepare(0));
-    f.show();
-    f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageFiles, {}), Forward);
-    QApplication::processEvents();
+    const auto page = filesPage();
+    frmImportAudio& f = *page;
     loadList(f, "FileName,Genre\r\n" + wav("a.wav").toUtf8() + ",Rock\r\n");
     const int content = 7, category = 8;
     ASSERT_EQ(column(f.lvwFiles, category), QStringList{"Rock"});

@@ -79,18 +79,6 @@ TEST_F(WindowFeedbackTest, APictureThatCannotBeShownIsReportedAndTheWindowGoesOn
     EXPECT_FALSE(w->imgPicture->pixmap().isNull());
 }
 
-namespace {
-
-void press(frmFluvoEdit* w, QAction* action)
-{
-    QWidget* b = w->toolMain->widgetForAction(action);
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->isEnabled()) << action->objectName().toStdString();
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-} // namespace
-
 TEST_F(WindowFeedbackTest, WritingAudioShowsTheProgressPanelUntilTheFileIsWritten)
 {
     AddCart("9", "Edited", 1.0);
@@ -108,14 +96,14 @@ TEST_F(WindowFeedbackTest, WritingAudioShowsTheProgressPanelUntilTheFileIsWritte
     };
     w->Model().SetAudioEdited();
     w->UpdateButtons();
-    press(w, w->actSave);
+    cetest::PressMainTool(w, w->actSave);
     EXPECT_EQ(seen, (QStringList{"shown Saving Cart...", "hidden"}));
     EXPECT_EQ(w->Model().AudioWrites(), 1);
 
     seen.clear();
     User()->Preferences().SaveSetting("EditorLastSaveFilter", "6");
     mRoot.Ui().QueueFiles({mRoot.File("copy.wav")});
-    press(w, w->actSaveAs);
+    cetest::PressMainTool(w, w->actSaveAs);
     EXPECT_EQ(seen, (QStringList{"shown Saving...", "hidden"}));
     EXPECT_TRUE(QFile::exists(mRoot.File("copy.wav")));
 }
