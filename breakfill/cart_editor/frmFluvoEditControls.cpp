@@ -174,12 +174,13 @@ void frmFluvoEdit::buildAudioControls()
     mtxtLoopEnd->setInputMask(kTimingMask);
     cmdSetLoopStart = pushButton(fraLooping, "cmdSetLoopStart", "Set", "Set the Loop Start");
     cmdSetLoopEnd = pushButton(fraLooping, "cmdSetLoopEnd", "Set", "Set the Loop End");
-    // The copyright durations, in the copyright page's right column below the rights reference.
-    QWidget* durations = picCopyrightTiming;
-    chkCopyrightMusicDuration = make(durations, "chkCopyrightMusicDuration", new QCheckBox("Alternate Music Duration:"));
-    mtxtCopyrightMusicDuration = make(durations, "mtxtCopyrightMusicDuration", new QLineEdit);
-    chkCopyrightTotalDuration = make(durations, "chkCopyrightTotalDuration", new QCheckBox("Alternate Total Duration:"));
-    mtxtCopyrightTotalDuration = make(durations, "mtxtCopyrightTotalDuration", new QLineEdit);
+    // The copyright durations, with the copyright code and rights fields on the copyright
+    // page's timing panel, below the rights reference.
+    QWidget* timing = picCopyrightTiming ? picCopyrightTiming : fraCopyright;
+    chkCopyrightMusicDuration = make(timing, "chkCopyrightMusicDuration", new QCheckBox("Alternate Music Duration:"));
+    mtxtCopyrightMusicDuration = make(timing, "mtxtCopyrightMusicDuration", new QLineEdit);
+    chkCopyrightTotalDuration = make(timing, "chkCopyrightTotalDuration", new QCheckBox("Alternate Total Duration:"));
+    mtxtCopyrightTotalDuration = make(timing, "mtxtCopyrightTotalDuration", new QLineEdit);
     for (QLineEdit* box : {mtxtCopyrightMusicDuration, mtxtCopyrightTotalDuration}) {
         box->setInputMask(kDurationMask);
         box->setText("00:00:00");
