@@ -564,7 +564,7 @@ void cImportAudioWizard::UpdateFileItemTitles(tyImportRow* Item)
         if (aw.UseCategories()) {
             if (chkFilesGenre) {
                 category = comboFilesCategory;
-            } else if (content.contains("Music", Qt::CaseInsensitive)) {
+            } else if (content.contains("Music")) {
                 const QString g = named(r.Text, "ItemGenre");
                 qint32 n = -1;
                 if (!g.isEmpty() && aw.CategoryNumber(IAudiowallSettings::kCategoryList, g, true, n) && n >= 0)
@@ -600,9 +600,10 @@ void cImportAudioWizard::UpdateCDTrackTitles()
             artist = comboCDTitleOrder == 0 ? a : b;
             title = comboCDTitleOrder == 0 ? b : a;
             desc = parts.value(2);
-            // A title without the separator is both the artist and the title.
+            // A title without the separator is both the artist and the title; in the normal
+            // order the title stays as it came.
             if (parts.size() == 1)
-                title = a;
+                title = comboCDTitleOrder == 0 ? raw : a;
             break;
         }
         title = stripUnderscoresAndQuotes(title);
@@ -772,14 +773,21 @@ void cImportAudioWizard::setOverall(double share)
     prgOverall = mlTotalCount > 0 ? clampPercent(100.0 * share / mlTotalCount) : 0;
 }
 
+void cImportAudioWizard::UnzipMinorStatus(qint32 Percent)
+{
+    prgCurrent = std::clamp<qint32>(Percent, 0, 100);
+    emit ProgressChanged();
+}
+
 void cImportAudioWizard::connectCopyEvents()
 {
     cCopyAudioFileKRV* c = clsCompress.get();
     auto start = [this, c](const char* what) {
         return [this, c, what](bool& Cancel) {
             const QString t = QString(what) + c->CopyDescription() + "'...";
-            AddResultLine(t, false);
+            // The status is set before the results line is drawn, so both show at once.
             lblCurrentStatus = t;
+            AddResultLine(t, false);
             if (mbCancel)
                 Cancel = true;
         };
@@ -800,12 +808,12 @@ void cImportAudioWizard::connectCopyEvents()
     connect(c, &cCopyAudioFileKRV::ScanAudioProgress, this, progress(0.2, 0.6), Qt::DirectConnection);
     connect(c, &cCopyAudioFileKRV::AddAudioProgress, this, progress(0.4, 0.4), Qt::DirectConnection);
     connect(c, &cCopyAudioFileKRV::ScanAudioEnd, this, [this, c] {
-        AddResultLine("Finished", true);
         lblCurrentStatus = "Finished Scanning '" + c->CopyDescription() + "'";
+        AddResultLine("Finished", true);
     }, Qt::DirectConnection);
     connect(c, &cCopyAudioFileKRV::AddAudioEnd, this, [this, c] {
-        AddResultLine("Finished", true);
         lblCurrentStatus = "Finished Processing '" + c->CopyDescription() + "'";
+        AddResultLine("Finished", true);
     }, Qt::DirectConnection);
 }
 
@@ -926,7 +934,7 @@ qint32 cImportAudioWizard::runFileRow(tyImportRow& row, bool& rowFailed)
     if (QFileInfo(source).suffix().toLower() == "zip") {
         lblCurrentStatus = "Unpacking Transport File '" + fileName + "'...";
         AddResultLine("Unpacking Transport File '" + source + "'...", false);
-        if (!mAudio.ImportTransportArchive(cart, source, 0))
+        if (!mAudio.ImportTransportArchive(cart, source, 0, [this](qint32 percent) { UnzipMinorStatus(percent); }))
             return fail("Failed to import!");
         AddResultLine("OK", true);
     } else {

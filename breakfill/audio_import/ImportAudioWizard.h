@@ -184,6 +184,8 @@ public:
     // or while a file import runs and the report is the engine's import progress. False
     // when the report is not for this wizard.
     bool EngineProgress(qint32 Kind, const QString& Text, qint32 Percent);
+    // How far the transport archive being unpacked has come: the current item's bar.
+    void UnzipMinorStatus(qint32 Percent);
     // The normalisation percentage as the field keeps it: a whole number from 1 to 100.
     static QString NormalisePercentText(const QString& Text);
     // The audiowall's default percentage, as the field shows it.
@@ -197,6 +199,8 @@ public:
         bool Descending = false;
     };
     tySort FilesSort, CDTracksSort, SummarySort;
+    // The file list's hidden "CUTIDSORT" column, the seventh (the row's own text is the first).
+    static constexpr qint32 FilesCutIDSortColumn = 6;
     // A heading clicked: Column counts from 1, Tagged marks a column sorted by the hidden one
     // after it; Keys name the list's columns in order. The second column sorts by the row's
     // own text; the same key again reverses the order.

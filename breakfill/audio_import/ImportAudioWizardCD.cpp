@@ -6,6 +6,7 @@
 #include "breakfill/audio_import/FreeDBLookup.h"
 #include "services/modCommandLine.h"
 #include "services/modDebug.h"
+#include "services/modErrors.h"
 #include "services/modFiles.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -70,9 +71,9 @@ bool cImportAudioWizard::OpenCD(const QString& drivePath)
     cdGrabber = std::make_unique<cCDGrabber>();
     cdGrabber->SetDrivePath(drivePath);
     if (!cdGrabber->OpenDevice()) {
-        msg("There was a problem opening the CD Drive " + cdGrabber->DrivePath() +
-                ", you should check that it is not in use by another application",
-            platform::vbExclamation);
+        ReportError("opening the CD Drive " + cdGrabber->DrivePath() +
+                        ", you should check that it is not in use by another application",
+                    0, false);
         cdGrabber.reset();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
+#include "breakfill/audio_files/MultimediaAPI.h"
 #include "breakfill/audio_import/DriveMonitor.h"
 #include "breakfill/audio_import/frmImportAudioLayout.h"
 #include "breakfill/audio_import/frmSelectAudioFormat.h"
@@ -406,6 +407,8 @@ void frmImportAudio::buildFiles()
     };
     cmdFilesAddFiles = button("cmdFilesAddFiles", "Add &Files...");
     cmdFilesAddFolder = button("cmdFilesAddFolder", "Add F&older...");
+    cmdFilesAddFiles->setToolTip("Add a single file");
+    cmdFilesAddFolder->setToolTip("Add all the files in a folder");
     cmdFileRemove = button("cmdFileRemove", "&Remove");
     cmdFilesLoadList = button("cmdFilesLoadList", "&Load List...");
     cmdFilesSaveList = button("cmdFilesSaveList", "Sa&ve List...");
@@ -447,7 +450,7 @@ void frmImportAudio::buildFiles()
     entry(valid, "mnuSelectNumericCutIDOlderCarts", "Where the file is older than the existing Cart", "Ctrl+O",
           W::SelectNumericCutIDOlderCarts);
     connect(cmdFilesSelect, &uHoverButton::Click, this,
-            [this] { mnuSelect->popup(cmdFilesSelect->mapToGlobal(QPoint(0, cmdFilesSelect->height()))); });
+            [this] { mnuSelect->popup(cmdFilesSelect->mapToGlobal(QPoint(cmdFilesSelect->width(), 0))); });
 
     label(fraImportFiles, "lblFileTitleHandlingDesc", "Item Titling:");
     comboFilesTitleProcessing = named(new QComboBox(fraImportFiles), "comboFilesTitleProcessing");
@@ -622,6 +625,20 @@ void frmImportAudio::buildCD()
     connect(comboCDTitleOrder, &QComboBox::activated, this, retitle);
     connect(comboCDContentType, &QComboBox::activated, this, retitle);
     connect(comboCDCategory, &QComboBox::activated, this, retitle);
+    // A typed title or artist counts once the box is left; entering it selects its text.
+    for (QComboBox* c : {comboCDTitle, comboCDArtist}) {
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, retitle);
+        c->installEventFilter(this);
+    }
+    connect(lvwCDTracks, &QTreeWidget::itemSelectionChanged, this, [this] {
+        for (int i = 0; i < lvwCDTracks->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvwCDTracks->topLevelItem(i);
+            if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString()))
+                r->Selected = item->isSelected();
+        }
+        mWizard->CountList(mWizard->lvwCDTracks);
+        setWindowTitle(mWizard->WindowCaption);
+    });
     connect(lvwCDTracks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString())) {
             r->Checked = item->checkState(0) == Qt::Checked;
@@ -876,7 +893,7 @@ void frmImportAudio::showNormalise()
     for (QWidget* w : {static_cast<QWidget*>(fraNormalise), static_cast<QWidget*>(lblNormaliseDesc),
                        static_cast<QWidget*>(cmdNormaliseDefault), static_cast<QWidget*>(txtNormalise)})
         w->setEnabled(on);
-    comboNormalisationMode->setEnabled(on && !mAudio.AudiowallSettings().NormaliseLocked());
+    comboNormalisationMode->setEnabled(on);
 }
 
 void frmImportAudio::cdTitlingChanged()
@@ -1111,6 +1128,10 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
         item->setData(0, Qt::UserRole, r.Key);
         for (int c = 1; c < keys.size(); ++c)
             item->setText(c, r.Cell(keys[c]));
+        // The track number is centred and the length right-aligned, as their headings are.
+        if (view == lvwCDTracks)
+            item->setTextAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
+        item->setTextAlignment(int(keys.size()) - 1, Qt::AlignRight | Qt::AlignVCenter);
         if (view == lvwSummary) {
             item->setText(0, r.Text);
             if (r.Problem)
@@ -1148,6 +1169,19 @@ void frmImportAudio::showFilesPage()
         ctlWizard->DisplayPage(page, Backward);
         mDirectPage = false;
     }
+}
+
+void frmImportAudio::showCutIDColumn()
+{
+    const int column = int(kFileKeys.indexOf("CUTID"));
+    if (!lvwFiles->isColumnHidden(column))
+        return;
+    for (const auto& r : mWizard->lvwFiles.Rows())
+        if (!r.Cell("CUTID").isEmpty()) {
+            lvwFiles->setColumnHidden(column, false);
+            lvwFiles->setColumnWidth(column, Twips::ToPixelsX(L::CutIDShownWidth));
+            return;
+        }
 }
 
 void frmImportAudio::showFiles()
@@ -1202,23 +1236,25 @@ void frmImportAudio::addFiles()
     r.mode = platform::FileRequest::OpenMany;
     r.title = "Select the files to import...";
     r.folder = mWizard->GetLastImportFolder();
-    r.filter = "Audio and Transport Files (*.wav *.mp3 *.mp2 *.ogg *.wma *.zip);;All files (*)";
+    r.filter = MultimediaAPI::ImportFileFilter();
     const QStringList files = platform::Ui().ChooseFiles(r);
-    if (files.isEmpty())
+    if (files.isEmpty() || files.first().contains('*'))
         return;
     mWizard->SaveLastImportFolder(QFileInfo(files.first()).absolutePath());
+    platform::Ui().SetWaitCursor(true);
     mWizard->mbAddingFiles = true;
     for (const QString& f : files)
         mWizard->AddFileToImportList(f);
     mWizard->mbAddingFiles = false;
     showFiles();
+    platform::Ui().SetWaitCursor(false);
 }
 
 void frmImportAudio::addFolder()
 {
     platform::FileRequest r;
     r.mode = platform::FileRequest::Folder;
-    r.title = "Select the folder to import...";
+    r.title = "Select the directory to import files from..";
     r.folder = mWizard->GetLastImportFolder();
     const QStringList got = platform::Ui().ChooseFiles(r);
     if (got.isEmpty())
@@ -1246,6 +1282,9 @@ void frmImportAudio::selectFiles(int rule)
 
 bool frmImportAudio::eventFilter(QObject* watched, QEvent* event)
 {
+    // The combo box takes the focus for its edit box, so the combo is the one watched.
+    if (event->type() == QEvent::FocusIn && (watched == comboCDTitle || watched == comboCDArtist))
+        QTimer::singleShot(0, static_cast<QComboBox*>(watched)->lineEdit(), &QLineEdit::selectAll);
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (field && (field == txtInitialHDRef || field == txtHDOffset || field == txtNormalise)) {
         if (event->type() == QEvent::FocusIn) {

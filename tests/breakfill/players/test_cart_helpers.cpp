@@ -160,12 +160,13 @@ namespace {
 class WatchingAudiowall : public platform::SqlitePlayoutSystemAudio {
 public:
     using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
-    bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags) override
+    bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags,
+                                const std::function<void(qint32 percent)>& progress) override
     {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<frmZipStatus*>(top) && top->isVisible())
                 shown << top->windowTitle();
-        return SqlitePlayoutSystemAudio::ImportTransportArchive(cart, path, flags);
+        return SqlitePlayoutSystemAudio::ImportTransportArchive(cart, path, flags, progress);
     }
     QStringList shown;
 };
