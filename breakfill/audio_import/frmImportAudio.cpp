@@ -1151,15 +1151,6 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
     }
 }
 
-void frmImportAudio::showCutIDColumn()
-{
-    constexpr int kCutID = 5;
-    if (mWizard->CutIDColumnShown && lvwFiles->isColumnHidden(kCutID)) {
-        lvwFiles->setColumnHidden(kCutID, false);
-        lvwFiles->setColumnWidth(kCutID, Twips::ToPixelsX(700));
-    }
-}
-
 void frmImportAudio::showFilesPage()
 {
     optImportFiles->setChecked(true);
@@ -1176,6 +1167,11 @@ void frmImportAudio::showCutIDColumn()
     const int column = int(kFileKeys.indexOf("CUTID"));
     if (!lvwFiles->isColumnHidden(column))
         return;
+    if (mWizard->CutIDColumnShown) {
+        lvwFiles->setColumnHidden(column, false);
+        lvwFiles->setColumnWidth(column, Twips::ToPixelsX(L::CutIDShownWidth));
+        return;
+    }
     for (const auto& r : mWizard->lvwFiles.Rows())
         if (!r.Cell("CUTID").isEmpty()) {
             lvwFiles->setColumnHidden(column, false);

@@ -110,7 +110,6 @@ private:
     void showOptions();
     void showList(QTreeWidget* view, const cImportList& list, const QStringList& keys);
     void showFiles();
-    void showCutIDColumn();
     void showProgress();
     void pageChanging(cWizardPagePtr& current, cWizardPagePtr& next, enWizDirection& direction, bool& cancel);
     void pageChanged(cWizardPagePtr& current, enWizDirection& direction);
