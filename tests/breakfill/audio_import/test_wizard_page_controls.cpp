@@ -155,8 +155,10 @@ TEST_F(WizardPages, AForcedTitleTypedCountsWhenItsBoxIsLeft)
         EXPECT_EQ(c.combo->lineEdit()->selectedText(), "old text") << c.typed;
         QTest::keyClicks(c.combo->lineEdit(), c.typed);
         EXPECT_NE(cell(c.column), c.typed) << "typing alone waits";
-        f.comboCDTitleOrder->setFocus();
+        // Leaving for the track list: the title order is off without title look-ups.
+        f.lvwCDTracks->setFocus();
         QApplication::processEvents();
+        ASSERT_FALSE(c.combo->lineEdit()->hasFocus());
         EXPECT_EQ(cell(c.column), c.typed);
     }
 }

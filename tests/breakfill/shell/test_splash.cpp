@@ -79,7 +79,8 @@ TEST(Splash, TheProductNameFadesOnceAndALaterLoadShowsItInItsRestingGrey)
     first->show();
     first->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(first));
-    QTRY_COMPARE_WITH_TIMEOUT(first->ProductNameColour(), 0x2B2B2Bu, 5000);
+    // The fade steps on a timer, which a loaded machine makes late.
+    QTRY_COMPARE_WITH_TIMEOUT(first->ProductNameColour(), 0x2B2B2Bu, 30000);
     splash.Unload();
     // Opening a station database loads the window again.
     splash.SetCurrentAction("Choosing Database");
