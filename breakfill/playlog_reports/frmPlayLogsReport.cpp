@@ -123,8 +123,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     QAction* play = AddCommand("play", "Play the last selected Cart", "play", "edit");
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
     AddCommand("edit", "Edit the last selected Cart", "text", "edit");
-    // Playing from a report is not part of this program yet; editing needs the cart editor.
-    MarkUnavailable(play);
+    // Editing needs the cart editor.
     if (!ReportWindowsFN::CartEditor())
         MarkUnavailable(Command("edit"));
     if (!ReportWindowsFN::PadSink())
@@ -179,9 +178,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
 
     mState = PlayLogSettingsFN::DefaultState(Audio());
     resize(Twips::ToPixelsX(frmPlayLogsReportLayout::DefaultWidth), height());
-    const QRect area = ChildWindows::ClientRect();
-    if (area.height() > 0)
-        setMaximumHeight(area.height());
+    LimitHeightToClientArea();
     EnableEditCommands(false);
     Command("refresh")->setEnabled(true);
     Command("stop")->setEnabled(false);
@@ -475,6 +472,11 @@ void frmPlayLogsReport::OnCommand(const QString& key)
         ExportPlayLogsToPad();
     else if (key == "edit")
         editCurrentCart();
+    else if (key == "play") {
+        const QTreeWidgetItem* item = lvwHDItems->currentItem();
+        if (item && item->isSelected())
+            ReportWindowsFN::PlayCart(item->text(colHdRef));
+    }
 }
 
 void frmPlayLogsReport::keyPressEvent(QKeyEvent* event)

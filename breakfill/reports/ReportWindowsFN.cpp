@@ -7,7 +7,9 @@
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "services/modListExport.h"
+#include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
 
@@ -34,6 +36,18 @@ CartEditorFunction& Editor()
 {
     static CartEditorFunction edit;
     return edit;
+}
+
+ImportWizardFunction& Importer()
+{
+    static ImportWizardFunction start;
+    return start;
+}
+
+CartChooserFunction& Chooser()
+{
+    static CartChooserFunction choose;
+    return choose;
 }
 
 PadSinkFunction& Sink()
@@ -232,6 +246,54 @@ const CartEditorFunction& CartEditor()
 const PadSinkFunction& PadSink()
 {
     return Sink();
+}
+
+bool PlayCart(const QString& cart)
+{
+    const ProgramGlobals& g = Globals();
+    if (cart.trimmed().isEmpty() || !g.gPlayoutSystemAudio || !g.gPlayers)
+        return false;
+    const auto item = g.gPlayoutSystemAudio->HardDiskItem(cart.trimmed(), 3);
+    return item && g.gPlayers->PlayItem(item, 0, 0);
+}
+
+void SetImportWizard(ImportWizardFunction start)
+{
+    Importer() = std::move(start);
+}
+
+const ImportWizardFunction& ImportWizard()
+{
+    return Importer();
+}
+
+void SetCartChooser(CartChooserFunction choose)
+{
+    Chooser() = std::move(choose);
+}
+
+const CartChooserFunction& CartChooser()
+{
+    return Chooser();
+}
+
+bool ChooseCart(QWidget* owner, QString& cart)
+{
+    const CartChooserFunction choose = Chooser();
+    if (!choose)
+        return false;
+    QString chosen = cart;
+    if (owner)
+        owner->setEnabled(false);
+    const bool ok = choose(chosen);
+    if (owner) {
+        owner->setEnabled(true);
+        owner->activateWindow();
+        owner->setFocus();
+    }
+    if (ok)
+        cart = chosen;
+    return ok;
 }
 
 } // namespace ReportWindowsFN

@@ -51,6 +51,26 @@ using PadSinkFunction = std::function<bool(const IHardDiskItemList& items, QStri
 void SetPadSink(PadSinkFunction sink);
 const PadSinkFunction& PadSink();
 
+// "play": the cart's item (mode 3) to the players' play operation; false when there is no
+// such cart, no players object, or no player took it.
+bool PlayCart(const QString& cart);
+
+// The options dialogs' cart chooser (the shared audio browser, shown modally): Cart comes
+// in as the cart to open on and goes out as the chosen one; false when the user cancelled.
+// Without one the Browse buttons stay disabled.
+using CartChooserFunction = std::function<bool(QString& cart)>;
+void SetCartChooser(CartChooserFunction choose);
+const CartChooserFunction& CartChooser();
+// A Browse button's chooser for Owner: the dialog is disabled while the chooser is up and
+// takes the focus back afterwards; true with Cart replaced when a cart was chosen.
+bool ChooseCart(QWidget* owner, QString& cart);
+
+// How the audio report's import commands start the import wizard at a cart (source 1 a
+// CD, 2 files); without one those commands stay disabled.
+using ImportWizardFunction = std::function<void(QWidget* owner, qint32 source, const QString& cart)>;
+void SetImportWizard(ImportWizardFunction start);
+const ImportWizardFunction& ImportWizard();
+
 // How "edit" opens a cart in the cart editor; without one the command stays disabled.
 using CartEditorFunction = std::function<void(const QString& cart, QWidget* owner)>;
 void SetCartEditor(CartEditorFunction edit);

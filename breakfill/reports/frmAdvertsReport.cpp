@@ -62,8 +62,7 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     QAction* play = AddCommand("play", "Play the last selected Advert", "play", "edit");
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
     AddCommand("edit", "Edit the last selected Advert", "text", "edit");
-    // The players are not part of this program yet; the pad only once something takes the carts.
-    MarkUnavailable(play);
+    // The pad only once something takes the carts.
     if (!ReportWindowsFN::PadSink())
         MarkUnavailable(pad);
     if (!ReportWindowsFN::AdvertOpener())
@@ -104,6 +103,7 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     tmrUpdateSelectedCount = NewSelectionCountTimer([this] { UpdateSelectedCount(); });
 
     mState = AdvertsReportFN::DefaultState(Audio());
+    LimitHeightToClientArea();
     EnableEditCommands(false);
     Command("refresh")->setEnabled(true);
     Command("stop")->setEnabled(false);
@@ -285,10 +285,23 @@ void frmAdvertsReport::OnCommand(const QString& key)
         PrintInfo();
     else if (key == "exportcsv")
         ExportAdvertsCSV();
+    else if (key == "play")
+        PlaySelected();
     else if (key == "edit")
         EditAdvert();
     else if (key == "pad")
         ExportAdvertsToPad();
+}
+
+void frmAdvertsReport::PlaySelected()
+{
+    // An advert's main cart is the one it is heard by.
+    const QTreeWidgetItem* item = lvwAdverts->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const QStringList carts = AdvertsReportFN::CartsOfCell(item->text(kCartColumn));
+    if (!carts.isEmpty())
+        ReportWindowsFN::PlayCart(carts.first());
 }
 
 void frmAdvertsReport::EditAdvert()

@@ -45,6 +45,7 @@ private:
     void ItemClicked(QTreeWidgetItem* item);
     void UpdateSelectedCount();
     void EditAdvert();
+    void PlaySelected();
 
     AdvertsReportFN::State mState;
 };

@@ -1,10 +1,12 @@
 #include "breakfill/reports/frmAdvertsReportOptions.h"
 
+#include "breakfill/reports/ReportWindowsFN.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,7 +18,6 @@
 using ReportLayout::Place;
 
 namespace {
-
 
 const IPlayoutSystemAudio* Audio()
 {
@@ -51,9 +52,14 @@ frmAdvertsReportOptions::frmAdvertsReportOptions(QWidget* owner)
     lblEndCart->setBuddy(txtEndCart);
     cmdBrowseCartEnd = new QPushButton(QStringLiteral("B&rowse"), fraLower);
     cmdBrowseCartEnd->setObjectName("cmdBrowseCartEnd");
-    // The audio browser is not part of this program yet.
-    cmdBrowseCartStart->setEnabled(false);
-    cmdBrowseCartEnd->setEnabled(false);
+    // The Browse buttons choose in the shared audio browser when the program has one.
+    const bool chooser = bool(ReportWindowsFN::CartChooser());
+    cmdBrowseCartStart->setEnabled(chooser);
+    cmdBrowseCartEnd->setEnabled(chooser);
+    connect(cmdBrowseCartStart, &QPushButton::clicked, this, [this] { BrowseCart(true); });
+    connect(cmdBrowseCartEnd, &QPushButton::clicked, this, [this] { BrowseCart(false); });
+    cControlFunctions::SelectAllOnFocus(txtStartCart);
+    cControlFunctions::SelectAllOnFocus(txtEndCart);
     if (Audio()) {
         const int length = Audio()->LastCart().size();
         txtStartCart->setMaxLength(std::max(1, length));
@@ -67,6 +73,19 @@ frmAdvertsReportOptions::frmAdvertsReportOptions(QWidget* owner)
     Place(txtEndCart, c.txtEndCart);
     Place(cmdBrowseCartEnd, c.cmdBrowseCartEnd);
     LayoutControls();
+}
+
+void frmAdvertsReportOptions::BrowseCart(bool start)
+{
+    QLineEdit* box = start ? txtStartCart : txtEndCart;
+    QString cart = box->text();
+    if (!ReportWindowsFN::ChooseCart(this, cart))
+        return;
+    box->setText(cart);
+    QString first = txtStartCart->text(), last = txtEndCart->text();
+    ReportOptionsFN::KeepCartRangeInOrder(first, last, start);
+    txtStartCart->setText(first);
+    txtEndCart->setText(last);
 }
 
 void frmAdvertsReportOptions::Load(const QString& settings)

@@ -26,6 +26,9 @@ public:
     bool Busy() const { return mBusy; }
     // Sends the selected carts to the pad; False (said) when they could not go.
     bool SendToPad();
+    // The list's commands by key: "play", "edit", "pad", "importcd" and "importfiles", each
+    // on the current row's cart.
+    void RunCommand(const QString& key);
 
     QToolBar* toolButtons = nullptr;
     QLineEdit* txtSearch = nullptr;
@@ -39,6 +42,7 @@ protected:
 
 private:
     void Save();
+    QString CurrentCart() const;
 
     QString mReportName;
     QString mCriteria;

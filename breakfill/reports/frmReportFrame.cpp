@@ -259,6 +259,13 @@ void frmReportFrame::resizeEvent(QResizeEvent* event)
     Place(prgProgress, l.prgProgress);
 }
 
+void frmReportFrame::LimitHeightToClientArea()
+{
+    const QRect area = ChildWindows::ClientRect();
+    if (area.height() > 0)
+        setMaximumHeight(area.height());
+}
+
 void frmReportFrame::FillWithMainColour()
 {
     QPalette pal = palette();

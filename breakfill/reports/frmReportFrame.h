@@ -55,6 +55,8 @@ public:
     QLabel* lblLoading = nullptr;
 
 protected:
+    // The window may grow no taller than the main window's client area.
+    void LimitHeightToClientArea();
     // The window's background in the renderer's main colour.
     void FillWithMainColour();
     // Adds a toolbar button; "sep" keys add a separator. Tag "edit" follows the selection.

@@ -4,6 +4,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,11 +13,6 @@
 #include <QTabWidget>
 
 using ReportLayout::Place;
-
-namespace {
-
-
-} // namespace
 
 frmReportOptions::frmReportOptions(const QString& objectName, const QString& caption, const QString& tab,
                                    const QString& datesCaption, const QString& fixedCaption, const QString& rangeCaption,
@@ -68,7 +64,8 @@ void frmReportOptions::SetFixed(bool fixed)
     optFixed->setChecked(fixed);
     optRange->setChecked(!fixed);
     ctlDateRange->SetEnabled(!fixed);
-    comboFixed->setEnabled(fixed);
+    // The list shows on the window colour when it can be used, on the button face when not.
+    cControlFunctions::EnableTextBox(comboFixed, fixed);
 }
 
 void frmReportOptions::SetRange(tyDateTime start, tyDateTime end, const tyDateTime& earliest, const tyDateTime& latest)

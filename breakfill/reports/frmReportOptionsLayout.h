@@ -21,13 +21,13 @@ struct Layout {
 };
 
 // Spacing differs between the two dialogs: below the date range, between the frames,
-// below the frames and above the buttons.
-// The fixed period's option caption takes what it needs; the list follows it.
+// below the lower frame inside the general frame, below the frames and above and below
+// the buttons. The fixed period's option caption takes what it needs; the list follows it.
 struct Spacing {
-    int belowDateRange, betweenFrames, belowFrames, aboveButtons, belowButtons, fixedCaptionWidth;
+    int belowDateRange, betweenFrames, belowLowerFrame, belowFrames, aboveButtons, belowButtons, fixedCaptionWidth;
 };
-constexpr Spacing AdvertsSpacing{180, 120, 240, 60, 60, 1600};
-constexpr Spacing ScheduledLogSpacing{120, 60, 60, 120, 120, 2400};
+constexpr Spacing AdvertsSpacing{180, 120, 0, 240, 60, 60, 1600};
+constexpr Spacing ScheduledLogSpacing{120, 60, 60, 60, 120, 120, 2400};
 
 constexpr Layout ComputeLayout(int dateRangeHeight, int lowerFrameHeight, const Spacing& s)
 {
@@ -38,7 +38,7 @@ constexpr Layout ComputeLayout(int dateRangeHeight, int lowerFrameHeight, const 
     l.optRange = {120, 645, 4275, 285};
     l.ctlDateRange = {120, DateRangeTop, DateRangeWidth, dateRangeHeight};
     l.fraLower = {0, l.fraDates.height + s.betweenFrames, FrameWidth, lowerFrameHeight};
-    l.fraGeneral = {120, TabHeader + 60, FrameWidth, l.fraLower.top + lowerFrameHeight};
+    l.fraGeneral = {120, TabHeader + 60, FrameWidth, l.fraLower.top + lowerFrameHeight + s.belowLowerFrame};
     l.tbsOptions = {60, 60, FrameWidth + 240, l.fraGeneral.top + l.fraGeneral.height + s.belowFrames};
     l.innerWidth = l.tbsOptions.width + 120;
     l.cmdOK = {l.innerWidth - 60 - 2 * ButtonWidth - 60, l.tbsOptions.top + l.tbsOptions.height + s.aboveButtons,

@@ -2,6 +2,7 @@
 
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/frmReportFrameLayout.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
@@ -49,6 +50,9 @@ frmScheduledLogReport::frmScheduledLogReport(QWidget* parent)
     SetResultControl(grdResults);
     mState = ScheduledLogCheckFN::DefaultState();
     ResetGrid();
+    // The check opens at its narrowest; no taller than the main window's client area.
+    resize(Twips::ToPixelsX(frmReportFrameLayout::MinWidth), height());
+    LimitHeightToClientArea();
     Command("refresh")->setEnabled(true);
     Command("stop")->setEnabled(false);
 }
@@ -184,11 +188,14 @@ void frmScheduledLogReport::PrintGrid()
         return;
     }
     cPrinting printing;
+    // Several selected rows start the dialog on printing the selection.
+    const auto ranges = grdResults->selectedRanges();
+    const int selectedRows = ranges.isEmpty() ? 0 : ranges.first().rowCount();
+    printing.Printer().setPrintRange(selectedRows > 1 ? QPrinter::Selection : QPrinter::AllPages);
     // With no printer on the system the print goes to a PDF file, without asking.
     if (!QPrinterInfo::availablePrinterNames().isEmpty() && !printing.ChoosePrinter(QStringLiteral("Print Report")))
         return;
     int first = 0, last = grdResults->rowCount() - 1;
-    const auto ranges = grdResults->selectedRanges();
     if (printing.Printer().printRange() == QPrinter::Selection && !ranges.isEmpty()) {
         first = ranges.first().topRow();
         last = ranges.first().bottomRow();

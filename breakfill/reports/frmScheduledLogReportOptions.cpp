@@ -3,6 +3,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,11 +13,6 @@
 #include <QRegularExpressionValidator>
 
 using ReportLayout::Place;
-
-namespace {
-
-
-} // namespace
 
 frmScheduledLogReportOptions::frmScheduledLogReportOptions(QWidget* owner)
     : frmReportOptions("frmScheduledLogReportOptions", "Scheduled Logs Options", "General", "Date Range:",
@@ -35,6 +31,7 @@ frmScheduledLogReportOptions::frmScheduledLogReportOptions(QWidget* owner)
     txtReportUnderrunMins = new QLineEdit(fraLower);
     txtReportUnderrunMins->setObjectName("txtReportUnderrunMins");
     txtReportUnderrunMins->setMaxLength(2);
+    cControlFunctions::SelectAllOnFocus(txtReportUnderrunMins);
     lblReportUnderrunMinsDesc = new QLabel(QStringLiteral("minutes"), fraLower);
     lblReportUnderrunMinsDesc->setObjectName("lblReportUnderrunMinsDesc");
     const auto u = frmReportOptionsLayout::ComputeUnderrun();

@@ -36,6 +36,9 @@ public:
     virtual bool HasOutputDevice() const = 0;
     // Whether a player holds the cart (cued, playing or paused).
     virtual bool IsCartInPlayer(const QString& cart) const = 0;
+    // Plays the item in the first idle player, as a window's Play command asks (the two
+    // numbers are 0 from every caller); false when no player took it.
+    virtual bool PlayItem(std::shared_ptr<IHardDiskItem> item, qint32 first = 0, qint32 second = 0) = 0;
 
     // The hot keys (key code and shift state as Windows gives them: 1 Shift, 2 Ctrl, 4 Alt).
     // A key of the table is carried out and PassOn set False, so the window does nothing

@@ -177,6 +177,9 @@ bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(title);
+    // A caller that starts the dialog on "Selection" prints a selection: offer the choice.
+    if (printer.printRange() == QPrinter::Selection)
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
     return dialog.exec() == QDialog::Accepted;
 }
 

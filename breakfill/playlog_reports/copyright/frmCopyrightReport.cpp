@@ -68,7 +68,6 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     Command("deleteitem")->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     // What this program does not have yet stays disabled rather than doing nothing.
     MarkUnavailable(Command("edititem"));
-    MarkUnavailable(play);
     if (!ReportWindowsFN::PadSink())
         MarkUnavailable(pad);
     // A cart's advert opens through the advert opener, a cart without one in the cart editor.
@@ -310,6 +309,11 @@ void frmCopyrightReport::OnCommand(const QString& key)
         DeleteItem();
     else if (key == "editaudio")
         editAudio();
+    else if (key == "playaudio") {
+        const QTreeWidgetItem* row = lvwResults->currentItem();
+        if (row && row->isSelected())
+            ReportWindowsFN::PlayCart(row->text(0));
+    }
     else if (key == "pad") {
         const auto& sink = ReportWindowsFN::PadSink();
         auto* audio = Globals().gPlayoutSystemAudio.get();

@@ -263,7 +263,7 @@ TEST_F(PlayLogWindow, DatabaseSelectionWithoutPlayoutSystemSaysSo)
     });
     EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false));
     EXPECT_TRUE(settings.isEmpty());
-    EXPECT_EQ(mFx.Root().Ui().Messages(), QStringList{"Your Playout System does not allow Database Selection"});
+    EXPECT_EQ(mFx.Root().Ui().Messages(), QStringList{"You Playout System does not allow Database Selection"});
 }
 
 TEST_F(PlayLogWindow, Screenshots)
