@@ -91,7 +91,6 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
         Search();
     });
     connect(txtSearch, &QLineEdit::returnPressed, cmdSearch, &QPushButton::click);
-    // A cart chosen in the list plays.
     lvwCarts = new QTreeWidget(this);
     lvwCarts->setObjectName("lvwCarts");
     lvwCarts->setRootIsDecorated(false);
@@ -100,7 +99,9 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
     lvwCarts->setColumnWidth(0, Twips::ToPixelsX(900));
     lvwCarts->setColumnWidth(1, Twips::ToPixelsX(3000));
     lvwCarts->setColumnWidth(2, Twips::ToPixelsX(2400));
-    connect(lvwCarts, &QTreeWidget::itemActivated, this, [this] { RunCommand("play"); });
+    // A cart chosen in the list plays.
+    connect(lvwCarts, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("play"); });
+    lvwCarts->installEventFilter(this);
     StatusBar1 = new uStatusBar(this, 1);
     StatusBar1->setObjectName("StatusBar1");
     setMinimumSize(Twips::ToPixelsX(kMinWidth), Twips::ToPixelsY(kMinHeight));
@@ -206,6 +207,7 @@ void frmAudioReport::Save()
 
 void frmAudioReport::keyPressEvent(QKeyEvent* event)
 {
+
     if (event->key() == Qt::Key_Escape) {
         if (!mBusy)
             close();
@@ -213,6 +215,19 @@ void frmAudioReport::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool frmAudioReport::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter on the list chooses its cart, as a double click does.
+    if (watched == lvwCarts && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunCommand("play");
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmAudioReport::resizeEvent(QResizeEvent* event)

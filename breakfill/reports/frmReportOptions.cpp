@@ -79,7 +79,10 @@ void frmReportOptions::SetRange(tyDateTime start, tyDateTime end, const tyDateTi
 void frmReportOptions::LayoutControls()
 {
     const int rangeHeight = std::max(1095, Twips::FromPixelsY(ctlDateRange->height()));
-    const auto l = frmReportOptionsLayout::ComputeLayout(rangeHeight, mLowerHeight, mSpacing);
+    // The fixed period's option takes its caption's width; the list has the rest of the line.
+    frmReportOptionsLayout::Spacing spacing = mSpacing;
+    spacing.fixedCaptionWidth = Twips::FromPixelsX(optFixed->sizeHint().width()) + 60;
+    const auto l = frmReportOptionsLayout::ComputeLayout(rangeHeight, mLowerHeight, spacing);
     Place(tbsOptions, l.tbsOptions);
     Place(fraGeneral, l.fraGeneral);
     Place(fraDates, l.fraDates);

@@ -8,7 +8,8 @@ namespace frmReportOptionsLayout {
 
 using Rect = ReportLayout::Rect;
 
-constexpr int FrameWidth = 4815;
+// Wide enough for a period caption and the list beside it holding its longest entry.
+constexpr int FrameWidth = 5055;
 constexpr int DateRangeTop = 960;
 constexpr int DateRangeWidth = 4275;
 constexpr int ButtonWidth = 1095;
@@ -22,7 +23,8 @@ struct Layout {
 
 // Spacing differs between the two dialogs: below the date range, between the frames,
 // below the lower frame inside the general frame, below the frames and above and below
-// the buttons. The fixed period's option caption takes what it needs; the list follows it.
+// the buttons. The fixed period's option caption takes what it needs (the dialog measures
+// it); the list follows it.
 struct Spacing {
     int belowDateRange, betweenFrames, belowLowerFrame, belowFrames, aboveButtons, belowButtons, fixedCaptionWidth;
 };
@@ -64,9 +66,12 @@ struct Underrun {
     Rect lblReportUnderrunDesc, txtReportUnderrunMins, lblReportUnderrunMinsDesc;
 };
 constexpr int UnderrunHeight = 720;
-constexpr Underrun ComputeUnderrun()
+// The box follows its caption, however wide the caption's text is (LabelWidth).
+constexpr Underrun ComputeUnderrun(int labelWidth = 2400)
 {
-    return {{120, 330, 2400, 255}, {2550, 285, 435, 315}, {3045, 330, 900, 255}};
+    const int label = labelWidth < 2400 ? 2400 : labelWidth;
+    const int box = 120 + label + 30;
+    return {{120, 330, label, 255}, {box, 285, 435, 315}, {box + 435 + 60, 330, 900, 255}};
 }
 
 } // namespace frmReportOptionsLayout

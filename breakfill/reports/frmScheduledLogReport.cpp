@@ -160,6 +160,12 @@ void frmScheduledLogReport::UpdateDisplay()
         }
         grdResults->setRowHeight(r, lineHeight * std::max(1, row.Lines));
     }
+    // A long date in the user's form is never cut.
+    const QFontMetrics metrics(grdResults->font());
+    int dateWidth = grdResults->columnWidth(1);
+    for (const auto& row : rows)
+        dateWidth = std::max(dateWidth, metrics.horizontalAdvance(row.DateText) + 12);
+    grdResults->setColumnWidth(1, dateWidth);
     grdResults->setUpdatesEnabled(true);
     ShowIdle();
 }

@@ -34,7 +34,7 @@ frmScheduledLogReportOptions::frmScheduledLogReportOptions(QWidget* owner)
     cControlFunctions::SelectAllOnFocus(txtReportUnderrunMins);
     lblReportUnderrunMinsDesc = new QLabel(QStringLiteral("minutes"), fraLower);
     lblReportUnderrunMinsDesc->setObjectName("lblReportUnderrunMinsDesc");
-    const auto u = frmReportOptionsLayout::ComputeUnderrun();
+    const auto u = frmReportOptionsLayout::ComputeUnderrun(Twips::FromPixelsX(lblReportUnderrunDesc->sizeHint().width()));
     Place(lblReportUnderrunDesc, u.lblReportUnderrunDesc);
     Place(txtReportUnderrunMins, u.txtReportUnderrunMins);
     Place(lblReportUnderrunMinsDesc, u.lblReportUnderrunMinsDesc);

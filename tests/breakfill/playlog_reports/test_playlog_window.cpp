@@ -20,11 +20,16 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 #include "tests/support/Answering.h"
+#include "tests/support/ToneCart.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/playout/IAudioSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QDir>
@@ -40,6 +45,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace PlayLogGatherFN;
 
@@ -501,4 +507,103 @@ TEST_F(PlayLogWindow, EveryControlOfTheLayoutTablesIsPlaced)
     EXPECT_EQ(w.cmdGenerateReconciliationFile->geometry().bottom() + 1,
               w.StatusBar1->geometry().top() - Twips::ToPixelsY(30));
     EXPECT_LT(w.lvwHDItems->geometry().bottom(), w.cmdGenerateReconciliationFile->geometry().top());
+}
+
+TEST_F(PlayLogWindow, PlayPlaysTheSelectedPlaysCartInTheFirstIdlePlayer)
+{
+    ASSERT_TRUE(bftest::SaveToneCart(mFx.Audio(), "102", "Tag", 1));
+    auto settings = std::make_shared<IAudioSettings>();
+    settings->SetNumberPlayers(1);
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    engine->SetAudioSettings(settings);
+    Globals().gPlayers = engine;
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->topLevelItem(1)->text(colHdRef), "102");
+    EXPECT_FALSE(w->Command("play")->isEnabled()) << "nothing clicked yet";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).topLeft() + QPoint(20, 5));
+    bftest::PressCommand(w->toolButtons, "play");
+    ASSERT_NE(engine->Player(1)->CurrentItem(), nullptr);
+    EXPECT_EQ(engine->Player(1)->CurrentItem()->ItemReference(), "102");
+    EXPECT_EQ(engine->Player(1)->State(), IAudioPlayer::apsPlaying);
+    engine->Close();
+}
+
+TEST_F(PlayLogWindow, CartBoxesBrowseTakeOnlyDigitsAndSelectTheirTextOnEntry)
+{
+    struct Case {
+        const char* name;
+        bool start;
+        std::optional<QString> chosen;
+        QString from, to;
+    };
+    for (const Case& c : {Case{"an end below the start moves the start", false, "50", "50", "50"},
+                          Case{"a start above the end moves the end", true, "300", "300", "300"},
+                          Case{"a cancelled choice changes nothing", false, std::nullopt, "100", "200"}}) {
+        QString offered;
+        ReportWindowsFN::SetCartChooser([&](QString& cart) {
+            offered = cart;
+            if (!c.chosen)
+                return false;
+            cart = *c.chosen;
+            return true;
+        });
+        QString settings = "HDStart=\"100\" HDEnd=\"200\"";
+        bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+            bftest::Press(c.start ? d.cmdBrowseCartStart : d.cmdBrowseCartEnd);
+            EXPECT_EQ(d.txtStartCart->text(), c.from) << c.name;
+            EXPECT_EQ(d.txtEndCart->text(), c.to) << c.name;
+            bftest::Press(d.cmdCancel);
+        });
+        EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false)) << c.name;
+        EXPECT_EQ(offered, c.start ? "100" : "200") << c.name;
+    }
+    ReportWindowsFN::SetCartChooser({});
+
+    QString settings;
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        EXPECT_FALSE(d.cmdBrowseCartStart->isEnabled()) << "no chooser in this program";
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.txtStartCart->clear();
+        QTest::keyClicks(d.txtStartCart, "1a2.3");
+        EXPECT_EQ(d.txtStartCart->text(), "123") << "a cart box takes the digits only";
+        for (QLineEdit* box : {d.txtEndCart, d.txtStartCart}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+            QTest::qWait(20);
+            EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+        }
+        // The recent periods are not in use while a range is chosen: the list shows it.
+        const QPalette standard = d.comboPlayedRecently->style()->standardPalette();
+        bftest::Press(d.optPlayedRange);
+        EXPECT_EQ(d.comboPlayedRecently->palette().color(QPalette::Base), standard.color(QPalette::Active, QPalette::Button));
+        // So does the hour grid while the on-air filter is off.
+        EXPECT_EQ(d.gridWeek->palette().color(QPalette::Base), standard.color(QPalette::Active, QPalette::Button));
+        d.tbsOptions->setCurrentIndex(1);
+        bftest::Press(d.chkOnAirReference);
+        EXPECT_EQ(d.gridWeek->palette().color(QPalette::Base), standard.color(QPalette::Active, QPalette::Base));
+        bftest::Press(d.cmdCancel);
+    });
+    EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false));
+}
+
+TEST_F(PlayLogWindow, TheExportOptionsShowTheirCaptionsAndEntriesWhole)
+{
+    QString settings = "CSVFormat=\"IMROComm\"";
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.show();
+        QTest::qWait(20);
+        EXPECT_EQ(d.comboCSVFormat->currentText(), "IMRO Commercial+Ident Return");
+        EXPECT_GE(d.lblCSVFormatDesc->width(), d.lblCSVFormatDesc->sizeHint().width());
+        EXPECT_GE(d.lblDefaultFilenameDesc->width(), d.lblDefaultFilenameDesc->sizeHint().width());
+        EXPECT_GE(d.comboCSVFormat->width(), d.comboCSVFormat->fontMetrics().horizontalAdvance(d.comboCSVFormat->currentText()) + 30);
+        for (QWidget* w : std::initializer_list<QWidget*>{d.lblCSVFormatDesc, d.comboCSVFormat, d.lblDefaultFilenameDesc,
+                                                           d.txtDefaultFilename, d.cmdResetFilename})
+            EXPECT_TRUE(d.fraMiscellaneous->rect().contains(w->geometry())) << w->objectName().toStdString();
+        EXPECT_FALSE(d.lblCSVFormatDesc->geometry().intersects(d.comboCSVFormat->geometry()));
+        EXPECT_FALSE(d.comboCSVFormat->geometry().intersects(d.txtDefaultFilename->geometry()));
+        bftest::Press(d.cmdCancel);
+    });
+    EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, true));
 }

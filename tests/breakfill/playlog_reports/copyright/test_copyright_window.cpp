@@ -3,7 +3,11 @@
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "services/Globals.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/playout/IAudioSettings.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/ToneCart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -236,4 +240,28 @@ TEST_F(CopyrightWindow, EditAudioOpensTheSelectedCartInTheCartEditor)
     EXPECT_EQ(edited, QStringList({w->lvwResults->topLevelItem(0)->text(0), second->text(0)}))
         << "no advert uses these carts, so each opens in the cart editor";
     ReportWindowsFN::SetCartEditor({});
+}
+
+TEST_F(CopyrightWindow, PlayAudioPlaysTheSelectedRowsCart)
+{
+    IHardDiskItem song = *mAudio->HardDiskItem("20", 3);
+    ASSERT_TRUE(bftest::SaveToneCart(*mAudio, "20", song.ItemTitle(), 1, song));
+    auto settings = std::make_shared<IAudioSettings>();
+    settings->SetNumberPlayers(1);
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    engine->SetAudioSettings(settings);
+    Globals().gPlayers = engine;
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    QTreeWidgetItem* second = w->lvwResults->topLevelItem(1);
+    ASSERT_EQ(second->text(0), "20");
+    QTest::mouseClick(w->lvwResults->viewport(), Qt::LeftButton, {},
+                      w->lvwResults->visualItemRect(second).topLeft() + QPoint(20, 5));
+    Press(w->toolButtons, "playaudio");
+    ASSERT_NE(engine->Player(1)->CurrentItem(), nullptr);
+    EXPECT_EQ(engine->Player(1)->CurrentItem()->ItemReference(), "20");
+    EXPECT_EQ(engine->Player(1)->State(), IAudioPlayer::apsPlaying);
+    engine->Close();
+    Globals().gPlayers.reset();
 }
