@@ -229,8 +229,8 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
         if (comboCSVFormat->currentData().toInt() == 2)
             txtDefaultFilename->setText(PrsDefaultFileName());
     });
-    connect(cmdBrowseCartStart, &QPushButton::clicked, this, [this] { BrowseCart(true); });
-    connect(cmdBrowseCartEnd, &QPushButton::clicked, this, [this] { BrowseCart(false); });
+    connect(cmdBrowseCartStart, &QPushButton::clicked, this, [this] { ReportWindowsFN::BrowseCartRange(this, txtStartCart, txtEndCart, true); });
+    connect(cmdBrowseCartEnd, &QPushButton::clicked, this, [this] { ReportWindowsFN::BrowseCartRange(this, txtStartCart, txtEndCart, false); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { Ok(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Cancel(); });
 
@@ -379,19 +379,6 @@ void frmPlayLogsOptions::SetPlayedRange(bool range)
     ctlDateRange->SetEnabled(range);
     // The list shows on the window colour when it can be used, on the button face when not.
     cControlFunctions::EnableTextBox(comboPlayedRecently, !range);
-}
-
-void frmPlayLogsOptions::BrowseCart(bool start)
-{
-    QLineEdit* box = start ? txtStartCart : txtEndCart;
-    QString cart = box->text();
-    if (!ReportWindowsFN::ChooseCart(this, cart))
-        return;
-    box->setText(cart);
-    QString first = txtStartCart->text(), last = txtEndCart->text();
-    ReportOptionsFN::KeepCartRangeInOrder(first, last, start);
-    txtStartCart->setText(first);
-    txtEndCart->setText(last);
 }
 
 void frmPlayLogsOptions::ApplyOnAirEnabling()

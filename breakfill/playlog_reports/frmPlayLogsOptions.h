@@ -80,8 +80,6 @@ private:
     void Ok();
     void Cancel();
     void SetPlayedRange(bool range);
-    // A Browse button: the chosen cart into its own box, the range kept in order.
-    void BrowseCart(bool start);
     void ApplyOnAirEnabling();
     void EditCell(int row, int column);
     void HourTextChanged(const QString& text);

@@ -1,5 +1,6 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 
+#include "breakfill/reports/ReportOptionsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReport.h"
 #include "breakfill/reports/frmAudioReport.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStandardPaths>
 
 namespace ReportWindowsFN {
@@ -277,23 +279,29 @@ const CartChooserFunction& CartChooser()
     return Chooser();
 }
 
-bool ChooseCart(QWidget* owner, QString& cart)
+bool BrowseCartRange(QWidget* owner, QLineEdit* startBox, QLineEdit* endBox, bool start)
 {
     const CartChooserFunction choose = Chooser();
-    if (!choose)
+    QLineEdit* box = start ? startBox : endBox;
+    if (!choose || !box)
         return false;
-    QString chosen = cart;
+    QString cart = box->text();
     if (owner)
         owner->setEnabled(false);
-    const bool ok = choose(chosen);
+    const bool chosen = choose(cart);
     if (owner) {
         owner->setEnabled(true);
         owner->activateWindow();
         owner->setFocus();
     }
-    if (ok)
-        cart = chosen;
-    return ok;
+    if (!chosen)
+        return false;
+    box->setText(cart);
+    QString first = startBox->text(), last = endBox->text();
+    ReportOptionsFN::KeepCartRangeInOrder(first, last, start);
+    startBox->setText(first);
+    endBox->setText(last);
+    return true;
 }
 
 } // namespace ReportWindowsFN

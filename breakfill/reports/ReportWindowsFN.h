@@ -4,6 +4,7 @@
 #include <functional>
 
 class IHardDiskItemList;
+class QLineEdit;
 class QTreeWidget;
 class QWidget;
 class frmAdvertsReport;
@@ -61,9 +62,11 @@ bool PlayCart(const QString& cart);
 using CartChooserFunction = std::function<bool(QString& cart)>;
 void SetCartChooser(CartChooserFunction choose);
 const CartChooserFunction& CartChooser();
-// A Browse button's chooser for Owner: the dialog is disabled while the chooser is up and
-// takes the focus back afterwards; true with Cart replaced when a cart was chosen.
-bool ChooseCart(QWidget* owner, QString& cart);
+// A Browse button of a cart range on Owner: the chooser opens on the box's cart while Owner
+// waits, disabled; the chosen cart goes into its own box (the start box when Start), and the
+// other box takes it when the range would otherwise run backwards. False when the user
+// chose nothing.
+bool BrowseCartRange(QWidget* owner, QLineEdit* startBox, QLineEdit* endBox, bool start);
 
 // How the audio report's import commands start the import wizard at a cart (source 1 a
 // CD, 2 files); without one those commands stay disabled.

@@ -56,8 +56,8 @@ frmAdvertsReportOptions::frmAdvertsReportOptions(QWidget* owner)
     const bool chooser = bool(ReportWindowsFN::CartChooser());
     cmdBrowseCartStart->setEnabled(chooser);
     cmdBrowseCartEnd->setEnabled(chooser);
-    connect(cmdBrowseCartStart, &QPushButton::clicked, this, [this] { BrowseCart(true); });
-    connect(cmdBrowseCartEnd, &QPushButton::clicked, this, [this] { BrowseCart(false); });
+    connect(cmdBrowseCartStart, &QPushButton::clicked, this, [this] { ReportWindowsFN::BrowseCartRange(this, txtStartCart, txtEndCart, true); });
+    connect(cmdBrowseCartEnd, &QPushButton::clicked, this, [this] { ReportWindowsFN::BrowseCartRange(this, txtStartCart, txtEndCart, false); });
     cControlFunctions::SelectAllOnFocus(txtStartCart);
     cControlFunctions::SelectAllOnFocus(txtEndCart);
     if (Audio()) {
@@ -73,19 +73,6 @@ frmAdvertsReportOptions::frmAdvertsReportOptions(QWidget* owner)
     Place(txtEndCart, c.txtEndCart);
     Place(cmdBrowseCartEnd, c.cmdBrowseCartEnd);
     LayoutControls();
-}
-
-void frmAdvertsReportOptions::BrowseCart(bool start)
-{
-    QLineEdit* box = start ? txtStartCart : txtEndCart;
-    QString cart = box->text();
-    if (!ReportWindowsFN::ChooseCart(this, cart))
-        return;
-    box->setText(cart);
-    QString first = txtStartCart->text(), last = txtEndCart->text();
-    ReportOptionsFN::KeepCartRangeInOrder(first, last, start);
-    txtStartCart->setText(first);
-    txtEndCart->setText(last);
 }
 
 void frmAdvertsReportOptions::Load(const QString& settings)

@@ -26,6 +26,4 @@ protected:
 
 private:
     ReportOptionsFN::AdvertsOptions Current() const;
-    // A Browse button: the chosen cart into its own box, the range kept in order.
-    void BrowseCart(bool start);
 };
