@@ -88,13 +88,20 @@ int64_t To100ns(int64_t value, AVRational base)
 
 int32_t OpenFileSource(const char* path, std::unique_ptr<ByteSource>& source)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so a pipe or a device named like an audio file is refused
+    // instead of holding the caller until something writes to it.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return FromAvError(AVERROR(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return kFileNotFound;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return kFileError;
     }
     source = std::make_unique<FileSource>(fd);
     return kOk;

@@ -80,10 +80,14 @@ int32_t CWavStream::SetUpWavStream(const std::string& destPath, const PcmLayout&
     layout_ = layout;
     std::random_device seed;
     std::mt19937_64 random(seed());
+    // A short name of its own in the destination's folder: the destination's name may
+    // already be as long as a name can be.
+    const size_t slash = destPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : destPath.substr(0, slash + 1);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-        temp_ = destPath + suffix;
+        char name[32];
+        std::snprintf(name, sizeof name, ".vm4-%08llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFull));
+        temp_ = folder + name;
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;

@@ -1,5 +1,6 @@
 // Jump-set files: any bytes are either refused, with the file left as it was, or read as
-// whole records that write back to the same buttons.
+// their rounded number of records (a torn last one as far as it goes) that write back whole
+// to the same buttons.
 #include "fuzz/FuzzSupport.h"
 
 #include "core/audiowall/JumpSetFile.h"
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BF_FUZZ_CHECK(readAll(path) == bytes);
         return 0;
     }
-    BF_FUZZ_CHECK(static_cast<qsizetype>(buttons.size()) * JumpSetFile::RecordSize == bytes.size());
+    BF_FUZZ_CHECK(static_cast<qint64>(buttons.size()) == JumpSetFile::RecordCount(bytes.size()));
+    BF_FUZZ_CHECK(JumpSetFile::IsTorn(bytes) == (bytes.size() % JumpSetFile::RecordSize != 0));
     if (buttons.size() > 20)
         return 0; // a long set's round trip says nothing more
     for (const tyJumpButton& b : buttons) {
@@ -44,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!buttons.empty()) {
         BF_FUZZ_CHECK(JumpSetFile::SaveJumpButton(path, 1, buttons[0]));
+        BF_FUZZ_CHECK(readAll(path).size() == static_cast<qsizetype>(buttons.size()) * JumpSetFile::RecordSize);
         std::vector<tyJumpButton> reread;
         BF_FUZZ_CHECK(JumpSetFile::ReadSet(path, 0, reread));
         BF_FUZZ_CHECK(reread.size() == buttons.size());

@@ -241,6 +241,9 @@ put("import_lists", "songs.xml", b"\x00" + b"""<?xml version="1.0"?><Selector>
 put("import_lists", "links.xml", b"\x00" + b"<Selector><l:Link title='l'><m:Media fileName='l.wav' hookEnd='3'/>"
     b"</l:Link><t:Spot><m:Media/></t:Spot></Selector>")
 put("import_lists", "other.xml", b"\x00" + b"<Other><s:Song/></Other>")
+# Times a single cannot hold: too small (unset, not 0) and too large (unset, not infinite).
+put("import_lists", "tiny.xml", b"\x00" + b"<Selector><s:Song><m:Media fileName='t.wav' trimStart='1e-50' "
+    b"trimEnd='1e39' intro1='1e-46' intro3='3.5e38' hookStart='-1e39' runTime='1e-40'/></s:Song></Selector>")
 
 
 def xls(sheets):
@@ -327,4 +330,8 @@ def jump(caption, destination, icon, reserved=""):
 put("jump_set", "two.jmp", jump("Jump Button 1", "1", "waveform") + jump(" Caf\u00e9 ", "2500", "pound", "old"))
 put("jump_set", "empty.jmp", b"")
 put("jump_set", "torn.jmp", jump("Whole", "9", "")[:700 - 512] + jump("Whole", "9", ""))
+# Torn copies whose records round down (533, 700, 1280: two and a half go to two) and up (800).
+three = jump("One", "1", "pound") + jump("Two", "2", "pound") + jump("Three", "3", "pound")
+for length in (300, 533, 700, 800, 1280):
+    put("jump_set", "torn-%d.jmp" % length, three[:length])
 put("jump_set", "foreign.jmp", b"PK\x03\x04" + b"\x00" * 508)

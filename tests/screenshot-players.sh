@@ -19,16 +19,8 @@ if command -v Xvfb >/dev/null; then
     rm -rf "$WORK"
   }
   trap cleanup EXIT
-  DISPLAY_NUMBER=99
-  while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] || [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do
-    DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
-  done
-  Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break
-    sleep 0.1
-  done
+  . "$(dirname "${BASH_SOURCE[0]}")/xvfb-display.sh"
+  start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
   DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb "$PROGRAM" >/dev/null
 else
   QT_QPA_PLATFORM=offscreen QT_QPA_OFFSCREEN_NO_GLX=1 "$PROGRAM" >/dev/null

@@ -10,14 +10,6 @@ fi
 XVFB_PID=""
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
-DISPLAY_NUMBER=99
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] || [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do
-  DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
-done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break
-  sleep 0.1
-done
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb-display.sh"
+start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
 DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb "$@"

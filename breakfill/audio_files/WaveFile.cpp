@@ -52,16 +52,25 @@ qint32 readFormat(QIODevice& d, WAVEFORMATEX& Format, qint32& DataSize)
     if (size == 0)
         return 0;
     const qint64 n = std::min<qint64>(size, 18);
+    // The chunk's bytes go over the record as it stands, byte for byte: a short chunk (even
+    // one of a single byte) changes only the bytes it holds, the rest keep their old values.
     char p[18];
+    qToLittleEndian<quint16>(Format.wFormatTag, p);
+    qToLittleEndian<quint16>(Format.nChannels, p + 2);
+    qToLittleEndian<quint32>(Format.nSamplesPerSec, p + 4);
+    qToLittleEndian<quint32>(Format.nAvgBytesPerSec, p + 8);
+    qToLittleEndian<quint16>(Format.nBlockAlign, p + 12);
+    qToLittleEndian<quint16>(Format.wBitsPerSample, p + 14);
+    qToLittleEndian<quint16>(Format.cbSize, p + 16);
     if (!d.seek(body) || d.read(p, n) != n)
         return -1;
     Format.wFormatTag = qFromLittleEndian<quint16>(p);
-    if (n >= 4) Format.nChannels = qFromLittleEndian<quint16>(p + 2);
-    if (n >= 8) Format.nSamplesPerSec = qFromLittleEndian<quint32>(p + 4);
-    if (n >= 12) Format.nAvgBytesPerSec = qFromLittleEndian<quint32>(p + 8);
-    if (n >= 14) Format.nBlockAlign = qFromLittleEndian<quint16>(p + 12);
-    if (n >= 16) Format.wBitsPerSample = qFromLittleEndian<quint16>(p + 14);
-    if (n >= 18) Format.cbSize = qFromLittleEndian<quint16>(p + 16);
+    Format.nChannels = qFromLittleEndian<quint16>(p + 2);
+    Format.nSamplesPerSec = qFromLittleEndian<quint32>(p + 4);
+    Format.nAvgBytesPerSec = qFromLittleEndian<quint32>(p + 8);
+    Format.nBlockAlign = qFromLittleEndian<quint16>(p + 12);
+    Format.wBitsPerSample = qFromLittleEndian<quint16>(p + 14);
+    Format.cbSize = qFromLittleEndian<quint16>(p + 16);
     // "data" may come before "fmt ": look from the first chunk again.
     if (findChunk(d, riffEnd, "data", body, size))
         DataSize = qint32(std::min<quint32>(size, quint32(INT32_MAX)));

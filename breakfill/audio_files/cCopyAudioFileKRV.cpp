@@ -583,6 +583,9 @@ qint32 cCopyAudioFileKRV::CopyAudioFile(const QString& SourceFileName, const QSt
         return rc;
     };
     if (!cFileFunctions::FileExists(SourceFileName)) return exit(-1, "Source File Missing");
+    // A pipe or a device named like an audio file would hold every reader (and the window)
+    // until something wrote to it: only a regular file is read.
+    if (!QFileInfo(SourceFileName).isFile()) return exit(-1, "Source File is not a regular file");
     QString readName = SourceFileName;
     QString tempWav;
     if (MultimediaAPI::IsMediaFoundationFile(SourceFileName)) {

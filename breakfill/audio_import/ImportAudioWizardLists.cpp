@@ -65,6 +65,12 @@ void cImportAudioWizard::cmdFilesLoadList()
     r.title = "Select the pre-saved list of files...";
     r.folder = GetLastImportFolder();
     r.filter = kListFilters.join(";;");
+    // The filter last used opens first (1 the first; 0 or a number out of range the first too).
+    const qint32 filter = User ? cGeneralFunctions::WholeNumberOf<qint32>(
+                                     cGeneralFunctions::Val(User->ReadSetting("ImportAudioWizardFilterIndex", "0")))
+                                     .value_or(0)
+                               : 0;
+    r.selectedFilter = kListFilters.value(std::max(0, filter - 1), kListFilters.first());
     const QStringList got = platform::Ui().ChooseFiles(r);
     if (got.isEmpty() || got.first().contains('*'))
         return;

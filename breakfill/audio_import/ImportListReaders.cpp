@@ -75,7 +75,14 @@ bool readItem(QXmlStreamReader& xml, SelectorItem& item)
     if (!m)
         return false;
     const QXmlStreamAttributes& ma = m->Attributes;
-    auto positive = [](double v) { return v > 0 ? float(v) : -1.0f; };
+    // A time is kept as a single: one that is not above 0 as a single (too small to hold,
+    // or beyond its range) is unset.
+    auto positive = [](double v) {
+        if (!(v > 0) || !cGeneralFunctions::FitsSingle(v))
+            return -1.0f;
+        const float f = float(v);
+        return f > 0 ? f : -1.0f;
+    };
     e.AudioStart = positive(number(ma.value("trimStart").toString()));
     e.AudioEnd = positive(number(ma.value("trimEnd").toString()));
     // A point the list does not give stays unset rather than taking the audio's start.

@@ -218,6 +218,15 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
                               platform::vbCritical, cGeneralFunctions::AppTitle());
         return 0;
     }
+    // Nobody logged in: nothing to import for.
+    if (!user)
+        return 0;
+    if (user->AudiowallRightsCount() <= 0) {
+        platform::Ui().MsgBox("You do not have the correct permissions to add carts to the AudioWall - you will need "
+                              "to contact your System Administrator to have the correct permissions granted to you",
+                              platform::vbExclamation, cGeneralFunctions::AppTitle());
+        return 0;
+    }
     frmImportAudio w(*audio, std::move(user), parent);
     if (!w.Prepare(mode, fileList, folder, initialCart))
         return 0;

@@ -141,9 +141,13 @@ void frmQuickWebBrowser::Navigate(const QString& Caption, const QString& Address
     const bool local = uWebBrowser::IsLocalAddress(Address);
     mEdit->setEnabled(local);
     if (local && QFileInfo(localPath(Address)).size() <= 0) {
-        // Shown, not written: the file stays as it is.
-        wbBrowser->ShowHtml("<html><body>" + QString(kNothing) + "</body></html>", Address);
-        return;
+        // A missing or empty document is given the text, so the page (and an edit of it)
+        // has something to show; written whole under a temporary name first.
+        QSaveFile f(localPath(Address));
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(kNothing)) != qint64(qstrlen(kNothing)) || !f.commit()) {
+            wbBrowser->ShowHtml("<html><body>" + QString(kNothing) + "</body></html>", Address);
+            return;
+        }
     }
     wbBrowser->Navigate(Address, PostData.toLocal8Bit());
 }

@@ -101,6 +101,9 @@ struct ReportSettingsEntry {
     // The copyright report's own "settings" element; null for the other types.
     QDomElement Settings;
     QString IconRef;
+    // The copyright report's file of the set, as it was read (no folder); empty for the
+    // legacy lists, whose sets are known by their place.
+    QString File;
 };
 
 // Element 0 is an empty placeholder, the sets are elements 1 to the last; a list with no
@@ -132,11 +135,13 @@ bool SaveReportSettingsList(qint32 Type, const ReportSettingsList& List, bool Si
 QString SaveReportSettingsAs(qint32 Type, const QString& Name, const QString& IconRef, const QString& LegacySettings,
                              const QDomElement& Settings, bool NoPrompt);
 
-// The rename and delete commands of the main window's trees; Index counts the sets from 1.
-// A refused name is said by message; False when nothing changed. A deleted set of the
-// copyright report takes its file with it.
-bool RenameReportSettings(qint32 Type, qint32 Index, const QString& NewName);
-bool DeleteReportSettings(qint32 Type, qint32 Index);
+// The rename and delete commands of the main window's trees; Index counts the sets from 1,
+// and a File (of the copyright report) names the set instead, wherever it stands now; a
+// set that is no longer there changes nothing. The new name is kept as typed. A refused
+// name is said by message; False when nothing changed. A deleted set of the copyright
+// report takes its file with it.
+bool RenameReportSettings(qint32 Type, qint32 Index, const QString& NewName, const QString& File = {});
+bool DeleteReportSettings(qint32 Type, qint32 Index, const QString& File = {});
 
 // The checks every save path makes of a set name; the refusal's message, "" when good.
 QString ReportNameProblem(const QString& Name, bool RefuseLeadingBracket);

@@ -261,9 +261,14 @@ ReportSettingsList LoadXmlReportSettings(qint32 Type)
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     if (files.isEmpty()) {
         const ReportSettingsList legacy = LoadReportSettingsList(Type, true);
-        if (legacy.size() > 1)
-            SaveReportSettingsList(Type, legacy);
-        return legacy.isEmpty() ? list : legacy;
+        if (legacy.size() <= 1)
+            return legacy.isEmpty() ? list : legacy;
+        // Once stored, the sets are read back from their files, so this load lists them in
+        // the order (and with the files) every later load gives.
+        SaveReportSettingsList(Type, legacy);
+        if (QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty())
+            return legacy;
+        return LoadXmlReportSettings(Type);
     }
     const QString rootName = ReportTypeName(Type, true);
     for (const QString& file : files) {
@@ -280,6 +285,7 @@ ReportSettingsList LoadXmlReportSettings(qint32 Type)
             e.Name = root.firstChildElement(QStringLiteral("name")).text();
             e.LegacySettings = root.firstChildElement(QStringLiteral("legacySettings")).text();
             e.Settings = root.firstChildElement(QStringLiteral("settings"));
+            e.File = file;
             list.append(e);
         }
     }
@@ -455,59 +461,87 @@ QString SaveReportSettingsAs(qint32 Type, const QString& Name, const QString& Ic
     return stored ? name : QString();
 }
 
-bool RenameReportSettings(qint32 Type, qint32 Index, const QString& NewName)
+namespace {
+
+// The place of the set a command names: by its file when one is given, else by Index; 0
+// when it is not there.
+int placeOf(const ReportSettingsList& list, qint32 Index, const QString& File)
+{
+    if (!File.isEmpty()) {
+        for (int i = 1; i < list.size(); ++i)
+            if (list[i].File == File)
+                return i;
+        return 0;
+    }
+    return Index >= 1 && Index < list.size() ? Index : 0;
+}
+
+} // namespace
+
+bool RenameReportSettings(qint32 Type, qint32 Index, const QString& NewName, const QString& File)
 {
     ReportSettingsList list = LoadReportSettingsList(Type, false);
-    if (Index < 1 || Index >= list.size())
+    const int at = placeOf(list, Index, File);
+    if (at == 0)
         return false;
     if (const QString problem = ReportNameProblem(NewName, true); !problem.isEmpty()) {
         SayRefused(problem);
         return false;
     }
-    const QString name = NewName.trimmed();
+    const QString trimmed = NewName.trimmed();
     for (int i = 1; i < list.size(); ++i) {
-        if (i != Index && SameNameKey(list[i].Name) == SameNameKey(name)) {
-            SayRefused(kAlreadySaved + name + "'");
+        if (i != at && SameNameKey(list[i].Name) == SameNameKey(trimmed)) {
+            SayRefused(kAlreadySaved + trimmed + "'");
             return false;
         }
     }
+    // The name as the user typed it, blanks and all.
     if (!ReportUsesXmlSettings(Type)) {
-        list[Index].Name = name;
+        list[at].Name = NewName;
         return SaveReportSettingsList(Type, list);
     }
-    const QString oldPath = ReportSettingsXmlPath(Type, list[Index].Name);
-    ReportSettingsEntry set = list[Index];
-    set.Name = name;
-    const QString newPath = ReportSettingsXmlPath(Type, name);
+    const QString folder = ReportSettingsFolder(Type);
+    const QString oldPath = list[at].File.isEmpty() ? ReportSettingsXmlPath(Type, list[at].Name)
+                                                     : folder + QLatin1Char('/') + list[at].File;
+    ReportSettingsEntry set = list[at];
+    set.Name = NewName;
+    // A name whose file is this set's own file keeps it; another name gets a file of its own.
+    QString newPath = ReportSettingsXmlPath(Type, trimmed);
     if (newPath.isEmpty()) {
         SayRefused(QStringLiteral("That is not a valid name for a Report"));
+        return false;
+    }
+    if (QFileInfo(newPath) != QFileInfo(oldPath) && QFileInfo::exists(newPath)) {
+        SayRefused(kAlreadySaved + trimmed + "'");
         return false;
     }
     if (!WriteXmlSet(Type, newPath, set)) {
         SayRefused("There was a problem saving the Report settings to '" + QDir::toNativeSeparators(newPath) + "'.");
         return false;
     }
-    if (oldPath != newPath)
+    if (QFileInfo(oldPath) != QFileInfo(newPath))
         QFile::remove(oldPath);
     return true;
 }
 
-bool DeleteReportSettings(qint32 Type, qint32 Index)
+bool DeleteReportSettings(qint32 Type, qint32 Index, const QString& File)
 {
     ReportSettingsList list = LoadReportSettingsList(Type, false);
-    if (Index < 1 || Index >= list.size())
+    const int at = placeOf(list, Index, File);
+    if (at == 0)
         return false;
     if (ReportUsesXmlSettings(Type)) {
-        const QString path = ReportSettingsXmlPath(Type, list[Index].Name);
+        const QString path = list[at].File.isEmpty() ? ReportSettingsXmlPath(Type, list[at].Name)
+                                                      : ReportSettingsFolder(Type) + QLatin1Char('/') + list[at].File;
         if (path.isEmpty() || !QFileInfo::exists(path))
             return false;
         if (!QFile::remove(path)) {
-            SayRefused("The Report settings '" + list[Index].Name + "' could not be deleted.");
+            SayRefused("The Report settings '" + list[at].Name + "' could not be deleted.");
             return false;
         }
         return true;
     }
-    list.removeAt(Index);
+    list.removeAt(at);
     return SaveReportSettingsList(Type, list);
 }
 

@@ -25,10 +25,23 @@ int clampPercent(double v)
     return static_cast<int>(std::clamp(std::nearbyint(v), 0.0, 100.0));
 }
 
+void tellWeeks(const Sink& sink, const CountGrid& grid)
+{
+    if (sink.Weeks)
+        sink.Weeks(grid.FirstWeek, grid.LastWeek);
+}
+
+void putCell(CountGrid& grid, const Sink& sink, int row, int column, int count)
+{
+    grid.Cells[{row, column}] = count;
+    if (sink.Cell)
+        sink.Cell(row, column, count);
+}
+
 } // namespace
 
 bool PlaysDuePerHour(const QSqlDatabase& db, const tyDateTime& start, const tyDateTime& end, CountGrid& grid,
-                     QString& error, const Progress& progress)
+                     QString& error, const Progress& progress, const Sink& sink)
 {
     grid = CountGrid();
     RowSet rows;
@@ -49,6 +62,7 @@ bool PlaysDuePerHour(const QSqlDatabase& db, const tyDateTime& start, const tyDa
         return true;
     grid.FirstWeek = cTimeFunctions::WeekIndex(start);
     grid.LastWeek = cTimeFunctions::WeekIndex(end);
+    tellWeeks(sink, grid);
     double span = std::fabs(cTimeFunctions::Difference(end, start));
     if (span == 0)
         span = 1;
@@ -67,13 +81,15 @@ bool PlaysDuePerHour(const QSqlDatabase& db, const tyDateTime& start, const tyDa
                 sum += plays;
             }
             if (sum > 0)
-                grid.Cells[{CountGrid::Row(cTimeFunctions::WeekIndex(s), grid.FirstWeek, cTimeFunctions::Weekday(s)), h + 1}] = sum;
+                putCell(grid, sink, CountGrid::Row(cTimeFunctions::WeekIndex(s), grid.FirstWeek, cTimeFunctions::Weekday(s)),
+                        h + 1, sum);
         }
     }
     return true;
 }
 
-bool ItemsPerHourInLog(IStationDatabase& db, int mode, CountGrid& grid, QString& error, const Progress& progress)
+bool ItemsPerHourInLog(IStationDatabase& db, int mode, CountGrid& grid, QString& error, const Progress& progress,
+                       const Sink& sink)
 {
     grid = CountGrid();
     const double latest = db.LatestItemTime(0, 0);
@@ -84,6 +100,7 @@ bool ItemsPerHourInLog(IStationDatabase& db, int mode, CountGrid& grid, QString&
     const tyDateTime first = cTimeFunctions::FromDate(earliest);
     grid.FirstWeek = cTimeFunctions::WeekIndex(first);
     grid.LastWeek = cTimeFunctions::WeekIndex(last);
+    tellWeeks(sink, grid);
     double span = std::fabs(cTimeFunctions::Difference(first, last));
     if (span == 0)
         span = 1;
@@ -117,9 +134,10 @@ bool ItemsPerHourInLog(IStationDatabase& db, int mode, CountGrid& grid, QString&
             lastReferenceTime = -100;
         } else if (type == IScheduledLogItem::TypeHourEnd) {
             if (count > 0)
-                grid.Cells[{CountGrid::Row(cTimeFunctions::WeekIndex(current), grid.FirstWeek,
-                                           cTimeFunctions::Weekday(current.Date)),
-                            cTimeFunctions::Hour(current) + 1}] = count;
+                putCell(grid, sink,
+                        CountGrid::Row(cTimeFunctions::WeekIndex(current), grid.FirstWeek,
+                                       cTimeFunctions::Weekday(current.Date)),
+                        cTimeFunctions::Hour(current) + 1, count);
         } else if (mode == 0) {
             const float t = q.value(3).toFloat();
             if (t != lastReferenceTime) {

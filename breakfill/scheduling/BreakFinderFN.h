@@ -35,14 +35,22 @@ struct CountGrid {
 // Progress 0..100; return false to stop (the counts so far are kept).
 using Progress = std::function<bool(int percent)>;
 
+// Told while a count runs, so a grid can fill as it goes: the weeks it covers as soon as
+// they are known (before any count), then each hour's count above 0 as it is made.
+struct Sink {
+    std::function<void(qint32 firstWeek, qint32 lastWeek)> Weeks;
+    std::function<void(int row, int column, int count)> Cell;
+};
+
 // Plays due in each hour from start to end (a tail cart counts as a play of its own), over
 // the adverts whose dates overlap the range (held adverts excluded). False when the query
 // failed (Error says why); an empty result is no failure.
 bool PlaysDuePerHour(const QSqlDatabase& db, const tyDateTime& start, const tyDateTime& end, CountGrid& grid,
-                     QString& error, const Progress& progress = {});
+                     QString& error, const Progress& progress = {}, const Sink& sink = {});
 
 // Mode 0: advert breaks per hour (a run of break items sharing a time is one break);
 // mode 1: adverts pushed per hour; any other mode counts nothing. Covers the whole log.
-bool ItemsPerHourInLog(IStationDatabase& db, int mode, CountGrid& grid, QString& error, const Progress& progress = {});
+bool ItemsPerHourInLog(IStationDatabase& db, int mode, CountGrid& grid, QString& error, const Progress& progress = {},
+                       const Sink& sink = {});
 
 } // namespace BreakFinderFN

@@ -402,6 +402,11 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
         return HourResult::Failed;
     }
     if (mProgress) {
+        // The hour is written in one go; the bar still steps break by break.
+        const int n = static_cast<int>(breaks.size());
+        for (int b = 1; b <= n; ++b)
+            mProgress->SetCurrentProcessProgressPercent(
+                static_cast<qint16>(std::nearbyint(80.0 + 15.0 * b / n)));
         mProgress->SetCurrentProcessProgressPercent(95);
     }
     for (const tyAdvertDue& d : due) {

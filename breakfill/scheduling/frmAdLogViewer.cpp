@@ -3,6 +3,7 @@
 #include "breakfill/scheduling/AdLogViewerFN.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
+#include "services/modWindowHelpers.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraRendSvc.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -220,8 +222,7 @@ void frmAdLogViewer::DisplayLog(const tyDateTime& When)
     lViewLog->clear();
     txtStartDate->setText(dateText(When.Date));
     const int hour = static_cast<int>(std::floor(When.Time / 3600.0));
-    txtStarthour->setText(hour < 0 ? QStringLiteral("-%1").arg(-hour, 1, 10, QLatin1Char('0'))
-                                   : QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
+    txtStarthour->setText(cGeneralFunctions::FormatNumber(hour, "00"));
     const auto& db = Globals().gStationDatabase;
     const QString path = db ? db->AdvertLogFileName(When.Date, 0) : QString();
     setWindowTitle("View Advert Log : "
@@ -252,9 +253,11 @@ void frmAdLogViewer::DisplayLog(const tyDateTime& When)
 void frmAdLogViewer::PrintInfo()
 {
     cPrinting printing;
-    const bool selection = lViewLog->selectedItems().size() > 1;
+    // With several rows selected the dialog starts on the selection; the user's choice counts.
+    printing.Printer().setPrintRange(GetListViewSelectedCount(lViewLog) > 1 ? QPrinter::Selection : QPrinter::AllPages);
     if (!printing.ChoosePrinter("Print Document"))
         return;
+    const bool selection = printing.Printer().printRange() == QPrinter::Selection;
     platform::Ui().SetWaitCursor(true);
     platform::Ui().DoEvents();
     const bool ok = printing.PrintListView(lViewLog, "Advert Log for " + txtStartDate->text(), selection);

@@ -184,15 +184,16 @@ void frmBreakFinder::FindBreaks(qint32 mode)
         return;
     }
     runCount("The scheduled log could not be read: ",
-             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step) {
-                 return BreakFinderFN::ItemsPerHourInLog(*db, mode, grid, error, step);
+             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step,
+                 const BreakFinderFN::Sink& sink) {
+                 return BreakFinderFN::ItemsPerHourInLog(*db, mode, grid, error, step, sink);
              });
 }
 
 void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTime& end)
 {
     startRun("Display number of Adverts per hour",
-             "This displays the number of advert plays per hour that the adverts ask for:");
+             "This displays the number of Adverts due to play each hour (inludes 'Tails') :");
     const auto& db = Globals().gStationDatabase;
     if (!db || !db->IsOpen()) {
         resetGrid();
@@ -201,8 +202,9 @@ void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTim
         return;
     }
     runCount("The adverts could not be read: ",
-             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step) {
-                 return BreakFinderFN::PlaysDuePerHour(db->Connection(), start, end, grid, error, step);
+             [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step,
+                 const BreakFinderFN::Sink& sink) {
+                 return BreakFinderFN::PlaysDuePerHour(db->Connection(), start, end, grid, error, step, sink);
              });
 }
 
@@ -211,7 +213,29 @@ void frmBreakFinder::runCount(const QString& failureText, const Count& count)
     QPointer<frmBreakFinder> self(this);
     QString error;
     BreakFinderFN::CountGrid grid;
-    const bool ok = count(grid, error, [&](int p) { return self && progress(p); });
+    // The week blocks stand before the first count, and each hour's cell fills as it is
+    // counted, so the grid grows while the progress bar moves.
+    bool built = false;
+    BreakFinderFN::Sink sink;
+    sink.Weeks = [&](qint32 first, qint32 last) {
+        if (!self || mClosing)
+            return;
+        mGrid = BreakFinderFN::CountGrid();
+        mGrid.FirstWeek = first;
+        mGrid.LastWeek = last;
+        buildWeekBlocks();
+        built = true;
+        grdLog->setCurrentCell(-1, -1);
+        grdLog->setUpdatesEnabled(true);
+    };
+    sink.Cell = [&](int row, int column, int n) {
+        if (!self || mClosing || !built)
+            return;
+        mGrid.Cells[{row, column}] = n;
+        if (QTableWidgetItem* i = cell(grdLog, row, column))
+            i->setText(QString::number(n));
+    };
+    const bool ok = count(grid, error, [&](int p) { return self && progress(p); }, sink);
     // A window closed during the count is let go now, its controls untouched.
     if (!self || mClosing) {
         if (self)
@@ -224,13 +248,13 @@ void frmBreakFinder::runCount(const QString& failureText, const Count& count)
         StatusBar1->showMessage(failureText + error);
         return;
     }
-    mGrid = grid;
-    if (mGrid.LastWeek < mGrid.FirstWeek) {
+    if (!built || grid.LastWeek < grid.FirstWeek) {
         resetGrid();
         endRun(false);
         return;
     }
-    showCounts();
+    mGrid = grid;
+    grdLog->setCurrentCell(-1, -1);
     endRun(true);
 }
 
@@ -254,15 +278,6 @@ void frmBreakFinder::buildWeekBlocks()
                 cell(grdLog, row, c)->setBackground(Qt::white);
         }
     }
-}
-
-void frmBreakFinder::showCounts()
-{
-    buildWeekBlocks();
-    for (const auto& [at, count] : mGrid.Cells)
-        if (QTableWidgetItem* i = cell(grdLog, at.first, at.second))
-            i->setText(QString::number(count));
-    grdLog->setCurrentCell(-1, -1);
 }
 
 void frmBreakFinder::colourBusyHours()

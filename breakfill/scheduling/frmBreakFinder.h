@@ -46,14 +46,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    using Count = std::function<bool(BreakFinderFN::CountGrid&, QString& error, const BreakFinderFN::Progress&)>;
+    using Count = std::function<bool(BreakFinderFN::CountGrid&, QString& error, const BreakFinderFN::Progress&,
+                                     const BreakFinderFN::Sink&)>;
     bool startRun(const QString& caption, const QString& description);
     // Runs a count and shows its grid, or says why it failed over a fresh grid.
     void runCount(const QString& failureText, const Count& count);
     void endRun(bool counted);
     bool progress(int percent);
     void buildWeekBlocks();
-    void showCounts();
     void colourBusyHours();
     void openViewer(int row, int column);
     void layoutControls();

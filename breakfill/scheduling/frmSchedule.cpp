@@ -198,6 +198,8 @@ void frmSchedule::buildControls()
     ctlDateRange = new uDateRange(this);
     ctlDateRange->InitProperties();
     ctlDateRange->move(128, 248);
+    // Tall enough for the range's month calendar, which opens below either of its rows.
+    resize(width(), std::max(height(), ctlDateRange->y() + ctlDateRange->OpenHeight() + 8));
 
     // Log summary.
     picLogsAvailable = new QFrame(this);

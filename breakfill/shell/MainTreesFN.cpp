@@ -127,7 +127,7 @@ std::vector<tyTreeNode> BuildNodes(enTree tree)
         for (size_t i = 0; i < count; ++i) {
             const tyNodeRow& r = rows[i];
             if (r.SavedType < 0) {
-                add({r.Level, r.Key, r.Text, r.Image, r.ExpandedImage, r.Expanded, r.Selected, {}, true});
+                add({r.Level, r.Key, r.Text, r.Image, r.ExpandedImage, r.Expanded, r.Selected, {}, true, {}});
                 continue;
             }
             const ReportSettingsList list = LoadReportSettingsList(r.SavedType);
@@ -138,7 +138,8 @@ std::vector<tyTreeNode> BuildNodes(enTree tree)
                     continue;
                 const QString tag = (r.SavedType == rtCopyrightReport && !s.SettingsNode.isEmpty()) ? s.SettingsNode
                                                                                                    : s.LegacySettings;
-                add({r.Level, QString(r.Key) + QString::number(n), s.Name, s.IconRef, {}, false, false, tag, true});
+                add({r.Level, QString(r.Key) + QString::number(n), s.Name, s.IconRef, {}, false, false, tag, true,
+                     s.Identity});
             }
         }
     };
@@ -229,7 +230,7 @@ tyReportTarget ReportTargetOf(enTree tree, const QString& key)
     const auto find = [&](const Branch* begin, const Branch* end) -> tyReportTarget {
         for (const Branch* b = begin; b != end; ++b)
             if (startsWith(key, b->Prefix))
-                return {b->Type, leadingNumber(key.mid(int(qstrlen(b->Prefix))))};
+                return {b->Type, leadingNumber(key.mid(int(qstrlen(b->Prefix)))), {}};
         return {};
     };
     return tree == tAdverts ? find(std::begin(kAdvertBranches), std::end(kAdvertBranches))
@@ -247,6 +248,23 @@ QString RenameRefusal(const QString& name)
     return {};
 }
 
+namespace {
+
+// The place (from 1) of the target in the list: by its identity when it has one; 0 when it
+// is not there.
+int placeOf(const tyReportTarget& target, const ReportSettingsList& list)
+{
+    if (!target.Identity.isEmpty()) {
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i).Identity == target.Identity)
+                return i + 1;
+        return 0;
+    }
+    return target.Number <= list.size() ? target.Number : 0;
+}
+
+} // namespace
+
 enReportChange CheckTarget(const tyReportTarget& target)
 {
     if (target.Type < 0 || target.Number <= 0)
@@ -254,7 +272,7 @@ enReportChange CheckTarget(const tyReportTarget& target)
     const ReportSettingsList list = LoadReportSettingsList(target.Type);
     if (list.isEmpty())
         return rcNothing;
-    return target.Number > list.size() ? rcOutOfDate : rcStored;
+    return placeOf(target, list) == 0 ? rcOutOfDate : rcStored;
 }
 
 enReportChange RenameSavedReport(const tyReportTarget& target, const QString& name)
@@ -264,10 +282,11 @@ enReportChange RenameSavedReport(const tyReportTarget& target, const QString& na
         return check;
     if (!RenameRefusal(name).isEmpty())
         return rcNothing;
-    if (store().Rename)
-        return store().Rename(target.Type, target.Number, name) ? rcStored : rcFailed;
     ReportSettingsList list = LoadReportSettingsList(target.Type);
-    list[target.Number - 1].Name = name;
+    const int at = placeOf(target, list);
+    if (store().Rename)
+        return store().Rename(target.Type, at, target.Identity, name) ? rcStored : rcFailed;
+    list[at - 1].Name = name;
     return SaveReportSettingsList(target.Type, list) ? rcStored : rcFailed;
 }
 
@@ -276,10 +295,11 @@ enReportChange DeleteSavedReport(const tyReportTarget& target)
     const enReportChange check = CheckTarget(target);
     if (check != rcStored)
         return check;
-    if (store().Delete)
-        return store().Delete(target.Type, target.Number) ? rcStored : rcFailed;
     ReportSettingsList list = LoadReportSettingsList(target.Type);
-    list.removeAt(target.Number - 1);
+    const int at = placeOf(target, list);
+    if (store().Delete)
+        return store().Delete(target.Type, at, target.Identity) ? rcStored : rcFailed;
+    list.removeAt(at - 1);
     return SaveReportSettingsList(target.Type, list) ? rcStored : rcFailed;
 }
 

@@ -26,6 +26,9 @@ struct tyReportSettings {
     QString LegacySettings;
     QString SettingsNode; // the copyright type's XML settings; empty when there are none
     QString IconRef;
+    // What the store knows the set by beside its place (the copyright sets' files); empty
+    // when its place is all.
+    QString Identity;
 };
 using ReportSettingsList = QList<tyReportSettings>; // position n of the list is index n - 1
 
@@ -35,9 +38,9 @@ struct tyReportSettingsStore {
     std::function<ReportSettingsList(int type)> Load;
     std::function<bool(int type, const ReportSettingsList& list)> Save;
     // Where the store keeps more than the list (a set's own file), renaming and deleting
-    // entry n go through these when they are given.
-    std::function<bool(int type, int number, const QString& name)> Rename;
-    std::function<bool(int type, int number)> Delete;
+    // entry n (or the set of that identity) go through these when they are given.
+    std::function<bool(int type, int number, const QString& identity, const QString& name)> Rename;
+    std::function<bool(int type, int number, const QString& identity)> Delete;
 };
 void SetReportSettingsStore(tyReportSettingsStore store);
 ReportSettingsList LoadReportSettingsList(int type);
@@ -57,6 +60,7 @@ struct tyTreeNode {
     bool Selected = false; // selected when the build ends
     QString Tag;
     bool Enabled = true;  // false while the window the node opens is not built
+    QString Identity;     // a saved set's identity in the store (tyReportSettings)
 };
 
 // Every node of a tree, with the saved settings read now.
@@ -98,10 +102,12 @@ MainWindowParts::enPart PartOf(enNodeAction action);
 // "Open >" follows the clicked node: a node with a parent and a key that can open.
 bool OpenEnabled(bool hasParent, const QString& key, bool nodeEnabled);
 
-// The saved report a right-click acts on: its type and position, or Number 0 for none.
+// The saved report a right-click acts on: its type and position, or Number 0 for none; a
+// set with an identity is found by it wherever it stands now.
 struct tyReportTarget {
     int Type = -1;
     int Number = 0;
+    QString Identity;
 };
 tyReportTarget ReportTargetOf(enTree tree, const QString& key);
 
@@ -113,7 +119,8 @@ enum enReportChange { rcStored, rcOutOfDate, rcNothing, rcFailed };
 enReportChange RenameSavedReport(const tyReportTarget& target, const QString& name);
 // Entry n leaves the stored list; the ones after it move up.
 enReportChange DeleteSavedReport(const tyReportTarget& target);
-// Whether the stored list still holds entry n (a larger n means the tree is out of date).
+// Whether the stored list still holds entry n, or the set of the identity (a larger n, or an
+// identity no longer stored, means the tree is out of date).
 enReportChange CheckTarget(const tyReportTarget& target);
 
 constexpr const char* RenamePrompt = "What to do you want to call this Report?";

@@ -29,7 +29,7 @@ enum enPart : int {
     mpContactWindows,       // contact windows
     mpDirectoryWindows,     // directory history and support file windows
     mpChangePassword,       // change password window
-    mpPlayoutSettings,      // audio, audiowall and file-location settings: the playout settings window
+    mpPlayoutSettings,      // audio, audiowall and file-location settings: their settings pages
     mpAudiowallMaintenance, // audiowall backup and verification
     mpDatabaseMaintenance,  // compaction of a database file
     mpHelp,                 // the help file

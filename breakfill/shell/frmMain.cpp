@@ -63,7 +63,7 @@
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
-#include "breakfill/shell/PlayoutSettingsFN.h"
+#include "breakfill/shell/SettingsMenuFN.h"
 #include "controls/dialogs/DialogLook.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -105,6 +105,9 @@ tyRect gMainClientRect;
 bool frmMain::gDatabaseMaintenanceAllowed = false;
 
 namespace {
+
+// Where a tree node keeps the store's identity of its saved set.
+constexpr int kIdentityRole = Qt::UserRole + 4;
 
 frmMain* gDefault = nullptr;
 constexpr int kTwipsPerPixel = 15;
@@ -449,8 +452,11 @@ void frmMain::connectMenus()
         auto* viewer = new frmAdLogViewer(this);
         viewer->show();
     });
-    for (const char* entry : {"mnuAudioSettings", "mnuGlobalAudiowallSettings", "mnuFileLocations"})
-        on(entry, [] { PlayoutSettingsFN::ShowPlayoutSettings(); });
+    on("mnuAudioSettings", [this] { SettingsMenuFN::AudioSettings(this, [this] { LoadSettings(); }); });
+    on("mnuGlobalAudiowallSettings", [this] { SettingsMenuFN::GlobalAudiowallSettings(this); });
+    on("mnuFileLocations", [this] {
+        SettingsMenuFN::FileLocations(this, clsRenderer && clsRenderer->MainColour() != 0);
+    });
     on("mnuAdvertDBSettings", [] {
         if (Globals().gAdvertDatabase)
             Globals().gAdvertDatabase->DisplaySettings();
@@ -1034,6 +1040,7 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
         item->setData(0, Qt::UserRole, n.Key);
         item->setData(0, Qt::UserRole + 1, n.Tag);
         item->setData(0, Qt::UserRole + 2, n.Image);
+        item->setData(0, kIdentityRole, n.Identity);
         item->setIcon(0, MainPictures::TreeIcon(n.Image));
         if (!n.ExpandedImage.isEmpty())
             item->setData(0, Qt::UserRole + 3, n.ExpandedImage);
@@ -1188,14 +1195,17 @@ void frmMain::installReportSettings()
                 QTextStream text(&node);
                 sets[i].Settings.save(text, 0);
             }
-            out.append({sets[i].Name, sets[i].LegacySettings, node, sets[i].IconRef});
+            // A copyright set is known by its file: the folder's order is no place to trust.
+            out.append({sets[i].Name, sets[i].LegacySettings, node, sets[i].IconRef, sets[i].File});
         }
         return out;
     };
-    store.Rename = [](int type, int number, const QString& name) {
-        return Report_FN::RenameReportSettings(type, number, name);
+    store.Rename = [](int type, int number, const QString& identity, const QString& name) {
+        return Report_FN::RenameReportSettings(type, number, name, identity);
     };
-    store.Delete = [](int type, int number) { return Report_FN::DeleteReportSettings(type, number); };
+    store.Delete = [](int type, int number, const QString& identity) {
+        return Report_FN::DeleteReportSettings(type, number, identity);
+    };
     MainTreesFN::SetReportSettingsStore(store);
     ReportWindowsFN::SetSettingsSavedHandler([this] { LoadSettings(); });
     ReportWindowsFN::SetAdvertOpener([](qint32 reference, QWidget*) { BreakfillFN::ShowAdvertWindowForKey(reference); });
@@ -1266,8 +1276,9 @@ void frmMain::treeMouseUp(QTreeWidget* tree, int which, QPoint pos)
     QTreeWidgetItem* item = tree->currentItem();
     if (!item || !item->parent() || item->isDisabled())
         return;
-    const MainTreesFN::tyReportTarget target =
+    MainTreesFN::tyReportTarget target =
         MainTreesFN::ReportTargetOf(MainTreesFN::enTree(which), item->data(0, Qt::UserRole).toString());
+    target.Identity = item->data(0, kIdentityRole).toString();
     const MainTreesFN::enReportChange check = MainTreesFN::CheckTarget(target);
     if (check == MainTreesFN::rcOutOfDate) {
         LoadSettings();
@@ -1281,16 +1292,19 @@ void frmMain::treeMouseUp(QTreeWidget* tree, int which, QPoint pos)
     const int choice = mnuReportPopup->property("Tag").toInt();
     if (choice == 1) {
         QString typed;
-        if (!GoodInputBox(MainTreesFN::RenamePrompt, MainTreesFN::RenameTitle, name, 0, typed, this))
+        // The input box answers True when it was cancelled.
+        if (GoodInputBox(MainTreesFN::RenamePrompt, MainTreesFN::RenameTitle, name, 0, typed, this))
             return;
-        const auto answer = &typed;
-        const QString refusal = MainTreesFN::RenameRefusal(*answer);
+        const QString refusal = MainTreesFN::RenameRefusal(typed);
         if (!refusal.isEmpty()) {
             platform::Ui().MsgBox(refusal, platform::vbExclamation, StartupFN::ProgramTitle);
             return;
         }
-        if (MainTreesFN::RenameSavedReport(target, *answer) == MainTreesFN::rcStored)
-            item->setText(0, *answer);
+        // A renamed set may take another file and place: every node is built again.
+        if (MainTreesFN::RenameSavedReport(target, typed) == MainTreesFN::rcStored) {
+            item->setText(0, typed);
+            LoadSettings();
+        }
     } else if (choice == 2) {
         if (platform::Ui().MsgBox(MainTreesFN::DeleteQuestion(name),
                                   platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,

@@ -1,5 +1,6 @@
 #include "controls/render/cPropertyBag.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -71,4 +72,23 @@ bool cPropertyBag::Load(const QByteArray& bytes)
     }
     *this = loaded;
     return true;
+}
+
+QPixmap cPropertyBag::ReadPicture(const QString& name) const
+{
+    QPixmap picture;
+    if (const QByteArray bytes = ReadProperty(name).toByteArray(); !bytes.isEmpty())
+        picture.loadFromData(bytes);
+    return picture;
+}
+
+void cPropertyBag::WritePicture(const QString& name, const QPixmap& picture)
+{
+    QByteArray bytes;
+    if (!picture.isNull()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    WriteProperty(name, bytes, QByteArray());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,9 @@ public:
     void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = {});
     // Writes whatever the value, for properties that have no default.
     void WriteAlways(const QString& name, const QVariant& value);
+    // A picture, kept as PNG bytes; none is not written and reads back as none.
+    QPixmap ReadPicture(const QString& name) const;
+    void WritePicture(const QString& name, const QPixmap& picture);
 
     bool Contains(const QString& name) const;
     QStringList Names() const;

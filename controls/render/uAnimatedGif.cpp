@@ -44,6 +44,29 @@ QImage uAnimatedGif::AnimatedGIF() const
     return GIFFrameWriter::FrameAsPicture(mFrames, mCurrentFrame);
 }
 
+void uAnimatedGif::SetEnabled(bool v)
+{
+    mEnabled = v;
+    // A disabled control takes no mouse.
+    setEnabled(v);
+    emit PropertyChanged("Enabled");
+}
+
+void uAnimatedGif::SetMouseIcon(const QPixmap& icon)
+{
+    mMouseIcon = icon;
+    if (icon.isNull())
+        mMousePointer = 0;
+    setCursor(VbEvents::PointerCursor(mMousePointer, mMouseIcon));
+    emit PropertyChanged("MouseIcon");
+}
+
+void uAnimatedGif::SetMousePointer(qint16 v)
+{
+    mMousePointer = v;
+    setCursor(VbEvents::PointerCursor(mMousePointer, mMouseIcon));
+}
+
 qint32 uAnimatedGif::ActualWidth() const
 {
     return static_cast<qint32>(Twips::PixelsToTwipsX(mFrames.ImageSize().width()));
@@ -392,24 +415,27 @@ void uAnimatedGif::hideEvent(QHideEvent*)
     SetAction(gfaPause);
 }
 
+namespace {
+// A pointer position as the host takes it: twips, rounded down.
+float hostX(const QMouseEvent* e) { return static_cast<float>(std::floor(Twips::PixelsToTwipsX(e->position().x()))); }
+float hostY(const QMouseEvent* e) { return static_cast<float>(std::floor(Twips::PixelsToTwipsY(e->position().y()))); }
+} // namespace
+
 void uAnimatedGif::mousePressEvent(QMouseEvent* e)
 {
-    emit MouseDown(VbEvents::Button(e->button()), 0, static_cast<float>(std::floor(Twips::PixelsToTwipsX(e->position().x()))),
-                   static_cast<float>(std::floor(Twips::PixelsToTwipsY(e->position().y()))));
+    emit MouseDown(VbEvents::Button(e->button()), VbEvents::Shift(e->modifiers()), hostX(e), hostY(e));
 }
 
 void uAnimatedGif::mouseReleaseEvent(QMouseEvent* e)
 {
-    emit MouseUp(VbEvents::Button(e->button()), 0, static_cast<float>(std::floor(Twips::PixelsToTwipsX(e->position().x()))),
-                 static_cast<float>(std::floor(Twips::PixelsToTwipsY(e->position().y()))));
+    emit MouseUp(VbEvents::Button(e->button()), VbEvents::Shift(e->modifiers()), hostX(e), hostY(e));
     if (rect().contains(e->position().toPoint()))
         emit Click();
 }
 
 void uAnimatedGif::mouseMoveEvent(QMouseEvent* e)
 {
-    emit MouseMove(0, 0, static_cast<float>(std::floor(Twips::PixelsToTwipsX(e->position().x()))),
-                   static_cast<float>(std::floor(Twips::PixelsToTwipsY(e->position().y()))));
+    emit MouseMove(VbEvents::Buttons(e->buttons()), VbEvents::Shift(e->modifiers()), hostX(e), hostY(e));
 }
 
 void uAnimatedGif::ReadProperties(const cPropertyBag& bag)
@@ -424,6 +450,10 @@ void uAnimatedGif::ReadProperties(const cPropertyBag& bag)
     mDelayAnimation = static_cast<DelayModeConstants>(std::clamp(delay, 0, 3));
     mMirrored = static_cast<MirrorConstants>(bag.ReadProperty("Mirror", 0).toInt() & 3);
     mEnabled = bag.ReadProperty("Enabled", true).toBool();
+    setEnabled(mEnabled);
+    mMouseIcon = bag.ReadPicture("MouseIcon");
+    mMousePointer = static_cast<qint16>(bag.ReadProperty("MousePointer", 0).toInt());
+    setCursor(VbEvents::PointerCursor(mMousePointer, mMouseIcon));
     mOffsetX = bag.ReadProperty("OffsetX", 0).toInt();
     mOffsetY = bag.ReadProperty("OffsetY", 0).toInt();
     if (LoadSequence())
@@ -438,6 +468,8 @@ void uAnimatedGif::WriteProperties(cPropertyBag& bag) const
     bag.WriteProperty("Loops", mLoops, 0);
     bag.WriteProperty("DelayLoad", static_cast<int>(mDelayAnimation), 1);
     bag.WriteProperty("Mirror", static_cast<int>(mMirrored), 0);
+    bag.WritePicture("MouseIcon", mMouseIcon);
+    bag.WriteProperty("MousePointer", static_cast<int>(mMousePointer), 0);
     bag.WriteProperty("Enabled", mEnabled, true);
     bag.WriteProperty("OffsetX", mOffsetX, 0);
     bag.WriteProperty("OffsetY", mOffsetY, 0);

@@ -24,7 +24,7 @@ public:
     // The current frame as a still picture; null with no picture.
     QImage AnimatedGIF() const;
     bool Enabled() const { return mEnabled; }
-    void SetEnabled(bool v) { mEnabled = v; emit PropertyChanged("Enabled"); }
+    void SetEnabled(bool v);
     qint32 FrameCount() const { return mFrames.FrameCount(); }
     qint32 ActualWidth() const;  // twips
     qint32 ActualHeight() const;
@@ -41,6 +41,12 @@ public:
     void SetAction(qint32 v);
     DelayModeConstants DelayAnimation() const { return mDelayAnimation; }
     void SetDelayAnimation(qint32 v);
+    // The pointer over the control by its VB number (99 the custom icon); setting no icon
+    // also sets the pointer back to 0.
+    QPixmap MouseIcon() const { return mMouseIcon; }
+    void SetMouseIcon(const QPixmap& icon);
+    qint16 MousePointer() const { return mMousePointer; }
+    void SetMousePointer(qint16 v);
     qint32 OffsetX() const { return mOffsetX; }
     void SetOffsetX(qint32 v) { mOffsetX = v; if (mAction != gfaPlay) update(); }
     qint32 OffsetY() const { return mOffsetY; }
@@ -111,4 +117,6 @@ private:
     MirrorConstants mMirrored = gfmNone;
     qint32 mLoops = 0;
     float mScaleX = 0.0f, mScaleY = 0.0f;
+    QPixmap mMouseIcon;
+    qint16 mMousePointer = 0;
 };

@@ -13,6 +13,7 @@
 namespace {
 constexpr int TagRole = Qt::UserRole + 1;
 constexpr int SelImageRole = Qt::UserRole + 2;
+constexpr int ImageRole = Qt::UserRole + 3;
 
 // A combo that tells its holder when its list drops down.
 class DropDownCombo : public QComboBox {
@@ -41,6 +42,7 @@ uComboImageBox::uComboImageBox(QWidget* parent)
     mCombo->installEventFilter(this);
     mCombo->lineEdit()->installEventFilter(this);
     connect(mCombo, qOverload<int>(&QComboBox::activated), this, [this](int) { HandleClick(); });
+    connect(mCombo, &QComboBox::currentIndexChanged, this, [this](int) { ShowSelectedImages(); });
     resize(Twips::ToPixelsX(1515), mCombo->sizeHint().height());
 }
 
@@ -119,10 +121,23 @@ void uComboImageBox::AddItem(const QString& ItemText, const QVariant& ItemTag, i
     const int row = Index >= 1 && Index <= mCombo->count() + 1 ? Index - 1 : mCombo->count();
     mCombo->insertItem(row, Image(ItemImage), ItemText);
     mCombo->setItemData(row, ItemTag, TagRole);
+    mCombo->setItemData(row, ItemImage, ImageRole);
     mCombo->setItemData(row, ItemSelImage, SelImageRole);
+    ShowSelectedImages();
     mLastAdded = row;
     if (mCombo->count() == 1)
         mCombo->setCurrentIndex(-1);
+}
+
+void uComboImageBox::ShowSelectedImages()
+{
+    // The selected item shows its selected-state image where it has one, the others their own.
+    for (int row = 0; row < mCombo->count(); ++row) {
+        const int selected = mCombo->itemData(row, SelImageRole).toInt();
+        const int image = row == mCombo->currentIndex() && selected >= 1 ? selected
+                                                                           : mCombo->itemData(row, ImageRole).toInt();
+        mCombo->setItemIcon(row, Image(image));
+    }
 }
 
 void uComboImageBox::RemoveItem(int Index)
@@ -173,6 +188,7 @@ int uComboImageBox::ListCount() const { return mCombo->count(); }
 void uComboImageBox::SetImageList(const QList<QIcon>& images)
 {
     mImages = images;
+    ShowSelectedImages();
     emit PropertyChanged("ImageList");
 }
 

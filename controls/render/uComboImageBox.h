@@ -86,4 +86,5 @@ private:
     OLE_COLOR mBackColor = 0x8000000F;
     OLE_COLOR mForeColor = 0x80000008;
     int mLastAdded = -1; // 0-based row, -1 for none
+    void ShowSelectedImages();
 };

@@ -377,7 +377,9 @@ void uDateRange::CheckToggled(bool start, bool on)
         }
         mCalendarRow = start ? 0 : 1;
         QLabel* dayLabel = start ? mStartDay : mEndDay;
-        mMonthPicker->move(dayLabel->pos());
+        // At the day label, or further left where the whole calendar would not fit the frame.
+        mMonthPicker->resize(CalendarSize());
+        mMonthPicker->move(std::max(0, std::min(dayLabel->x(), mFrame->width() - mMonthPicker->width() - 2)), dayLabel->y());
         mFrame->resize(mFrame->width(), mMonthPicker->y() + mMonthPicker->height() + Twips::ToPixelsY(120));
         const auto d = ParseDate((start ? mStartDate : mEndDate)->text());
         mMonthPicker->setSelectedDate(d ? *d : cTimeFunctions::DateFromDay(mEarliest.Date));
@@ -435,6 +437,18 @@ bool uDateRange::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QSize uDateRange::CalendarSize() const
+{
+    // The designed size, or what the calendar needs to show every day and weekday whole.
+    return TwipsRect(0, 0, 2595, 2370).size().expandedTo(mMonthPicker->sizeHint());
+}
+
+int uDateRange::OpenHeight() const
+{
+    // The calendar opens below the top of the row it edits; the lower row is the taller case.
+    return mEndDay->y() + CalendarSize().height() + Twips::ToPixelsY(120);
 }
 
 int uDateRange::DateBoxWidth() const

@@ -66,6 +66,9 @@ public:
     static std::optional<QDate> ParseDate(const QString& text);
     static QString DateText(qint32 day);
 
+    // The month calendar's size when it opens, and the control's height with it open.
+    QSize CalendarSize() const;
+    int OpenHeight() const;
     // The narrowest width at which the date boxes and day labels show every date whole.
     int MinimumLayoutWidth() const;
     int DateBoxWidth() const;

@@ -10,10 +10,11 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QBuffer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcutEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -21,30 +22,6 @@
 #include <QStyleOptionButton>
 
 using GraphicFunctions::ToQColor;
-
-namespace {
-
-QByteArray PictureBytes(const QPixmap& p)
-{
-    if (p.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    p.save(&buf, "PNG");
-    return bytes;
-}
-
-QPixmap PictureFrom(const QVariant& v)
-{
-    QPixmap p;
-    const QByteArray bytes = v.toByteArray();
-    if (!bytes.isEmpty())
-        p.loadFromData(bytes);
-    return p;
-}
-
-} // namespace
 
 uHoverButton::uHoverButton(QWidget* parent)
     : QWidget(parent)
@@ -107,8 +84,13 @@ void uHoverButton::SetCaption(const QString& v)
         return;
     mCaption = v;
     const int amp = static_cast<int>(v.indexOf('&'));
-    if (amp >= 0 && amp + 1 < v.size())
+    if (amp >= 0 && amp + 1 < v.size()) {
         mAccessKey = v.at(amp + 1).toLower();
+        // Alt and the key, from anywhere in the window.
+        if (mAccessShortcut != 0)
+            releaseShortcut(mAccessShortcut);
+        mAccessShortcut = grabShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(mAccessKey.toUpper().unicode())));
+    }
     emit PropertyChanged("Caption");
     Repaint();
 }
@@ -259,6 +241,16 @@ void uHoverButton::AccessKeyPress(qint16 keyAscii)
         emit KeyPress(keyAscii);
 }
 
+bool uHoverButton::event(QEvent* e)
+{
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->shortcutId() == mAccessShortcut &&
+        mAccessShortcut != 0) {
+        AccessKeyPress(static_cast<qint16>(mAccessKey.unicode()));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void uHoverButton::mousePressEvent(QMouseEvent* e)
 {
     mReleaseLost = false;
@@ -373,7 +365,12 @@ void uHoverButton::Repaint()
 {
     if (mReading)
         return;
-    update();
+    // At once, so a host's handler that keeps the thread busy still sees the new look; a
+    // change made while painting (from GetPictureOrg) waits for the next paint.
+    if (isVisible() && !mPainting)
+        repaint();
+    else
+        update();
 }
 
 int uHoverButton::BorderLook() const
@@ -452,6 +449,9 @@ void uHoverButton::DrawFlatBorder(QPainter& p, const QRect& r, OLE_COLOR fill)
 
 void uHoverButton::DrawBorders(QPainter& p, const QRect& r)
 {
+    // A button that sits in no container draws no borders.
+    if (!parentWidget())
+        return;
     const int look = BorderLook();
     const bool disabled = look & 8;
     const int base = look & 7;
@@ -595,7 +595,9 @@ void uHoverButton::paintEvent(QPaintEvent*)
 {
     if (mReading)
         return;
+    mPainting = true;
     const QImage img = RenderImage();
+    mPainting = false;
     QPainter p(this);
     p.drawImage(0, 0, img);
 }
@@ -657,10 +659,10 @@ void uHoverButton::ReadProperties(const cPropertyBag& bag)
     SetTextSpacing(bag.ReadProperty("TextSpacing", 3).toInt());
     mUseMaskColour = bag.ReadProperty("UseMaskColour", false).toBool();
     mMaskColour = bag.ReadProperty("MaskColour", 0u).toUInt();
-    mHovPicture = PictureFrom(bag.ReadProperty("HovPicture"));
-    mPicture = PictureFrom(bag.ReadProperty("Picture"));
-    mDownPicture = PictureFrom(bag.ReadProperty("DownPicture"));
-    mBGPicture = PictureFrom(bag.ReadProperty("BGPicture"));
+    mHovPicture = bag.ReadPicture("HovPicture");
+    mPicture = bag.ReadPicture("Picture");
+    mDownPicture = bag.ReadPicture("DownPicture");
+    mBGPicture = bag.ReadPicture("BGPicture");
     SetBackColour(bag.ReadProperty("BackColour", 0x8000000Fu).toUInt());
     SetForeColour(bag.ReadProperty("ForeColour", 0x80000012u).toUInt());
     SetHighlightTextColour(bag.ReadProperty("HighlightTextColour", 0x8000000Du).toUInt());
@@ -700,10 +702,10 @@ void uHoverButton::WriteProperties(cPropertyBag& bag) const
     bag.WriteProperty("TextSpacing", mTextSpacing, 3);
     bag.WriteProperty("UseMaskColour", mUseMaskColour, false);
     bag.WriteProperty("MaskColour", mMaskColour, 0u);
-    bag.WriteProperty("Picture", PictureBytes(mPicture), QByteArray());
-    bag.WriteProperty("HovPicture", PictureBytes(mHovPicture), QByteArray());
-    bag.WriteProperty("DownPicture", PictureBytes(mDownPicture), QByteArray());
-    bag.WriteProperty("BGPicture", PictureBytes(mBGPicture), QByteArray());
+    bag.WritePicture("Picture", mPicture);
+    bag.WritePicture("HovPicture", mHovPicture);
+    bag.WritePicture("DownPicture", mDownPicture);
+    bag.WritePicture("BGPicture", mBGPicture);
     bag.WriteProperty("BackColour", mBackColour, 0x8000000Fu);
     bag.WriteProperty("ForeColour", mForeColour, 0x80000012u);
     bag.WriteProperty("HighlightTextColour", mHighlightTextColour, 0x8000000Du);

@@ -141,6 +141,7 @@ signals:
     void PropertyChanged(const QString& name);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -209,5 +210,7 @@ private:
     bool mButtonTheme = false;   // the style's push button is in use
     bool mReleaseLost = false;   // left while held: the release elsewhere no longer counts
     bool mHostScaleTwips = true;
+    bool mPainting = false;
+    int mAccessShortcut = 0; // the window's shortcut for Alt and the access key
     uHoverButtonLayout::tyLayoutResult mLastLayout;
 };

@@ -5,7 +5,6 @@
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
 
-#include <QBuffer>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -61,6 +60,7 @@ void uPanel::InitProperties()
     mDisplayPressedBevel = mDisplayUnPressedBevel = true;
     mOleDropMode = 1;
     setEnabled(true);
+    mBackColour = static_cast<OLE_COLOR>(mRenderer->MainColour());
 }
 
 uPanel::Binding uPanel::BindingOf(OLE_COLOR c) const
@@ -92,6 +92,8 @@ void uPanel::BindingPass()
     mInnerTextBound = mInnerTextColour == mRenderer->InnerTextColour();
     if (mTextBound && mInnerTextBound && mPressedBinding == BoundInner && mUnPressedBinding == BoundMain)
         mDefaultColours = true;
+    // The window's own background: what shows where no box is drawn.
+    mBackColour = mValue == 1 ? mPressedInnerColour : mUnPressedInnerColour;
 }
 
 void uPanel::TakeBoundColours()
@@ -412,7 +414,7 @@ QImage uPanel::RenderImage()
 {
     const int W = std::max(1, width()), H = std::max(1, height());
     QImage img(W, H, QImage::Format_RGB32);
-    img.fill(ToQColor(static_cast<OLE_COLOR>(mRenderer->MainColour())));
+    img.fill(ToQColor(mBackColour));
     QPainter p(&img);
     const tyRECT r{0, 0, W, H};
     if (mValue == 1) {
@@ -480,27 +482,12 @@ void uPanel::resizeEvent(QResizeEvent*)
     emit Resize();
 }
 
-namespace {
-QByteArray PictureBytes(const QPixmap& p)
-{
-    if (p.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    p.save(&buf, "PNG");
-    return bytes;
-}
-} // namespace
-
 void uPanel::ReadProperties(const cPropertyBag& bag)
 {
     const QVariant f = bag.ReadProperty("Font", DefaultFont());
     if (f.canConvert<QFont>())
         mFont = f.value<QFont>();
-    mPicture = QPixmap();
-    if (const QByteArray pic = bag.ReadProperty("Picture").toByteArray(); !pic.isEmpty())
-        mPicture.loadFromData(pic);
+    mPicture = bag.ReadPicture("Picture");
     mUseMaskColour = bag.ReadProperty("UseMaskColour", false).toBool();
     mMaskColour = bag.ReadProperty("MaskColour", 0u).toUInt();
     mCaption = bag.ReadProperty("Caption", QString()).toString();
@@ -516,6 +503,7 @@ void uPanel::ReadProperties(const cPropertyBag& bag)
     mDisplayUnPressedBevel = bag.ReadProperty("DisplayUnPressedBevel", true).toBool();
     mOleDropMode = bag.ReadProperty("OleDropMode", 1).toInt();
     setEnabled(bag.ReadProperty("Enabled", true).toBool());
+    mBackColour = static_cast<OLE_COLOR>(mRenderer->MainColour());
     update();
 }
 
@@ -524,7 +512,7 @@ void uPanel::WriteProperties(cPropertyBag& bag) const
     bag.WriteProperty("UseMaskColour", mUseMaskColour, false);
     bag.WriteProperty("MaskColour", mMaskColour, 0u);
     bag.WriteProperty("Font", mFont, DefaultFont());
-    bag.WriteProperty("Picture", PictureBytes(mPicture), QByteArray());
+    bag.WritePicture("Picture", mPicture);
     bag.WriteProperty("Caption", mCaption, QString());
     bag.WriteProperty("TextColour", mTextColour, mRenderer->TextColour());
     bag.WriteProperty("InnerTextColour", mInnerTextColour, mRenderer->InnerTextColour());

@@ -136,6 +136,7 @@ private:
     Binding mPressedBinding = Unbound, mUnPressedBinding = Unbound;
     bool mTextBound = false, mInnerTextBound = false;
     bool mDefaultColours = false;
+    OLE_COLOR mBackColour = 0;
     bool mInitialising = false;
     bool mClickPending = false;
     bool mHostScaleTwips = true;

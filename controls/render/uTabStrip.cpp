@@ -324,6 +324,8 @@ void uTabStrip::mouseDoubleClickEvent(QMouseEvent*)
 void uTabStrip::dragEnterEvent(QDragEnterEvent* e)
 {
     e->acceptProposedAction();
+    // Entering counts as being dragged over: the tab under the pointer is chosen at once.
+    HandleMouseDown(0, 0, e->position().toPoint());
 }
 
 void uTabStrip::dragMoveEvent(QDragMoveEvent* e)

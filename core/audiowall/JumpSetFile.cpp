@@ -4,7 +4,9 @@
 #include "platform/ui/UiService.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -28,6 +30,36 @@ QString field(const QByteArray& record, qint32 offset, qint32 width)
     return QString::fromLatin1(record.mid(offset, width)).trimmed();
 }
 
+// The bytes of whole records only: a torn last record is filled with blanks, the part of
+// one that does not count is dropped.
+QByteArray wholeRecords(const QByteArray& bytes)
+{
+    const qsizetype whole = qsizetype(RecordCount(bytes.size())) * RecordSize;
+    QByteArray out = bytes.left(whole);
+    out.append(QByteArray(whole - out.size(), ' '));
+    return out;
+}
+
+// A damaged file is told of once, not at every reading of it while it stays so.
+void tellTorn(const QString& path, const QByteArray& bytes)
+{
+    static QSet<QString> told;
+    const QFileInfo info(path);
+    const QString key = info.absoluteFilePath() + QLatin1Char('|') + QString::number(bytes.size()) + QLatin1Char('|')
+                      + QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (told.contains(key))
+        return;
+    told.insert(key);
+    platform::Ui().MsgBox(QString("The Jump Buttons file '%1' is damaged: its length of %2 bytes is not a whole "
+                                  "number of %3-byte button records. Its %4 button(s) are shown as far as they go, "
+                                  "and the file is written whole the next time a button is added, edited or deleted.")
+                              .arg(path)
+                              .arg(bytes.size())
+                              .arg(RecordSize)
+                              .arg(RecordCount(bytes.size())),
+                          platform::vbExclamation, QString());
+}
+
 bool readBytes(const QString& path, QByteArray& bytes, QString& why)
 {
     QFile f(path);
@@ -39,8 +71,9 @@ bool readBytes(const QString& path, QByteArray& bytes, QString& why)
         why = f.errorString();
         return false;
     }
-    // Read one byte past the largest set, so a longer file is seen without reading it all.
-    bytes = f.read(qint64(MaxRecords) * RecordSize + 1);
+    // Read one record past the largest set, so a longer file is seen (its records counted
+    // past the limit) without reading it all.
+    bytes = f.read(qint64(MaxRecords + 1) * RecordSize);
     if (f.error() != QFileDevice::NoError) {
         why = f.errorString();
         return false;
@@ -111,13 +144,25 @@ tyJumpButton NewButton(qint32 number)
     return {"Jump Button " + QString::number(number), "1", "waveform", {}};
 }
 
+qint64 RecordCount(qint64 length)
+{
+    if (length <= 0)
+        return 0;
+    const qint64 whole = length / RecordSize;
+    const qint64 rest = length % RecordSize;
+    if (rest * 2 > RecordSize || (rest * 2 == RecordSize && whole % 2 == 1))
+        return whole + 1;
+    return whole;
+}
+
+bool IsTorn(const QByteArray& bytes)
+{
+    return bytes.size() % RecordSize != 0 && CheckBytes(bytes).isEmpty();
+}
+
 QString CheckBytes(const QByteArray& bytes)
 {
-    if (bytes.size() % RecordSize != 0)
-        return QString("its length of %1 bytes is not a whole number of %2-byte button records")
-            .arg(bytes.size())
-            .arg(RecordSize);
-    if (bytes.size() / RecordSize > MaxRecords)
+    if (RecordCount(bytes.size()) > MaxRecords)
         return QString("it holds more than %1 button records").arg(MaxRecords);
     for (char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
@@ -131,13 +176,14 @@ bool ParseSet(const QByteArray& bytes, qint32 maxButtons, std::vector<tyJumpButt
 {
     if (!CheckBytes(bytes).isEmpty())
         return false;
-    qint32 n = static_cast<qint32>(bytes.size() / RecordSize);
+    qint32 n = static_cast<qint32>(RecordCount(bytes.size()));
     if (maxButtons >= 1 && n > maxButtons)
         n = maxButtons;
+    const QByteArray whole = wholeRecords(bytes);
     std::vector<tyJumpButton> out;
     out.reserve(static_cast<size_t>(n));
     for (qint32 i = 0; i < n; ++i)
-        out.push_back(DecodeRecord(bytes.mid(qsizetype(i) * RecordSize, RecordSize)));
+        out.push_back(DecodeRecord(whole.mid(qsizetype(i) * RecordSize, RecordSize)));
     buttons = std::move(out);
     return true;
 }
@@ -151,6 +197,8 @@ bool ReadSet(const QString& path, qint32 maxButtons, std::vector<tyJumpButton>& 
                       false);
         return false;
     }
+    if (IsTorn(bytes))
+        tellTorn(path, bytes);
     return ParseSet(bytes, maxButtons, buttons);
 }
 
@@ -167,6 +215,7 @@ bool SaveJumpButton(const QString& path, qint32 index, const tyJumpButton& butto
         ReportProblem(what, why, false);
         return false;
     }
+    bytes = wholeRecords(bytes);
     const QByteArray blank = EncodeRecord({});
     while (bytes.size() < qsizetype(index) * RecordSize)
         bytes.append(blank);
@@ -210,6 +259,7 @@ bool DeleteJumpButton(const QString& path, qint32 index)
         ReportProblem(what, why, false);
         return false;
     }
+    bytes = wholeRecords(bytes);
     const qint32 count = static_cast<qint32>(bytes.size() / RecordSize);
     if (index < 1 || index > count) {
         ReportProblem(what, QString("there is no button %1").arg(index), false);

@@ -14,10 +14,12 @@ struct tyJumpButton {
     bool operator==(const tyJumpButton&) const = default;
 };
 
-// A jump set: a file of records in button order, no header. A file that is not a whole
-// number of records, is longer than any set can be, or holds bytes no text field has, is
-// refused with a message and left as it is; every write goes to a new file beside the old
-// one, which replaces it only once it is complete.
+// A jump set: a file of records in button order, no header. Its records are its length
+// over 512, rounded (halves to even): a torn copy whose length is not a whole number of
+// records is read as far as it goes, blanks beyond, the user is told once, and the next
+// write makes it whole. A file longer than any set can be, or holding bytes no text field
+// has, is refused with a message and left as it is; every write goes to a new file beside
+// the old one, which replaces it only once it is complete.
 namespace JumpSetFile {
 
 constexpr qint32 RecordSize = 512;
@@ -34,14 +36,19 @@ tyJumpButton DecodeRecord(const QByteArray& record);
 // Caption "Jump Button " and the number, destination "1", icon "waveform".
 tyJumpButton NewButton(qint32 number);
 
-// Why the bytes are not a jump set; empty when they are one.
+// The number of records of a file of this length.
+qint64 RecordCount(qint64 length);
+// Why the bytes are not a jump set; empty when they are one (a torn one included).
 QString CheckBytes(const QByteArray& bytes);
+// Whether the bytes are a jump set whose length is not a whole number of records.
+bool IsTorn(const QByteArray& bytes);
 // The records of the bytes, at most MaxButtons when that is 1 or more; false, with Buttons
 // untouched, when the bytes are not a jump set.
 bool ParseSet(const QByteArray& bytes, qint32 maxButtons, std::vector<tyJumpButton>& buttons);
 
 // Reads the set (a missing file is an empty one). False, with Buttons untouched and the
-// reason shown, when the file cannot be read or is not a jump set.
+// reason shown, when the file cannot be read or is not a jump set. A torn file is read, and
+// said once to be damaged.
 bool ReadSet(const QString& path, qint32 maxButtons, std::vector<tyJumpButton>& buttons);
 // Writes Button as record Index (1 onwards; a record past the end is added after blank
 // ones). False, with the reason shown and the old file kept, on any failure.

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 
 class QObject;
@@ -48,6 +49,34 @@ public:
     // Stores a data path in the settings; false for a number without a path.
     virtual bool SetDataPath(qint32 number, const QString& path) = 0;
 
+    // The file-locations dialog's changes wait here until they are taken over for a
+    // configuration profile, which stores them (the paths are the same for every profile
+    // here). False when one could not be stored; those stored before it stay. Nothing
+    // waiting is nothing to do: true.
+    void SetPendingDataPath(qint32 number, const QString& path) { mPending[number] = path; }
+    bool HasPendingDataPaths() const { return !mPending.empty(); }
+    bool TakeOverDataPaths(const QString& profileName, bool now)
+    {
+        (void)profileName;
+        (void)now;
+        bool ok = true;
+        for (const auto& [number, path] : mPending)
+            ok = SetDataPath(number, path) && ok;
+        mPending.clear();
+        return ok;
+    }
+    // What a host tells the system after it changed settings: &H100 the audiowall's,
+    // &HFFFF the file locations and everything else.
+    enum ChangeCode : qint32 { pccAudiowallSettings = 0x100, pccEverything = 0xFFFF };
+    virtual void ChangeNotice(QObject* application, qint32 changeCode)
+    {
+        (void)application;
+        mLastChangeNotice = changeCode;
+        ++mChangeNotices;
+    }
+    qint32 LastChangeNotice() const { return mLastChangeNotice; }
+    qint32 ChangeNotices() const { return mChangeNotices; }
+
     // The audio object; nothing until the system is open.
     virtual std::shared_ptr<IPlayoutSystemAudio> PlayoutSystemAudio() const = 0;
     // A new, unopened station database whose items find their carts here.
@@ -87,4 +116,7 @@ public:
 
 private:
     qint32 mDebugMode = 0;
+    std::map<qint32, QString> mPending;
+    qint32 mLastChangeNotice = 0;
+    qint32 mChangeNotices = 0;
 };

@@ -36,6 +36,8 @@ public:
 
     virtual qint32 CapabilityBits() const = 0;
     virtual IAudiowallSettings& AudiowallSettings() = 0;
+    // Writes the audiowall settings back where they were read from; false when it cannot.
+    virtual bool SaveAudiowallSettings() = 0;
     virtual std::shared_ptr<IAudioSettings> AudioSettings() const = 0;
     virtual void SetAudioSettings(std::shared_ptr<IAudioSettings> settings) = 0;
 

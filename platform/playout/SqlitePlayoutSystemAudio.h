@@ -36,7 +36,7 @@ public:
     QString PictureFolder() const;
     static QString DefaultSettingsKey() { return "SOFTWARE\\Velmora\\Corvane v3\\Audiowall"; }
     // Writes the audiowall settings back to the key Open used.
-    bool SaveAudiowallSettings();
+    bool SaveAudiowallSettings() override;
     static constexpr const char* BackupFolderName = "Backups";
     // In the store's folder's "Backups" folder (or Folder): "Audiowall Backup <date time>.json",
     // every cart's number and item record.

@@ -6,6 +6,7 @@
 #include "platform/vmfunctions/cFileFunctions.h"
 
 #include <QDir>
+#include <algorithm>
 #include <functional>
 #include <QEventLoop>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -48,23 +51,112 @@ QString quoted(const QString& s)
     return '"' + t + '"';
 }
 
-// Drops the lines of an INI-style text whose value name says it is a credential.
-QByteArray filteredIni(const QByteArray& bytes)
+// The name of a "name=value" or "name: value" line (quotes taken off), or empty.
+QString lineName(const QString& text, QString& value)
 {
-    QList<QByteArray> kept;
-    for (const QByteArray& line : bytes.split('\n')) {
-        const QString text = QString::fromUtf8(line).trimmed();
-        const int eq = text.indexOf('=');
-        if (!text.startsWith('[') && !text.startsWith(';') && eq > 0) {
-            QString name = text.left(eq).trimmed();
-            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
-                name = name.mid(1, name.size() - 2);
-            if (SupportFileGenerator::IsCredentialName(name))
-                continue;
+    const qsizetype eq = text.indexOf('=');
+    const qsizetype colon = text.indexOf(':');
+    const qsizetype sep = eq < 0 ? colon : colon < 0 ? eq : std::min(eq, colon);
+    if (sep <= 0)
+        return {};
+    QString name = text.left(sep).trimmed();
+    if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+        name = name.mid(1, name.size() - 2);
+    value = text.mid(sep + 1);
+    return name;
+}
+
+// Whether a line of a text file gives a credential away: by its name, by a credential named
+// inside its value (a connection string), or by standing in a section named like one.
+bool credentialLine(const QString& line, bool& inCredentialSection)
+{
+    const QString text = line.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (text.startsWith('[')) {
+        const qsizetype end = text.indexOf(']');
+        if (end > 0) {
+            inCredentialSection = SupportFileGenerator::IsCredentialName(text.mid(1, end - 1));
+            return SupportFileGenerator::IsCredentialValue(text.mid(end + 1));
         }
-        kept << line;
     }
-    return kept.join('\n');
+    if (inCredentialSection || SupportFileGenerator::IsCredentialValue(text))
+        return true;
+    QString value;
+    const QString name = lineName(text, value);
+    return !name.isEmpty() && SupportFileGenerator::IsCredentialName(name);
+}
+
+enum enTextKind { tkNotText, tkBytes, tkUtf16LE, tkUtf16BE };
+
+// What kind of text a file's first bytes are: 8-bit or UTF-8, UTF-16 (with or without a byte
+// order mark), or no text at all (it holds zero bytes that UTF-16 would not explain).
+enTextKind textKind(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return tkUtf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return tkUtf16BE;
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 4096);
+    qsizetype zeroEven = 0, zeroOdd = 0, control = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0)
+            ++(i % 2 ? zeroOdd : zeroEven);
+        else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A)
+            ++control;
+    }
+    if (zeroEven == 0 && zeroOdd == 0)
+        return control * 20 <= n ? tkBytes : tkNotText;
+    // Text of Latin letters in UTF-16 has a zero in every other byte and hardly any elsewhere.
+    const qsizetype half = n / 2;
+    if (half > 0 && zeroOdd * 10 >= half * 7 && zeroEven * 20 <= half)
+        return tkUtf16LE;
+    if (half > 0 && zeroEven * 10 >= half * 7 && zeroOdd * 20 <= half)
+        return tkUtf16BE;
+    return tkNotText;
+}
+
+// The text without its lines that give a credential away, in the encoding it came in; the
+// bytes unchanged when they are no text.
+QByteArray filteredText(const QByteArray& bytes)
+{
+    const enTextKind kind = textKind(bytes);
+    if (kind == tkNotText)
+        return bytes;
+    bool section = false;
+    if (kind == tkBytes) {
+        // Kept lines keep their bytes exactly; each is only read to be judged.
+        QList<QByteArray> kept;
+        for (const QByteArray& line : bytes.split('\n'))
+            if (!credentialLine(QString::fromUtf8(line), section))
+                kept << line;
+        return kept.join('\n');
+    }
+    const bool bom = bytes.startsWith(kind == tkUtf16LE ? "\xFF\xFE" : "\xFE\xFF");
+    const auto encoding = kind == tkUtf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    QStringDecoder decode(encoding, QStringConverter::Flag::Stateless);
+    const QString text = decode(bom ? bytes.mid(2) : bytes);
+    QStringList kept;
+    for (const QString& line : text.split('\n'))
+        if (!credentialLine(line, section))
+            kept << line;
+    QStringEncoder encode(encoding, QStringConverter::Flag::Stateless);
+    QByteArray out = encode(kept.join('\n'));
+    if (bom)
+        out.prepend(kind == tkUtf16LE ? "\xFF\xFE" : "\xFE\xFF");
+    return out;
+}
+
+// A path component inside the ZIP: backslashes and drive colons, which an unpacker could
+// read as folders, become plain characters; "." and ".." cannot stand alone.
+QString safeComponent(const QString& component)
+{
+    QString c = component;
+    c.replace('\\', '_').replace(':', '_');
+    if (c.isEmpty() || c == "." || c == "..")
+        c = "_";
+    return c;
 }
 
 } // namespace
@@ -132,8 +224,46 @@ void SupportFileGenerator::Setcfgfilesection(const QString& v)
 
 bool SupportFileGenerator::IsCredentialName(const QString& name)
 {
-    static const QRegularExpression re("pass(word|wd)?|pwd|secret|token|key", QRegularExpression::CaseInsensitiveOption);
-    return re.match(name).hasMatch();
+    static const QRegularExpression re("pass(word|wd)?|pwd|secret|token|key|credential",
+                                       QRegularExpression::CaseInsensitiveOption);
+    if (re.match(name).hasMatch())
+        return true;
+    // Short words count only as words of the name ("DbPw", "PW", "Auth", not "Upward" or
+    // "Author"): the name is split at blanks, signs, digits and changes of case.
+    static const QStringList words = {"pw", "auth", "authorization", "authorisation", "authentication", "cred", "creds"};
+    QString word;
+    const auto ends = [&] {
+        const bool found = words.contains(word.toLower());
+        word.clear();
+        return found;
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (!c.isLetter()) {
+            if (ends())
+                return true;
+            continue;
+        }
+        // "DbPw": a capital after a small letter starts a word; "PWTest": the last capital of
+        // a run before a small letter starts one.
+        const bool starts = !word.isEmpty() && c.isUpper()
+                         && (word.back().isLower() || (i + 1 < name.size() && name[i + 1].isLower()));
+        if (starts && ends())
+            return true;
+        word += c;
+    }
+    return ends();
+}
+
+bool SupportFileGenerator::IsCredentialValue(const QString& value)
+{
+    // A list of names and values ("Server=x;Uid=sa;Password=y", "user=x password=y"): each
+    // name that stands before an "=" is judged.
+    static const QRegularExpression pair("(?:^|[;&,|?\\s])\\s*([A-Za-z_][A-Za-z0-9_.\\-]*)\\s*=");
+    for (auto it = pair.globalMatch(value); it.hasNext();)
+        if (IsCredentialName(it.next().captured(1)))
+            return true;
+    return false;
 }
 
 bool SupportFileGenerator::InitialiseSupportFile()
@@ -163,7 +293,10 @@ QString SupportFileGenerator::entryName(const QString& path)
 {
     const QString root = platform::DataRoot::Path() + "/";
     const QString abs = QFileInfo(path).absoluteFilePath();
-    QString name = "Files/" + (abs.startsWith(root) ? abs.mid(root.size()) : QFileInfo(path).fileName());
+    QStringList parts = (abs.startsWith(root) ? abs.mid(root.size()) : QFileInfo(path).fileName()).split('/');
+    for (QString& p : parts)
+        p = safeComponent(p);
+    QString name = "Files/" + parts.join('/');
     const QString base = name;
     for (int n = 2; mUsedNames.contains(name, Qt::CaseInsensitive); ++n) {
         const QFileInfo fi(base);
@@ -199,15 +332,21 @@ QByteArray SupportFileGenerator::registryText(Hive root, const QString& key) con
         for (const QString& v : store.ValueNames(root, k)) {
             if (IsCredentialName(v))
                 continue;
-            if (store.Kind(root, k, v) == platform::ValueKind::Dword)
+            if (store.Kind(root, k, v) == platform::ValueKind::Dword) {
                 out += quoted(v) + "=dword:" + QString::number(store.GetDword(root, k, v), 16).rightJustified(8, '0');
-            else
-                out += quoted(v) + "=" + quoted(store.GetString(root, k, v));
+            } else {
+                const QString text = store.GetString(root, k, v);
+                if (IsCredentialValue(text))
+                    continue;
+                out += quoted(v) + "=" + quoted(text);
+            }
             out += mLineBreak;
         }
         out += mLineBreak;
+        // A key named like a credential ("Secrets") is left out with all below it.
         for (const QString& sub : store.SubKeys(root, k))
-            walk(k + "\\" + sub);
+            if (!IsCredentialName(sub))
+                walk(k + "\\" + sub);
     };
     walk(key);
     return out.toUtf8();
@@ -314,16 +453,32 @@ bool SupportFileGenerator::prepareEntry(const Entry& in, Entry& out, QString& er
         out.source = cleanCopy(in.source, error);
         return !out.source.isEmpty();
     }
-    if (QFileInfo(in.source).suffix().compare("ini", Qt::CaseInsensitive) == 0
-        || QFileInfo(in.source).suffix().compare("reg", Qt::CaseInsensitive) == 0) {
-        QFile f(in.source);
-        if (!f.open(QIODevice::ReadOnly)) {
-            error = "could not read " + in.source;
-            return false;
-        }
-        out.source.clear();
-        out.text = filteredIni(f.readAll());
+    // Every text file is judged line by line, whatever its extension or encoding; a file that
+    // is no text goes as it is.
+    QFile f(in.source);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = "could not read " + in.source;
+        return false;
     }
+    // The kind is told by the first bytes, so a large audio or archive file is not read here.
+    if (textKind(f.read(4096)) == tkNotText)
+        return true;
+    if (!f.seek(0)) {
+        error = "could not read " + in.source;
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    const QByteArray kept = filteredText(bytes);
+    if (kept.size() == bytes.size())
+        return true;
+    // The filtered copy waits in the work folder, not in memory, until the ZIP is written.
+    const QString copy = mWork->path() + QStringLiteral("/text%1.txt").arg(++mCopies);
+    QSaveFile o(copy);
+    if (!o.open(QIODevice::WriteOnly) || o.write(kept) != kept.size() || !o.commit()) {
+        error = "could not write the filtered copy of " + in.source;
+        return false;
+    }
+    out.source = copy;
     return true;
 }
 

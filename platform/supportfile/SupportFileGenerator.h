@@ -37,9 +37,13 @@ private:
 // settings, or saves it where the user says. Its temporary folder and every filtered copy
 // go when FinishSupportFile runs or the object is destroyed, whichever comes first.
 //
-// Nothing that names a password, key, token or secret leaves in it: registry values with
-// such names are left out, such lines of INI files are dropped, and in copies of SQLite
-// databases columns with such names are emptied and settings rows with such names deleted.
+// Nothing that names a password, key, token, secret or credential leaves in it: registry
+// values with such names or holding a list that names one (a connection string), and keys
+// named so with all below them, are left out; such lines of every text file ("name=value",
+// "name: value", lines of a section named so), whatever its extension or encoding, are
+// dropped; and in copies of SQLite databases columns with such names are emptied and
+// settings rows with such names deleted. Names inside the ZIP are plain: backslashes and
+// colons in a file's name become underscores.
 class SupportFileGenerator : public QObject {
     Q_OBJECT
 public:
@@ -101,6 +105,8 @@ public:
     static bool IsAllowedAddress(const QString& address);
     // Whether a value, line or column name says it holds a credential.
     static bool IsCredentialName(const QString& name);
+    // Whether a text holds "name=value" pairs of which a name says credential.
+    static bool IsCredentialValue(const QString& value);
     // The made file (empty before CreateSupportFile succeeded) and the temporary folder.
     QString FilePath() const { return mZipPath; }
     QString WorkFolder() const;

@@ -177,9 +177,9 @@ bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(title);
-    // A caller that starts the dialog on "Selection" prints a selection: offer the choice.
+    // A caller that starts on the selection offers it (the dialog reads the range back).
     if (printer.printRange() == QPrinter::Selection)
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -298,11 +298,14 @@ std::optional<QColor> ScriptedUiService::ChooseColour(const QColor&, const QStri
     return answer;
 }
 
-bool ScriptedUiService::ChoosePrinter(QPrinter&, const QString& title)
+bool ScriptedUiService::ChoosePrinter(QPrinter& printer, const QString& title)
 {
-    mRecords.push_back({"ChoosePrinter", title, title, 0});
+    mRecords.push_back({"ChoosePrinter", title, title, 0, printer.printRange()});
     bool answer = false;
     takeFront(mPrinters, &answer);
+    int range = 0;
+    if (answer && takeFront(mPrintRanges, &range))
+        printer.setPrintRange(static_cast<QPrinter::PrintRange>(range));
     return answer;
 }
 

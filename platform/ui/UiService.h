@@ -129,6 +129,7 @@ public:
         QString text;
         QString title;
         int style = 0;
+        int printRange = 0; // a printer chooser: the QPrinter::PrintRange it was opened with
     };
 
     int MsgBox(const QString& text, int style, const QString& title) override;
@@ -146,6 +147,9 @@ public:
     void QueueFiles(QStringList paths) { mFiles.push_back(std::move(paths)); }
     void QueueColour(std::optional<QColor> colour) { mColours.push_back(colour); }
     void QueuePrinter(bool accept) { mPrinters.push_back(accept); }
+    // What the user picks in the next accepted printer chooser: a QPrinter::PrintRange (all
+    // rows or the selection).
+    void QueuePrintRange(int range) { mPrintRanges.push_back(range); }
     // The filter a chooser leaves chosen (its first one when none is queued).
     void QueueFilter(const QString& filter) { mFilters.push_back(filter); }
     // The last chooser's request as it was asked for.
@@ -164,6 +168,7 @@ private:
     std::vector<QStringList> mFiles;
     std::vector<std::optional<QColor>> mColours;
     std::vector<bool> mPrinters;
+    std::vector<int> mPrintRanges;
     std::vector<QString> mFilters;
     FileRequest mLastFileRequest;
     bool mWaitCursor = false;

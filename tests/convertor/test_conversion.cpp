@@ -2,12 +2,16 @@
 // inputs that cannot be converted.
 #include "fixtures/ConvertorFixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <ostream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace convertortest;
 namespace fs = std::filesystem;
@@ -334,4 +338,65 @@ TEST_F(Conversion, ASecondConversionOnOneHandleAndOverlongPathsAreRefused)
     EXPECT_EQ(WaitForEnd(h), 3);
     EXPECT_EQ(lib.CloseConvertor(h), 0);
     EXPECT_EQ(FilesIn(dir), (std::vector<std::string> {"in.wav", "out.wav"}));
+}
+
+TEST_F(Conversion, ADestinationNameAsLongAsANameCanBeConverts)
+{
+    // A short folder, so the whole path stays within the library's path limit.
+    char folder[] = "/tmp/vm4-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const fs::path shortDir(folder);
+    WriteSineWav(shortDir / "in.wav", 44100, 1, 0.1);
+    const Layout l {22050, 16, 1};
+    // 235 characters, and the longest name the path limit leaves here.
+    const size_t longest = 259 - shortDir.string().size() - 1;
+    ASSERT_GE(longest, 240u);
+    for (const size_t length : {size_t(235), longest}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".wav";
+        const std::string dest = (shortDir / name).string();
+        ASSERT_LE(dest.size(), 259u);
+        EXPECT_EQ(Convert((shortDir / "in.wav").string(), dest, l), 3);
+        ExpectHeader(ReadBytes(dest), l);
+        EXPECT_EQ(FilesIn(shortDir), (std::vector<std::string> {"in.wav", name}));
+        fs::remove(dest);
+    }
+    fs::remove_all(shortDir);
+}
+
+TEST_F(Conversion, APipeOrDeviceNamedLikeAudioIsRefusedWithoutWaiting)
+{
+    const std::string pipe = Path("pipe.mp3");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Should a reader wait on the pipe after all, a writer that comes and goes lets it go.
+    const auto release = [&] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    };
+    for (const std::string& source : {pipe, std::string("/dev/zero")}) {
+        SCOPED_TRACE(source);
+        auto length = std::async(std::launch::async, [&] {
+            float seconds = 5;
+            const int32_t r = lib.GetAudioLength(source.c_str(), &seconds);
+            return std::pair {r, seconds};
+        });
+        const bool quick = length.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!quick)
+            release();
+        ASSERT_TRUE(quick) << "GetAudioLength waited on the source";
+        const auto [result, seconds] = length.get();
+        EXPECT_EQ(result, static_cast<int32_t>(0x80070002));
+        EXPECT_EQ(seconds, 0.0f);
+
+        const int16_t h = static_cast<int16_t>(lib.CreateConvertor());
+        ASSERT_GT(h, 0);
+        ASSERT_EQ(lib.ConvertFile(h, source.c_str(), Path("out.wav").c_str(), 0, 44100, 16, 2), 0);
+        const int32_t state = WaitForEnd(h, 5000);
+        if (state != 2)
+            release();
+        EXPECT_EQ(state, 2);
+        EXPECT_EQ(lib.CloseConvertor(h), 0);
+        EXPECT_FALSE(fs::exists(dir / "out.wav"));
+    }
 }

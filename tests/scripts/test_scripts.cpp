@@ -102,6 +102,6 @@ TEST(Scripts, ScreenshotIsTakenOnceTheMainWindowIsUp)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(bftest::ReadFile(out).startsWith("\x89PNG"));
-    // Start-up takes a second or two; waiting for a trace line that never comes took over 21 s.
-    EXPECT_LT(run.ms, 20000) << "the script waited for a trace line that never came";
+    // The script waits for start-up's last trace line, and gives up when it never comes.
+    EXPECT_FALSE(run.errors.contains("did not finish loading")) << run.errors.toStdString();
 }

@@ -19,10 +19,13 @@ int Append(QString& buffer, const QByteArray& bytes)
 {
     buffer += QString::fromLatin1(bytes).toUpper();
     dropBeforeStart(buffer);
-    if (buffer.size() <= BufferLimit || buffer.contains(QLatin1Char('\r')))
+    if (buffer.size() <= BufferLimit)
         return 0;
-    const qsizetype last = buffer.lastIndexOf(QLatin1Char('!'));
-    const qsizetype drop = last > 0 && buffer.size() - last <= BufferLimit ? last : buffer.size();
+    // The newest messages that fit are kept, from the first "!" that leaves the buffer short
+    // enough; the rest goes, whether or not it held line ends (messages wait while checking
+    // is off).
+    const qsizetype from = buffer.indexOf(QLatin1Char('!'), buffer.size() - BufferLimit);
+    const qsizetype drop = from < 0 ? buffer.size() : from;
     buffer.remove(0, drop);
     return static_cast<int>(drop);
 }

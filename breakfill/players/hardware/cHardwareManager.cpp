@@ -586,21 +586,25 @@ void cHardwareManager::serialReceived(qint16 card)
     for (;;) {
         bool read = false;
         if (port->bytesAvailable() > 0) {
-            // A card that talks without line ends would otherwise fill memory.
-            if (const int dropped = SerialCardFN::Append(buffer, port->readAll()))
-                DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1: dropped %2 characters without a "
-                                          "carriage return")
+            // A card that talks without line ends, or while checking is off, would otherwise
+            // fill memory: the buffer keeps only its newest messages. While messages are
+            // handled, no more is read than the buffer has room for, so none is lost.
+            const qint64 room = mCheckingEnabled ? std::max<qint64>(1, SerialCardFN::BufferLimit - buffer.size())
+                                                 : SerialCardFN::BufferLimit;
+            if (const int dropped = SerialCardFN::Append(buffer, port->read(room)))
+                DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1: dropped %2 characters")
                                .arg(card)
                                .arg(dropped),
                            dbmNormal);
             read = true;
         }
         bool handled = false;
-        if (mCheckingEnabled) {
-            if (const std::optional<QString> message = SerialCardFN::TakeMessage(buffer)) {
-                handleSerialMessage(card, *message);
-                handled = true;
-            }
+        while (mCheckingEnabled) {
+            const std::optional<QString> message = SerialCardFN::TakeMessage(buffer);
+            if (!message)
+                break;
+            handleSerialMessage(card, *message);
+            handled = true;
         }
         if (!read && !handled)
             break;

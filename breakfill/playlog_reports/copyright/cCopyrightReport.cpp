@@ -74,14 +74,6 @@ QString cleaned(const QString& value)
     return v;
 }
 
-QChar dateSeparator()
-{
-    for (const QChar c : QLocale().dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter())
-            return c;
-    return '/';
-}
-
 QDate readDate(const QString& text)
 {
     const QString t = text.trimmed();
@@ -191,8 +183,11 @@ bool cCopyrightTempFiles::CountCart(qint64 n)
     // The counts stay in the file: it is mapped, and grown (with zero counts) to take cart n.
     if (n > mMapped) {
         unmapIndex();
-        const qint64 records = std::max(n, IndexLength());
         if (IndexLength() < n && !mIndex.resize(n * 4))
+            return false;
+        // Only what the file holds is mapped, its length read again after the resize.
+        const qint64 records = IndexLength();
+        if (records < n)
             return false;
         mCounts = mIndex.map(0, records * 4);
         if (!mCounts)
@@ -622,7 +617,6 @@ QByteArray cCopyrightReport::ReturnsFile(const QString& format, const std::vecto
                   "RecordLabel", "RecordNumber", "FullDuration", "PlayedDuration"};
     else
         return {};
-    const QChar sep = dateSeparator();
     QHash<QString, QString> dates;
     QHash<QString, int> columns;
     for (size_t i = 0; i < Model.Columns.size(); ++i)
@@ -650,7 +644,9 @@ QByteArray cCopyrightReport::ReturnsFile(const QString& format, const std::vecto
         auto known = dates.constFind(airDate);
         if (known == dates.constEnd()) {
             const QDate d = readDate(airDate);
-            known = dates.insert(airDate, d.isValid() ? d.toString(QString("dd%1MM%1yyyy").arg(sep)) : QStringLiteral("n/a"));
+            // The licensing bodies read day, month and year between slashes, whatever the
+            // computer's own date form (a timer's run in the C locale has none).
+            known = dates.insert(airDate, d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("n/a"));
         }
         const QString& date = *known;
         const QString code = value(row, "CODE");

@@ -10,7 +10,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibrary>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <thread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,4 +141,38 @@ TEST_F(PreConversion, AConvertorThatNeverFinishesIsGivenUpAndClosed)
     EXPECT_TRUE(root.Ui().Messages()[0].contains("could not be converted"));
     EXPECT_FALSE(QFile::exists(root.File("cart.wav")));
     EXPECT_EQ(newTempFiles(), QStringList());
+}
+
+TEST_F(PreConversion, APipeNamedLikeAudioIsRefusedWithoutWaiting)
+{
+    // An M4A is pre-converted, a WAV read at once: neither may wait on a pipe.
+    for (const char* name : {"pipe.m4a", "pipe.wav"}) {
+        const QString pipe = root.File(name);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << name;
+        QElapsedTimer clock;
+        clock.start();
+        std::shared_ptr<IAudioFormat> f;
+        float s = -1, e = -1;
+        // A writer that comes and goes after a while lets a waiting reader go, so a fault
+        // fails the test instead of hanging it.
+        std::promise<void> done;
+        std::thread releaser([&pipe, finished = done.get_future()] {
+            while (finished.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+        EXPECT_EQ(copy.CopyAudioFile(pipe, root.File("cart.wav"), f, s, e, false, 128, true), -1) << name;
+        EXPECT_LT(clock.elapsed(), 2000) << name;
+        EXPECT_FALSE(QFileInfo::exists(root.File("cart.wav"))) << name;
+        EXPECT_EQ(newTempFiles(), QStringList()) << name;
+        float seconds = 5;
+        clock.restart();
+        EXPECT_NE(VMAudio4Library::GetAudioLength(pipe, seconds), 0) << name;
+        EXPECT_LT(clock.elapsed(), 2000) << name;
+        EXPECT_EQ(MultimediaKRVAdditions::GetAudioFileLength(pipe), -1) << name;
+        done.set_value();
+        releaser.join();
+    }
 }

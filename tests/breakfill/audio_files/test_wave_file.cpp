@@ -70,6 +70,67 @@ TEST(WaveFile, DataBeforeFormatNoDataAndForeignFiles)
     EXPECT_EQ(ReadWaveFormat(root.File("empty.wav"), f, size), -1);
 }
 
+TEST(WaveFile, AShortFormatChunkChangesOnlyTheBytesItHolds)
+{
+    // The record as it stood: every byte known.
+    WAVEFORMATEX before;
+    before.wFormatTag = 0xABCD;
+    before.nChannels = 0x1234;
+    before.nSamplesPerSec = 0x89ABCDEFu;
+    before.nAvgBytesPerSec = 0x01020304u;
+    before.nBlockAlign = 0x5566;
+    before.wBitsPerSample = 0x7788;
+    before.cbSize = 0x99AA;
+    struct Case {
+        QByteArray body;
+        WAVEFORMATEX expected;
+    };
+    auto with = [&](auto change) {
+        WAVEFORMATEX f = before;
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {QByteArray("\x01", 1), with([](WAVEFORMATEX& f) { f.wFormatTag = 0xAB01; })},
+        {QByteArray("\x01\x00", 2), with([](WAVEFORMATEX& f) { f.wFormatTag = 1; })},
+        {QByteArray("\x01\x00\x02", 3), with([](WAVEFORMATEX& f) {
+             f.wFormatTag = 1;
+             f.nChannels = 0x1202;
+         })},
+        {QByteArray("\x01\x00\x02\x00\x40\x1F", 6), with([](WAVEFORMATEX& f) {
+             f.wFormatTag = 1;
+             f.nChannels = 2;
+             f.nSamplesPerSec = 0x89AB1F40u;
+         })},
+        {QByteArray("\x01\x00\x02\x00\x40\x1F\x00\x00\x00\x7D\x00\x00\x04\x00\x10\x00\x05", 17),
+         with([](WAVEFORMATEX& f) {
+             f.wFormatTag = 1;
+             f.nChannels = 2;
+             f.nSamplesPerSec = 8000;
+             f.nAvgBytesPerSec = 32000;
+             f.nBlockAlign = 4;
+             f.wBitsPerSample = 16;
+             f.cbSize = 0x9905;
+         })},
+    };
+    for (const Case& c : cases) {
+        const quint32 size = quint32(c.body.size());
+        const QByteArray bytes = "RIFF" + le32(4 + 8 + size + (size & 1)) + "WAVE" + "fmt " + le32(size) + c.body
+                               + QByteArray(size & 1, '\0');
+        WAVEFORMATEX f = before;
+        qint32 dataSize = -1;
+        ASSERT_EQ(ReadWaveFormatBytes(bytes, f, dataSize), 0) << size;
+        EXPECT_EQ(f.wFormatTag, c.expected.wFormatTag) << size;
+        EXPECT_EQ(f.nChannels, c.expected.nChannels) << size;
+        EXPECT_EQ(f.nSamplesPerSec, c.expected.nSamplesPerSec) << size;
+        EXPECT_EQ(f.nAvgBytesPerSec, c.expected.nAvgBytesPerSec) << size;
+        EXPECT_EQ(f.nBlockAlign, c.expected.nBlockAlign) << size;
+        EXPECT_EQ(f.wBitsPerSample, c.expected.wBitsPerSample) << size;
+        EXPECT_EQ(f.cbSize, c.expected.cbSize) << size;
+        EXPECT_EQ(dataSize, 0) << size;
+    }
+}
+
 TEST(WaveFile, TemplateHeaderIsExactly44Bytes)
 {
     bftest::TempDataRoot root;

@@ -3,6 +3,7 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "tests/support/Answering.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,6 +178,34 @@ TEST_F(Window, CancelAsksFirstAndNoAudiowallIsRefusedAtOnce)
     ASSERT_EQ(root.Ui().Records().size(), 1u);
     EXPECT_EQ(root.Ui().Records()[0].style, platform::vbCritical);
     EXPECT_TRUE(root.Ui().Messages()[0].startsWith("The AudioWall Settings Information has not been correctly initialised"));
+}
+
+TEST_F(Window, TheEntryAsksForAUserWhoMayAddCarts)
+{
+    auto allowed = std::make_shared<IDirectoryEntry>();
+    allowed->CartRights().AddRange(100, 199);
+    const QString refusal = "You do not have the correct permissions to add carts to the AudioWall - you will need to "
+                            "contact your System Administrator to have the correct permissions granted to you";
+    const struct {
+        const char* name;
+        std::shared_ptr<IDirectoryEntry> who;
+        int shown;
+        QStringList messages;
+    } cases[] = {
+        {"nobody logged in", nullptr, 0, {}},
+        {"no audiowall rights", user, 0, {refusal}},
+        {"a range of carts", allowed, 1, {}},
+    };
+    for (const auto& c : cases) {
+        root.Ui().Clear();
+        bftest::Answering<frmImportAudio> script([](frmImportAudio& f) { f.Wizard().mbClosing = true; });
+        EXPECT_EQ(frmImportAudio::DisplayWizard(w.Audio.get(), c.who, nullptr, 2), 0) << c.name;
+        EXPECT_EQ(script.shown, c.shown) << c.name;
+        EXPECT_EQ(root.Ui().Messages(), c.messages) << c.name;
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(root.Ui().Records().back().style, platform::vbExclamation) << c.name;
+        }
+    }
 }
 
 TEST_F(Window, SelectionKeysWorkOnTheFilesPageOnly)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using importtest::TonePcm;
 using importtest::Wall;
@@ -216,6 +217,38 @@ TEST(SelectorReader, ItemsTimesAndArtists)
     EXPECT_EQ(got[1].Location, "E:\\pe");
 }
 
+TEST(SelectorReader, TimesThatASingleCannotHoldAreUnset)
+{
+    const struct {
+        const char* value;
+        float expected;
+    } cases[] = {
+        {"1e-50", -1}, {"1e-46", -1}, {"1e39", -1}, {"3.5e38", -1}, {"-1e39", -1},
+        {"1e-40", 1e-40f}, {"3e38", 3e38f}, {"12.25", 12.25f},
+    };
+    for (const auto& c : cases) {
+        const QByteArray xml = QByteArray("<Selector><s:Song><m:Media fileName='a.wav' trimStart='") + c.value
+                             + "' trimEnd='" + c.value + "' intro1='" + c.value + "'/></s:Song></Selector>";
+        QBuffer buf;
+        buf.setData(xml);
+        buf.open(QIODevice::ReadOnly);
+        std::vector<SelectorItem> got;
+        QString error;
+        ASSERT_EQ(ReadSelectorList(buf, [&](SelectorItem& i) { got.push_back(i); return true; }, error), SelectorRead)
+            << c.value;
+        ASSERT_EQ(got.size(), 1u) << c.value;
+        EXPECT_EQ(got[0].Entry.AudioStart, c.expected) << c.value;
+        EXPECT_EQ(got[0].Entry.AudioEnd, c.expected) << c.value;
+        // A relative time adds the start: twice a time that is kept, unset beyond the range.
+        const double relative = 2.0 * double(c.expected);
+        if (c.expected > 0 && relative <= double(std::numeric_limits<float>::max())) {
+            EXPECT_FLOAT_EQ(got[0].Entry.IntroStart, float(relative)) << c.value;
+        } else {
+            EXPECT_EQ(got[0].Entry.IntroStart, -1.0f) << c.value;
+        }
+    }
+}
+
 TEST(SelectorReader, KindsAndRefusals)
 {
     const struct {
@@ -328,6 +361,40 @@ TEST_F(Lists, LoadButtonQuestionsAndRememberedFilter)
     root.Ui().QueueAnswer(platform::vbYes);
     z().cmdFilesLoadList();
     EXPECT_EQ(z().lvwFiles.Count(), 0);
+}
+
+TEST_F(Lists, TheRememberedFilterOpensTheChooser)
+{
+    const struct {
+        const char* stored; // nullptr: nothing stored
+        const char* shown;
+    } cases[] = {
+        {nullptr, "Files List (*.txt)"},
+        {"0", "Files List (*.txt)"},
+        {"2", "Comma Separated Value Files (*.csv)"},
+        {"5", "RCS XML Song/Link Export Files (*.xml)"},
+        {"6", "All files (*)"},
+        {"9", "Files List (*.txt)"},
+        {"-3", "Files List (*.txt)"},
+        {"1e30", "Files List (*.txt)"},
+    };
+    for (const auto& c : cases) {
+        auto user = std::make_shared<IDirectoryEntry>();
+        if (c.stored)
+            user->SaveSetting("ImportAudioWizardFilterIndex", c.stored);
+        z().User = user;
+        root.Ui().QueueFiles({});
+        z().cmdFilesLoadList();
+        EXPECT_EQ(root.Ui().LastFileRequest().selectedFilter, c.shown) << (c.stored ? c.stored : "none");
+    }
+    // What one load stores, the next one opens with.
+    auto user = std::make_shared<IDirectoryEntry>();
+    z().User = user;
+    root.Ui().QueueFiles({list("l.tsv", "FileName\r\n" + (in + "/b.wav").toUtf8() + "\r\n")});
+    z().cmdFilesLoadList();
+    root.Ui().QueueFiles({});
+    z().cmdFilesLoadList();
+    EXPECT_EQ(root.Ui().LastFileRequest().selectedFilter, "Tab Separated Value Files (*.tsv)");
 }
 
 TEST_F(Lists, AnEmptyCutIdGetsNoCartAndIsNotImported)

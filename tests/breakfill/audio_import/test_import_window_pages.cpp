@@ -423,6 +423,7 @@ TEST_F(Pages, ColumnWidthsShareWhatTheFixedColumnsLeave)
 
 TEST_F(Pages, TheEntryFillsTheFirstCartItIsGiven)
 {
+    user->CartRights().AddRange(1, 9999);
     bftest::Answering<frmImportAudio> script([&](frmImportAudio& f) {
         EXPECT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageFiles);
         EXPECT_EQ(f.txtInitialHDRef->text(), "321");

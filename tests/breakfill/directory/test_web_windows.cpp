@@ -87,7 +87,7 @@ TEST_F(WebWindowsTest, OnlyWebAndFileAddressesAreShown)
     }
 }
 
-TEST_F(WebWindowsTest, NavigateShowsALocalPageWithItsCaptionAndWritesNothing)
+TEST_F(WebWindowsTest, NavigateShowsALocalPageWithItsCaptionAndFillsAnEmptyDocument)
 {
     const QString page = mRoot.File("pages/notes.htm");
     bftest::WriteFile(page, kPage);
@@ -116,8 +116,18 @@ TEST_F(WebWindowsTest, NavigateShowsALocalPageWithItsCaptionAndWritesNothing)
         EXPECT_TRUE(w.wbBrowser->DocumentText().contains("There is nothing in this document"));
         EXPECT_EQ(w.CurrentLocation(), nothing);
     }
-    EXPECT_EQ(bftest::ReadFile(empty), QByteArray()) << "the empty file stays empty";
-    EXPECT_FALSE(QFileInfo::exists(missing)) << "no file is made";
+    EXPECT_EQ(bftest::ReadFile(empty), QByteArray("There is nothing in this document")) << "the empty file is written";
+    EXPECT_EQ(bftest::ReadFile(missing), QByteArray("There is nothing in this document")) << "the missing one made";
+    EXPECT_EQ(QDir(mRoot.File("pages")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"empty.htm", "missing.htm", "notes.htm"}))
+        << "no temporary file stays";
+    // Where the document cannot be written the text is still shown.
+    const QString nowhere = mRoot.File("no/such/folder/page.htm");
+    const int before = int(loaded.count());
+    w.Navigate("Nothing", nowhere, "");
+    ASSERT_TRUE(waitLoaded(w, loaded, before));
+    EXPECT_TRUE(w.wbBrowser->DocumentText().contains("There is nothing in this document"));
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
     EXPECT_EQ(bftest::ReadFile(page), kPage);
 
     // Not a web or file address: nothing is shown.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
@@ -360,4 +361,35 @@ TEST_F(AdvertSchedulerTest, ADayFileWhoseHoursAllStayIsNotWrittenAgain)
     f.close();
     ASSERT_TRUE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 7, 59, 59)));
     EXPECT_EQ(bftest::ReadFile(station.DayFile(kDay)), before);
+}
+
+TEST_F(AdvertSchedulerTest, TheBarStepsBreakByBreakWhileTheHourIsWritten)
+{
+    // Steps of 80 + 15 x b / n, halves to the even number.
+    const struct {
+        std::vector<int> breaks;
+        QStringList steps;
+    } cases[] = {
+        {{20}, {"80", "95", "95", "100"}},
+        {{15, 45}, {"80", "88", "95", "95", "100"}},
+        {{10, 30, 50}, {"80", "85", "90", "95", "95", "100"}},
+    };
+    int hour = 6;
+    for (const auto& c : cases) {
+        station.AddHour(kDay, hour, c.breaks);
+        station.AddAdvert("Stepping " + QString::number(hour), kDay, kDay, "1");
+        cScheduleProgress progress;
+        ASSERT_TRUE(run(StationFixture::At(kDay, hour), StationFixture::At(kDay, hour, 59, 59), false, false, &progress));
+        // From the 80 set just before the file is opened to the closing of the file.
+        const QStringList& history = progress.History();
+        const qsizetype opening = history.indexOf(QRegularExpression("^Task: Opening Log File: .*"));
+        ASSERT_GT(opening, 0);
+        QStringList steps{history[opening - 1]};
+        for (qsizetype i = opening; i < history.size() && !history[i].startsWith("Task: Closing Log File: "); ++i)
+            if (history[i].startsWith("Process%: "))
+                steps << history[i];
+        steps.replaceInStrings("Process%: ", "");
+        EXPECT_EQ(steps, c.steps) << c.breaks.size() << " break(s)";
+        ++hour;
+    }
 }

@@ -14,13 +14,18 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,9 +157,68 @@ TEST_F(LogViewerTest, TwoViewersKeepTheirOwnDays)
     b.DisplayLog(tyDateTime{StationFixture::Day(kDay.addDays(1)), -3600});
     EXPECT_EQ(a.lViewLog->topLevelItemCount(), 1);
     EXPECT_EQ(b.lViewLog->topLevelItemCount(), 3);
-    EXPECT_EQ(b.txtStarthour->text(), "-1");
+    EXPECT_EQ(b.txtStarthour->text(), "-01") << "the hour is written with two digits, also before the day";
     EXPECT_EQ(b.lViewLog->currentItem(), b.lViewLog->topLevelItem(0));
     EXPECT_NE(a.windowTitle(), b.windowTitle());
+}
+
+// The printed text of a PDF, or nothing when the tool to read it is missing.
+QString pdfText(const QString& pdf)
+{
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {"-layout", pdf, "-"});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(LogViewerTest, PrintingOffersTheSelectionWhenSeveralRowsAreSelected)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    writeDay(kDay, {line(7, 0, "101", "Alpha Advert"), line(7, 0, "102", "Bravo Advert"), line(7, 0, "103", "Charlie Advert")});
+    const struct {
+        const char* name;
+        QList<int> selected;     // rows clicked, the first alone and the others with Ctrl
+        int picked;              // what the user picks in the dialog; -1 leaves its start
+        int startsOn;            // the range the dialog opens with
+        QStringList printed;
+    } cases[] = {
+        {"one row: all", {1}, -1, QPrinter::AllPages, {"Alpha", "Bravo", "Charlie"}},
+        {"two rows: the selection", {0, 2}, -1, QPrinter::Selection, {"Alpha", "Charlie"}},
+        {"two rows, the user picks all", {0, 2}, QPrinter::AllPages, QPrinter::Selection, {"Alpha", "Bravo", "Charlie"}},
+    };
+    for (const auto& c : cases) {
+        frmAdLogViewer w;
+        w.show();
+        w.DisplayLog(StationFixture::At(kDay, 7));
+        QTreeWidget* list = w.lViewLog;
+        list->clearSelection();
+        for (int i = 0; i < c.selected.size(); ++i) {
+            const QRect r = list->visualItemRect(list->topLevelItem(c.selected[i]));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, r.center());
+        }
+        ASSERT_EQ(list->selectedItems().size(), c.selected.size()) << c.name;
+        root.Ui().Clear();
+        root.Ui().QueuePrinter(true);
+        if (c.picked >= 0)
+            root.Ui().QueuePrintRange(c.picked);
+        QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+        const auto& records = root.Ui().Records();
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.front().kind, "ChoosePrinter");
+        EXPECT_EQ(records.front().title, "Print Document");
+        EXPECT_EQ(records.front().printRange, c.startsOn) << c.name << ": the range the dialog opens with";
+        const QStringList said = root.Ui().Messages();
+        ASSERT_EQ(said.size(), 1) << c.name;
+        ASSERT_TRUE(said[0].startsWith("Your Advert Log has been printed on ")) << said[0].toStdString();
+        const QString text = pdfText(said[0].mid(QString("Your Advert Log has been printed on ").size()));
+        EXPECT_TRUE(text.contains("Advert Log for " + w.txtStartDate->text())) << c.name;
+        for (const char* title : {"Alpha", "Bravo", "Charlie"})
+            EXPECT_EQ(text.contains(QString(title) + " Advert"), c.printed.contains(title)) << c.name << ": " << title;
+    }
 }
 
 class BreakFinderWindowTest : public LogViewerTest {};
@@ -223,6 +287,53 @@ TEST_F(BreakFinderWindowTest, PlaysDueAndADoubleClickOpensTheDaysLog)
             EXPECT_EQ(v->lViewLog->topLevelItemCount(), 1);
             delete v;
         }
+}
+
+TEST_F(BreakFinderWindowTest, TheWeekBlocksStandBeforeTheCountAndCellsFillAsItGoes)
+{
+    // Wednesday to Friday: one week block, filled hour by hour.
+    for (int d = 0; d < 3; ++d)
+        station.AddHour(kDay.addDays(d), 7, {10});
+    station.AddAdvert("Every hour", kDay, kDay.addDays(2), "1");
+    struct Case {
+        const char* name;
+        std::function<void(frmBreakFinder&)> run;
+        const char* caption;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"breaks", [](frmBreakFinder& w) { w.FindBreaks(0); }, "Display number of Breaks in Log",
+         "This displays the number of Breaks per hour as read from the Scheduled Log:"},
+        {"plays due",
+         [](frmBreakFinder& w) {
+             w.FindAdvertsPerHour(StationFixture::At(kDay, 0), StationFixture::At(kDay.addDays(2), 23));
+         },
+         "Display number of Adverts per hour",
+         "This displays the number of Adverts due to play each hour (inludes 'Tails') :"},
+    };
+    for (const Case& c : cases) {
+        frmBreakFinder w;
+        std::vector<int> rowsSeen, filledSeen;
+        QObject::connect(&w, &frmBreakFinder::ProgressChanged, [&] {
+            rowsSeen.push_back(w.grdLog->rowCount() + 1);
+            int filled = 0;
+            for (int r = 0; r < w.grdLog->rowCount(); ++r)
+                for (int col = 1; col <= 24; ++col)
+                    filled += w.grdLog->item(r, col) && !w.grdLog->item(r, col)->text().isEmpty();
+            filledSeen.push_back(filled);
+        });
+        w.show();
+        c.run(w);
+        EXPECT_EQ(w.windowTitle(), c.caption) << c.name;
+        EXPECT_EQ(w.lblDescriptionDesc->text(), c.description) << c.name;
+        ASSERT_GE(rowsSeen.size(), 2u) << c.name;
+        EXPECT_EQ(rowsSeen.front(), 9) << c.name << ": the whole week block before the first count";
+        EXPECT_EQ(filledSeen.front(), 0) << c.name;
+        EXPECT_GT(filledSeen.back(), 0) << c.name << ": cells filled while the count ran";
+        EXPECT_TRUE(std::is_sorted(filledSeen.begin(), filledSeen.end())) << c.name;
+        EXPECT_TRUE(w.grdLog->updatesEnabled()) << c.name;
+        EXPECT_EQ(w.grdLog->item(3, 8)->text(), "1") << c.name;
+    }
 }
 
 TEST_F(BreakFinderWindowTest, StopKeepsTheCountsAndCloseEndsQuietly)

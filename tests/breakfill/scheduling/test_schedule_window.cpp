@@ -10,6 +10,7 @@
 #include "tests/breakfill/scheduling/fixtures/StationFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -381,6 +382,32 @@ TEST_F(ScheduleWindowTest, RemovalAsksFirstAndRefreshesTheSummary)
     ASSERT_GE(records.size(), 2u);
     EXPECT_EQ(records.back().text, "Are you sure you want to remove the Adverts from the Scheduled Log?");
     EXPECT_EQ(records.back().style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+}
+
+TEST_F(ScheduleWindowTest, EitherCalendarOpensWholeInsideTheWindowAtTheSizeItOpens)
+{
+    station.AddHour(kDay, 7, {20});
+    frmSchedule& w = frmSchedule::Instance();
+    w.DisplaySchedule();
+    const QSize opened = w.size();
+    uDateRange* range = w.ctlDateRange;
+    for (QPushButton* check : {range->chkStartDate(), range->chkEndDate()}) {
+        check->click();
+        QCalendarWidget* calendar = range->monthPicker();
+        ASSERT_TRUE(calendar->isVisible()) << check->text().toStdString();
+        EXPECT_EQ(w.size(), opened);
+        // Whole: as large as the calendar needs, inside its frame, the control and the window.
+        EXPECT_GE(calendar->width(), calendar->sizeHint().width());
+        EXPECT_GE(calendar->height(), calendar->sizeHint().height());
+        const QRect inWindow(calendar->mapTo(&w, QPoint(0, 0)), calendar->size());
+        EXPECT_TRUE(w.rect().contains(inWindow)) << check->text().toStdString();
+        const QRect inControl(calendar->mapTo(range, QPoint(0, 0)), calendar->size());
+        EXPECT_TRUE(range->rect().contains(inControl)) << check->text().toStdString();
+        EXPECT_EQ(calendar->parentWidget()->height(), range->height());
+        check->click();
+        EXPECT_FALSE(calendar->isVisible());
+    }
+    frmSchedule::UnloadInstance();
 }
 
 TEST(ListSettingsInWindow, KeysAreUniqueAndGroupsHoldNoValue)

@@ -1,6 +1,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
+#include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "services/Globals.h"
@@ -8,37 +9,47 @@
 #include "breakfill/shell/MainMenusFN.h"
 #include "breakfill/shell/StartupFN.h"
 #include "controls/dialogs/DialogPresenter.h"
+#include "controls/dialogs/frmGoodInputBox.h"
 #include "breakfill/shell/frmBFSettings.h"
 #include "breakfill/shell/frmMain.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/shell/frmMainLayout.h"
+#include "breakfill/shell/frmSettingsPage.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/PcmWave.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabaseInfo.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -132,6 +143,53 @@ struct MainWindow {
     {
         tree->scrollToItem(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+    // Right-clicks the node and, when the report popup opens, chooses the entry of that name
+    // (none: closes it unchosen). False when no popup opened.
+    bool popup(QTreeWidget* tree, const QString& text, const char* entry) const
+    {
+        QTreeWidgetItem* item = node(tree, text);
+        EXPECT_NE(item, nullptr) << text.toStdString();
+        if (!item)
+            return false;
+        tree->scrollToItem(item);
+        bool shown = false;
+        QTimer::singleShot(0, w.get(), [&shown, entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown = true;
+            for (QAction* a : menu->actions())
+                if (entry && a->objectName() == entry)
+                    a->trigger();
+            menu->close();
+        });
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        return shown;
+    }
+    QStringList savedNames(int type) const
+    {
+        QStringList names;
+        const Report_FN::ReportSettingsList list = Report_FN::LoadReportSettingsList(type);
+        for (int i = 1; i < list.size(); ++i)
+            names << list[i].Name;
+        return names;
+    }
+    QStringList copyrightFiles() const
+    {
+        return QDir(Report_FN::ReportSettingsFolder(Report_FN::rtCopyrightReport)).entryList({"*.xml"}, QDir::Files,
+                                                                                            QDir::Name);
+    }
+    QStringList nodeTexts(QTreeWidget* tree, const QString& prefix) const
+    {
+        QStringList out;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QString key = (*it)->data(0, Qt::UserRole).toString();
+            if (key.startsWith(prefix) && key.size() > prefix.size() && key.at(prefix.size()).isDigit())
+                out << (*it)->text(0);
+        }
+        return out;
     }
     void clickTab(int tab) const
     {
@@ -370,7 +428,10 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
         EXPECT_EQ(frmSchedule::Instance().tbsOverall->currentIndex(), frmSchedule::tabSchedule);
     }
 
-    // The modal windows: which one, and whether the main window owns it.
+    // The modal windows: which one, and whether the main window owns it. The settings
+    // pages need the settings they show.
+    Globals().gAudioSettings = std::make_shared<IAudioSettings>();
+    Globals().gPlayoutSystemAudio = Globals().gPlayoutSystem->PlayoutSystemAudio();
     struct Modal {
         const char* entry;
         const char* window;
@@ -378,9 +439,9 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     };
     for (const Modal& m : {Modal{"mnuCorvaneSettings", "frmBFSettings", true}, Modal{"mnuHelpAbout", "frmAbout", true},
                            Modal{"mnuCustomise", "frmCustomise", false},
-                           Modal{"mnuAudioSettings", "frmCorvaneSettings", false},
-                           Modal{"mnuGlobalAudiowallSettings", "frmCorvaneSettings", false},
-                           Modal{"mnuFileLocations", "frmCorvaneSettings", false}}) {
+                           Modal{"mnuAudioSettings", "frmSettingsPage", true},
+                           Modal{"mnuGlobalAudiowallSettings", "frmSettingsPage", true},
+                           Modal{"mnuFileLocations", "frmSettingsPage", true}}) {
         QStringList shown;
         {
             Presenting p([&](QWidget& dialog) {
@@ -868,4 +929,327 @@ TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
         EXPECT_EQ(page, c.page) << c.node;
     }
     Globals().gPlayoutSystemAudio.reset();
+}
+
+TEST(MainWindow, RenamingASavedReportThroughEitherTreesPopupStoresTheNameAsTyped)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    using namespace Report_FN;
+    struct Case {
+        const char* name;
+        QTreeWidget* tree;
+        QString node;
+        std::optional<QString> typed; // nothing: Cancel
+        int type;
+        QStringList messages;
+        QString shownAfter; // the node's text after, empty when it keeps its own
+    };
+    const Case cases[] = {
+        {"adverts, blanks kept", w.treeAdverts, "Show old Adverts", " Spring Sale ", rtAdvertReport, {}, " Spring Sale "},
+        {"cancelled", w.treeAdverts, "Show All Adverts", std::nullopt, rtAdvertReport, {}, {}},
+        {"blanks only", w.treeAdverts, "Show All Adverts", "   ", rtAdvertReport,
+         {"You must enter a name for this report"}, {}},
+        {"a bar", w.treeAudio, "Show carts with long Extros", "a|b", rtAudioReport,
+         {"You cannot include the | character in Report names"}, {}},
+        {"play logs", w.treeAudio, "Show carts played in the last 30 days", "Monthly", rtPlayLogReport, {}, "Monthly"},
+        {"copyright", w.treeAudio, "UK PPL Return", "PPL Weekly", rtCopyrightReport, {}, "PPL Weekly"},
+        {"bracket", w.treeAudio, "Underrunning Hours+Missing Items", "(Bad", rtScheduledLogReport,
+         {"You cannot start a Report name with the '(' character"}, {}},
+    };
+    for (const Case& c : cases) {
+        const QStringList before = t.savedNames(c.type);
+        const int shownBefore = int(t.root.Ui().Messages().size());
+        bftest::Answering<frmGoodInputBox> box([&](frmGoodInputBox& b) {
+            EXPECT_EQ(b.windowTitle(), "Rename Report") << c.name;
+            EXPECT_EQ(b.lblCaption->text(), "What to do you want to call this Report?") << c.name;
+            EXPECT_EQ(b.Text1->text(), c.node) << c.name;
+            if (!c.typed) {
+                bftest::Press(b.cmdCancel);
+                return;
+            }
+            b.Text1->selectAll();
+            QTest::keyClicks(b.Text1, *c.typed);
+            bftest::Press(b.cmdOK);
+        });
+        ASSERT_TRUE(t.popup(c.tree, c.node, "mnuReportRename")) << c.name;
+        EXPECT_EQ(box.shown, 1) << c.name;
+        EXPECT_EQ(t.root.Ui().Messages().mid(shownBefore), c.messages) << c.name;
+        QStringList expected = before;
+        if (!c.shownAfter.isEmpty())
+            expected[expected.indexOf(c.node)] = *c.typed;
+        const QStringList stored = t.savedNames(c.type);
+        if (c.type == rtCopyrightReport) { // kept one file a set, in the folder's order
+            EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()), QSet<QString>(expected.begin(), expected.end()))
+                << c.name;
+        } else {
+            EXPECT_EQ(stored, expected) << c.name;
+        }
+        const QString now = c.shownAfter.isEmpty() ? c.node : c.shownAfter;
+        EXPECT_NE(t.node(c.tree, now), nullptr) << c.name;
+        if (!c.shownAfter.isEmpty()) {
+            EXPECT_EQ(t.node(c.tree, c.node), nullptr) << c.name;
+        }
+    }
+    EXPECT_TRUE(t.copyrightFiles().contains("PPL Weekly.xml"));
+    EXPECT_FALSE(t.copyrightFiles().contains("UK PPL Return.xml"));
+    // The custom and creating entries have no menu.
+    EXPECT_FALSE(t.popup(w.treeAdverts, "(Run a custom Advert Report)", nullptr));
+    EXPECT_FALSE(t.popup(w.treeAudio, "(Add a new Report)", nullptr));
+    // A menu closed without a choice changes nothing.
+    const QStringList adverts = t.savedNames(rtAdvertReport);
+    EXPECT_TRUE(t.popup(w.treeAdverts, "Show All Adverts", nullptr));
+    EXPECT_EQ(t.savedNames(rtAdvertReport), adverts);
+}
+
+TEST(MainWindow, DeletingACopyrightSetThroughThePopupDeletesThatSetAndNoOther)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    const QStringList presets{"General Copyright Report", "UK PPL Return",           "UK PRS Commercial Return",
+                              "UK PRS Music Return",      "IMRO Commercial+Ident Return", "IMRO Music Return"};
+    auto remove = [&](const QString& name) {
+        t.root.Ui().QueueAnswer(platform::vbYes);
+        EXPECT_TRUE(t.popup(w.treeAudio, name, "mnuReportDelete")) << name.toStdString();
+        EXPECT_EQ(t.root.Ui().Messages().last(), "Are you sure you want to delete this Report ('" + name + "')?");
+    };
+    // Every set deleted, one by one: the presets come back.
+    for (const QString& name : presets)
+        remove(name);
+    EXPECT_EQ(t.copyrightFiles().size(), 6);
+    QStringList shown = t.nodeTexts(w.treeAudio, "COPYRIGHT");
+    std::sort(shown.begin(), shown.end());
+    QStringList sorted = presets;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(shown, sorted);
+
+    // Then the one the user points at goes, and no other.
+    remove("UK PPL Return");
+    EXPECT_FALSE(t.copyrightFiles().contains("UK PPL Return.xml"));
+    EXPECT_TRUE(t.copyrightFiles().contains("IMRO Commercial+Ident Return.xml"));
+    EXPECT_EQ(t.node(w.treeAudio, "UK PPL Return"), nullptr);
+    EXPECT_NE(t.node(w.treeAudio, "IMRO Commercial+Ident Return"), nullptr);
+
+    // A rename moves a set to another file and place; the next delete still finds its own.
+    bftest::Answering<frmGoodInputBox> box([](frmGoodInputBox& b) {
+        b.Text1->selectAll();
+        QTest::keyClicks(b.Text1, "Annual Return");
+        bftest::Press(b.cmdOK);
+    });
+    ASSERT_TRUE(t.popup(w.treeAudio, "UK PRS Music Return", "mnuReportRename"));
+    remove("IMRO Music Return");
+    EXPECT_EQ(t.copyrightFiles(), (QStringList{"Annual Return.xml", "General Copyright Report.xml",
+                                               "IMRO Commercial+Ident Return.xml", "UK PRS Commercial Return.xml"}));
+    EXPECT_EQ(t.nodeTexts(w.treeAudio, "COPYRIGHT").size(), 4);
+
+    // A set another window removed is not acted on: the trees are built again, no menu shows.
+    ASSERT_TRUE(QFile::remove(Report_FN::ReportSettingsFolder(Report_FN::rtCopyrightReport) + "/Annual Return.xml"));
+    const int before = int(t.root.Ui().Messages().size());
+    EXPECT_FALSE(t.popup(w.treeAudio, "Annual Return", "mnuReportDelete"));
+    EXPECT_EQ(t.node(w.treeAudio, "Annual Return"), nullptr) << "the trees were built again";
+    EXPECT_EQ(t.root.Ui().Messages().size(), before);
+    EXPECT_EQ(t.copyrightFiles().size(), 3);
+}
+
+namespace {
+
+// The settings and players the Settings menu works on, with a cart playing when asked.
+struct SettingsMenuSetUp {
+    std::shared_ptr<IAudioSettings> settings = std::make_shared<IAudioSettings>();
+    std::shared_ptr<platform::AudioEngine> engine = std::make_shared<platform::AudioEngine>(false);
+    QString silence;
+    SettingsMenuSetUp(MainWindow& t)
+    {
+        Globals().gProfileName = "Profile1";
+        EXPECT_EQ(settings->LoadProfile("Profile1"), 0);
+        settings->SetNumberPlayers(2);
+        Globals().gAudioSettings = settings;
+        engine->SetAudioSettings(settings);
+        Globals().gPlayers = engine;
+        Globals().gPlayoutSystemAudio = Globals().gPlayoutSystem->PlayoutSystemAudio();
+        platform::PcmWave w;
+        w.SampleRate = 8000;
+        w.Channels = 1;
+        w.Samples = QByteArray(8000 * 2 * 60, '\0');
+        silence = t.root.File("minute.wav");
+        EXPECT_TRUE(w.Write(silence));
+    }
+    ~SettingsMenuSetUp() { engine->Close(); }
+    void play(bool on) const
+    {
+        if (on)
+            EXPECT_TRUE(engine->Player(2)->PlayFile(silence));
+        else
+            engine->Player(2)->Stop();
+    }
+    // Texts of the event records written since the given time.
+    static QStringList records(MainWindow& t)
+    {
+        QStringList out;
+        for (const IDirectoryEvent& e :
+             t.dir->EventLog().Search(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime().addDays(1)))
+            if (!e.SystemEvent)
+                out << QString("%1 %2 %3 %4 %5").arg(e.ApplicationCode).arg(e.ActionCode).arg(e.ActionText, e.Notes).arg(e.Success);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(MainWindow, AudioSettingsAsksWhileACartPlaysAndTellsOfTheNextStart)
+{
+    MainWindow t;
+    t.start("studio");
+    SettingsMenuSetUp s(t);
+    struct Case {
+        const char* name;
+        bool playing;
+        int answer;            // to the question while playing
+        std::optional<int> players; // typed into the page; nothing: Cancel
+        int shown;
+        QStringList messages;
+        int stored;
+    };
+    const QString question =
+        "You should avoid changing any Audio Settings while a cart is playing\n\nAre you sure you want to continue?";
+    const QString nextStart =
+        "Any changes made to your Player Sound Cart Assignments will take effect the next time you start Corvane";
+    const Case cases[] = {
+        {"idle, changed", false, 0, 6, 1, {nextStart}, 6},
+        {"idle, cancelled", false, 0, std::nullopt, 1, {}, 6},
+        {"idle, OK without a change", false, 0, 6, 1, {}, 6},
+        {"playing, No", true, platform::vbNo, 4, 0, {question}, 6},
+        {"playing, Yes", true, platform::vbYes, 3, 1, {question, nextStart}, 3},
+    };
+    for (const Case& c : cases) {
+        s.play(c.playing);
+        const int before = int(t.root.Ui().Messages().size());
+        const int records = int(SettingsMenuSetUp::records(t).size());
+        if (c.playing)
+            t.root.Ui().QueueAnswer(c.answer);
+        t.w->treeAdverts->clear();
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            EXPECT_EQ(p.windowTitle(), "Audio Settings") << c.name;
+            if (!c.players) {
+                bftest::Press(p.cmdCancel);
+                return;
+            }
+            auto* spin = qobject_cast<QSpinBox*>(p.Field("NumberPlayers"));
+            ASSERT_NE(spin, nullptr);
+            spin->setValue(*c.players);
+            bftest::Press(p.cmdOK);
+        });
+        t.w->Entry("mnuAudioSettings")->trigger();
+        EXPECT_EQ(page.shown, c.shown) << c.name;
+        EXPECT_EQ(t.root.Ui().Messages().mid(before), c.messages) << c.name;
+        if (c.playing) {
+            EXPECT_EQ(t.root.Ui().Records()[size_t(before)].style,
+                      platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2)
+                << c.name;
+        }
+        IAudioSettings reread;
+        reread.LoadProfile("Profile1");
+        EXPECT_EQ(reread.NumberPlayers(), c.stored) << c.name;
+        const bool changed = c.messages.contains(nextStart);
+        const QStringList written = SettingsMenuSetUp::records(t).mid(records);
+        EXPECT_EQ(written, changed ? QStringList{"2 15 Audio Settings Changed Main Audio Settings 1"} : QStringList{})
+            << c.name;
+        EXPECT_EQ(t.w->treeAdverts->topLevelItemCount(), changed ? 1 : 0) << c.name << ": the trees built again";
+    }
+}
+
+TEST(MainWindow, GlobalAudiowallSettingsStoreAndTellTheAudiowall)
+{
+    MainWindow t;
+    t.start("studio");
+    SettingsMenuSetUp s(t);
+    s.play(true); // no refusal for these settings
+    auto& system = *Globals().gPlayoutSystem;
+    for (const bool change : {false, true}) {
+        const int notices = system.ChangeNotices();
+        const int records = int(SettingsMenuSetUp::records(t).size());
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            EXPECT_EQ(p.windowTitle(), "Audiowall Settings (Global)");
+            if (change)
+                bftest::Press(p.Field("NormaliseLocked"));
+            bftest::Press(p.cmdOK);
+        });
+        t.w->Entry("mnuGlobalAudiowallSettings")->trigger();
+        EXPECT_EQ(page.shown, 1);
+        EXPECT_EQ(system.ChangeNotices() - notices, change ? 1 : 0) << change;
+        EXPECT_EQ(SettingsMenuSetUp::records(t).mid(records),
+                  change ? QStringList{"2 15 Audio Settings Changed Global Audiowall Settings 1"} : QStringList{})
+            << change;
+    }
+    EXPECT_EQ(system.LastChangeNotice(), 0x100);
+    EXPECT_TRUE(Globals().gPlayoutSystemAudio->AudiowallSettings().NormaliseLocked());
+    IAudiowallSettings stored;
+    stored.Load(platform::SqlitePlayoutSystemAudio::DefaultSettingsKey());
+    EXPECT_TRUE(stored.NormaliseLocked()) << "stored by the audiowall";
+    EXPECT_TRUE(t.root.Ui().Messages().isEmpty());
+}
+
+TEST(MainWindow, FileLocationsAreRefusedWhileACartPlaysAndTakenOverWhenChanged)
+{
+    MainWindow t;
+    t.start("studio");
+    SettingsMenuSetUp s(t);
+    auto& system = *Globals().gPlayoutSystem;
+    const QString refusal = "You cannot change the Audiowall File Locations while a cart is playing!";
+    // Playing: refused at once, no page.
+    s.play(true);
+    {
+        bftest::Answering<frmSettingsPage> page([](frmSettingsPage& p) { bftest::Press(p.cmdCancel); });
+        t.w->Entry("mnuFileLocations")->trigger();
+        EXPECT_EQ(page.shown, 0);
+        EXPECT_EQ(t.root.Ui().Messages(), QStringList{refusal});
+        EXPECT_EQ(t.root.Ui().Records().back().style, platform::vbExclamation);
+    }
+    s.play(false);
+    const QString moved = t.root.File("Elsewhere/Shared");
+    QDir().mkpath(moved);
+    struct Case {
+        const char* name;
+        std::function<void(frmSettingsPage&)> answer;
+        int notices;
+        QString shared;
+    };
+    const QString before = system.DataPath(IPlayoutSystem::pdpShared);
+    const Case cases[] = {
+        {"cancelled", [](frmSettingsPage& p) { bftest::Press(p.cmdCancel); }, 0, before},
+        {"no change", [](frmSettingsPage& p) { bftest::Press(p.cmdOK); }, 0, before},
+        {"an empty folder is refused and the page stays",
+         [&](frmSettingsPage& p) {
+             auto* edit = qobject_cast<QLineEdit*>(p.Field("DataPath5"));
+             ASSERT_NE(edit, nullptr);
+             edit->clear();
+             bftest::Press(p.cmdOK);
+             EXPECT_EQ(t.root.Ui().Messages().last(), "You must give a folder for the 'Shared folder (saved Report settings)'");
+             bftest::Press(p.cmdCancel);
+         },
+         0, before},
+        {"browsed to another folder",
+         [&](frmSettingsPage& p) {
+             t.root.Ui().QueueFiles({moved});
+             bftest::Press(p.Browse("DataPath5"));
+             EXPECT_EQ(qobject_cast<QLineEdit*>(p.Field("DataPath5"))->text(), QDir::toNativeSeparators(moved));
+             bftest::Press(p.cmdOK);
+         },
+         1, moved},
+    };
+    for (const Case& c : cases) {
+        const int notices = system.ChangeNotices();
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            EXPECT_EQ(p.windowTitle(), "Corvane File Locations") << c.name;
+            c.answer(p);
+        });
+        t.w->Entry("mnuFileLocations")->trigger();
+        EXPECT_EQ(page.shown, 1) << c.name;
+        EXPECT_EQ(system.ChangeNotices() - notices, c.notices) << c.name;
+        EXPECT_EQ(system.DataPath(IPlayoutSystem::pdpShared), c.shared) << c.name;
+        EXPECT_FALSE(system.HasPendingDataPaths()) << c.name;
+    }
+    EXPECT_EQ(system.LastChangeNotice(), 0xFFFF);
 }

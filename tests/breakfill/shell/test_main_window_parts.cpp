@@ -4,6 +4,7 @@
 #include "platform/directory/IUserRights.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace MainTreesFN;
@@ -29,7 +30,7 @@ struct MemoryReports {
     void add(int type, const QString& name, const QString& icon = "logs", const QString& settings = {},
              const QString& node = {})
     {
-        lists[type].append({name, settings, node, icon});
+        lists[type].append({name, settings, node, icon, {}});
     }
     QStringList names(int type) const
     {
@@ -165,17 +166,27 @@ TEST(MainWindowTrees, RenameAndDeleteWorkOnTheStoredPositions)
     MemoryReports reports;
     for (const char* n : {"One", "Two", "Three", "Four"})
         reports.add(rtPlayLogReport, n);
-    EXPECT_EQ(DeleteSavedReport({rtPlayLogReport, 2}), rcStored);
+    EXPECT_EQ(DeleteSavedReport({rtPlayLogReport, 2, {}}), rcStored);
     EXPECT_EQ(reports.names(rtPlayLogReport), (QStringList{"One", "Three", "Four"}));
     EXPECT_EQ(keysOf(BuildNodes(tAudio)).filter("PLAYLOGREPORT"),
               (QStringList{"PLAYLOGREPORT", "PLAYLOGREPORT1", "PLAYLOGREPORT2", "PLAYLOGREPORT3", "PLAYLOGREPORTnew"}));
-    EXPECT_EQ(RenameSavedReport({rtPlayLogReport, 3}, " Spaced "), rcStored);
+    EXPECT_EQ(RenameSavedReport({rtPlayLogReport, 3, {}}, " Spaced "), rcStored);
     EXPECT_EQ(reports.names(rtPlayLogReport), (QStringList{"One", "Three", " Spaced "})) << "the fourth, blanks kept";
-    EXPECT_EQ(RenameSavedReport({rtPlayLogReport, 4}, "Late"), rcOutOfDate);
-    EXPECT_EQ(RenameSavedReport({rtPlayLogReport, 0}, "Custom"), rcNothing);
+    EXPECT_EQ(RenameSavedReport({rtPlayLogReport, 4, {}}, "Late"), rcOutOfDate);
+    EXPECT_EQ(RenameSavedReport({rtPlayLogReport, 0, {}}, "Custom"), rcNothing);
     reports.saveWorks = false;
-    EXPECT_EQ(DeleteSavedReport({rtPlayLogReport, 1}), rcFailed);
+    EXPECT_EQ(DeleteSavedReport({rtPlayLogReport, 1, {}}), rcFailed);
     EXPECT_EQ(reports.names(rtPlayLogReport).size(), 3) << "a failed store changes nothing";
+
+    // A set known by its identity is found wherever it stands now; one that is gone is out of date.
+    MemoryReports files;
+    files.lists[rtCopyrightReport] = {{"Alpha", {}, {}, "clockpanel", "Alpha.xml"}, {"Beta", {}, {}, "clockpanel", "Beta.xml"}};
+    EXPECT_EQ(CheckTarget({rtCopyrightReport, 1, "Beta.xml"}), rcStored);
+    EXPECT_EQ(DeleteSavedReport({rtCopyrightReport, 1, "Beta.xml"}), rcStored) << "position 1, identity Beta";
+    EXPECT_EQ(files.names(rtCopyrightReport), QStringList{"Alpha"});
+    EXPECT_EQ(RenameSavedReport({rtCopyrightReport, 1, "Beta.xml"}, "Gamma"), rcOutOfDate);
+    EXPECT_EQ(files.names(rtCopyrightReport), QStringList{"Alpha"});
+    EXPECT_EQ(keysOf(BuildNodes(tAudio)).filter(QRegularExpression("^COPYRIGHT\\d")), QStringList{"COPYRIGHT1"});
 
     EXPECT_EQ(RenameRefusal("a|b"), "You cannot include the | character in Report names");
     EXPECT_EQ(RenameRefusal("   "), "You must enter a name for this report");

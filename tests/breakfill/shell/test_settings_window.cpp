@@ -3,12 +3,18 @@
 #include "breakfill/shell/frmBFSettings.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "breakfill/shell/frmBFSettingsLayout.h"
+#include "breakfill/shell/cSettingsPageModel.h"
+#include "breakfill/shell/frmSettingsPage.h"
+#include "platform/playout/IAudioSettings.h"
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/commonctl/uListSettings.h"
 #include "tests/support/Answering.h"
 #include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -143,4 +149,63 @@ TEST(SettingsWindow, NoLabelOrButtonCaptionIsCut)
     frmBFSettings window(w.root.File("Settings.ini"));
     window.show();
     EXPECT_EQ(bftest::CutCaptions(window).join("; ").toStdString(), "");
+}
+
+TEST(SettingsPages, EveryRowFitsTheWindowNoneOverlapsAndNoCaptionIsCut)
+{
+    bftest::TempDataRoot root;
+    IAudioSettings audio;
+    platform::LocalPlayoutSystem system(true);
+    ASSERT_NE(system.OpenSystem("Profile1", 0), 0);
+    cAudioSettingsModel audioPage(audio);
+    cAudiowallSettingsModel wallPage(*system.PlayoutSystemAudio());
+    cFileLocationsModel locationsPage(system);
+    for (cSettingsPageModel* model : {static_cast<cSettingsPageModel*>(&audioPage),
+                                      static_cast<cSettingsPageModel*>(&wallPage),
+                                      static_cast<cSettingsPageModel*>(&locationsPage)}) {
+        frmSettingsPage w(*model);
+        w.show();
+        QApplication::processEvents();
+        const std::string page = model->Caption().toStdString();
+        EXPECT_EQ(bftest::CutCaptions(w).join("; ").toStdString(), "") << page;
+        std::vector<QRect> boxes;
+        for (const tySettingRow& row : model->Rows()) {
+            QWidget* field = w.Field(row.Key);
+            ASSERT_NE(field, nullptr) << page << " " << row.Key.toStdString();
+            boxes.push_back(field->geometry());
+            if (row.Kind == tySettingRow::skFolder)
+                boxes.push_back(w.Browse(row.Key)->geometry());
+        }
+        boxes.push_back(w.cmdOK->geometry());
+        boxes.push_back(w.cmdCancel->geometry());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(w.rect().contains(boxes[i])) << page << " box " << i;
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << page << " boxes " << i << " and " << j;
+        }
+    }
+}
+
+TEST(SettingsPages, NumbersKeepTheirLimitsAndOnlyAChangeIsStored)
+{
+    bftest::TempDataRoot root;
+    IAudioSettings audio;
+    ASSERT_EQ(audio.LoadProfile("Profile1"), 0);
+    cAudioSettingsModel page(audio);
+    const struct {
+        int typed, kept;
+    } cases[] = {{0, 1}, {17, 16}, {-5, 1}, {8, 8}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(page.SetValue("NumberPlayers", c.typed));
+        EXPECT_EQ(page.Row("NumberPlayers")->Value.toInt(), c.kept) << c.typed;
+    }
+    EXPECT_FALSE(page.SetValue("NoSuchRow", 1));
+    EXPECT_TRUE(page.Changed());
+    ASSERT_TRUE(page.SetValue("NumberPlayers", audio.NumberPlayers()));
+    EXPECT_FALSE(page.Changed()) << "back to what it opened with";
+    ASSERT_TRUE(page.SetValue("PlayerVolume", 55));
+    EXPECT_EQ(page.Store(), "");
+    IAudioSettings reread;
+    ASSERT_EQ(reread.LoadProfile("Profile1"), 0);
+    EXPECT_EQ(reread.PlayerVolume(), 55);
 }

@@ -7,11 +7,16 @@
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmDatePicker.h"
 #include "breakfill/shell/frmDateRangePicker.h"
+#include "breakfill/shell/frmSettingsPage.h"
 #include "breakfill/shell/frmSystemInformation.h"
+#include "breakfill/shell/cSettingsPageModel.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "breakfill/shell/AboutFN.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uPanel.h"
+#include "platform/base/DataRoot.h"
+#include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
@@ -73,9 +78,35 @@ std::unique_ptr<QWidget> inputBox(int mode)
     return w;
 }
 
-std::vector<Shot> Shots(const QString& settingsFile)
+// The three settings pages of the playout family, over settings that live for the run (and
+// go before the application does).
+struct PlayoutPages {
+    IAudioSettings audio;
+    platform::LocalPlayoutSystem system{true};
+    bool opened = system.OpenSystem("Profile1", 0) != 0;
+    cAudioSettingsModel audioPage{audio};
+    std::unique_ptr<cAudiowallSettingsModel> wallPage =
+        opened ? std::make_unique<cAudiowallSettingsModel>(*system.PlayoutSystemAudio()) : nullptr;
+    cFileLocationsModel locationsPage{system};
+
+    std::unique_ptr<QWidget> page(int which)
+    {
+        if (which == 0)
+            return std::make_unique<frmSettingsPage>(audioPage);
+        if (which == 1 && wallPage)
+            return std::make_unique<frmSettingsPage>(*wallPage);
+        if (which == 2)
+            return std::make_unique<frmSettingsPage>(locationsPage);
+        return std::make_unique<QLabel>("no playout system");
+    }
+};
+
+std::vector<Shot> Shots(const QString& settingsFile, PlayoutPages& pages)
 {
     return {
+        {"frmSettingsPage-audio.png", [&pages] { return pages.page(0); }},
+        {"frmSettingsPage-audiowall.png", [&pages] { return pages.page(1); }},
+        {"frmSettingsPage-locations.png", [&pages] { return pages.page(2); }},
         {"frmAbout.png", [] { return std::make_unique<frmAbout>(); }},
         {"frmSystemInformation.png", [] { return std::make_unique<frmSystemInformation>(AboutFN::SystemFacts()); }},
         {"frmCustomise-corvane.png", [] { return customisePage(0); }},
@@ -114,9 +145,13 @@ int main(int argc, char** argv)
         return 2;
     cGraRendSvc service; // the shared renderer for the whole run
     QTemporaryDir settings;
+    // Whatever a window stores goes into the run's own folder.
+    qputenv(platform::DataRoot::EnvironmentVariable, settings.path().toUtf8());
+    platform::DataRoot::Reset();
+    PlayoutPages pages;
     QTextStream list(stdout);
     bool ok = true;
-    for (const Shot& shot : Shots(settings.filePath("Settings.ini"))) {
+    for (const Shot& shot : Shots(settings.filePath("Settings.ini"), pages)) {
         std::unique_ptr<QWidget> w = shot.make();
         w->show();
         QApplication::processEvents();

@@ -64,3 +64,21 @@ TEST(GraphicFunctions, SystemColoursTranslate)
     EXPECT_TRUE(face.isValid());
     EXPECT_EQ(GraphicFunctions::ToQColor(GraphicFunctions::RGB(1, 2, 3)), QColor(1, 2, 3));
 }
+
+TEST(cPropertyBag, PicturesAreKeptAsImagesAndNoneIsNotWritten)
+{
+    cPropertyBag bag;
+    bag.WritePicture("Picture", QPixmap());
+    EXPECT_FALSE(bag.Contains("Picture"));
+    EXPECT_TRUE(bag.ReadPicture("Picture").isNull());
+    QPixmap p(3, 2);
+    p.fill(QColor(10, 20, 30));
+    bag.WritePicture("Picture", p);
+    cPropertyBag copy;
+    ASSERT_TRUE(copy.Load(bag.Save()));
+    const QImage back = copy.ReadPicture("picture").toImage();
+    ASSERT_EQ(back.size(), QSize(3, 2));
+    EXPECT_EQ(back.pixelColor(2, 1), QColor(10, 20, 30));
+    bag.WritePicture("Picture", QPixmap());
+    EXPECT_FALSE(bag.Contains("Picture")) << "setting none drops the stored picture";
+}

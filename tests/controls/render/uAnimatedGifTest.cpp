@@ -3,6 +3,7 @@
 #include "tests/controls/render/fixtures/GifFixtures.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -193,4 +194,53 @@ TEST(uAnimatedGif, RepaintRaisesFrameChangedEachTime)
     g.RenderImage();
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(1).at(0).toInt(), 1);
+}
+
+TEST(uAnimatedGif, MousePointerIconAndEnabledAreKeptAndHonoured)
+{
+    QWidget form;
+    form.resize(100, 100);
+    auto* g = new uAnimatedGif(&form);
+    g->resize(40, 40);
+    ASSERT_TRUE(g->LoadGIFBytes(ThreeFrames(std::nullopt)));
+    form.show();
+
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    QSignalSpy changed(g, &uAnimatedGif::PropertyChanged);
+    g->SetMouseIcon(icon);
+    g->SetMousePointer(99);
+    EXPECT_EQ(g->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(changed.count(), 1) << "only the icon is reported changed";
+    EXPECT_EQ(changed.takeFirst().at(0).toString(), "MouseIcon");
+
+    cPropertyBag bag;
+    g->WriteProperties(bag);
+    EXPECT_TRUE(bag.Contains("MouseIcon"));
+    EXPECT_TRUE(bag.Contains("MousePointer"));
+    cPropertyBag copy;
+    ASSERT_TRUE(copy.Load(bag.Save()));
+    uAnimatedGif read;
+    read.ReadProperties(copy);
+    EXPECT_EQ(read.MousePointer(), 99);
+    EXPECT_EQ(read.MouseIcon().size(), QSize(16, 16));
+
+    // Setting no icon sets the pointer back to the default.
+    g->SetMouseIcon(QPixmap());
+    EXPECT_EQ(g->MousePointer(), 0);
+    EXPECT_EQ(g->cursor().shape(), Qt::ArrowCursor);
+
+    // The mouse events carry the buttons and keys held; a disabled control takes no mouse.
+    QSignalSpy downs(g, &uAnimatedGif::MouseDown);
+    QSignalSpy clicks(g, &uAnimatedGif::Click);
+    QTest::mouseClick(g, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs.at(0).at(0).value<qint16>(), 2);
+    EXPECT_EQ(downs.at(0).at(1).value<qint16>(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+    g->SetEnabled(false);
+    EXPECT_FALSE(g->isEnabled());
+    QTest::mouseClick(g, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(downs.count(), 1);
+    EXPECT_EQ(clicks.count(), 1);
 }

@@ -73,3 +73,27 @@ TEST(uComboImageBox, DeleteIsSwallowedAndDisablingTints)
     c.SetEnabled(true);
     EXPECT_EQ(c.cboItems()->palette().color(QPalette::Base), c.palette().color(QPalette::Base));
 }
+
+TEST(uComboImageBox, TheSelectedItemShowsItsSelectedImage)
+{
+    uComboImageBox c;
+    QList<QIcon> images;
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        QPixmap p(8, 8);
+        p.fill(colour);
+        images << QIcon(p);
+    }
+    c.SetImageList(images);
+    c.AddItem("Plain", 1, 1);      // no selected image of its own
+    c.AddItem("Lit", 2, 2, 3);     // image 2, image 3 while selected
+    QComboBox* combo = c.cboItems();
+    ASSERT_TRUE(combo);
+    const auto shown = [combo](int row) { return combo->itemIcon(row).pixmap(8, 8).toImage().pixelColor(4, 4); };
+    EXPECT_EQ(shown(0), QColor(Qt::red));
+    EXPECT_EQ(shown(1), QColor(Qt::green));
+    c.SetListIndex(2);
+    EXPECT_EQ(shown(1), QColor(Qt::blue));
+    c.SetListIndex(1);
+    EXPECT_EQ(shown(0), QColor(Qt::red));
+    EXPECT_EQ(shown(1), QColor(Qt::green)) << "back to its own image once another is selected";
+}

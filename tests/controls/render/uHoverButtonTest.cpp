@@ -1,10 +1,13 @@
+#include "controls/render/GraphicFunctions.h"
 #include "controls/render/cPropertyBag.h"
 #include "controls/render/uHoverButton.h"
 
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -238,4 +241,251 @@ TEST(uHoverButton, DropPositionsReachTheHostInTwips)
         EXPECT_FLOAT_EQ(seenX, c.x);
         EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     }
+}
+
+namespace {
+
+// A classic (unthemed) button of 40 x 20 in a form, with borders that never pop up and no
+// caption, so that what is painted is the background and the edges alone.
+struct PlainButton {
+    QWidget form;
+    uHoverButton* b = new uHoverButton(&form);
+    PlainButton()
+    {
+        form.resize(100, 60);
+        b->setGeometry(10, 10, 40, 20);
+        b->SetXPThemed(false);
+        b->SetBorderPopup(false);
+        b->SetCaption(QString());
+        b->SetBackColour(0xFFFFFF);
+    }
+    QRgb at(int x, int y) { return b->RenderImage().pixel(x, y); }
+};
+
+QPixmap filled(const QColor& colour, int w = 8, int h = 8)
+{
+    QPixmap p(w, h);
+    p.fill(colour);
+    return p;
+}
+
+// Whether any pixel of the image has exactly the colour.
+bool holds(const QImage& img, const QColor& colour)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(uHoverButtonPainting, TheBackgroundPatternStartsWhereTheHostSaysAndMovesWhenPressed)
+{
+    PlainButton t;
+    t.b->SetShowBorders(false);
+    QPixmap pattern(2, 2);
+    {
+        QPainter p(&pattern);
+        p.fillRect(0, 0, 1, 2, Qt::black);
+        p.fillRect(1, 0, 1, 2, Qt::white);
+    }
+    t.b->SetBGPicture(pattern);
+    int asked = 0;
+    QObject::connect(t.b, &uHoverButton::GetPictureOrg, [&asked](qint32& x, qint32&) {
+        ++asked;
+        x = 1;
+    });
+    EXPECT_EQ(t.at(0, 5), QColor(Qt::white).rgb()) << "origin at x 1: column 0 shows the pattern's second column";
+    EXPECT_EQ(asked, 1) << "asked once per repaint";
+    t.b->HandleMouseDown(1, 0, 5, 5);
+    EXPECT_EQ(t.at(0, 5), QColor(Qt::black).rgb()) << "pressed: one pixel further";
+    t.b->SetBorderStyle(hcsFlatBorder);
+    EXPECT_EQ(t.at(0, 5), QColor(Qt::white).rgb()) << "a flat button never shifts its pattern";
+}
+
+TEST(uHoverButtonPainting, ClassicEdgesByStyleAndLook)
+{
+    PlainButton t;
+    const QPalette pal = t.b->palette();
+    // Thin raised, then sunken while pressed.
+    EXPECT_EQ(t.at(0, 0), pal.color(QPalette::Light).rgb());
+    EXPECT_EQ(t.at(39, 19), pal.color(QPalette::Dark).rgb());
+    EXPECT_EQ(t.at(20, 10), QColor(Qt::white).rgb());
+    t.b->HandleMouseDown(1, 0, 5, 5);
+    EXPECT_EQ(t.at(0, 0), pal.color(QPalette::Dark).rgb());
+    EXPECT_EQ(t.at(39, 19), pal.color(QPalette::Light).rgb());
+    t.b->HandleMouseUp(1, 0, 5, 5);
+    // Thick raised: a dark outer and a shadow inner edge at the bottom right, light top left.
+    t.b->SetBorderStyle(hcsThickBorder);
+    EXPECT_EQ(t.at(39, 19), pal.color(QPalette::Shadow).rgb());
+    EXPECT_EQ(t.at(38, 18), pal.color(QPalette::Dark).rgb());
+    EXPECT_EQ(t.at(0, 0), pal.color(QPalette::Light).rgb());
+    // Popup borders: none while not hovered.
+    t.b->SetBorderPopup(true);
+    t.b->HandleMouseLeave();
+    EXPECT_EQ(t.at(0, 0), QColor(Qt::white).rgb());
+    EXPECT_EQ(t.at(39, 19), QColor(Qt::white).rgb());
+}
+
+TEST(uHoverButtonPainting, FlatBordersBlendTheirFillAndFrameIt)
+{
+    PlainButton t;
+    t.b->SetBorderStyle(hcsFlatBorder);
+    t.b->SetBorderFillColour(0x0000FF);     // red
+    t.b->SetBorderDownFillColour(0x00FF00); // green
+    t.b->SetBorderColour(0xFF0000);         // blue
+    const struct {
+        int transparency;
+        QColor inside;
+    } cases[] = {{255, QColor(255, 0, 0)}, {0, QColor(Qt::white)}};
+    for (const auto& c : cases) {
+        t.b->SetBorderFillTransparency(static_cast<quint8>(c.transparency));
+        EXPECT_EQ(t.at(20, 10), c.inside.rgb()) << c.transparency;
+        EXPECT_EQ(t.at(0, 0), QColor(0, 0, 255).rgb()) << "the one-pixel frame";
+        EXPECT_EQ(t.at(39, 19), QColor(0, 0, 255).rgb());
+    }
+    t.b->SetBorderFillTransparency(128);
+    const QColor half = QColor::fromRgb(t.at(20, 10));
+    EXPECT_EQ(half.red(), 255);
+    EXPECT_NEAR(half.green(), 127, 1);
+    EXPECT_NEAR(half.blue(), 127, 1);
+    t.b->SetBorderFillTransparency(255);
+    t.b->HandleMouseDown(1, 0, 5, 5);
+    EXPECT_EQ(t.at(20, 10), QColor(0, 255, 0).rgb()) << "pressed: the down fill";
+}
+
+TEST(uHoverButtonPainting, NoBordersWithoutAContainerOrWithBordersOff)
+{
+    uHoverButton alone;
+    alone.resize(40, 20);
+    alone.SetXPThemed(false);
+    alone.SetBorderPopup(false);
+    alone.SetCaption(QString());
+    alone.SetBackColour(0xFFFFFF);
+    EXPECT_EQ(alone.RenderImage().pixelColor(0, 0), QColor(Qt::white)) << "not sited: no edge";
+
+    // Borders off with themes on: no themed push button either, only the background.
+    PlainButton t;
+    t.b->SetXPThemed(true);
+    t.b->SetShowBorders(false);
+    const QImage img = t.b->RenderImage();
+    for (const QPoint p : {QPoint(0, 0), QPoint(39, 19), QPoint(20, 10), QPoint(2, 17)})
+        EXPECT_EQ(img.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
+}
+
+TEST(uHoverButtonPainting, ATranslucentButtonFadesItsBackgroundButNotItsPicture)
+{
+    PlainButton t;
+    t.form.setAutoFillBackground(true);
+    QPalette pal = t.form.palette();
+    pal.setColor(QPalette::Window, QColor(0, 255, 0));
+    t.form.setPalette(pal);
+    t.b->SetBackColour(0x0000FF); // red
+    t.b->SetShowBorders(false);
+    t.b->SetPicture(filled(Qt::blue));
+    t.b->SetAlphaTransparency(0);
+    const QImage clear = t.b->RenderImage();
+    EXPECT_EQ(clear.pixelColor(1, 1), QColor(0, 255, 0)) << "only the parent shows";
+    EXPECT_EQ(clear.pixelColor(20, 10), QColor(Qt::blue)) << "the picture stays opaque";
+    t.b->SetAlphaTransparency(255);
+    EXPECT_EQ(t.at(1, 1), QColor(255, 0, 0).rgb());
+}
+
+TEST(uHoverButtonPainting, PictureAndCaptionColourFollowStateAndValue)
+{
+    PlainButton t;
+    t.b->SetShowBorders(false);
+    t.b->resize(120, 60);
+    t.b->SetPicture(filled(Qt::red));
+    t.b->SetHovPicture(filled(Qt::green));
+    t.b->SetDownPicture(filled(Qt::blue));
+    t.b->SetStyle(hcCheckbox);
+    t.b->SetMoveContentsOnDown(false);
+    const auto picture = [&t] {
+        const QImage img = t.b->RenderImage();
+        return img.pixelColor(t.b->LastLayout().Picture + QPoint(4, 4));
+    };
+    EXPECT_EQ(picture(), QColor(Qt::red));
+    t.b->HandleMouseMove(0, 0, 5, 5);
+    EXPECT_EQ(picture(), QColor(Qt::green));
+    t.b->HandleMouseLeave();
+    t.b->SetValue(true);
+    EXPECT_EQ(picture(), QColor(Qt::blue)) << "a checked check box shows its down picture while not hovered";
+
+    // Caption colours: fore, highlight while hovered, down while pressed, shadow when disabled.
+    t.b->SetPicture(QPixmap());
+    t.b->SetHovPicture(QPixmap());
+    t.b->SetDownPicture(QPixmap());
+    t.b->SetValue(false);
+    QFont big = t.b->Font();
+    big.setPixelSize(30);
+    big.setBold(true);
+    t.b->SetFont(big);
+    t.b->SetCaption("MWM");
+    t.b->SetForeColour(0x0000FF);          // red
+    t.b->SetHighlightTextColour(0x00FF00); // green
+    t.b->SetDownTextColour(0xFF0000);      // blue
+    EXPECT_TRUE(holds(t.b->RenderImage(), QColor(255, 0, 0)));
+    t.b->SetHighlightText(true);
+    t.b->HandleMouseMove(0, 0, 5, 5);
+    EXPECT_TRUE(holds(t.b->RenderImage(), QColor(0, 255, 0)));
+    t.b->SetHighlightText(false);
+    t.b->HandleMouseDown(1, 0, 5, 5);
+    EXPECT_TRUE(holds(t.b->RenderImage(), QColor(0, 0, 255)));
+    t.b->HandleMouseUp(1, 0, 5, 5);
+    t.b->SetEnabled(false);
+    const QImage disabled = t.b->RenderImage();
+    EXPECT_TRUE(holds(disabled, GraphicFunctions::ToQColor(0x80000010)));
+    EXPECT_FALSE(holds(disabled, QColor(255, 0, 0)));
+}
+
+TEST(uHoverButtonPainting, ALookChangeIsPaintedAtOnce)
+{
+    PlainButton t;
+    t.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.form));
+    QCoreApplication::processEvents();
+    int painted = 0;
+    QObject::connect(t.b, &uHoverButton::GetPictureOrg, [&painted](qint32&, qint32&) { ++painted; });
+    // No events are processed between the change and the check.
+    t.b->SetBackColour(0x00FF00);
+    EXPECT_EQ(painted, 1);
+    t.b->HandleMouseMove(0, 0, 5, 5);
+    EXPECT_GE(painted, 2);
+    // A change that a handler of the paint itself makes waits for the next paint.
+    QObject::connect(t.b, &uHoverButton::GetPictureOrg, [&t](qint32&, qint32&) { t.b->SetMargin(6); });
+    t.b->SetMargin(4);
+    EXPECT_EQ(t.b->Margin(), 6);
+}
+
+TEST(uHoverButton, TheAccessKeyWithAltClicksFromAnywhereInTheWindow)
+{
+    QWidget form;
+    form.resize(200, 80);
+    auto* other = new QWidget(&form);
+    other->setFocusPolicy(Qt::StrongFocus);
+    auto* b = new uHoverButton(&form);
+    b->setGeometry(10, 10, 80, 30);
+    b->SetCaption("&Schedule");
+    b->SetStyle(hcCheckbox);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    other->setFocus();
+    QSignalSpy clicks(b, &uHoverButton::Click);
+    QTest::keyClick(other, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_FALSE(b->Value()) << "an access key changes no value";
+    // A caption without an ampersand keeps the key.
+    b->SetCaption("Plain");
+    QTest::keyClick(other, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 2);
+    QTest::keyClick(other, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 2);
+    // A disabled button takes no key.
+    b->SetEnabled(false);
+    QTest::keyClick(other, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 2);
 }

@@ -90,6 +90,23 @@ TEST(uPanel, BoundColoursFollowTheRenderer)
     r->UsePresetFactors(gcpSilver);
 }
 
+TEST(uPanel, WithoutABoxTheBackgroundIsTheFillTheLastBindingPassFound)
+{
+    // A box type the renderer does not know draws no box: the window's background shows.
+    uPanel p;
+    p.resize(40, 20);
+    p.SetBoxType(7);
+    const QColor main = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(p.GraphicsRenderer()->MainColour()));
+    EXPECT_EQ(QColor(p.RenderImage().pixel(20, 10)), main) << "a new panel starts on the main colour";
+    p.SetUnPressedInnerColour(0x0000FF);
+    EXPECT_EQ(QColor(p.RenderImage().pixel(20, 10)), QColor(255, 0, 0));
+    // The value alone runs no binding pass; the next pass takes the pressed fill.
+    p.SetValue(1);
+    EXPECT_EQ(QColor(p.RenderImage().pixel(20, 10)), QColor(255, 0, 0));
+    p.SetPressedInnerColour(0x00FF00);
+    EXPECT_EQ(QColor(p.RenderImage().pixel(20, 10)), QColor(0, 255, 0));
+}
+
 TEST(uPanel, DisabledPressedCaptionUsesMainColour)
 {
     uPanel p;

@@ -3,6 +3,8 @@
 #include "controls/render/uTabStrip.h"
 #include "controls/render/uTabStripGeometry.h"
 
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,29 @@ TEST(uTabStrip, PressesSelectWithinTheHitDepth)
     t.HandleMouseDown(0, 0, {5, 5});
     EXPECT_GE(t.SelectedTab(), 1);
     EXPECT_EQ(downs.count(), 3); // a drag over raises no MouseDown
+}
+
+TEST(uTabStrip, ADragEnteringOrMovingOverATabSelectsIt)
+{
+    uTabStrip t;
+    t.resize(90, 200);
+    t.SetTabSize(40);
+    QSignalSpy clicks(&t, &uTabStrip::Click);
+    QSignalSpy downs(&t, &uTabStrip::MouseDown);
+    QMimeData data;
+    data.setText("cart 1001");
+    // Entering over tab 3, then moving on to tab 2, then on to the page (too deep: no change).
+    QDragEnterEvent enter(QPoint(10, 90), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    static_cast<QObject&>(t).event(&enter);
+    EXPECT_EQ(t.SelectedTab(), 3);
+    QDragMoveEvent over(QPoint(10, 50), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    static_cast<QObject&>(t).event(&over);
+    EXPECT_EQ(t.SelectedTab(), 2);
+    QDragMoveEvent deep(QPoint(60, 10), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    static_cast<QObject&>(t).event(&deep);
+    EXPECT_EQ(t.SelectedTab(), 2);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(downs.count(), 0);
 }
 
 TEST(uTabStrip, FollowsTheRendererAndPaintsItsBackground)

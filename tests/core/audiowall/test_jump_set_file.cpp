@@ -212,8 +212,66 @@ TEST_P(RefusedFile, IsRefusedWithAMessageAndLeftAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     JumpSetFile, RefusedFile,
-    ::testing::Values(RefusedCase{"Truncated", EncodeRecord(NewButton(1)) + EncodeRecord(NewButton(2)).left(188)},
-                      RefusedCase{"Short", QByteArray(300, ' ')},
-                      RefusedCase{"TooLong", QByteArray(qsizetype(MaxRecords + 1) * RecordSize, ' ')},
+    ::testing::Values(RefusedCase{"TooLong", QByteArray(qsizetype(MaxRecords + 1) * RecordSize, ' ')},
+                      RefusedCase{"TornPastTheLimit", QByteArray(qsizetype(MaxRecords) * RecordSize + 300, ' ')},
                       RefusedCase{"Foreign", QByteArray("PK\x03\x04", 4) + QByteArray(508, '\0')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JumpSetFile, ATornFileIsReadAsItsRoundedRecordsToldOnceAndWrittenWholeNextTime)
+{
+    // Three buttons, each with a picture, so a record read short shows its blanks.
+    std::vector<tyJumpButton> set;
+    QByteArray bytes;
+    for (int i = 1; i <= 3; ++i) {
+        set.push_back({"Caption " + QString::number(i), QString::number(100 + i), "pound", {}});
+        bytes += EncodeRecord(set.back());
+    }
+    const tyJumpButton secondShort{"Caption 2", "102", "", {}}; // its picture lay beyond the end
+    const tyJumpButton firstShort{"Caption 1", "101", "", {}};
+    struct Case {
+        qsizetype length;
+        std::vector<tyJumpButton> read;
+    };
+    const Case cases[] = {
+        {300, {firstShort}},
+        {533, {set[0]}},
+        {700, {set[0]}},
+        {800, {set[0], secondShort}},
+        {1280, {set[0], set[1]}}, // two and a half records: halves go to the even number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(RecordCount(c.length), qint64(c.read.size()));
+        bftest::TempDataRoot root;
+        const QString path = root.File("Jumps.jmp");
+        WriteAll(path, bytes.left(c.length));
+        std::vector<tyJumpButton> buttons;
+        ASSERT_TRUE(ReadSet(path, 0, buttons));
+        EXPECT_EQ(buttons, c.read);
+        ASSERT_EQ(root.Ui().Messages().size(), 1);
+        EXPECT_TRUE(root.Ui().Messages()[0].startsWith("The Jump Buttons file '" + path + "' is damaged"))
+            << root.Ui().Messages()[0].toStdString();
+        EXPECT_EQ(root.Ui().Records()[0].style, platform::vbExclamation);
+        // Read again while it stays torn: not told again.
+        ASSERT_TRUE(ReadSet(path, 0, buttons));
+        EXPECT_EQ(root.Ui().Messages().size(), 1);
+
+        // Adding writes the whole set: the rounded records, then the new one.
+        const qint32 n = qint32(c.read.size());
+        EXPECT_EQ(AddJumpButton(path, 0, buttons), n + 1);
+        EXPECT_EQ(QFile(path).size(), qint64(n + 1) * RecordSize);
+        std::vector<tyJumpButton> expected = c.read;
+        expected.push_back(NewButton(n + 1));
+        EXPECT_EQ(buttons, expected);
+        EXPECT_EQ(root.Ui().Messages().size(), 1) << "a whole file is not damaged";
+
+        // Saving or deleting a record of a torn copy writes it whole too.
+        WriteAll(path, bytes.left(c.length));
+        ASSERT_TRUE(SaveJumpButton(path, 1, NewButton(9)));
+        EXPECT_EQ(QFile(path).size(), qint64(n) * RecordSize);
+        WriteAll(path, bytes.left(c.length));
+        root.Ui().QueueAnswer(platform::vbYes);
+        ASSERT_TRUE(DeleteJumpButton(path, 1));
+        EXPECT_EQ(QFile(path).size(), qint64(n - 1) * RecordSize);
+    }
+}

@@ -272,9 +272,9 @@ TEST(JumpSetControl, AddingSavesFirstThenOpensTheEditor)
 TEST(JumpSetControl, AButtonIsNotAddedWhenItCannotBeSaved)
 {
     bftest::TempDataRoot root;
-    // 700 bytes: not a whole number of records, so the file is refused and left alone.
-    const QString path = root.File("Torn.jmp");
-    const QByteArray torn = JumpSetFile::EncodeRecord({"One", "1", "", {}}) + QByteArray(188, ' ');
+    // Not a jump set at all (bytes no text field has), so the file is refused and left alone.
+    const QString path = root.File("Foreign.jmp");
+    const QByteArray torn = QByteArray("PK\x03\x04", 4) + QByteArray(508, '\0');
     ASSERT_TRUE(bftest::WriteFile(path, torn));
     uJumpSet set;
     set.SetCanEdit(true);
@@ -291,6 +291,39 @@ TEST(JumpSetControl, AButtonIsNotAddedWhenItCannotBeSaved)
     EXPECT_EQ(bftest::ReadFile(path), torn);
     ASSERT_EQ(root.Ui().Messages().size(), 1);
     EXPECT_TRUE(root.Ui().Messages()[0].startsWith("There was a problem saving the Jump Button to the file"));
+}
+
+TEST(JumpSetControl, ATornFileShowsItsButtonsAndTheNextAddWritesItWhole)
+{
+    bftest::TempDataRoot root;
+    // 700 bytes: one whole record and part of a second, as a cut-off copy leaves it.
+    const QString path = root.File("Torn.jmp");
+    const QByteArray torn = JumpSetFile::EncodeRecord({"One", "1", "", {}})
+                          + JumpSetFile::EncodeRecord({"Two", "2", "", {}}).left(188);
+    ASSERT_TRUE(bftest::WriteFile(path, torn));
+    uJumpSet set;
+    set.SetCanEdit(true);
+    set.SetJumpSetFilename(path);
+    set.show();
+    ASSERT_EQ(root.Ui().Messages().size(), 1);
+    EXPECT_TRUE(root.Ui().Messages()[0].contains("is damaged")) << root.Ui().Messages()[0].toStdString();
+    ASSERT_EQ(set.NumberButtons(), 1);
+    EXPECT_EQ(set.hovJump[0]->Caption(), "One");
+    set.RefreshDisplay();
+    EXPECT_EQ(root.Ui().Messages().size(), 1) << "told once";
+
+    QSignalSpy edited(&set, &uJumpSet::Edited);
+    bftest::Answering<frmJumpProperties> script([](frmJumpProperties& w) { bftest::Press(w.cmdOk); });
+    bftest::Press(set.pnlAdd);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(edited.size(), 1);
+    ASSERT_EQ(set.NumberButtons(), 2);
+    EXPECT_EQ(bftest::ReadFile(path).size(), 2 * JumpSetFile::RecordSize);
+    const std::vector<tyJumpButton> disk = OnDisk(path);
+    ASSERT_EQ(disk.size(), 2u);
+    EXPECT_EQ(disk[0], (tyJumpButton{"One", "1", "", {}}));
+    EXPECT_EQ(disk[1], JumpSetFile::NewButton(2));
+    EXPECT_EQ(root.Ui().Messages().size(), 1);
 }
 
 TEST(JumpSetControl, EditAndDeleteChangeTheFileOnlyWhenConfirmed)

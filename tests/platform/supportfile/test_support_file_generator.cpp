@@ -280,10 +280,94 @@ TEST_F(SupportFileGeneratorTest, SavingCopiesTheMadeFileWhereTheUserSays)
 
 TEST(SupportFileCredentials, NamesThatSayCredentialAreKnown)
 {
-    for (const char* yes : {"Password", "ServerPASSWD", "pwd", "ApiToken", "LicenceKey", "client_secret"})
+    for (const char* yes : {"Password", "ServerPASSWD", "pwd", "ApiToken", "LicenceKey", "client_secret", "PW", "DbPw",
+                            "db_pw", "PWHash", "Credential", "UserCredentials", "Auth", "AuthHeader", "proxy-auth",
+                            "Secrets"})
         EXPECT_TRUE(SupportFileGenerator::IsCredentialName(yes)) << yes;
-    for (const char* no : {"DataPath", "DebugMode", "Server", "Name"})
+    for (const char* no : {"DataPath", "DebugMode", "Server", "Name", "Author", "Upward", "Power", "PowerMode"})
         EXPECT_FALSE(SupportFileGenerator::IsCredentialName(no)) << no;
+    for (const char* yes : {"Provider=SQLOLEDB;Data Source=db1;User ID=sa;Password=x", "host=db user=a password=b",
+                            "https://example.org/?a=1&token=2", "Server=x; PWD = y"})
+        EXPECT_TRUE(SupportFileGenerator::IsCredentialValue(yes)) << yes;
+    for (const char* no : {"/srv/corvane", "Data Source=db1;User ID=sa", "a password is needed", "x=1 y=2"})
+        EXPECT_FALSE(SupportFileGenerator::IsCredentialValue(no)) << no;
+}
+
+TEST_F(SupportFileGeneratorTest, EveryFormACredentialTakesIsLeftOut)
+{
+    ASSERT_TRUE(gen.InitialiseSupportFile());
+    gen.ClearSupportFile();
+    auto& store = SettingsStore::Instance();
+    const QString key = "SOFTWARE\\Velmora\\Corvane v4";
+    for (const char* name : {"PW", "DbPw", "Credential", "Auth"})
+        store.SetString(Hive::LocalMachine, key, name, QString("hunter2-reg-") + name);
+    store.SetString(Hive::LocalMachine, key, "ConnectionString",
+                    "Provider=SQLOLEDB;Data Source=db1;User ID=sa;Password=hunter2-conn");
+    store.SetString(Hive::LocalMachine, key, "Station", "Test FM");
+    store.SetString(Hive::LocalMachine, key + "\\Secrets", "Address", "hunter2-under-secrets");
+    store.SetString(Hive::LocalMachine, key + "\\Secrets\\Deeper", "Plain", "hunter2-deeper");
+    gen.AddRegistryKey(Hive::LocalMachine, "SOFTWARE\\Velmora");
+
+    const auto utf16 = [](const QString& text, bool bom) {
+        QByteArray b = bom ? QByteArray("\xFF\xFE") : QByteArray();
+        for (const QChar c : text)
+            b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return b;
+    };
+    struct FileCase {
+        const char* name;
+        QByteArray bytes;
+        const char* secret;
+        QByteArray kept;
+    };
+    const FileCase files[] = {
+        {"colon.ini", "[Net]\nServer=host1\ntoken: hunter2-colon\n", "hunter2-colon", "[Net]\nServer=host1\n"},
+        {"station.conf", "server = host1\npassword = hunter2-conf\n", "hunter2-conf", "server = host1\n"},
+        {"db.cfg", "Server=host1\nConnection=Data Source=x;Pwd=hunter2-cfg\n", "hunter2-cfg", "Server=host1\n"},
+        {"sections.txt", "[General]\nServer=host1\n[Secrets]\nplain hunter2-section\n[Other]\nA=1\n",
+         "hunter2-section", "[General]\nServer=host1\n[Secrets]\n[Other]\nA=1\n"},
+        {"wide.ini", utf16("[Net]\r\nServer=host1\r\nPassword=hunter2-utf16\r\n", true), "hunter2-utf16",
+         utf16("[Net]\r\nServer=host1\r\n", true)},
+        {"wide-nobom.ini", utf16("Server=host1\nDbPw=hunter2-utf16b\n", false), "hunter2-utf16b",
+         utf16("Server=host1\n", false)},
+    };
+    for (const FileCase& f : files) {
+        ASSERT_TRUE(bftest::WriteFile(root.File("conf/") + f.name, f.bytes)) << f.name;
+        gen.AddFile(root.File("conf/") + f.name);
+    }
+    // A name an unpacker on another system would read as folders.
+    const QString evil = root.File("..\\..\\evil.txt");
+    ASSERT_TRUE(bftest::WriteFile(evil, "harmless\n"));
+    gen.AddFile(evil);
+    // Audio is no text: it goes as it is, zero bytes and all.
+    QByteArray wav("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
+    wav += QByteArray(40, '\0') + "password=in-audio";
+    ASSERT_TRUE(bftest::WriteFile(root.File("conf/cart.wav"), wav));
+    gen.AddFile(root.File("conf/cart.wav"));
+
+    ASSERT_EQ(gen.CreateSupportFile(true), SupportFileGenerator::sfcMade);
+    const auto entries = readZip(gen.FilePath());
+    for (const auto& [name, bytes] : entries) {
+        for (const char* secret : {"hunter2-reg-", "hunter2-conn", "hunter2-under-secrets", "hunter2-deeper"})
+            EXPECT_FALSE(bytes.contains(secret)) << name.toStdString() << " holds " << secret;
+        for (const FileCase& f : files) {
+            EXPECT_FALSE(bytes.contains(f.secret)) << name.toStdString() << " holds " << f.secret;
+            EXPECT_FALSE(bytes.contains(utf16(f.secret, false))) << name.toStdString() << " holds " << f.secret;
+        }
+        EXPECT_FALSE(name.contains('\\')) << name.toStdString();
+        EXPECT_FALSE(name.split('/').contains("..")) << name.toStdString();
+    }
+    for (const FileCase& f : files) {
+        const auto it = entries.find(QString("Files/conf/") + f.name);
+        ASSERT_NE(it, entries.end()) << f.name;
+        EXPECT_EQ(it->second, f.kept) << f.name;
+    }
+    EXPECT_EQ(entries.at("Files/.._.._evil.txt"), QByteArray("harmless\n"));
+    EXPECT_EQ(entries.at("Files/conf/cart.wav"), wav);
+    const QString reg = QString::fromUtf8(entries.at("Registry/HKEY_LOCAL_MACHINE-SOFTWARE-Velmora.reg"));
+    EXPECT_TRUE(reg.contains("\"Station\"=\"Test FM\"")) << reg.toStdString();
+    EXPECT_FALSE(reg.contains("Secrets")) << reg.toStdString();
+    EXPECT_FALSE(reg.contains("ConnectionString")) << reg.toStdString();
 }
 
 } // namespace

@@ -141,6 +141,58 @@ TEST(SerialCard, WithCheckingOffTextIsKeptButNoLineChanges)
     EXPECT_EQ(f.Manager().SerialBuffer(1), "!A");
 }
 
+TEST(SerialCard, TheBufferIsCappedAlsoWhileCheckingIsOff)
+{
+    SerialFixture f(false);
+    // The pseudo-terminal holds a few kilobytes: long talk goes in pieces.
+    const auto sendInPieces = [&](const QByteArray& bytes) {
+        for (qsizetype at = 0; at < bytes.size(); at += 1024)
+            f.CardSends(bytes.mid(at, 1024));
+    };
+    f.Manager().LoadSettings(false);
+    f.Manager().hwTimer().stop();
+    QByteArray many;
+    for (int i = 0; i < 10000; ++i)
+        many += i % 2 ? "!I0\r" : "!I1\r";
+    sendInPieces(many);
+    EXPECT_LE(f.Manager().SerialBuffer(1).size(), SerialCardFN::BufferLimit) << "10,000 waiting messages";
+    EXPECT_TRUE(f.Manager().SerialBuffer(1).endsWith("!I1\r!I0\r")) << "the newest are kept";
+    sendInPieces("!I5\r!" + QByteArray(100000, 'X'));
+    EXPECT_LE(f.Manager().SerialBuffer(1).size(), SerialCardFN::BufferLimit) << "a line end, then 100,000 bytes";
+    EXPECT_FALSE(Card(1).Line[1].State);
+    // Checked again, a burst longer than the cap is handled message by message.
+    f.Manager().SetCheckingEnabled(true);
+    f.hook.Calls.clear();
+    QByteArray burst;
+    for (int i = 0; i < 200; ++i)
+        burst += i % 2 ? "!I0\r" : "!I1\r";
+    f.CardSends("\r" + burst + "!I5\r");
+    EXPECT_EQ(f.hook.Calls.size(), 202) << "every report of the burst reached line 1, then lines 1 and 3";
+    EXPECT_TRUE(Card(1).Line[1].State);
+    EXPECT_TRUE(Card(1).Line[3].State);
+
+    // The cap as a table: what stays of a buffer after one piece arrives.
+    struct Case {
+        const char* name;
+        QByteArray before, piece;
+        int dropped;
+        QString left;
+    };
+    const QByteArray full = QByteArray("!I1\r").repeated(64); // exactly the cap
+    const Case cases[] = {
+        {"at the cap", {}, full, 0, QString::fromLatin1(full)},
+        {"one message over", full, "!I7\r", 4, QString::fromLatin1(full.mid(4) + "!I7\r")},
+        {"line end then noise", "!I2\r", "!" + QByteArray(300, 'X'), 305, ""},
+        {"long tail after messages", "!I2\r!I3\r", "!" + QByteArray(250, 'Y'), 4, "!I3\r!" + QString(250, 'Y')},
+    };
+    for (const Case& c : cases) {
+        QString buffer = QString::fromLatin1(c.before);
+        EXPECT_EQ(SerialCardFN::Append(buffer, c.piece), c.dropped) << c.name;
+        EXPECT_EQ(buffer, c.left) << c.name;
+        EXPECT_LE(buffer.size(), SerialCardFN::BufferLimit) << c.name;
+    }
+}
+
 TEST(SerialCard, ReportsForOutputsBringTheirLastStateUpToDate)
 {
     SerialFixture f;

@@ -92,6 +92,45 @@ TEST_F(CopyrightGathering, PlayFileAndCartIndexRecords)
     EXPECT_EQ(f->CartCount(5), 2) << "\"0005\" counts as cart 5";
 }
 
+// Keeps the warnings Qt gives while it lives.
+class Warnings {
+public:
+    Warnings() : mPrevious(qInstallMessageHandler(&Warnings::keep)) { seen().clear(); }
+    ~Warnings() { qInstallMessageHandler(mPrevious); }
+    static QStringList& seen()
+    {
+        static QStringList s;
+        return s;
+    }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            seen() << text;
+    }
+    QtMessageHandler mPrevious;
+};
+
+TEST_F(CopyrightGathering, CountingCartsMapsOnlyWhatTheIndexHolds)
+{
+    // Carts counted out of order, so the index grows, is mapped again and read back.
+    for (const char* cart : {"3", "12", "7", "40", "12", "2"})
+        Play(cart, Monday(), 3600, 10, 1);
+    for (const bool collate : {false, true}) {
+        Warnings w;
+        auto r = DayReport(Monday(), collate);
+        r->UpdateDisplay();
+        r->UpdateDisplay();
+        EXPECT_EQ(Warnings::seen(), QStringList{}) << collate;
+        cCopyrightTempFiles* f = r->Files();
+        EXPECT_EQ(f->IndexLength(), 40) << collate;
+        EXPECT_EQ(f->CartCount(12), 2) << collate;
+        EXPECT_EQ(f->CartCount(40), 1) << collate;
+        EXPECT_EQ(f->CartCount(5), 0) << collate;
+    }
+}
+
 TEST_F(CopyrightGathering, ALongCartIsCutAndALetterCartIsKeptButNotCounted)
 {
     tyCopyrightPlay p;

@@ -91,6 +91,36 @@ TEST_F(CopyrightReturns, UkPrsLinesPerPlayAndCollated)
         << "collated: one row a cart, the music duration, the play count";
 }
 
+TEST_F(CopyrightReturns, ReturnsWriteTheirDatesWithSlashesWhateverTheLocale)
+{
+    // QLocale::c() is what a run under LC_ALL=C (a timer's, a server's without a locale) gets.
+    const struct {
+        const char* name;
+        QLocale locale;
+    } locales[] = {
+        {"C", QLocale::c()},
+        {"German", QLocale(QLocale::German, QLocale::Germany)},
+        {"US English", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"UK English", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+    };
+    const struct {
+        const char* format;
+        int field; // of the date, counted from 0
+    } formats[] = {{"UKPPL", 0}, {"UKPRS", 1}, {"IMROCOMM", 1}, {"IMROMUS", 0}};
+    for (const auto& l : locales) {
+        QLocale::setDefault(l.locale);
+        auto r = DayReport(Monday());
+        r->UpdateDisplay();
+        ASSERT_EQ(r->Rows.size(), 2u) << l.name;
+        for (const auto& f : formats) {
+            const QStringList rows = lines(r->ReturnsFile(f.format, AllRows(*r)));
+            ASSERT_EQ(rows.size(), 3) << l.name << " " << f.format;
+            for (int i = 1; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i].split(',').value(f.field).toStdString(), "05/01/2026") << l.name << " " << f.format;
+        }
+    }
+}
+
 TEST_F(CopyrightReturns, ImroLinesInBothForms)
 {
     auto r = DayReport(Monday());

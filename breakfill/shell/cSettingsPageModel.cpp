@@ -1,0 +1,173 @@
+#include "breakfill/shell/cSettingsPageModel.h"
+
+#include "platform/playout/IAudioSettings.h"
+#include "platform/playout/IPlayoutSystem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+
+#include <QDir>
+#include <algorithm>
+
+const tySettingRow* cSettingsPageModel::Row(const QString& key) const
+{
+    for (const tySettingRow& r : mRows)
+        if (r.Key == key)
+            return &r;
+    return nullptr;
+}
+
+bool cSettingsPageModel::SetValue(const QString& key, const QVariant& value)
+{
+    for (tySettingRow& r : mRows) {
+        if (r.Key != key)
+            continue;
+        switch (r.Kind) {
+        case tySettingRow::skCheck: r.Value = value.toBool(); break;
+        case tySettingRow::skNumber: r.Value = std::clamp(value.toInt(), r.Minimum, r.Maximum); break;
+        default: r.Value = value.toString(); break;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool cSettingsPageModel::Changed() const
+{
+    for (size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].Value != mOpened[i])
+            return true;
+    return false;
+}
+
+QString cSettingsPageModel::Store()
+{
+    return Changed() ? write() : QString();
+}
+
+void cSettingsPageModel::add(tySettingRow row)
+{
+    mOpened.push_back(row.Value);
+    mRows.push_back(std::move(row));
+}
+
+bool cSettingsPageModel::boolOf(const QString& key) const
+{
+    const tySettingRow* r = Row(key);
+    return r && r->Value.toBool();
+}
+
+qint32 cSettingsPageModel::numberOf(const QString& key) const
+{
+    const tySettingRow* r = Row(key);
+    return r ? r->Value.toInt() : 0;
+}
+
+QString cSettingsPageModel::textOf(const QString& key) const
+{
+    const tySettingRow* r = Row(key);
+    return r ? r->Value.toString() : QString();
+}
+
+// --- audio settings ------------------------------------------------------------------------
+
+cAudioSettingsModel::cAudioSettingsModel(IAudioSettings& settings) : mSettings(settings)
+{
+    using R = tySettingRow;
+    add({"NumberPlayers", "Number of cart players:", R::skNumber, settings.NumberPlayers(), 1, 16});
+    add({"PlayerVolume", "Volume of the players (%):", R::skNumber, int(settings.PlayerVolume()), 0, 100});
+    add({"OtherFormatsAllowed", "Allow audio in formats other than the default", R::skCheck,
+         settings.OtherFormatsAllowed()});
+    add({"PlayerButtonsDoubleHeight", "Show double-height player buttons", R::skCheck,
+         settings.PlayerButtonsDoubleHeight()});
+    add({"MatchAudiowallFormat", "Use the Audiowall's audio format as the default format", R::skCheck,
+         settings.MatchAudiowallFormat()});
+    add({"AskForAudioFormat", "Ask which format to use when audio is converted", R::skCheck,
+         settings.AskForAudioFormat()});
+}
+
+QString cAudioSettingsModel::write()
+{
+    mSettings.SetNumberPlayers(numberOf("NumberPlayers"));
+    mSettings.SetPlayerVolume(static_cast<qint16>(numberOf("PlayerVolume")));
+    mSettings.SetOtherFormatsAllowed(boolOf("OtherFormatsAllowed"));
+    mSettings.SetPlayerButtonsDoubleHeight(boolOf("PlayerButtonsDoubleHeight"));
+    mSettings.SetMatchAudiowallFormat(boolOf("MatchAudiowallFormat"));
+    mSettings.SetAskForAudioFormat(boolOf("AskForAudioFormat"));
+    if (!mSettings.SaveProfile())
+        return "The Audio Settings could not be saved for the profile '" + mSettings.ProfileName() + "'";
+    return {};
+}
+
+// --- global audiowall settings -------------------------------------------------------------
+
+cAudiowallSettingsModel::cAudiowallSettingsModel(IPlayoutSystemAudio& audio) : mAudio(audio)
+{
+    using R = tySettingRow;
+    const IAudiowallSettings& s = audio.AudiowallSettings();
+    add({"NormaliseByDefault", "Normalise imported audio by default", R::skCheck, s.NormaliseByDefault()});
+    add({"NormaliseRMS", "Normalise by RMS level instead of peak level", R::skCheck, s.DefaultNormaliseMode() != 0});
+    add({"DefaultNormalisePercent", "Level to normalise to (%):", R::skNumber, s.DefaultNormalisePercent(), 1, 100});
+    add({"NormaliseLocked", "Users may not change the normalisation", R::skCheck, s.NormaliseLocked()});
+    add({"AutoExtroForced", "Always set the Extro of imported audio automatically", R::skCheck, s.AutoExtroForced()});
+    add({"CDAutoTopDefault", "Trim the silence from the start of CD tracks", R::skCheck, s.CDAutoTopDefault()});
+    add({"FreeDBEnabled", "Look up the titles of CDs online", R::skCheck, s.FreeDBEnabled()});
+    add({"FreeDBServer", "Server of the CD titles:", R::skText, s.FreeDBServer()});
+    add({"UseCategories", "Give carts categories", R::skCheck, s.UseCategories()});
+}
+
+QString cAudiowallSettingsModel::write()
+{
+    IAudiowallSettings& s = mAudio.AudiowallSettings();
+    s.SetNormaliseByDefault(boolOf("NormaliseByDefault"));
+    s.SetDefaultNormaliseMode(boolOf("NormaliseRMS") ? 1 : 0);
+    s.SetDefaultNormalisePercent(numberOf("DefaultNormalisePercent"));
+    s.SetNormaliseLocked(boolOf("NormaliseLocked"));
+    s.SetAutoExtroForced(boolOf("AutoExtroForced"));
+    s.SetCDAutoTopDefault(boolOf("CDAutoTopDefault"));
+    s.SetFreeDBEnabled(boolOf("FreeDBEnabled"));
+    s.SetFreeDBServer(textOf("FreeDBServer").trimmed());
+    s.SetUseCategories(boolOf("UseCategories"));
+    if (!mAudio.SaveAudiowallSettings())
+        return QStringLiteral("The Audiowall Settings could not be saved");
+    return {};
+}
+
+// --- file locations ------------------------------------------------------------------------
+
+namespace {
+
+struct tyLocation {
+    qint32 Number;
+    const char* Key;
+    const char* Caption;
+};
+
+// The folders a user may move; the server connection is not shown, as it may hold a login.
+constexpr tyLocation kLocations[] = {
+    {IPlayoutSystem::pdpMain, "DataPath1", "Main data folder:"},
+    {IPlayoutSystem::pdpData, "DataPath4", "Data folder:"},
+    {IPlayoutSystem::pdpShared, "DataPath5", "Shared folder (saved Report settings):"},
+    {IPlayoutSystem::pdpStationDatabases, "DataPath6", "Station Databases folder:"},
+};
+
+} // namespace
+
+cFileLocationsModel::cFileLocationsModel(IPlayoutSystem& system) : mSystem(system)
+{
+    for (const tyLocation& l : kLocations)
+        add({l.Key, l.Caption, tySettingRow::skFolder, QDir::toNativeSeparators(system.DataPath(l.Number))});
+}
+
+QString cFileLocationsModel::write()
+{
+    for (const tyLocation& l : kLocations) {
+        const QString path = textOf(l.Key).trimmed();
+        if (path.isEmpty())
+            return QString("You must give a folder for the '%1'").arg(QString(l.Caption).chopped(1));
+    }
+    for (const tyLocation& l : kLocations) {
+        const QString path = QDir::fromNativeSeparators(textOf(l.Key).trimmed());
+        if (QDir::cleanPath(path) != QDir::cleanPath(mSystem.DataPath(l.Number)))
+            mSystem.SetPendingDataPath(l.Number, path);
+    }
+    return {};
+}
