@@ -193,8 +193,8 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     connect(pvwPages, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageLabel(); });
     split->addWidget(rtfFile);
     split->addWidget(pvwPages);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    // Half each, whatever either would like.
+    split->setSizes({1000, 1000});
     layout->addWidget(split, 1);
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
