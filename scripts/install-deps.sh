@@ -32,8 +32,9 @@ PACKAGES=(
   libpq-dev
   # stable font metrics, screenshots, PDF checks
   fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils xdotool
-  # SQLite shell for inspecting station databases
-  sqlite3
+  # SQLite shell for inspecting station databases; the station database's file writes bind
+  # their values through the engine's own library
+  sqlite3 libsqlite3-dev
 )
 
 # A name counts as installed when a real package of that name is installed, or an installed

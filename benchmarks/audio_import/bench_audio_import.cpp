@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 bool ffmpeg(const QStringList& args)
@@ -19,6 +21,31 @@ bool ffmpeg(const QStringList& args)
     QProcess p;
     p.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
     return p.waitForFinished(-1) && p.exitCode() == 0;
+}
+
+// The files, each a tone of its own pitch (so no two decode alike), a few encoded at once.
+bool makeFiles(const QStringList& files)
+{
+    constexpr int kAtOnce = 4;
+    std::vector<std::unique_ptr<QProcess>> running;
+    bool ok = true;
+    auto finishOne = [&] {
+        running.front()->waitForFinished(-1);
+        ok = ok && running.front()->exitStatus() == QProcess::NormalExit && running.front()->exitCode() == 0;
+        running.erase(running.begin());
+    };
+    for (int i = 0; i < files.size(); ++i) {
+        if (running.size() == kAtOnce)
+            finishOne();
+        auto p = std::make_unique<QProcess>();
+        p->start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            QString("sine=frequency=%1:duration=180").arg(220 + 7 * i), "-ac", "2", "-ar", "44100",
+                            "-c:a", "libmp3lame", "-b:a", "192k", files[i]});
+        running.push_back(std::move(p));
+    }
+    while (!running.empty())
+        finishOne();
+    return ok;
 }
 } // namespace
 
@@ -31,17 +58,12 @@ int main(int argc, char** argv)
     QDir().mkpath(in);
     // Each file its own tone, so no two decode alike.
     std::printf("Generating %d three-minute MP3 files...\n", count);
-    const QString first = in + "/track000.mp3";
-    if (!ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=180", "-ac", "2", "-ar", "44100", "-c:a",
-                 "libmp3lame", "-b:a", "192k", first})) {
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << in + QString("/track%1.mp3").arg(i, 3, 10, QChar('0'));
+    if (!makeFiles(files)) {
         std::fprintf(stderr, "ffmpeg could not make the files\n");
         return 1;
-    }
-    QStringList files{first};
-    for (int i = 1; i < count; ++i) {
-        const QString f = in + QString("/track%1.mp3").arg(i, 3, 10, QChar('0'));
-        QFile::copy(first, f);
-        files << f;
     }
 
     platform::InstallUi(std::make_shared<platform::ScriptedUiService>());

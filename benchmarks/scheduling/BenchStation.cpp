@@ -8,6 +8,7 @@
 #include "breakfill/adverts/cAdvert.h"
 #include "breakfill/scheduling/AdvertLogFile.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
+#include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
@@ -21,6 +22,19 @@
 using namespace ScheduledLogFN;
 
 namespace bench {
+
+bool AllowOperatingSystemUser()
+{
+    platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
+    if (dir.Open(true) != 0)
+        return false;
+    auto e = dir.NewEntry();
+    e->SetLoginName(dir.OperatingSystemUser());
+    e->UserRights() = IUserRights(IUserRights::urAll);
+    const bool saved = dir.SaveEntry(0, *e);
+    dir.Close();
+    return saved;
+}
 
 std::shared_ptr<platform::SqlStationDatabase> NewStationDatabase(const QString& folder)
 {

@@ -16,6 +16,10 @@ class SqlStationDatabase;
 
 namespace bench {
 
+// The operating system's account in the data root's directory, allowed everything, so the
+// program runs unattended for it. False when it could not be stored.
+bool AllowOperatingSystemUser();
+
 // A new SQLite station database "Bench" in the folder, opened; null, with the reason on
 // standard error, when it cannot be made.
 std::shared_ptr<platform::SqlStationDatabase> NewStationDatabase(const QString& folder);

@@ -4,11 +4,20 @@
 // sample log (the admin tool's sample hours) and 1,000 adverts with their carts; the
 // program is then started as an operator's job would start it, and timed.
 //
+// The run is set against its floor, measured afterwards on the same database: the rows it
+// pushed written again by one prepared insert each, in one transaction, into a table like
+// [Log] with the same indexes, plus one pass of the engine over every [Log] row of the
+// range (the rows the run reads), in the engine itself. Goals: a run within 4 times its
+// floor on SQLite, and PostgreSQL within 1.5 times the SQLite run.
+//
 //   bench_schedule_program [sqlite|postgresql|both] [days=365] [adverts=1000]
 //
 // PostgreSQL runs on a private server started for the benchmark (skipped when no server
-// is installed). With BENCH_KEEP_DATA_ROOT set the data roots are kept and named; with
-// BENCH_PG_STATS set the server's statements are listed by the time spent in them.
+// is installed), with fsync, full page writes and synchronous commit on, as a station's
+// server runs. With BENCH_KEEP_DATA_ROOT set the data roots are kept and named; with
+// BENCH_PG_STATS set the server's statements are listed by the time spent in them; with
+// BENCH_RUN_PREFIX set (a command and its arguments, such as a profiler) the first run is
+// started through it. The exit status is 0 only when every run was right and met its goal.
 #include "benchmarks/scheduling/BenchStation.h"
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
@@ -18,6 +27,7 @@
 #include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 #include "platform/stationdb/StationDatabaseList.h"
+#include "platform/stationdb/StationDatabaseSchema.h"
 #include "platform/stationdb/StationSqlDialect.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/ui/UiService.h"
@@ -43,6 +53,10 @@ namespace {
 
 const QDate kFirst(2025, 1, 6); // a Monday
 const QString kDatabase = "Studio";
+// The run within this many times its floor on SQLite; PostgreSQL within this many times
+// the SQLite run.
+constexpr double kSqliteGoal = 4.0;
+constexpr double kServerGoal = 1.5;
 bool gServerUsed = false;
 
 struct Figures {
@@ -58,6 +72,9 @@ struct Figures {
     qint64 markedHours = 0;
     qint64 dayFileLines = 0;
     qint64 asked = 0;
+    double floorWrite = -1; // the pushed rows inserted again, one prepared statement each
+    double floorRead = -1;  // the engine's pass over the range's [Log] rows
+    double Floor() const { return floorWrite + floorRead; }
 };
 
 qint64 count(IStationDatabase& db, const QString& sql, const QVariantList& values = {})
@@ -70,7 +87,7 @@ qint64 count(IStationDatabase& db, const QString& sql, const QVariantList& value
 }
 
 // The program started as the tests start it, on the data root, with its time and status.
-double runProgram(const QString& dataRoot, int days, int& exitCode, QDateTime* started = nullptr)
+double runProgram(const QString& dataRoot, int days, int& exitCode, QDateTime* started = nullptr, bool prefixed = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("BREAKFILL_DATA_ROOT", dataRoot);
@@ -83,14 +100,22 @@ double runProgram(const QString& dataRoot, int days, int& exitCode, QDateTime* s
                 R"("logicalDpi":96,"logicalDpiX":96,"logicalDpiY":96}]})");
     f.close();
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screen);
-    const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
-    const QStringList args = {"/SCHEDULE",
+    QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
+    QStringList args = {"/SCHEDULE",
                               "/start=" + kFirst.toString("yyyy-MM-dd"),
                               "/end=" + kFirst.addDays(days - 1).toString("yyyy-MM-dd"),
                               "/SILENT",
                               "/QUIT",
                               "/NOPREVCHECK",
                               "/DATABASE=" + kDatabase};
+    if (prefixed && qEnvironmentVariableIsSet("BENCH_RUN_PREFIX")) {
+        QStringList prefix = QProcess::splitCommand(qEnvironmentVariable("BENCH_RUN_PREFIX"));
+        if (!prefix.isEmpty()) {
+            args.prepend(program);
+            args = prefix.mid(1) + args;
+            program = prefix.first();
+        }
+    }
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -114,15 +139,8 @@ bool prepare(const QString& server, int days, int adverts, Figures& f)
 {
     QElapsedTimer t;
     t.start();
-    platform::SqliteDirectory dir(platform::SqliteDirectory::DefaultFolder());
-    if (dir.Open(true) != 0)
+    if (!bench::AllowOperatingSystemUser())
         return false;
-    auto e = dir.NewEntry();
-    e->SetLoginName(dir.OperatingSystemUser());
-    e->UserRights() = IUserRights(IUserRights::urAll);
-    if (!dir.SaveEntry(0, *e))
-        return false;
-    dir.Close();
     if (!server.isEmpty() &&
         !platform::SettingsStore::Instance().SetString(platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey,
                                                        QString("DataPath%1").arg(IPlayoutSystem::pdpServer), server))
@@ -192,7 +210,7 @@ void split(const QDateTime& started, Figures& f)
 bool measure(const QString& root, int days, Figures& f)
 {
     QDateTime started;
-    f.firstRun = runProgram(root, days, f.exitCode, &started);
+    f.firstRun = runProgram(root, days, f.exitCode, &started, true);
     split(started, f);
     if (f.exitCode != 0)
         return false;
@@ -203,12 +221,18 @@ bool measure(const QString& root, int days, Figures& f)
     return true;
 }
 
+// The benchmark's station database, on the server or in the data root's folder.
+bool openStation(platform::SqlStationDatabase& db, const QString& server)
+{
+    const QString folder =
+        server.isEmpty() ? platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases) : QString();
+    return db.Open(folder, server, kDatabase) == 0;
+}
+
 void look(const QString& server, int days, Figures& f)
 {
     platform::SqlStationDatabase db;
-    const QString folder =
-        server.isEmpty() ? platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases) : QString();
-    if (db.Open(folder, server, kDatabase) != 0)
+    if (!openStation(db, server))
         return;
     const qint64 rows = count(db, "SELECT COUNT(*) FROM [Log]");
     f.pushed = rows - f.logRows;
@@ -218,15 +242,130 @@ void look(const QString& server, int days, Figures& f)
     db.Close();
 }
 
-// The server's statements by the time it spent in them (the server must have been started
-// with BF_PGTEST_OPTIONS="-c shared_preload_libraries=pg_stat_statements").
-void printServerStatements()
+// The run's floor on its own database (see the head of this file). The pushed rows are read
+// back first, untimed; the table they are written into is dropped afterwards.
+void measureFloorOn(QSqlDatabase c, int days, Figures& f)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench_statements");
+    const platform::StationSqlDialect d = platform::StationSqlDialect::For(c);
+    const platform::StationDatabaseSchema::Table* log = platform::StationDatabaseSchema::FindTable("Log");
+    if (!log)
+        return;
+    QStringList defs, names, marks, sums;
+    for (const auto& col : log->columns) {
+        const QString name = QString::fromLatin1(col.name);
+        defs << d.Quote(name) + ' ' + d.ColumnType(col.type) + (col.primaryKey ? " PRIMARY KEY" : "");
+        names << d.Quote(name);
+        marks << "?";
+        sums << (col.type == platform::SqlColumnType::Text ? "SUM(LENGTH(" + d.Quote(name) + "))" : "SUM(" + d.Quote(name) + ")");
+    }
+    QSqlQuery q(c);
+    auto exec = [&](const QString& sql) {
+        if (q.exec(sql))
+            return true;
+        std::fprintf(stderr, "floor: %s: %s\n", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));
+        return false;
+    };
+    if (!exec("CREATE TABLE " + d.Quote("BenchFloor") + " (" + defs.join(',') + ")"))
+        return;
+    for (const char* column : {"ScheduledHour", "ItemDateTime", "EstimatedStartDateTime", "ItemType"})
+        if (!exec(d.Sql(QString("CREATE INDEX [BenchFloor%1] ON [BenchFloor] ([%1])").arg(column))))
+            return;
+
+    // The pushed rows: the advert items of the range.
+    const double first = DayOf(kFirst);
+    const double end = DayOf(kFirst.addDays(days));
+    std::vector<QVariantList> rows;
+    {
+        QSqlQuery r(c);
+        r.setForwardOnly(true);
+        r.prepare(d.Sql("SELECT " + names.join(',') + " FROM [Log] WHERE [ItemType]=? AND [ItemSubType]=? AND [ItemDateTime]>=? AND [ItemDateTime]<?"));
+        r.addBindValue(IScheduledLogItem::TypeAdvert);
+        r.addBindValue(IScheduledLogItem::SubTypeAdvert);
+        r.addBindValue(first);
+        r.addBindValue(end);
+        if (!r.exec())
+            return;
+        while (r.next()) {
+            QVariantList row;
+            for (int k = 0; k < names.size(); ++k)
+                row << r.value(k);
+            rows.push_back(std::move(row));
+        }
+    }
+    QElapsedTimer t;
+    t.start();
+    bool ok = c.transaction();
+    QSqlQuery ins(c);
+    ok = ok && ins.prepare(d.Sql("INSERT INTO [BenchFloor] (" + names.join(',') + ") VALUES (" + marks.join(',') + ")"));
+    for (size_t k = 0; k < rows.size() && ok; ++k) {
+        for (int v = 0; v < rows[k].size(); ++v)
+            ins.bindValue(v, rows[k].at(v));
+        ok = ins.exec();
+    }
+    if (!ok)
+        std::fprintf(stderr, "floor: %s\n", qPrintable(ins.lastError().text()));
+    ok = ok && c.commit();
+    if (ok && static_cast<qint64>(rows.size()) == f.pushed)
+        f.floorWrite = t.elapsed() / 1000.0;
+    ins.finish();
+
+    // The engine's own pass over every value of the range's rows that were there before the run.
+    t.restart();
+    QSqlQuery r(c);
+    r.setForwardOnly(true);
+    r.prepare(d.Sql("SELECT COUNT(*)," + sums.join(',') + " FROM [Log] WHERE [ItemDateTime]>=? AND [ItemDateTime]<? AND ([ItemStatus] & ?)=0"));
+    r.addBindValue(first);
+    r.addBindValue(end);
+    r.addBindValue(IScheduledLogItem::StatusAdvert);
+    if (r.exec() && r.next() && r.value(0).toLongLong() == f.logRows)
+        f.floorRead = t.elapsed() / 1000.0;
+    else
+        std::fprintf(stderr, "floor: the read found %lld rows, not %lld\n", r.value(0).toLongLong(), static_cast<long long>(f.logRows));
+    r.finish();
+    exec(d.Sql("DROP TABLE [BenchFloor]"));
+}
+
+void measureFloor(const QString& server, int days, Figures& f)
+{
+    platform::SqlStationDatabase db;
+    if (!openStation(db, server))
+        return;
+    measureFloorOn(db.Connection(), days, f);
+    db.Close();
+}
+
+QSqlDatabase serverConnection(const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
     db.setHostName(bftest::PgTestServer::Shared().Host());
     db.setPort(bftest::PgTestServer::Shared().Port());
     db.setUserName(bftest::PgTestServer::Shared().User());
     db.setDatabaseName("postgres");
+    return db;
+}
+
+// The settings that decide whether a commit waits for the disk, as the server has them.
+QString serverSettings()
+{
+    QString text;
+    {
+        QSqlDatabase db = serverConnection("bench_settings");
+        if (!db.open())
+            return db.lastError().text();
+        QSqlQuery q(db);
+        for (const char* name : {"fsync", "synchronous_commit", "full_page_writes"})
+            if (q.exec(QString("SHOW %1").arg(name)) && q.next())
+                text += QString(text.isEmpty() ? "" : ", ") + name + " " + q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase("bench_settings");
+    return text;
+}
+
+// The server's statements by the time it spent in them (the server must have been started
+// with BF_PGTEST_OPTIONS="-c shared_preload_libraries=pg_stat_statements").
+void printServerStatements()
+{
+    QSqlDatabase db = serverConnection("bench_statements");
     if (!db.open()) {
         std::printf("server statements: %s\n", qPrintable(db.lastError().text()));
         return;
@@ -257,12 +396,16 @@ std::optional<Figures> benchEngine(bool postgres, int days, int adverts)
     QString server;
     if (postgres) {
         gServerUsed = true;
+        // A server that waits for its disk as a station's does (the tests' server does not).
+        qputenv("BF_PGTEST_OPTIONS", "-c fsync=on -c full_page_writes=on -c synchronous_commit=on "
+                                     + qgetenv("BF_PGTEST_OPTIONS"));
         bftest::PgTestServer& pg = bftest::PgTestServer::Shared();
         if (!pg.Available()) {
             std::printf("PostgreSQL: skipped, %s\n", qPrintable(pg.SkipReason()));
             return std::nullopt;
         }
         server = pg.ConnectionText("bench_");
+        std::printf("PostgreSQL: server settings %s\n", qPrintable(serverSettings()));
     }
     const char* engine = postgres ? "PostgreSQL" : "SQLite";
     Figures f;
@@ -276,12 +419,15 @@ std::optional<Figures> benchEngine(bool postgres, int days, int adverts)
     f.ok = measure(root.path(), days, f);
     platform::SettingsStore::ResetInstance();
     look(server, days, f);
+    measureFloor(server, days, f);
     std::printf("%s: scheduled and pushed in %.2f s (exit status %d); %lld adverts pushed, %lld hours marked, "
                 "%lld day file lines; a second run, pushing nothing, %.2f s\n",
                 engine, f.firstRun, f.exitCode, static_cast<long long>(f.pushed), static_cast<long long>(f.markedHours),
                 static_cast<long long>(f.dayFileLines), f.secondRun);
     std::printf("%s: of the first run, start-up and scheduling %.2f s, push %.2f s, the rest %.2f s\n", engine,
                 f.scheduling, f.push, f.firstRun - f.scheduling - f.push);
+    std::printf("%s: floor: %lld rows inserted again in %.2f s, the range's %lld log rows read by the engine in %.2f s\n",
+                engine, static_cast<long long>(f.pushed), f.floorWrite, static_cast<long long>(f.logRows), f.floorRead);
     std::fflush(stdout);
     return f;
 }
@@ -305,10 +451,34 @@ int main(int argc, char** argv)
     if (which == "postgresql" || which == "both")
         pg = benchEngine(true, days, adverts);
     bool ok = (!lite || lite->ok) && (!pg || pg->ok);
-    if (lite && lite->ok)
-        std::printf("SQLite: %.2f s (goal: under 30 s for a station-year)\n", lite->firstRun);
-    if (lite && lite->ok && pg && pg->ok)
-        std::printf("PostgreSQL / SQLite: %.2f (goal: within 2)\n", pg->firstRun / lite->firstRun);
+    // The closing lines: each engine's run against its floor, and the server against SQLite.
+    auto summary = [&](const char* engine, const Figures& f) {
+        if (!f.ok || f.floorWrite < 0 || f.floorRead < 0) {
+            std::printf("%s: run %.1f s, no floor measured\n", engine, f.firstRun);
+            ok = false;
+            return;
+        }
+        std::printf("%s: run %.1f s, floor %.1f s, ratio %.1f", engine, f.firstRun, f.Floor(), f.firstRun / f.Floor());
+    };
+    if (lite) {
+        summary("SQLite", *lite);
+        if (lite->ok && lite->Floor() > 0) {
+            const bool met = lite->firstRun <= kSqliteGoal * lite->Floor();
+            std::printf(" (goal: %.0f or less, %s)\n", kSqliteGoal, met ? "met" : "MISSED");
+            ok = ok && met;
+        }
+    }
+    if (pg) {
+        summary("PostgreSQL", *pg);
+        if (pg->ok && pg->Floor() > 0 && lite && lite->ok) {
+            const double toLite = pg->firstRun / lite->firstRun;
+            const bool met = toLite <= kServerGoal;
+            std::printf(", %.2f times SQLite (goal: %.1f or less, %s)\n", toLite, kServerGoal, met ? "met" : "MISSED");
+            ok = ok && met;
+        } else if (pg->ok && pg->Floor() > 0) {
+            std::printf("\n");
+        }
+    }
     if (gServerUsed && qEnvironmentVariableIsSet("BENCH_PG_STATS"))
         printServerStatements();
     if (gServerUsed)

@@ -1,7 +1,8 @@
 // Schedules one year for a station of 1,000 adverts with four advert breaks an hour on a
-// SQLite station database file, and compares the time with a plain bulk read of the same
-// rows (the whole log and every advert). Checks first that the adverts ask for plays in
-// the hours they are meant to, and afterwards how many of those plays the day files hold.
+// SQLite station database file, and compares the time with the engine's own pass over the
+// same rows (the whole log and every advert, each value of each row, read inside the
+// engine): the scheduling within 5 times that. Checks first that the adverts ask for plays
+// in the hours they are meant to, and afterwards how many of those plays the day files hold.
 //
 //   bench_schedule_year [days=365] [adverts=1000]
 #include "benchmarks/scheduling/BenchStation.h"
@@ -13,6 +14,7 @@
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 #include "platform/stationdb/StationDatabaseList.h"
+#include "platform/stationdb/StationDatabaseSchema.h"
 #include "platform/stationdb/StationSqlDialect.h"
 #include "platform/ui/UiService.h"
 
@@ -20,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -28,26 +29,35 @@ using namespace ScheduledLogFN;
 
 namespace {
 
-// What any reader of the run's rows must pay: every row of the log and of the adverts in
-// one query each, every value fetched.
-double bulkRead(IStationDatabase& db, qint64& rows)
+// The scheduling within this many times the engine's pass over its rows.
+constexpr double kGoal = 5.0;
+
+// What any reader of the run's rows must pay: every value of every row of the log and of
+// the adverts visited by the engine, in one query a table, nothing handed out but a sum.
+double engineRead(IStationDatabase& db, qint64& rows)
 {
     QElapsedTimer t;
-    t.start();
     rows = 0;
-    platform::StationSqlDialect dialect = platform::StationSqlDialect::For(db.Connection());
-    for (const char* table : {"SELECT * FROM [Log]", "SELECT * FROM [Adverts]"}) {
+    const platform::StationSqlDialect d = platform::StationSqlDialect::For(db.Connection());
+    QStringList queries;
+    for (const char* table : {"Log", "Adverts"}) {
+        const auto* schema = platform::StationDatabaseSchema::FindTable(table);
+        if (!schema)
+            return -1;
+        QStringList sums;
+        for (const auto& col : schema->columns) {
+            const QString name = d.Quote(QString::fromLatin1(col.name));
+            sums << (col.type == platform::SqlColumnType::Text ? "SUM(LENGTH(" + name + "))" : "SUM(" + name + ")");
+        }
+        queries << "SELECT COUNT(*)," + sums.join(',') + " FROM " + d.Quote(table);
+    }
+    t.start();
+    for (const QString& sql : queries) {
         QSqlQuery q(db.Connection());
         q.setForwardOnly(true);
-        if (!q.exec(dialect.Sql(table)))
+        if (!q.exec(sql) || !q.next())
             return -1;
-        const int columns = q.record().count();
-        volatile qint64 sink = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                sink = sink + q.value(c).toString().size();
-            ++rows;
-        }
+        rows += q.value(0).toLongLong();
     }
     return t.elapsed() / 1000.0;
 }
@@ -94,8 +104,9 @@ int main(int argc, char** argv)
     StartApplicationLog(root.path() + "/AppLog", 1);
 
     qint64 rows = 0;
-    const double readSeconds = bulkRead(*db, rows);
-    std::printf("bulk read of the log and the adverts: %.2f s (%lld rows)\n", readSeconds, static_cast<long long>(rows));
+    const double readSeconds = engineRead(*db, rows);
+    std::printf("the engine's pass over the log and the adverts: %.3f s (%lld rows)\n", readSeconds,
+                static_cast<long long>(rows));
 
     cAdvertScheduler scheduler;
     t.restart();
@@ -104,10 +115,12 @@ int main(int argc, char** argv)
     const double seconds = t.elapsed() / 1000.0;
     std::printf("scheduling %d days: %.2f s, %.1f ms per day, %s, %d hours written\n", days, seconds,
                 1000.0 * seconds / days, ok ? "ok" : "FAILED", scheduler.LastSummary().HoursScheduled);
-    std::printf("ratio to the bulk read: %.2f\n", readSeconds > 0 ? seconds / readSeconds : 0.0);
+    const double ratio = readSeconds > 0 ? seconds / readSeconds : 0.0;
+    const bool met = readSeconds > 0 && ratio <= kGoal;
+    std::printf("ratio to the engine's pass: %.1f (goal: %.0f or less, %s)\n", ratio, kGoal, met ? "met" : "MISSED");
     const qint64 written = bench::CountDayFileLines(*db, first, days);
     std::printf("plays written: %lld of %lld asked (%.1f%%)\n", static_cast<long long>(written),
                 static_cast<long long>(asked.Total), asked.Total ? 100.0 * written / asked.Total : 0.0);
     ResetGlobals();
-    return ok && written > 0 ? 0 : 1;
+    return ok && written > 0 && met ? 0 : 1;
 }

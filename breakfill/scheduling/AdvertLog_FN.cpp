@@ -28,17 +28,6 @@ QString colsToEnd(const QString& line, int first)
     return line.mid(first - 1);
 }
 
-// Exactly width characters: longer text is cut so later columns never shift.
-QString fitLeft(const QString& text, int width)
-{
-    return text.left(width).leftJustified(width, ' ');
-}
-
-QString fitRight(const QString& text, int width)
-{
-    return text.left(width).rightJustified(width, ' ');
-}
-
 QChar ansiChar(int code)
 {
     if (code < 0x80 || code > 0x9F)
@@ -67,11 +56,37 @@ QString FormatAdvertLogFields(const QString& time, const QString& itemType, cons
     // A length no 64-bit number holds (read from a damaged line) counts as 0.
     const qint64 rounded =
         cGeneralFunctions::WholeNumberOf<qint64>(std::nearbyint(static_cast<double>(length))).value_or(0);
-    QString line = fitLeft(time, 8) + "|" + fitLeft(itemType, 4) + "|" + fitRight(cart, 8) + "|" +
-                   fitLeft(title, 30) + "|" + fitRight(QString::number(rounded), 4) + "|" +
-                   schedulerRef;
-    if (!notes.isEmpty())
-        line = line.leftJustified(99, ' ') + "|" + EncodeLogText(notes);
+    // Built in one buffer: a year's scheduling writes over a hundred thousand lines.
+    QString line;
+    line.reserve(64 + schedulerRef.size() + (notes.isEmpty() ? 0 : 48 + notes.size()));
+    // Exactly width characters: longer text is cut so later columns never shift.
+    auto left = [&](const QString& text, int width) {
+        const QStringView cut = QStringView(text).left(width);
+        line += cut;
+        line.append(QString(width - cut.size(), QLatin1Char(' ')));
+    };
+    auto right = [&](QStringView text, int width) {
+        const QStringView cut = text.left(width);
+        line.append(QString(width - cut.size(), QLatin1Char(' ')));
+        line += cut;
+    };
+    left(time, 8);
+    line += QLatin1Char('|');
+    left(itemType, 4);
+    line += QLatin1Char('|');
+    right(cart, 8);
+    line += QLatin1Char('|');
+    left(title, 30);
+    line += QLatin1Char('|');
+    right(QString::number(rounded), 4);
+    line += QLatin1Char('|');
+    line += schedulerRef;
+    if (!notes.isEmpty()) {
+        if (line.size() < 99)
+            line.append(QString(99 - line.size(), QLatin1Char(' ')));
+        line += QLatin1Char('|');
+        line += EncodeLogText(notes);
+    }
     return line;
 }
 
@@ -115,6 +130,14 @@ float GetAdvertLogLineTime(const QString& line)
 {
     if (line.isEmpty())
         return -1.0f;
+    // A line as this system writes it ("hh:mm:ss|..."), read straight: it is already in the
+    // normal form, and its two-digit fields read as Val reads them.
+    auto digit = [&](int i) { return line[i] >= QLatin1Char('0') && line[i] <= QLatin1Char('9'); };
+    if (line.size() >= 8 && digit(0) && digit(1) && line[2] == QLatin1Char(':') && digit(3) && digit(4) &&
+        line[5] == QLatin1Char(':') && digit(6) && digit(7)) {
+        auto two = [&](int i) { return (line[i].unicode() - '0') * 10 + (line[i + 1].unicode() - '0'); };
+        return static_cast<float>(two(0) * 3600.0 + two(3) * 60.0 + two(6));
+    }
     QString n = NormaliseAdvertLogLine(line);
     double h = cGeneralFunctions::Val(cols(n, 1, 2));
     double m = cGeneralFunctions::Val(cols(n, 4, 2));

@@ -3,6 +3,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/iScheduleCallback.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,8 +290,18 @@ void AppendTails(std::vector<tyBreak>& breaks, const ScheduleLog& log, iSchedule
 
 QString SchedulerReference(qint32 advertReference, const QString& hourIso, int position)
 {
-    return "CBF" + QString::number(advertReference) + ":" + hourIso + "-" +
-           QString("%1").arg(position, 4, 10, QChar('0'));
+    QString ref;
+    ref.reserve(24 + hourIso.size());
+    ref += QLatin1String("CBF");
+    ref += QString::number(advertReference);
+    ref += QLatin1Char(':');
+    ref += hourIso;
+    ref += QLatin1Char('-');
+    const QString digits = QString::number(position);
+    if (digits.size() < 4)
+        ref.append(QString(4 - digits.size(), QLatin1Char('0')));
+    ref += digits;
+    return ref;
 }
 
 QStringList HourLines(const std::vector<tyBreak>& breaks, const QString& hourIso, const QString& itemType)
@@ -298,12 +309,14 @@ QStringList HourLines(const std::vector<tyBreak>& breaks, const QString& hourIso
     QStringList lines;
     for (const tyBreak& b : breaks) {
         int position = 0;
+        // The break's time as a line gives it, once for the break's lines.
+        const QString time = cTimeFunctions::FormatTime(b.BreakTime, 2).left(8);
         for (const tyBreakAdvert& e : b.BreakAdverts) {
             const cAdvert& a = *e.AdvertObject;
             ++position;
-            lines << AdvertLog_FN::BuildAdvertLogLine(b.BreakTime, itemType, a.HDReference(e.IsTail ? 2 : 1),
-                                                      a.ItemTitle(), SchedulerReference(a.Reference(), hourIso, position),
-                                                      e.CartLength[e.IsTail ? 1 : 0], a.Notes());
+            lines << AdvertLog_FN::FormatAdvertLogFields(time, itemType, a.HDReference(e.IsTail ? 2 : 1), a.ItemTitle(),
+                                                         SchedulerReference(a.Reference(), hourIso, position),
+                                                         e.CartLength[e.IsTail ? 1 : 0], a.Notes());
         }
         if (!b.BreakAdverts.empty())
             lines << QString();

@@ -161,6 +161,10 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         // The day's hours are stored by one commit (each hour still whole or not at all inside
         // it): a commit waits for the disk, an hour's work does not.
         const bool dayTransaction = mStationDatabase->BeginTransaction();
+        // The day's hours in one read: pushing an hour writes only that hour's rows.
+        const std::map<qint64, IScheduledLogItemsPtr> dayItems =
+            mStationDatabase->ItemsOfHours(HourKeyNumber(tyDateTime{d, static_cast<float>(firstHour * 3600)}),
+                                           HourKeyNumber(tyDateTime{d, static_cast<float>(lastHour * 3600)}));
         const PushSummary beforeDay = mSummary;
         for (int h = firstHour; h <= lastHour && !stopPush; ++h) {
             if (mProgress) {
@@ -173,7 +177,7 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
                 platform::Ui().DoEvents();
                 mProgress->SetCurrentTaskName("Finding " + QString::number(h) + ":00 in the Scheduled Log");
             }
-            PushHour(d, h, lines, lineIndex, currentLine, currentTime, stopPush);
+            PushHour(d, h, lines, lineIndex, currentLine, currentTime, stopPush, dayItems);
         }
         if (dayTransaction && !mStationDatabase->CommitTransaction()) {
             const int lost = mSummary.HoursPushed - beforeDay.HoursPushed;
@@ -222,7 +226,8 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
 }
 
 void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines, int& lineIndex,
-                                  QString& currentLine, int& currentTime, bool& stopPush)
+                                  QString& currentLine, int& currentTime, bool& stopPush,
+                                  const std::map<qint64, IScheduledLogItemsPtr>& dayItems)
 {
     IStationDatabase& db = *mStationDatabase;
     const tyDateTime hourStart{day, static_cast<float>(hour * 3600)};
@@ -231,7 +236,8 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
 
     // The hour's rows in one read by its key, its start item among them; a start not filed
     // under its hour's key is found by its time.
-    IScheduledLogItemsPtr items = db.ItemsOfHour(HourKeyNumber(hourStart));
+    const auto found = dayItems.find(HourKeyNumber(hourStart));
+    IScheduledLogItemsPtr items = found != dayItems.end() ? found->second : nullptr;
     IScheduledLogItemPtr start;
     const double hourSerial = ToSerial(hourStart);
     for (const IScheduledLogItemPtr& item : items ? items->Items() : std::vector<IScheduledLogItemPtr>{}) {
@@ -321,7 +327,7 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     if (breaks.empty() && (stopHour || mBreaksInHour > 0))
         WriteApplicationLog(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
     else
-        written = WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour);
+        written = WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour, hourItems);
 
     // An hour just written is known to be there; it is read again only for its new length.
     const qint32 minimum = db.Settings() ? db.Settings()->MinimumHourLength() : 0;
@@ -341,7 +347,8 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
 }
 
 bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateTime& hourStart, int hourMode,
-                                   std::vector<PendingBreak>& breaks, const QString& hourText, bool partial)
+                                   std::vector<PendingBreak>& breaks, const QString& hourText, bool partial,
+                                   const std::vector<IScheduledLogItemPtr>& hourItems)
 {
     IStationDatabase& db = *mStationDatabase;
     qint32 count = 0;
@@ -393,11 +400,28 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
             return failed("could not marked the Scheduled Log as having adverts: " + db.LastError());
         if (mProgress)
             mProgress->SetCurrentTaskName("Updating Start Times in Scheduled Log");
+        // The hour's rows after its start with the new adverts in their places, as now stored.
+        std::vector<IScheduledLogItemPtr> rows;
+        rows.reserve(hourItems.size() + static_cast<size_t>(count));
+        bool past = false;
+        size_t b = 0;
+        for (const IScheduledLogItemPtr& item : hourItems) {
+            if (!past) {
+                past = item->Reference() == start.Reference();
+                continue;
+            }
+            if (item->ItemType() == IScheduledLogItem::TypeHourStart)
+                break;
+            rows.push_back(item);
+            for (; b < breaks.size() && breaks[b].Reference == item->Reference(); ++b)
+                rows.insert(rows.end(), breaks[b].Adverts.Items().begin(), breaks[b].Adverts.Items().end());
+        }
         tyStartTimeUpdate request = db.NewStartTimeUpdate();
         request.UpdateEstimatedTimes = true;
         request.UpdateHourLengths = true;
         request.StartReference = again->Reference();
         request.Start = again;
+        request.Items = &rows;
         request.StartDateTime = ToSerial(hourStart);
         if (!db.UpdateStartTimes(request))
             return failed("the start times could not be updated: " + db.LastError());
@@ -486,15 +510,21 @@ std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::MakeAdvertItem(const QStr
     return makeAdvertItem(line, breakTime, day, hourText, true);
 }
 
-std::shared_ptr<IHardDiskItem> cAdvertLogImporter::cart(const QString& number)
+const cAdvertLogImporter::KnownCart& cAdvertLogImporter::cart(const QString& number)
 {
     auto found = mCarts.find(number);
     if (found != mCarts.end())
         return found->second;
     auto audio = Globals().gPlayoutSystemAudio;
-    std::shared_ptr<IHardDiskItem> item = audio ? audio->HardDiskItem(number, 3) : nullptr;
-    mCarts.emplace(number, item);
-    return item;
+    KnownCart known;
+    known.Item = audio ? audio->HardDiskItem(number, 3) : nullptr;
+    if (known.Item) {
+        known.Length = known.Item->Length();
+        known.PlayLength = known.Item->PlayLength(1);
+        known.Title = known.Item->ItemTitle().trimmed();
+        known.Description = known.Item->ItemDescription(1).trimmed();
+    }
+    return mCarts.emplace(number, std::move(known)).first->second;
 }
 
 std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::makeAdvertItem(const QString& line, float breakTime, qint32 day,
@@ -511,12 +541,13 @@ std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::makeAdvertItem(const QStr
 
     const QString cart = item->HDReference().trimmed();
     if (!cart.isEmpty()) {
-        std::shared_ptr<IHardDiskItem> hd = this->cart(cart);
+        const KnownCart& known = this->cart(cart);
+        const std::shared_ptr<IHardDiskItem>& hd = known.Item;
         item->SetHardDiskItem(hd);
         if (hd) {
-            if (hd->Length() > 0) {
-                item->SetLength1(hd->PlayLength(1));
-                item->SetLength2(hd->PlayLength(1));
+            if (known.Length > 0) {
+                item->SetLength1(known.PlayLength);
+                item->SetLength2(known.PlayLength);
             } else {
                 WriteApplicationLog(kAdLog, hourText + " - Cart " + cart + " ('" + item->ItemTitle().trimmed() +
                                                 "') has been scheduled to play, but has no audio");
@@ -524,9 +555,9 @@ std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::makeAdvertItem(const QStr
                     mProgress->IncrementReportCount(1);
             }
             const QString title = item->ItemTitle().trimmed();
-            if ((title.isEmpty() || title == cart) && !hd->ItemTitle().trimmed().isEmpty()) {
-                item->SetItemTitle(hd->ItemTitle().trimmed());
-                item->SetItemDescription(hd->ItemDescription(1).trimmed());
+            if ((title.isEmpty() || title == cart) && !known.Title.isEmpty()) {
+                item->SetItemTitle(known.Title);
+                item->SetItemDescription(known.Description);
             }
         } else {
             WriteApplicationLog(kAdLog, hourText + " - Cart " + cart + " ('" + item->ItemTitle().trimmed() +

@@ -68,16 +68,26 @@ private:
     };
 
     bool PushAdvertLog(const tyDateTime& startDateTime, const tyDateTime& endDateTime);
+    // DayItems: the day's hours as read at its start, by hour key.
     void PushHour(qint32 day, int hour, const QStringList& lines, int& lineIndex, QString& currentLine,
-                  int& currentTime, bool& stopPush);
+                  int& currentTime, bool& stopPush, const std::map<qint64, IScheduledLogItemsPtr>& dayItems);
     void FillBreak(const IScheduledLogItem& breakItem, qint32 day, const QString& hourText, const QStringList& lines,
                    int& lineIndex, QString& currentLine, int& currentTime, bool& stopHour, PendingBreak& pending);
     // Inserts the breaks' adverts, marks the hour and updates its start times, all or nothing.
+    // HourItems: the hour's rows as read, the start among them.
     bool WriteHour(const IScheduledLogItem& start, const tyDateTime& hourStart, int hourMode,
-                   std::vector<PendingBreak>& breaks, const QString& hourText, bool partial);
+                   std::vector<PendingBreak>& breaks, const QString& hourText, bool partial,
+                   const std::vector<IScheduledLogItemPtr>& hourItems);
     std::shared_ptr<IScheduledLogItem> makeAdvertItem(const QString& line, float breakTime, qint32 day,
                                                       const QString& hourText, bool takeNumber);
-    std::shared_ptr<IHardDiskItem> cart(const QString& number);
+    // A cart as the push uses it: looked up once a push, with what the adverts take of it.
+    struct KnownCart {
+        std::shared_ptr<IHardDiskItem> Item;
+        float Length = 0;     // its stored length: above 0 when it has audio
+        float PlayLength = 0; // how long it plays
+        QString Title, Description;
+    };
+    const KnownCart& cart(const QString& number);
     void history(const QString& line) const;
 
     std::shared_ptr<IStationDatabase> mStationDatabase;
@@ -86,5 +96,5 @@ private:
     QString mHistoryFile;
     int mBreaksInHour = 0;
     // The carts met in this push, each asked of the cart store once.
-    std::map<QString, std::shared_ptr<IHardDiskItem>> mCarts;
+    std::map<QString, KnownCart> mCarts;
 };

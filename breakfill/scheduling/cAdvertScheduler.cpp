@@ -261,6 +261,10 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
             mProgress->SetCurrentProcessName("Opening Log for " + LongDate(d));
         const int first = firstHourOf(d);
         const int last = lastHourOf(d);
+        // The day's hours in one read: scheduling an hour writes only that hour's rows.
+        const std::map<qint64, IScheduledLogItemsPtr> dayItems =
+            db->ItemsOfHours(HourKeyNumber(tyDateTime{d, static_cast<float>(first * 3600)}),
+                             HourKeyNumber(tyDateTime{d, static_cast<float>(last * 3600)}));
         for (int h = first; h <= last; ++h) {
             tyDateTime hour{d, static_cast<float>(h * 3600)};
             if (mProgress) {
@@ -273,7 +277,8 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
             }
             platform::Ui().DoEvents();
 
-            IScheduledLogItemsPtr items = db->ItemsOfHour(HourKeyNumber(hour));
+            const auto found = dayItems.find(HourKeyNumber(hour));
+            IScheduledLogItemsPtr items = found != dayItems.end() ? found->second : nullptr;
             if (!items || items->Count() == 0) {
                 appLog(DateTimeText(hour) + " - was not in the Scheduled log, so adverts were not sent");
                 ++mSummary.HoursMissing;

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 // What the start-time update of one hour is asked to do.
 struct tyStartTimeUpdate {
@@ -23,6 +25,9 @@ struct tyStartTimeUpdate {
     double StartDateTime = 0;
     // The start item as the caller holds it (at StartReference), which saves reading it.
     IScheduledLogItemPtr Start;
+    // The rows of the hour after its start item, in log order, as the caller holds them
+    // (its own writes included), which saves reading them; only used together with Start.
+    const std::vector<IScheduledLogItemPtr>* Items = nullptr;
 };
 
 // New items to go in right after one item of the log, as the caller has just read it.
@@ -81,6 +86,9 @@ public:
     // The items of one hour (hour key yyyymmddhh) in reference order; nothing when the hour
     // is not in the log.
     virtual IScheduledLogItemsPtr ItemsOfHour(qint64 hourKey) = 0;
+    // The items of every hour whose key lies from FirstHourKey to LastHourKey, in one read:
+    // each hour's as ItemsOfHour gives them, by hour key; an hour not in the log is absent.
+    virtual std::map<qint64, IScheduledLogItemsPtr> ItemsOfHours(qint64 firstHourKey, qint64 lastHourKey) = 0;
     // Two values bounding one hour, for ItemsBetween.
     virtual double HourStartValue(qint32 dayNumber, double hourStartSeconds) const = 0;
     virtual double HourEndValue(qint32 dayNumber, double hourStartSeconds) const = 0;

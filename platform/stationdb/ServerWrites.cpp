@@ -77,50 +77,159 @@ QByteArray ServerWrites::ValueText(const QVariant& value, bool& isNull)
     }
 }
 
+QByteArray ServerWrites::prepared(const QString& sql, qsizetype valueCount, QString& error)
+{
+    auto it = mPrepared.find(sql);
+    if (it != mPrepared.end())
+        return it.value();
+    int count = 0;
+    const QByteArray text = NumberedPlaceholders(sql, &count).toUtf8();
+    if (count != valueCount) {
+        error = QStringLiteral("the statement takes %1 values, %2 were given").arg(count).arg(valueCount);
+        return {};
+    }
+    const QByteArray name = "bf_write_" + QByteArray::number(mPrepared.size() + 1);
+    PGresult* r = PQprepare(mConn, name.constData(), text.constData(), count, nullptr);
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
+        error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
+        if (r)
+            PQclear(r);
+        return {};
+    }
+    PQclear(r);
+    mPrepared.insert(sql, name);
+    return name;
+}
+
+namespace {
+
+// A statement's values as the texts they are sent in, and pointers to them (null for NULL).
+struct ValueTexts {
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+    explicit ValueTexts(const QVariantList& values)
+        : texts(static_cast<size_t>(values.size())), pointers(static_cast<size_t>(values.size()), nullptr)
+    {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            bool isNull = false;
+            texts[static_cast<size_t>(i)] = ServerWrites::ValueText(values.at(i), isNull);
+            if (!isNull)
+                pointers[static_cast<size_t>(i)] = texts[static_cast<size_t>(i)].constData();
+        }
+    }
+};
+
+} // namespace
+
 bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows)
 {
     if (!mConn) {
         error = QStringLiteral("no server connection");
         return false;
     }
-    auto failed = [&](PGresult* r) {
+    const QByteArray name = prepared(sql, values.size(), error);
+    if (name.isEmpty())
+        return false;
+    const ValueTexts v(values);
+    PGresult* r = PQexecPrepared(mConn, name.constData(), static_cast<int>(values.size()), v.pointers.data(), nullptr,
+                                 nullptr, 0);
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
         if (r)
             PQclear(r);
         return false;
-    };
-    auto it = mPrepared.find(sql);
-    if (it == mPrepared.end()) {
-        int count = 0;
-        const QByteArray text = NumberedPlaceholders(sql, &count).toUtf8();
-        if (count != values.size()) {
-            error = QStringLiteral("the statement takes %1 values, %2 were given").arg(count).arg(values.size());
-            return false;
-        }
-        const QByteArray name = "bf_write_" + QByteArray::number(mPrepared.size() + 1);
-        PGresult* r = PQprepare(mConn, name.constData(), text.constData(), count, nullptr);
-        if (!r || PQresultStatus(r) != PGRES_COMMAND_OK)
-            return failed(r);
-        PQclear(r);
-        it = mPrepared.insert(sql, name);
     }
-    std::vector<QByteArray> texts(static_cast<size_t>(values.size()));
-    std::vector<const char*> pointers(static_cast<size_t>(values.size()), nullptr);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        bool isNull = false;
-        texts[static_cast<size_t>(i)] = ValueText(values.at(i), isNull);
-        if (!isNull)
-            pointers[static_cast<size_t>(i)] = texts[static_cast<size_t>(i)].constData();
-    }
-    PGresult* r = PQexecPrepared(mConn, it.value().constData(), static_cast<int>(values.size()), pointers.data(), nullptr,
-                                 nullptr, 0);
-    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        return failed(r);
     if (rows)
         *rows = QByteArray(PQcmdTuples(r)).toLongLong();
     PQclear(r);
     return true;
+}
+
+bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error,
+                               QByteArray* firstValue)
+{
+    if (firstValue)
+        *firstValue = QByteArray();
+    if (!mConn) {
+        error = QStringLiteral("no server connection");
+        return false;
+    }
+    // Prepared beforehand: a pipeline takes no waiting call.
+    std::vector<QByteArray> names;
+    for (const Statement& st : statements) {
+        names.push_back(prepared(st.first, st.second.size(), error));
+        if (names.back().isEmpty())
+            return false;
+    }
+    const QByteArray open = "SAVEPOINT " + savepoint.toUtf8();
+    const QByteArray release = "RELEASE SAVEPOINT " + savepoint.toUtf8();
+    // What a read left unanswered is let go first, as a waiting call would.
+    while (PGresult* left = PQgetResult(mConn))
+        PQclear(left);
+    if (PQenterPipelineMode(mConn) != 1) {
+        error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+        return false;
+    }
+    bool sent = PQsendQueryParams(mConn, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    for (size_t k = 0; k < statements.size() && sent; ++k) {
+        const ValueTexts v(statements[k].second);
+        sent = PQsendQueryPrepared(mConn, names[k].constData(), static_cast<int>(statements[k].second.size()),
+                                   v.pointers.data(), nullptr, nullptr, 0) == 1;
+    }
+    sent = sent && PQsendQueryParams(mConn, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(mConn) == 1;
+    // Every answer is read up to the pipeline's end, whatever went wrong on the way.
+    bool ok = sent;
+    if (!sent)
+        error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+    size_t answered = 0; // statements answered, the savepoint first
+    for (;;) {
+        PGresult* r = PQgetResult(mConn);
+        if (!r) {
+            ++answered;
+            continue; // the end of one statement's answer
+        }
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (status == PGRES_FATAL_ERROR || status == PGRES_PIPELINE_ABORTED || status == PGRES_NONFATAL_ERROR) {
+            if (ok && status != PGRES_PIPELINE_ABORTED)
+                error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            ok = false;
+        } else if (status == PGRES_TUPLES_OK && answered == 1 && firstValue && PQntuples(r) > 0 && PQnfields(r) > 0
+                   && !PQgetisnull(r, 0, 0)) {
+            *firstValue = QByteArray(PQgetvalue(r, 0, 0));
+        }
+        PQclear(r);
+        if (!sent)
+            break;
+    }
+    while (PQexitPipelineMode(mConn) != 1) {
+        PGresult* left = PQgetResult(mConn);
+        if (!left && PQexitPipelineMode(mConn) != 1) {
+            ok = false;
+            error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+            break;
+        }
+        if (left)
+            PQclear(left);
+        else
+            break;
+    }
+    if (ok)
+        return true;
+    // Undone to the savepoint, the transaction goes on.
+    for (const QByteArray& undo : {"ROLLBACK TO SAVEPOINT " + savepoint.toUtf8(), release}) {
+        PGresult* r = PQexec(mConn, undo.constData());
+        if (r)
+            PQclear(r);
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("the statements could not be sent to the server");
+    return false;
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <utility>
+#include <vector>
 
 struct pg_conn;
 
@@ -25,12 +27,23 @@ public:
     // failure, with the server's message in error. rows gets the rows the statement changed.
     bool Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows = nullptr);
 
+    using Statement = std::pair<QString, QVariantList>;
+    // Runs the statements, in order, inside a savepoint of the open transaction, all sent at
+    // once and answered at once (one round trip where each would take its own): they all
+    // stand, or none does and the transaction goes on as before them. FirstValue gets the
+    // first value the first statement returns (null when it returns none).
+    bool ExecGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error,
+                     QByteArray* firstValue = nullptr);
+
     // "?" placeholders (outside '...' literals and "..." names) numbered "$1", "$2", ...
     static QString NumberedPlaceholders(const QString& sql, int* count = nullptr);
     // The text form a value is sent in; a null value is sent as SQL NULL (isNull is set).
     static QByteArray ValueText(const QVariant& value, bool& isNull);
 
 private:
+    // The statement's prepared name, preparing it first; empty (and error set) on failure.
+    QByteArray prepared(const QString& sql, qsizetype valueCount, QString& error);
+
     pg_conn* mConn = nullptr;
     QHash<QString, QByteArray> mPrepared; // statement text -> prepared name
 };

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,7 +138,16 @@ qint32 SqlStationDatabase::openFile(const QString& folder, const QString& name)
     mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!mDb.open())
         return fail(OpenCorrupt, QStringLiteral("The station database '%1' cannot be opened: %2").arg(path, mDb.lastError().text()));
-    return finishOpen(name, fi.absoluteFilePath(), false, QString());
+    const qint32 opened = finishOpen(name, fi.absoluteFilePath(), false, QString());
+    if (opened != OpenOk)
+        return opened;
+    // Only a station database is changed: a write-ahead journal synced at its checkpoints,
+    // not at every commit, so a commit is whole or absent after the program is killed and
+    // waits for no disk.
+    QSqlQuery journal(mDb);
+    journal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    journal.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return OpenOk;
 }
 
 qint32 SqlStationDatabase::openServer(const QString& serverConnection, const QString& name)
@@ -184,10 +194,18 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
 {
     mDialect = StationSqlDialect::For(mDb);
     mServerWrites.reset();
+    mFileStatements.reset();
+    mEngineTexts.clear();
+    mCaseTexts = {};
+    mInsertTexts = {};
     if (server) {
         mServerWrites = std::make_unique<ServerWrites>(mDb);
         if (!mServerWrites->Available())
             mServerWrites.reset();
+    } else {
+        mFileStatements = std::make_unique<FileStatements>(mDb);
+        if (!mFileStatements->Available())
+            mFileStatements.reset();
     }
     // A file that is not SQLite fails here; so does a database without our tables.
     QSqlQuery probe(mDb);
@@ -209,6 +227,8 @@ void SqlStationDatabase::Close()
     // Prepared statements belong to the connection: they go first.
     mStatements.clear();
     mServerWrites.reset();
+    mFileStatements.reset();
+    mEngineTexts.clear();
     if (mTransactionDepth > 0 && mDb.isOpen())
         mDb.rollback();
     mTransactionDepth = 0;
@@ -314,6 +334,8 @@ bool SqlStationDatabase::beginWrite()
 
 bool SqlStationDatabase::command(const QString& text)
 {
+    if (mFileStatements)
+        return mFileStatements->Exec(text, {}, mLastError);
     // Savepoint commands cannot be prepared on PostgreSQL: run as they stand.
     QSqlQuery q(mDb);
     if (q.exec(text))
@@ -341,6 +363,35 @@ bool SqlStationDatabase::endWrite(bool ok)
     }
     const bool released = command(QStringLiteral("RELEASE SAVEPOINT station_write"));
     return ok && released;
+}
+
+bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantList>>& statements)
+{
+    if (statements.empty())
+        return true;
+    if (mServerWrites && mTransactionDepth > 0) {
+        // Inside a transaction on a server: the savepoint, the statements and its release in
+        // one round trip.
+        std::vector<ServerWrites::Statement> engine;
+        engine.reserve(statements.size());
+        for (const auto& [text, values] : statements)
+            engine.emplace_back(engineText(text), values);
+        QString error;
+        if (mServerWrites->ExecGuarded(QStringLiteral("station_write"), engine, error))
+            return true;
+        mLastError = error;
+        return false;
+    }
+    if (!beginWrite())
+        return false;
+    bool ok = true;
+    for (const auto& [text, values] : statements) {
+        if (write(text, values) < 0) {
+            ok = false;
+            break;
+        }
+    }
+    return endWrite(ok);
 }
 
 bool SqlStationDatabase::BeginTransaction()
@@ -392,14 +443,23 @@ void SqlStationDatabase::RollbackTransaction()
     mDb.rollback();
 }
 
+const QString& SqlStationDatabase::engineText(const QString& bracketedText)
+{
+    auto it = mEngineTexts.constFind(bracketedText);
+    if (it == mEngineTexts.constEnd())
+        it = mEngineTexts.insert(bracketedText, sql(bracketedText));
+    return it.value();
+}
+
 qint64 SqlStationDatabase::write(const QString& bracketedText, const QVariantList& values)
 {
     if (!IsOpen())
         return -1;
-    if (mServerWrites) {
+    if (mServerWrites || mFileStatements) {
         qint64 rows = 0;
         QString error;
-        if (!mServerWrites->Exec(sql(bracketedText), values, error, &rows)) {
+        const QString& text = engineText(bracketedText);
+        if (!(mServerWrites ? mServerWrites->Exec(text, values, error, &rows) : mFileStatements->Exec(text, values, error, &rows))) {
             mLastError = error;
             return -1;
         }
@@ -425,42 +485,118 @@ QString SqlStationDatabase::selectItems() const
     return text;
 }
 
-IScheduledLogItemPtr SqlStationDatabase::readItem(const QSqlQuery& q) const
+namespace {
+
+// A value as QVariant's own conversions give it, straight from the kinds the drivers hand
+// out for numbers (the general conversion is the slow part of reading a row).
+qint32 wholeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong) {
+        const qlonglong n = *static_cast<const qlonglong*>(v.constData());
+        if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+            return static_cast<qint32>(n);
+    } else if (v.typeId() == QMetaType::Int) {
+        return *static_cast<const int*>(v.constData());
+    }
+    return v.toInt();
+}
+
+qint64 longOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData()) : v.toLongLong();
+}
+
+double doubleOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+
+float floatOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? static_cast<float>(*static_cast<const double*>(v.constData())) : v.toFloat();
+}
+
+// Each column of a query's row as QVariant's own conversions give it.
+qint32 wholeAt(const QSqlQuery& q, int c) { return wholeOf(q.value(c)); }
+qint64 longAt(const QSqlQuery& q, int c) { return longOf(q.value(c)); }
+double doubleAt(const QSqlQuery& q, int c) { return doubleOf(q.value(c)); }
+float floatAt(const QSqlQuery& q, int c) { return floatOf(q.value(c)); }
+QString textAt(const QSqlQuery& q, int c) { return q.value(c).toString(); }
+
+// The same from a row read straight from the engine: the kinds it holds are taken as they
+// are, anything else through the same conversions.
+qint32 wholeAt(const FileStatements::Row& r, int c)
+{
+    qint64 n = 0;
+    if (r.Integer(c, n) && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+        return static_cast<qint32>(n);
+    return wholeOf(r.value(c));
+}
+qint64 longAt(const FileStatements::Row& r, int c)
+{
+    qint64 n = 0;
+    return r.Integer(c, n) ? n : longOf(r.value(c));
+}
+double doubleAt(const FileStatements::Row& r, int c)
+{
+    double d = 0;
+    return r.Real(c, d) ? d : doubleOf(r.value(c));
+}
+float floatAt(const FileStatements::Row& r, int c)
+{
+    double d = 0;
+    return r.Real(c, d) ? static_cast<float>(d) : floatOf(r.value(c));
+}
+QString textAt(const FileStatements::Row& r, int c)
+{
+    QString t;
+    return r.Text(c, t) ? t : r.value(c).toString();
+}
+
+// An item from a row of the log's columns in their stored order (a query or a row read
+// straight from the engine, which give the same values).
+template <typename Source>
+IScheduledLogItemPtr itemFrom(const Source& q, const IScheduledLogItem::CartLookup& lookup)
 {
     auto i = std::make_shared<IScheduledLogItem>();
-    int c = 0;
-    auto next = [&]() { return q.value(c++); };
-    i->SetReference(next().toDouble());
-    i->SetScheduledHour(next().toLongLong());
-    i->SetItemType(next().toInt());
-    i->SetItemSubType(next().toInt());
-    i->SetItemStatus(next().toInt());
-    i->SetReferenceTime(next().toFloat());
-    i->SetItemDateTime(next().toDouble());
-    i->SetEstimatedStartDateTime(next().toDouble());
-    i->SetBreakCategory(static_cast<qint16>(next().toInt()));
-    i->SetScheduledCategory(next().toInt());
-    i->SetHDReference(next().toString());
-    i->SetItemTitle(next().toString());
-    i->SetItemDescription(next().toString());
-    i->SetItemNotes(next().toString());
-    i->SetSchedulerReference(next().toString());
-    i->SetSchedulerReference2(next().toString());
-    i->SetExternalNumber(next().toInt());
-    i->SetSuppliedNumber(next().toInt());
-    i->SetItemTitleNumber(next().toInt());
-    i->SetArtistNumber(1, next().toInt());
-    i->SetArtistNumber(2, next().toInt());
-    i->SetArtistNumber(3, next().toInt());
-    i->SetAlbumNumber(next().toInt());
-    i->SetLength1(next().toFloat());
-    i->SetLength2(next().toFloat());
-    i->SetTransition1(next().toInt());
-    i->SetTransition2(next().toInt());
-    i->SetHourLength(next().toFloat());
-    i->SetExtraValue1(next().toFloat());
-    i->SetCartLookup(mCartLookup);
+    i->SetReference(doubleAt(q, 0));
+    i->SetScheduledHour(longAt(q, 1));
+    i->SetItemType(wholeAt(q, 2));
+    i->SetItemSubType(wholeAt(q, 3));
+    i->SetItemStatus(wholeAt(q, 4));
+    i->SetReferenceTime(floatAt(q, 5));
+    i->SetItemDateTime(doubleAt(q, 6));
+    i->SetEstimatedStartDateTime(doubleAt(q, 7));
+    i->SetBreakCategory(static_cast<qint16>(wholeAt(q, 8)));
+    i->SetScheduledCategory(wholeAt(q, 9));
+    i->SetHDReference(textAt(q, 10));
+    i->SetItemTitle(textAt(q, 11));
+    i->SetItemDescription(textAt(q, 12));
+    i->SetItemNotes(textAt(q, 13));
+    i->SetSchedulerReference(textAt(q, 14));
+    i->SetSchedulerReference2(textAt(q, 15));
+    i->SetExternalNumber(wholeAt(q, 16));
+    i->SetSuppliedNumber(wholeAt(q, 17));
+    i->SetItemTitleNumber(wholeAt(q, 18));
+    i->SetArtistNumber(1, wholeAt(q, 19));
+    i->SetArtistNumber(2, wholeAt(q, 20));
+    i->SetArtistNumber(3, wholeAt(q, 21));
+    i->SetAlbumNumber(wholeAt(q, 22));
+    i->SetLength1(floatAt(q, 23));
+    i->SetLength2(floatAt(q, 24));
+    i->SetTransition1(wholeAt(q, 25));
+    i->SetTransition2(wholeAt(q, 26));
+    i->SetHourLength(floatAt(q, 27));
+    i->SetExtraValue1(floatAt(q, 28));
+    i->SetCartLookup(lookup);
     return i;
+}
+
+} // namespace
+
+IScheduledLogItemPtr SqlStationDatabase::readItem(const QSqlQuery& q) const
+{
+    return itemFrom(q, mCartLookup);
 }
 
 IScheduledLogItemsPtr SqlStationDatabase::readItems(QSqlQuery& q) const
@@ -520,6 +656,49 @@ IScheduledLogItemsPtr SqlStationDatabase::GetScheduledLogItems(const QString& fi
 IScheduledLogItemsPtr SqlStationDatabase::ItemsOfHour(qint64 hourKey)
 {
     return GetScheduledLogItems(QStringLiteral("ScheduledHour=%1").arg(hourKey), QStringLiteral("Reference"));
+}
+
+std::map<qint64, IScheduledLogItemsPtr> SqlStationDatabase::ItemsOfHours(qint64 firstHourKey, qint64 lastHourKey)
+{
+    std::map<qint64, IScheduledLogItemsPtr> hours;
+    if (!IsOpen() || lastHourKey < firstHourKey)
+        return hours;
+    // Through the hour index alone, unsorted: each hour's few rows are put in reference order
+    // here (an ORDER BY would have the engine sort the whole range first).
+    static const QString text = selectItems() + QStringLiteral(" WHERE [ScheduledHour]>=? AND [ScheduledHour]<=?");
+    std::map<qint64, std::vector<IScheduledLogItemPtr>> rows;
+    std::vector<IScheduledLogItemPtr>* current = nullptr;
+    qint64 currentKey = 0;
+    auto take = [&](IScheduledLogItemPtr item) {
+        if (!current || item->ScheduledHour() != currentKey) {
+            currentKey = item->ScheduledHour();
+            current = &rows[currentKey];
+        }
+        current->push_back(std::move(item));
+    };
+    if (mFileStatements) {
+        if (!mFileStatements->Query(engineText(text), {firstHourKey, lastHourKey},
+                                    [&](const FileStatements::Row& row) { take(itemFrom(row, mCartLookup)); }, mLastError))
+            return hours;
+    } else {
+        QSqlQuery* q = statement(text);
+        if (!q)
+            return hours;
+        Finished done{*q};
+        if (!run(*q, {firstHourKey, lastHourKey}))
+            return hours;
+        while (q->next())
+            take(readItem(*q));
+    }
+    for (auto& [key, items] : rows) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const IScheduledLogItemPtr& a, const IScheduledLogItemPtr& b) { return a->Reference() < b->Reference(); });
+        auto list = std::make_shared<IScheduledLogItems>();
+        for (IScheduledLogItemPtr& item : items)
+            list->Add(std::move(item));
+        hours.emplace(key, std::move(list));
+    }
+    return hours;
 }
 
 double SqlStationDatabase::HourStartValue(qint32 dayNumber, double hourStartSeconds) const
@@ -800,7 +979,7 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
     if (total == 0)
         return true;
     // Rows go many to a statement: on a server each statement is a round trip.
-    constexpr qint32 kRowsPerStatement = 32;
+    constexpr qint32 kRowsPerStatement = std::tuple_size_v<decltype(mInsertTexts)> - 1;
     static const QString rowMarks = [] {
         QStringList marks;
         for (qsizetype i = 0; i < logColumns().size(); ++i)
@@ -812,24 +991,26 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
         if (item.ItemDateTime() == 0)
             item.SetItemDateTime(after.ItemDateTime());
     };
-    if (!beginWrite())
-        return false;
-    bool ok = true;
+    std::vector<std::pair<QString, QVariantList>> statements;
     QVariantList values;
     qint32 rows = 0;
     auto flush = [&] {
-        if (rows == 0 || !ok)
+        if (rows == 0)
             return;
-        QStringList marks;
-        for (qint32 k = 0; k < rows; ++k)
-            marks << rowMarks;
-        ok = write(QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
-                       + marks.join(QLatin1Char(',')), values) >= 0;
-        values.clear();
+        QString& text = mInsertTexts[static_cast<size_t>(rows)];
+        if (text.isEmpty()) {
+            QStringList marks;
+            for (qint32 k = 0; k < rows; ++k)
+                marks << rowMarks;
+            text = QStringLiteral("INSERT INTO [Log] ([") + logColumns().join(QStringLiteral("],[")) + QStringLiteral("]) VALUES ")
+                   + marks.join(QLatin1Char(','));
+        }
+        statements.emplace_back(text, std::move(values));
+        values = QVariantList();
         rows = 0;
     };
-    for (size_t r = 0; r < runs.size() && ok; ++r) {
-        for (qint32 k = 0; k < runs[r].Items->Count() && ok; ++k) {
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (qint32 k = 0; k < runs[r].Items->Count(); ++k) {
             IScheduledLogItem copy = *runs[r].Items->Item(k + 1);
             stamp(copy, *runs[r].After);
             values += itemValues(copy, refs[r][static_cast<size_t>(k)]);
@@ -838,7 +1019,7 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
         }
     }
     flush();
-    if (!endWrite(ok))
+    if (!guarded(statements))
         return false;
     for (size_t r = 0; r < runs.size(); ++r) {
         for (qint32 k = 0; k < runs[r].Items->Count(); ++k) {
@@ -850,10 +1031,12 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
     return true;
 }
 
-bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths)
+bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths,
+                                    std::vector<std::pair<QString, QVariantList>>& statements,
+                                    const std::vector<IScheduledLogItemPtr>* known)
 {
-    std::vector<IScheduledLogItemPtr> items;
-    {
+    std::vector<IScheduledLogItemPtr> read;
+    if (!known) {
         // The hour's rows through its index; a condition on the key as well would let the
         // server walk the key from the hour to the log's end instead.
         QSqlQuery* q = statement(selectItems() + QStringLiteral(" WHERE [ScheduledHour]=? ORDER BY [Reference]"));
@@ -868,39 +1051,51 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
                 continue;
             if (i->ItemType() == IScheduledLogItem::TypeHourStart)
                 break; // the next hour
-            items.push_back(i);
+            read.push_back(i);
         }
+        known = &read;
     }
     // Each item starts when the ones before it in the hour have run; the hour's end item
     // closes the hour. Rows that already hold their time are not written again; the others
     // are written a few dozen to a statement.
     double offset = 0;
     std::vector<std::pair<double, double>> changes; // reference, estimated start
-    for (const IScheduledLogItemPtr& i : items) {
+    for (const IScheduledLogItemPtr& i : *known) {
+        if (i->ItemType() == IScheduledLogItem::TypeHourStart)
+            break;
         const double estimated = startDateTime + offset / 86400.0;
-        if (times && i->EstimatedStartDateTime() != estimated)
+        if (times && i->EstimatedStartDateTime() != estimated) {
             changes.emplace_back(i->Reference(), estimated);
+            if (known != &read)
+                i->SetEstimatedStartDateTime(estimated);
+        }
         if (i->ItemType() == IScheduledLogItem::TypeHourEnd)
             break;
         if (i->Length1() > 0)
             offset += i->Length1();
     }
-    constexpr size_t kRowsPerStatement = 32;
-    const QString real = mDialect.ColumnType(SqlColumnType::Real);
+    constexpr size_t kRowsPerStatement = std::tuple_size_v<decltype(mCaseTexts)> - 1;
     for (size_t first = 0; first < changes.size(); first += kRowsPerStatement) {
         const size_t n = std::min(kRowsPerStatement, changes.size() - first);
-        QString cases, keys;
         QVariantList values;
-        for (size_t k = 0; k < n; ++k) {
-            cases += QStringLiteral(" WHEN ? THEN CAST(? AS ") + real + QLatin1Char(')');
-            keys += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        values.reserve(static_cast<qsizetype>(3 * n));
+        for (size_t k = 0; k < n; ++k)
             values << changes[first + k].first << changes[first + k].second;
-        }
         for (size_t k = 0; k < n; ++k)
             values << changes[first + k].first;
-        if (write(QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
-                      + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')'), values) < 0)
-            return false;
+        // The statement for n rows, made once for the connection.
+        QString& text = mCaseTexts[n];
+        if (text.isEmpty()) {
+            const QString real = mDialect.ColumnType(SqlColumnType::Real);
+            QString cases, keys;
+            for (size_t k = 0; k < n; ++k) {
+                cases += QStringLiteral(" WHEN ? THEN CAST(? AS ") + real + QLatin1Char(')');
+                keys += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            }
+            text = QStringLiteral("UPDATE [Log] SET [EstimatedStartDateTime]=CASE [Reference]") + cases
+                   + QStringLiteral(" END WHERE [Reference] IN (") + keys + QLatin1Char(')');
+        }
+        statements.emplace_back(text, std::move(values));
     }
     QString own;
     QVariantList values;
@@ -915,7 +1110,8 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
         values = {startDateTime};
     }
     values.append(start.Reference());
-    return write(own, values) >= 0;
+    statements.emplace_back(own, std::move(values));
+    return true;
 }
 
 bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
@@ -933,9 +1129,12 @@ bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
     if (!request.UpdateEstimatedTimes && !request.UpdateHourLengths)
         return true;
     const double startTime = request.StartDateTime != 0 ? request.StartDateTime : start->ItemDateTime();
-    if (!beginWrite())
+    // The caller's rows stand for the hour only with the caller's start item.
+    const std::vector<IScheduledLogItemPtr>* known = start == request.Start ? request.Items : nullptr;
+    std::vector<std::pair<QString, QVariantList>> statements;
+    if (!updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths, statements, known))
         return false;
-    return endWrite(updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths));
+    return guarded(statements);
 }
 
 qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double endDateTime)
@@ -971,8 +1170,10 @@ qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double e
             ok = write(QStringLiteral("UPDATE [Log] SET [ItemStatus]=? WHERE [Reference]=?"),
                        {h->ItemStatus() & ~IScheduledLogItem::StatusHourHasAdverts, h->Reference()})
                  >= 0;
-        if (ok)
-            ok = updateHour(*h, h->ItemDateTime(), true, true);
+        std::vector<std::pair<QString, QVariantList>> statements;
+        ok = ok && updateHour(*h, h->ItemDateTime(), true, true, statements);
+        for (size_t k = 0; k < statements.size() && ok; ++k)
+            ok = write(statements[k].first, statements[k].second) >= 0;
     }
     return endWrite(ok) ? 0 : 3;
 }
@@ -997,10 +1198,39 @@ qint32 SqlStationDatabase::NewItemNumbers(qint32 count, bool& failed)
         return 0;
     // The update takes the row's lock first, so two writers never get the same numbers; the
     // new value comes back with it.
-    QSqlQuery* take = statement(QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+? AS TEXT) WHERE [Item]=? RETURNING [Value]"));
+    const QString item = QString::fromLatin1(StationSettingNames::LastItemNumber);
+    static const QString takeText =
+        QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)+? AS TEXT) WHERE [Item]=? RETURNING [Value]");
+    static const QString addText = QStringLiteral("INSERT INTO [Settings] ([Item],[Value]) VALUES (?,?)");
+    if (mServerWrites && mTransactionDepth > 0) {
+        // One round trip, guarded by a savepoint of its own.
+        QByteArray value;
+        QString error;
+        if (!mServerWrites->ExecGuarded(QStringLiteral("station_write"), {{engineText(takeText), {count, item}}}, error, &value)) {
+            mLastError = error;
+            return 0;
+        }
+        qint64 last = count;
+        if (value.isNull()) {
+            if (!guarded({{addText, {item, QString::number(count)}}}))
+                return 0;
+        } else {
+            bool isNumber = false;
+            last = value.toLongLong(&isNumber);
+            if (!isNumber || last < count || last > std::numeric_limits<qint32>::max()) {
+                // No block to give: the numbers taken are given back.
+                guarded({{QStringLiteral("UPDATE [Settings] SET [Value]=CAST(CAST([Value] AS INTEGER)-? AS TEXT) WHERE [Item]=?"),
+                          {count, item}}});
+                mLastError = QStringLiteral("The last item number is not a number that a block can follow");
+                return 0;
+            }
+        }
+        failed = false;
+        return static_cast<qint32>(last - count + 1);
+    }
+    QSqlQuery* take = statement(takeText);
     if (!take || !beginWrite())
         return 0;
-    const QString item = QString::fromLatin1(StationSettingNames::LastItemNumber);
     qint64 last = 0;
     bool ok = run(*take, {count, item});
     if (!ok)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
+#include "platform/stationdb/FileStatements.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/ServerWrites.h"
 #include "platform/stationdb/StationSqlDialect.h"
@@ -39,6 +41,7 @@ public:
 
     IScheduledLogItemsPtr GetScheduledLogItems(const QString& filter, const QString& sort) override;
     IScheduledLogItemsPtr ItemsOfHour(qint64 hourKey) override;
+    std::map<qint64, IScheduledLogItemsPtr> ItemsOfHours(qint64 firstHourKey, qint64 lastHourKey) override;
     double HourStartValue(qint32 dayNumber, double hourStartSeconds) const override;
     double HourEndValue(qint32 dayNumber, double hourStartSeconds) const override;
     IScheduledLogItemsPtr ItemsBetween(double startValue, double endValue, bool endExclusive = true, bool reserved = false) override;
@@ -101,12 +104,26 @@ private:
     bool writeItem(const IScheduledLogItem& item, double reference, bool insert);
     // Rows written, or -1 when the statement failed.
     int writeItemRows(const IScheduledLogItem& item, double reference, bool insert);
-    bool updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths);
+    // The statements that bring the hour's start times and length up to date (none for rows
+    // that hold theirs), from the rows given or read; false when they could not be read.
+    bool updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths,
+                    std::vector<std::pair<QString, QVariantList>>& statements,
+                    const std::vector<IScheduledLogItemPtr>* known = nullptr);
+    // Write statements (bracketed names) as one member's writes, as beginWrite and endWrite
+    // keep them: all stand or none.
+    bool guarded(const std::vector<std::pair<QString, QVariantList>>& statements);
+    // The engine's form of a statement written with bracketed names, made once.
+    const QString& engineText(const QString& bracketedText);
 
     QString mConnectionName;
     QSqlDatabase mDb;
     QHash<QString, QSqlQuery> mStatements;
     std::unique_ptr<ServerWrites> mServerWrites;
+    std::unique_ptr<FileStatements> mFileStatements;
+    QHash<QString, QString> mEngineTexts;
+    // Statements for 1 to 32 rows at once, made on first use.
+    std::array<QString, 33> mCaseTexts;
+    std::array<QString, 33> mInsertTexts;
     int mTransactionDepth = 0;
     StationSqlDialect mDialect;
     IStationDatabaseSettingsPtr mSettings;

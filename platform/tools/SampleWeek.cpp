@@ -76,9 +76,9 @@ SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, const QDate& start, in
     double reference = (last ? std::floor(last->Reference()) : 0.0);
     constexpr double kStep = 1024.0;
 
-    QSqlDatabase conn = db.Connection();
-    if (!conn.transaction()) {
-        r.error = "The station database cannot start a transaction";
+    // One transaction for the rows and their start times: a commit waits for the disk.
+    if (!db.BeginTransaction()) {
+        r.error = "The station database cannot start a transaction: " + db.LastError();
         return r;
     }
     std::vector<double> hourStarts;
@@ -139,18 +139,21 @@ SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, const QDate& start, in
             ++r.hours;
         }
     }
-    if (!ok || !conn.commit()) {
-        conn.rollback();
-        if (r.error.isEmpty())
-            r.error = "The sample log could not be stored";
+    // Estimated start times and hour lengths as the playout would have them.
+    for (size_t k = 0; k < hourStarts.size() && ok; ++k) {
+        tyStartTimeUpdate u = db.NewStartTimeUpdate();
+        u.StartReference = hourStarts[k];
+        if (!db.UpdateStartTimes(u)) {
+            ok = false;
+            r.error = "The start times could not be set: " + db.LastError();
+        }
+    }
+    if (!ok || !db.CommitTransaction()) {
+        if (ok)
+            r.error = "The sample log could not be stored: " + db.LastError();
+        db.RollbackTransaction();
         r.hours = r.items = r.breaks = 0;
         return r;
-    }
-    // Estimated start times and hour lengths as the playout would have them.
-    for (double ref : hourStarts) {
-        tyStartTimeUpdate u = db.NewStartTimeUpdate();
-        u.StartReference = ref;
-        db.UpdateStartTimes(u);
     }
     r.ok = true;
     return r;

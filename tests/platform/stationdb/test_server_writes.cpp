@@ -2,6 +2,7 @@
 #include "tests/platform/stationdb/fixtures/StationDbEngines.h"
 
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +98,39 @@ TEST_P(ServerWritesOnServer, ValuesArriveAsGivenAndAFailureIsReportedInsideTheTr
 
     EXPECT_FALSE(writes.Exec("UPDATE bf_writes SET t=? WHERE k=?", {QStringLiteral("one value short")}, error));
     EXPECT_TRUE(error.contains("2")) << error.toStdString();
+}
+
+// Statements sent together inside a savepoint: all stand, or a refused one undoes the others
+// sent with it while the transaction goes on and can still be committed.
+TEST_P(ServerWritesOnServer, StatementsSentTogetherStandOrFallTogether)
+{
+    auto db = CreateAndOpen();
+    QSqlDatabase conn = db->Connection();
+    ServerWrites writes(conn);
+    if (GetParam() == bftest::Engine::Sqlite)
+        GTEST_SKIP() << "only servers take this path";
+    ASSERT_TRUE(writes.Available());
+    QSqlQuery q(conn);
+    ASSERT_TRUE(q.exec("CREATE TABLE bf_together (k INTEGER PRIMARY KEY, n INTEGER)"));
+    ASSERT_TRUE(conn.transaction());
+    QString error;
+    QByteArray first;
+    const QString insert = QStringLiteral("INSERT INTO bf_together (k,n) VALUES (?,?)");
+    ASSERT_TRUE(writes.ExecGuarded("bf_sp", {{"UPDATE bf_together SET n=n+? WHERE k=? RETURNING n", {1, 9}}, {insert, {1, 10}}, {insert, {2, 20}}},
+                                   error, &first))
+        << error.toStdString();
+    EXPECT_TRUE(first.isNull()) << "no row was there to change";
+    ASSERT_TRUE(writes.ExecGuarded("bf_sp", {{"UPDATE bf_together SET n=n+? WHERE k=? RETURNING n", {5, 1}}}, error, &first));
+    EXPECT_EQ(first, QByteArray("15"));
+    // The second insertion is refused: the first one sent with it is undone too.
+    EXPECT_FALSE(writes.ExecGuarded("bf_sp", {{insert, {3, 30}}, {insert, {2, 99}}, {insert, {4, 40}}}, error));
+    EXPECT_TRUE(error.contains("duplicate", Qt::CaseInsensitive)) << error.toStdString();
+    // The connection and its transaction go on.
+    EXPECT_TRUE(writes.Exec(insert, {5, 50}, error)) << error.toStdString();
+    ASSERT_TRUE(conn.commit()) << conn.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("SELECT string_agg(k || '=' || n, ',' ORDER BY k) FROM bf_together"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("1=15,2=20,5=50"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerWritesOnServer, ::testing::Values(bftest::Engine::Sqlite, bftest::Engine::PostgreSql),

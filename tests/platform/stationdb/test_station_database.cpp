@@ -3,9 +3,12 @@
 #include "tests/platform/stationdb/fixtures/StationDbEngines.h"
 
 #include "platform/stationdb/StationDatabaseSchema.h"
+#include "platform/stationdb/StationDatabaseNames.h"
 #include "platform/stationdb/StationSettingNames.h"
+#include "platform/stationdb/StationSqlDialect.h"
 
 #include <QSqlQuery>
+#include <QFileInfo>
 #include <QSqlRecord>
 #include <cmath>
 
@@ -381,6 +384,101 @@ TEST_P(StationDbTest, StartTimeUpdateSetsEstimatedTimesAndHourLengths)
     EXPECT_FALSE(db->UpdateStartTimes(nowhere));
 }
 
+// Every stored value of the log's rows, in reference order: what two runs must agree on.
+QStringList logRows(IStationDatabase& db)
+{
+    QStringList rows;
+    QSqlQuery q(db.Connection());
+    EXPECT_TRUE(q.exec(platform::StationSqlDialect::For(db.Connection()).Sql(QStringLiteral("SELECT * FROM [Log] ORDER BY [Reference]"))));
+    while (q.next()) {
+        QStringList values;
+        for (int c = 0; c < q.record().count(); ++c)
+            values << (q.value(c).isNull() ? QStringLiteral("NULL") : q.value(c).toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+TEST_P(StationDbTest, StartTimeUpdateFromTheCallersRowsStoresWhatAReadWouldGive)
+{
+    // The same hour, with the same adverts, updated once from the rows read afresh and once
+    // from the rows as the caller holds them: the two logs must be equal row for row.
+    auto read = CreateAndOpen(QStringLiteral("Read"));
+    auto held = CreateAndOpen(QStringLiteral("Held"));
+    for (auto* db : {read.get(), held.get()}) {
+        const TwoHours h = buildTwoHours(*db);
+        auto adverts = advertsToInsert(3);
+        adverts->Item(2)->SetLength1(0); // a silent advert adds nothing to the times after it
+        ASSERT_TRUE(db->InsertItemsAfter(h.break10, *adverts));
+        tyStartTimeUpdate request = db->NewStartTimeUpdate();
+        request.StartReference = h.start10;
+        request.StartDateTime = kDay + 10.0 / 24;
+        std::vector<IScheduledLogItemPtr> rows;
+        if (db == held.get()) {
+            request.Start = db->GetItem(h.start10);
+            IScheduledLogItemsPtr hour = db->ItemsOfHour(kHour10);
+            ASSERT_TRUE(hour);
+            for (const IScheduledLogItemPtr& i : hour->Items())
+                if (i->Reference() > h.start10)
+                    rows.push_back(i);
+            request.Items = &rows;
+        }
+        ASSERT_TRUE(db->UpdateStartTimes(request));
+        if (db == held.get()) {
+            // The caller's rows now hold their new times, as the log does.
+            for (const IScheduledLogItemPtr& i : rows)
+                EXPECT_EQ(i->EstimatedStartDateTime(), db->GetItem(i->Reference())->EstimatedStartDateTime()) << i->Reference();
+        }
+    }
+    const QStringList a = logRows(*read), b = logRows(*held);
+    EXPECT_EQ(a.size(), 11);
+    EXPECT_EQ(a, b);
+    EXPECT_FLOAT_EQ(held->GetItem(1000)->HourLength(), 440.5f);
+}
+
+TEST_P(StationDbTest, HoursAreReadTogetherAsEachIsReadAlone)
+{
+    auto db = CreateAndOpen();
+    buildTwoHours(*db);
+    const std::map<qint64, IScheduledLogItemsPtr> hours = db->ItemsOfHours(kHour10 - 1, kHour11 + 5);
+    ASSERT_EQ(hours.size(), 2u);
+    for (qint64 key : {kHour10, kHour11}) {
+        ASSERT_TRUE(hours.count(key)) << key;
+        IScheduledLogItemsPtr alone = db->ItemsOfHour(key);
+        ASSERT_TRUE(alone);
+        ASSERT_EQ(hours.at(key)->Count(), alone->Count()) << key;
+        for (int k = 1; k <= alone->Count(); ++k)
+            EXPECT_EQ(hours.at(key)->Item(k)->Reference(), alone->Item(k)->Reference()) << key;
+    }
+    EXPECT_EQ(hours.at(kHour10)->Count(), 5);
+    // A range that holds only the later hour, one without any, and one given backwards.
+    EXPECT_EQ(db->ItemsOfHours(kHour11, kHour11).size(), 1u);
+    EXPECT_TRUE(db->ItemsOfHours(kHour11 + 1, kHour11 + 10).empty());
+    EXPECT_TRUE(db->ItemsOfHours(kHour11, kHour10).empty());
+}
+
+TEST_P(StationDbTest, AFileDatabaseKeepsAWriteAheadJournal)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "only a database file has a journal of its own";
+    auto db = CreateAndOpen();
+    QSqlQuery q(db->Connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("wal"));
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1); // NORMAL: synced at checkpoints, whole commits after a kill
+    // Closed, the database is one file again: the journal is folded back in.
+    const QString path = Folder() + QStringLiteral("/Station") + QString::fromLatin1(platform::StationDatabaseNames::FileExtension);
+    buildTwoHours(*db);
+    q = QSqlQuery();
+    db->Close();
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    platform::SqlStationDatabase again;
+    ASSERT_EQ(again.Open(Folder(), QString(), QStringLiteral("Station")), 0) << again.LastError().toStdString();
+    EXPECT_EQ(allReferences(again).size(), 8u);
+}
+
 TEST_P(StationDbTest, NavigatesTheScheduledLog)
 {
     auto db = CreateAndOpen();
@@ -503,7 +601,7 @@ TEST_P(StationDbTest, ATransactionKeepsOrUndoesItsWritesTogether)
     EXPECT_TRUE(db->InTransaction());
     // One inside it, undone on its own.
     ASSERT_TRUE(db->BeginTransaction());
-    ASSERT_TRUE(db->InsertItemsAfter(h.song10a, *advertsToInsert(1)));
+    ASSERT_TRUE(db->InsertItemsAfter(h.song10a, *advertsToInsert(1))) << db->LastError().toStdString();
     db->RollbackTransaction();
     EXPECT_TRUE(db->InTransaction());
     EXPECT_EQ(allReferences(*db), before);
