@@ -3,6 +3,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -30,12 +31,14 @@ frmZipStatus::frmZipStatus(QWidget* owner)
     setFont(QFont(QStringLiteral("Tahoma")));
     setFixedSize(Px(4680), Px(1905));
 
+    // A label is at least a line of its font high; its top stays and its bar below it.
+    const int labelHeight = qMax(Px(195), QFontMetrics(font()).height());
     lblMinor = new QLabel(this);
-    lblMinor->setGeometry(Px(150), Px(120), Px(4455), Px(195));
+    lblMinor->setGeometry(Px(150), Px(120), Px(4455), labelHeight);
     prgMinor = new QProgressBar(this);
     prgMinor->setGeometry(Px(120), Px(360), Px(4395), Px(315));
     lblMajor = new QLabel(QStringLiteral("Overall Progress"), this);
-    lblMajor->setGeometry(Px(150), Px(780), Px(4455), Px(195));
+    lblMajor->setGeometry(Px(150), Px(780), Px(4455), labelHeight);
     prgMajor = new QProgressBar(this);
     prgMajor->setGeometry(Px(120), Px(1020), Px(4395), Px(315));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);

@@ -261,10 +261,21 @@ QString BrowseForFolder(QWidget*, const QString& Title, const QString& StartFold
     request.mode = platform::FileRequest::Folder;
     request.title = Title;
     request.folder = StartFolder.isEmpty() ? QDir::currentPath() : StartFolder;
-    const QStringList chosen = platform::Ui().ChooseFiles(request);
-    if (chosen.isEmpty())
-        return {};
-    QString path = chosen.first();
+    request.allowMissingFolder = true;
+    QString path;
+    for (;;) {
+        const QStringList chosen = platform::Ui().ChooseFiles(request);
+        if (chosen.isEmpty())
+            return {};
+        path = chosen.first();
+        if (!QDir::isAbsolutePath(path) || !path.startsWith('/') || QFileInfo::exists(path))
+            break;
+        // A typed folder that is not there may be made; otherwise the choice starts again.
+        const int answer = platform::Ui().MsgBox("The folder '" + path + "' cannot be found\n\nDo you want it to be created for you?",
+                                                 platform::vbYesNo | platform::vbQuestion, cGeneralFunctions::AppTitle());
+        if (answer == platform::vbYes && cFileFunctions::CreateFolder(path, false))
+            break;
+    }
     // A drive root loses its closing separator; "/" alone stays.
     if (path.endsWith(":\\") || path.endsWith(":/"))
         path.chop(1);

@@ -17,6 +17,7 @@ struct Layout {
     std::vector<double> colX;
 };
 
+// The date column has twice its on-screen share of the page, for its room and its text.
 qint32 widthOf(const GridText& g, int c) { return c == 0 ? g.widths.value(c) * 2 : g.widths.value(c); }
 
 void drawHeader(cPrinterDevice& dev, const GridText& g, Layout& l)
@@ -29,7 +30,7 @@ void drawHeader(cPrinterDevice& dev, const GridText& g, Layout& l)
         const double start = dev.CurrentX();
         if (g.widths[c] > 0 && !header.value(c).trimmed().isEmpty()) {
             l.colX[size_t(c)] = Twips::RoundEven(dev.CurrentX());
-            dev.Print(dev.FitTextToWidth(header.value(c), Twips::RoundEven(g.widths[c] * l.scale)), false);
+            dev.Print(dev.FitTextToWidth(header.value(c), Twips::RoundEven(widthOf(g, c) * l.scale)), false);
             dev.SetCurrentX(start + (widthOf(g, c) + 60) * l.scale);
         }
     }
@@ -75,8 +76,15 @@ bool PrintGrid(cPrinterDevice& dev, const GridText& g, const QString& title)
         for (int c = 0; c < g.widths.size(); ++c) {
             dev.SetCurrentX(l.colX[size_t(c)]);
             const QString t = row.value(c);
-            if (!t.trimmed().isEmpty())
-                dev.Print(dev.FitTextToWidth(t, Twips::RoundEven(g.widths[c] * l.scale)), false);
+            if (t.trimmed().isEmpty())
+                continue;
+            if (g.merged.value(r) && c == 1 && row.value(2) == t) {
+                // A row merged across the hours is one text over the hour columns.
+                const double room = l.colX[size_t(g.widths.size())] - l.colX[1];
+                dev.Print(dev.FitTextToWidth(t, Twips::RoundEven(room)), false);
+                break;
+            }
+            dev.Print(dev.FitTextToWidth(t, Twips::RoundEven(widthOf(g, c) * l.scale)), false);
         }
         dev.Print(QString(), true);
         if (dev.CurrentY() + 600 > dev.ScaleHeight()) {
@@ -89,7 +97,9 @@ bool PrintGrid(cPrinterDevice& dev, const GridText& g, const QString& title)
 
 bool PrintOnDevice(cPrinterDevice& dev, const GridText& grid, const QString& title, const QString& printerName)
 {
+    platform::Ui().SetWaitCursor(true);
     auto say = [](const QString& text, int icon) {
+        platform::Ui().SetWaitCursor(false);
         platform::Ui().MsgBox(text, icon | platform::vbOKOnly, AdvertHelpers::AppTitle());
     };
     if (!dev.Begin()) {

@@ -42,9 +42,11 @@ protected:
         }
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
             return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget)
+        // Not qobject_cast: a widget being torn down (a web view's inner window) still gets
+        // shortcut checks, and a virtual call on it is undefined. The widget flag is plain data.
+        if (!watched->isWidgetType())
             return false;
+        auto* widget = static_cast<QWidget*>(watched);
         QWidget* window = widget;
         auto route = mRoutes.constEnd();
         // The window the key was pressed in: a dialog of its own (a message box over the

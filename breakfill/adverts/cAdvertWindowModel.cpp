@@ -106,15 +106,13 @@ cAdvertWindowModel::SaveOutcome cAdvertWindowModel::Save(const SaveRequest& requ
 {
     if (!mAdvert)
         return SaveOutcome::NoAdvert;
-    // Each refusal names the field it is about; the window keeps every edit.
+    // The window keeps every edit and puts the focus on the field a refusal is about.
     if (mAdvert->ItemTitle().isEmpty()) {
-        say(QString::fromLatin1(kTitleAndContact) + QStringLiteral("\n\nThe Advert Title is empty."),
-            platform::vbInformation | platform::vbOKOnly);
+        say(QString::fromLatin1(kTitleAndContact), platform::vbInformation | platform::vbOKOnly);
         return SaveOutcome::MissingTitle;
     }
     if (mAdvert->ContactReference() == 0) {
-        say(QString::fromLatin1(kTitleAndContact) + QStringLiteral("\n\nNo Contact has been selected."),
-            platform::vbInformation | platform::vbOKOnly);
+        say(QString::fromLatin1(kTitleAndContact), platform::vbInformation | platform::vbOKOnly);
         return SaveOutcome::MissingContact;
     }
     if (!ValidCart(mAdvert->HDReference(1))) {

@@ -11,6 +11,7 @@
 #include "breakfill/adverts/frmCartChooser.h"
 #include "breakfill/adverts/frmAdvertLayout.h"
 #include "services/Globals.h"
+#include "services/LocalisationFN.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uComboImageBox.h"
 #include "controls/render/uDateRange.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -152,6 +154,7 @@ frmAdvert::frmAdvert(QWidget* mainWindow) : QDialog(mainWindow, Qt::Window)
     setFixedSize(Twips::ToPixelsX(frmAdvertLayout::kInnerWidth), Twips::ToPixelsY(frmAdvertLayout::kInnerHeight));
     mRenderer = CreateGraRendSvc();
     buildControls();
+    SetControlsToSysCharSet(this);
     applyColours();
     connect(&mModel, &cAdvertWindowModel::EditedStateChanged, this, &frmAdvert::applyEnabling);
 
@@ -310,6 +313,10 @@ void frmAdvert::buildControls()
     gridWeek->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridWeek->setSelectionMode(QAbstractItemView::ContiguousSelection);
     gridWeek->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the grids, as the other controls do; the editor closing must not move the
+    // current cell either.
+    gridWeek->setTabKeyNavigation(false);
+    grdCollisions->setTabKeyNavigation(false);
     gridWeek->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtAdvertplays = new QLineEdit(gridWeek->viewport());
     txtAdvertplays->setObjectName(QStringLiteral("txtAdvertplays"));
@@ -630,12 +637,14 @@ void frmAdvert::cmdImportAudio_Click()
         return;
     const auto item = audio->HardDiskItem(cart, 3);
     if (!item) {
-        platform::Ui().MsgBox("That is not a valid Cart Number", platform::vbExclamation | platform::vbOKOnly, QString());
+        platform::Ui().MsgBox("That is not a valid Cart Number", platform::vbExclamation | platform::vbOKOnly,
+                              AdvertHelpers::AppTitle());
         return;
     }
     if (item->Length() > 0
         && platform::Ui().MsgBox("That cart already contains '" + item->ItemTitle() + "'.\n\nAre you sure you want to replace it?",
-                                 platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, QString())
+                                 platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                                 AdvertHelpers::AppTitle())
                != platform::vbYes)
         return;
     if (hooks().importIntoCart(cart, this))
@@ -750,8 +759,8 @@ bool frmAdvert::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
-                weekEditorLeft();
                 gridWeek->setFocus();
+                weekEditorLeft();
                 return true;
             }
             const QString text = key->text();
@@ -768,7 +777,10 @@ bool frmAdvert::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusIn) {
             cmdOK->setDefault(false);
         } else if (event->type() == QEvent::FocusOut && txtAdvertplays->isVisible()) {
-            weekEditorLeft();
+            // Another application or a menu taking the focus leaves the editor where it is.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                weekEditorLeft();
         }
         return false;
     }
@@ -934,7 +946,6 @@ void frmAdvert::PrintGrid(QTableWidget* grid)
 {
     if (!grid)
         return;
-    platform::Ui().SetWaitCursor(true);
     AdvertSchedulePrint::GridText text;
     for (int c = 0; c < grid->columnCount(); ++c)
         text.widths.append(Twips::FromPixelsX(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c)));
@@ -943,9 +954,9 @@ void frmAdvert::PrintGrid(QTableWidget* grid)
         for (int c = 0; c < grid->columnCount(); ++c)
             row << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
         text.rows.append(row);
+        text.merged.append(grid->columnCount() > 2 && grid->columnSpan(r, 1) > 1);
     }
     AdvertSchedulePrint::PrintToPrinter(text, txtItemTitle->text());
-    platform::Ui().SetWaitCursor(false);
 }
 
 void frmAdvert::reject() { close(); }

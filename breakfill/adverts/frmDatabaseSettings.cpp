@@ -5,10 +5,12 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmDatabaseSettingsLayout.h"
 #include "controls/dialogs/DialogPresenter.h"
+#include "services/LocalisationFN.h"
 #include "controls/render/cGraRendSvc.h"
 #include "platform/commonctl/uListSettings.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -36,6 +38,7 @@ frmDatabaseSettings::frmDatabaseSettings(QWidget* parent) : QDialog(parent)
                  Twips::ToPixelsY(frmDatabaseSettingsLayout::kInnerHeight));
     mRenderer = CreateGraRendSvc();
     buildControls();
+    SetControlsToSysCharSet(this);
     AdvertWindowLook::Paint(*mRenderer, this, {tbsOptions->widget(0), tbsOptions->widget(1), tbsOptions->widget(2)});
     tbsOptions->setCurrentIndex(0);
 }
@@ -97,6 +100,9 @@ void frmDatabaseSettings::buildControls()
 void frmDatabaseSettings::setUpGrid(uAdvertGrid* grid)
 {
     grid->verticalHeader()->hide();
+    // Tab leaves the grid, as the other controls do; the editor closing must not move the
+    // current cell either.
+    grid->setTabKeyNavigation(false);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -116,6 +122,7 @@ void frmDatabaseSettings::openEditor(uAdvertGrid* grid, QLineEdit* editor)
         return;
     const QModelIndex name = current.sibling(current.row(), 1);
     grid->selectionModel()->select(name, QItemSelectionModel::ClearAndSelect);
+    mEditRow.insert(editor, name.row());
     mFilling = true;
     editor->setText(name.data().toString());
     mFilling = false;
@@ -126,13 +133,10 @@ void frmDatabaseSettings::openEditor(uAdvertGrid* grid, QLineEdit* editor)
 
 void frmDatabaseSettings::editorChanged(uAdvertGrid* grid, QLineEdit* editor)
 {
-    if (mFilling)
-        return;
-    const QModelIndex current = grid->currentIndex();
-    if (!current.isValid())
+    if (mFilling || !mEditRow.contains(editor))
         return;
     auto* model = static_cast<cNameGridModel*>(grid->model());
-    model->SetName(current.row() + 1, editor->text());
+    model->SetName(mEditRow.value(editor) + 1, editor->text());
 }
 
 bool frmDatabaseSettings::eventFilter(QObject* watched, QEvent* event)
@@ -142,6 +146,8 @@ bool frmDatabaseSettings::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                // The focus goes back to the editor's grid, on the cell that was edited.
+                (editor == txtCategoryName ? grdCategories : grdCollisions)->setFocus();
                 editor->hide();
                 return true;
             }
@@ -149,8 +155,12 @@ bool frmDatabaseSettings::eventFilter(QObject* watched, QEvent* event)
             editor->selectAll();
             cmdOK->setDefault(false);
         } else if (event->type() == QEvent::FocusOut) {
-            editor->hide();
-            cmdOK->setDefault(true);
+            // Another application or a menu taking the focus leaves the editor where it is.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                editor->hide();
+                cmdOK->setDefault(true);
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include "breakfill/adverts/cDatabaseSettingsModel.h"
 
 #include <QDialog>
+#include <QHash>
 #include <memory>
 
 class QFrame;
@@ -65,4 +66,7 @@ private:
     std::unique_ptr<cGraRendSvc> mRenderer;
     bool mCancelled = true;
     bool mFilling = false;
+    // The row each editor was opened on: what is typed belongs to that name, wherever the
+    // grid's current cell goes meanwhile.
+    QHash<const QLineEdit*, int> mEditRow;
 };

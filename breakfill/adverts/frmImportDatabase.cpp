@@ -32,10 +32,22 @@ W* make(QWidget* parent, const char* name, W* w)
     return AdvertWindowLook::Place(parent, frmImportDatabaseLayout::kControls, name, w);
 }
 
-QPointer<QDialog>& lastPreview()
+QPointer<QWidget>& lastPreview()
 {
-    static QPointer<QDialog> p;
+    static QPointer<QWidget> p;
     return p;
+}
+
+frmImportDatabase::ResultsViewer& resultsViewer()
+{
+    static frmImportDatabase::ResultsViewer viewer;
+    return viewer;
+}
+
+QPointer<frmImportDatabase>& openWindow()
+{
+    static QPointer<frmImportDatabase> w;
+    return w;
 }
 
 void addCategories(QComboBox* combo, const cListItem& item, int level)
@@ -167,11 +179,18 @@ void frmImportDatabase::cmdImport_Click()
     close();
 }
 
-QDialog* frmImportDatabase::DisplayResults()
+QWidget* frmImportDatabase::DisplayResults()
 {
     const QString path = mImport.WriteResultsFile();
     if (path.isEmpty())
         return nullptr;
+    if (resultsViewer()) {
+        QWidget* viewer = resultsViewer()(path, parentWidget());
+        if (!viewer)
+            QFile::remove(path);
+        lastPreview() = viewer;
+        return viewer;
+    }
     auto* preview = new QDialog(parentWidget());
     preview->setObjectName(QStringLiteral("frmHTMLPrintPreview"));
     preview->setWindowTitle(QStringLiteral("Import Results"));
@@ -192,7 +211,9 @@ QDialog* frmImportDatabase::DisplayResults()
     return preview;
 }
 
-QDialog* frmImportDatabase::LastResultsPreview() { return lastPreview(); }
+QWidget* frmImportDatabase::LastResultsPreview() { return lastPreview(); }
+
+void frmImportDatabase::SetResultsViewer(ResultsViewer viewer) { resultsViewer() = std::move(viewer); }
 
 void frmImportDatabase::keyPressEvent(QKeyEvent* event)
 {
@@ -206,7 +227,15 @@ void frmImportDatabase::keyPressEvent(QKeyEvent* event)
 
 frmImportDatabase* frmImportDatabase::ShowImportWindow(QWidget* mainWindow)
 {
+    // One import window: a second menu command brings it forward.
+    if (frmImportDatabase* open = openWindow()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     auto* w = new frmImportDatabase(mainWindow);
+    openWindow() = w;
     w->show();
     return w;
 }

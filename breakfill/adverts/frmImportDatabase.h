@@ -3,6 +3,7 @@
 #include "breakfill/adverts/cImportDatabase.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -21,14 +22,19 @@ public:
     explicit frmImportDatabase(QWidget* mainWindow = nullptr);
     ~frmImportDatabase() override;
 
-    // Opens the window (modeless, owned by the main window).
+    // Opens the window (modeless, owned by the main window); the one already open is brought
+    // to the front instead.
     static frmImportDatabase* ShowImportWindow(QWidget* mainWindow = nullptr);
     // Shows the results page of the last import in a preview; the page's file is deleted
     // when the preview closes. The preview, or nothing when no file could be written.
-    QDialog* DisplayResults();
+    QWidget* DisplayResults();
     QString SourceDatabase() const { return mSourceName; }
     // The last results page shown.
-    static QDialog* LastResultsPreview();
+    static QWidget* LastResultsPreview();
+    // The program's HTML preview, which takes the file (deleting it when it closes) and
+    // shows it owned by Owner; unset, a plain page window is shown.
+    using ResultsViewer = std::function<QWidget*(const QString& file, QWidget* owner)>;
+    static void SetResultsViewer(ResultsViewer viewer);
 
     QGroupBox* fraSourceDetails = nullptr;
     QLabel* lblImportFromTypeDesc = nullptr;

@@ -1,6 +1,7 @@
 // The import wizard's list files: loading plain, delimited, spreadsheet and music scheduler
 // lists into the file list, and saving the list of files.
 #include "breakfill/audio_import/ImportAudioWizard.h"
+#include "services/modFiles.h"
 
 #include "breakfill/audio_files/MultimediaAPI.h"
 #include "services/cCSVFile.h"
@@ -40,12 +41,8 @@ QString folderPart(const QString& path)
 
 QString cImportAudioWizard::BrowseForFolder(const QString& Title, const QString& Start)
 {
-    platform::FileRequest r;
-    r.mode = platform::FileRequest::Folder;
-    r.title = Title;
-    r.folder = Start;
-    const QStringList got = platform::Ui().ChooseFiles(r);
-    return got.isEmpty() ? QString() : got.first();
+    // New-style chooser with an edit box.
+    return modFiles::BrowseForFolder(nullptr, Title, Start, 80);
 }
 
 void cImportAudioWizard::cmdFilesLoadList()

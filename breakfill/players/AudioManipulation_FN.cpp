@@ -3,9 +3,11 @@
 #include "breakfill/audio_files/MultimediaAPI.h"
 #include "breakfill/players/PlayerPreferences.h"
 #include "breakfill/players/frmAudioBrowser.h"
+#include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "services/ZIPFunctions.h"
 #include "services/cUnzip.h"
+#include "services/frmZipStatus.h"
 #include "services/modDebug.h"
 #include "services/modErrors.h"
 #include "services/modFiles.h"
@@ -23,6 +25,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QStringList>
 #include <QUrl>
 
@@ -180,7 +183,6 @@ QString ImportFileFilter()
 bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabase* StationDatabase,
                          cUnzip* ZipComponent, bool& ImportOption, QString& ImportText)
 {
-    Q_UNUSED(ZipComponent);
     Q_UNUSED(ImportOption);
     Q_UNUSED(ImportText);
     const auto& audio = Globals().gPlayoutSystemAudio;
@@ -240,10 +242,19 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
     }
     platform::Ui().SetWaitCursor(true);
     bool ok = false;
-    if (ext == "zip")
+    if (ext == "zip") {
+        // A caller without a progress window of its own gets the archive window meanwhile.
+        std::unique_ptr<frmZipStatus> status;
+        if (!ZipComponent) {
+            QWidget* mainWindow = ChildWindows::ClientArea() ? ChildWindows::ClientArea()->window() : nullptr;
+            status = std::make_unique<frmZipStatus>(mainWindow);
+            status->setWindowTitle("Importing");
+            status->show();
+            platform::Ui().DoEvents();
+        }
         // The archive's own names are taken only as plain names inside the cart.
         ok = audio->ImportTransportArchive(Cart, file, 0);
-    else
+    } else
         ok = audio->ImportAudioFile(Cart, file);
     platform::Ui().SetWaitCursor(false);
     return ok;

@@ -35,6 +35,7 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
 #include "breakfill/players/frmAudioBrowser.h"
@@ -205,6 +206,30 @@ void frmMain::buildWindow()
         frmAdvert::SetHooks(hooks);
     }
     {
+        // The advert window's cart buttons choose through the program's audio browser.
+        frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+        hooks.chooseCart = [](const QString& current, QWidget* owner) {
+            frmAudioBrowser* browser = frmAudioBrowser::Shared();
+            if (!browser)
+                return QString();
+            browser->SetDescription("Which Cart do you want to assign to this Advert?");
+            // The advert window waits, out of reach, while the browser is up.
+            if (owner)
+                owner->setEnabled(false);
+            QString initial = current;
+            qint32 modal = 0;
+            const QString chosen = AudioManipulation_FN::BrowseForCart(initial, modal);
+            if (owner) {
+                owner->setEnabled(true);
+                owner->activateWindow();
+                owner->setFocus();
+            }
+            browser->SetDescription(QString());
+            return chosen;
+        };
+        frmAdvert::SetHooks(hooks);
+    }
+    {
         // The advert window's play history: a play-logs report of its main cart.
         frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
         hooks.showPlayHistory = [](const QString& cart, QWidget*) {
@@ -216,6 +241,13 @@ void frmMain::buildWindow()
         frmAdvert::SetHooks(hooks);
     }
     frmDatabaseSettings::Install();
+    // The import's results page opens in the program's HTML preview, which deletes its file.
+    frmImportDatabase::SetResultsViewer([](const QString& file, QWidget* owner) -> QWidget* {
+        frmHTMLPrintPreview* preview = frmHTMLPrintPreview::DefaultInstance();
+        preview->AddFileToDelete(file);
+        preview->PrintPreviewFile(file, owner, false);
+        return preview;
+    });
     frmAdLogViewer::SetDatePicker([](const tyDateTime& start, qint32 options, QWidget* parent) {
         return frmDatePicker::SelectDate(start, options, parent);
     });

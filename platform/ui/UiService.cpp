@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -45,6 +46,28 @@ QMessageBox::StandardButton toQt(int result)
     default: return QMessageBox::NoButton;
     }
 }
+
+// A folder chooser that hands back a typed folder that does not exist instead of refusing
+// it, so its caller can offer to create it.
+class MissingFolderDialog : public QFileDialog {
+public:
+    MissingFolderDialog(QWidget* parent, const QString& title, const QString& folder)
+        : QFileDialog(parent, title, folder)
+    {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, true);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo::exists(files.first())) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -158,8 +181,14 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
         return f.isEmpty() ? QStringList() : QStringList{f};
     }
     case FileRequest::Folder: {
-        QString f = QFileDialog::getExistingDirectory(parent, r.title, r.folder);
-        return f.isEmpty() ? QStringList() : QStringList{f};
+        if (!r.allowMissingFolder) {
+            QString f = QFileDialog::getExistingDirectory(parent, r.title, r.folder);
+            return f.isEmpty() ? QStringList() : QStringList{f};
+        }
+        MissingFolderDialog dialog(parent, r.title, r.folder);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return {dialog.selectedFiles().first()};
     }
     }
     return {};
@@ -258,7 +287,7 @@ void SilentUiService::DoEvents()
 
 int ScriptedUiService::MsgBox(const QString& text, int style, const QString& title)
 {
-    mRecords.push_back({"MsgBox", text, title, style});
+    mRecords.push_back({"MsgBox", text, title, style, 0, mWaitCursor});
     int answer = 0;
     if (takeFront(mAnswers, &answer))
         return answer;

@@ -55,6 +55,7 @@ struct FileRequest {
     QString filter;   // Qt filter text, "Audio (*.wav *.mp3);;All files (*)"
     QString selectedFilter;          // the entry of filter shown first
     QString* chosenFilter = nullptr; // receives the entry chosen (a scripted chooser keeps the first)
+    bool allowMissingFolder = false; // Folder: a typed folder that does not exist is returned
 };
 
 // Every modal window the system shows goes through one of these. Production shows Qt
@@ -130,6 +131,7 @@ public:
         QString title;
         int style = 0;
         int printRange = 0; // a printer chooser: the QPrinter::PrintRange it was opened with
+        bool waitCursor = false; // the busy pointer was up when it was shown
     };
 
     int MsgBox(const QString& text, int style, const QString& title) override;

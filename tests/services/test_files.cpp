@@ -137,17 +137,40 @@ TEST(RenameFile, RefusesWithoutFolderOrOntoAnExistingFile)
 TEST(BrowseForFolder, ReturnsTheChosenFolderWithoutItsClosingSeparator)
 {
     ServicesEnvironment env;
-    env.Ui().QueueFiles({"/srv/audio/"});
+    const QString audio = env.File("srv/audio");
+    ASSERT_TRUE(QDir().mkpath(audio));
+    env.Ui().QueueFiles({audio + "/"});
     env.Ui().QueueFiles({});
     env.Ui().QueueFiles({"C:\\"});
     env.Ui().QueueFiles({"/"});
-    EXPECT_EQ(BrowseForFolder(nullptr, "Choose", "/srv"), "/srv/audio");
+    EXPECT_EQ(BrowseForFolder(nullptr, "Choose", "/srv"), audio);
     EXPECT_EQ(BrowseForFolder(nullptr, "Choose", "/srv"), "");
     EXPECT_EQ(BrowseForFolder(nullptr, "Choose", ""), "C:");
     EXPECT_EQ(BrowseForFolder(nullptr, "Choose", ""), "/");
     ASSERT_EQ(env.Ui().Records().size(), 4u);
     EXPECT_EQ(env.Ui().Records()[0].kind, "ChooseFiles");
     EXPECT_EQ(env.Ui().Records()[0].style, static_cast<int>(platform::FileRequest::Folder));
+}
+
+TEST(BrowseForFolder, ATypedFolderThatIsNotThereIsMadeWhenTheUserSaysYes)
+{
+    ServicesEnvironment env;
+    const QString wanted = env.File("New Adverts");
+    // No: the chooser comes back, and is then cancelled.
+    env.Ui().QueueFiles({wanted});
+    env.Ui().QueueAnswer(platform::vbNo);
+    env.Ui().QueueFiles({});
+    EXPECT_EQ(BrowseForFolder(nullptr, "Choose", env.File("")), "");
+    EXPECT_FALSE(QFileInfo::exists(wanted));
+    ASSERT_EQ(env.Ui().Records().size(), 3u);
+    EXPECT_EQ(env.Ui().Records()[1].text, "The folder '" + wanted + "' cannot be found\n\nDo you want it to be created for you?");
+    EXPECT_EQ(env.Ui().Records()[1].style, platform::vbYesNo | platform::vbQuestion);
+    EXPECT_TRUE(env.Ui().LastFileRequest().allowMissingFolder);
+    // Yes: made and chosen.
+    env.Ui().QueueFiles({wanted});
+    env.Ui().QueueAnswer(platform::vbYes);
+    EXPECT_EQ(BrowseForFolder(nullptr, "Choose", env.File("")), wanted);
+    EXPECT_TRUE(QFileInfo(wanted).isDir());
 }
 
 TEST(TemporaryFileAttribute, SetAndClearReportTheStateAfterwards)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -254,6 +256,23 @@ TEST(ZipStatus, BarsAreClampedAndCancelIsAFlag)
     window.SetCancelled(true);
     window.show();
     EXPECT_FALSE(window.Cancelled()); // reopening starts afresh
+    window.close();
+}
+
+TEST(ZipStatus, EveryTextIsWholeAtTheSizeTheWindowOpens)
+{
+    frmZipStatus window;
+    window.setWindowTitle("Importing");
+    window.show();
+    for (QLabel* label : {window.lblMinor, window.lblMajor}) {
+        label->setText("Overall Progress (gjpqy)");
+        EXPECT_GE(label->height(), QFontMetrics(label->font()).height()) << label->objectName().toStdString();
+        EXPECT_TRUE(window.rect().contains(label->geometry())) << label->objectName().toStdString();
+    }
+    EXPECT_FALSE(window.lblMinor->geometry().intersects(window.prgMinor->geometry()));
+    EXPECT_FALSE(window.lblMajor->geometry().intersects(window.prgMajor->geometry()));
+    EXPECT_GE(window.cmdCancel->height(), window.cmdCancel->sizeHint().height() - 4);
+    EXPECT_TRUE(window.rect().contains(window.cmdCancel->geometry()));
     window.close();
 }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QLineEdit>
@@ -162,8 +163,14 @@ TEST_P(AdvertWindowTest, WeekGridKeystrokesLandInTheStoredText)
                 EXPECT_EQ(w->Advert()->RequestedPlays(d, 9), "2") << c.name << " day " << d;
             }
         }
+        // Another application taking the focus leaves the editor open.
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(w->txtAdvertplays, &away);
+        EXPECT_TRUE(w->txtAdvertplays->isVisible()) << c.name;
         QTest::keyClick(w->txtAdvertplays, Qt::Key_Return);
         EXPECT_FALSE(w->txtAdvertplays->isVisible()) << "Enter closes the editor, not the window: " << c.name;
+        EXPECT_EQ(w->gridWeek->currentIndex(), w->gridWeek->model()->index(c.fromRow, c.fromColumn))
+            << "the grid stays on the cell that was edited: " << c.name;
         EXPECT_TRUE(w->isVisible()) << c.name;
         if (QString(c.name) == "range clamped") {
             EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You cannot have more than 216 plays per range"});
@@ -172,7 +179,7 @@ TEST_P(AdvertWindowTest, WeekGridKeystrokesLandInTheStoredText)
     }
 }
 
-TEST_P(AdvertWindowTest, RefusedSavesNameTheFieldAndKeepTheWindowAndItsEdits)
+TEST_P(AdvertWindowTest, RefusedSavesKeepTheWindowAndItsEdits)
 {
     struct Case {
         const char* name;
@@ -182,8 +189,8 @@ TEST_P(AdvertWindowTest, RefusedSavesNameTheFieldAndKeepTheWindowAndItsEdits)
         int page; // -1: not switched
     };
     const Case cases[] = {
-        {"missing title", false, true, "", "", "You must enter an Item Title and select a Contact\n\nThe Advert Title is empty.", -1},
-        {"missing contact", true, false, "", "", "You must enter an Item Title and select a Contact\n\nNo Contact has been selected.", -1},
+        {"missing title", false, true, "", "", "You must enter an Item Title and select a Contact", -1},
+        {"missing contact", true, false, "", "", "You must enter an Item Title and select a Contact", -1},
         {"end before start", true, true, uDateRange::DateText(cTimeFunctions::DayFromDate(QDate(2030, 3, 10))),
          uDateRange::DateText(cTimeFunctions::DayFromDate(QDate(2030, 3, 1))), "The start time must be before the end time", 3},
     };

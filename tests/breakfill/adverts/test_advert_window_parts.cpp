@@ -1,3 +1,4 @@
+#include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/AdvertSchedulePrint.h"
 #include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/cImportDatabase.h"
@@ -47,6 +48,27 @@ AdvertSchedulePrint::GridText History(int columns, int rows)
         g.rows << row;
     }
     return g;
+}
+
+// A print into a PDF file of its own, on a started device.
+struct PdfPrint {
+    explicit PdfPrint(const char* name)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QString::fromLatin1(name)));
+        dev = std::make_unique<cPrinterDevice>(printer);
+        EXPECT_TRUE(dev->Begin());
+    }
+    QTemporaryDir dir;
+    QPrinter printer{QPrinter::HighResolution};
+    std::unique_ptr<cPrinterDevice> dev;
+};
+
+// The scale from History's on-screen widths (the date column doubled) to the page.
+double HistoryScale(const cPrinterDevice& dev)
+{
+    return (dev.ScaleWidth() - 20 * dev.TwipsPerPixelX() - (20 * dev.TwipsPerPixelX() + 10 * dev.TwipsPerPixelY())) /
+           (2460.0 + 24 * 360.0);
 }
 
 } // namespace
@@ -106,12 +128,9 @@ TEST_P(AdvertWindowTest, ContactLabelShowsTheDirectoryName)
 
 TEST(AdvertSchedulePrint, TheGridIsScaledToThePageWithItsHeaderOnEveryPage)
 {
-    QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("history.pdf"));
-    cPrinterDevice dev(printer);
-    ASSERT_TRUE(dev.Begin());
+    PdfPrint pdf("history.pdf");
+    cPrinterDevice& dev = *pdf.dev;
+    ASSERT_TRUE(dev.IsActive());
     ASSERT_TRUE(AdvertSchedulePrint::PrintGrid(dev, History(25, 120), "Bread Week"));
     dev.EndDoc();
     EXPECT_GT(dev.Page(), 1);
@@ -129,9 +148,32 @@ TEST(AdvertSchedulePrint, TheGridIsScaledToThePageWithItsHeaderOnEveryPage)
         if (op.kind == cPrinterDevice::Operation::Text && op.page == 1 && op.text == "0" && hourX < 0)
             hourX = op.x1;
     }
-    const double k = (dev.ScaleWidth() - 20 * dev.TwipsPerPixelX() - (20 * dev.TwipsPerPixelX() + 10 * dev.TwipsPerPixelY())) /
-                     (2460.0 + 24 * 360.0);
-    EXPECT_NEAR(hourX - dateX, 2460 * k, 2.0);
+    EXPECT_NEAR(hourX - dateX, 2460 * HistoryScale(dev), 2.0);
+}
+
+TEST(AdvertSchedulePrint, AWeekCaptionIsPrintedOnceAcrossTheHoursAndADateHasItsWholeRoom)
+{
+    PdfPrint pdf("weeks.pdf");
+    cPrinterDevice& dev = *pdf.dev;
+    ASSERT_TRUE(dev.IsActive());
+    AdvertSchedulePrint::GridText g = History(25, 3);
+    const QString caption = "Week beginning : Monday 4 January 2027";
+    for (int c = 0; c < 25; ++c)
+        g.rows[1][c] = c == 0 ? QString() : caption;
+    g.merged = {false, true, false};
+    // The header's font: a date wider than its on-screen share but within twice that share.
+    dev.SetFontSize(12);
+    QString date = "Mon";
+    const double k = HistoryScale(dev);
+    while (dev.TextWidth(date + "0") < 1.8 * 1200 * k)
+        date += "0";
+    ASSERT_GT(dev.TextWidth(date), 1200 * k);
+    g.rows[2][0] = date;
+    ASSERT_TRUE(AdvertSchedulePrint::PrintGrid(dev, g, "Weeks"));
+    dev.EndDoc();
+    const QStringList texts = dev.TextsOnPage(1);
+    EXPECT_EQ(texts.count(caption), 1) << "the caption whole, once: " << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(date)) << "the date is not shortened: " << texts.join('|').toStdString();
 }
 
 TEST(AdvertSchedulePrint, AFailedPrintEndsTheJobAndSaysSoOnce)
@@ -154,6 +196,8 @@ TEST(AdvertSchedulePrint, AFailedPrintEndsTheJobAndSaysSoOnce)
     cPrinterDevice good(printer);
     EXPECT_TRUE(AdvertSchedulePrint::PrintOnDevice(good, History(25, 3), "Fine", "the PDF file"));
     EXPECT_EQ(root.Ui().Messages(), QStringList{"Your Report has been printed on the PDF file"});
+    EXPECT_FALSE(root.Ui().Records().back().waitCursor) << "the pointer is back before the message";
+    EXPECT_FALSE(root.Ui().WaitCursor());
 
     // A printer that cannot start: reported once, nothing left open.
     root.Ui().Clear();
@@ -172,6 +216,8 @@ TEST_P(AdvertWindowTest, PrintScheduleWritesAPdfWithoutAPrinter)
     ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
     EXPECT_TRUE(mRoot.Ui().Messages()[0].startsWith("Your Report has been printed on ")) << mRoot.Ui().Messages()[0].toStdString();
     EXPECT_TRUE(mRoot.Ui().Messages()[0].endsWith(".pdf"));
+    EXPECT_FALSE(mRoot.Ui().Records().back().waitCursor) << "the pointer is back before the message";
+    EXPECT_FALSE(mRoot.Ui().WaitCursor());
 }
 
 TEST_P(AdvertWindowTest, ImportWindowRefusesAnEmptySourceAndItsResultsPageIsUtf8)
@@ -195,7 +241,7 @@ TEST_P(AdvertWindowTest, ImportWindowRefusesAnEmptySourceAndItsResultsPageIsUtf8
     EXPECT_EQ(bftest::ReadFile(file), page.toUtf8());
     QFile::remove(file);
 
-    QDialog* preview = w->DisplayResults();
+    QWidget* preview = w->DisplayResults();
     ASSERT_TRUE(preview);
     const QString shown = preview->property("resultsFile").toString();
     EXPECT_TRUE(QFile::exists(shown));
@@ -203,6 +249,18 @@ TEST_P(AdvertWindowTest, ImportWindowRefusesAnEmptySourceAndItsResultsPageIsUtf8
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFile::exists(shown)) << "the page's file goes with its preview";
     w->close();
+}
+
+TEST_P(AdvertWindowTest, TheImportWindowIsOneWindow)
+{
+    QPointer<frmImportDatabase> first = frmImportDatabase::ShowImportWindow();
+    EXPECT_EQ(frmImportDatabase::ShowImportWindow(), first.data()) << "the open window is brought forward";
+    first->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(first.isNull());
+    QPointer<frmImportDatabase> second = frmImportDatabase::ShowImportWindow();
+    EXPECT_FALSE(second.isNull()) << "a closed window is made anew";
+    second->close();
 }
 
 TEST_P(AdvertWindowTest, ACartChosenFromTheCartStoreFillsTheBoxAndTheEmptyTitle)
@@ -245,7 +303,7 @@ TEST_P(AdvertWindowTest, AnOlderDatabaseIsImportedThroughTheWindowAndItsResultsS
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive) << "the window goes once the results are shown";
     ASSERT_TRUE(Adverts().GetAdvert(3));
-    QDialog* preview = frmImportDatabase::LastResultsPreview();
+    QWidget* preview = frmImportDatabase::LastResultsPreview();
     ASSERT_TRUE(preview);
     auto* text = preview->findChild<QTextBrowser*>("txtResults");
     ASSERT_TRUE(text);
@@ -315,6 +373,32 @@ TEST_P(AdvertWindowTest, TheScheduleHistoryIsAskedForASavedAdvertOnly)
     EXPECT_EQ(w->grdLog->rowCount(), 2);
     EXPECT_EQ(w->grdLog->item(0, 0)->text(), "Date:");
     EXPECT_EQ(w->grdLog->item(0, 24)->text(), "23");
+}
+
+TEST_P(AdvertWindowTest, ImportAudioAsksBeforeReplacingACartsAudio)
+{
+    AddCart("1001", "Spot");
+    QStringList imported;
+    frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+    hooks.importIntoCart = [&](const QString& cart, QWidget*) {
+        imported << cart;
+        return true;
+    };
+    frmAdvert::SetHooks(hooks);
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    ASSERT_TRUE(w->cmdImportAudio->isEnabled());
+    w->txtHDRef[1]->setText("1001");
+    for (const int answer : {platform::vbNo, platform::vbYes}) {
+        mRoot.Ui().Clear();
+        mRoot.Ui().QueueAnswer(answer);
+        w->cmdImportAudio->click();
+        ASSERT_EQ(mRoot.Ui().Records().size(), 1u);
+        const auto& asked = mRoot.Ui().Records()[0];
+        EXPECT_EQ(asked.text, "That cart already contains 'Spot'.\n\nAre you sure you want to replace it?");
+        EXPECT_EQ(asked.style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+        EXPECT_EQ(asked.title, AdvertHelpers::AppTitle()) << "titled like every message of the program";
+    }
+    EXPECT_EQ(imported, QStringList{"1001"}) << "No leaves the cart alone";
 }
 
 TEST(AdvertWindowModels, PassTheItemModelChecks)

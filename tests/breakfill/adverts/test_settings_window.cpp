@@ -6,6 +6,8 @@
 #include "fixtures/StationFixture.h"
 #include "platform/commonctl/uListSettings.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -140,6 +142,35 @@ TEST_P(SettingsWindowTest, TheHeaderOpensNoEditorAndScrollingHidesItKeepingTheTe
     w.grdCategories->verticalScrollBar()->setValue(w.grdCategories->verticalScrollBar()->maximum());
     EXPECT_FALSE(w.txtCategoryName->isVisible());
     EXPECT_EQ(w.grdCategories->model()->index(0, 1).data().toString().toStdString(), std::string("General!")) << "typing goes into the cell at once";
+}
+
+TEST_P(SettingsWindowTest, WhatIsTypedStaysWithTheNameThatWasClicked)
+{
+    frmDatabaseSettings w;
+    w.Fill(Adverts());
+    w.show();
+    w.tbsOptions->setCurrentIndex(1);
+    ClickName(w.grdCategories, 2); // category 3
+    ASSERT_TRUE(w.txtCategoryName->isVisible());
+    // Another application taking the focus leaves the editor open on its name.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w.txtCategoryName, &away);
+    EXPECT_TRUE(w.txtCategoryName->isVisible());
+    // Whatever moves the grid's current cell meanwhile, the typing belongs to category 3.
+    w.grdCategories->setCurrentIndex(w.grdCategories->model()->index(5, 0));
+    w.txtCategoryName->selectAll();
+    QTest::keyClicks(w.txtCategoryName, "Weather");
+    QAbstractItemModel* names = w.grdCategories->model();
+    EXPECT_EQ(names->index(2, 1).data().toString().toStdString(), "Weather");
+    EXPECT_EQ(names->index(5, 1).data().toString().toStdString(), "");
+    EXPECT_EQ(names->index(3, 1).data().toString().toStdString(), "");
+
+    // Enter closes the editor with the grid's current cell on the name that was edited.
+    ClickName(w.grdCategories, 0);
+    QTest::keyClick(w.txtCategoryName, Qt::Key_Return);
+    EXPECT_FALSE(w.txtCategoryName->isVisible());
+    EXPECT_EQ(w.grdCategories->currentIndex().row(), 0);
+    EXPECT_EQ(names->index(0, 1).data().toString().toStdString(), "General");
 }
 
 TEST_P(SettingsWindowTest, EveryControlOfTheLayoutIsPlaced)

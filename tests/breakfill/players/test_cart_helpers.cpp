@@ -1,10 +1,14 @@
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/PlayerPreferences.h"
 #include "services/Globals.h"
+#include "services/cUnzip.h"
+#include "services/frmZipStatus.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -144,6 +148,52 @@ TEST(CartHelpers, ImportingARefusedFileOrUnsafeArchiveLeavesTheCartAlone)
     ASSERT_TRUE(item);
     EXPECT_NEAR(item->Length(), 2.0, 0.01);
     EXPECT_TRUE(QFile::exists(item->AudioFileName()));
+}
+
+namespace {
+
+// An audiowall that notes the archive windows in view while a transport archive goes in.
+class WatchingAudiowall : public platform::SqlitePlayoutSystemAudio {
+public:
+    using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
+    bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags) override
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<frmZipStatus*>(top) && top->isVisible())
+                shown << top->windowTitle();
+        return SqlitePlayoutSystemAudio::ImportTransportArchive(cart, path, flags);
+    }
+    QStringList shown;
+};
+
+int ZipStatusWindows()
+{
+    int n = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        n += qobject_cast<frmZipStatus*>(top) != nullptr;
+    return n;
+}
+
+} // namespace
+
+TEST(CartHelpers, ATransportArchiveGoesInUnderTheImportingWindowUnlessTheCallerHasItsOwn)
+{
+    PlayersFixture f;
+    auto wall = std::make_shared<WatchingAudiowall>(f.root.File("Watched"), true);
+    Globals().gPlayoutSystemAudio = wall;
+    const QString zip = f.root.File("cart.zip");
+    ASSERT_TRUE(MakeZip(zip, {{"Cart.json", "{}"}}));
+    bool option = false;
+    QString text;
+    QString cart = "1100";
+    AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, nullptr, option, text);
+    EXPECT_EQ(wall->shown, QStringList{"Importing"});
+    EXPECT_EQ(ZipStatusWindows(), 0) << "the window goes once the archive is in";
+
+    wall->shown.clear();
+    cUnzip own;
+    AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, &own, option, text);
+    EXPECT_TRUE(wall->shown.isEmpty()) << "a caller with its own progress shows that instead";
 }
 
 TEST(CartHelpers, WebSearchesFillTheirTemplateAndOpenInTheQuickWebBrowser)

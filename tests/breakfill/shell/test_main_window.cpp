@@ -1,4 +1,8 @@
+#include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/adverts/frmImportDatabase.h"
+#include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/Report_FN.h"
@@ -35,15 +39,18 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -888,6 +895,81 @@ TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)
     browser->hide();
     frmAudioBrowser::UnloadShared();
     Globals().gPlayoutSystemAudio.reset();
+}
+
+TEST(MainWindow, TheAdvertWindowsCartButtonChoosesThroughTheAudioBrowser)
+{
+    MainWindow t;
+    t.start("studio");
+    Globals().gPlayoutSystemAudio = std::make_shared<platform::SqlitePlayoutSystemAudio>(t.root.File("Audiowall"), true);
+    frmAudioBrowser::LoadShared();
+    frmMain& w = *t.w;
+    t.clickNode(w.treeAdverts, t.node(w.treeAdverts, "Add a new Advert"));
+    QTest::mouseClick(w.cmdOpenAdverts, Qt::LeftButton);
+    ASSERT_EQ(BreakfillFN::AdvertWindows().size(), 1);
+    frmAdvert* advert = BreakfillFN::AdvertWindows()[0];
+    for (const bool cancel : {true, false}) {
+        QString caption;
+        bool advertEnabled = true;
+        {
+            Presenting p([&](QWidget& shown) {
+                auto* browser = qobject_cast<frmAudioBrowser*>(&shown);
+                ASSERT_NE(browser, nullptr);
+                caption = browser->windowTitle();
+                advertEnabled = advert->isEnabled();
+                browser->SetHDReference("1002");
+                if (cancel)
+                    QTest::keyClick(browser, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(browser->ctlBrowser->cmdChoose, Qt::LeftButton);
+            });
+            advert->cmdBrowse[1]->click();
+        }
+        EXPECT_EQ(caption, "Which Cart do you want to assign to this Advert?") << cancel;
+        EXPECT_FALSE(advertEnabled) << "the advert window waits while the browser is up";
+        EXPECT_TRUE(advert->isEnabled());
+        EXPECT_EQ(advert->txtHDRef[1]->text(), cancel ? "" : "1002") << cancel;
+    }
+    EXPECT_EQ(frmAudioBrowser::Shared()->windowTitle(), "Audio Browser") << "the prompt is cleared afterwards";
+    t.root.Ui().QueueAnswer(platform::vbNo); // the changed advert is not saved
+    ASSERT_TRUE(w.CloseDBWindows());
+    frmAudioBrowser::UnloadShared();
+    Globals().gPlayoutSystemAudio.reset();
+}
+
+TEST(MainWindow, TheImportEntryShowsOneWindowWhoseResultsOpenInTheHtmlPreview)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    const auto importWindows = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += qobject_cast<frmImportDatabase*>(top) && top->isVisible();
+        return n;
+    };
+    w.Entry("mnuImportDatabase")->trigger();
+    w.Entry("mnuImportDatabase")->trigger();
+    EXPECT_EQ(importWindows(), 1) << "a second command brings the same window forward";
+    frmImportDatabase* import = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmImportDatabase*>(top))
+            import = f;
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->parentWidget(), &w);
+
+    auto* preview = qobject_cast<frmHTMLPrintPreview*>(import->DisplayResults());
+    ASSERT_NE(preview, nullptr) << "the results page opens in the program's HTML preview";
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->parentWidget(), &w);
+    ASSERT_EQ(preview->FilesToDelete().size(), 1);
+    const QString file = preview->FilesToDelete()[0];
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFileInfo(preview->WebBrowser1->source().toLocalFile()).absoluteFilePath(), QFileInfo(file).absoluteFilePath());
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(file)) << "the page's file goes with the preview";
+    import->close();
 }
 
 TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
