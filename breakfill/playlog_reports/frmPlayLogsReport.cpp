@@ -428,7 +428,8 @@ void frmPlayLogsReport::ExportPlayLogsToPad()
     }
     QString error;
     bool ok = false;
-    if (const auto& sink = ReportWindowsFN::PadSink(); sink && items.Count() > 0)
+    // The pad comes up with what could be added, also when none of the carts could.
+    if (const auto& sink = ReportWindowsFN::PadSink())
         ok = sink(items, error);
     prgProgress->setValue(100);
     mRun.SetKeepUpdating(false);

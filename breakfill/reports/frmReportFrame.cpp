@@ -239,6 +239,29 @@ void frmReportFrame::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void frmReportFrame::SetResultControl(QWidget* result)
+{
+    mResult = result;
+    if (result)
+        result->installEventFilter(this);
+}
+
+bool frmReportFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A list selects all rows on Ctrl+A by itself, leaving the row commands as they were:
+    // a window that handles the key does so before the list.
+    if (watched == mResult && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_A && key->modifiers().testFlag(Qt::ControlModifier)) {
+            key->ignore();
+            keyPressEvent(key);
+            if (key->isAccepted())
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmReportFrame::closeEvent(QCloseEvent* event)
 {
     mRun.Close();

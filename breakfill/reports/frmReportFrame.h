@@ -69,7 +69,8 @@ protected:
     static void MarkUnavailable(QAction* command);
     // The timer that shows the selection's count a moment after the selection settles.
     QTimer* NewSelectionCountTimer(std::function<void()> show);
-    void SetResultControl(QWidget* result) { mResult = result; }
+    // The result list; the window sees its Ctrl+A before the list takes it.
+    void SetResultControl(QWidget* result);
     void EnableEditCommands(bool on);
     // "save": asks for a name (the current one offered) and stores the settings under it
     // for the report type; the window takes the name stored.
@@ -82,6 +83,7 @@ protected:
     void ShowIdle();
 
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

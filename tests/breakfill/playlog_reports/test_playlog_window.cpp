@@ -134,6 +134,33 @@ TEST_F(PlayLogWindow, ListsThePlaysWithItsColumnsAndHiddenSortColumns)
     EXPECT_EQ(frmPlayLogsReport::DragText(" 1234 "), "!VMHardDiskItem Reference=\"1234\"");
 }
 
+TEST_F(PlayLogWindow, KeysInTheFocusedListReachTheWindow)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    list->setFocus();
+    // A Ctrl+click on a clicked row leaves none selected: the row commands sleep.
+    const QPoint first = list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(w->Command("play")->isEnabled());
+
+    // Ctrl+A in the list selects every row and wakes them.
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list->selectedItems().size(), 3);
+    EXPECT_TRUE(w->Command("play")->isEnabled());
+    EXPECT_TRUE(w->Command("print")->isEnabled());
+    QTest::qWait(400);
+    EXPECT_EQ(w->StatusBar1->PanelText(1), "3 play(s) selected.");
+
+    // Escape in the list while idle closes the window.
+    QPointer<frmPlayLogsReport> open(w);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+}
+
 TEST_F(PlayLogWindow, CollatedRowDrillsDownIntoThatCartsPlaysKeepingPreview)
 {
     frmPlayLogsReport* w = Open(Range() + " Collate=\"1\" IncludePreview=\"1\"");
@@ -348,6 +375,32 @@ TEST_F(PlayLogWindow, PadAsksForACountDownOfACollatedReport)
     EXPECT_EQ(mFx.Root().Ui().Records().back().text, "Do you want the list arranged as a count down?");
     EXPECT_FALSE(w->Run().KeepUpdating());
     ReportWindowsFN::SetPadSink({});
+}
+
+TEST_F(PlayLogWindow, PadComesUpEvenWhenNoSelectedCartIsInTheAudiowall)
+{
+    int calls = 0;
+    qint32 given = -1;
+    ReportWindowsFN::SetPadSink([&](const IHardDiskItemList& items, QString&) {
+        ++calls;
+        given = items.Count();
+        return true;
+    });
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    QTreeWidgetItem* tag = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(colHdRef) == "102")
+            tag = list->topLevelItem(i);
+    ASSERT_NE(tag, nullptr);
+    // The cart leaves the audiowall after the report listed its play.
+    ASSERT_TRUE(mFx.Audio().DeleteItem("102"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(tag).topLeft() + QPoint(20, 5));
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    w->Command("pad")->trigger();
+    EXPECT_EQ(calls, 1) << "the pad is shown with what could be added";
+    EXPECT_EQ(given, 0);
+    ReportWindowsFN::SetPadSink(nullptr);
 }
 
 TEST_F(PlayLogWindow, SavedSettingsRunAgainFromTheirList)

@@ -142,6 +142,25 @@ TEST_F(ReportWindows, AdvertsReportRunsFromItsToolbarAndFollowsTheSelection)
     EXPECT_EQ(w.StatusBar1->PanelText(1), "3 play(s) selected.");
 }
 
+TEST_F(ReportWindows, CtrlAInTheFocusedListWakesTheRowCommands)
+{
+    // The user presses Ctrl+A in the list itself, which would select the rows on its own.
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.show();
+    Press(w.toolButtons, "refresh");
+    QTreeWidget* list = w.lvwAdverts;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    list->setFocus();
+    EXPECT_FALSE(Enabled(w.toolButtons, "play"));
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list->selectedItems().size(), 3);
+    EXPECT_TRUE(Enabled(w.toolButtons, "play"));
+    EXPECT_TRUE(Enabled(w.toolButtons, "print"));
+    QTest::qWait(400);
+    EXPECT_EQ(w.StatusBar1->PanelText(1), "3 play(s) selected.");
+}
+
 TEST_F(ReportWindows, ARunIsNeverLeftMarkedAsUpdating)
 {
     // Two presses run once; a failing run and a closed window leave no run behind.
