@@ -42,11 +42,9 @@ protected:
         }
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
             return false;
-        // Not qobject_cast: a widget being torn down (a web view's inner window) still gets
-        // shortcut checks, and a virtual call on it is undefined. The widget flag is plain data.
-        if (!watched->isWidgetType())
+        QWidget* widget = asWidget(watched);
+        if (!widget)
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
         QWidget* window = widget;
         auto route = mRoutes.constEnd();
         // The window the key was pressed in: a dialog of its own (a message box over the
@@ -90,6 +88,17 @@ protected:
     }
 
 private:
+    // The receiver as a widget, looked up among the application's widgets rather than asked:
+    // keys also pass the web engine's own items, built without type information, so no call
+    // on an unknown receiver is safe.
+    static QWidget* asWidget(const QObject* receiver)
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (static_cast<const QObject*>(w) == receiver)
+                return w;
+        return nullptr;
+    }
+
     struct tyPassed {
         const QEvent* Event = nullptr;
         int Key = 0;
