@@ -383,7 +383,8 @@ void frmPlayLogsReport::PrintInfo()
 bool frmPlayLogsReport::ExportPlayLogsCSV()
 {
     const QString file =
-        ReportWindowsFN::ExportListToCsv(lvwHDItems, kExportPathSetting, SelectedCount(lvwHDItems, 2) >= 2);
+        ReportWindowsFN::ExportListToCsv(lvwHDItems, kExportPathSetting, SelectedCount(lvwHDItems, 2) >= 2,
+                                         mCsvFileName);
     if (file.isEmpty())
         return false;
     platform::Ui().MsgBox("Your Play Logs Report has been saved into " + QDir::toNativeSeparators(file),

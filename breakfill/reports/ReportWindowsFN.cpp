@@ -185,7 +185,7 @@ QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& i
     return name.trimmed();
 }
 
-QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly)
+QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly, QString& lastFile)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     auto directory = Globals().gDirectory;
@@ -195,6 +195,11 @@ QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, b
     request.title = QStringLiteral("Export Results to CSV File...");
     request.folder = user ? user->Preferences().ReadSetting(folderSetting, documents) : documents;
     request.fileName = QStringLiteral("*.CSV");
+    // The file last chosen here wins over the user's folder, as it holds its own.
+    if (!lastFile.isEmpty()) {
+        request.folder = QFileInfo(lastFile).absolutePath();
+        request.fileName = QFileInfo(lastFile).fileName();
+    }
     request.filter = QStringLiteral("Comma Separated Variable Files (*.CSV);;All Files (*.*)");
     const QStringList chosen = platform::Ui().ChooseFiles(request);
     if (chosen.isEmpty() || chosen.first().isEmpty())
@@ -202,6 +207,7 @@ QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, b
     QString file = chosen.first();
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".CSV");
+    lastFile = file;
     if (user)
         user->Preferences().SaveSetting(folderSetting, QFileInfo(file).absolutePath(), documents);
     if (!ExportListViewReport(list, file, QStringLiteral(","), selectedOnly))

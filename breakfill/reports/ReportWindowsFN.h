@@ -33,9 +33,10 @@ QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& i
 
 // The CSV export of a report list: asks for the file, starting in the user's folder kept
 // under FolderSetting (the documents folder by default), keeps the chosen folder there and
-// writes the rows (only the selected ones when SelectedOnly). The file written, "" when the
-// user cancelled or the export failed (the export says why).
-QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly);
+// writes the rows (only the selected ones when SelectedOnly). LastFile is the window's own
+// memory of the file last chosen, offered again. The file written, "" when the user
+// cancelled or the export failed (the export says why).
+QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly, QString& lastFile);
 
 // Called after a report window has stored a set (the main window rebuilds its trees).
 void SetSettingsSavedHandler(std::function<void()> handler);

@@ -261,7 +261,7 @@ bool frmAdvertsReport::ExportAdvertsCSV()
 {
     if (lvwAdverts->topLevelItemCount() == 0)
         return false;
-    const QString file = ReportWindowsFN::ExportListToCsv(lvwAdverts, kExportPathSetting, false);
+    const QString file = ReportWindowsFN::ExportListToCsv(lvwAdverts, kExportPathSetting, false, mCsvFileName);
     if (file.isEmpty())
         return false;
     platform::Ui().MsgBox("Your Adverts Report has been saved into " + QDir::toNativeSeparators(file),

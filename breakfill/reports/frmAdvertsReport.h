@@ -48,4 +48,6 @@ private:
     void PlaySelected();
 
     AdvertsReportFN::State mState;
+    // The export dialog offers the file last chosen in this window.
+    QString mCsvFileName;
 };

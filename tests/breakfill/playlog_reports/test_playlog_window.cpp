@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -336,6 +337,27 @@ TEST_F(PlayLogWindow, ExportedNumbersReadBackTheSameUnderAGermanLocale)
     EXPECT_TRUE(lines[3].contains("\"0000029400\""));
     EXPECT_FALSE(lines[3].contains("29,400"));
     EXPECT_EQ(mFx.Root().Ui().Messages().last(), "Your Play Logs Report has been saved into " + QDir::toNativeSeparators(file));
+}
+
+TEST_F(PlayLogWindow, TheExportDialogOffersTheFileLastChosenInTheWindow)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QDir().mkpath(mFx.Root().File("returns"));
+    const QString file = mFx.Root().File("returns/march.csv");
+    mFx.Root().Ui().QueueFiles({file});
+    bftest::PressCommand(w->toolButtons, "exportcsv");
+    EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "*.CSV");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    // The next export starts on that file; a cancel keeps it.
+    bftest::PressCommand(w->toolButtons, "exportcsv");
+    EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "march.csv");
+    EXPECT_EQ(QDir(mFx.Root().Ui().LastFileRequest().folder), QDir(mFx.Root().File("returns")));
+    bftest::PressCommand(w->toolButtons, "exportcsv");
+    EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "march.csv");
+    // Another window has its own dialog.
+    frmPlayLogsReport* other = Open(Range());
+    bftest::PressCommand(other->toolButtons, "exportcsv");
+    EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "*.CSV");
 }
 
 TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)

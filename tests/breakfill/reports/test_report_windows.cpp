@@ -275,6 +275,19 @@ TEST_F(ReportWindows, CsvExportSaysWhenItFailsAndLeavesTheReportAlone)
     EXPECT_TRUE(Enabled(w.toolButtons, "refresh"));
 }
 
+TEST_F(ReportWindows, TheAdvertsExportOffersTheFileLastChosen)
+{
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.UpdateDisplay();
+    const QString file = mRoot.File("adverts.csv");
+    mRoot.Ui().QueueFiles({file});
+    Press(w.toolButtons, "exportcsv");
+    EXPECT_EQ(mRoot.Ui().LastFileRequest().fileName, "*.CSV");
+    Press(w.toolButtons, "exportcsv");
+    EXPECT_EQ(mRoot.Ui().LastFileRequest().fileName, "adverts.csv");
+}
+
 TEST_F(ReportWindows, AdvertOptionsDialogWritesWhatItShows)
 {
     frmAdvertsReport w;
