@@ -54,7 +54,9 @@ QMimeData* cReportDragList::mimeData(const QList<QTreeWidgetItem*>& items) const
 {
     if (items.isEmpty())
         return nullptr;
-    const QString text = mDragText(items.first());
+    // The row the drag starts on is the row dragged, whichever other rows are selected too.
+    const QTreeWidgetItem* row = items.contains(currentItem()) ? currentItem() : items.first();
+    const QString text = mDragText(row);
     if (text.isEmpty())
         return nullptr;
     auto* data = new QMimeData();

@@ -162,6 +162,29 @@ TEST_F(PlayLogWindow, KeysInTheFocusedListReachTheWindow)
     EXPECT_TRUE(open.isNull() || !open->isVisible());
 }
 
+TEST_F(PlayLogWindow, ADragCarriesTheRowItStartsOnAmongSeveralSelected)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    QTreeWidgetItem* tag = nullptr;
+    QTreeWidgetItem* sale = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        (row->text(colHdRef) == "102" ? tag : sale) = row;
+    }
+    ASSERT_NE(tag, nullptr);
+    ASSERT_NE(sale, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(sale).topLeft() + QPoint(20, 5));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(tag).topLeft() + QPoint(20, 5));
+    ASSERT_EQ(list->selectedItems().size(), 2);
+    // What a drag from the second row hands over: the list's selection, as the drag takes it.
+    std::unique_ptr<QMimeData> data(list->model()->mimeData(list->selectionModel()->selectedIndexes()));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "!VMHardDiskItem Reference=\"102\"");
+}
+
 TEST_F(PlayLogWindow, CollatedRowDrillsDownIntoThatCartsPlaysKeepingPreview)
 {
     frmPlayLogsReport* w = Open(Range() + " Collate=\"1\" IncludePreview=\"1\"");
