@@ -89,12 +89,13 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
                                                metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].title)) + 12));
     lvwAdverts->header()->setSectionsClickable(true);
     connect(lvwAdverts->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const Qt::SortOrder order = lvwAdverts->sortColumn() == column && lvwAdverts->header()->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
-        lvwAdverts->sortItems(column, order);
+        // The same column flips the order; another column keeps it.
+        if (mSortColumn == column)
+            mSortOrder = mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        mSortColumn = column;
+        lvwAdverts->sortItems(column, mSortOrder);
         lvwAdverts->header()->setSortIndicatorShown(true);
-        lvwAdverts->header()->setSortIndicator(column, order);
+        lvwAdverts->header()->setSortIndicator(column, mSortOrder);
     });
     connect(lvwAdverts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
     connect(lvwAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("edit"); });

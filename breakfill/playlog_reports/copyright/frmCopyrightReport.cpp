@@ -85,13 +85,13 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     lvwResults->header()->setSectionsClickable(true);
     lvwResults->header()->setSectionsMovable(true);
     connect(lvwResults->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const Qt::SortOrder current = lvwResults->header()->sortIndicatorOrder();
-        const Qt::SortOrder order = lvwResults->sortColumn() == column
-                                        ? (current == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder)
-                                        : current;
-        lvwResults->sortItems(column, order);
+        // The header's own indicator starts downwards: the order is kept here instead.
+        if (mSortColumn == column)
+            mSortOrder = mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        mSortColumn = column;
+        lvwResults->sortItems(column, mSortOrder);
         lvwResults->header()->setSortIndicatorShown(true);
-        lvwResults->header()->setSortIndicator(column, order);
+        lvwResults->header()->setSortIndicator(column, mSortOrder);
     });
     connect(lvwResults, &QTreeWidget::itemSelectionChanged, this, [this] { ItemClicked(); });
     connect(lvwResults, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("editaudio"); });

@@ -67,4 +67,7 @@ private:
 
     cCopyrightReport mReport;
     bool mFilling = false;
+    // The list's own sort: none until a column is clicked, then upwards until flipped.
+    int mSortColumn = -1;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
 };

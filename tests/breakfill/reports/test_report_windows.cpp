@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QDir>
 #include <QLineEdit>
@@ -159,6 +160,36 @@ TEST_F(ReportWindows, CtrlAInTheFocusedListWakesTheRowCommands)
     EXPECT_TRUE(Enabled(w.toolButtons, "print"));
     QTest::qWait(400);
     EXPECT_EQ(w.StatusBar1->PanelText(1), "3 play(s) selected.");
+}
+
+TEST_F(ReportWindows, AnotherColumnKeepsTheSortOrderInForce)
+{
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.show();
+    Press(w.toolButtons, "refresh");
+    QTreeWidget* list = w.lvwAdverts;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    const auto click = [&](int column) {
+        QHeaderView* h = list->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+    };
+    const auto references = [&] {
+        QStringList r;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            r << list->topLevelItem(i)->text(0);
+        return r.join(',');
+    };
+    click(1); // "Item Title" upwards
+    EXPECT_EQ(references(), "1,2,3");
+    click(1);
+    EXPECT_EQ(references(), "3,2,1");
+    click(0); // "Reference" in the order in force
+    EXPECT_EQ(list->sortColumn(), 0);
+    EXPECT_EQ(references(), "3,2,1");
+    click(0);
+    EXPECT_EQ(references(), "1,2,3");
 }
 
 TEST_F(ReportWindows, ARunIsNeverLeftMarkedAsUpdating)

@@ -98,6 +98,27 @@ TEST_F(CopyrightWindow, RefreshFillsTheListAndFollowsTheSelection)
     EXPECT_EQ(w->Report().Rows.size(), 2u) << "only the list loses the rows";
 }
 
+TEST_F(CopyrightWindow, AColumnClickSortsUpThenFlipsAndAnotherColumnKeepsTheOrder)
+{
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    QTreeWidget* list = w->lvwResults;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const auto click = [&](int column) {
+        QHeaderView* h = list->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+    };
+    const auto carts = [&] { return list->topLevelItem(0)->text(0) + "," + list->topLevelItem(1)->text(0); };
+    click(2); // "Air Time": a first sort runs upwards
+    EXPECT_EQ(carts(), "10,20");
+    click(2);
+    EXPECT_EQ(carts(), "20,10");
+    click(0); // another column keeps the order in force
+    EXPECT_EQ(list->sortColumn(), 0);
+    EXPECT_EQ(carts(), "20,10");
+}
+
 TEST_F(CopyrightWindow, GenericExportWritesTheListAsShownWithCsvQuoting)
 {
     auto w = Window();
