@@ -3,6 +3,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 
 #include "breakfill/playlog_reports/copyright/CopyrightDbFN.h"
+#include "breakfill/playlog_reports/copyright/frmCopyrightReportLayout.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
@@ -132,6 +133,19 @@ void frmCopyrightReport::closeEvent(QCloseEvent* event)
         Globals().gPlayoutSystemAudio->DetachCallback(this);
     mReport.Close();
     frmReportFrame::closeEvent(event);
+}
+
+void frmCopyrightReport::resizeEvent(QResizeEvent* event)
+{
+    frmReportFrame::resizeEvent(event);
+    if (!lvwResults || isMinimized())
+        return;
+    const auto l = frmCopyrightReportLayout::ComputeLayout(
+        Twips::FromPixelsX(width()), Twips::FromPixelsY(height()), Twips::FromPixelsX(lvwResults->x()),
+        Twips::FromPixelsY(lvwResults->y()), Twips::FromPixelsY(StatusBar1->height()));
+    ReportLayout::Place(lvwResults, l.lvwResults);
+    picLoading->setGeometry(lvwResults->geometry());
+    ReportLayout::Place(prgProgress, l.prgProgress);
 }
 
 void frmCopyrightReport::SetSettingsXML(const QDomElement& settings)

@@ -52,6 +52,7 @@ public:
 protected:
     void OnCommand(const QString& key) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Save();

@@ -1,6 +1,10 @@
 #include "tests/breakfill/playlog_reports/copyright/fixtures/CopyrightFixture.h"
 
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
+#include "breakfill/playlog_reports/copyright/frmCopyrightReportLayout.h"
+#include "controls/render/Twips.h"
+#include "platform/commonctl/uStatusBar.h"
+#include <QProgressBar>
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "services/Globals.h"
@@ -117,6 +121,30 @@ TEST_F(CopyrightWindow, AColumnClickSortsUpThenFlipsAndAnotherColumnKeepsTheOrde
     click(0); // another column keeps the order in force
     EXPECT_EQ(list->sortColumn(), 0);
     EXPECT_EQ(carts(), "20,10");
+}
+
+TEST_F(CopyrightWindow, TheListEndsAboveTheStatusBarAndTheProgressLiesOverItsSecondPanel)
+{
+    auto w = Window();
+    w->resize(900, 500);
+    QTest::qWait(10);
+    const int status = Twips::FromPixelsY(w->StatusBar1->height());
+    const auto l = frmCopyrightReportLayout::ComputeLayout(Twips::FromPixelsX(900), Twips::FromPixelsY(500),
+                                                           Twips::FromPixelsX(w->lvwResults->x()),
+                                                           Twips::FromPixelsY(w->lvwResults->y()), status);
+    EXPECT_EQ(l.lvwResults.height, Twips::FromPixelsY(500) - status - l.lvwResults.top - 60);
+    EXPECT_EQ(l.prgProgress.left, 3600 + 15);
+    EXPECT_EQ(l.prgProgress.width, Twips::FromPixelsX(900) - 3600 - 315);
+    EXPECT_EQ(w->lvwResults->height(), Twips::ToPixelsY(l.lvwResults.height));
+    EXPECT_EQ(w->lvwResults->width(), Twips::ToPixelsX(l.lvwResults.width));
+    EXPECT_EQ(w->prgProgress->geometry(),
+              QRect(Twips::ToPixelsX(l.prgProgress.left), Twips::ToPixelsY(l.prgProgress.top),
+                    Twips::ToPixelsX(l.prgProgress.width), Twips::ToPixelsY(l.prgProgress.height)));
+    // Too small a window gives empty sizes, never negative ones.
+    const auto tiny = frmCopyrightReportLayout::ComputeLayout(100, 200, 60, 400, 300);
+    EXPECT_EQ(tiny.lvwResults.width, 0);
+    EXPECT_EQ(tiny.lvwResults.height, 0);
+    EXPECT_EQ(tiny.prgProgress.width, 0);
 }
 
 TEST_F(CopyrightWindow, GenericExportWritesTheListAsShownWithCsvQuoting)
