@@ -8,8 +8,13 @@
 //     one piece on one core, and ours as a whole process of its own (this program started again,
 //     stretching in pieces side by side as the editor does) against soundstretch's process; the
 //     whole process at least 0.9 times soundstretch's speed.
+// (4) a three-hour stereo 44.1 kHz cart (in a process of its own, so its memory is its own):
+//     scanned into its peak file, opened in the editor, edited (cut, paste, fade, normalise, each
+//     within 100 ms), every edit undone, edited again and saved, all within 300 MB of peak
+//     memory (the process's high-water mark of resident memory).
 // Exit status 0 when all targets are met.
-// (bench_audioedit --stretch IN OUT stretches one file as the editor does and saves it.)
+// (bench_audioedit --stretch IN OUT stretches one file as the editor does and saves it;
+// bench_audioedit --three-hour-cart runs (4) alone.)
 #include "platform/audioedit/AudioDsp.h"
 #include "platform/audioedit/AudioEditor.h"
 #include "platform/audioedit/AudioPeaks.h"
@@ -19,10 +24,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <QFile>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -50,6 +57,141 @@ void fill(AudioEditor& ed, qint32 seconds)
     ed.CreateEmpty(kRate, 2);
     ed.Processing().InsertSilence(seconds * 1000);
     ed.Processing().FillNoise(0, 1);
+}
+
+// The process's high-water mark of resident memory, in megabytes.
+double peakMegabytes()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+double since(QElapsedTimer& t)
+{
+    const double s = t.nsecsElapsed() / 1e9;
+    t.restart();
+    return s;
+}
+
+// Three hours of programme-like audio: a 441 Hz tone whose level wanders between 10% and 50%
+// of full scale over minutes, with one loud second (80%) at 1:30:00, written a block at a time.
+bool writeLongCart(const QString& path, qint64 frames)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(PcmWave::Header(kRate, 2, 16, quint32(frames * 4)));
+    double period[100];
+    for (int i = 0; i < 100; ++i) period[i] = std::sin(2 * M_PI * i / 100.0);
+    std::vector<qint16> block(size_t(kRate) * 2);
+    for (qint64 at = 0; at < frames; at += kRate) {
+        const qint64 n = std::min<qint64>(kRate, frames - at);
+        const double second = double(at) / kRate;
+        const double level = second >= 5400 && second < 5401 ? 0.8 : 0.3 + 0.2 * std::sin(second / 97.0);
+        for (qint64 i = 0; i < n; ++i) {
+            const qint16 v = qint16(std::lround(32767.0 * level * period[(at + i) % 100]));
+            block[size_t(2 * i)] = v;
+            block[size_t(2 * i + 1)] = qint16(-v);
+        }
+        if (f.write(reinterpret_cast<const char*>(block.data()), n * 4) != n * 4) return false;
+    }
+    return f.commit();
+}
+
+int threeHourCart()
+{
+    bool ok = true;
+    QTemporaryDir dir;
+    const QString cart = dir.filePath("cart.wav"), saved = dir.filePath("saved.wav");
+    const qint64 frames = 3LL * 3600 * kRate;
+    QElapsedTimer t;
+    t.start();
+    if (!writeLongCart(cart, frames)) { std::fprintf(stderr, "cannot write the three-hour cart\n"); return 2; }
+    std::printf("three-hour cart: written (%.2f GB) in %.1f s\n", double(frames) * 4 / 1e9, since(t));
+
+    IPeakFileScanner scanner;
+    if (scanner.ScanAudioFile(cart, QString(), false) != IPeakFileScanner::psrOK) {
+        std::fprintf(stderr, "the scan failed: %s\n", qPrintable(scanner.LastError()));
+        return 2;
+    }
+    std::printf("three-hour cart: peak file scanned in %.2f s, %lld frames\n", since(t), (long long)scanner.Frames());
+
+    AudioEditor ed;
+    IAudioEditor& e = ed;
+    // As the window has it: what is cut or copied is also written to the clip file.
+    e.SetClipFile(dir.filePath("clipboard.wav"));
+    if (!e.OpenFile(cart)) { std::fprintf(stderr, "cannot open: %s\n", qPrintable(e.LastError())); return 2; }
+    std::printf("three-hour cart: opened in the editor in %.3f s\n", since(t));
+    std::vector<qint16> peaks = e.BasePeaks();
+    std::printf("three-hour cart: the view's peaks of the whole cart made in %.3f s\n", since(t));
+    peaks = {};
+
+    IEditorPositions& p = e.Positions();
+    const qint64 minute = 60LL * kRate, hour = 3600LL * kRate;
+    struct Op { const char* name; std::function<bool()> run; };
+    const qint32 full98 = qint32(std::lround(32767 * 0.98));
+    const Op ops[] = {
+        {"cut 60 s at 1:00:00", [&] { p.SetSelection(hour, hour + minute); return e.Cut(); }},
+        {"paste 60 s at 2:00:00", [&] { p.SetSelectionOn(false); p.SetPlayPosition(2 * hour); return e.Paste(); }},
+        {"fade in the first 10 s", [&] { p.SetSelection(0, 10LL * kRate); return e.Processing().FadeVolume(0, 100); }},
+        {"fade out the last 10 s", [&] { p.SetSelection(frames - 10LL * kRate, frames); return e.Processing().FadeVolume(100, 0); }},
+        {"normalise the whole cart", [&] { p.SetSelection(0, frames); return e.Processing().NormalisePeak(98, false); }},
+        {"amplify the whole cart", [&] { p.SetSelection(0, frames); return e.Processing().ChangeVolume(90); }},
+        {"normalise 1 min to 50%", [&] { p.SetSelection(hour, hour + minute); return e.Processing().NormalisePeak(50, false); }},
+        {"fade out the whole cart", [&] { p.SetSelection(0, frames); return e.Processing().FadeVolume(100, 0); }},
+        {"delete 10 min", [&] { p.SetSelection(hour / 2, hour / 2 + 10 * minute); return e.Delete(); }},
+    };
+    const int kept = 5; // the edits redone before saving: up to the normalisation
+    for (const Op& op : ops) {
+        QElapsedTimer each;
+        each.start();
+        const bool done = op.run();
+        const double ms = each.nsecsElapsed() / 1e6;
+        const bool met = done && ms < 100;
+        std::printf("three-hour cart, %-32s %8.2f ms, needed under 100 ms: %s\n", op.name, ms, met ? "met" : "NOT met");
+        ok = ok && met;
+        if (&op == &ops[kept - 1]) {
+            QElapsedTimer find;
+            find.start();
+            const int largest = ed.PeakMagnitude(0, frames);
+            std::printf("three-hour cart: the largest sample after normalising is %d (98%% of full scale is %d), "
+                        "found in %.1f ms\n", largest, full98, find.nsecsElapsed() / 1e6);
+            ok = ok && largest == full98;
+        }
+    }
+    for (int i = int(std::size(ops)) - 1; i >= 0; --i) {
+        QElapsedTimer each;
+        each.start();
+        const bool done = e.Undo();
+        const double ms = each.nsecsElapsed() / 1e6;
+        const bool met = done && ms < 100;
+        std::printf("three-hour cart, undo: %-26s %8.2f ms, needed under 100 ms: %s\n", ops[i].name, ms, met ? "met" : "NOT met");
+        ok = ok && met;
+    }
+    const bool back = !e.CanUndo() && p.TotalSamples() == frames;
+    std::printf("three-hour cart: every edit undone, back to %lld frames: %s\n", (long long)p.TotalSamples(),
+                back ? "yes" : "NO");
+    ok = ok && back;
+    for (int i = 0; i < kept; ++i) e.Redo();
+    t.restart();
+    if (!e.SaveFile(saved)) { std::fprintf(stderr, "cannot save: %s\n", qPrintable(e.LastError())); return 2; }
+    const double saveSeconds = since(t);
+    IPeakFileScanner check;
+    const bool read = check.ScanAudioFile(saved, dir.filePath("saved.ppk"), false) == IPeakFileScanner::psrOK;
+    int savedPeak = 0;
+    if (read)
+        for (const Peak& q : check.Peaks().Level(AudioPeaks::kBase))
+            savedPeak = std::max({savedPeak, std::abs(int(q.Min)), std::abs(int(q.Max))});
+    std::printf("three-hour cart: saved with the first %d edits redone in %.1f s, %lld frames, largest sample %d "
+                "(98%% of full scale is %d)\n",
+                kept, saveSeconds, (long long)check.Frames(), savedPeak, full98);
+    ok = ok && read && check.Frames() == p.TotalSamples() && savedPeak == full98;
+    const double mb = peakMegabytes();
+    std::printf("three-hour cart: peak memory %.0f MB, needed within 300 MB: %s\n", mb, mb > 0 && mb <= 300 ? "met" : "NOT met");
+    ok = ok && mb > 0 && mb <= 300;
+    return ok ? 0 : 1;
 }
 
 // A program run to its end with what it prints let go; its exit status, -1 when it failed to run.
@@ -82,6 +224,7 @@ int main(int argc, char** argv)
         AudioEditor e;
         return e.OpenFile(argv[2]) && e.Processing().StretchTime(120) && e.SaveFile(argv[3]) ? 0 : 2;
     }
+    if (argc > 1 && QByteArray(argv[1]) == "--three-hour-cart") return threeHourCart();
     bool ok = true;
 
     {
@@ -170,6 +313,17 @@ int main(int argc, char** argv)
         std::printf("  ours as a whole process, in pieces side by side: %.3f s, speed ratio %.2fx, needed at least 0.90x: %s\n",
                     tProcess, ratio, ratio >= 0.9 ? "met" : "NOT met");
         ok = ok && ratio >= 0.9;
+    }
+    {
+        // The long cart runs alone, so the peak memory it shows is its own.
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--three-hour-cart"});
+        child.waitForFinished(-1);
+        const bool met = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        if (!met) std::printf("three-hour cart: NOT met (exit %d)\n", child.exitCode());
+        ok = ok && met;
     }
     return ok ? 0 : 1;
 }

@@ -399,12 +399,17 @@ qint32 cCopyAudioFileKRV::RangeCopy(tyAudioFileRecord& src, float& Start, float&
             if (block <= 0) break;
             const qint64 blockStart = framesRead;
             src.File->Read(qint32(block), samples);
-            if (samples.empty()) break;
-            framesRead += roundEven(double(samples.size()) / srcCh);
+            const bool ended = samples.empty();
+            if (ended && !convert) break;
+            framesRead = ended ? frameCount : framesRead + roundEven(double(samples.size()) / srcCh);
             if (convert) {
-                const QByteArray bytes = mConverter.Convert(samples);
+                QByteArray bytes = ended ? QByteArray() : mConverter.Convert(samples);
+                // The last block carries what the resampler still held back.
+                if (framesRead >= frameCount)
+                    bytes += mConverter.Flush();
                 samples.resize(size_t(bytes.size() / 2));
                 std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+                if (samples.empty()) continue;
             }
             if (!topFound) {
                 mProcessor.TrimStart(samples, mProcessor.PercentToLevel(mAutoTopThreshold), 0);

@@ -140,6 +140,11 @@ qint32 RelayPadClipCount()
     return !unloading() && host().PadClipCount ? host().PadClipCount() : 0;
 }
 
+bool RelayPadMixDown(const QString& fileName, const IAudioFormat& format)
+{
+    return !unloading() && host().ExportPadMixDown && host().ExportPadMixDown(fileName, format);
+}
+
 bool InitAudioEditors()
 {
     trace("Start AudioEditor_FN:InitAudioEditors", vmIndent);

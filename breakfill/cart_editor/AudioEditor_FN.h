@@ -6,6 +6,7 @@
 #include <memory>
 
 class IAudioCallback;
+class IAudioFormat;
 class IHardDiskItem;
 class QWidget;
 class frmFluvoEdit;
@@ -29,6 +30,8 @@ struct tyHost {
     std::function<bool(std::shared_ptr<IHardDiskItem> clip)> AddClipToPad;
     // How many clips the pad holds (the pad window is loaded, not shown, to count them).
     std::function<qint32()> PadClipCount;
+    // Writes the pad's mix-down to the file in the format; true when it was written.
+    std::function<bool(const QString& fileName, const IAudioFormat& format)> ExportPadMixDown;
     // Base of the editors' temporary folders; empty, the system's temporary folder.
     QString TempBase;
 };
@@ -46,6 +49,8 @@ void RelayEditorCaption(const QString& caption, QWidget* editor);
 bool RelayClipToPad(std::shared_ptr<IHardDiskItem> clip);
 // 0 when no pad is there.
 qint32 RelayPadClipCount();
+// False when no pad is there or its mix-down could not be written.
+bool RelayPadMixDown(const QString& fileName, const IAudioFormat& format);
 
 // One slot as it stands (1 to 3).
 struct tySlot {

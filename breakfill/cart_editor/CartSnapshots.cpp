@@ -45,14 +45,16 @@ QList<tySnapshot> List(const QString& audioFile)
         return list;
     const QString folder = FolderOf(audioFile);
     const QString head = cFileFunctions::GetFileBaseName(audioFile) + ".";
-    const QString tail = "." + cFileFunctions::GetFileExtension(audioFile);
-    if (tail.size() < 2)
-        return list;
+    // "<base>.<name>.<any extension>": a snapshot kept before the cart's format changed is
+    // listed as well as one of the format it has now.
     for (const QString& file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-        if (file.size() <= head.size() + tail.size() || !file.startsWith(head, Qt::CaseInsensitive) ||
-            !file.endsWith(tail, Qt::CaseInsensitive))
+        if (!file.startsWith(head, Qt::CaseInsensitive))
             continue;
-        list.push_back({file.mid(head.size(), file.size() - head.size() - tail.size()), file, folder + "/" + file});
+        const QString rest = file.mid(head.size());
+        const qsizetype dot = rest.lastIndexOf('.');
+        if (dot <= 0)
+            continue;
+        list.push_back({rest.left(dot), file, folder + "/" + file});
     }
     return list;
 }

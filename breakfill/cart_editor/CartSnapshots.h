@@ -33,7 +33,7 @@ QString ProposedName(const QDateTime& when);
 QString FolderOf(const QString& audioFile);
 // Where the snapshot named Name of the audio file is kept.
 QString PathOf(const QString& audioFile, const QString& name);
-// The audio file's snapshots with its own extension, sorted by file name.
+// The audio file's snapshots, whatever their extension, sorted by file name.
 QList<tySnapshot> List(const QString& audioFile);
 // The menu key of the entry with the number (from 0).
 QString MenuKey(int number);

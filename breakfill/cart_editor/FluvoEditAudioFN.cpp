@@ -237,7 +237,10 @@ qint32 MillisecondsOf(double seconds) { return qint32(cGeneralFunctions::RoundHa
 
 qint32 PercentToLevel(float percent)
 {
-    return qint32(std::lround(std::clamp(double(percent), 0.0, 100.0) / 100.0 * 32767.0));
+    if (!(percent > 0)) // a NaN too
+        return 0;
+    const double db = (std::min(double(percent), 100.0) - 100.0) / 100.0 * kLevelScaleDb;
+    return std::max<qint32>(1, qint32(std::lround(32767.0 * std::pow(10.0, db / 20.0))));
 }
 
 QString AudioButtonTip(const QString& key)
@@ -298,8 +301,11 @@ bool AudioButtonEnabled(const QString& key, const tyAudioState& s)
     if (k == "cut" || k == "copy" || k == "delete" || k == "erase" || k.startsWith("exportsection") || k == "copytocart" ||
         k == "copytoclipboard")
         return s.Selected;
+    if (k == "insertpad" || k == "mixinsertpad")
+        return s.PadClips;
+    // What brings audio in needs none there already.
     if (k == "silence" || k == "noise" || k == "stereo" || k == "insertfile" || k == "mixinsertfile" ||
-        k == "leftchannel" || k == "rightchannel")
+        k == "leftchannel" || k == "rightchannel" || k == "pastecart" || k == "mixpastecart" || k == "pastefromclipboard")
         return true;
     if (k == "audioformat" || k == "rmsnormalise")
         return s.CartFile;

@@ -72,8 +72,11 @@ QString PadClipPrefix(double selectionStart, double selectionEnd, double endPoin
 float StretchPercentage(float currentLength, float newLength);
 // Seconds to whole milliseconds, halves to the even number.
 qint32 MillisecondsOf(double seconds);
-// The level the dynamics and silence operations take for a threshold in percent of full scale.
+// The level the dynamics and silence operations take for a threshold in percent: the percent
+// runs on a decibel scale, 0% nothing (no sample is below it), 1% about -95 dBFS, 100% full
+// scale, so the usual 60% (-38.4 dBFS) finds real silence and leaves programme audio alone.
 qint32 PercentToLevel(float percent);
+constexpr double kLevelScaleDb = 96.0;
 
 // The audio toolbar's tooltips ("" for none) and the buttons that carry the tag "edit".
 QString AudioButtonTip(const QString& key);
@@ -88,6 +91,7 @@ struct tyAudioState {
     bool ClipHasAudio = false;
     bool CanUndo = false, CanRedo = false;
     bool CartFile = false; // a cart (not a plain file) with an audio file
+    bool PadClips = false; // the pad holds a clip to mix down
     qint32 PlayMode = 2;
 };
 bool AudioButtonEnabled(const QString& key, const tyAudioState& s);

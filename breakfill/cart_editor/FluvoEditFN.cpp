@@ -297,6 +297,13 @@ qint32 KillDateOf(const QString& text)
     return 0;
 }
 
+enKillDateColour KillDateColour(bool ticked, qint32 killDay, qint32 today)
+{
+    if (!ticked)
+        return kcButtonFace;
+    return killDay > 0 && today > killDay ? kcPast : kcWindow;
+}
+
 qint32 HardwareLineOf(const QString& text)
 {
     const QString word = cGeneralFunctions::ExtractField(text.trimmed(), 1, " ");

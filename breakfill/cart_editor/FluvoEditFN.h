@@ -77,6 +77,10 @@ QColor LightTint(float r, float g, float b);
 QString KillDateText(qint32 dayNumber);
 // The day number of a date text, 0 when it is not a date.
 qint32 KillDateOf(const QString& text);
+// The kill-date box's background: the window's when ticked, the button face when not, red
+// for a ticked date already past (today is not past).
+enum enKillDateColour { kcWindow, kcButtonFace, kcPast };
+enKillDateColour KillDateColour(bool ticked, qint32 killDay, qint32 today);
 
 // The hardware line at the start of a line list's text ("<N/A>" gives 0).
 qint32 HardwareLineOf(const QString& text);

@@ -1,6 +1,8 @@
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 
 #include "breakfill/audio_files/MultimediaAPI.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
@@ -520,6 +522,135 @@ void cFluvoEditAudio::AudioInsertFile(bool mix, const QString& fileName)
     }
     hide();
     Ui().SetWaitCursor(false);
+}
+
+void cFluvoEditAudio::AudioInsertPad(bool mix)
+{
+    if (Window.DisplayProgressBar)
+        Window.DisplayProgressBar("Insert Pad..");
+    auto hide = [&] {
+        if (Window.HideProgressBar)
+            Window.HideProgressBar();
+    };
+    if (AudioEditor_FN::RelayPadClipCount() <= 0)
+        return hide();
+    const QString file = GetTempFile(QString(), "WAV");
+    // The mix-down is plain 16-bit PCM of the open cart's rate and channels, which the
+    // insert reads as it is.
+    IAudioFormat format = mModel.CurrentItem ? mModel.CurrentItem->AudioFormat() : IAudioFormat();
+    format.SetFormatType(afcWAV);
+    format.SetFormatTag(1);
+    format.SetBitsPerSample(16);
+    if (format.SampleRate() <= 0)
+        format.SetSampleRate(editor().SampleRate());
+    if (format.Channels() <= 0)
+        format.SetChannels(editor().Channels());
+    if (file.isEmpty() || !AudioEditor_FN::RelayPadMixDown(file, format)) {
+        QFile::remove(file);
+        hide();
+        Ui().SetWaitCursor(false);
+        return;
+    }
+    if (cFileFunctions::FileLength(file) <= 0) {
+        hide();
+        Ui().MsgBox("The Exported Pad Mix Down file (" + file.trimmed() + ") cannot be found",
+                    platform::vbOKOnly | platform::vbInformation, QString());
+        return;
+    }
+    AudioInsertFile(mix, file);
+    Ui().SetWaitCursor(true);
+    QFile::remove(file); // a file that will not go is left where it is
+    Ui().SetWaitCursor(false);
+}
+
+void cFluvoEditAudio::ProcessMenuEntry(const QString& key)
+{
+    using namespace FluvoEditKeys;
+    switch (MenuCommand(key)) {
+    case mcAudioCopy: AudioCopy(); break;
+    case mcCopyToClipboard: CopyToClipboard(); break;
+    case mcCopyToCart:
+        if (Window.ExportSectionToCart)
+            Window.ExportSectionToCart();
+        break;
+    case mcPasteFromClipboard: PasteFromClipboard(); break;
+    case mcAudioPaste: AudioPaste(); break;
+    case mcAudioMixPaste: AudioMixPaste(); break;
+    case mcInsertFile: AudioInsertFile(false, QString()); break;
+    case mcMixInsertFile: AudioInsertFile(true, QString()); break;
+    case mcInsertPad: AudioInsertPad(false); break;
+    case mcMixInsertPad: AudioInsertPad(true); break;
+    case mcPasteCart: PasteCart(false); break;
+    case mcMixPasteCart: PasteCart(true); break;
+    case mcLeftChannel: EditOneChannel(true); break;
+    case mcRightChannel: EditOneChannel(false); break;
+    case mcAudioButton: ProcessAudioButton(key); break;
+    }
+}
+
+void cFluvoEditAudio::CopyToClipboard()
+{
+    if (Window.DisplayProgressBar)
+        Window.DisplayProgressBar("Copy to Clip..");
+    // The editor's end of the operation takes the panel away.
+    editor().CopyToClipboard();
+}
+
+void cFluvoEditAudio::PasteFromClipboard()
+{
+    mModel.SetAudioEdited();
+    if (Window.DisplayProgressBar)
+        Window.DisplayProgressBar("Pasting..");
+    editor().BeginChange();
+    editor().PasteFromClipboard();
+    editor().EndChange();
+}
+
+void cFluvoEditAudio::PasteCart(bool mix)
+{
+    if (!Window.CartChooserExists || !Window.CartChooserExists())
+        return;
+    mModel.SetAudioEdited();
+    if (Window.DisplayProgressBar)
+        Window.DisplayProgressBar("Pasting..");
+    auto hide = [&] {
+        if (Window.HideProgressBar)
+            Window.HideProgressBar();
+    };
+    const QString cart = Window.ChooseCart ? Window.ChooseCart().trimmed() : QString();
+    if (cart.isEmpty())
+        return hide();
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    const std::shared_ptr<IHardDiskItem> item = pa ? pa->HardDiskItem(cart, 3) : nullptr;
+    if (!item || item->Length() <= 0)
+        return hide();
+    if (!mix) {
+        editor().BeginChange();
+        editor().InsertFile(item->AudioFileName());
+        editor().EndChange();
+        return;
+    }
+    float original = 50, added = 50;
+    if (!mixPercentages(original, added))
+        return hide();
+    save("EditorMixPasteOriginalPercentage", qint32(original), 50);
+    save("EditorMixPasteNewAudioPercentage", qint32(added), 50);
+    editor().MixInsertFile(original, item->AudioFileName(), added);
+}
+
+void cFluvoEditAudio::EditOneChannel(bool left)
+{
+    platform::IEditorChannels& c = editor().Channel();
+    c.SetCurrent(1);
+    c.SetTakesPartInEdits(left);
+    c.SetChannelFlag(true);
+    if (c.ChannelCount() >= 2) {
+        c.SetCurrent(2);
+        c.SetTakesPartInEdits(!left);
+        c.SetChannelFlag(true);
+    }
+    if (Window.UpdateButtons)
+        Window.UpdateButtons();
 }
 
 void cFluvoEditAudio::releaseFromPlayers()

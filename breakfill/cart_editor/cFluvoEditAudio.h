@@ -28,6 +28,10 @@ public:
         std::function<void(qint32 mode)> ShowPlayMode;
         std::function<void(bool enabled)> EnableWindow;
         std::function<void()> ExportSectionToFile, ExportSectionToCart, ExportSectionToPad;
+        // Whether the program's hidden cart chooser is there, and the cart chosen in it
+        // ("" when cancelled).
+        std::function<bool()> CartChooserExists;
+        std::function<QString()> ChooseCart;
         // Opens the cart again in a view mode (the conversions), without asking to save.
         std::function<void(qint32 viewMode)> ReopenCart;
         // The window follows a whole-file copy's progress on its panel.
@@ -68,6 +72,20 @@ public:
     void AudioUndo();
     void AudioRedo();
     void AudioInsertFile(bool mix, const QString& fileName);
+    // The pad's mix-down inserted (or mixed in) at the position.
+    void AudioInsertPad(bool mix);
+
+    // An entry of an audio toolbar button's drop-down menu: the entries the menus alone offer
+    // are carried out here, any other key goes to ProcessAudioButton as it is.
+    void ProcessMenuEntry(const QString& key);
+    // The selection to the system clipboard, and the clipboard's audio in at the position.
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    // Another cart's whole audio inserted (or mixed in) at the position, the cart chosen in
+    // the audiowall browser.
+    void PasteCart(bool mix);
+    // Edits reach one channel only (the left, or the right).
+    void EditOneChannel(bool left);
 
     // The length of the selection in seconds, as the selection-changed handling keeps it.
     float SelectionLength() const;

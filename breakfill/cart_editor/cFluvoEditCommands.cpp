@@ -2,6 +2,7 @@
 
 #include "breakfill/audio_files/MultimediaAPI.h"
 #include "breakfill/audio_files/WaveFile.h"
+#include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/cart_editor/CartDetailsFN.h"
 #include "breakfill/cart_editor/CartSnapshots.h"
 #include "breakfill/cart_editor/FluvoEditAudioFN.h"
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUuid>
+#include <cmath>
 #include <cstdio>
 
 using platform::Ui;
@@ -618,28 +620,30 @@ bool cFluvoEditCommands::ExportAudioFile()
     const QString partial = partialNameFor(file);
     QString why;
     bool ok = saveEditorAudio(partial, false, why);
-    // The details go into the exported file; the cart's own file is not touched.
-    if (ok && mModel.AllowEditInformation && !CartDetailsFN::WriteDetails(*mModel.CurrentItem, partial)) {
-        ok = false;
-        why = "its details could not be written";
-    }
     if (ok && !putInPlace(partial, file)) {
         ok = false;
         why = "the file could not be put in place";
     }
-    Ui().SetWaitCursor(false);
     if (!ok) {
+        Ui().SetWaitCursor(false);
         QFile::remove(partial);
         refuse("The audio could not be exported to '" + file + "' because " + why);
         return exitWith("ExportAudioFile", "Not written");
     }
+    // The cart's details go into the cart's own audio file (rewritten under a passing name
+    // and renamed over it), not into the export.
+    const QString own = mModel.CurrentItem->AudioFileName();
+    if (mModel.AllowEditInformation && cFileFunctions::FileLength(own) > 0 && !CartDetailsFN::WriteDetails(*mModel.CurrentItem, own))
+        trace("The details could not be written into " + own);
+    Ui().SetWaitCursor(false);
     return finish("ExportAudioFile");
 }
 
 bool cFluvoEditCommands::ExportSectionToFile(QString& fileName)
 {
     start("ExportSectionToFile");
-    if (!ensureEditor())
+    // Without a view of the audio the editor loads it (and the window shows it there).
+    if (mModel.AudioMode != 2 && !ensureEditor())
         return exitWith("ExportSectionToFile", "Audio not loaded");
     // A second command while the section is written is turned away.
     const platform::EditorBusyHold hold(mModel.Editor(), BusyChanged);
@@ -649,24 +653,53 @@ bool cFluvoEditCommands::ExportSectionToFile(QString& fileName)
         fileName = name;
         return finish("ExportSectionToFile", saved);
     }
-    if (!hasSelection()) {
+    const bool preview = mModel.AudioMode == 2;
+    float highlightStart = 0, highlightLength = 0;
+    const bool highlighted = preview && WaveHighlight && WaveHighlight(highlightStart, highlightLength);
+    const qint32 highlightMs = highlighted ? qint32(std::lround(double(highlightLength) * 1000.0)) : 0;
+    if (!FluvoEditAudioFN::AudioSelected(mModel.AudioMode, mModel.Editor(), highlightMs)) {
         refuse("You must select a section of audio to export");
         return exitWith("ExportSectionToFile", "No selection");
     }
+    progress("Exporting..");
     if (fileName.isEmpty())
         fileName = chooseSaveFile("Export section to an Audio File", "WAV File (*.WAV *.wav);;MP3 File (*.MP3 *.mp3)",
                                   DefaultExportName(mModel.CurrentCart, *mModel.CurrentItem) + ".WAV", "WAV");
-    if (fileName.isEmpty())
+    if (fileName.isEmpty()) {
+        progressDone();
         return exitWith("ExportSectionToFile", "Cancelled");
+    }
     const FluvoEditFN::enSaveKind kind = FluvoEditFN::KindOfFileName(fileName);
     if (kind == FluvoEditFN::skRefused || kind == FluvoEditFN::skRawPcm) {
+        progressDone();
         refuse(FluvoEditFN::UnwritableExtensionMessage(fileName));
         return exitWith("ExportSectionToFile", "Unwritable extension");
     }
     Ui().SetWaitCursor(true);
-    progress("Exporting..");
+    bool ok = false;
+    if (preview) {
+        // The highlight is copied out of the cart's own file; the copy says why it failed.
+        const QString source = mModel.CurrentItem->AudioFileName();
+        if (cFileFunctions::FileLength(source) > 0) {
+            cCopyAudioFileKRV copy;
+            copy.SetCopyDescription("Exporting Section...");
+            if (FollowCopy)
+                FollowCopy(copy);
+            auto format = mModel.CurrentItem->AudioFormat().Copy();
+            format->SetFormatType(kind == FluvoEditFN::skMp3 ? qint32(afcMP3) : qint32(afcWAV));
+            format->SetFormatTag(1);
+            format->SetBitsPerSample(16);
+            float from = highlightStart, to = highlightStart + highlightLength;
+            ok = copy.CopyAudioFile(source, fileName, format, from, to, false, 128, false) == 0;
+        }
+        progressDone();
+        Ui().SetWaitCursor(false);
+        return ok ? finish("ExportSectionToFile") : exitWith("ExportSectionToFile", "Section not copied");
+    }
     QString why;
-    const bool ok = saveEditorAudio(fileName, true, why);
+    ok = saveEditorAudio(fileName, true, why);
+    if (WaveHighlightChanged)
+        WaveHighlightChanged();
     progressDone();
     Ui().SetWaitCursor(false);
     if (!ok) {

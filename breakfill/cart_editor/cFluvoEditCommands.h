@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class cCopyAudioFileKRV;
 class cFluvoEditModel;
 class IHardDiskItem;
 class QWidget;
@@ -60,7 +61,10 @@ public:
 
     bool ExportTransportFile();
     bool ExportAudioFile();
-    // FileName empty asks; true when the section was written.
+    // FileName empty asks; true when the section was written. In the preview with the
+    // waveform (view mode 2) the section is the waveform's highlight, copied out of the
+    // cart's file; with the audio in the editor it is the editor's selection; without either
+    // the audio is first loaded into the editor.
     bool ExportSectionToFile(QString& fileName);
     bool ExportSectionToCart();
 
@@ -88,6 +92,12 @@ public:
     std::function<void()> BusyChanged;
     // Scans the audio into its peak file again (saying so when it fails).
     std::function<void(const QString& audioFile)> RescanPeakFile;
+    // The waveform view's highlight in seconds (view mode 2); false when it shows none.
+    std::function<bool(float& start, float& length)> WaveHighlight;
+    // A copy's progress shown on the window's panel while it runs.
+    std::function<void(cCopyAudioFileKRV& copy)> FollowCopy;
+    // The selection may have changed: the window reads it again.
+    std::function<void()> WaveHighlightChanged;
     // The owner of the input boxes.
     QWidget* Owner = nullptr;
 

@@ -109,6 +109,8 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("frmFluvoEdit");
     resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
+    // Below this its frame is not laid out at all: the window goes no smaller.
+    setMinimumSize(Twips::ToPixelsX(frmFluvoEditLayout::kMinWidth), Twips::ToPixelsY(frmFluvoEditLayout::kMinHeight));
     buildControls();
     connectControls();
     buildAudioEditing();
@@ -521,6 +523,14 @@ void frmFluvoEdit::connectControls()
         lblKillDay->setEnabled(chkKillDate->isChecked());
         const qint32 day = KillDateOf(txtKillDate->text());
         lblKillDay->setText(day > 0 ? QLocale::c().toString(cTimeFunctions::DateFromDay(day), "dddd") : QString());
+        // A date already past shows red, so a cart about to go is seen.
+        QPalette p = txtKillDate->palette();
+        switch (KillDateColour(chkKillDate->isChecked(), day, qint32(cTimeFunctions::NowDate()))) {
+        case kcWindow: p.setColor(QPalette::Base, oleColour(qint32(0x80000005))); break;
+        case kcButtonFace: p.setColor(QPalette::Base, oleColour(qint32(0x8000000F))); break;
+        case kcPast: p.setColor(QPalette::Base, QColor(255, 0, 0)); break;
+        }
+        txtKillDate->setPalette(p);
         if (loading())
             return;
         mModel.CurrentItem->SetKillDate(chkKillDate->isChecked() ? day : 0);
@@ -528,6 +538,8 @@ void frmFluvoEdit::connectControls()
     };
     connect(chkKillDate, &QCheckBox::toggled, this, killDateChanged);
     connect(txtKillDate, &QLineEdit::textChanged, this, killDateChanged);
+    // Leaving the box writes a date out in full (its change handling stores it again).
+    txtKillDate->installEventFilter(this);
     connect(chkCopyrightCode, &QCheckBox::toggled, this, [this](bool on) {
         listCopyrightCode->setEnabled(on);
         if (!on)
@@ -654,6 +666,24 @@ void frmFluvoEdit::factorsChanged()
     mCoverRenderer->SetToColour(clsRenderer->LightColour());
     pnlAudioEditorCover->SetUnPressedInnerColour(static_cast<OLE_COLOR>(mCoverRenderer->MainColour()));
     frameColours();
+    waveColours();
+}
+
+void frmFluvoEdit::waveColours()
+{
+    if (!clsRenderer)
+        return;
+    // Both views draw the audio in the dark tint on the light tint; the editor marks its
+    // selection in blue, the waveform's play cursor takes the main colour.
+    const float r = clsRenderer->RedCustomFactor(), g = clsRenderer->GreenCustomFactor(), b = clsRenderer->BlueCustomFactor();
+    const QColor dark = DarkTint(r, g, b), light = LightTint(r, g, b);
+    if (ctlWaveForm) {
+        ctlWaveForm->SetColours(quint32(toOle(light)), quint32(toOle(dark)), 0xFFFFFFu,
+                                quint32(toOle(oleColour(clsRenderer->MainColour()))));
+        ctlWaveForm->Redraw();
+    }
+    if (ctlEditor)
+        ctlEditor->SetColours(light, dark, QColor(0, 0, 255));
 }
 
 void frmFluvoEdit::applyDefaultColours()
@@ -867,8 +897,8 @@ void frmFluvoEdit::fillControls()
                             .arg(mModel.Editor().SampleRate())
                             .arg(mModel.Editor().Channels() == 1 ? "mono" : "stereo"));
     else
-        showAudioStatus(item.HasAudioFile() ? "No waveform: the audio is shown in the editor only"
-                                            : "This cart holds no audio");
+        // With audio the scan button stands in the middle of the cover and says it all.
+        showAudioStatus(item.HasAudioFile() ? QString() : QString("This cart holds no audio"));
     showPicture();
     updateEditorCaption();
     UpdateButtons();
@@ -942,6 +972,10 @@ bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool sh
 {
     const bool ok = mModel.OpenHDItem(reference, openMode);
     loadPreview();
+    // With the audio in the preview player its length is the true one and the cart's range
+    // goes to the player.
+    if (ok && mModel.AudioMode != 3)
+        DisplayTimes(true);
     updateNavigation();
     UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))
@@ -1117,6 +1151,19 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picAudioView && event->type() == QEvent::MouseMove)
         overviewMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == txtKillDate && event->type() == QEvent::FocusOut) {
+        const qint32 day = KillDateOf(txtKillDate->text());
+        if (day > 0) {
+            txtKillDate->setText(KillDateText(day));
+            lblKillDay->setText(QLocale::c().toString(cTimeFunctions::DateFromDay(day), "dddd"));
+        } else {
+            lblKillDay->clear();
+        }
+    }
+    if (watched == picAudioView && event->type() == QEvent::Paint && mAudio) {
+        paintAudioOverview();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || mDispatching)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

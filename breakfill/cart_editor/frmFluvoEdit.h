@@ -16,6 +16,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -185,11 +186,18 @@ public:
     QProgressBar* prgProgress = nullptr;
     cFluvoEditAudio& AudioCommands() { return *mAudio; }
     void ProcessAudioButton(const QString& key);
+    // A choice in an audio toolbar button's drop-down menu.
+    void ProcessMenuEntry(const QString& key);
     void DisplayProgressBar(const QString& caption);
     void HideProgressBar();
     void DisableAudioToolbar();
     void UpdateMarkers();
     void DisplayTimes(bool updateMarkers);
+    // The sections' timeline in picAudioView, when no waveform is shown (view mode 1).
+    void DrawAudioOverview();
+    // The play position as text, the section it lies in, and the progress bar or the
+    // waveform's play cursor when moveCursor is set.
+    void DisplayPosition(float seconds, bool moveCursor);
     void SetPlayModeButton(qint32 mode);
     void ExportSectionToPad();
     // True while the timing boxes are filled: the markers wait until they are.
@@ -198,7 +206,12 @@ public:
 private:
     void buildAudioEditing();
     void showAudioEditing();
+    void paintAudioOverview();
+    // The position text last written to lblPosition.
+    QString mLastPositionText;
     void audioOperationEnded(bool ok);
+    // Runs a command of the audio toolbar unless another job holds the window.
+    void runAudioCommand(const std::function<void()>& command);
     std::unique_ptr<cFluvoEditAudio> mAudio;
     // A toolbar command runs: a failure the editor reports is shown.
     bool mAudioCommand = false;
@@ -294,6 +307,8 @@ private:
     void overviewMouseMove(QPoint pos);
     bool pasteFromMenu(QLineEdit* box);
     void frameColours();
+    // The audio views' colours from the renderer's tints.
+    void waveColours();
     // The audio controls the other parts made, moved into the panels their rules lay out, and
     // the toolbars' pictures; run once every control exists.
     void placeAudioControls();

@@ -8,6 +8,8 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
+#include "breakfill/players/AudioManipulation_FN.h"
+#include "breakfill/players/frmAudioBrowser.h"
 #include "services/modDebug.h"
 #include "services/modFiles.h"
 #include "controls/dialogs/modGoodInputBox.h"
@@ -16,7 +18,10 @@
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uPanel.h"
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/uFluvoPlayer4.h"
 #include "platform/audioedit/IAudioEditor.h"
+#include "platform/audioedit/IPeakFileScanner.h"
+#include "platform/audioedit/uWaveform.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
@@ -27,6 +32,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QToolBar>
@@ -75,29 +81,7 @@ void frmFluvoEdit::buildAudioEditing()
         a->setToolTip(AudioButtonTip(key));
         a->setProperty("tag", AudioButtonIsEdit(key) ? "edit" : "");
         if (a->menu())
-            connect(a->menu(), &QMenu::triggered, this, [this](QAction* entry) {
-                const QString key = entry->objectName();
-                switch (FluvoEditKeys::MenuCommand(key)) {
-                case FluvoEditKeys::mcAudioButton:
-                    ProcessAudioButton(key);
-                    break;
-                case FluvoEditKeys::mcAudioCopy:
-                    ProcessAudioButton("copy");
-                    break;
-                case FluvoEditKeys::mcAudioPaste:
-                    ProcessAudioButton("paste");
-                    break;
-                case FluvoEditKeys::mcAudioMixPaste:
-                    mAudio->AudioMixPaste();
-                    break;
-                case FluvoEditKeys::mcInsertFile:
-                case FluvoEditKeys::mcMixInsertFile:
-                    mAudio->AudioInsertFile(FluvoEditKeys::MenuCommand(key) == FluvoEditKeys::mcMixInsertFile, QString());
-                    break;
-                default:
-                    break;
-                }
-            });
+            connect(a->menu(), &QMenu::triggered, this, [this](QAction* entry) { ProcessMenuEntry(entry->objectName()); });
     }
     for (QAction* a : toolAudioEditor->actions())
         if (!a->isSeparator())
@@ -126,6 +110,12 @@ void frmFluvoEdit::buildAudioEditing()
     w.EnableWindow = [this](bool on) { setEnabled(on); };
     w.SelectFormat = [this](IAudioFormat& format) { return frmSelectAudioFormat::SelectFormat(this, format); };
     w.ExportSectionToPad = [this] { ExportSectionToPad(); };
+    w.CartChooserExists = [] { return frmAudioBrowser::Shared() != nullptr; };
+    w.ChooseCart = [] {
+        QString none;
+        qint32 modal = 1;
+        return AudioManipulation_FN::BrowseForCart(none, modal);
+    };
     w.ReopenCart = [this](qint32 viewMode) {
         const QString cart = mModel.CurrentCart;
         mModel.ClearEdits();
@@ -137,6 +127,16 @@ void frmFluvoEdit::buildAudioEditing()
 
 void frmFluvoEdit::ProcessAudioButton(const QString& key)
 {
+    runAudioCommand([&] { mAudio->ProcessAudioButton(key); });
+}
+
+void frmFluvoEdit::ProcessMenuEntry(const QString& key)
+{
+    runAudioCommand([&] { mAudio->ProcessMenuEntry(key); });
+}
+
+void frmFluvoEdit::runAudioCommand(const std::function<void()>& command)
+{
     // One long operation at a time: a second command while one runs is turned away.
     if (mAudio->Busy() || mModel.Editor().IsBusy()) {
         ++mTurnedAway;
@@ -146,7 +146,7 @@ void frmFluvoEdit::ProcessAudioButton(const QString& key)
         return;
     mAudioCommand = true;
     const auto done = qScopeGuard([this] { mAudioCommand = false; });
-    mAudio->ProcessAudioButton(key);
+    command();
 }
 
 void frmFluvoEdit::DisplayProgressBar(const QString& caption)
@@ -195,9 +195,7 @@ void frmFluvoEdit::showAudioEditing()
     const bool editing = mModel.AudioMode == 3;
     ctlEditor->setVisible(editing);
     fraNoWaveform->setVisible(mModel.AudioMode == 1);
-    if (clsRenderer)
-        ctlEditor->SetColours(ole(clsRenderer->InnerColour()), ole(qint32(clsRenderer->InnerTextColour())),
-                              ole(clsRenderer->LightColour()));
+    waveColours();
     platform::IAudioEditor& ed = mModel.Editor();
     tyAudioState s;
     s.Loaded = editing;
@@ -210,6 +208,7 @@ void frmFluvoEdit::showAudioEditing()
     s.CartFile = !mModel.StandaloneMode && !mModel.CurrentCart.isEmpty() && mModel.CurrentItem &&
                  mModel.CurrentItem->HasAudioFile();
     s.PlayMode = mAudio->PlayMode();
+    s.PadClips = AudioEditor_FN::RelayPadClipCount() > 0;
     for (QAction* a : toolAudioEditor->actions()) {
         if (a->isSeparator())
             continue;
@@ -226,8 +225,20 @@ void frmFluvoEdit::DisplayTimes(bool updateMarkers)
 {
     MarkerUpdateInhibited = true;
     IHardDiskItem& item = *mModel.CurrentItem;
-    if (!mModel.LoadingDetails && mModel.AudioMode == 3)
-        CorrectLength(item, float(mModel.AudioLength()));
+    if (!mModel.LoadingDetails) {
+        // The true length: the editor's in editing, the preview player's otherwise; a preview
+        // without audio shows and corrects nothing.
+        float length = 0;
+        if (mModel.AudioMode == 3) {
+            length = float(mModel.AudioLength());
+        } else if (ctlFluvoPlayer->State() == platform::uFluvoPlayer4::fpNoFile) {
+            MarkerUpdateInhibited = false;
+            return;
+        } else {
+            length = ctlFluvoPlayer->Length();
+        }
+        CorrectLength(item, length);
+    }
     LimitTimingValues(item, chkLoop && chkLoop->isChecked());
     showTimings();
     lblLength->setText(cTimeFunctions::TimeText(item.Length(), 1));
@@ -243,27 +254,90 @@ void frmFluvoEdit::UpdateMarkers()
         DebugTrace("Exit frmFluvoEdit:UpdateMarkers - Update Inhibited", dbmMax, vmOutdent);
         return;
     }
-    if (mModel.AudioMode == 3 && mModel.CurrentItem)
+    if (mModel.AudioMode == 3 && mModel.CurrentItem) {
         FluvoEditAudioFN::UpdateMarkers(mModel.Editor(), *mModel.CurrentItem, chkLoop && chkLoop->isChecked(),
                                         mModel.IntroMidEnabled);
+    } else if (mModel.CurrentItem && ctlFluvoPlayer->State() != platform::uFluvoPlayer4::fpNoFile) {
+        // The preview plays the cart's range, shows its sections and its waveform again.
+        ctlFluvoPlayer->SetEndPoint(mModel.CurrentItem->EndPoint(1));
+        ctlFluvoPlayer->SetStartPoint(mModel.CurrentItem->StartPoint(1));
+        UpdateButtons();
+        DrawAudioOverview();
+        if (mModel.AudioMode == 2 && ctlWaveForm->PeakFile())
+            ctlWaveForm->Redraw();
+    }
     ctlEditor->update();
     DebugTrace("Finish frmFluvoEdit:UpdateMarkers", dbmMax, vmOutdent);
+}
+
+void frmFluvoEdit::DrawAudioOverview()
+{
+    if (mModel.AudioMode == 1)
+        picAudioView->update();
+}
+
+void frmFluvoEdit::paintAudioOverview()
+{
+    QPainter g(picAudioView);
+    g.setBackground(picAudioView->palette().color(QPalette::Window));
+    const IHardDiskItem* item = mModel.CurrentItem.get();
+    // Nothing to show without audio in the player.
+    if (mModel.AudioMode != 1 || ctlFluvoPlayer->State() == platform::uFluvoPlayer4::fpNoFile)
+        item = nullptr;
+    PaintAudioOverview(g, picAudioView->rect(), item, mModel.IntroMidEnabled);
+}
+
+void frmFluvoEdit::DisplayPosition(float seconds, bool moveCursor)
+{
+    const QString text = cTimeFunctions::TimeText(seconds, 1);
+    if (text != mLastPositionText) {
+        lblPosition->setText(text);
+        mLastPositionText = text;
+    }
+    if (mModel.CurrentItem) {
+        const tySection section = PositionSection(seconds, *mModel.CurrentItem);
+        if (lblAudioPart->text() != section.Text) {
+            lblAudioPart->setText(section.Text);
+            QPalette p = lblAudioPart->palette();
+            p.setColor(QPalette::WindowText, ole(qint32(section.Colour)));
+            lblAudioPart->setPalette(p);
+            lblPosition->setPalette(p);
+        }
+    }
+    if (ctlFluvoPlayer->State() == platform::uFluvoPlayer4::fpNoFile) {
+        ctlWaveForm->SetPlayPosition(-1);
+        return;
+    }
+    if (!moveCursor)
+        return;
+    if (mModel.AudioMode == 1) {
+        if (const auto at = ProgressValue(seconds, ctlFluvoPlayer->Length(), prgPlayProgress->maximum()))
+            prgPlayProgress->setValue(int(*at));
+    } else if (mModel.AudioMode == 2) {
+        const platform::IPeakFileScanner* s = ctlWaveForm->PeakFile();
+        const qint64 extent = s ? qint64(std::llround(s->TotalLength())) : 0;
+        if (const auto at = ProgressValue(seconds, ctlFluvoPlayer->Length(), extent))
+            ctlWaveForm->SetPlayPosition(*at);
+    }
 }
 
 void frmFluvoEdit::SetPlayModeButton(qint32 mode) { mAudio->SetPlayModeButton(mode); }
 
 void frmFluvoEdit::ExportSectionToPad()
 {
-    // Commands are turned away until the clip is with the pad or dropped.
-    const platform::EditorBusyHold hold(mModel.Editor(), [this] { UpdateButtons(); });
     const QString temp = GetTempFile(QString(), "WAV");
     bool kept = false;
     const auto drop = qScopeGuard([&] {
         if (!kept)
             QFile::remove(temp);
     });
-    if (temp.isEmpty() || !mModel.WriteSelection(temp))
+    // The section goes out by the same way as to a file: the editor's selection, or in the
+    // preview the waveform's highlight copied out of the cart's file.
+    QString file = temp;
+    if (temp.isEmpty() || !mCommands.ExportSectionToFile(file))
         return;
+    // Commands are turned away until the clip is with the pad or dropped.
+    const platform::EditorBusyHold hold(mModel.Editor(), [this] { UpdateButtons(); });
     auto clip = std::make_shared<IHardDiskItem>();
     clip->SetAudioFileName(temp);
     platform::IAudioFileInfo info;
@@ -274,11 +348,10 @@ void frmFluvoEdit::ExportSectionToPad()
     const QString own3 = read ? info.Tags().value("comment") : QString();
     clip->SetItemArtist(1, own2.isEmpty() ? cart.ItemArtist(1) : own2);
     clip->SetItemDescription(1, own3.isEmpty() ? cart.ItemDescription(1) : own3);
-    auto& p = mModel.Editor().Positions();
-    const double start = double(p.SamplesToMs(p.SelectionStart())) / 1000.0;
-    const double end = double(p.SamplesToMs(p.SelectionEnd())) / 1000.0;
+    const double start = GetSelectionStart(), end = GetSelectionEnd();
     const QString proposed = PadClipPrefix(start, end, cart.EndPoint(1)) + (own1.isEmpty() ? cart.ItemTitle() : own1);
-    const double duration = end - start;
+    // The clip's own length, as its file holds it.
+    const double duration = read && info.SampleRate() > 0 ? double(info.Samples()) / info.SampleRate() : end - start;
     clip->SetLength(float(duration));
     QString name;
     if (modGoodInputBox::GoodInputBox("What do you want to call this " + HashDotHash(duration) + " second long clip?",

@@ -73,6 +73,14 @@ void frmFluvoEdit::buildMainCommands()
     mCommands.DisplayProgressBar = [this](const QString& caption) { DisplayProgressBar(caption); };
     mCommands.HideProgressBar = [this] { HideProgressBar(); };
     mCommands.BusyChanged = [this] { UpdateButtons(); };
+    mCommands.WaveHighlight = [this](float& start, float& length) {
+        const cFluvoEditTransport::tyHighlight& h = Transport().Highlight;
+        start = h.Start;
+        length = h.Length;
+        return h.Shown && h.Length > 0;
+    };
+    mCommands.FollowCopy = [this](cCopyAudioFileKRV& copy) { FollowCopyProgress(copy); };
+    mCommands.WaveHighlightChanged = [this] { WaveHighlightChanged(); };
     auto add = [this](const char* key, const char* text, const char* tip) {
         QAction* a = new QAction(text, toolMain);
         a->setObjectName(key);

@@ -172,15 +172,12 @@ void frmFluvoEdit::connectTransport()
     audio.PausePlayback = [this] { PausePlayback(); };
     audio.FollowCopy = [this](cCopyAudioFileKRV& copy) { FollowCopyProgress(copy); };
     connect(mEditorTransport.get(), &platform::AudioEditorTransport::StateChanged, this, [this] { UpdateButtons(); });
-    connect(mEditorTransport.get(), &platform::AudioEditorTransport::PositionChanged, ctlEditor,
-            [this] { ctlEditor->update(); });
+    connect(mEditorTransport.get(), &platform::AudioEditorTransport::PositionChanged, ctlEditor, [this](qint64 sample) {
+        ctlEditor->update();
+        DisplayPosition(float(double(mModel.Editor().Positions().SamplesToMs(sample)) / 1000.0), false);
+    });
     h.ShowPausePicture = [this](bool pause) { hovPlayPause->setText(pause ? "Pause" : "Play"); };
-    h.DisplayPosition = [this](float seconds, bool progress) {
-        const float length = ctlFluvoPlayer->Length();
-        if (progress && mModel.AudioMode == 1 && length > 0)
-            prgPlayProgress->setValue(std::clamp(int(seconds / length * float(prgPlayProgress->maximum())), 0,
-                                                 prgPlayProgress->maximum()));
-    };
+    h.DisplayPosition = [this](float seconds, bool progress) { DisplayPosition(seconds, progress); };
 
     connect(hovSeekStart, &QPushButton::clicked, this, [this] { mTransport->SeekStart(); });
     connect(hovSeekEnd, &QPushButton::clicked, this, [this] { mTransport->SeekEnd(); });

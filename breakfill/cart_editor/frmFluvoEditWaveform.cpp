@@ -72,20 +72,6 @@ void frmFluvoEdit::buildWaveform()
         if (highlighted)
             highlighted();
     };
-    auto position = h.DisplayPosition;
-    h.DisplayPosition = [this, position](float seconds, bool progress) {
-        if (position)
-            position(seconds, progress);
-        if (mModel.AudioMode != 2)
-            return;
-        if (ctlFluvoPlayer->State() == uFluvoPlayer4::fpNoFile) {
-            ctlWaveForm->SetPlayPosition(-1);
-            return;
-        }
-        if (progress)
-            if (const auto at = FluvoEditAudioFN::ProgressValue(seconds, ctlFluvoPlayer->Length(), extentOf(ctlWaveForm->PeakFile())))
-                ctlWaveForm->SetPlayPosition(*at);
-    };
     mCommands.RescanPeakFile = [this](const QString& audioFile) { rescanPeakFile(audioFile); };
 
     // Preview shows the waveform whenever the cart has a peak file.
@@ -132,9 +118,7 @@ void frmFluvoEdit::showWaveformControls()
     hovScanAudio->setVisible(mModel.AudioMode == 1 && audio);
     if (!wave)
         return;
-    if (clsRenderer)
-        ctlWaveForm->SetColours(quint32(clsRenderer->InnerColour()), quint32(clsRenderer->InnerTextColour()),
-                                quint32(clsRenderer->LightColour()), quint32(clsRenderer->InnerTextColour()));
+    waveColours();
     fraNoWaveform->hide();
     ctlWaveForm->raise();
 }

@@ -233,6 +233,15 @@ void frmAudioBrowser::changeEvent(QEvent* e)
     }
 }
 
+void frmAudioBrowser::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Loaded at start-up, it would come back under the windows made since: whoever waits
+    // for a cart must see it.
+    raise();
+    activateWindow();
+}
+
 void frmAudioBrowser::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

@@ -26,6 +26,7 @@ frmPad::frmPad(QWidget* parent) : QWidget(parent, Qt::Window)
     DialogLook::Fill(this, renderer->LightColour(), renderer->TextColour());
     ctlPad = new uPad(this);
     ctlPad->SetGraphicsRenderer(renderer);
+    setMinimumSize(Twips::ToPixelsX(MinWidth), Twips::ToPixelsY(MinHeight));
     resize(Twips::ToPixelsX(MinWidth), Twips::ToPixelsY(StartHeight));
     const ProgramGlobals& g = Globals();
     ctlPad->SetPlayoutAudio(g.gPlayoutSystemAudio);
@@ -53,6 +54,12 @@ frmPad::~frmPad()
 {
     frmAudioBrowser::SetPadTarget(nullptr);
     ReportWindowsFN::SetPadSink(nullptr);
+}
+
+void frmPad::TakeClip(std::shared_ptr<IHardDiskItem> clip)
+{
+    ctlPad->AddItem(std::move(clip), true);
+    ctlPad->RefreshDisplay();
 }
 
 void frmPad::CartRequest(QString& Cart)

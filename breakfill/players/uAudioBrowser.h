@@ -29,6 +29,7 @@ public:
     qint32 DisplayMode() const { return mDisplayMode; }
     void SetDisplayMode(qint32 mode);
     void SetPlayoutAudio(std::shared_ptr<IPlayoutSystemAudio> audio);
+    std::shared_ptr<IDirectoryEntry> User() const { return mUser; }
     void SetUser(std::shared_ptr<IDirectoryEntry> user) { mUser = std::move(user); }
     void SetGraphicsRenderer(const cGraphicsRenderer& renderer);
     // Options the window switches on: show empty carts, follow the typed number.

@@ -5,7 +5,14 @@
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/audio/IAudioPlayers.h"
+#include "platform/audio/PcmPlayback.h"
+#include "platform/audioedit/AudioDsp.h"
+#include "platform/playout/IAudioFormat.h"
+#include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 constexpr qint32 kMargin = 60, kGap = 60, kButtonHeight = 840;
@@ -63,6 +70,39 @@ bool uPad::PlayItem(qint32 index)
             return p->CueItem(item) && p->Play();
     }
     return false;
+}
+
+bool uPad::ExportMixDown(const QString& fileName, const IAudioFormat& format, bool) const
+{
+    qint32 rate = format.SampleRate(), channels = format.Channels();
+    std::vector<qint32> sum;
+    for (const auto& item : mItems) {
+        platform::PcmWave wave;
+        QString why;
+        if (!item || !platform::DecodeAudioFile(item->AudioFileName(), wave, why))
+            continue;
+        if (rate <= 0 || channels <= 0) {
+            rate = wave.SampleRate;
+            channels = wave.Channels;
+        }
+        const auto* p = reinterpret_cast<const qint16*>(wave.Samples.constData());
+        const std::vector<qint16> clip = platform::dsp::Convert(std::span<const qint16>(p, size_t(wave.Samples.size() / 2)),
+                                                                wave.SampleRate, wave.Channels, rate, channels);
+        if (clip.size() > sum.size())
+            sum.resize(clip.size(), 0);
+        for (size_t i = 0; i < clip.size(); ++i)
+            sum[i] += clip[i];
+    }
+    if (sum.empty() || rate <= 0 || channels <= 0)
+        return false;
+    platform::PcmWave out;
+    out.SampleRate = rate;
+    out.Channels = qint16(channels);
+    out.Samples.resize(qsizetype(sum.size() * 2));
+    auto* o = reinterpret_cast<qint16*>(out.Samples.data());
+    for (size_t i = 0; i < sum.size(); ++i)
+        o[i] = qint16(std::clamp(sum[i], -32768, 32767));
+    return out.Write(fileName);
 }
 
 void uPad::RefreshDisplay()

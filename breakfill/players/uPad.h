@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class IAudioFormat;
 class IHardDiskItem;
 class IPlayoutSystemAudio;
 class IAudioPlayers;
@@ -22,6 +23,7 @@ public:
 
     void SetPlayoutAudio(std::shared_ptr<IPlayoutSystemAudio> audio) { mAudio = std::move(audio); }
     void SetPlayers(std::shared_ptr<IAudioPlayers> players) { mPlayers = std::move(players); }
+    std::shared_ptr<IDirectoryEntry> CurrentUser() const { return mUser; }
     void SetCurrentUser(std::shared_ptr<IDirectoryEntry> user) { mUser = std::move(user); }
     void SetGraphicsRenderer(std::shared_ptr<cGraphicsRenderer> renderer);
 
@@ -34,6 +36,10 @@ public:
     std::shared_ptr<IHardDiskItem> Item(qint32 index) const;
     // Plays clip Index (from 1) on the first idle player; false when none is idle.
     bool PlayItem(qint32 index);
+    // The pad's clips mixed down into one PCM WAV file of the format's rate and channels
+    // (a clip's own where the format gives none): every clip from its start, summed, as long
+    // as the longest. False (no file written) without a clip whose audio can be read.
+    bool ExportMixDown(const QString& fileName, const IAudioFormat& format, bool option = false) const;
 
     uHoverButton* cmdAdd = nullptr;
     std::vector<uHoverButton*> cmdClip;

@@ -100,10 +100,8 @@ frmAdvertsReport* NewAdvertsReport(QWidget* mainWindow)
     Q_UNUSED(mainWindow);
     auto* w = new frmAdvertsReport();
     Show(w);
-    if (!w->DisplayOptions()) {
-        w->close();
-        return nullptr;
-    }
+    // A cancelled choice leaves the empty report open, to be asked again from its window.
+    w->DisplayOptions();
     return w;
 }
 
@@ -123,11 +121,9 @@ frmScheduledLogReport* NewScheduledLogReport(QWidget* mainWindow)
     Q_UNUSED(mainWindow);
     auto* w = new frmScheduledLogReport();
     Show(w);
-    if (!w->DisplayOptions()) {
-        w->close();
-        return nullptr;
-    }
-    w->UpdateDisplay();
+    // A cancelled choice leaves the empty report open, to be asked again from its window.
+    if (w->DisplayOptions())
+        w->UpdateDisplay();
     return w;
 }
 

@@ -18,8 +18,8 @@ namespace ReportWindowsFN {
 // window, or null for a type without a window here or a set that is not there.
 QWidget* RunSavedReport(qint32 type, qint32 index, QWidget* mainWindow);
 
-// An adverts report on a settings string (run at once), or after its options dialog for a
-// custom report (null when the user cancelled the options).
+// An adverts report on a settings string (run at once). The New forms open an empty report
+// and ask for its options; a cancelled choice leaves the empty window open.
 frmAdvertsReport* ShowAdvertsReport(QWidget* mainWindow, const QString& name = {}, const QString& settings = {});
 frmAdvertsReport* NewAdvertsReport(QWidget* mainWindow);
 frmScheduledLogReport* ShowScheduledLogReport(QWidget* mainWindow, const QString& name = {}, const QString& settings = {});

@@ -20,6 +20,12 @@ uDirectoryList::uDirectoryList(enKind kind, QWidget* parent) : QTreeWidget(paren
         addAction(mSendMail);
         setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(mSendMail, &QAction::triggered, this, [this] { emit SendMail(currentContact()); });
+        mPrint = new QAction("&Print Contact", this);
+        addAction(mPrint);
+        connect(mPrint, &QAction::triggered, this, [this] {
+            if (auto contact = currentContact())
+                emit PrintContact(contact);
+        });
     }
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         const int i = indexOfTopLevelItem(item);
@@ -60,6 +66,9 @@ void uDirectoryList::Load()
         for (const auto& s : mSites)
             addTopLevelItem(new QTreeWidgetItem({s.Title(), s.Address()}));
     }
+    // The columns fit what they hold; the list scrolls sideways where the page is narrower.
+    for (int c = 0; c < columnCount(); ++c)
+        resizeColumnToContents(c);
 }
 
 void uDirectoryList::SetColours(quint32 back, quint32 text)

@@ -25,11 +25,13 @@ public:
     int ListCount() const { return topLevelItemCount(); }
     // Background and text as &HBBGGRR.
     void SetColours(quint32 back, quint32 text);
-    // The contacts list's right-click entry that mails the selected contact.
+    // The contacts list's right-click entries that mail and print the selected contact.
     QAction* SendMailEntry() const { return mSendMail; }
+    QAction* PrintEntry() const { return mPrint; }
 
 signals:
     void OpenContact(std::shared_ptr<IDirectoryEntry> contact);
+    void PrintContact(std::shared_ptr<IDirectoryEntry> contact);
     void SendMail(std::shared_ptr<IDirectoryEntry> contact);
     void OpenWebsite(IDirectoryWebsite site);
 
@@ -41,6 +43,7 @@ private:
 
     enKind mKind;
     QAction* mSendMail = nullptr;
+    QAction* mPrint = nullptr;
     QPointer<IDirectory> mDirectory;
     bool mAutoUpdate = false;
     std::vector<std::shared_ptr<IDirectoryEntry>> mContacts;

@@ -15,7 +15,7 @@ const std::array<bool, mpCount>& table()
                          mpBreakFinder, mpContactWindows, mpAdvertsReport, mpAudioReport, mpScheduledLogReport,
                          mpDatabaseMaintenance, mpHelp, mpWeb, mpPlayers, mpNone,
                          mpDirectoryWindows, mpPlayoutSettings, mpPlayLogsReport, mpCopyrightReport, mpImportWizard,
-                         mpAudiowallMaintenance})
+                         mpAudiowallMaintenance, mpChangePassword})
             a[p] = true;
         return a;
     }();

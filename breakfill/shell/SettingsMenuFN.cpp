@@ -10,6 +10,8 @@
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/stationdb/IStationDatabase.h"
+#include "platform/stationdb/IStationDatabaseSettings.h"
 #include "platform/ui/UiService.h"
 
 #include <QCoreApplication>
@@ -90,6 +92,19 @@ void FileLocations(QWidget* owner, bool skinned)
         return;
     }
     system->ChangeNotice(QCoreApplication::instance(), IPlayoutSystem::pccEverything);
+}
+
+bool StationDatabaseSettings(QWidget* owner)
+{
+    const ProgramGlobals& g = Globals();
+    if (!g.gStationDatabase || !g.gStationDatabase->IsOpen())
+        return false;
+    IStationDatabaseSettingsPtr settings = g.gStationDatabaseSettings ? g.gStationDatabaseSettings
+                                                                      : g.gStationDatabase->Settings();
+    if (!settings)
+        return false;
+    cStationDatabaseSettingsModel page(*settings);
+    return frmSettingsPage::Display(page, owner);
 }
 
 } // namespace SettingsMenuFN

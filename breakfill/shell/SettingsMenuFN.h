@@ -27,5 +27,8 @@ void GlobalAudiowallSettings(QWidget* owner);
 // Corvane File Locations: refused while a cart plays; a change is taken over for the
 // profile and noticed. Skinned: the page takes the renderer's colours.
 void FileLocations(QWidget* owner, bool skinned);
+// Station Database Settings: the open station database's settings page; nothing without one.
+// True when a change was stored.
+bool StationDatabaseSettings(QWidget* owner);
 
 } // namespace SettingsMenuFN

@@ -3,8 +3,11 @@
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/stationdb/IStationDatabaseSettings.h"
+#include "platform/stationdb/StationDatabaseSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 const tySettingRow* cSettingsPageModel::Row(const QString& key) const
@@ -169,5 +172,41 @@ QString cFileLocationsModel::write()
         if (QDir::cleanPath(path) != QDir::cleanPath(mSystem.DataPath(l.Number)))
             mSystem.SetPendingDataPath(l.Number, path);
     }
+    return {};
+}
+
+// --- station database settings -------------------------------------------------------------
+
+cStationDatabaseSettingsModel::cStationDatabaseSettingsModel(IStationDatabaseSettings& settings) : mSettings(settings)
+{
+    using R = tySettingRow;
+    add({"AdvertsLogsDirectory", "Advert Logs Directory:", R::skFolder,
+         QDir::toNativeSeparators(settings.AdvertsLogsDirectory())});
+    add({"AdvertLogsPrefix", "Advert Log names begin with:", R::skText, settings.AdvertLogsPrefix()});
+    add({"AdvertLogsTemplate", "Date in Advert Log names:", R::skText, settings.AdvertLogsTemplate()});
+    add({"AdvertItemType", "Item type of advert lines:", R::skText, settings.AdvertItemType()});
+    add({"CartOffset", "Added to advert log cart numbers:", R::skNumber, settings.CartOffset(), 0, 99999999});
+    add({"MinimumHourLength", "Shortest hour to push (seconds):", R::skNumber, settings.MinimumHourLength(), 0, 3600});
+    add({"HistorySpan", "Days of history for the reports:", R::skNumber, int(settings.HistorySpan()), 0, 3650});
+}
+
+QString cStationDatabaseSettingsModel::write()
+{
+    // An empty folder lets the next scheduling run choose the usual one.
+    const QString folder = QDir::fromNativeSeparators(textOf("AdvertsLogsDirectory").trimmed());
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        return "The Advert Logs Directory '" + QDir::toNativeSeparators(folder) + "' does not exist";
+    const QString dateForm = textOf("AdvertLogsTemplate").trimmed().toLower();
+    if (!platform::StationDatabaseSettings::IsKnownTemplate(dateForm))
+        return QStringLiteral("The date in Advert Log names must be one of yyyymmdd, yymmdd, yyddmm, ddmmyy or mmddyy");
+    mSettings.SetAdvertsLogsDirectory(folder);
+    mSettings.SetAdvertLogsPrefix(textOf("AdvertLogsPrefix"));
+    mSettings.SetAdvertLogsTemplate(dateForm);
+    mSettings.SetAdvertItemType(textOf("AdvertItemType"));
+    mSettings.SetCartOffset(numberOf("CartOffset"));
+    mSettings.SetMinimumHourLength(numberOf("MinimumHourLength"));
+    mSettings.SetHistorySpan(static_cast<qint16>(numberOf("HistorySpan")));
+    if (!mSettings.Save())
+        return QStringLiteral("The Station Database Settings could not be saved");
     return {};
 }

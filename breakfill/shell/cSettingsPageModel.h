@@ -7,6 +7,7 @@
 class IAudioSettings;
 class IPlayoutSystem;
 class IPlayoutSystemAudio;
+class IStationDatabaseSettings;
 
 // One setting that a settings dialog of the playout family offers: a box to tick, a whole
 // number within limits, a line of text or a folder.
@@ -82,4 +83,17 @@ public:
 private:
     QString write() override;
     IPlayoutSystem& mSystem;
+};
+
+// The open station database's own settings: where its advert logs go and how their names and
+// lines read, the shortest hour the push accepts and the reports' span of history. Stored in
+// the station database.
+class cStationDatabaseSettingsModel : public cSettingsPageModel {
+public:
+    explicit cStationDatabaseSettingsModel(IStationDatabaseSettings& settings);
+    QString Caption() const override { return QStringLiteral("Station Database Settings"); }
+
+private:
+    QString write() override;
+    IStationDatabaseSettings& mSettings;
 };

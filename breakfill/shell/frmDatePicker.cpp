@@ -9,6 +9,7 @@
 #include "controls/render/uPanel.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
@@ -19,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -196,9 +199,10 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
         }
     });
     connect(txtDate, &QLineEdit::textChanged, this, &frmDatePicker::txtDate_Change);
-    connect(txtDate, &QLineEdit::editingFinished, this, &frmDatePicker::txtDate_LostFocus);
-    connect(txtHours, &QLineEdit::editingFinished, this, &frmDatePicker::txtHours_LostFocus);
-    connect(txtMinutes, &QLineEdit::editingFinished, this, &frmDatePicker::txtMinutes_LostFocus);
+    // Focus in selects the whole text; only leaving a box tidies it, so Enter on the default
+    // button judges the hour as it was typed.
+    for (QLineEdit* box : {txtDate, txtHours, txtMinutes})
+        box->installEventFilter(this);
     connect(txtHours, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (mSettingHours)
             return;
@@ -335,6 +339,27 @@ void frmDatePicker::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     cmdCancel_Click();
+}
+
+bool frmDatePicker::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && (box == txtDate || box == txtHours || box == txtMinutes)) {
+        if (e->type() == QEvent::FocusIn) {
+            cControlFunctions::SelectAllText(box);
+            // A click places the cursor after the focus arrives; select once it has.
+            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, box, [box] { cControlFunctions::SelectAllText(box); });
+        } else if (e->type() == QEvent::FocusOut) {
+            if (box == txtDate)
+                txtDate_LostFocus();
+            else if (box == txtHours)
+                txtHours_LostFocus();
+            else
+                txtMinutes_LostFocus();
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void frmDatePicker::keyPressEvent(QKeyEvent* e)

@@ -35,11 +35,13 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/ContactWindowsFN.h"
+#include "breakfill/directory/frmContact.h"
 #include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/AudioPlayer_FN_Recording.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/frmPad.h"
+#include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/players/uPad.h"
 #include "breakfill/players/frmPlayers.h"
 #include "breakfill/directory/frmDirectoryHistory.h"
@@ -61,11 +63,13 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "breakfill/shell/frmAbout.h"
 #include "breakfill/shell/frmBFSettings.h"
+#include "breakfill/shell/frmChangePassword.h"
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
 #include "breakfill/shell/frmSplash.h"
 #include "breakfill/shell/SettingsMenuFN.h"
 #include "controls/dialogs/DialogLook.h"
+#include "services/WindowFonts.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
@@ -90,6 +94,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -354,10 +360,8 @@ void frmMain::buildTabArea()
         w->installEventFilter(this);
         return w;
     };
-    // Tahoma where the machine has it, else a sans of the same narrow build, so the trees'
-    // texts fit the tab area.
-    QFont tahoma("Tahoma", 8);
-    tahoma.setFamilies({"Tahoma", "Liberation Sans", "Arial"});
+    // The trees' texts fit the tab area in the windows' own font, whatever the program's is.
+    const QFont tahoma = WindowFonts::WindowFont();
 
     dockMainTabs = new QDockWidget(this);
     dockMainTabs->setObjectName("dockMainTabs");
@@ -442,6 +446,13 @@ void frmMain::buildTabArea()
     connect(DirectoryContactsList, &uDirectoryList::OpenContact, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
         ContactWindowsFN::ShowContactWindow(c, true);
     });
+    // Printed from a window of its own, which goes again afterwards even when it was open.
+    connect(DirectoryContactsList, &uDirectoryList::PrintContact, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
+        if (frmContact* window = ContactWindowsFN::ShowContactWindow(c, false)) {
+            window->PrintContact();
+            ChildWindows::Close(window);
+        }
+    });
     // Web-site windows come with the directory's windows.
     connect(DirectoryContactsList, &uDirectoryList::SendMail, this, [](const std::shared_ptr<IDirectoryEntry>& c) {
         const QString address = DirectoryListsFN::MailAddress(c.get());
@@ -460,6 +471,8 @@ void frmMain::buildTabArea()
     picPlayers->setFixedHeight(Twips::ToPixelsY(PlayersHeight));
     picPlayers->installEventFilter(this);
     dockPlayers->setWidget(picPlayers);
+    // The bar's own height, not one the window's layout takes a separator's pixel from.
+    dockPlayers->setFixedHeight(picPlayers->height());
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, dockPlayers);
@@ -482,7 +495,7 @@ void frmMain::connectMenus()
     on("mnuAdvertsRemove", [this] { showSchedule(true); });
     on("mnuAdvertsViewLogs", [this] {
         auto* viewer = new frmAdLogViewer(this);
-        viewer->show();
+        ChildWindows::ShowInFront(viewer);
     });
     on("mnuAudioSettings", [this] { SettingsMenuFN::AudioSettings(this, [this] { LoadSettings(); }); });
     on("mnuGlobalAudiowallSettings", [this] { SettingsMenuFN::GlobalAudiowallSettings(this); });
@@ -507,10 +520,8 @@ void frmMain::connectMenus()
     on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
     on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
     on("mnuAudioBrowser", [] {
-        if (frmAudioBrowser* browser = frmAudioBrowser::Shared()) {
-            browser->show();
-            browser->raise();
-        }
+        if (frmAudioBrowser* browser = frmAudioBrowser::Shared())
+            ChildWindows::ShowInFront(browser);
     });
     on("mnuDisplayPad", [this] { DisplayDockedPad(true); });
     on("mnuQuickRecord", [] {
@@ -522,15 +533,13 @@ void frmMain::connectMenus()
         if (players && players->Recorder())
             players->Recorder()->StopRecording(IAudioRecorder::arsStopKeep);
     });
+    on("mnuUsersChangePassword", [this] {
+        if (clsVMDirectoryLocal)
+            frmChangePassword::ChangePassword(*clsVMDirectoryLocal, clsVMDirectoryLocal->CurrentUser(), this);
+    });
     on("mnuDirectoryLog", [] { frmDirectoryHistory::ShowDirectoryHistory(); });
     on("mnuCreateSupportFile", [this] { frmSupportFile::ShowSupportFile(this, gDatabaseMaintenanceAllowed); });
-    on("mnuStationDBSettings", [] {
-        const auto& db = Globals().gAdvertDatabase;
-        if (!db || !db->DatabaseInfo())
-            return;
-        platform::Ui().MsgBox("Station database: " + db->DatabaseInfo()->DisplayName(), platform::vbInformation,
-                              StartupFN::ProgramTitle);
-    });
+    on("mnuStationDBSettings", [this] { SettingsMenuFN::StationDatabaseSettings(this); });
     on("mnuDirectorySettings", [] {
         const auto& dir = Globals().gDirectory;
         if (!dir)
@@ -631,7 +640,8 @@ int frmMain::Load()
     splash->SetCurrentAction("Positioning Main Window");
     splash->SetIconInfo(1, "localon", "Local Settings");
     splash->SetCurrentAction("Loading Audio Engine");
-    if (!InitialiseAudio(-1))
+    // An unattended run plays nothing: it opens no sound output.
+    if (!InitialiseAudio(-1, !mUnattended))
         return endStartUp(StartupFN::esAudio, "Exit as the audio engine did not start");
     splash->SetCurrentAction("Loading Contacts/Websites");
     DirectoryContactsList->SetDirectory(g.gDirectory.get());
@@ -660,8 +670,16 @@ int frmMain::Load()
             auto* pad = qobject_cast<frmPad*>(mPad);
             if (!pad || !pad->ctlPad || !DisplayDockedPad(true))
                 return false;
-            pad->ctlPad->AddItem(std::move(clip), true);
+            pad->TakeClip(std::move(clip));
             return true;
+        };
+        host.PadClipCount = [this] {
+            auto* pad = qobject_cast<frmPad*>(mPad);
+            return pad && pad->ctlPad ? pad->ctlPad->ItemCount() : 0;
+        };
+        host.ExportPadMixDown = [this](const QString& fileName, const IAudioFormat& format) {
+            auto* pad = qobject_cast<frmPad*>(mPad);
+            return pad && pad->ctlPad && pad->ctlPad->ExportMixDown(fileName, format, false);
         };
         AudioEditor_FN::SetHost(host);
         AudioEditor_FN::InitAudioEditors();
@@ -877,6 +895,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         else if (watched == picPlayers)
             layOutPlayers();
     }
+    if (event->type() == QEvent::Resize)
+        for (QTreeWidget* tree : {treeAdverts, treeAudio})
+            if (tree && watched == tree->viewport())
+                fitTreeTexts(tree);
     const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
     for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
         // Only mouse presses and releases are mouse events; nothing else may be read as one.
@@ -926,6 +948,7 @@ void frmMain::layOutAdvertsPage()
     cmdOpenAdverts->setGeometry(p.OpenAdverts.ToPixels());
     cmdScheduleAdverts->setGeometry(p.ScheduleAdverts.ToPixels());
     treeAdverts->setGeometry(p.Tree.ToPixels());
+    fitTreeTexts(treeAdverts);
 }
 
 void frmMain::layOutAudioPage()
@@ -934,6 +957,7 @@ void frmMain::layOutAudioPage()
                                                    Twips::FromPixelsY(picAudiowall->height()));
     cmdOpenAudio->setGeometry(p.OpenAudio.ToPixels());
     treeAudio->setGeometry(p.Tree.ToPixels());
+    fitTreeTexts(treeAudio);
 }
 
 void frmMain::layOutListPage(QWidget* page, QWidget* list)
@@ -994,6 +1018,7 @@ void frmMain::ShowChildWindow(QWidget* window)
     // The main window decides when a child window goes (CloseDBWindows, log-out, shut-down).
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->resize(sub->sizeHint().expandedTo(size + QSize(0, 24)));
+    ChildWindows::KeepInsideClientArea(window);
     window->show();
     sub->show();
     MDIClient->setActiveSubWindow(sub);
@@ -1102,11 +1127,36 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
     disconnect(tree, &QTreeWidget::itemCollapsed, this, nullptr);
     connect(tree, &QTreeWidget::itemExpanded, this, follow);
     connect(tree, &QTreeWidget::itemCollapsed, this, follow);
-    // A rebuilt tree has no node chosen, so nothing is there to open.
-    tree->setCurrentItem(nullptr);
-    tree->clearSelection();
+    // "Open >" follows the node chosen at the end, but only while someone may use it.
     uPanel* open = tree == treeAdverts ? cmdOpenAdverts : cmdOpenAudio;
-    treeNodeClick(tree, open);
+    if (clsVMDirectoryLocal && clsVMDirectoryLocal->CurrentUser())
+        treeNodeClick(tree, open);
+    else
+        open->SetEnabled(false);
+    fitTreeTexts(tree);
+}
+
+void frmMain::fitTreeTexts(QTreeWidget* tree)
+{
+    // The tab area's width is fixed: a node's text that the window's font does not fit takes
+    // the narrow one, and one that neither fits shows whole in its tip.
+    const QFont regular = tree->font();
+    const QFont narrow = WindowFonts::NarrowFont(regular);
+    const QFontMetrics wide(regular), slim(narrow);
+    // A vertical scroll bar yet to come takes its width too.
+    const int width = tree->viewport()->width() -
+                      (tree->verticalScrollBar()->isVisible() ? 0 : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            ++depth;
+        const int room = width - depth * tree->indentation() - tree->iconSize().width() - 14;
+        const QString text = item->text(0);
+        const bool fits = wide.horizontalAdvance(text) <= room;
+        item->setFont(0, fits ? regular : narrow);
+        item->setToolTip(0, fits || slim.horizontalAdvance(text) <= room ? QString() : text);
+    }
 }
 
 void frmMain::treeNodeClick(QTreeWidget* tree, uPanel* open)
@@ -1174,8 +1224,10 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         // A new audio report is a search in its window, saved from there.
         openReportNode(Report_FN::rtAudioReport, a.Action == MainTreesFN::naAudioReport ? key : QString(), 11);
         break;
-    case MainTreesFN::naCopyrightReport:
     case MainTreesFN::naNewCopyrightReport:
+        newReportSettings(Report_FN::rtCopyrightReport);
+        break;
+    case MainTreesFN::naCopyrightReport:
         // A saved set opens without running; the custom entry asks for its options first.
         if (key.mid(9).toInt() > 0)
             CopyrightReportFN::OpenSavedCopyrightReport(key.mid(9).toInt(), this);
@@ -1185,19 +1237,19 @@ void frmMain::openNode(QTreeWidget* tree, int which)
     case MainTreesFN::naDisplayBreaks:
     case MainTreesFN::naDisplayAdverts: {
         auto* finder = new frmBreakFinder(this);
-        finder->show();
+        ChildWindows::ShowInFront(finder);
         finder->FindBreaks(a.Action == MainTreesFN::naDisplayBreaks ? 0 : 1);
         break;
     }
     case MainTreesFN::naDisplayAdvertsPerHour: {
-        // From ten days back to the end of five days on.
+        // From ten days back to the last second of five days on.
         const qint32 today = cTimeFunctions::NowDateTime().Date;
         tyDateTime start{today - 10, 0};
-        tyDateTime end{today + 5, 86400};
+        tyDateTime end{today + 5, 86399};
         if (!frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}, this))
             break;
         auto* finder = new frmBreakFinder(this);
-        finder->show();
+        ChildWindows::ShowInFront(finder);
         finder->FindAdvertsPerHour(start, end);
         break;
     }
@@ -1298,9 +1350,16 @@ void frmMain::newReportSettings(int type)
     } else if (type == Report_FN::rtPlayLogReport) {
         ok = frmPlayLogsOptions::GetSettings(settings, false, this);
         icon = "logs";
+    } else if (type == Report_FN::rtCopyrightReport) {
+        ok = frmPlayLogsOptions::GetSettings(settings, true, this);
+        icon = "clockpanel";
     }
-    if (ok && !settings.trimmed().isEmpty())
-        Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    if (!ok || settings.trimmed().isEmpty())
+        return;
+    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    // A copyright set is a file of its own, stored without the trees being told.
+    if (type == Report_FN::rtCopyrightReport)
+        LoadSettings();
 }
 
 void frmMain::treeMouseUp(QTreeWidget* tree, int which, QPoint pos)
@@ -1391,6 +1450,8 @@ void frmMain::LoginAsDifferentUser()
 
 void frmMain::viewHistoryLogFile()
 {
+    // This run's application log only: earlier runs' logs and the push history stay for
+    // View All Log Files.
     const QString file = Globals().gApplicationLogFile;
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         platform::Ui().MsgBox(MainMenusFN::NoHistoryLog, platform::vbExclamation, StartupFN::ProgramTitle);
@@ -1481,6 +1542,7 @@ bool frmMain::DisplayDockedPad(bool Display)
         mPad->hide();
         return false;
     }
+    ChildWindows::CentreOverMainWindow(mPad);
     mPad->showNormal();
     mPad->raise();
     return true;
@@ -1590,6 +1652,8 @@ void frmMain::clsVMDirectoryLocal_ContactLogin()
     DirectoryContactsList->SetAutoUpdate(true);
     DirectoryWebsitesList->SetAutoUpdate(true);
     LoadSettings();
+    if (auto* pad = qobject_cast<frmPad*>(mPad); pad && pad->ctlPad)
+        pad->ctlPad->SetCurrentUser(clsVMDirectoryLocal->CurrentUser());
     tbsMain->SetSelectedTab(1);
     tbsMain_Click(1);
     UpdateMainCaption();
@@ -1620,8 +1684,12 @@ void frmMain::clsVMDirectoryLocal_ContactLogout()
     if (clsVMDirectoryLocal && clsVMDirectoryLocal->CurrentUser())
         clsVMDirectoryLocal->LogOut();
     setCurrentUser(nullptr);
+    if (frmAudioBrowser* browser = frmAudioBrowser::Shared(); browser && browser->ctlBrowser)
+        browser->ctlBrowser->SetUser(nullptr);
     if (mPad)
         mPad->hide();
+    if (auto* pad = qobject_cast<frmPad*>(mPad); pad && pad->ctlPad)
+        pad->ctlPad->SetCurrentUser(nullptr);
     LoadSettings();
     for (const auto& e : MainMenusFN::LogOutStates())
         setEntryEnabled(e.Name, e.Enabled);

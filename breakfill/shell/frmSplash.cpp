@@ -1,5 +1,7 @@
 #include "breakfill/shell/frmSplash.h"
 
+#include "breakfill/shell/ShellProgram.h"
+
 #include "breakfill/shell/SplashFN.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
@@ -73,13 +75,12 @@ void frmSplash::LoadWindow()
         imgLogo->move((width() - logo.width()) * 2 / 3, px(logoTop));
     }
     mLogoBottom = logoTop + logoHeight;
-    if (!mFaded)
-        mProductColour = 0xFFFFFF;
+    mProductColour = mFaded ? RestingProductColour : 0xFFFFFF;
     setTextColour(lblProductName, mProductColour);
     lblProductName->setText("Breakfill");
     lblProductName->adjustSize();
     lblProductName->move(px(120), px(mLogoBottom) - lblProductName->height());
-    const QString version = QCoreApplication::applicationVersion().isEmpty() ? "4.0.0"
+    const QString version = QCoreApplication::applicationVersion().isEmpty() ? ShellProgram::Version()
                                                                               : QCoreApplication::applicationVersion();
     lblVersion->setText("Version " + version);
     lblCompany->setText(QCoreApplication::organizationName() + " ");
@@ -246,6 +247,8 @@ void frmSplashInstance::Load()
 {
     if (!mWindow) {
         mWindow = std::make_unique<frmSplash>();
+        if (mFadeDone)
+            mWindow->MarkFaded();
         mWindow->LoadWindow();
     }
 }
@@ -253,6 +256,7 @@ void frmSplashInstance::Load()
 void frmSplashInstance::Unload()
 {
     if (mWindow) {
+        mFadeDone = mFadeDone || mWindow->Faded();
         mWindow->UnloadWindow();
         mWindow->hide();
         mWindow.reset();

@@ -35,6 +35,10 @@ public:
     QString StatusText() const;
     QString PlatformText() const;
     quint32 ProductNameColour() const { return mProductColour; }
+    // Whether the product name has faded in; a window marked so before it loads shows the
+    // name in its resting colour and fades no more.
+    bool Faded() const { return mFaded; }
+    void MarkFaded() { mFaded = true; }
     // Pictures of the status icons by key (drawn, since no picture files come with it).
     static QPixmap IconPicture(const QString& key);
 
@@ -55,7 +59,9 @@ private:
     qint16 mNumberIcons = 0;
     qint16 mLastIcon = 0;
     bool mFaded = false;
-    quint32 mProductColour = 0x404040;
+    // The label's own dark grey, before and after any fade.
+    static constexpr quint32 RestingProductColour = 0x404040;
+    quint32 mProductColour = RestingProductColour;
     int mLogoBottom = 1500; // twips
     QLabel* imgLogo;
     QLabel* lblProductName;
@@ -91,4 +97,6 @@ public:
 
 private:
     std::unique_ptr<frmSplash> mWindow;
+    // The fade runs once in the program's life, however often the window is loaded again.
+    bool mFadeDone = false;
 };

@@ -1,35 +1,41 @@
 #include "controls/dialogs/frmProgress.h"
 
+#include "controls/render/Twips.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "services/WindowFonts.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
-}
+int px(int twips) { return Twips::ToPixelsX(twips); }
+int pxY(int twips) { return Twips::ToPixelsY(twips); }
+} // namespace
 
 frmProgress::frmProgress(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint)
 {
     setWindowTitle("Progress");
     setAttribute(Qt::WA_ShowWithoutActivating);
     lblCurrentTaskDesc = new QLabel("Current Task:", this);
-    lblCurrentTaskDesc->move(px(120), px(120));
+    // In the font the places were laid out for, so the caption ends before the task's text.
+    lblCurrentTaskDesc->setFont(WindowFonts::WindowFont());
+    lblCurrentTaskDesc->move(px(120), pxY(120));
     lblCurrentTaskDesc->adjustSize();
     lblCurrentTask = new QLabel(this);
     lblCurrentTask->setFont(QFont("Arial", 8));
-    lblCurrentTask->setGeometry(px(1200), px(120), px(4095), px(195) + 2);
+    lblCurrentTask->setGeometry(px(1200), pxY(120), px(4095), pxY(195) + 2);
     progOverallProcess = new QProgressBar(this);
     progOverallProcess->setRange(0, 100);
     progOverallProcess->setValue(0);
     progOverallProcess->setTextVisible(false);
-    progOverallProcess->setGeometry(px(1200), px(360), px(4095), px(135));
+    progOverallProcess->setGeometry(px(1200), pxY(360), px(4095), pxY(135));
     cmdCancel = new QPushButton(this);
     cmdCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    cmdCancel->setGeometry(px(5400), px(120), px(435), px(435));
+    cmdCancel->setGeometry(px(5400), pxY(120), px(435), pxY(435));
     cmdCancel->hide();
     connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
     SetShowCancel(mShowCancel);
@@ -66,7 +72,7 @@ void frmProgress::SetShowCancel(bool value)
 {
     mShowCancel = value;
     const QWidget* right = value ? static_cast<QWidget*>(cmdCancel) : static_cast<QWidget*>(progOverallProcess);
-    setFixedSize(right->geometry().right() + 1 + px(120), px(600));
+    setFixedSize(right->geometry().right() + 1 + px(120), pxY(600));
     cmdCancel->setVisible(value);
     if (value) {
         cmdCancel->setEnabled(true);
@@ -102,6 +108,17 @@ void frmProgress::cmdCancel_Click()
     cmdCancel->setEnabled(false);
     BeenCancelled = true;
     emit Cancelled();
+}
+
+void frmProgress::keyPressEvent(QKeyEvent* e)
+{
+    // The Cancel button is the window's cancel button while it is shown.
+    if (e->key() == Qt::Key_Escape && cmdCancel->isVisibleTo(this)) {
+        if (cmdCancel->isEnabled())
+            cmdCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void frmProgress::closeEvent(QCloseEvent* e)

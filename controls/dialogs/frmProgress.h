@@ -40,6 +40,7 @@ signals:
     void Cancelled();
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -68,7 +68,7 @@ int cProfileManagerModel::AddProfile(QWidget* owner)
     }
     const QString question = "This will create a new Profile called '" + name + "' with the Description '" +
                              answer + "'\n\nDo you want this Profile created?";
-    if (Ui().MsgBox(question, vbYesNo | vbQuestion | vbDefaultButton2, QString()) != vbYes)
+    if (Ui().MsgBox(question, vbYesNo | vbQuestion, QString()) != vbYes)
         return -1;
     // Names differing only in case are one registry key, so one profile.
     if (FindRow(name) >= 0) {
@@ -127,7 +127,7 @@ bool cProfileManagerModel::Ok()
 {
     const QString question = "These changes will be saved immediately, and will take effect from the next "
                              "time you start this program\n\nAre you sure you want to continue?";
-    if (Ui().MsgBox(question, vbYesNo | vbQuestion | vbDefaultButton2, QString()) != vbYes)
+    if (Ui().MsgBox(question, vbYesNo | vbQuestion, QString()) != vbYes)
         return false;
     ProfilesFN::SetMultipleEnabled(mAllowMultiple);
     return true;

@@ -274,7 +274,8 @@ void uClockStrip::SetGraphicsRenderer(std::shared_ptr<cGraphicsRenderer> v)
     mRenderer = std::move(v);
     mRendererConnection =
         connect(mRenderer.get(), &cGraphicsRenderer::FactorsChanged, this, [this] { rendererColoursChanged(); });
-    // The renderer offers no logo picture yet; without one no logo is drawn.
+    if (frmGraphicsHolder* holder = mRenderer->GraphicsHolder())
+        mLogo = holder->picLogo;
     mLogoWidth = mLogo.width();
     mLogoHeight = mLogo.height();
     rendererColoursChanged();
@@ -309,6 +310,9 @@ void uClockStrip::UpdateDisplay()
 void uClockStrip::drawStrip()
 {
     const int W = width(), H = height(), dw = mDropWidth, dh = mDropHeight;
+    // A hidden strip gets its resize event only when shown: the logo follows the size now.
+    mLogoTop = ClockStripFN::LogoTop(H, mLogoHeight);
+    mLogoLeft = ClockStripFN::LogoLeft(W, H, mLogoWidth, mLogoHeight);
     QImage img(std::max(1, W), std::max(1, H), QImage::Format_RGB32);
     const QColor main = GraphicFunctions::ToQColor(mRenderer ? mRenderer->MainColour() : 0xAAAAAA);
     QPainter p(&img);

@@ -1,5 +1,8 @@
 #include "controls/render/frmGraphicsHolder.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -199,6 +202,29 @@ frmGraphicsHolder::frmGraphicsHolder()
     picRenderPanels = picOriginalPanels;
     picRenderWave = picOriginalWave;
     picRenderTabs = picOriginalTabs;
+    picLogo = MakeLogo();
+}
+
+QImage frmGraphicsHolder::MakeLogo()
+{
+    QImage img(39, 39, QImage::Format_RGB32);
+    img.fill(qRgb(159, 168, 208));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(64, 64, 64));
+    p.drawEllipse(QRect(2, 2, 35, 35));
+    p.setBrush(QColor(240, 240, 240));
+    p.drawEllipse(QRect(5, 5, 29, 29));
+    // A V of two strokes, the maker's initial.
+    p.setPen(QPen(QColor(64, 64, 64), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    QPainterPath v;
+    v.moveTo(11, 11);
+    v.lineTo(19.5, 28);
+    v.lineTo(28, 11);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(v);
+    return img;
 }
 
 QImage frmGraphicsHolder::MakePanels()

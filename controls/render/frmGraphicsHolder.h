@@ -15,10 +15,13 @@ public:
     QImage picRenderWave;
     std::array<QImage, 4> picOriginalTabs; // 0: 68 x 127, 1: 127 x 68, 2: 100 x 127, 3: 127 x 100
     std::array<QImage, 4> picRenderTabs;
+    // 39 x 39: the maker's logo, drawn on the key colour &H00D0A89F that is left transparent.
+    QImage picLogo;
 
     // The grey templates, built from the geometry the skin is known by.
     static QImage MakePanels();
     static QImage MakeWave();
+    static QImage MakeLogo();
     // Index 0 to 3 as picOriginalTabs.
     static QImage MakeTabs(int index);
 };

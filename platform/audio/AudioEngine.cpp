@@ -188,7 +188,7 @@ void AudioEngine::playCart(std::shared_ptr<IHardDiskItem> item)
 
 bool AudioEngine::PlayItem(std::shared_ptr<IHardDiskItem> item, qint32, qint32)
 {
-    return mOpen && playInIdlePlayer(item, false);
+    return playInIdlePlayer(item, true);
 }
 
 bool AudioEngine::playInIdlePlayer(const std::shared_ptr<IHardDiskItem>& item, bool askFirst)
@@ -205,6 +205,7 @@ bool AudioEngine::playInIdlePlayer(const std::shared_ptr<IHardDiskItem>& item, b
     TraceHook::Write("AudioEngine: no idle player for cart " + item->ItemReference());
     return false;
 }
+
 
 void AudioEngine::recorderKey(HotKeyTable::enHotKeyCommand command)
 {
@@ -260,10 +261,17 @@ bool EnginePlayer::PlayFile(const QString& path)
     return CueItem(item) && Play();
 }
 
-bool EnginePlayer::CueItem(std::shared_ptr<IHardDiskItem> item, bool)
+bool EnginePlayer::CueItem(std::shared_ptr<IHardDiskItem> item, bool option)
 {
-    if (!item)
-        return false;
+    if (!item) {
+        const qint32 next = mList->IndexInPlayer() + 1;
+        const auto entry = mList->Entry(next);
+        if (!entry.Item || !CueItem(entry.Item, option))
+            return false;
+        mList->SetIndexInPlayer(next);
+        emit mList->PlayerEvent(IListPlayer::lpeCued);
+        return true;
+    }
     PcmWave wave;
     QString why;
     if (!DecodeAudioFile(item->AudioFileName(), wave, why) || wave.Seconds() <= 0) {
@@ -336,6 +344,14 @@ bool EnginePlayer::Pause()
     setState(apsPaused);
     event(apePause);
     return true;
+}
+
+bool EnginePlayer::RetryStream()
+{
+    if (!mItem)
+        return false;
+    const auto item = mItem;
+    return CueItem(item) && Play();
 }
 
 qint32 EnginePlayer::Stop(qint32)

@@ -817,6 +817,25 @@ QByteArray IAudioFormatConverter::Convert(const SampleBlock& in)
     return out;
 }
 
+QByteArray IAudioFormatConverter::Flush()
+{
+    QByteArray all;
+    if (!d->swr)
+        return all;
+    for (;;) {
+        const int cap = swr_get_out_samples(d->swr, 0) + 16;
+        QByteArray out(qsizetype(cap) * d->outCh * 2, Qt::Uninitialized);
+        uint8_t* o[1] = {reinterpret_cast<uint8_t*>(out.data())};
+        const int got = swr_convert(d->swr, o, cap, nullptr, 0);
+        if (got <= 0)
+            break;
+        all.append(out.constData(), qsizetype(got) * d->outCh * 2);
+    }
+    // Drained: the next stream starts without this one's history.
+    Prepare();
+    return all;
+}
+
 namespace {
 inline qint16 toSample(float v)
 {

@@ -145,6 +145,9 @@ public:
     void SetOutputFormat(qint32 sampleRate, qint32 channels);
     qint32 Prepare(qint32 = 1);
     QByteArray Convert(const SampleBlock& in);
+    // The frames the resampler still holds back, after the last block: a conversion ends with
+    // Flush so that it ends with every sample. The converter is ready for a new stream after.
+    QByteArray Flush();
 
 private:
     struct Impl;

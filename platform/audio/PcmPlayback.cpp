@@ -1,59 +1,56 @@
 #include "platform/audio/PcmPlayback.h"
 
-#include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/PcmFrameSource.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
 bool DecodeAudioFile(const QString& path, PcmWave& wave, QString& why)
 {
-    if (PcmWave::Read(path, wave))
-        return true;
-    IAudioFile file;
-    if (!file.OpenFile(path)) {
-        why = file.LastError();
+    PcmWave read;
+    read.BitsPerSample = 16;
+    const bool ok = ReadAudioBlocks(
+        path, 65536,
+        [&](const tyPcmFormat& f) {
+            read.SampleRate = f.SampleRate;
+            read.Channels = f.Channels;
+            read.Samples.reserve(qsizetype(std::max<qint64>(0, f.Frames)) * f.Channels * 2);
+        },
+        [&](const qint16* frames, qint64 count) {
+            read.Samples.append(reinterpret_cast<const char*>(frames), qsizetype(count * read.Channels * 2));
+            return true;
+        },
+        &why);
+    if (!ok || read.SampleRate <= 0 || read.Channels <= 0)
         return false;
-    }
-    wave = PcmWave();
-    wave.SampleRate = file.SampleRate();
-    wave.Channels = qint16(file.Channels());
-    wave.BitsPerSample = 16;
-    SampleBlock block;
-    for (;;) {
-        file.Read(8192, block);
-        if (block.empty())
-            break;
-        wave.Samples.append(reinterpret_cast<const char*>(block.data()), qsizetype(block.size() * sizeof(qint16)));
-    }
-    file.Close();
-    return wave.SampleRate > 0 && wave.Channels > 0;
+    wave = std::move(read);
+    return true;
 }
 
 PcmPlayback::PcmPlayback(bool allowDevice) : mOutput(AudioOutput::Create(allowDevice)) {}
 
 PcmPlayback::~PcmPlayback() { Stop(); }
 
-bool PcmPlayback::Start(const qint16* frames, qint64 frameCount, qint32 rate, qint16 channels, qint64 from, qint64 to,
-                        double volume)
+bool PcmPlayback::Start(const tyPcmStream& stream, qint64 from, qint64 to, double volume)
 {
     Stop();
-    from = std::clamp<qint64>(from, 0, frameCount);
-    to = std::clamp<qint64>(to, 0, frameCount);
+    from = std::clamp<qint64>(from, 0, stream.Frames);
+    to = std::clamp<qint64>(to, 0, stream.Frames);
     mFrom = mTo = from;
-    if (to <= from || rate <= 0 || channels <= 0)
+    if (to <= from || stream.SampleRate <= 0 || stream.Channels <= 0 || !stream.Read)
         return false;
-    PcmWave part;
-    part.SampleRate = rate;
-    part.Channels = channels;
-    part.BitsPerSample = 16;
-    part.Samples = QByteArray(reinterpret_cast<const char*>(frames + from * channels),
-                              qsizetype((to - from) * channels * qint64(sizeof(qint16))));
+    tyPcmStream part;
+    part.SampleRate = stream.SampleRate;
+    part.Channels = stream.Channels;
+    part.Frames = to - from;
+    part.Read = [read = stream.Read, from](qint64 frame, qint64 count, qint16* out) { return read(from + frame, count, out); };
     if (!mOutput->Start(part, volume))
         return false;
     mTo = to;
-    mRate = rate;
+    mRate = stream.SampleRate;
     mStarted = true;
     return true;
 }
@@ -63,8 +60,15 @@ bool PcmPlayback::Start(const PcmWave& wave, qint64 from, qint64 to, double volu
     if (wave.BitsPerSample != 16 || wave.Channels <= 0)
         return false;
     const qint64 count = qint64(wave.Samples.size()) / wave.BlockAlign();
-    return Start(reinterpret_cast<const qint16*>(wave.Samples.constData()), count, wave.SampleRate, wave.Channels,
-                 from, to, volume);
+    tyPcmStream s;
+    s.SampleRate = wave.SampleRate;
+    s.Channels = wave.Channels;
+    s.Frames = count;
+    s.Read = [samples = wave.Samples, ch = qint64(wave.Channels)](qint64 frame, qint64 n, qint16* out) {
+        std::memcpy(out, samples.constData() + frame * ch * 2, size_t(n * ch) * 2);
+        return n;
+    };
+    return Start(s, from, to, volume);
 }
 
 void PcmPlayback::Stop()

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Any file FFmpeg decodes (a PCM WAV as it lies), as 16-bit PCM in memory; false with the
-// reason when it cannot be read.
+// Any file the engine reads (see PcmFrameSource), whole, as 16-bit PCM in memory; false with
+// the reason when it cannot be read.
 bool DecodeAudioFile(const QString& path, PcmWave& wave, QString& why);
 
 // Plays a stretch of frames through an output and says how far it has got: by the sound
@@ -20,10 +20,9 @@ public:
     explicit PcmPlayback(bool allowDevice);
     ~PcmPlayback();
 
-    // Frames [from, to) of interleaved 16-bit audio; false when the stretch is empty or the
-    // output refuses it.
-    bool Start(const qint16* frames, qint64 frameCount, qint32 rate, qint16 channels, qint64 from, qint64 to,
-               double volume = 1.0);
+    // Frames [from, to) of a stream of frameCount frames, read as the output goes; false when
+    // the stretch is empty or the output refuses it.
+    bool Start(const tyPcmStream& stream, qint64 from, qint64 to, double volume = 1.0);
     bool Start(const PcmWave& wave, qint64 from, qint64 to, double volume = 1.0);
     void Stop();
     // Still playing: the output has not yet run out.

@@ -19,29 +19,37 @@ bool PcmWave::HeaderCanHold() const
            BytesPerSecond() <= qint64(0xFFFFFFFFu);
 }
 
-bool PcmWave::Read(const QString& path, PcmWave& wave, QString* error)
+bool PcmWave::ReadLayout(const QString& path, PcmWave& wave, qint64& dataOffset, qint64& dataBytes, QString* error)
 {
     auto fail = [&](const QString& why) { if (error) *error = why; return false; };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail("cannot open " + path);
-    const QByteArray all = f.readAll();
-    if (all.size() < 12 || all.left(4) != "RIFF" || all.mid(8, 4) != "WAVE")
+    const qint64 total = f.size();
+    const QByteArray head = f.read(12);
+    if (head.size() < 12 || head.left(4) != "RIFF" || head.mid(8, 4) != "WAVE")
         return fail("not a WAV file");
     bool haveFormat = false;
-    qsizetype at = 12;
-    while (at + 8 <= all.size()) {
-        const QByteArray id = all.mid(at, 4);
-        const quint32 size = u32(all.constData() + at + 4);
-        const qsizetype body = at + 8;
-        if (size > quint32(all.size() - body))
+    qint64 at = 12;
+    // Only the chunk headers and the format are read: the samples may be hours long.
+    while (at + 8 <= total) {
+        if (!f.seek(at))
+            return fail("cannot read " + path);
+        const QByteArray chunk = f.read(8);
+        if (chunk.size() < 8)
+            return fail("cannot read " + path);
+        const QByteArray id = chunk.left(4);
+        const quint32 size = u32(chunk.constData() + 4);
+        const qint64 body = at + 8;
+        if (qint64(size) > total - body)
             return fail("a chunk runs past the end of the file");
         if (id == "fmt ") {
-            if (size < 16 || u16(all.constData() + body) != 1)
+            const QByteArray fmt = f.read(16);
+            if (size < 16 || fmt.size() < 16 || u16(fmt.constData()) != 1)
                 return fail("not PCM");
-            const quint32 channels = u16(all.constData() + body + 2);
-            const quint32 rate = u32(all.constData() + body + 4);
-            const quint32 bits = u16(all.constData() + body + 14);
+            const quint32 channels = u16(fmt.constData() + 2);
+            const quint32 rate = u32(fmt.constData() + 4);
+            const quint32 bits = u16(fmt.constData() + 14);
             if (channels < 1 || channels > 0x7FFF || rate < 1 || rate > 0x7FFFFFFFu || (bits != 8 && bits != 16))
                 return fail("unsupported PCM format");
             wave.Channels = qint16(channels);
@@ -55,12 +63,32 @@ bool PcmWave::Read(const QString& path, PcmWave& wave, QString* error)
         } else if (id == "data") {
             if (!haveFormat)
                 return fail("samples before the format");
-            wave.Samples = all.mid(body, size);
+            wave.Samples.clear();
+            dataOffset = body;
+            dataBytes = size;
             return true;
         }
         at = body + size + (size & 1);
     }
     return fail("no samples");
+}
+
+bool PcmWave::Read(const QString& path, PcmWave& wave, QString* error)
+{
+    qint64 offset = 0, bytes = 0;
+    if (!ReadLayout(path, wave, offset, bytes, error))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset)) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    wave.Samples = f.read(bytes);
+    if (wave.Samples.size() != bytes) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    return true;
 }
 
 QByteArray PcmWave::Header(qint32 sampleRate, qint16 channels, qint16 bitsPerSample, quint32 dataBytes)

@@ -22,6 +22,10 @@ struct PcmWave {
 
     // Reads a PCM WAV file; false for a file that is none (or another encoding).
     static bool Read(const QString& path, PcmWave& wave, QString* error = nullptr);
+    // The format of a PCM WAV file (Samples left empty) and where its samples lie, without
+    // reading them; false as Read is.
+    static bool ReadLayout(const QString& path, PcmWave& format, qint64& dataOffset, qint64& dataBytes,
+                           QString* error = nullptr);
     // Writes the file whole or not at all; false for a format or a size that a WAV
     // header cannot hold.
     bool Write(const QString& path) const;

@@ -1,5 +1,6 @@
 #include "platform/audio/uFluvoPlayer4.h"
 
+#include "platform/audio/PcmFrameSource.h"
 #include "platform/audio/PcmPlayback.h"
 #include "platform/base/TraceHook.h"
 
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -29,30 +31,40 @@ void uFluvoPlayer4::setState(qint32 state)
     emit StateChanged(state);
 }
 
-qint64 uFluvoPlayer4::frames() const
-{
-    const qint64 align = mWave.BlockAlign();
-    return align > 0 ? qint64(mWave.Samples.size()) / align : 0;
-}
+qint64 uFluvoPlayer4::frames() const { return mSource ? mSource->Frames() : 0; }
 
 qint64 uFluvoPlayer4::toFrame(float seconds) const
 {
-    return std::clamp<qint64>(qint64(std::llround(double(seconds) * mWave.SampleRate)), 0, frames());
+    const qint32 rate = mSource ? mSource->SampleRate() : 0;
+    return std::clamp<qint64>(qint64(std::llround(double(seconds) * rate)), 0, frames());
 }
+
+qint64 uFluvoPlayer4::rangeEnd() const
+{
+    const qint64 end = toFrame(mEndPoint);
+    return mEndPoint > 0 && end > 0 ? end : frames();
+}
+
+qint64 uFluvoPlayer4::rangeStart() const { return std::min(toFrame(mStartPoint), rangeEnd()); }
+
+void uFluvoPlayer4::SetStartPoint(float seconds) { mStartPoint = std::max(0.0f, seconds); }
+
+void uFluvoPlayer4::SetEndPoint(float seconds) { mEndPoint = std::max(0.0f, seconds); }
 
 qint64 uFluvoPlayer4::reached() const { return mState == fpPlaying ? mPlayback->FrameReached() : mPosition; }
 
 bool uFluvoPlayer4::OpenFile(const QString& fileName)
 {
     Close();
-    PcmWave wave;
     QString why;
-    if (!DecodeAudioFile(fileName, wave, why) || wave.BitsPerSample != 16 || wave.Seconds() <= 0) {
-        TraceHook::Write(QString("uFluvoPlayer4: cannot open '%1': %2").arg(fileName, why));
+    std::shared_ptr<PcmFrameSource> source = PcmFrameSource::Open(fileName, &why);
+    if (!source || source->Frames() <= 0 || source->SampleRate() <= 0) {
+        TraceHook::Write(QString("uFluvoPlayer4: cannot open '%1': %2").arg(fileName, source ? "no audio" : why));
         return false;
     }
-    mWave = std::move(wave);
+    mSource = std::move(source);
     mFileName = fileName;
+    mStartPoint = mEndPoint = 0;
     mPosition = 0;
     mLoopsDone = 0;
     setState(fpStopped);
@@ -65,8 +77,9 @@ void uFluvoPlayer4::Close()
     if (mState == fpNoFile)
         return;
     mPlayback->Stop();
-    mWave = PcmWave();
+    mSource.reset();
     mFileName.clear();
+    mStartPoint = mEndPoint = 0;
     mPosition = 0;
     setState(fpNoFile);
     emit AudioClosed();
@@ -81,20 +94,25 @@ qint32 uFluvoPlayer4::State()
 float uFluvoPlayer4::Position()
 {
     Poll();
-    return mWave.SampleRate > 0 ? float(double(reached()) / mWave.SampleRate) : 0.0f;
+    return mSource ? float(double(reached()) / mSource->SampleRate()) : 0.0f;
 }
 
-float uFluvoPlayer4::Length() const { return mWave.SampleRate > 0 ? float(double(frames()) / mWave.SampleRate) : 0.0f; }
+float uFluvoPlayer4::Length() const { return mSource ? float(double(frames()) / mSource->SampleRate()) : 0.0f; }
 
 bool uFluvoPlayer4::startFrom(qint64 frame)
 {
     mPosition = frame;
-    qint64 end = frames();
-    const qint64 loopEnd = toFrame(mLoopEnd);
+    qint64 end = rangeEnd();
+    const qint64 loopEnd = std::min(toFrame(mLoopEnd), end);
     if (mLooping && loopEnd > toFrame(mLoopStart) && frame < loopEnd &&
         (mLoopCount <= 0 || mLoopsDone < mLoopCount))
         end = loopEnd;
-    return mPlayback->Start(mWave, frame, end);
+    tyPcmStream stream;
+    stream.SampleRate = mSource->SampleRate();
+    stream.Channels = mSource->Channels();
+    stream.Frames = frames();
+    stream.Read = [source = mSource](qint64 at, qint64 count, qint16* out) { return source->Read(at, count, out); };
+    return mPlayback->Start(stream, frame, end);
 }
 
 void uFluvoPlayer4::Seek(float seconds)
@@ -116,8 +134,9 @@ bool uFluvoPlayer4::Play()
 {
     if (mState != fpStopped && mState != fpPaused)
         return false;
-    if (mPosition >= frames())
-        mPosition = 0;
+    // Outside the play range the play begins at its start.
+    if (mPosition >= rangeEnd() || mPosition < rangeStart())
+        mPosition = rangeStart();
     if (mState == fpStopped)
         mLoopsDone = 0;
     if (!startFrom(mPosition))
@@ -154,14 +173,14 @@ void uFluvoPlayer4::SetLoopEnd(float seconds) { mLoopEnd = std::clamp(seconds, 0
 
 void uFluvoPlayer4::levels(qint64 at)
 {
-    const qint16 channels = mWave.Channels;
-    const auto* s = reinterpret_cast<const qint16*>(mWave.Samples.constData());
+    const qint16 channels = mSource->Channels();
     // The peaks of the 20 ms after the position.
-    const qint64 to = std::min(frames(), at + mWave.SampleRate / 50);
+    std::vector<qint16> s(size_t(std::max(1, mSource->SampleRate() / 50)) * size_t(channels));
+    const qint64 got = mSource->Read(at, qint64(s.size()) / channels, s.data());
     int peak[2] = {0, 0};
-    for (qint64 f = at; f < to; ++f)
+    for (qint64 f = 0; f < got; ++f)
         for (int c = 0; c < std::min<int>(channels, 2); ++c)
-            peak[c] = std::max(peak[c], std::abs(int(s[f * channels + c])));
+            peak[c] = std::max(peak[c], std::abs(int(s[size_t(f * channels + c)])));
     if (channels == 1)
         peak[1] = peak[0];
     emit Level(qint16(peak[0] * 100 / 32768), qint16(peak[1] * 100 / 32768));
@@ -179,7 +198,7 @@ void uFluvoPlayer4::Poll()
     const qint64 at = mPlayback->FrameReached();
     if (at >= mPlayback->To() || !mPlayback->Running()) {
         const qint64 end = mPlayback->To();
-        if (end < frames()) {
+        if (end < rangeEnd()) {
             // The end of the loop: round again from its start, or on when looping was
             // switched off meanwhile.
             const bool again = mLooping && (mLoopCount <= 0 || mLoopsDone < mLoopCount);
@@ -194,7 +213,7 @@ void uFluvoPlayer4::Poll()
             return;
         }
         mPlayback->Stop();
-        mPosition = frames();
+        mPosition = end;
         setState(fpStopped);
         emit AudioEnded();
         return;

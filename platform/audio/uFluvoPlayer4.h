@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/audio/PcmWave.h"
-
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -9,11 +7,13 @@
 
 namespace platform {
 
+class PcmFrameSource;
 class PcmPlayback;
 
 // The cart editor's preview player: one audio file, played through the engine's output (the
-// sound card where there is one, the clocked silent sink otherwise), with seeking and a loop.
-// States: 5 playing, 9 paused, 11 loaded and stopped, 18 nothing loaded.
+// sound card where there is one, the clocked silent sink otherwise), with seeking, a play
+// range and a loop. The audio is read from the file as it plays, so a long cart costs no
+// memory. States: 5 playing, 9 paused, 11 loaded and stopped, 18 nothing loaded.
 class uFluvoPlayer4 : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +39,13 @@ public:
     bool Pause();
     // Stopped where it stands, ready to play again.
     void Stop();
+
+    // The play range (the cart's start and end points): a play from outside it starts at its
+    // start and it ends at its end. An end of 0 or less, or beyond the audio, is the audio's end.
+    float StartPoint() const { return mStartPoint; }
+    void SetStartPoint(float seconds);
+    float EndPoint() const { return mEndPoint; }
+    void SetEndPoint(float seconds);
 
     // The loop: after LoopEnd the play goes back to LoopStart, LoopCount times (0: for ever).
     float LoopStart() const { return mLoopStart; }
@@ -69,12 +76,15 @@ private:
     qint64 frames() const;
     qint64 reached() const;
     qint64 toFrame(float seconds) const;
+    qint64 rangeStart() const;
+    qint64 rangeEnd() const;
     void levels(qint64 at);
 
     std::unique_ptr<PcmPlayback> mPlayback;
     QTimer mTimer;
     bool mPolling = false;
-    PcmWave mWave;
+    std::shared_ptr<PcmFrameSource> mSource;
+    float mStartPoint = 0, mEndPoint = 0;
     QString mFileName;
     qint32 mState = fpNoFile;
     qint64 mPosition = 0; // while not playing

@@ -90,6 +90,12 @@ void Tone(Frames f, int channels, int rate, double hz, double percent)
 void WhiteNoise(Frames f, double percent, quint32 seed)
 {
     quint32 x = seed ? seed : 1;
+    WhiteNoiseFrom(f, percent, x);
+}
+
+void WhiteNoiseFrom(Frames f, double percent, quint32& x)
+{
+    if (!x) x = 1;
     const double a = kFull * percent / 100.0;
     for (qint16& s : f) {
         x ^= x << 13; x ^= x >> 17; x ^= x << 5;
@@ -97,13 +103,23 @@ void WhiteNoise(Frames f, double percent, quint32 seed)
     }
 }
 
+double FadeStep(qint64 frames, double startPercent, double endPercent)
+{
+    return frames > 1 ? (endPercent - startPercent) / double(frames - 1) : 0.0;
+}
+
 void Fade(Frames f, int channels, double startPercent, double endPercent)
 {
     const size_t frames = frameCount(f, channels);
     if (!frames) return;
-    const double step = frames > 1 ? (endPercent - startPercent) / double(frames - 1) : 0.0;
+    FadeFrom(f, channels, startPercent, FadeStep(qint64(frames), startPercent, endPercent), 0);
+}
+
+void FadeFrom(Frames f, int channels, double startPercent, double step, qint64 first)
+{
+    const size_t frames = frameCount(f, channels);
     for (size_t i = 0; i < frames; ++i) {
-        const double g = (startPercent + step * double(i)) / 100.0;
+        const double g = (startPercent + step * double(first + qint64(i))) / 100.0;
         for (int c = 0; c < channels; ++c) {
             qint16& s = f[i * size_t(channels) + size_t(c)];
             s = ToSample(s * g);
@@ -118,6 +134,28 @@ void Gain(Frames f, double percent)
         const float v = std::clamp(float(s) * g, -32768.0f, 32767.0f);
         s = qint16(std::lrintf(v));
     }
+}
+
+double NormaliseFactor(double peak, double percent)
+{
+    return kFull * std::clamp(percent, 0.0, 100.0) / 100.0 / peak;
+}
+
+void ScaleAbout(Frames f, int channels, const double* mean, double g)
+{
+    const size_t frames = frameCount(f, channels);
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            qint16& s = f[i * size_t(channels) + size_t(c)];
+            s = ToSample((s - (mean ? mean[c] : 0.0)) * g);
+        }
+}
+
+int PeakMagnitude(std::span<const qint16> f)
+{
+    int peak = 0;
+    for (qint16 s : f) peak = std::max(peak, std::abs(int(s)));
+    return peak;
 }
 
 void NormalisePeak(Frames f, int channels, double percent, bool removeDc)
@@ -135,12 +173,7 @@ void NormalisePeak(Frames f, int channels, double percent, bool removeDc)
         for (int c = 0; c < channels; ++c)
             peak = std::max(peak, std::abs(f[i * size_t(channels) + size_t(c)] - mean[size_t(c)]));
     if (peak <= 0) return;
-    const double g = kFull * std::clamp(percent, 0.0, 100.0) / 100.0 / peak;
-    for (size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) {
-            qint16& s = f[i * size_t(channels) + size_t(c)];
-            s = ToSample((s - mean[size_t(c)]) * g);
-        }
+    ScaleAbout(f, channels, mean.data(), NormaliseFactor(peak, percent));
 }
 
 void Reverse(Frames f, int channels)
@@ -272,12 +305,11 @@ std::vector<qint16> Convert(std::span<const qint16> f, int inRate, int inChannel
     conv.SetInputFormat(inRate, inChannels);
     conv.SetOutputFormat(outRate, outChannels);
     if (conv.Prepare() < 0) return {};
-    // The resampler holds back its last frames; a silent tail pushes them out, and the
-    // result is cut to the length the rates give.
     const size_t inFrames = f.size() / size_t(inChannels);
     SampleBlock in(f.begin(), f.begin() + qsizetype(inFrames * size_t(inChannels)));
-    in.resize(in.size() + 1024 * size_t(inChannels), 0);
-    const QByteArray out = conv.Convert(in);
+    QByteArray out = conv.Convert(in);
+    out += conv.Flush();
+    // The result is as long as the rates make it, whatever the resampler rounded to.
     const size_t want = size_t(std::llround(double(inFrames) * outRate / inRate)) * size_t(outChannels);
     std::vector<qint16> result(want, 0);
     std::memcpy(result.data(), out.constData(), std::min(want * 2, size_t(out.size())));

@@ -19,12 +19,26 @@ void Silence(Frames f);
 void Tone(Frames f, int channels, int rate, double hz, double percent);
 // Uniform white noise of the amplitude (percent of full scale); the seed makes it repeatable.
 void WhiteNoise(Frames f, double percent, quint32 seed = 1);
+// The same a block at a time: state carries the generator from one block to the next (start
+// it at the seed, or 1 for a seed of 0).
+void WhiteNoiseFrom(Frames f, double percent, quint32& state);
 // A straight ramp of the gain from startPercent at the first frame to endPercent at the last.
 void Fade(Frames f, int channels, double startPercent, double endPercent);
+// Part of such a ramp: frame i of the span takes the gain startPercent + step x (first + i),
+// so a long fade can be applied a block at a time with the same result.
+void FadeFrom(Frames f, int channels, double startPercent, double step, qint64 first);
+// The step a fade of the frames takes from one frame to the next.
+double FadeStep(qint64 frames, double startPercent, double endPercent);
 void Gain(Frames f, double percent);
 // The largest sample becomes percent of full scale; the mean of each channel is taken out
 // first when removeDc is set. Silence stays silence.
 void NormalisePeak(Frames f, int channels, double percent, bool removeDc);
+// The factor that brings a peak (a sample magnitude above 0) to percent of full scale.
+double NormaliseFactor(double peak, double percent);
+// Each sample less its channel's mean (none: 0), times the factor: how a normalisation is applied.
+void ScaleAbout(Frames f, int channels, const double* mean, double factor);
+// The largest sample magnitude of the frames.
+int PeakMagnitude(std::span<const qint16> f);
 // The frames in reverse order, the channels of each frame kept together.
 void Reverse(Frames f, int channels);
 // A delay line swept by a sine: the pitch wavers by up to strength percent of a 10 ms sweep.

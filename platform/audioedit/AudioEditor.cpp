@@ -1,14 +1,24 @@
 #include "AudioEditor.h"
 
+#include "AudioPieceTable.h"
+
 #include "AudioDsp.h"
 #include "AudioStretch.h"
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/PcmFrameSource.h"
 #include "platform/audio/PcmWave.h"
 
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -37,58 +47,190 @@ bool ReplaceAudioFile(const QString& converted, const QString& source, const QSt
     return true;
 }
 
-AudioEditor::AudioEditor() { CreateEmpty(44100, 2); }
+namespace {
+// Frames read, converted or written a block at a time.
+constexpr qint64 kBlock = 65536;
+} // namespace
+
+AudioEditor::AudioEditor() : mDoc(std::make_unique<AudioPieceTable>()) { CreateEmpty(44100, 2); }
 AudioEditor::~AudioEditor() = default;
 
-bool AudioEditor::decode(const QString& fileName, std::vector<qint16>& out, qint32* rateOut, qint32* channelsOut)
+AudioEditor::AudioEditor(const AudioEditor& other)
+    : IAudioEditor(other), mDoc(std::make_unique<AudioPieceTable>(*other.mDoc))
 {
-    std::vector<qint16> pcm;
-    qint32 rate = 0, ch = 0;
-    // A 16-bit PCM WAV is read as it lies; everything else goes through the decoder.
-    PcmWave wave;
-    if (PcmWave::Read(fileName, wave) && wave.BitsPerSample == 16 && wave.Channels > 0 && wave.SampleRate > 0) {
-        rate = wave.SampleRate;
-        ch = wave.Channels;
-        pcm.resize(size_t(wave.Samples.size() / 2 / ch * ch));
-        std::memcpy(pcm.data(), wave.Samples.constData(), pcm.size() * 2);
-    } else {
-        IAudioFile file;
-        if (!file.OpenFile(fileName)) {
-            mError = file.LastError().isEmpty() ? "The file " + fileName + " cannot be read" : file.LastError();
+    *this = other;
+}
+
+AudioEditor& AudioEditor::operator=(const AudioEditor& o)
+{
+    if (this == &o) return *this;
+    OperationEnded = o.OperationEnded;
+    *mDoc = *o.mDoc;
+    mRate = o.mRate; mChannels = o.mChannels; mVersion = o.mVersion;
+    mFlat = o.mFlat; mFlatVersion = o.mFlatVersion;
+    mScratch = o.mScratch; mSilence = o.mSilence;
+    mSelOn = o.mSelOn; mSelStart = o.mSelStart; mSelEnd = o.mSelEnd; mPlay = o.mPlay;
+    mViewStart = o.mViewStart; mViewEnd = o.mViewEnd;
+    mMarkers = o.mMarkers; mMarker = o.mMarker;
+    mTakes = o.mTakes; mFlags = o.mFlags; mCurrentChannel = o.mCurrentChannel; mOption = o.mOption;
+    mUndo = o.mUndo; mRedo = o.mRedo; mChangeDepth = o.mChangeDepth; mGroupOpen = o.mGroupOpen;
+    mClip = o.mClip; mClipRate = o.mClipRate; mClipChannels = o.mClipChannels; mClipFile = o.mClipFile;
+    mBusy = o.mBusy; mError = o.mError;
+    return *this;
+}
+
+qint64 AudioEditor::frames() const { return mDoc->Frames(); }
+
+size_t AudioEditor::PieceCount() const { return mDoc->Pieces().size(); }
+
+int AudioEditor::PeakMagnitude(qint64 start, qint64 end) const
+{
+    start = std::clamp<qint64>(start, 0, frames());
+    end = std::clamp<qint64>(end, start, frames());
+    return mDoc->PeakMagnitude(start, end - start);
+}
+
+std::vector<qint16> AudioEditor::BasePeaks() const
+{
+    const std::vector<Peak> peaks = mDoc->BasePeaks();
+    std::vector<qint16> out(peaks.size() * 2);
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        out[2 * i] = peaks[i].Min;
+        out[2 * i + 1] = peaks[i].Max;
+    }
+    return out;
+}
+
+AudioScratchStore* AudioEditor::scratch()
+{
+    if (!mScratch || mScratch->Channels() != mChannels)
+        mScratch = std::make_shared<AudioScratchStore>(qint16(mChannels));
+    return mScratch.get();
+}
+
+std::optional<tyPiece> AudioEditor::keep(const qint16* frames, qint64 count)
+{
+    AudioScratchStore* store = scratch();
+    const qint64 at = store->IsOpen() ? store->Append(frames, count) : -1;
+    if (at < 0) {
+        mError = "The edited audio cannot be kept: the temporary folder refused it";
+        return std::nullopt;
+    }
+    return tyPiece{mScratch, at, count, {}};
+}
+
+tyPiece AudioEditor::silence(qint64 frames)
+{
+    if (!mSilence || mSilence->Channels() != mChannels)
+        mSilence = std::make_shared<AudioSilenceStore>(qint16(mChannels));
+    return tyPiece{mSilence, 0, frames, {}};
+}
+
+qint64 AudioEditor::ReadFrames(qint64 frame, qint64 count, qint16* out) const
+{
+    if (frame < 0 || frame >= frames() || count <= 0)
+        return 0;
+    return mDoc->Read(frame, std::min(count, frames() - frame), out);
+}
+
+const std::vector<qint16>& AudioEditor::Frames() const
+{
+    if (mFlatVersion != mVersion) {
+        mFlat.resize(size_t(frames() * mChannels));
+        mDoc->Read(0, frames(), mFlat.data());
+        mFlatVersion = mVersion;
+    }
+    return mFlat;
+}
+
+bool AudioEditor::convert(const tyPieces& in, qint32 rate, qint32 channels, tyPieces& out)
+{
+    out.clear();
+    const qint64 total = PiecesLength(in);
+    if (rate == mRate && channels == mChannels) {
+        out = in;
+        return true;
+    }
+    IAudioFormatConverter conv;
+    conv.SetInputFormat(rate, channels);
+    conv.SetOutputFormat(mRate, mChannels);
+    if (conv.Prepare() < 0) {
+        mError = "The audio cannot be converted to the document's format";
+        return false;
+    }
+    // Converted a block at a time into the scratch file, the resampler's tail included; the
+    // result is as long as the rates make it.
+    const qint64 want = qint64(std::llround(double(total) * mRate / rate));
+    qint64 made = 0, start = -1;
+    SampleBlock block(size_t(kBlock * channels));
+    auto put = [&](QByteArray bytes) {
+        qint64 n = qint64(bytes.size()) / 2 / mChannels;
+        n = std::min(n, want - made);
+        if (n <= 0)
+            return true;
+        const std::optional<tyPiece> p = keep(reinterpret_cast<const qint16*>(bytes.constData()), n);
+        if (!p)
             return false;
-        }
-        rate = file.SampleRate();
-        ch = file.Channels();
-        if (rate <= 0 || ch <= 0) {
-            mError = "The file " + fileName + " holds no audio";
+        if (start < 0)
+            start = p->Start;
+        made += n;
+        return true;
+    };
+    for (qint64 at = 0; at < total; at += kBlock) {
+        const qint64 n = std::min(kBlock, total - at);
+        block.resize(size_t(n * channels));
+        ReadPieces(in, at, n, block.data(), channels);
+        if (!put(conv.Convert(block)))
             return false;
-        }
-        pcm.reserve(size_t(std::max(0, file.LengthFrames())) * size_t(ch));
-        SampleBlock block;
-        for (;;) {
-            file.Read(65536, block);
-            if (block.empty()) break;
-            pcm.insert(pcm.end(), block.begin(), block.end());
-        }
-        file.Close();
+    }
+    if (!put(conv.Flush()))
+        return false;
+    if (made < want) {
+        const std::vector<qint16> pad(size_t((want - made) * mChannels), 0);
+        if (!put(QByteArray(reinterpret_cast<const char*>(pad.data()), qsizetype(pad.size() * 2))))
+            return false;
+    }
+    if (made > 0)
+        out.push_back({mScratch, start, made, {}});
+    return true;
+}
+
+bool AudioEditor::decode(const QString& fileName, tyPieces& out, qint32* rateOut, qint32* channelsOut)
+{
+    QString why;
+    std::shared_ptr<PcmFrameSource> source = PcmFrameSource::Open(fileName, &why);
+    std::shared_ptr<AudioFileStore> store = source ? AudioFileStore::Create(source) : nullptr;
+    if (!store) {
+        mError = why.isEmpty() ? "The file " + fileName + " cannot be read" : why;
+        return false;
+    }
+    const qint32 rate = source->SampleRate(), ch = source->Channels();
+    if (rate <= 0 || ch <= 0) {
+        mError = "The file " + fileName + " holds no audio";
+        return false;
     }
     if (rateOut) *rateOut = rate;
     if (channelsOut) *channelsOut = ch;
-    const qint32 toRate = rateOut ? rate : mRate, toCh = channelsOut ? ch : mChannels;
-    out = (rate == toRate && ch == toCh) ? std::move(pcm) : dsp::Convert(pcm, rate, ch, toRate, toCh);
-    return true;
+    tyPieces own;
+    if (store->Frames() > 0)
+        own.push_back({store, 0, store->Frames(), {}});
+    if (rateOut && channelsOut) {
+        out = std::move(own);
+        return true;
+    }
+    return convert(own, rate, ch, out);
 }
 
 bool AudioEditor::OpenFile(const QString& fileName)
 {
     if (refuseBusy()) return false;
-    std::vector<qint16> pcm;
+    tyPieces pieces;
     qint32 rate = 0, ch = 0;
-    if (!decode(fileName, pcm, &rate, &ch)) return finish(false, mError);
+    if (!decode(fileName, pieces, &rate, &ch)) return finish(false, mError);
     const QString clip = mClipFile;
     CreateEmpty(rate, ch);
     mClipFile = clip;
-    mFrames = std::move(pcm);
+    mDoc->Replace(0, 0, std::move(pieces));
     ZoomFull();
     return finish(true);
 }
@@ -97,7 +239,7 @@ void AudioEditor::CreateEmpty(qint32 sampleRate, qint32 channels)
 {
     mRate = sampleRate > 0 ? sampleRate : 44100;
     mChannels = channels > 0 ? channels : 2;
-    mFrames.clear();
+    mDoc->Clear(mChannels);
     mUndo.clear(); mRedo.clear();
     mChangeDepth = 0; mGroupOpen = false;
     mSelOn = false; mSelStart = mSelEnd = mPlay = mViewStart = mViewEnd = 0;
@@ -105,6 +247,8 @@ void AudioEditor::CreateEmpty(qint32 sampleRate, qint32 channels)
     mTakes.assign(size_t(mChannels), true);
     mFlags.assign(size_t(mChannels), true);
     mCurrentChannel = 1;
+    mFlat.clear();
+    mFlat.shrink_to_fit();
     ++mVersion;
 }
 
@@ -136,10 +280,11 @@ bool AudioEditor::SaveFile(const QString& fileName, bool selectionOnly)
     }
     out.SetInputFormat(mRate, mChannels);
     if (!out.Create(fileName, type)) return finish(false, out.LastError());
-    const qint64 step = 65536;
-    for (qint64 at = start; at < end; at += step) {
-        const qint64 n = std::min(step, end - at);
-        if (!out.Write(mFrames.data() + at * mChannels, qsizetype(n * mChannels))) {
+    std::vector<qint16> block(size_t(kBlock * mChannels));
+    for (qint64 at = start; at < end; at += kBlock) {
+        const qint64 n = std::min(kBlock, end - at);
+        mDoc->Read(at, n, block.data());
+        if (!out.Write(block.data(), qsizetype(n * mChannels))) {
             const QString e = out.LastError();
             out.Discard();
             return finish(false, e);
@@ -203,6 +348,14 @@ void AudioEditor::SetChannelFlag(bool on) { mFlags[size_t(mCurrentChannel - 1)] 
 
 bool AudioEditor::allChannels() const { return std::all_of(mTakes.begin(), mTakes.end(), [](bool b) { return b; }); }
 
+quint32 AudioEditor::channelMask() const
+{
+    quint32 m = 0;
+    for (size_t c = 0; c < mTakes.size() && c < 32; ++c)
+        if (mTakes[c]) m |= 1u << c;
+    return m;
+}
+
 void AudioEditor::target(qint64& start, qint64& end) const
 {
     if (mSelOn && mSelStart < mSelEnd) { start = mSelStart; end = mSelEnd; }
@@ -213,22 +366,11 @@ qint64 AudioEditor::insertionPoint() const { return std::clamp<qint64>(mSelOn ? 
 
 void AudioEditor::swapIn(Step& s)
 {
-    const size_t at = size_t(s.Pos) * size_t(mChannels), nOld = size_t(s.Length) * size_t(mChannels);
-    const size_t nNew = s.Other.size();
-    if (at == 0 && nOld == mFrames.size()) {
-        // The whole audio changes: the two states simply trade places.
-        std::swap(mFrames, s.Other);
-    } else {
-        std::vector<qint16> current(mFrames.begin() + qsizetype(at), mFrames.begin() + qsizetype(at + nOld));
-        const size_t common = std::min(nOld, nNew);
-        std::copy(s.Other.begin(), s.Other.begin() + qsizetype(common), mFrames.begin() + qsizetype(at));
-        if (nNew > nOld)
-            mFrames.insert(mFrames.begin() + qsizetype(at + nOld), s.Other.begin() + qsizetype(common), s.Other.end());
-        else if (nOld > nNew)
-            mFrames.erase(mFrames.begin() + qsizetype(at + nNew), mFrames.begin() + qsizetype(at + nOld));
-        s.Other = std::move(current);
-    }
-    s.Length = qint64(nNew / size_t(mChannels));
+    tyPieces current = mDoc->Extract(s.Pos, s.Length);
+    const qint64 newLength = PiecesLength(s.Other);
+    mDoc->Replace(s.Pos, s.Length, std::move(s.Other));
+    s.Other = std::move(current);
+    s.Length = newLength;
     std::swap(s.SelStart, mSelStart);
     std::swap(s.SelEnd, mSelEnd);
     std::swap(s.SelOn, mSelOn);
@@ -238,9 +380,9 @@ void AudioEditor::swapIn(Step& s)
     ++mVersion;
 }
 
-void AudioEditor::replace(qint64 pos, qint64 len, std::vector<qint16>&& with)
+void AudioEditor::replace(qint64 pos, qint64 len, tyPieces&& with)
 {
-    const qint64 newLen = qint64(with.size()) / mChannels;
+    const qint64 newLen = PiecesLength(with);
     Step s{pos, len, std::move(with), pos, pos + newLen, newLen > 0};
     swapIn(s);
     if (mViewEnd == mViewStart || mViewEnd == pos + len) mViewEnd = frames();
@@ -274,15 +416,20 @@ bool AudioEditor::process(const std::function<void(std::span<qint16>)>& fx)
     qint64 start, end;
     target(start, end);
     if (start >= end) return finish(false, "There is no audio to process");
-    std::vector<qint16> buf(mFrames.begin() + qsizetype(start * mChannels), mFrames.begin() + qsizetype(end * mChannels));
+    std::vector<qint16> buf(size_t((end - start) * mChannels));
+    mDoc->Read(start, end - start, buf.data());
+    std::vector<qint16> before;
+    if (!allChannels()) before = buf;
     fx(buf);
     // Channels left out of edits keep their own frames.
     for (qint32 c = 0; c < mChannels; ++c) {
         if (mTakes[size_t(c)]) continue;
         for (qint64 i = 0; i < end - start; ++i)
-            buf[size_t(i * mChannels + c)] = mFrames[size_t((start + i) * mChannels + c)];
+            buf[size_t(i * mChannels + c)] = before[size_t(i * mChannels + c)];
     }
-    replace(start, end - start, std::move(buf));
+    std::optional<tyPiece> p = keep(buf.data(), end - start);
+    if (!p) return finish(false, mError);
+    replace(start, end - start, tyPieces{std::move(*p)});
     return finish(true);
 }
 
@@ -293,26 +440,68 @@ bool AudioEditor::transform(const std::function<std::vector<qint16>(std::span<co
     qint64 start, end;
     target(start, end);
     if (start >= end) return finish(false, "There is no audio to process");
-    std::vector<qint16> out = fx(std::span<const qint16>(mFrames.data() + start * mChannels, size_t((end - start) * mChannels)));
-    replace(start, end - start, std::move(out));
+    std::vector<qint16> in(size_t((end - start) * mChannels));
+    mDoc->Read(start, end - start, in.data());
+    std::vector<qint16> out = fx(in);
+    in = {};
+    tyPieces with;
+    if (!out.empty()) {
+        std::optional<tyPiece> p = keep(out.data(), qint64(out.size()) / mChannels);
+        if (!p) return finish(false, mError);
+        with.push_back(std::move(*p));
+    }
+    replace(start, end - start, std::move(with));
     return finish(true);
+}
+
+bool AudioEditor::stage(const tyGainStage& given)
+{
+    tyGainStage st = given;
+    if (refuseBusy()) return false;
+    qint64 start, end;
+    target(start, end);
+    if (start >= end) return finish(false, "There is no audio to process");
+    st.Channels = channelMask();
+    replace(start, end - start, WithStage(mDoc->Extract(start, end - start), st));
+    return finish(true);
+}
+
+bool AudioEditor::writeWave(const QString& fileName, const tyPieces& pieces, qint32 rate, qint32 channels)
+{
+    const qint64 total = PiecesLength(pieces);
+    const qint64 bytes = total * channels * 2;
+    if (bytes > qint64(0xFFFFFFFFu - 36)) return false;
+    // A passing file: written whole under another name and renamed over the old one, without
+    // waiting for the disk (nothing is lost if the machine stops meanwhile).
+    const QString part = fileName + ".part";
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray head = PcmWave::Header(rate, qint16(channels), 16, quint32(bytes));
+    bool ok = f.write(head) == head.size();
+    std::vector<qint16> block(size_t(kBlock * channels));
+    for (qint64 at = 0; ok && at < total; at += kBlock) {
+        const qint64 n = std::min(kBlock, total - at);
+        ReadPieces(pieces, at, n, block.data(), channels);
+        ok = f.write(reinterpret_cast<const char*>(block.data()), n * channels * 2) == n * channels * 2;
+    }
+    f.close();
+    ok = ok && f.error() == QFileDevice::NoError
+         && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(fileName).constData()) == 0;
+    if (!ok) QFile::remove(part);
+    return ok;
 }
 
 void AudioEditor::writeClip()
 {
     if (mClipFile.isEmpty()) return;
-    PcmWave w;
-    w.SampleRate = mClipRate;
-    w.Channels = qint16(mClipChannels);
-    w.Samples = QByteArray(reinterpret_cast<const char*>(mClip.data()), qsizetype(mClip.size() * 2));
-    if (!w.Write(mClipFile)) QFile::remove(mClipFile);
+    if (!writeWave(mClipFile, mClip, mClipRate, mClipChannels)) QFile::remove(mClipFile);
 }
 
 bool AudioEditor::Copy()
 {
     if (refuseBusy()) return false;
     if (!mSelOn || mSelStart >= mSelEnd) return finish(false, "Nothing is selected");
-    mClip.assign(mFrames.begin() + qsizetype(mSelStart * mChannels), mFrames.begin() + qsizetype(mSelEnd * mChannels));
+    mClip = mDoc->Extract(mSelStart, mSelEnd - mSelStart);
     mClipRate = mRate; mClipChannels = mChannels;
     writeClip();
     return finish(true);
@@ -332,7 +521,7 @@ bool AudioEditor::Cut()
 {
     if (refuseBusy()) return false;
     if (!mSelOn || mSelStart >= mSelEnd) return finish(false, "Nothing is selected");
-    mClip.assign(mFrames.begin() + qsizetype(mSelStart * mChannels), mFrames.begin() + qsizetype(mSelEnd * mChannels));
+    mClip = mDoc->Extract(mSelStart, mSelEnd - mSelStart);
     mClipRate = mRate; mClipChannels = mChannels;
     writeClip();
     const qint64 at = mSelStart;
@@ -345,24 +534,37 @@ bool AudioEditor::Paste()
 {
     if (refuseBusy()) return false;
     if (mClip.empty()) return finish(false, "There is nothing on the clipboard");
-    std::vector<qint16> in = dsp::Convert(mClip, mClipRate, mClipChannels, mRate, mChannels);
+    tyPieces in;
+    if (!convert(mClip, mClipRate, mClipChannels, in)) return finish(false, mError);
     const qint64 at = insertionPoint();
     const qint64 len = (mSelOn && mSelStart < mSelEnd) ? mSelEnd - mSelStart : 0;
     replace(at, len, std::move(in));
     return finish(true);
 }
 
-bool AudioEditor::mixAt(qint64 pos, const std::vector<qint16>& in, float originalPercent, float newPercent)
+bool AudioEditor::mixAt(qint64 pos, const tyPieces& in, float originalPercent, float newPercent)
 {
-    const qint64 inFrames = qint64(in.size()) / mChannels;
+    const qint64 inFrames = PiecesLength(in);
     const qint64 overlap = std::min(inFrames, frames() - pos);
-    std::vector<qint16> out(in.size());
     const double a = originalPercent / 100.0, b = newPercent / 100.0;
-    for (qint64 i = 0; i < inFrames * mChannels; ++i) {
-        const double old = i < overlap * mChannels ? mFrames[size_t(pos * mChannels + i)] : 0.0;
-        out[size_t(i)] = dsp::ToSample(old * a + in[size_t(i)] * b);
+    std::vector<qint16> old(size_t(kBlock * mChannels)), add(size_t(kBlock * mChannels));
+    qint64 first = -1;
+    // Mixed a block at a time into the scratch file: one piece in place of the overlap.
+    for (qint64 at = 0; at < inFrames; at += kBlock) {
+        const qint64 n = std::min(kBlock, inFrames - at);
+        const qint64 under = std::clamp<qint64>(overlap - at, 0, n);
+        std::fill(old.begin(), old.end(), qint16(0));
+        if (under > 0) mDoc->Read(pos + at, under, old.data());
+        ReadPieces(in, at, n, add.data(), mChannels);
+        for (qint64 i = 0; i < n * mChannels; ++i)
+            add[size_t(i)] = dsp::ToSample((i < under * mChannels ? double(old[size_t(i)]) : 0.0) * a + add[size_t(i)] * b);
+        std::optional<tyPiece> p = keep(add.data(), n);
+        if (!p) return finish(false, mError);
+        if (first < 0) first = p->Start;
     }
-    replace(pos, overlap, std::move(out));
+    tyPieces with;
+    if (inFrames > 0) with.push_back({mScratch, first, inFrames, {}});
+    replace(pos, overlap, std::move(with));
     return finish(true);
 }
 
@@ -370,13 +572,15 @@ bool AudioEditor::MixPaste(float originalPercent, float newPercent)
 {
     if (refuseBusy()) return false;
     if (mClip.empty()) return finish(false, "There is nothing on the clipboard");
-    return mixAt(insertionPoint(), dsp::Convert(mClip, mClipRate, mClipChannels, mRate, mChannels), originalPercent, newPercent);
+    tyPieces in;
+    if (!convert(mClip, mClipRate, mClipChannels, in)) return finish(false, mError);
+    return mixAt(insertionPoint(), in, originalPercent, newPercent);
 }
 
 bool AudioEditor::InsertFile(const QString& fileName)
 {
     if (refuseBusy()) return false;
-    std::vector<qint16> in;
+    tyPieces in;
     if (!decode(fileName, in)) return finish(false, mError);
     const qint64 at = insertionPoint();
     const qint64 len = (mSelOn && mSelStart < mSelEnd) ? mSelEnd - mSelStart : 0;
@@ -387,9 +591,49 @@ bool AudioEditor::InsertFile(const QString& fileName)
 bool AudioEditor::MixInsertFile(float originalPercent, const QString& fileName, float newPercent)
 {
     if (refuseBusy()) return false;
-    std::vector<qint16> in;
+    tyPieces in;
     if (!decode(fileName, in)) return finish(false, mError);
     return mixAt(insertionPoint(), in, originalPercent, newPercent);
+}
+
+bool AudioEditor::CopyToClipboard()
+{
+    if (refuseBusy()) return false;
+    if (!mSelOn || mSelStart >= mSelEnd) return finish(false, "Nothing is selected");
+    QTemporaryFile temp(QDir::tempPath() + "/clipboard-XXXXXX.wav");
+    if (!temp.open()) return finish(false, "The selection cannot be put on the clipboard");
+    temp.close();
+    if (!writeWave(temp.fileName(), mDoc->Extract(mSelStart, mSelEnd - mSelStart), mRate, mChannels))
+        return finish(false, "The selection is too long for the clipboard");
+    QFile f(temp.fileName());
+    if (!f.open(QIODevice::ReadOnly)) return finish(false, "The selection cannot be put on the clipboard");
+    auto* data = new QMimeData;
+    data->setData(kClipboardMime, f.readAll());
+    QGuiApplication::clipboard()->setMimeData(data);
+    return finish(true);
+}
+
+bool AudioEditor::PasteFromClipboard()
+{
+    if (refuseBusy()) return false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QByteArray wav;
+    if (data)
+        for (const char* type : {kClipboardMime, "audio/x-wav", "audio/wave"})
+            if (data->hasFormat(type)) {
+                wav = data->data(type);
+                break;
+            }
+    if (wav.isEmpty()) return finish(false, "There is no audio on the clipboard");
+    QTemporaryFile temp(QDir::tempPath() + "/clipboard-XXXXXX.wav");
+    if (!temp.open() || temp.write(wav) != wav.size() || !temp.flush())
+        return finish(false, "The audio on the clipboard cannot be read");
+    tyPieces in;
+    if (!decode(temp.fileName(), in)) return finish(false, "The clipboard holds no audio this editor can read");
+    const qint64 at = insertionPoint();
+    const qint64 len = (mSelOn && mSelStart < mSelEnd) ? mSelEnd - mSelStart : 0;
+    replace(at, len, std::move(in));
+    return finish(true);
 }
 
 bool AudioEditor::Undo()
@@ -464,8 +708,31 @@ bool AudioEditor::ShiftPitch(float value)
 
 bool AudioEditor::FillNoise(qint32, qint32)
 {
-    quint32 seed = quint32(mVersion * 2654435761u) | 1u;
-    return process([&](std::span<qint16> f) { dsp::WhiteNoise(f, 50.0, seed); });
+    if (refuseBusy()) return false;
+    qint64 start, end;
+    target(start, end);
+    if (start >= end) return finish(false, "There is no audio to process");
+    quint32 state = quint32(mVersion * 2654435761u) | 1u;
+    // Made a block at a time: the generator carries on from one block into the next.
+    std::vector<qint16> buf(size_t(kBlock * mChannels)), before;
+    qint64 first = -1;
+    for (qint64 at = start; at < end; at += kBlock) {
+        const qint64 n = std::min(kBlock, end - at);
+        const std::span<qint16> f(buf.data(), size_t(n * mChannels));
+        if (!allChannels()) {
+            mDoc->Read(at, n, buf.data());
+            before.assign(f.begin(), f.end());
+        }
+        dsp::WhiteNoiseFrom(f, 50.0, state);
+        for (qint32 c = 0; c < mChannels; ++c)
+            if (!mTakes[size_t(c)])
+                for (qint64 i = 0; i < n; ++i) buf[size_t(i * mChannels + c)] = before[size_t(i * mChannels + c)];
+        std::optional<tyPiece> p = keep(buf.data(), n);
+        if (!p) return finish(false, mError);
+        if (first < 0) first = p->Start;
+    }
+    replace(start, end - start, tyPieces{{mScratch, first, end - start, {}}});
+    return finish(true);
 }
 
 bool AudioEditor::RemoveSilence(float level, float attackMs, float releaseMs)
@@ -481,14 +748,20 @@ bool AudioEditor::InsertSilence(qint32 ms)
     if (ms <= 0) return finish(false, "The duration must be above 0");
     const qint64 at = insertionPoint();
     const qint64 len = (mSelOn && mSelStart < mSelEnd) ? mSelEnd - mSelStart : 0;
-    replace(at, len, std::vector<qint16>(size_t(MsToSamples(ms) * mChannels), 0));
+    replace(at, len, tyPieces{silence(MsToSamples(ms))});
     return finish(true);
 }
 
 bool AudioEditor::EraseSelection()
 {
+    if (refuseBusy()) return false;
     if (!mSelOn || mSelStart >= mSelEnd) return finish(false, "Nothing is selected");
-    return process([](std::span<qint16> f) { dsp::Silence(f); });
+    if (allChannels()) {
+        replace(mSelStart, mSelEnd - mSelStart, tyPieces{silence(mSelEnd - mSelStart)});
+        return finish(true);
+    }
+    // A gain of nothing on the channels taking part silences them and keeps the others.
+    return stage({tyGainStage::gsVolume, 0, 0, 0});
 }
 
 bool AudioEditor::ReverseSelection()
@@ -498,17 +771,33 @@ bool AudioEditor::ReverseSelection()
 
 bool AudioEditor::ChangeVolume(float percentage)
 {
-    return process([&](std::span<qint16> f) { dsp::Gain(f, percentage); });
+    return stage({tyGainStage::gsVolume, double(percentage), 0, 0});
 }
 
 bool AudioEditor::FadeVolume(float startPercentage, float endPercentage)
 {
-    return process([&](std::span<qint16> f) { dsp::Fade(f, mChannels, startPercentage, endPercentage); });
+    qint64 start, end;
+    target(start, end);
+    return stage({tyGainStage::gsFade, double(startPercentage),
+                  dsp::FadeStep(end - start, startPercentage, endPercentage), 0});
 }
 
 bool AudioEditor::NormalisePeak(float percentage, bool removeDcBias)
 {
-    return process([&](std::span<qint16> f) { dsp::NormalisePeak(f, mChannels, percentage, removeDcBias); });
+    // Taking out a bias needs every sample's mean: that one works on the frames themselves.
+    if (removeDcBias)
+        return process([&](std::span<qint16> f) { dsp::NormalisePeak(f, mChannels, percentage, true); });
+    if (refuseBusy()) return false;
+    qint64 start, end;
+    target(start, end);
+    if (start >= end) return finish(false, "There is no audio to process");
+    // The largest sample found from the peaks, reading only the blocks that may hold it.
+    const int peak = mDoc->PeakMagnitude(start, end - start);
+    if (peak <= 0) {
+        replace(start, end - start, mDoc->Extract(start, end - start)); // silence stays silence
+        return finish(true);
+    }
+    return stage({tyGainStage::gsScale, dsp::NormaliseFactor(peak, percentage), 0, 0});
 }
 
 bool AudioEditor::ApplyVibrato(float strength, float hz, qint32)

@@ -7,9 +7,17 @@
 
 namespace platform {
 
-// The audio editor control: the whole audio in memory as interleaved frames. Each change is
-// kept as the frames it replaced (and what replaced them), so undo and redo give back the
-// exact frames without copying the whole document.
+class AudioPieceTable;
+class AudioScratchStore;
+class AudioSilenceStore;
+struct tyPiece;
+struct tyGainStage;
+
+// The audio editor control over a piece table: the opened file is read where it lies and new
+// audio goes to a scratch file, so hours of audio take little memory. Each change is kept as
+// the pieces it replaced (and what replaced them), so undo and redo give back the exact
+// frames without copying any audio. Gains, fades and normalisations are stages on the pieces;
+// the other effects work on the selection's frames in memory.
 class AudioEditor final : public IAudioEditor,
                           private IEditorPositions,
                           private IEditorMarkers,
@@ -18,6 +26,9 @@ class AudioEditor final : public IAudioEditor,
 public:
     AudioEditor();
     ~AudioEditor() override;
+    // A copy shares the stores (they only ever grow) and holds pieces of its own.
+    AudioEditor(const AudioEditor& other);
+    AudioEditor& operator=(const AudioEditor& other);
 
     bool OpenFile(const QString& fileName) override;
     void CreateEmpty(qint32 sampleRate, qint32 channels) override;
@@ -25,7 +36,9 @@ public:
     bool SaveFile(const QString& fileName, bool selectionOnly = false) override;
     qint32 SampleRate() const override { return mRate; }
     qint32 Channels() const override { return mChannels; }
-    const std::vector<qint16>& Frames() const override { return mFrames; }
+    qint64 ReadFrames(qint64 frame, qint64 count, qint16* out) const override;
+    const std::vector<qint16>& Frames() const override;
+    std::vector<qint16> BasePeaks() const override;
     quint64 Version() const override { return mVersion; }
 
     IEditorPositions& Positions() override { return *this; }
@@ -48,7 +61,13 @@ public:
     void EndChange() override;
     QString ClipFile() const override { return mClipFile; }
     void SetClipFile(const QString& fileName) override { mClipFile = fileName; }
-    const std::vector<qint16>& Clip() const { return mClip; }
+    bool CopyToClipboard() override;
+    bool PasteFromClipboard() override;
+    // How many pieces the document is made of now.
+    size_t PieceCount() const;
+    // The largest sample magnitude of frames [start, end) of every channel, found from the
+    // stores' peaks by reading only the blocks that can hold it.
+    int PeakMagnitude(qint64 start, qint64 end) const;
 
     void ZoomSelection() override;
     void ZoomFull() override;
@@ -114,34 +133,49 @@ private:
     struct Step {
         qint64 Pos = 0;      // first frame of the changed region
         qint64 Length = 0;   // frames the region holds now
-        std::vector<qint16> Other; // the region's frames in the other state
+        std::vector<tyPiece> Other; // the region's pieces in the other state
         qint64 SelStart = 0, SelEnd = 0; bool SelOn = false; // selection in the other state
     };
     using Group = std::vector<Step>;
 
-    qint64 frames() const { return mChannels ? qint64(mFrames.size()) / mChannels : 0; }
+    qint64 frames() const;
     // The range a command works on: the selection, or everything when none.
     void target(qint64& start, qint64& end) const;
     bool allChannels() const;
-    // Replaces frames [pos, pos+len) by the new ones (moved out), records the step and
-    // selects the new region.
-    void replace(qint64 pos, qint64 len, std::vector<qint16>&& with);
+    quint32 channelMask() const;
+    // Puts the pieces in place of frames [pos, pos+len), records the step and selects the new
+    // region.
+    void replace(qint64 pos, qint64 len, std::vector<tyPiece>&& with);
     void swapIn(Step& s);
+    // New frames as a piece of the scratch file; none (with LastError) when the disk refused.
+    std::optional<tyPiece> keep(const qint16* frames, qint64 count);
+    AudioScratchStore* scratch();
+    tyPiece silence(qint64 frames);
     // Runs a same-length effect on the target range for the channels taking part.
     bool process(const std::function<void(std::span<qint16>)>& fx);
     // Runs a length-changing transform of the target range (all channels only).
     bool transform(const std::function<std::vector<qint16>(std::span<const qint16>)>& fx);
+    // A level change on the target range as a stage of its pieces.
+    bool stage(const tyGainStage& st);
     bool refuseBusy();
     bool finish(bool ok, const QString& error = {});
-    // Decodes a file; in the document's format, or in its own when rate and channels are asked.
-    bool decode(const QString& fileName, std::vector<qint16>& out, qint32* rate = nullptr, qint32* channels = nullptr);
-    bool mixAt(qint64 pos, const std::vector<qint16>& in, float originalPercent, float newPercent);
+    // A file's audio as pieces: in the document's format, or in its own when rate and channels
+    // are asked for.
+    bool decode(const QString& fileName, std::vector<tyPiece>& out, qint32* rate = nullptr, qint32* channels = nullptr);
+    // Pieces of another rate or channel count in the document's format.
+    bool convert(const std::vector<tyPiece>& in, qint32 rate, qint32 channels, std::vector<tyPiece>& out);
+    bool mixAt(qint64 pos, const std::vector<tyPiece>& in, float originalPercent, float newPercent);
+    bool writeWave(const QString& fileName, const std::vector<tyPiece>& pieces, qint32 rate, qint32 channels);
     void writeClip();
     qint64 insertionPoint() const;
 
-    std::vector<qint16> mFrames;
+    std::unique_ptr<AudioPieceTable> mDoc;
     qint32 mRate = 44100, mChannels = 2;
     quint64 mVersion = 0;
+    mutable std::vector<qint16> mFlat;
+    mutable quint64 mFlatVersion = ~0ull;
+    std::shared_ptr<AudioScratchStore> mScratch;
+    std::shared_ptr<AudioSilenceStore> mSilence;
     bool mSelOn = false;
     qint64 mSelStart = 0, mSelEnd = 0, mPlay = 0, mViewStart = 0, mViewEnd = 0;
     std::vector<EditorMarker> mMarkers;
@@ -152,7 +186,7 @@ private:
     std::vector<Group> mUndo, mRedo;
     int mChangeDepth = 0;
     bool mGroupOpen = false;
-    std::vector<qint16> mClip;
+    std::vector<tyPiece> mClip;
     qint32 mClipRate = 44100, mClipChannels = 2;
     QString mClipFile;
     bool mBusy = false;

@@ -57,10 +57,13 @@ void AudioEditorTransport::range(qint64 from, qint64& loopStart, qint64& end) co
 
 bool AudioEditorTransport::startLeg(qint64 from)
 {
-    const std::vector<qint16>& frames = mEditor.Frames();
-    const qint32 channels = std::max<qint32>(1, mEditor.Channels());
-    return mPlayback->Start(frames.data(), qint64(frames.size()) / channels, mEditor.SampleRate(), qint16(channels),
-                            from, mEnd);
+    // The output reads the document as it plays; an edit stops the play first.
+    tyPcmStream stream;
+    stream.SampleRate = mEditor.SampleRate();
+    stream.Channels = qint16(std::max<qint32>(1, mEditor.Channels()));
+    stream.Frames = mEditor.Positions().TotalSamples();
+    stream.Read = [&editor = mEditor](qint64 frame, qint64 count, qint16* out) { return editor.ReadFrames(frame, count, out); };
+    return mPlayback->Start(stream, from, mEnd);
 }
 
 bool AudioEditorTransport::Play(qint32 mode)

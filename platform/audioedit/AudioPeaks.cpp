@@ -7,12 +7,12 @@
 namespace platform {
 
 namespace {
+// Columns of kBase frames from p into out (columns x channels peaks, channel fastest).
 template <int C>
-void scan(const qint16* p, qint64 frames, std::vector<Peak>& out, int channels)
+void scanInto(const qint16* p, qint64 frames, Peak* out, int channels)
 {
     const int ch = C ? C : channels;
     const qint64 columns = (frames + AudioPeaks::kBase - 1) / AudioPeaks::kBase;
-    out.assign(size_t(columns * ch), Peak{});
     for (qint64 col = 0; col < columns; ++col) {
         const qint64 from = col * AudioPeaks::kBase, to = std::min(frames, from + AudioPeaks::kBase);
         for (int c = 0; c < ch; ++c) {
@@ -26,7 +26,51 @@ void scan(const qint16* p, qint64 frames, std::vector<Peak>& out, int channels)
         }
     }
 }
+
+void scanAny(const qint16* p, qint64 frames, Peak* out, int channels)
+{
+    // Fixed channel counts let the compiler unroll the inner loop.
+    if (channels == 1) scanInto<1>(p, frames, out, 1);
+    else if (channels == 2) scanInto<2>(p, frames, out, 2);
+    else scanInto<0>(p, frames, out, channels);
+}
+
+template <int C>
+void scan(const qint16* p, qint64 frames, std::vector<Peak>& out, int channels)
+{
+    const int ch = C ? C : channels;
+    out.assign(size_t((frames + AudioPeaks::kBase - 1) / AudioPeaks::kBase * ch), Peak{});
+    scanInto<C>(p, frames, out.data(), channels);
+}
 } // namespace
+
+void AudioPeaks::Accumulator::Add(const qint16* frames, qint64 count)
+{
+    if (count <= 0)
+        return;
+    const int ch = mChannels;
+    // The frames that finish a column begun by the last block are merged into it.
+    const qint64 partial = mFrames % kBase;
+    if (partial) {
+        const qint64 fill = std::min(count, kBase - partial);
+        Peak* col = mBase.data() + mBase.size() - size_t(ch);
+        for (qint64 i = 0; i < fill; ++i)
+            for (int c = 0; c < ch; ++c) {
+                const qint16 s = frames[i * ch + c];
+                col[c].Min = std::min(col[c].Min, s);
+                col[c].Max = std::max(col[c].Max, s);
+            }
+        frames += fill * ch;
+        count -= fill;
+        mFrames += fill;
+    }
+    if (count <= 0)
+        return;
+    const size_t at = mBase.size();
+    mBase.resize(at + size_t((count + kBase - 1) / kBase * ch));
+    scanAny(frames, count, mBase.data() + at, ch);
+    mFrames += count;
+}
 
 void AudioPeaks::Build(std::span<const qint16> frames, int channels, quint64 version)
 {
@@ -45,7 +89,16 @@ void AudioPeaks::Build(std::span<const qint16> frames, int channels, quint64 ver
 
 void AudioPeaks::Sync(const IAudioEditor& editor)
 {
-    Build(editor.Frames(), editor.Channels(), editor.Version());
+    if (editor.Version() == mVersion && !mLevels.empty()) return;
+    // The editor knows its peaks without reading its audio: hours cost no more than seconds.
+    const qint64 frames = const_cast<IAudioEditor&>(editor).Positions().TotalSamples();
+    const std::vector<qint16> pairs = editor.BasePeaks();
+    std::vector<Peak> base(pairs.size() / 2);
+    for (size_t i = 0; i < base.size(); ++i)
+        base[i] = {pairs[2 * i], pairs[2 * i + 1]};
+    Adopt(std::move(base), frames, editor.Channels());
+    mVersion = editor.Version();
+    ++mScans;
 }
 
 void AudioPeaks::Adopt(std::vector<Peak> base, qint64 frames, int channels)
@@ -55,6 +108,15 @@ void AudioPeaks::Adopt(std::vector<Peak> base, qint64 frames, int channels)
     mVersion = ~0ull;
     mLevels.clear();
     mLevels[kBase] = std::move(base);
+}
+
+std::vector<Peak> AudioPeaks::TakeBase()
+{
+    std::vector<Peak> base = std::move(mLevels[kBase]);
+    mLevels.clear();
+    mFrames = 0;
+    mVersion = ~0ull;
+    return base;
 }
 
 qint64 AudioPeaks::FramesPerColumn(qint64 wanted) const

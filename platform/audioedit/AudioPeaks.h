@@ -5,6 +5,7 @@
 // from the one below and kept, so zooming and redrawing never rescan the audio.
 
 #include <QtGlobal>
+#include <algorithm>
 #include <map>
 #include <span>
 #include <vector>
@@ -21,12 +22,31 @@ class AudioPeaks {
 public:
     static constexpr qint64 kBase = 256;
 
+    // The finest level made from frames handed over a block at a time (a file being read),
+    // exactly as a scan of the whole would make it.
+    class Accumulator {
+    public:
+        explicit Accumulator(int channels) : mChannels(std::max(1, channels)) {}
+        void Add(const qint16* frames, qint64 count);
+        qint64 Frames() const { return mFrames; }
+        int Channels() const { return mChannels; }
+        const std::vector<Peak>& Base() const { return mBase; }
+        std::vector<Peak> TakeBase() { return std::move(mBase); }
+
+    private:
+        int mChannels;
+        qint64 mFrames = 0;
+        std::vector<Peak> mBase;
+    };
+
     // Scans the frames; later calls with the same version keep what was made.
     void Build(std::span<const qint16> frames, int channels, quint64 version);
     // The same for the editor's audio, rescanned only when it changed since the last build.
     void Sync(const IAudioEditor& editor);
     // Takes finest-level peaks made elsewhere (a peak file) in place of a scan.
     void Adopt(std::vector<Peak> base, qint64 frames, int channels);
+    // Hands the finest level on, leaving nothing held.
+    std::vector<Peak> TakeBase();
 
     // The level whose columns hold at least framesPerColumn frames (a power of two times
     // kBase, the finest at or below the wish); columns x channels peaks, channel fastest.

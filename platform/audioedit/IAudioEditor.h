@@ -96,7 +96,7 @@ class IAudioEditor {
 public:
     virtual ~IAudioEditor() = default;
 
-    // Opening decodes any file the audio engine reads; false keeps the audio held before.
+    // Opening reads any file the audio engine reads; false keeps the audio held before.
     virtual bool OpenFile(const QString& fileName) = 0;
     virtual void CreateEmpty(qint32 sampleRate, qint32 channels) = 0;
     virtual void CloseAudio() = 0;
@@ -104,7 +104,14 @@ public:
     virtual bool SaveFile(const QString& fileName, bool selectionOnly = false) = 0;
     virtual qint32 SampleRate() const = 0;
     virtual qint32 Channels() const = 0;
+    // Up to count frames from frame on (interleaved); the number read. Players and writers
+    // read the audio this way, a block at a time.
+    virtual qint64 ReadFrames(qint64 frame, qint64 count, qint16* out) const = 0;
+    // All the frames in one list, made when asked: for short audio (and tests) only.
     virtual const std::vector<qint16>& Frames() const = 0;
+    // The smallest and largest sample of every 256 frames (AudioPeaks::kBase), a pair per
+    // channel, for views; got without reading the audio.
+    virtual std::vector<qint16> BasePeaks() const = 0;
     // Counts every change of the frames, so views know when their peaks are stale.
     virtual quint64 Version() const = 0;
 
@@ -130,6 +137,12 @@ public:
     // The clip the cut and copy commands keep, written to a file the caller can test.
     virtual QString ClipFile() const = 0;
     virtual void SetClipFile(const QString& fileName) = 0;
+    // The selection onto the system clipboard as WAV data; false with nothing selected.
+    virtual bool CopyToClipboard() = 0;
+    // WAV data on the system clipboard in at the position, in place of any selection.
+    virtual bool PasteFromClipboard() = 0;
+    // The MIME type of the clipboard's WAV data.
+    static constexpr const char* kClipboardMime = "audio/wav";
 
     virtual void ZoomSelection() = 0;
     virtual void ZoomFull() = 0;

@@ -1,13 +1,15 @@
 #include "IPeakFileScanner.h"
 
-#include "platform/audio/PcmPlayback.h"
+#include "platform/audio/PcmFrameSource.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 
@@ -102,27 +104,44 @@ qint32 IPeakFileScanner::ScanAudioFile(const QString& audioFile, const QString& 
         return code;
     };
     const tyAudioStamp stamp = stampOf(audioFile);
-    PcmWave wave;
     QString why;
     ++mAudioScans;
-    if (!DecodeAudioFile(audioFile, wave, why) || wave.Channels < 1 || wave.Channels > kMaxChannels || wave.SampleRate < 1)
+    // The audio is read a block at a time: an hour of stereo costs the peaks, not the hour.
+    std::unique_ptr<AudioPeaks::Accumulator> peaks;
+    tyPcmFormat format;
+    bool badFormat = false;
+    const bool read = ReadAudioBlocks(
+        audioFile, 65536,
+        [&](const tyPcmFormat& f) {
+            format = f;
+            badFormat = f.Channels < 1 || f.Channels > kMaxChannels || f.SampleRate < 1;
+            peaks = std::make_unique<AudioPeaks::Accumulator>(std::clamp<int>(f.Channels, 1, kMaxChannels));
+        },
+        [&](const qint16* frames, qint64 count) {
+            if (badFormat)
+                return false;
+            peaks->Add(frames, count);
+            return true;
+        },
+        &why);
+    if (!read || badFormat || !peaks)
         return end(fail(psrUnreadable, "the audio file could not be read" + (why.isEmpty() ? QString() : " (" + why + ")")));
-    if (raiseEvents)
+    const qint64 frames = peaks->Frames();
+    std::vector<Peak> base = peaks->TakeBase();
+    const int channels = peaks->Channels();
+    // The audio read, then its peaks made; the file written gives the 100.
+    if (raiseEvents) {
         emit ScanAudioProgress(50);
-    const auto* samples = reinterpret_cast<const qint16*>(wave.Samples.constData());
-    AudioPeaks peaks;
-    peaks.Build(std::span<const qint16>(samples, size_t(wave.Samples.size() / 2)), wave.Channels, 1);
-    const std::vector<Peak>& base = peaks.Level(AudioPeaks::kBase);
-    if (raiseEvents)
         emit ScanAudioProgress(90);
+    }
 
     QByteArray data;
     {
         QDataStream out(&data, QIODevice::WriteOnly);
         out.setByteOrder(QDataStream::LittleEndian);
         out.writeRawData(kMagic, 8);
-        out << kVersion << quint32(wave.Channels) << quint32(wave.SampleRate) << quint32(AudioPeaks::kBase)
-            << qint64(peaks.Frames()) << stamp.Size << stamp.Changed;
+        out << kVersion << quint32(channels) << quint32(format.SampleRate) << quint32(AudioPeaks::kBase)
+            << qint64(frames) << stamp.Size << stamp.Changed;
         for (const Peak& p : base)
             out << p.Min << p.Max;
     }
@@ -133,8 +152,8 @@ qint32 IPeakFileScanner::ScanAudioFile(const QString& audioFile, const QString& 
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         return end(fail(psrWriteFailed, "the peak file '" + target + "' could not be written"));
 
-    mPeaks.Adopt(base, peaks.Frames(), wave.Channels);
-    mSampleRate = wave.SampleRate;
+    mPeaks.Adopt(std::move(base), frames, channels);
+    mSampleRate = format.SampleRate;
     mAudioFile = audioFile;
     mPeakFile = target;
     mLoaded = true;
@@ -180,22 +199,28 @@ bool IPeakFileScanner::ReadPeakFile(const QString& peakFile)
     return true;
 }
 
-qint32 IPeakFileScanner::OpenAudioFile(const QString& audioFile, bool raiseEvents)
+bool IPeakFileScanner::ReadFreshPeakFile(const QString& audioFile)
 {
-    mLastError.clear();
     const QString peakFile = PeakFileOf(audioFile);
     QFile f(peakFile);
     tyPeakHeader h;
     const tyAudioStamp stamp = stampOf(audioFile);
-    if (stamp.Size >= 0 && f.open(QIODevice::ReadOnly) && readHeader(f.read(kHeaderBytes + 4), h)
-        && h.AudioSize == stamp.Size && h.AudioChanged == stamp.Changed) {
-        f.close();
-        if (ReadPeakFile(peakFile)) {
-            mAudioFile = audioFile;
-            return psrOK;
-        }
-    }
-    return ScanAudioFile(audioFile, peakFile, raiseEvents);
+    if (stamp.Size < 0 || !f.open(QIODevice::ReadOnly) || !readHeader(f.read(kHeaderBytes + 4), h)
+        || h.AudioSize != stamp.Size || h.AudioChanged != stamp.Changed)
+        return false;
+    f.close();
+    if (!ReadPeakFile(peakFile))
+        return false;
+    mAudioFile = audioFile;
+    return true;
+}
+
+qint32 IPeakFileScanner::OpenAudioFile(const QString& audioFile, bool raiseEvents)
+{
+    mLastError.clear();
+    if (ReadFreshPeakFile(audioFile))
+        return psrOK;
+    return ScanAudioFile(audioFile, PeakFileOf(audioFile), raiseEvents);
 }
 
 } // namespace platform

@@ -35,6 +35,9 @@ public:
     qint32 OpenAudioFile(const QString& audioFile, bool raiseEvents = true);
     // Reads a peak file; false (holding nothing new) for one that is not ours or is damaged.
     bool ReadPeakFile(const QString& peakFile);
+    // Holds the peaks of the audio's peak file when that file was made from the audio as it
+    // is now; false (scanning nothing) otherwise.
+    bool ReadFreshPeakFile(const QString& audioFile);
 
     QString LastError() const { return mLastError; }
     bool Loaded() const { return mLoaded; }

@@ -66,6 +66,10 @@ void IAudiowallSettings::Load(const QString& key)
     mNormaliseLocked = dw("NormaliseLocked", d.mNormaliseLocked) != 0;
     mAutoExtroForced = dw("AutoExtroForced", d.mAutoExtroForced) != 0;
     mAutoExtroValue = dw("AutoExtroValue", d.mAutoExtroValue);
+    // Stores written before the level had a default hold 0, at which every sample, digital
+    // silence too, would count as sound.
+    if (mAutoExtroValue <= 0)
+        mAutoExtroValue = d.mAutoExtroValue;
     mCDAutoTopDefault = dw("CDAutoTopDefault", d.mCDAutoTopDefault) != 0;
     mFreeDBEnabled = dw("FreeDBEnabled", d.mFreeDBEnabled) != 0;
     mFreeDBLookupAfterScan = dw("FreeDBLookupAfterScan", d.mFreeDBLookupAfterScan) != 0;

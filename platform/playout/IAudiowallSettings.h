@@ -38,7 +38,9 @@ public:
     void SetNormaliseLocked(bool v) { mNormaliseLocked = v; }
     bool AutoExtroForced() const { return mAutoExtroForced; }
     void SetAutoExtroForced(bool v) { mAutoExtroForced = v; }
-    // The level the cart editor's automatic extro finder is given.
+    // The level (percent of full scale) the cart editor's automatic extro finder is given: the
+    // extro is where the audio last reaches it, so a fade into digital silence ends there.
+    static constexpr qint32 kDefaultAutoExtroValue = 2;
     qint32 AutoExtroValue() const { return mAutoExtroValue; }
     void SetAutoExtroValue(qint32 v) { mAutoExtroValue = v; }
     bool CDAutoTopDefault() const { return mCDAutoTopDefault; }
@@ -115,7 +117,7 @@ private:
     qint32 mDefaultNormalisePercent = 98;
     bool mNormaliseLocked = false;
     bool mAutoExtroForced = false;
-    qint32 mAutoExtroValue = 0;
+    qint32 mAutoExtroValue = kDefaultAutoExtroValue;
     bool mCDAutoTopDefault = true;
     bool mFreeDBEnabled = false;
     bool mFreeDBLookupAfterScan = false;

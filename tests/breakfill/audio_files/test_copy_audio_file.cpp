@@ -150,6 +150,26 @@ TEST_F(Copy, ConvertsRateAndChannels)
     EXPECT_NEAR(audiotest::PeakPercent(s), 50.0, 1.0);
 }
 
+// A copy that changes the rate ends with every sample: the resampler's last frames are
+// flushed into the file, so its length is the source's at the new rate and the tone runs to
+// its end.
+TEST_F(Copy, AConvertedCopyEndsWithEverySample)
+{
+    struct Case { qint32 rate, ch; };
+    for (const Case& c : {Case{22050, 1}, Case{48000, 2}, Case{32000, 2}}) {
+        const QString dst = root.File(QString("to%1.wav").arg(c.rate));
+        ASSERT_EQ(run(src10, dst, wavFormat(c.rate, c.ch)), 0);
+        qint32 rate = 0, ch = 0;
+        const Samples s = audiotest::ReadAll(dst, &rate, &ch);
+        ASSERT_EQ(rate, c.rate);
+        const qint64 frames = qint64(s.size()) / c.ch;
+        EXPECT_LE(std::abs(frames - 10LL * c.rate), 1) << c.rate;
+        int tail = 0;
+        for (qint64 i = (frames - c.rate / 200) * c.ch; i < frames * c.ch; ++i) tail = std::max(tail, std::abs(int(s[size_t(i)])));
+        EXPECT_GT(tail, 10000) << c.rate;
+    }
+}
+
 TEST_F(Copy, AutoTopTrimsLeadingSilenceToTheSample)
 {
     const Samples tone = audiotest::Tone(44100, 2, 2.0, 0.5);

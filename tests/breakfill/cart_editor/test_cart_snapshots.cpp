@@ -115,7 +115,7 @@ TEST(CartSnapshots, TheInformationMessageNamesWhatTheLabelsHold)
               "Original Audio Information:\n\nMP3 128kbps\n\n/in/Song.mp3\n\n");
 }
 
-TEST(CartSnapshots, AnExistingFolderIsFoundWhateverItsCaseAndOnlyTheCartsOwnFilesAreListed)
+TEST(CartSnapshots, AnExistingFolderIsFoundWhateverItsCaseAndEverySnapshotOfTheCartIsListed)
 {
     bftest::TempDataRoot root;
     const QString audio = root.File("Audio/12.wav");
@@ -123,7 +123,8 @@ TEST(CartSnapshots, AnExistingFolderIsFoundWhateverItsCaseAndOnlyTheCartsOwnFile
     EXPECT_EQ(CartSnapshots::PathOf(audio, "before fade"), root.File("Audio/SnapShots/12.before fade.wav"));
     ASSERT_TRUE(QDir().mkpath(root.File("Audio/Snapshots")));
     EXPECT_EQ(CartSnapshots::FolderOf(audio), root.File("Audio/Snapshots"));
-    for (const char* f : {"12.b.wav", "12.a.wav", "12.mp3 one.mp3", "123.c.wav", "12.wav", "12.x.WAV"})
+    for (const char* f : {"12.b.wav", "12.a.wav", "12.mp3 one.mp3", "123.c.wav", "12.wav", "12.x.WAV", "12.take.two.ogg",
+                          "12.noextension"})
         ASSERT_TRUE(bftest::WriteFile(root.File(QString("Audio/Snapshots/") + f), "x"));
     QStringList names, files;
     for (const auto& s : CartSnapshots::List(audio)) {
@@ -131,8 +132,10 @@ TEST(CartSnapshots, AnExistingFolderIsFoundWhateverItsCaseAndOnlyTheCartsOwnFile
         files << s.FileName;
         EXPECT_EQ(s.Path, root.File("Audio/Snapshots/" + s.FileName));
     }
-    EXPECT_EQ(names, QStringList({"a", "b", "x"}));
-    EXPECT_EQ(files, QStringList({"12.a.wav", "12.b.wav", "12.x.WAV"}));
+    // Snapshots of every format the cart's audio had (only the last extension is dropped); the
+    // cart's own file and another cart's are not snapshots.
+    EXPECT_EQ(names, QStringList({"a", "b", "mp3 one", "take.two", "x"}));
+    EXPECT_EQ(files, QStringList({"12.a.wav", "12.b.wav", "12.mp3 one.mp3", "12.take.two.ogg", "12.x.WAV"}));
     EXPECT_TRUE(CartSnapshots::List(QString()).isEmpty());
 }
 

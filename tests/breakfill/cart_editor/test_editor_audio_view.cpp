@@ -32,14 +32,7 @@ frmFluvoEdit* openForEditing(const QString& cart)
 
 QAction* button(frmFluvoEdit* w, const char* key) { return w->toolAudioEditor->findChild<QAction*>(key); }
 
-void drag(QWidget* view, int from, int to)
-{
-    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(from, 60));
-    QMouseEvent move(QEvent::MouseMove, QPointF(to, 60), view->mapToGlobal(QPointF(to, 60)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
-    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(to, 60));
-}
+void drag(QWidget* view, int from, int to) { cetest::DragAcross(view, from, to, 60); }
 
 } // namespace
 

@@ -340,13 +340,15 @@ TEST_F(EditorControlsWindowTest, DropDownsOfferThePadsClipsAndTheCartsSnapshots)
         EXPECT_EQ(insertPad->isEnabled(), count >= 1) << count;
         EXPECT_EQ(w->toolAudioEditor->findChild<QAction*>("mixinsertpad")->isEnabled(), count >= 1) << count;
     }
-    // The snapshot menu lists the cart's own snapshots, found under the folder's other
-    // spelling too, leaves out other files of the cart and drops a deleted one.
+    // The snapshot menu lists the cart's snapshots, found under the folder's other spelling
+    // too, those kept before its format changed among them, and drops a deleted one.
     const QFileInfo audio(item->AudioFileName());
     const QString folder = audio.path() + "/Snapshots/";
     for (const char* n : {"Before fade", "Take 2"})
         ASSERT_TRUE(bftest::WriteFile(folder + audio.completeBaseName() + "." + n + ".wav", "x"));
     ASSERT_TRUE(bftest::WriteFile(folder + audio.completeBaseName() + ".Other.mp3", "x"));
+    ASSERT_TRUE(bftest::WriteFile(folder + audio.completeBaseName() + ".wav", "x")); // no snapshot name
+    ASSERT_TRUE(bftest::WriteFile(folder + "9" + audio.completeBaseName() + ".Foreign.wav", "x"));
     auto entries = [w] {
         w->mnuSnapshots->popup(QPoint(0, 0));
         w->mnuSnapshots->hide();
@@ -355,12 +357,13 @@ TEST_F(EditorControlsWindowTest, DropDownsOfferThePadsClipsAndTheCartsSnapshots)
             texts << (a->isSeparator() ? QString("-") : a->text());
         return texts;
     };
-    EXPECT_EQ(entries(), (QStringList{"Create a new Snapshot", "-", "Before fade", "Take 2"}));
+    EXPECT_EQ(entries(), (QStringList{"Create a new Snapshot", "-", "Before fade", "Other", "Take 2"}));
     EXPECT_EQ(w->mnuSnapshots->actions()[3]->objectName(), "revertsnapshot1");
-    EXPECT_EQ(w->mnuSnapshots->actions()[3]->data().toString(), audio.completeBaseName() + ".Take 2.wav");
+    EXPECT_EQ(w->mnuSnapshots->actions()[3]->data().toString(), audio.completeBaseName() + ".Other.mp3");
+    EXPECT_EQ(w->mnuSnapshots->actions()[4]->data().toString(), audio.completeBaseName() + ".Take 2.wav");
     ASSERT_TRUE(QFile::remove(folder + audio.completeBaseName() + ".Before fade.wav"));
-    EXPECT_EQ(entries(), (QStringList{"Create a new Snapshot", "-", "Take 2"}));
-    EXPECT_EQ(w->mnuSnapshots->actions()[2]->objectName(), "revertsnapshot0");
+    EXPECT_EQ(entries(), (QStringList{"Create a new Snapshot", "-", "Other", "Take 2"}));
+    EXPECT_EQ(w->mnuSnapshots->actions()[3]->objectName(), "revertsnapshot1");
 }
 
 TEST_F(EditorControlsWindowTest, CopyrightDurationsOfferThePlayLengthAndStoreOnlyWhileTicked)

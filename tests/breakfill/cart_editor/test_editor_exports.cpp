@@ -83,7 +83,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExportTest, TheWholeAudioGoesOutInTheFormatItsNameSaysWithTheDetailsInTheExport)
+TEST_F(ExportTest, TheWholeAudioGoesOutInTheFormatItsNameSaysWithTheDetailsInTheCartsOwnFile)
 {
     struct Case {
         const char* name;
@@ -91,7 +91,7 @@ TEST_F(ExportTest, TheWholeAudioGoesOutInTheFormatItsNameSaysWithTheDetailsInThe
     };
     for (const Case& c : {Case{"Out/jingle.wav", false}, Case{"Out/jingle.mp3", true}, Case{"Out/noext", false}}) {
         auto item = AddCart("12", "Morning Jingle", 1.0);
-        const QByteArray cartFile = bytesOf(item->AudioFileName());
+        const QByteArray cartAudio = PcmOf(item->AudioFileName());
         ASSERT_TRUE(mModel.OpenHDItem("12", 1));
         QDir().mkpath(mRoot.File("Out"));
         mRoot.Ui().Clear();
@@ -105,14 +105,19 @@ TEST_F(ExportTest, TheWholeAudioGoesOutInTheFormatItsNameSaysWithTheDetailsInThe
         ASSERT_TRUE(info.Open(written)) << c.name;
         EXPECT_EQ(info.IsMP3(), c.mp3) << c.name;
         EXPECT_EQ(info.IsWAV(), !c.mp3) << c.name;
-        const auto read = CartDetailsFN::ReadDetails(written);
-        ASSERT_TRUE(read) << c.name;
-        EXPECT_EQ(read->ItemTitle(), "Morning Jingle") << c.name;
-        EXPECT_FLOAT_EQ(read->IntroEnd(1), 0.8f) << c.name;
-        EXPECT_NEAR(read->Length(), 1.0, 0.1) << c.name;
-        // The cart's own file is left as it was.
-        EXPECT_EQ(bytesOf(item->AudioFileName()), cartFile) << c.name;
+        EXPECT_NEAR(double(info.Samples()) / info.SampleRate(), 1.0, 0.1) << c.name;
+        // The export is the audio alone; the cart's own file carries the details.
+        EXPECT_TRUE(info.Tags().value("title").isEmpty()) << c.name;
+        EXPECT_TRUE(info.Tags().value(CartDetailsFN::kDetailsTag).isEmpty()) << c.name;
+        const auto own = CartDetailsFN::ReadDetails(item->AudioFileName());
+        ASSERT_TRUE(own) << c.name;
+        EXPECT_EQ(own->ItemTitle(), "Morning Jingle") << c.name;
+        EXPECT_FLOAT_EQ(own->IntroEnd(1), 0.8f) << c.name;
+        // ... with its audio as it was, and no passing file left beside it or the export.
+        EXPECT_EQ(PcmOf(item->AudioFileName()), cartAudio) << c.name;
         EXPECT_TRUE(Leftovers(mRoot.File("Out")).isEmpty()) << c.name;
+        EXPECT_EQ(QDir(QFileInfo(item->AudioFileName()).path()).entryList(QDir::Files | QDir::Hidden).filter(".part"),
+                  QStringList()) << c.name;
     }
 }
 

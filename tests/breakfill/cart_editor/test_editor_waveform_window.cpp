@@ -54,15 +54,7 @@ struct WaveformWindowTest : CartEditorTest {
         EXPECT_EQ(scanner.ScanAudioFile(audioOf(cart)), 0);
         return open(cart);
     }
-    static void drag(QWidget* view, int from, int to)
-    {
-        const int y = view->height() / 2;
-        QTest::mousePress(view, Qt::LeftButton, {}, {from, y});
-        QMouseEvent move(QEvent::MouseMove, QPointF(to, y), view->mapToGlobal(QPointF(to, y)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, {to, y});
-    }
+    static void drag(QWidget* view, int from, int to) { cetest::DragAcross(view, from, to); }
 };
 
 } // namespace

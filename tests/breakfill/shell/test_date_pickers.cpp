@@ -273,3 +273,32 @@ TEST(DatePicker, NoCaptionIsCutWithAnyOptions)
     range.show();
     EXPECT_EQ(bftest::CutCaptions(range).join("; ").toStdString(), "");
 }
+
+TEST(DatePicker, EnterInTheHourBoxJudgesTheHourAsTypedAndLeavingTheBoxLimitsIt)
+{
+    bftest::TempDataRoot root;
+    bftest::Answering<frmDatePicker> a([&](frmDatePicker& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtHours->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(w.txtHours->selectedText(), w.txtHours->text()) << "focus selects the whole hour";
+        QTest::keyClicks(w.txtHours, "25");
+        EXPECT_EQ(w.txtHours->text(), "25");
+        QTest::keyClick(w.txtHours, Qt::Key_Return);
+        EXPECT_FALSE(w.Accepted()) << "Enter presses OK with 25 still in the box";
+        EXPECT_EQ(w.txtHours->text(), "25");
+        // Leaving the box for the minutes limits the hour.
+        w.txtMinutes->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(w.txtHours->text(), "23");
+        EXPECT_EQ(w.txtMinutes->selectedText(), w.txtMinutes->text());
+        QTest::keyClicks(w.txtMinutes, "75");
+        w.txtHours->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(w.txtMinutes->text(), "59");
+        QTest::keyClick(w.txtHours, Qt::Key_Return);
+        EXPECT_TRUE(w.Accepted());
+    });
+    const tyDateTime r = frmDatePicker::SelectDate(At(2026, 12, 19, 7 * 3600), 7);
+    EXPECT_EQ(root.Ui().Messages(), QStringList{"You must enter a time from 0 to 23"});
+    EXPECT_FLOAT_EQ(r.Time, 23 * 3600.0f + 59 * 60.0f);
+}

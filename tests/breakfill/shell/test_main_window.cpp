@@ -3,6 +3,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/directory/frmHTMLPrintPreview.h"
+#include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/Report_FN.h"
@@ -11,10 +12,13 @@
 #include "services/Globals.h"
 #include "breakfill/shell/DirectoryLists.h"
 #include "breakfill/shell/MainMenusFN.h"
+#include "breakfill/shell/SettingsMenuFN.h"
 #include "breakfill/shell/StartupFN.h"
 #include "controls/dialogs/DialogPresenter.h"
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "breakfill/shell/frmBFSettings.h"
+#include "breakfill/shell/frmChangePassword.h"
+#include "breakfill/shell/frmDateRangePicker.h"
 #include "breakfill/shell/frmMain.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/shell/frmMainLayout.h"
@@ -22,20 +26,27 @@
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
 #include "controls/render/uPanel.h"
+#include "controls/render/uDateRange.h"
 #include "controls/render/uTabStrip.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseInfo.h"
 #include "platform/stationdb/IStationDatabaseList.h"
+#include "platform/stationdb/IStationDatabaseSettings.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/Answering.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -120,6 +131,16 @@ struct MainWindow {
         ASSERT_EQ(locator->CreateDatabase(name, "Test", IStationDatabaseLocator::KindStation,
                                           Globals().gPlayoutSystem->DataPath(IPlayoutSystem::pdpStationDatabases), {}),
                   0);
+    }
+    // Stores a contact of that name and returns its row in the reloaded contacts list.
+    QTreeWidgetItem* listContact(const QString& name) const
+    {
+        auto contact = dir->NewEntry();
+        contact->SetFullName(name);
+        if (!dir->SaveEntry(0, *contact))
+            return nullptr;
+        w->DirectoryContactsList->Load();
+        return w->DirectoryContactsList->findItems(name, Qt::MatchContains).value(0);
     }
     // Logs the user in and opens the station database, as start-up leaves the window.
     void start(const QString& login)
@@ -260,6 +281,33 @@ TEST(MainWindow, EveryControlOfTheLayoutTableIsPlacedAndTheTabAreaKeepsItsWidth)
     EXPECT_EQ(w.tbsMain->TabCaption(2), "Contacts / Users");
 }
 
+TEST(MainWindow, EveryNodeOfTheTreesAndEveryFieldOfTheSideListsShowsWhole)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    auto site = IDirectoryWebsite();
+    site.SetTitle("Market Town Bakery");
+    site.SetAddress("https://bakery.example/");
+    ASSERT_TRUE(t.dir->AddWebsite(site));
+    auto contact = t.dir->NewEntry();
+    contact->SetFullName("Jane Gilroy");
+    contact->SetCompany("Market Town Bakery");
+    ASSERT_TRUE(t.dir->SaveEntry(0, *contact));
+    for (int tab = 1; tab <= 4; ++tab) {
+        t.clickTab(tab);
+        for (QTreeWidget* view : {w.treeAdverts, w.treeAudio, static_cast<QTreeWidget*>(w.DirectoryContactsList),
+                                  static_cast<QTreeWidget*>(w.DirectoryWebsitesList)}) {
+            if (!view->isVisible())
+                continue;
+            for (QTreeWidgetItemIterator it(view); *it; ++it)
+                (*it)->setExpanded(true);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bftest::CutCells(*view), QStringList()) << "tab " << tab << ": " << view->objectName().toStdString();
+        }
+    }
+}
+
 TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEnabled)
 {
     // The report branches hold the presets a fresh data root stores on first use.
@@ -345,7 +393,9 @@ TEST(MainWindow, TheMenuBarHoldsEveryEntryWithItsCaptionKeyAndTheUsersEnabling)
         const char* user;
         QStringList enabled;
     };
-    for (const Case& c : {Case{"studio", always + settingsRight}, Case{"limited", always}}) {
+    // The password entry follows the user's password permission, which "limited" lacks.
+    for (const Case& c : {Case{"studio", always + settingsRight + QStringList{"mnuUsersChangePassword"}},
+                          Case{"limited", always}}) {
         MainWindow t;
         t.start(c.user);
         QStringList enabled;
@@ -448,7 +498,9 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
                            Modal{"mnuCustomise", "frmCustomise", false},
                            Modal{"mnuAudioSettings", "frmSettingsPage", true},
                            Modal{"mnuGlobalAudiowallSettings", "frmSettingsPage", true},
-                           Modal{"mnuFileLocations", "frmSettingsPage", true}}) {
+                           Modal{"mnuFileLocations", "frmSettingsPage", true},
+                           Modal{"mnuStationDBSettings", "frmSettingsPage", true},
+                           Modal{"mnuUsersChangePassword", "frmChangePassword", true}}) {
         QStringList shown;
         {
             Presenting p([&](QWidget& dialog) {
@@ -466,11 +518,12 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     EXPECT_EQ(t.root.Ui().Records().back().kind, "OpenUrl");
     w.Entry("mnuDirectorySettings")->trigger();
     EXPECT_TRUE(t.root.Ui().Messages().last().contains(QDir::toNativeSeparators(t.dir->DatabaseFolder())));
-    w.Entry("mnuStationDBSettings")->trigger();
-    EXPECT_TRUE(t.root.Ui().Messages().last().contains("Studio"));
 
-    // The history log: refused before there is one, shown in the preview once there is.
+    // The history log is this run's application log: refused before the run has written it,
+    // even beside the push history and an earlier run's log, shown in the preview once written.
     Globals().gApplicationLogFile = t.root.File("Logs/today.log");
+    ASSERT_TRUE(bftest::WriteFile(t.root.File("Logs/RecentHistory.log"), "Pushed 2027-01-04 07\r\n"));
+    ASSERT_TRUE(bftest::WriteFile(t.root.File("Logs/2027-01-03-001.log"), "Schedule: earlier\r\n"));
     w.Entry("mnuViewHistory")->trigger();
     EXPECT_EQ(t.root.Ui().Messages().last(), "There has not been a History Log File created yet!");
     ASSERT_TRUE(bftest::WriteFile(Globals().gApplicationLogFile, "Schedule: done\r\n"));
@@ -480,6 +533,7 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     frmPrintPreview::SetShowFunction({});
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].contains("Schedule: done"));
+    EXPECT_FALSE(previews[0].contains("Pushed")) << "the push history is a file of its own";
 }
 
 TEST(MainWindow, AdvertContactLogAndBreakFinderWindowsOpenFromTheirEntriesAndNodes)
@@ -504,11 +558,7 @@ TEST(MainWindow, AdvertContactLogAndBreakFinderWindowsOpenFromTheirEntriesAndNod
     EXPECT_TRUE(t.childWindows().isEmpty());
 
     // A contact of the contacts list opens in its contact window.
-    auto contact = t.dir->NewEntry();
-    contact->SetFullName("Sam Miller");
-    ASSERT_TRUE(t.dir->SaveEntry(0, *contact));
-    w.DirectoryContactsList->Load();
-    QTreeWidgetItem* row = w.DirectoryContactsList->findItems("Sam Miller", Qt::MatchContains).value(0);
+    QTreeWidgetItem* row = t.listContact("Sam Miller");
     ASSERT_NE(row, nullptr);
     emit w.DirectoryContactsList->itemDoubleClicked(row, 0);
     EXPECT_EQ(t.childWindows(), QStringList{"frmContact"});
@@ -861,6 +911,53 @@ TEST(MainWindow, CopyrightNodesOpenTheCopyrightReport)
     QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
     EXPECT_EQ(t.childWindows(), QStringList{"frmCopyrightReport"});
     ASSERT_TRUE(w.CloseDBWindows());
+}
+
+TEST(MainWindow, AddANewCopyrightReportAsksForTheExportOptionsAndListsTheNamedSetAtOnce)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    auto creating = [&] {
+        for (QTreeWidgetItemIterator it(w.treeAudio); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == "COPYRIGHTnew")
+                return *it;
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    // Cancelled options store nothing and open no report.
+    {
+        bftest::Answering<frmPlayLogsOptions> options([](frmPlayLogsOptions& d) { bftest::Press(d.cmdCancel); });
+        ASSERT_NE(creating(), nullptr);
+        t.clickNode(w.treeAudio, creating());
+        QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+        EXPECT_EQ(options.shown, 1);
+    }
+    EXPECT_TRUE(t.childWindows().isEmpty());
+    EXPECT_EQ(t.node(w.treeAudio, "Station Return"), nullptr);
+    // Confirmed options, then a name: the set is stored and its node follows at once.
+    bool exportShown = false;
+    bftest::Answering<frmPlayLogsOptions> options([&](frmPlayLogsOptions& d) {
+        exportShown = !d.txtDefaultFilename->isHidden();
+        bftest::Press(d.cmdOK);
+    });
+    t.root.Ui().QueueInput(QString("Station Return"));
+    ASSERT_NE(creating(), nullptr);
+    t.clickNode(w.treeAudio, creating());
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    EXPECT_EQ(options.shown, 1);
+    EXPECT_TRUE(exportShown) << "the copyright options carry the export file name";
+    EXPECT_TRUE(t.childWindows().isEmpty()) << "no report window opens";
+    QTreeWidgetItem* added = t.node(w.treeAudio, "Station Return");
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->data(0, Qt::UserRole).toString().startsWith("COPYRIGHT"));
+    EXPECT_NE(added->data(0, Qt::UserRole).toString(), "COPYRIGHTnew");
+    bool listed = false;
+    for (const auto& set : Report_FN::LoadReportSettingsList(Report_FN::rtCopyrightReport))
+        if (set.Name == "Station Return") {
+            listed = true;
+            EXPECT_EQ(set.IconRef, "clockpanel");
+        }
+    EXPECT_TRUE(listed);
 }
 
 TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)
@@ -1334,4 +1431,243 @@ TEST(MainWindow, FileLocationsAreRefusedWhileACartPlaysAndTakenOverWhenChanged)
         EXPECT_FALSE(system.HasPendingDataPaths()) << c.name;
     }
     EXPECT_EQ(system.LastChangeNotice(), 0xFFFF);
+}
+
+TEST(MainWindow, EveryBuildOfTheTreesEndsOnAddANewAdvertAndRipTracksFromCd)
+{
+    MainWindow t;
+    frmMain& w = *t.w;
+    w.LoadSettings();
+    EXPECT_FALSE(w.cmdOpenAdverts->isEnabled()) << "nobody logged in";
+    t.start("studio");
+    for (int build = 0; build < 2; ++build) {
+        ASSERT_NE(w.treeAdverts->currentItem(), nullptr);
+        EXPECT_EQ(w.treeAdverts->currentItem()->text(0), "Add a new Advert");
+        EXPECT_TRUE(w.treeAdverts->currentItem()->isSelected());
+        ASSERT_NE(w.treeAudio->currentItem(), nullptr);
+        EXPECT_EQ(w.treeAudio->currentItem()->text(0), "Rip tracks from CD");
+        EXPECT_TRUE(w.cmdOpenAdverts->isEnabled());
+        EXPECT_TRUE(w.cmdOpenAudio->isEnabled());
+        w.LoadSettings();
+    }
+    // "Open >" acts on the node the build chose.
+    QTest::mouseClick(w.cmdOpenAdverts, Qt::LeftButton);
+    EXPECT_EQ(t.childWindows(), QStringList{"frmAdvert"});
+    ASSERT_TRUE(w.CloseDBWindows());
+    t.dir->LogOut();
+    EXPECT_FALSE(w.cmdOpenAdverts->isEnabled());
+    EXPECT_FALSE(w.cmdOpenAudio->isEnabled());
+}
+
+TEST(MainWindow, AdvertsPerHourAsksFromTenDaysBackToTheLastSecondOfFiveDaysOn)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    const qint32 today = cTimeFunctions::NowDateTime().Date;
+    QStringList shown;
+    {
+        bftest::Answering<frmDateRangePicker> picker([&](frmDateRangePicker& p) {
+            EXPECT_EQ(p.parentWidget(), &w) << "owned by the main window";
+            uDateRange* range = p.ctlDateRange;
+            shown << range->txtStartDate()->text() << range->txtStartHour()->text() << range->txtEndDate()->text()
+                  << range->txtEndHour()->text();
+            bftest::Press(p.cmdCancel);
+        });
+        QTreeWidgetItem* perHour = t.node(w.treeAdverts, "Display number of Adverts per hour");
+        t.clickNode(w.treeAdverts, perHour);
+        QTest::mouseClick(w.cmdOpenAdverts, Qt::LeftButton);
+        EXPECT_EQ(picker.shown, 1);
+    }
+    EXPECT_EQ(shown, (QStringList{uDateRange::DateText(today - 10), "00", uDateRange::DateText(today + 5), "23"}));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_NE(top->objectName(), "frmBreakFinder") << "a cancelled range opens no window";
+}
+
+TEST(MainWindow, ACustomReportWhoseOptionsAreCancelledStaysOpenEmpty)
+{
+    struct Case {
+        const char* node;
+        bool audioTree;
+        const char* window;
+    };
+    for (const Case& c : {Case{"(Run a custom Advert Report)", false, "AdvertsReport"},
+                          Case{"SCHEDULEDLOG", true, "ScheduledLogReport"}}) {
+        MainWindow t;
+        t.start("studio");
+        frmMain& w = *t.w;
+        QTreeWidget* tree = c.audioTree ? w.treeAudio : w.treeAdverts;
+        if (c.audioTree)
+            t.clickTab(3);
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == c.node || (*it)->data(0, Qt::UserRole).toString() == c.node)
+                item = *it;
+        ASSERT_NE(item, nullptr) << c.node;
+        t.clickNode(tree, item);
+        int asked = 0;
+        QTimer::singleShot(0, [&asked] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++asked;
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(c.audioTree ? w.cmdOpenAudio : w.cmdOpenAdverts, Qt::LeftButton);
+        EXPECT_EQ(asked, 1) << c.node;
+        ASSERT_EQ(t.childWindows().size(), 1) << c.node;
+        EXPECT_TRUE(t.childWindows()[0].contains(c.window)) << t.childWindows()[0].toStdString();
+    }
+}
+
+TEST(MainWindow, StationDatabaseSettingsShowTheOpenDatabasesOwnAndStoreThem)
+{
+    MainWindow t;
+    frmMain& w = *t.w;
+    {
+        bftest::Answering<frmSettingsPage> page([](frmSettingsPage& p) { bftest::Press(p.cmdCancel); });
+        SettingsMenuFN::StationDatabaseSettings(&w);
+        EXPECT_EQ(page.shown, 0) << "no station database, no page";
+    }
+    t.start("studio");
+    EXPECT_TRUE(w.Entry("mnuStationDBSettings")->isEnabled());
+    const QString logs = t.root.File("Advert Logs");
+    QDir().mkpath(logs);
+    auto edit = [](frmSettingsPage& p, const char* key, const QString& text) {
+        auto* box = qobject_cast<QLineEdit*>(p.Field(key));
+        ASSERT_NE(box, nullptr) << key;
+        box->setText(text);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(frmSettingsPage&)> answer;
+        QString refusal; // the message OK gave; the page then stays until Cancel
+        QString folder, prefix;
+    };
+    const Case cases[] = {
+        {"cancelled", [](frmSettingsPage& p) { bftest::Press(p.cmdCancel); }, {}, {}, {}},
+        {"a folder that is not there",
+         [&](frmSettingsPage& p) {
+             edit(p, "AdvertsLogsDirectory", t.root.File("Nowhere"));
+             bftest::Press(p.cmdOK);
+             bftest::Press(p.cmdCancel);
+         },
+         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("Nowhere")) + "' does not exist", {}, {}},
+        {"a date form it does not know",
+         [&](frmSettingsPage& p) {
+             edit(p, "AdvertLogsTemplate", "dd-mm");
+             bftest::Press(p.cmdOK);
+             bftest::Press(p.cmdCancel);
+         },
+         "The date in Advert Log names must be one of yyyymmdd, yymmdd, yyddmm, ddmmyy or mmddyy", {}, {}},
+        {"browsed to a folder and a prefix typed",
+         [&](frmSettingsPage& p) {
+             t.root.Ui().QueueFiles({logs});
+             bftest::Press(p.Browse("AdvertsLogsDirectory"));
+             edit(p, "AdvertLogsPrefix", "AD ");
+             bftest::Press(p.cmdOK);
+         },
+         {}, logs, "AD "},
+    };
+    for (const Case& c : cases) {
+        const int messages = int(t.root.Ui().Messages().size());
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            EXPECT_EQ(p.windowTitle(), "Station Database Settings") << c.name;
+            c.answer(p);
+        });
+        w.Entry("mnuStationDBSettings")->trigger();
+        EXPECT_EQ(page.shown, 1) << c.name;
+        const QStringList said = t.root.Ui().Messages().mid(messages);
+        EXPECT_EQ(said, c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal}) << c.name;
+        // What the station database holds, read again from it.
+        IStationDatabaseSettingsPtr stored = Globals().gStationDatabase->Settings();
+        ASSERT_TRUE(stored->Reload());
+        EXPECT_EQ(stored->AdvertsLogsDirectory(), c.folder) << c.name;
+        EXPECT_EQ(stored->AdvertLogsPrefix(), c.prefix) << c.name;
+    }
+}
+
+TEST(MainWindow, ChangePasswordAsksForTheCurrentOneAndStoresTheNewOneTypedTwice)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    // The first time there is no password to confirm.
+    {
+        bftest::Answering<frmChangePassword> page([&](frmChangePassword& p) {
+            EXPECT_FALSE(p.txtCurrent->isVisibleTo(&p));
+            p.txtNew->setText("first one");
+            p.txtConfirm->setText("first one");
+            bftest::Press(p.cmdOK);
+        });
+        w.Entry("mnuUsersChangePassword")->trigger();
+        EXPECT_EQ(page.shown, 1);
+    }
+    EXPECT_EQ(t.root.Ui().Messages().last(), "Your password has been changed");
+    struct Case {
+        const char* name;
+        QString current, fresh, confirmation, refusal;
+        QString works; // the password the directory takes afterwards
+    };
+    const Case cases[] = {
+        {"wrong current password", "guess", "second", "second", "The current password is not correct", "first one"},
+        {"no new password", "first one", "", "", "You must enter a new password", "first one"},
+        {"typed differently", "first one", "second", "secnod", "The new password and its confirmation are not the same",
+         "first one"},
+        {"changed", "first one", "second", "second", "Your password has been changed", "second"},
+    };
+    for (const Case& c : cases) {
+        bftest::Answering<frmChangePassword> page([&](frmChangePassword& p) {
+            EXPECT_TRUE(p.txtCurrent->isVisibleTo(&p)) << c.name;
+            EXPECT_EQ(p.txtNew->echoMode(), QLineEdit::Password);
+            p.txtCurrent->setText(c.current);
+            p.txtNew->setText(c.fresh);
+            p.txtConfirm->setText(c.confirmation);
+            bftest::Press(p.cmdOK);
+            if (p.isVisible() || p.result() != QDialog::Accepted)
+                bftest::Press(p.cmdCancel);
+        });
+        w.Entry("mnuUsersChangePassword")->trigger();
+        EXPECT_EQ(t.root.Ui().Messages().last(), c.refusal) << c.name;
+        // A second directory on the same file sees what was stored.
+        platform::SqliteDirectory again(t.root.File("Directory"));
+        ASSERT_EQ(again.Open(false), 0);
+        EXPECT_EQ(again.LogIn("studio", c.works, "Breakfill"), IDirectory::dlrLoggedIn) << c.name;
+        again.Close(0);
+    }
+}
+
+TEST(MainWindow, TheContactsListPrintsAContactFromAWindowThatGoesAgain)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    QTreeWidgetItem* row = t.listContact("Sam Miller");
+    ASSERT_NE(row, nullptr);
+    for (const bool openBefore : {false, true}) {
+        if (openBefore) {
+            emit w.DirectoryContactsList->itemDoubleClicked(row, 0);
+            ASSERT_EQ(t.childWindows(), QStringList{"frmContact"});
+        }
+        w.DirectoryContactsList->setCurrentItem(row);
+        t.root.Ui().QueuePrinter(false);
+        const int records = int(t.root.Ui().Records().size());
+        w.DirectoryContactsList->PrintEntry()->trigger();
+        ASSERT_GT(int(t.root.Ui().Records().size()), records) << openBefore;
+        EXPECT_EQ(t.root.Ui().Records().back().kind, "ChoosePrinter") << openBefore;
+        EXPECT_TRUE(t.childWindows().isEmpty()) << "the printing window goes again, open before: " << openBefore;
+        // Its deletion waits for the event loop, as between a user's clicks.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST(MainWindow, LogOutTakesTheUserFromTheSharedAudioBrowser)
+{
+    MainWindow t;
+    t.start("studio");
+    frmAudioBrowser* browser = frmAudioBrowser::LoadShared();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_NE(browser->ctlBrowser->User(), nullptr);
+    t.dir->LogOut();
+    EXPECT_EQ(browser->ctlBrowser->User(), nullptr);
+    frmAudioBrowser::UnloadShared();
 }

@@ -12,6 +12,7 @@
 #include "platform/commonctl/uListSettings.h"
 #include "tests/support/Answering.h"
 #include "tests/support/CaptionCheck.h"
+#include "platform/stationdb/IStationDatabaseSettings.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -151,6 +152,33 @@ TEST(SettingsWindow, NoLabelOrButtonCaptionIsCut)
     EXPECT_EQ(bftest::CutCaptions(window).join("; ").toStdString(), "");
 }
 
+namespace {
+
+// A station database's settings held in memory.
+struct MemoryStationSettings : IStationDatabaseSettings {
+    QString folder, dateForm = "yyyymmdd", prefix, itemType;
+    qint32 offset = 0, minimumHour = 0;
+    qint16 history = 28;
+    QString AdvertsLogsDirectory() const override { return folder; }
+    void SetAdvertsLogsDirectory(const QString& v) override { folder = v; }
+    QString AdvertLogsTemplate() const override { return dateForm; }
+    void SetAdvertLogsTemplate(const QString& v) override { dateForm = v; }
+    QString AdvertLogsPrefix() const override { return prefix; }
+    void SetAdvertLogsPrefix(const QString& v) override { prefix = v; }
+    QString AdvertItemType() const override { return itemType; }
+    void SetAdvertItemType(const QString& v) override { itemType = v; }
+    qint32 CartOffset() const override { return offset; }
+    void SetCartOffset(qint32 v) override { offset = v; }
+    qint32 MinimumHourLength() const override { return minimumHour; }
+    void SetMinimumHourLength(qint32 v) override { minimumHour = v; }
+    qint16 HistorySpan() const override { return history; }
+    void SetHistorySpan(qint16 v) override { history = v; }
+    bool Save() override { return true; }
+    bool Reload() override { return true; }
+};
+
+} // namespace
+
 TEST(SettingsPages, EveryRowFitsTheWindowNoneOverlapsAndNoCaptionIsCut)
 {
     bftest::TempDataRoot root;
@@ -160,9 +188,12 @@ TEST(SettingsPages, EveryRowFitsTheWindowNoneOverlapsAndNoCaptionIsCut)
     cAudioSettingsModel audioPage(audio);
     cAudiowallSettingsModel wallPage(*system.PlayoutSystemAudio());
     cFileLocationsModel locationsPage(system);
+    MemoryStationSettings station;
+    cStationDatabaseSettingsModel stationPage(station);
     for (cSettingsPageModel* model : {static_cast<cSettingsPageModel*>(&audioPage),
                                       static_cast<cSettingsPageModel*>(&wallPage),
-                                      static_cast<cSettingsPageModel*>(&locationsPage)}) {
+                                      static_cast<cSettingsPageModel*>(&locationsPage),
+                                      static_cast<cSettingsPageModel*>(&stationPage)}) {
         frmSettingsPage w(*model);
         w.show();
         QApplication::processEvents();

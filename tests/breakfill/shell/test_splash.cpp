@@ -2,6 +2,7 @@
 #include "breakfill/shell/frmSplash.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(Splash, WindowsNamesFromTheVersionRecord)
@@ -65,4 +66,30 @@ TEST(Splash, IconRowFollowsTheNumberOfIconsAndIgnoresOtherIndexes)
     EXPECT_EQ(w.NumberIcons(), 0);
     EXPECT_EQ(w.LastIconChangedIndex(), 0);
     EXPECT_EQ(SplashFN::PlaceIcon(2, 3, 6120, 3000, 480, 255).IconLeft, 2000 + 60 + (2000 - 480) / 2);
+}
+
+TEST(Splash, TheProductNameFadesOnceAndALaterLoadShowsItInItsRestingGrey)
+{
+    bftest::TempDataRoot root;
+    frmSplashInstance splash;
+    splash.Load();
+    frmSplash* first = splash.Window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ProductNameColour(), 0xFFFFFFu) << "a first load starts the name in white";
+    first->show();
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    QTRY_COMPARE_WITH_TIMEOUT(first->ProductNameColour(), 0x2B2B2Bu, 5000);
+    splash.Unload();
+    // Opening a station database loads the window again.
+    splash.SetCurrentAction("Choosing Database");
+    frmSplash* again = splash.Window();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ProductNameColour(), 0x404040u);
+    again->show();
+    again->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(again));
+    QTest::qWait(150);
+    EXPECT_EQ(again->ProductNameColour(), 0x404040u) << "no second fade";
+    splash.Unload();
 }

@@ -375,3 +375,37 @@ TEST(InputBox, NoCaptionIsCutInEitherBuild)
         EXPECT_EQ(cut.join("; ").toStdString(), "") << controls;
     }
 }
+
+TEST(InputBox, ComingBackToTheTextOrTheComboFieldSelectsAllOfIt)
+{
+    bftest::TempDataRoot root;
+    QString textSelected, comboSelected;
+    Answering a([&](frmGoodInputBox& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Text1->setCursorPosition(2);
+        w.Text1->deselect();
+        // The focus goes to the OK button and comes back by a click.
+        w.cmdOK->setFocus();
+        QTest::mouseClick(w.Text1, Qt::LeftButton, {}, QPoint(4, w.Text1->height() / 2));
+        QTest::qWait(20);
+        textSelected = w.Text1->selectedText();
+        bftest::Press(w.cmdOK);
+    });
+    QString result;
+    EXPECT_FALSE(GoodInputBox("Name?", "Rename Report", "Morning report", 0, result));
+    EXPECT_EQ(textSelected, "Morning report");
+    Answering b([&](frmGoodInputBox& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.cmdOK->setFocus();
+        w.comboCombo->lineEdit()->deselect();
+        w.comboCombo->setFocus(Qt::OtherFocusReason);
+        comboSelected = w.comboCombo->lineEdit()->selectedText();
+        bftest::Press(w.cmdOK);
+    });
+    EXPECT_FALSE(GoodComboInputBox("Save as?", "Evening", result, "Hotlist", nullptr, true, std::nullopt));
+    EXPECT_EQ(comboSelected, "Evening");
+}

@@ -1,9 +1,13 @@
 #include "controls/dialogs/frmProgress.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
 
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(ProgressWindow, ProgressIsClampedToTheBarsRange)
@@ -49,4 +53,32 @@ TEST(ProgressWindow, CancelButtonWidensTheWindowAndCancelsOnce)
     EXPECT_TRUE(w.cmdCancel->isEnabled());
     w.SetCurrentTaskCaption("Scanning a.wav");
     EXPECT_EQ(w.windowTitle(), "Progress");
+}
+
+TEST(ProgressWindow, EscapeCancelsOnlyWhileTheCancelButtonIsShown)
+{
+    bftest::TempDataRoot root;
+    frmProgress w;
+    QSignalSpy cancelled(&w, &frmProgress::Cancelled);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.BeenCancelled) << "no Cancel button, nothing to cancel";
+    w.SetShowCancel(true);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.BeenCancelled);
+    EXPECT_FALSE(w.cmdCancel->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_EQ(cancelled.count(), 1) << "once, as the button";
+}
+
+TEST(ProgressWindow, TheTasksTextStandsBesideItsCaptionNotOverIt)
+{
+    bftest::TempDataRoot root;
+    for (bool cancel : {false, true}) {
+        frmProgress w;
+        w.SetShowCancel(cancel);
+        w.SetCurrentTaskCaption("Scanning Morning Jingle.wav");
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(bftest::GeometryFaults(w), QStringList()) << (cancel ? "with Cancel" : "without Cancel");
+    }
 }

@@ -198,3 +198,25 @@ TEST(ClockStrip, SavedPropertiesLeaveOutDefaults)
     EXPECT_EQ(loaded.TimeTextColour(), 0x0000FFu);
     EXPECT_EQ(raised, QList<qint32>({cdmCountDown}));
 }
+
+TEST(ClockStrip, TheRenderersLogoStandsAtTheRightEndWithItsKeyColourLeftOut)
+{
+    uClockStrip strip;
+    strip.resize(430, 51);
+    strip.UpdateDisplay();
+    // 39 x 39 with equal margins at the top and at the right.
+    EXPECT_EQ(strip.LogoLeftPixels(), 430 - 6 - 39);
+    EXPECT_EQ(strip.ClockBox().Right, strip.LogoLeftPixels() - 1) << "the clock box ends where the logo begins";
+    const QImage picture = strip.Picture();
+    const QColor key(159, 168, 208);
+    int logoPixels = 0;
+    for (int y = 6; y < 6 + 39; ++y)
+        for (int x = strip.LogoLeftPixels(); x < strip.LogoLeftPixels() + 39; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            EXPECT_NE(c, key) << x << "," << y;
+            logoPixels += c == QColor(64, 64, 64);
+        }
+    EXPECT_GT(logoPixels, 100) << "the logo is drawn";
+    strip.SetDisplayLogo(false);
+    EXPECT_EQ(strip.ClockBox().Right, 430 - 4);
+}

@@ -124,7 +124,8 @@ TEST(ProfileManager, AddingMyStudioCreatesKeyMyStudio)
     ASSERT_EQ(rec.size(), 1u);
     EXPECT_EQ(rec[0].text, "This will create a new Profile called 'MyStudio' with the Description 'My Studio'\n\n"
                            "Do you want this Profile created?");
-    EXPECT_EQ(rec[0].style, vbYesNo | vbQuestion | vbDefaultButton2);
+    // Only the deletion question puts No first; this one leaves Yes as the default.
+    EXPECT_EQ(rec[0].style, vbYesNo | vbQuestion);
 }
 
 TEST(ProfileManager, AddingRefusals)
@@ -267,6 +268,10 @@ TEST(ProfileManager, OkAsksBeforeWritingTheSwitch)
     EXPECT_EQ(m.ListBackColour(), cProfileManagerModel::WindowBackground);
     root.Ui().QueueAnswer(vbNo);
     EXPECT_FALSE(m.Ok());
+    EXPECT_EQ(root.Ui().Records().back().text,
+              "These changes will be saved immediately, and will take effect from the next time you start this "
+              "program\n\nAre you sure you want to continue?");
+    EXPECT_EQ(root.Ui().Records().back().style, vbYesNo | vbQuestion);
     EXPECT_EQ(s.Kind(Hive::LocalMachine, ProfilesFN::ProfileRoot, "EnableMultipleProfiles"), ValueKind::Missing);
     root.Ui().QueueAnswer(vbYes);
     EXPECT_TRUE(m.Ok());
@@ -371,4 +376,30 @@ TEST(ProfileManager, ManagerProtectsTheProgramsProfile)
     p.ManageProfiles();
     ModalWindowFN::InstallScript(nullptr);
     EXPECT_EQ(StoredProfiles(), QStringList({"Studio", "Test"}));
+}
+
+TEST(ProfileManager, WindowQuestionsBeforeAddingAndOkLeaveYesTheDefault)
+{
+    bftest::TempDataRoot root;
+    auto& s = SettingsStore::Instance();
+    AddProfile("Profile1", "Standard Profile");
+    ModalWindowFN::InstallScript([&](QDialog& dlg) {
+        auto& w = dynamic_cast<frmProfileManagement&>(dlg);
+        w.optAllowMultipleProfiles()->click();
+        {
+            NameTyping name(QString("Studio Two"));
+            root.Ui().QueueAnswer(vbYes);
+            w.cmdAddProfile()->click();
+        }
+        ASSERT_FALSE(root.Ui().Records().empty());
+        EXPECT_EQ(root.Ui().Records().back().style, vbYesNo | vbQuestion) << "Yes stays the default";
+        EXPECT_EQ(w.lvwProfiles()->topLevelItemCount(), 2);
+        root.Ui().QueueAnswer(vbYes);
+        w.cmdOK()->click();
+        EXPECT_EQ(root.Ui().Records().back().style, vbYesNo | vbQuestion) << "Yes stays the default";
+    });
+    cProfiles().ManageProfiles();
+    ModalWindowFN::InstallScript(nullptr);
+    EXPECT_EQ(StoredProfiles(), QStringList({"Profile1", "StudioTwo"}));
+    EXPECT_EQ(s.GetDword(Hive::LocalMachine, ProfilesFN::ProfileRoot, "EnableMultipleProfiles"), 1u);
 }

@@ -190,6 +190,36 @@ TEST(AudioFileObjects, ConverterResamplesAndRemixes)
     EXPECT_NEAR(stereoPeak / 32767.0, 0.5, 0.02); // mono at the same level on both sides
 }
 
+// A conversion fed in blocks and flushed ends with every sample: as many frames as the rates
+// make of the input, the tone going on to the last of them.
+TEST(AudioFileObjects, AFlushedConversionEndsWithEverySample)
+{
+    struct Case { qint32 inRate, inCh, outRate, outCh; size_t block; };
+    for (const Case& c : {Case{44100, 2, 22050, 1, 4096}, Case{22050, 1, 44100, 2, 1000}, Case{44100, 2, 48000, 2, 65536},
+                          Case{48000, 1, 44100, 1, 777}}) {
+        platform::IAudioFormatConverter conv;
+        conv.SetInputFormat(c.inRate, c.inCh);
+        conv.SetOutputFormat(c.outRate, c.outCh);
+        ASSERT_EQ(conv.Prepare(), 0);
+        const SampleBlock in = tone(c.inRate, c.inCh, 1.5, 0.5);
+        QByteArray out;
+        for (size_t at = 0; at < in.size(); at += c.block * size_t(c.inCh))
+            out += conv.Convert(SampleBlock(in.begin() + qsizetype(at),
+                                            in.begin() + qsizetype(std::min(in.size(), at + c.block * size_t(c.inCh)))));
+        out += conv.Flush();
+        const qint64 frames = out.size() / 2 / c.outCh, want = std::llround(1.5 * c.outRate);
+        EXPECT_LE(std::abs(frames - want), 1) << c.inRate << " to " << c.outRate;
+        // The last 5 ms still hold the tone.
+        const auto* p = reinterpret_cast<const qint16*>(out.constData());
+        int tail = 0;
+        for (qint64 i = (frames - c.outRate / 200) * c.outCh; i < frames * c.outCh; ++i) tail = std::max(tail, std::abs(int(p[i])));
+        EXPECT_GT(tail, 10000) << c.inRate << " to " << c.outRate;
+        // Flushed, the converter starts the next stream afresh.
+        const QByteArray again = conv.Convert(in);
+        EXPECT_GT(again.size(), 0);
+    }
+}
+
 TEST(AudioFileObjects, ProcessorTrimsWholeFramesScalesAndMixes)
 {
     platform::IAudioProcessor p;

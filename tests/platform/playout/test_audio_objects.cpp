@@ -206,6 +206,27 @@ TEST(AudiowallSettings, DefaultsAndStoredValues)
     EXPECT_EQ(text, "Three");
 }
 
+// The automatic extro finder gets a level at which digital silence is no sound: by default,
+// and for stores written while the level had no default (they hold 0).
+TEST(AudiowallSettings, TheAutomaticExtroLevelHasADefaultAndKeepsAStoredOne)
+{
+    bftest::TempDataRoot root;
+    IAudiowallSettings fresh;
+    fresh.Load("SOFTWARE\\Test\\Extro");
+    EXPECT_EQ(fresh.AutoExtroValue(), IAudiowallSettings::kDefaultAutoExtroValue);
+    EXPECT_GT(IAudiowallSettings::kDefaultAutoExtroValue, 0);
+    struct Case { qint32 stored, read; };
+    for (const Case& c : {Case{0, IAudiowallSettings::kDefaultAutoExtroValue}, Case{-3, IAudiowallSettings::kDefaultAutoExtroValue},
+                          Case{5, 5}, Case{1, 1}}) {
+        IAudiowallSettings s;
+        s.SetAutoExtroValue(c.stored);
+        ASSERT_TRUE(s.Save("SOFTWARE\\Test\\Extro"));
+        IAudiowallSettings t;
+        t.Load("SOFTWARE\\Test\\Extro");
+        EXPECT_EQ(t.AutoExtroValue(), c.read) << c.stored;
+    }
+}
+
 TEST(AudioSettings, ProfileRoundTripAndRefusedNames)
 {
     bftest::TempDataRoot root;

@@ -1,0 +1,69 @@
+// The kill-date box of the cart editor through the real window: leaving it writes the date
+// out in full with its weekday, and its colour says whether the date has passed.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/FluvoEditFN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/StillClock.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using cetest::CartEditorTest;
+
+namespace {
+
+QColor backOf(QLineEdit* box) { return box->palette().color(QPalette::Base); }
+
+} // namespace
+
+TEST_F(CartEditorTest, LeavingTheKillDateWritesItInFullAndItsColourSaysWhetherItHasPassed)
+{
+    bftest::StillClock still; // 19 December 2026
+    AddCart("27", "Kill Date", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "27", 1);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->chkKillDate->setChecked(true);
+    struct Case {
+        const char *typed, *shown, *weekday;
+        bool past;
+    };
+    for (const Case& c : {Case{"28/09/2002", "28 September 2002", "Saturday", true},
+                          Case{"5/1/2027", "05 January 2027", "Tuesday", false},
+                          Case{"19/12/2026", "19 December 2026", "Saturday", false}, // today has not passed
+                          Case{"18 December 2026", "18 December 2026", "Friday", true}}) {
+        SCOPED_TRACE(c.typed);
+        w->txtKillDate->setFocus();
+        w->txtKillDate->selectAll();
+        QTest::keyClicks(w->txtKillDate, c.typed);
+        // Leaving the box.
+        w->txtDescription[1]->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w->txtKillDate->text(), c.shown);
+        EXPECT_EQ(w->lblKillDay->text(), c.weekday);
+        EXPECT_EQ(w->Model().CurrentItem->KillDate(), FluvoEditFN::KillDateOf(c.shown));
+        EXPECT_EQ(backOf(w->txtKillDate) == QColor(255, 0, 0), c.past);
+    }
+    // Text that is no date: the weekday goes, the text stays, the box is not red.
+    w->txtKillDate->setFocus();
+    w->txtKillDate->selectAll();
+    QTest::keyClicks(w->txtKillDate, "next week");
+    w->txtDescription[1]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtKillDate->text(), "next week");
+    EXPECT_EQ(w->lblKillDay->text(), QString());
+    EXPECT_EQ(w->Model().CurrentItem->KillDate(), 0);
+    EXPECT_NE(backOf(w->txtKillDate), QColor(255, 0, 0));
+    // Unticked, the box takes the button face whatever it holds.
+    const QColor window = backOf(w->txtKillDate);
+    w->chkKillDate->setChecked(false);
+    EXPECT_NE(backOf(w->txtKillDate), window);
+    EXPECT_EQ(FluvoEditFN::KillDateColour(false, 100, 200), FluvoEditFN::kcButtonFace);
+}
