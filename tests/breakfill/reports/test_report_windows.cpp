@@ -190,6 +190,7 @@ TEST_F(ReportWindows, AnotherColumnKeepsTheSortOrderInForce)
     EXPECT_EQ(references(), "3,2,1");
     click(0);
     EXPECT_EQ(references(), "1,2,3");
+}
 
 TEST_F(ReportWindows, AnEmptyResultSaysWhyOnlyAfterARun)
 {
@@ -718,7 +719,7 @@ TEST_F(ReportWindows, BrowseChoosesTheCartForItsOwnBoxAndKeepsTheRangeInOrder)
             return true;
         });
         QString settings = "HDStart=\"100\" HDEnd=\"200\" AvailableFixed=\"-1\"";
-        WhenShown<frmAdvertsReportOptions>([&](frmAdvertsReportOptions& d) {
+        auto answer = WhenShown<frmAdvertsReportOptions>([&](frmAdvertsReportOptions& d) {
             shown = &d;
             QTest::mouseClick(c.start ? d.cmdBrowseCartStart : d.cmdBrowseCartEnd, Qt::LeftButton);
             EXPECT_TRUE(d.isEnabled()) << c.name;
@@ -737,7 +738,7 @@ TEST_F(ReportWindows, BrowseChoosesTheCartForItsOwnBoxAndKeepsTheRangeInOrder)
 TEST_F(ReportWindows, OptionsBoxesSelectTheirTextOnEntryAndADisabledListShowsIt)
 {
     QString adverts = "HDStart=\"100\" HDEnd=\"200\"";
-    WhenShown<frmAdvertsReportOptions>([](frmAdvertsReportOptions& d) {
+    auto answer = WhenShown<frmAdvertsReportOptions>([](frmAdvertsReportOptions& d) {
         d.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         for (QLineEdit* box : {d.txtEndCart, d.txtStartCart}) {
@@ -754,7 +755,7 @@ TEST_F(ReportWindows, OptionsBoxesSelectTheirTextOnEntryAndADisabledListShowsIt)
     });
     EXPECT_FALSE(frmAdvertsReportOptions::DisplayOptions(adverts));
     QString log;
-    WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
+    auto answered = WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
         d.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         QTest::mouseClick(d.txtReportUnderrunMins, Qt::LeftButton, {}, QPoint(2, d.txtReportUnderrunMins->height() / 2));

@@ -146,6 +146,7 @@ TEST_F(CopyrightWindow, TheListEndsAboveTheStatusBarAndTheProgressLiesOverItsSec
     EXPECT_EQ(tiny.lvwResults.width, 0);
     EXPECT_EQ(tiny.lvwResults.height, 0);
     EXPECT_EQ(tiny.prgProgress.width, 0);
+}
 
 TEST_F(CopyrightWindow, EachReturnShowsItsColumnsWholeAndHidesThoseOfNoWidth)
 {
