@@ -160,7 +160,7 @@ QString BrowseForCart(QString& InitialHDRef, qint32& ShowModal)
             browser->SetDisplayMode(2);
         if (!InitialHDRef.isEmpty())
             browser->SetHDReference(InitialHDRef);
-        browser->ShowAndWait();
+        browser->ShowAndWait(ShowModal == 1);
         if (browser->Cancelled) {
             DebugTrace("Cancelled", dbmMax);
         } else {

@@ -174,11 +174,14 @@ void frmAudioBrowser::SetDisplayMode(qint32 mode)
     displayModeChanged(mode);
 }
 
-void frmAudioBrowser::ShowAndWait()
+void frmAudioBrowser::ShowAndWait(bool modal)
 {
     // Nobody there to choose (an unattended run) reads as a cancel.
     Cancelled = true;
-    DialogPresenter::Present(*this, false);
+    DialogPresenter::Present(*this, modal);
+    // Shown again later as a window of its own, it blocks nothing.
+    if (!isVisible())
+        setWindowModality(Qt::NonModal);
 }
 
 void frmAudioBrowser::displayModeChanged(qint32 mode)
@@ -209,10 +212,8 @@ void frmAudioBrowser::play(const QString& cart)
     const ProgramGlobals& g = Globals();
     if (!g.gPlayers || !g.gPlayoutSystemAudio)
         return;
-    const auto item = g.gPlayoutSystemAudio->HardDiskItem(cart, 3);
-    if (!item)
-        return;
-    g.gPlayers->PlayItem(item, 0, 0);
+    if (const auto item = g.gPlayoutSystemAudio->HardDiskItem(cart, 3))
+        g.gPlayers->PlayItem(item, 0, 0);
 }
 
 void frmAudioBrowser::edit(const QString& cart)

@@ -30,8 +30,9 @@ public:
     void SetHDReference(const QString& cart);
     qint32 DisplayMode() const;
     void SetDisplayMode(qint32 mode);
-    // Shows the window (through the dialog presenter) and returns once it is hidden again.
-    void ShowAndWait();
+    // Shows the window (through the dialog presenter) and returns once it is hidden again;
+    // Modal for a chooser called from a modal dialog, whose other windows take no input.
+    void ShowAndWait(bool modal = false);
     // The size limits now in force, in twips.
     frmAudioBrowserLayout::tyLimits Limits() const { return mLimits; }
 

@@ -39,6 +39,9 @@ frmPad::frmPad(QWidget* parent) : QWidget(parent, Qt::Window)
             ctlPad->AddItem(items.Item(i).Item, false);
         ctlPad->RefreshDisplay();
         ctlPad->EndUpdate();
+        // The pad comes up to show the run it was given.
+        showNormal();
+        raise();
     };
     frmAudioBrowser::SetPadTarget(take);
     ReportWindowsFN::SetPadSink([take](const IHardDiskItemList& items, QString&) {

@@ -3,6 +3,7 @@
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
 #include "breakfill/reports/ReportOptionsFN.h"
+#include "breakfill/reports/ReportWindowsFN.h"
 #include "services/WindowFonts.h"
 #include "services/Globals.h"
 #include "controls/dialogs/DialogPresenter.h"
@@ -15,6 +16,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
@@ -97,9 +99,15 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
     cmdBrowseCartEnd = Make(fraAudioRange, "cmdBrowseCartEnd", new QPushButton(QStringLiteral("B&rowse")));
     lblCartStart->setBuddy(txtStartCart);
     lblEndCart->setBuddy(txtEndCart);
-    // The cart browser is not part of this program yet.
-    cmdBrowseCartStart->setEnabled(false);
-    cmdBrowseCartEnd->setEnabled(false);
+    // The Browse buttons choose in the shared audio browser when the program has one.
+    const bool chooser = bool(ReportWindowsFN::CartChooser());
+    cmdBrowseCartStart->setEnabled(chooser);
+    cmdBrowseCartEnd->setEnabled(chooser);
+    // Cart boxes take what a cart number can hold and select their text on entry.
+    for (QLineEdit* box : {txtStartCart, txtEndCart}) {
+        cControlFunctions::SelectAllOnFocus(box);
+        cControlFunctions::FilterTypedKeys(box, 1);
+    }
 
     fraDates = Make(fraGeneral, "fraDates", new QGroupBox(QStringLiteral("Played Dates:")));
     optPlayedRange = Make(fraDates, "optPlayedRange", new QRadioButton(QStringLiteral("Only show items played between:")));
@@ -131,6 +139,7 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
     comboCSVFormat->setCurrentIndex(-1);
     lblDefaultFilenameDesc = Make(fraMiscellaneous, "lblDefaultFilenameDesc", new QLabel(QStringLiteral("Default Filename:")));
     txtDefaultFilename = Make(fraMiscellaneous, "txtDefaultFilename", new QLineEdit);
+    cControlFunctions::SelectAllOnFocus(txtDefaultFilename);
     cmdResetFilename = Make(fraMiscellaneous, "cmdResetFilename", new QPushButton(QStringLiteral("R")));
     cmdResetFilename->setToolTip(QStringLiteral("Reset the filename to the default"));
 
@@ -144,6 +153,7 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
         txtOnAirReference[i] = new QLineEdit(fraOnAirReference);
         txtOnAirReference[i]->setObjectName(QStringLiteral("txtOnAirReference%1").arg(i + 1));
         txtOnAirReference[i]->setMaxLength(30);
+        cControlFunctions::SelectAllOnFocus(txtOnAirReference[i]);
         cmdSelectDB[i] = new QPushButton(QStringLiteral("..."), fraOnAirReference);
         cmdSelectDB[i]->setObjectName(QStringLiteral("cmdSelectDB%1").arg(i + 1));
         ReportLayout::Place(lblOnAirReferenceDesc[i], L::ReferenceLabel(i));
@@ -222,6 +232,8 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
         if (comboCSVFormat->currentData().toInt() == 2)
             txtDefaultFilename->setText(PrsDefaultFileName());
     });
+    connect(cmdBrowseCartStart, &QPushButton::clicked, this, [this] { ReportWindowsFN::BrowseCartRange(this, txtStartCart, txtEndCart, true); });
+    connect(cmdBrowseCartEnd, &QPushButton::clicked, this, [this] { ReportWindowsFN::BrowseCartRange(this, txtStartCart, txtEndCart, false); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { Ok(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Cancel(); });
 
@@ -368,7 +380,8 @@ void frmPlayLogsOptions::SetPlayedRange(bool range)
     optPlayedRange->setChecked(range);
     optPlayedRecently->setChecked(!range);
     ctlDateRange->SetEnabled(range);
-    comboPlayedRecently->setEnabled(!range);
+    // The list shows on the window colour when it can be used, on the button face when not.
+    cControlFunctions::EnableTextBox(comboPlayedRecently, !range);
 }
 
 void frmPlayLogsOptions::ApplyOnAirEnabling()
@@ -377,11 +390,13 @@ void frmPlayLogsOptions::ApplyOnAirEnabling()
     fraOnAirReference->setEnabled(on);
     for (int i = 0; i < 6; ++i) {
         lblOnAirReferenceDesc[i]->setEnabled(on);
-        txtOnAirReference[i]->setEnabled(on);
+        cControlFunctions::EnableTextBox(txtOnAirReference[i], on);
         cmdSelectDB[i]->setEnabled(on);
     }
     lblOnAirGridDesc->setEnabled(on);
-    gridWeek->setEnabled(on);
+    // The grid and the area around its cells show on the window colour when in use, on
+    // the button face when not.
+    cControlFunctions::EnableTextBox(gridWeek, on);
 }
 
 void frmPlayLogsOptions::SetGrid(const HourGrid& grid)
@@ -494,7 +509,7 @@ void frmPlayLogsOptions::SelectDatabase(int i)
 {
     IPlayoutSystem* playout = Playout();
     if (!playout) {
-        platform::Ui().MsgBox(QStringLiteral("Your Playout System does not allow Database Selection"),
+        platform::Ui().MsgBox(QStringLiteral("You Playout System does not allow Database Selection"),
                               platform::vbExclamation, QString());
         return;
     }

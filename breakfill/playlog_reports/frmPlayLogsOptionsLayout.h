@@ -60,11 +60,12 @@ constexpr Entry kLayout[] = {
     {"fraMiscellaneous", {5055, 2130, 4575, 1935}},
     {"chkCollate", {120, 285, 4335, 285}},
     {"chkIncludePreview", {120, 615, 4335, 285}},
-    {"lblCSVFormatDesc", {120, 1005, 1695, 255}},
-    {"comboCSVFormat", {1830, 960, 2625, 315}},
-    {"lblDefaultFilenameDesc", {120, 1410, 1695, 255}},
-    {"txtDefaultFilename", {1830, 1365, 2175, 315}},
-    {"cmdResetFilename", {4050, 1350, 405, 345}},
+    // The format's caption and its longest entry do not share a line: the list sits below it.
+    {"lblCSVFormatDesc", {120, 930, 4335, 255}},
+    {"comboCSVFormat", {120, 1185, 4335, 315}},
+    {"lblDefaultFilenameDesc", {120, 1575, 1695, 255}},
+    {"txtDefaultFilename", {1830, 1530, 2175, 315}},
+    {"cmdResetFilename", {4050, 1515, 405, 345}},
     // Tab 1.
     {"chkOnAirReference", {120, 120, 9480, 285}},
     {"fraOnAirReference", {120, 480, 9600, 4920}},

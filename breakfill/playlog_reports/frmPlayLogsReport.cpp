@@ -138,8 +138,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     QAction* play = AddCommand("play", "Play the last selected Cart", "play", "edit");
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
     AddCommand("edit", "Edit the last selected Cart", "text", "edit");
-    // Playing from a report is not part of this program yet; editing needs the cart editor.
-    MarkUnavailable(play);
+    // Editing needs the cart editor.
     if (!ReportWindowsFN::CartEditor())
         MarkUnavailable(Command("edit"));
     if (!ReportWindowsFN::PadSink())
@@ -195,9 +194,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
 
     mState = PlayLogSettingsFN::DefaultState(Audio());
     resize(Twips::ToPixelsX(frmPlayLogsReportLayout::DefaultWidth), height());
-    const QRect area = ChildWindows::ClientRect();
-    if (area.height() > 0)
-        setMaximumHeight(area.height());
+    LimitHeightToClientArea();
     EnableEditCommands(false);
     Command("refresh")->setEnabled(true);
     Command("stop")->setEnabled(false);
@@ -402,7 +399,8 @@ void frmPlayLogsReport::PrintInfo()
 bool frmPlayLogsReport::ExportPlayLogsCSV()
 {
     const QString file =
-        ReportWindowsFN::ExportListToCsv(lvwHDItems, kExportPathSetting, SelectedCount(lvwHDItems, 2) >= 2);
+        ReportWindowsFN::ExportListToCsv(lvwHDItems, kExportPathSetting, SelectedCount(lvwHDItems, 2) >= 2,
+                                         mCsvFileName);
     if (file.isEmpty())
         return false;
     platform::Ui().MsgBox("Your Play Logs Report has been saved into " + QDir::toNativeSeparators(file),
@@ -447,7 +445,8 @@ void frmPlayLogsReport::ExportPlayLogsToPad()
     }
     QString error;
     bool ok = false;
-    if (const auto& sink = ReportWindowsFN::PadSink(); sink && items.Count() > 0)
+    // The pad comes up with what could be added, also when none of the carts could.
+    if (const auto& sink = ReportWindowsFN::PadSink())
         ok = sink(items, error);
     prgProgress->setValue(100);
     mRun.SetKeepUpdating(false);
@@ -491,6 +490,11 @@ void frmPlayLogsReport::OnCommand(const QString& key)
         ExportPlayLogsToPad();
     else if (key == "edit")
         editCurrentCart();
+    else if (key == "play") {
+        const QTreeWidgetItem* item = lvwHDItems->currentItem();
+        if (item && item->isSelected())
+            ReportWindowsFN::PlayCart(item->text(colHdRef));
+    }
 }
 
 void frmPlayLogsReport::keyPressEvent(QKeyEvent* event)

@@ -65,4 +65,6 @@ private:
     int mSortColumn = -1;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;
     bool mLayoutSaved = false;
+    // The export dialog offers the file last chosen in this window.
+    QString mCsvFileName;
 };

@@ -19,9 +19,12 @@ namespace {
 
 constexpr float kEndOfDay = 86399.99f;
 
+// Val, then rounded as a whole number is (halves to the even neighbour).
 qint32 WholeNumber(const QString& text)
 {
-    return static_cast<qint32>(std::lround(cGeneralFunctions::Val(text)));
+    bool ok = true;
+    const qint32 n = cGeneralFunctions::CLng(cGeneralFunctions::Val(text), &ok);
+    return ok ? n : 0;
 }
 
 tyDateTime Yesterday(float seconds)

@@ -144,6 +144,15 @@ QString AdvertsOptionsProblem(const AdvertsOptions& o)
     return {};
 }
 
+void KeepCartRangeInOrder(QString& startCart, QString& endCart, bool startChosen)
+{
+    const double start = cGeneralFunctions::Val(startCart), end = cGeneralFunctions::Val(endCart);
+    if (startChosen && end < start)
+        endCart = startCart;
+    else if (!startChosen && start > end)
+        startCart = endCart;
+}
+
 LogOptions ReadLogOptions(const QString& settings)
 {
     LogOptions o;

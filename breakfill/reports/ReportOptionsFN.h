@@ -36,6 +36,10 @@ struct LogOptions {
 LogOptions ReadLogOptions(const QString& settings);
 QString WriteLogOptions(const LogOptions& options);
 
+// After a Browse has put a new cart into one box: the other box takes that cart when the
+// range would otherwise run backwards (carts compared by their leading numbers).
+void KeepCartRangeInOrder(QString& startCart, QString& endCart, bool startChosen);
+
 // Earliest and latest dates the date-range controls take.
 tyDateTime EarliestDate();
 tyDateTime AdvertsLatestDate();

@@ -1,5 +1,6 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 
+#include "breakfill/reports/ReportOptionsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReport.h"
 #include "breakfill/reports/frmAudioReport.h"
@@ -7,11 +8,14 @@
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "services/modListExport.h"
+#include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStandardPaths>
 
 namespace ReportWindowsFN {
@@ -34,6 +38,18 @@ CartEditorFunction& Editor()
 {
     static CartEditorFunction edit;
     return edit;
+}
+
+ImportWizardFunction& Importer()
+{
+    static ImportWizardFunction start;
+    return start;
+}
+
+CartChooserFunction& Chooser()
+{
+    static CartChooserFunction choose;
+    return choose;
 }
 
 PadSinkFunction& Sink()
@@ -165,7 +181,7 @@ QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& i
     return name.trimmed();
 }
 
-QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly)
+QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly, QString& lastFile)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     auto directory = Globals().gDirectory;
@@ -175,6 +191,11 @@ QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, b
     request.title = QStringLiteral("Export Results to CSV File...");
     request.folder = user ? user->Preferences().ReadSetting(folderSetting, documents) : documents;
     request.fileName = QStringLiteral("*.CSV");
+    // The file last chosen here wins over the user's folder, as it holds its own.
+    if (!lastFile.isEmpty()) {
+        request.folder = QFileInfo(lastFile).absolutePath();
+        request.fileName = QFileInfo(lastFile).fileName();
+    }
     request.filter = QStringLiteral("Comma Separated Variable Files (*.CSV);;All Files (*.*)");
     const QStringList chosen = platform::Ui().ChooseFiles(request);
     if (chosen.isEmpty() || chosen.first().isEmpty())
@@ -182,6 +203,7 @@ QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, b
     QString file = chosen.first();
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".CSV");
+    lastFile = file;
     if (user)
         user->Preferences().SaveSetting(folderSetting, QFileInfo(file).absolutePath(), documents);
     if (!ExportListViewReport(list, file, QStringLiteral(","), selectedOnly))
@@ -228,6 +250,60 @@ const CartEditorFunction& CartEditor()
 const PadSinkFunction& PadSink()
 {
     return Sink();
+}
+
+bool PlayCart(const QString& cart)
+{
+    const ProgramGlobals& g = Globals();
+    if (cart.trimmed().isEmpty() || !g.gPlayoutSystemAudio || !g.gPlayers)
+        return false;
+    const auto item = g.gPlayoutSystemAudio->HardDiskItem(cart.trimmed(), 3);
+    return item && g.gPlayers->PlayItem(item, 0, 0);
+}
+
+void SetImportWizard(ImportWizardFunction start)
+{
+    Importer() = std::move(start);
+}
+
+const ImportWizardFunction& ImportWizard()
+{
+    return Importer();
+}
+
+void SetCartChooser(CartChooserFunction choose)
+{
+    Chooser() = std::move(choose);
+}
+
+const CartChooserFunction& CartChooser()
+{
+    return Chooser();
+}
+
+bool BrowseCartRange(QWidget* owner, QLineEdit* startBox, QLineEdit* endBox, bool start)
+{
+    const CartChooserFunction choose = Chooser();
+    QLineEdit* box = start ? startBox : endBox;
+    if (!choose || !box)
+        return false;
+    QString cart = box->text();
+    if (owner)
+        owner->setEnabled(false);
+    const bool chosen = choose(cart);
+    if (owner) {
+        owner->setEnabled(true);
+        owner->activateWindow();
+        owner->setFocus();
+    }
+    if (!chosen)
+        return false;
+    box->setText(cart);
+    QString first = startBox->text(), last = endBox->text();
+    ReportOptionsFN::KeepCartRangeInOrder(first, last, start);
+    startBox->setText(first);
+    endBox->setText(last);
+    return true;
 }
 
 } // namespace ReportWindowsFN

@@ -4,6 +4,7 @@
 #include <functional>
 
 class IHardDiskItemList;
+class QLineEdit;
 class QTreeWidget;
 class QWidget;
 class frmAdvertsReport;
@@ -32,9 +33,10 @@ QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& i
 
 // The CSV export of a report list: asks for the file, starting in the user's folder kept
 // under FolderSetting (the documents folder by default), keeps the chosen folder there and
-// writes the rows (only the selected ones when SelectedOnly). The file written, "" when the
-// user cancelled or the export failed (the export says why).
-QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly);
+// writes the rows (only the selected ones when SelectedOnly). LastFile is the window's own
+// memory of the file last chosen, offered again. The file written, "" when the user
+// cancelled or the export failed (the export says why).
+QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly, QString& lastFile);
 
 // Called after a report window has stored a set (the main window rebuilds its trees).
 void SetSettingsSavedHandler(std::function<void()> handler);
@@ -50,6 +52,28 @@ const AdvertOpenerFunction& AdvertOpener();
 using PadSinkFunction = std::function<bool(const IHardDiskItemList& items, QString& error)>;
 void SetPadSink(PadSinkFunction sink);
 const PadSinkFunction& PadSink();
+
+// "play": the cart's item (mode 3) to the players' play operation; false when there is no
+// such cart, no players object, or no player took it.
+bool PlayCart(const QString& cart);
+
+// The options dialogs' cart chooser (the shared audio browser, shown modally): Cart comes
+// in as the cart to open on and goes out as the chosen one; false when the user cancelled.
+// Without one the Browse buttons stay disabled.
+using CartChooserFunction = std::function<bool(QString& cart)>;
+void SetCartChooser(CartChooserFunction choose);
+const CartChooserFunction& CartChooser();
+// A Browse button of a cart range on Owner: the chooser opens on the box's cart while Owner
+// waits, disabled; the chosen cart goes into its own box (the start box when Start), and the
+// other box takes it when the range would otherwise run backwards. False when the user
+// chose nothing.
+bool BrowseCartRange(QWidget* owner, QLineEdit* startBox, QLineEdit* endBox, bool start);
+
+// How the audio report's import commands start the import wizard at a cart (source 1 a
+// CD, 2 files); without one those commands stay disabled.
+using ImportWizardFunction = std::function<void(QWidget* owner, qint32 source, const QString& cart)>;
+void SetImportWizard(ImportWizardFunction start);
+const ImportWizardFunction& ImportWizard();
 
 // How "edit" opens a cart in the cart editor; without one the command stays disabled.
 using CartEditorFunction = std::function<void(const QString& cart, QWidget* owner)>;

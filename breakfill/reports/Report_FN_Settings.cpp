@@ -4,6 +4,7 @@
 
 #include "services/Globals.h"
 #include "services/modDebug.h"
+#include "services/modErrors.h"
 #include "services/modFiles.h"
 #include "services/modWindowHelpers.h"
 #include "services/modXML.h"
@@ -95,7 +96,7 @@ ReportSettingsEntry Entry(const QString& name, const QString& icon, const QStrin
     return e;
 }
 
-bool WriteXmlSet(qint32 type, const QString& path, const ReportSettingsEntry& set)
+bool WriteXmlSet(qint32 type, const QString& path, const ReportSettingsEntry& set, QString* error = nullptr)
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(ReportTypeName(type, true));
@@ -108,10 +109,11 @@ bool WriteXmlSet(qint32 type, const QString& path, const ReportSettingsEntry& se
     if (!set.Settings.isNull())
         root.appendChild(doc.importNode(set.Settings, true));
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(doc.toByteArray(1));
-    return out.commit();
+    const QByteArray bytes = doc.toByteArray(1);
+    const bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    if (!ok && error)
+        *error = out.errorString();
+    return ok;
 }
 
 void SayRefused(const QString& message)
@@ -423,8 +425,8 @@ QString SaveReportSettingsAs(qint32 Type, const QString& Name, const QString& Ic
             return {};
         ReportSettingsEntry set = Entry(name, IconRef, LegacySettings);
         set.Settings = Settings;
-        if (!WriteXmlSet(Type, path, set)) {
-            SayRefused("There was a problem saving the Report settings to '" + QDir::toNativeSeparators(path) + "'.");
+        if (QString why; !WriteXmlSet(Type, path, set, &why)) {
+            ReportProblem("saving the Report settings to '" + QDir::toNativeSeparators(path) + "'", why, false);
             return {};
         }
         return name;

@@ -62,8 +62,7 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     QAction* play = AddCommand("play", "Play the last selected Advert", "play", "edit");
     QAction* pad = AddMenuCommand(play, "pad", QStringLiteral("Add Selected Cart(s) to a Pad Run "), "edit");
     AddCommand("edit", "Edit the last selected Advert", "text", "edit");
-    // The players are not part of this program yet; the pad only once something takes the carts.
-    MarkUnavailable(play);
+    // The pad only once something takes the carts.
     if (!ReportWindowsFN::PadSink())
         MarkUnavailable(pad);
     if (!ReportWindowsFN::AdvertOpener())
@@ -90,12 +89,13 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
                                                metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].title)) + 12));
     lvwAdverts->header()->setSectionsClickable(true);
     connect(lvwAdverts->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const Qt::SortOrder order = lvwAdverts->sortColumn() == column && lvwAdverts->header()->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
-        lvwAdverts->sortItems(column, order);
+        // The same column flips the order; another column keeps it.
+        if (mSortColumn == column)
+            mSortOrder = mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        mSortColumn = column;
+        lvwAdverts->sortItems(column, mSortOrder);
         lvwAdverts->header()->setSortIndicatorShown(true);
-        lvwAdverts->header()->setSortIndicator(column, order);
+        lvwAdverts->header()->setSortIndicator(column, mSortOrder);
     });
     connect(lvwAdverts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
     connect(lvwAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("edit"); });
@@ -105,6 +105,7 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     tmrUpdateSelectedCount = NewSelectionCountTimer([this] { UpdateSelectedCount(); });
 
     mState = AdvertsReportFN::DefaultState(Audio());
+    LimitHeightToClientArea();
     EnableEditCommands(false);
     Command("refresh")->setEnabled(true);
     Command("stop")->setEnabled(false);
@@ -262,7 +263,7 @@ bool frmAdvertsReport::ExportAdvertsCSV()
 {
     if (lvwAdverts->topLevelItemCount() == 0)
         return false;
-    const QString file = ReportWindowsFN::ExportListToCsv(lvwAdverts, kExportPathSetting, false);
+    const QString file = ReportWindowsFN::ExportListToCsv(lvwAdverts, kExportPathSetting, false, mCsvFileName);
     if (file.isEmpty())
         return false;
     platform::Ui().MsgBox("Your Adverts Report has been saved into " + QDir::toNativeSeparators(file),
@@ -286,10 +287,23 @@ void frmAdvertsReport::OnCommand(const QString& key)
         PrintInfo();
     else if (key == "exportcsv")
         ExportAdvertsCSV();
+    else if (key == "play")
+        PlaySelected();
     else if (key == "edit")
         EditAdvert();
     else if (key == "pad")
         ExportAdvertsToPad();
+}
+
+void frmAdvertsReport::PlaySelected()
+{
+    // An advert's main cart is the one it is heard by.
+    const QTreeWidgetItem* item = lvwAdverts->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const QStringList carts = AdvertsReportFN::CartsOfCell(item->text(kCartColumn));
+    if (!carts.isEmpty())
+        ReportWindowsFN::PlayCart(carts.first());
 }
 
 void frmAdvertsReport::EditAdvert()

@@ -45,6 +45,12 @@ private:
     void ItemClicked(QTreeWidgetItem* item);
     void UpdateSelectedCount();
     void EditAdvert();
+    void PlaySelected();
 
     AdvertsReportFN::State mState;
+    // The export dialog offers the file last chosen in this window.
+    QString mCsvFileName;
+    // The list's own sort: none until a column is clicked, then upwards until flipped.
+    int mSortColumn = -1;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
 };

@@ -1,11 +1,13 @@
 #include "controls/dialogs/DialogPresenter.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
 
+#include "breakfill/reports/ReportWindowsFN.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,7 +19,6 @@
 using ReportLayout::Place;
 
 namespace {
-
 
 const IPlayoutSystemAudio* Audio()
 {
@@ -52,9 +53,14 @@ frmAdvertsReportOptions::frmAdvertsReportOptions(QWidget* owner)
     lblEndCart->setBuddy(txtEndCart);
     cmdBrowseCartEnd = new QPushButton(QStringLiteral("B&rowse"), fraLower);
     cmdBrowseCartEnd->setObjectName("cmdBrowseCartEnd");
-    // The audio browser is not part of this program yet.
-    cmdBrowseCartStart->setEnabled(false);
-    cmdBrowseCartEnd->setEnabled(false);
+    // The Browse buttons choose in the shared audio browser when the program has one.
+    const bool chooser = bool(ReportWindowsFN::CartChooser());
+    cmdBrowseCartStart->setEnabled(chooser);
+    cmdBrowseCartEnd->setEnabled(chooser);
+    connect(cmdBrowseCartStart, &QPushButton::clicked, this, [this] { ReportWindowsFN::BrowseCartRange(this, txtStartCart, txtEndCart, true); });
+    connect(cmdBrowseCartEnd, &QPushButton::clicked, this, [this] { ReportWindowsFN::BrowseCartRange(this, txtStartCart, txtEndCart, false); });
+    cControlFunctions::SelectAllOnFocus(txtStartCart);
+    cControlFunctions::SelectAllOnFocus(txtEndCart);
     if (Audio()) {
         const int length = Audio()->LastCart().size();
         txtStartCart->setMaxLength(std::max(1, length));

@@ -56,22 +56,26 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
     QAction* save = toolButtons->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save this Report's Settings");
     save->setObjectName("save");
     connect(save, &QAction::triggered, this, [this] { Save(); });
-    // Playing is not part of this program yet; editing and the pad only once something takes the carts.
-    for (const auto& [key, tip, icon] : {std::tuple{"play", "Play the selected Cart", QStyle::SP_MediaPlay},
-                                         std::tuple{"edit", "Edit the selected Cart", QStyle::SP_FileIcon},
-                                         std::tuple{"pad", "Add the selected Carts to a Pad Run", QStyle::SP_ArrowRight}}) {
-        QAction* a = toolButtons->addAction(style()->standardIcon(icon), tip);
-        a->setObjectName(key);
-        a->setEnabled((QString(key) == "pad" && ReportWindowsFN::PadSink()) ||
-                      (QString(key) == "edit" && ReportWindowsFN::CartEditor()));
-        if (QString(key) == "pad")
-            connect(a, &QAction::triggered, this, [this] { SendToPad(); });
-        if (QString(key) == "edit")
-            connect(a, &QAction::triggered, this, [this] {
-                QTreeWidgetItem* row = lvwCarts->currentItem();
-                if (row && ReportWindowsFN::CartEditor())
-                    ReportWindowsFN::CartEditor()(row->text(0), this);
-            });
+    // Editing, importing and the pad only once something takes the carts.
+    struct Command {
+        const char* key;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+        bool available;
+    };
+    for (const Command& c : {Command{"play", "Play the selected Cart", QStyle::SP_MediaPlay, true},
+                             Command{"edit", "Edit the selected Cart", QStyle::SP_FileIcon, bool(ReportWindowsFN::CartEditor())},
+                             Command{"pad", "Add the selected Carts to a Pad Run", QStyle::SP_ArrowRight,
+                                     bool(ReportWindowsFN::PadSink())},
+                             Command{"importfiles", "Import files into the cart", QStyle::SP_DirOpenIcon,
+                                     bool(ReportWindowsFN::ImportWizard())},
+                             Command{"importcd", "Import from a CD into the cart", QStyle::SP_DriveCDIcon,
+                                     bool(ReportWindowsFN::ImportWizard())}}) {
+        QAction* a = toolButtons->addAction(style()->standardIcon(c.icon), c.tip);
+        a->setObjectName(c.key);
+        a->setEnabled(c.available);
+        const QString key = QString::fromLatin1(c.key);
+        connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
     }
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName("txtSearch");
@@ -95,6 +99,9 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
     lvwCarts->setColumnWidth(0, Twips::ToPixelsX(900));
     lvwCarts->setColumnWidth(1, Twips::ToPixelsX(3000));
     lvwCarts->setColumnWidth(2, Twips::ToPixelsX(2400));
+    // A cart chosen in the list plays.
+    connect(lvwCarts, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("play"); });
+    lvwCarts->installEventFilter(this);
     StatusBar1 = new uStatusBar(this, 1);
     StatusBar1->setObjectName("StatusBar1");
     setMinimumSize(Twips::ToPixelsX(kMinWidth), Twips::ToPixelsY(kMinHeight));
@@ -167,6 +174,30 @@ bool frmAudioReport::SendToPad()
     return false;
 }
 
+QString frmAudioReport::CurrentCart() const
+{
+    const QTreeWidgetItem* row = lvwCarts->currentItem();
+    return row ? row->text(0) : QString();
+}
+
+void frmAudioReport::RunCommand(const QString& key)
+{
+    const QString cart = CurrentCart();
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    if (key == "play")
+        ReportWindowsFN::PlayCart(cart);
+    else if (key == "edit") {
+        // A cart the audiowall does not know opens nothing.
+        if (!cart.isEmpty() && audio && audio->HardDiskItem(cart, 3) && ReportWindowsFN::CartEditor())
+            ReportWindowsFN::CartEditor()(cart, this);
+    } else if (key == "pad")
+        SendToPad();
+    else if (key == "importcd" || key == "importfiles") {
+        if (const auto& start = ReportWindowsFN::ImportWizard())
+            start(this, key == "importcd" ? 1 : 2, cart);
+    }
+}
+
 void frmAudioReport::Save()
 {
     const QString stored = Report_FN::SaveReportSettingsAs(Report_FN::rtAudioReport, mReportName, "hditems", mCriteria, {}, false);
@@ -176,6 +207,7 @@ void frmAudioReport::Save()
 
 void frmAudioReport::keyPressEvent(QKeyEvent* event)
 {
+
     if (event->key() == Qt::Key_Escape) {
         if (!mBusy)
             close();
@@ -183,6 +215,19 @@ void frmAudioReport::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool frmAudioReport::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter on the list chooses its cart, as a double click does.
+    if (watched == lvwCarts && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunCommand("play");
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmAudioReport::resizeEvent(QResizeEvent* event)

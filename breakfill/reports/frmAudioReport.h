@@ -26,6 +26,9 @@ public:
     bool Busy() const { return mBusy; }
     // Sends the selected carts to the pad; False (said) when they could not go.
     bool SendToPad();
+    // The list's commands by key: "play", "edit", "pad", "importcd" and "importfiles", each
+    // on the current row's cart.
+    void RunCommand(const QString& key);
 
     QToolBar* toolButtons = nullptr;
     QLineEdit* txtSearch = nullptr;
@@ -35,10 +38,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Save();
+    QString CurrentCart() const;
 
     QString mReportName;
     QString mCriteria;

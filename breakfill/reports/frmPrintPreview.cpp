@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -175,18 +176,26 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     // Printing always has somewhere to go: a PDF file when there is no printer.
     print->setEnabled(true);
 
-    rtfFile = new QTextEdit(this);
+    // The text to read and select (a selection can be printed on its own) above its pages.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName("splPreview");
+    rtfFile = new QTextEdit(split);
     rtfFile->setObjectName("rtfFile");
     rtfFile->setReadOnly(true);
+    rtfFile->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rtfFile->setFont(QFont("Arial", 8));
-    rtfFile->hide();
+    rtfFile->setLineWrapMode(QTextEdit::NoWrap);
     mPreviewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    pvwPages = new QPrintPreviewWidget(mPreviewPrinter.get(), this);
+    pvwPages = new QPrintPreviewWidget(mPreviewPrinter.get(), split);
     pvwPages->setObjectName("pvwPages");
     pvwPages->setViewMode(QPrintPreviewWidget::SinglePageView);
     connect(pvwPages, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paintPages(p); });
     connect(pvwPages, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageLabel(); });
-    layout->addWidget(pvwPages, 1);
+    split->addWidget(rtfFile);
+    split->addWidget(pvwPages);
+    // Half each, whatever either would like.
+    split->setSizes({1000, 1000});
+    layout->addWidget(split, 1);
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);

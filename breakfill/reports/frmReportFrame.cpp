@@ -61,7 +61,9 @@ QMimeData* cReportDragList::mimeData(const QList<QTreeWidgetItem*>& items) const
 {
     if (items.isEmpty())
         return nullptr;
-    const QString text = mDragText(items.first());
+    // The row the drag starts on is the row dragged, whichever other rows are selected too.
+    const QTreeWidgetItem* row = items.contains(currentItem()) ? currentItem() : items.first();
+    const QString text = mDragText(row);
     if (text.isEmpty())
         return nullptr;
     auto* data = new QMimeData();
@@ -250,6 +252,29 @@ void frmReportFrame::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void frmReportFrame::SetResultControl(QWidget* result)
+{
+    mResult = result;
+    if (result)
+        result->installEventFilter(this);
+}
+
+bool frmReportFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A list selects all rows on Ctrl+A by itself, leaving the row commands as they were:
+    // a window that handles the key does so before the list.
+    if (watched == mResult && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_A && key->modifiers().testFlag(Qt::ControlModifier)) {
+            key->ignore();
+            keyPressEvent(key);
+            if (key->isAccepted())
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmReportFrame::closeEvent(QCloseEvent* event)
 {
     mRun.Close();
@@ -268,6 +293,13 @@ void frmReportFrame::resizeEvent(QResizeEvent* event)
     Place(picLoading, l.picLoading);
     Place(lblLoading, l.lblLoading);
     Place(prgProgress, l.prgProgress);
+}
+
+void frmReportFrame::LimitHeightToClientArea()
+{
+    const QRect area = ChildWindows::ClientRect();
+    if (area.height() > 0)
+        setMaximumHeight(area.height());
 }
 
 void frmReportFrame::FillWithMainColour()

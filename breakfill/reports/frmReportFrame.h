@@ -57,6 +57,8 @@ public:
     QLabel* lblLoading = nullptr;
 
 protected:
+    // The window may grow no taller than the main window's client area.
+    void LimitHeightToClientArea();
     // The window's background in the renderer's main colour.
     void FillWithMainColour();
     // Adds a toolbar button; "sep" keys add a separator. Tag "edit" follows the selection.
@@ -69,7 +71,8 @@ protected:
     static void MarkUnavailable(QAction* command);
     // The timer that shows the selection's count a moment after the selection settles.
     QTimer* NewSelectionCountTimer(std::function<void()> show);
-    void SetResultControl(QWidget* result) { mResult = result; }
+    // The result list; the window sees its Ctrl+A before the list takes it.
+    void SetResultControl(QWidget* result);
     // What the result list says when a run leaves it empty.
     void SetEmptyResultText(const QString& text) { mEmptyText = text; }
     void EnableEditCommands(bool on);
@@ -84,6 +87,7 @@ protected:
     void ShowIdle();
 
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,11 +13,6 @@
 #include <QTabWidget>
 
 using ReportLayout::Place;
-
-namespace {
-
-
-} // namespace
 
 frmReportOptions::frmReportOptions(const QString& objectName, const QString& caption, const QString& tab,
                                    const QString& datesCaption, const QString& fixedCaption, const QString& rangeCaption,
@@ -68,7 +64,8 @@ void frmReportOptions::SetFixed(bool fixed)
     optFixed->setChecked(fixed);
     optRange->setChecked(!fixed);
     ctlDateRange->SetEnabled(!fixed);
-    comboFixed->setEnabled(fixed);
+    // The list shows on the window colour when it can be used, on the button face when not.
+    cControlFunctions::EnableTextBox(comboFixed, fixed);
 }
 
 void frmReportOptions::SetRange(tyDateTime start, tyDateTime end, const tyDateTime& earliest, const tyDateTime& latest)
@@ -82,7 +79,10 @@ void frmReportOptions::SetRange(tyDateTime start, tyDateTime end, const tyDateTi
 void frmReportOptions::LayoutControls()
 {
     const int rangeHeight = std::max(1095, Twips::FromPixelsY(ctlDateRange->height()));
-    const auto l = frmReportOptionsLayout::ComputeLayout(rangeHeight, mLowerHeight, mSpacing);
+    // The fixed period's option takes its caption's width; the list has the rest of the line.
+    frmReportOptionsLayout::Spacing spacing = mSpacing;
+    spacing.fixedCaptionWidth = Twips::FromPixelsX(optFixed->sizeHint().width()) + 60;
+    const auto l = frmReportOptionsLayout::ComputeLayout(rangeHeight, mLowerHeight, spacing);
     Place(tbsOptions, l.tbsOptions);
     Place(fraGeneral, l.fraGeneral);
     Place(fraDates, l.fraDates);

@@ -8,7 +8,8 @@ namespace frmReportOptionsLayout {
 
 using Rect = ReportLayout::Rect;
 
-constexpr int FrameWidth = 4815;
+// Wide enough for a period caption and the list beside it holding its longest entry.
+constexpr int FrameWidth = 5055;
 constexpr int DateRangeTop = 960;
 constexpr int DateRangeWidth = 4275;
 constexpr int ButtonWidth = 1095;
@@ -21,13 +22,14 @@ struct Layout {
 };
 
 // Spacing differs between the two dialogs: below the date range, between the frames,
-// below the frames and above the buttons.
-// The fixed period's option caption takes what it needs; the list follows it.
+// below the lower frame inside the general frame, below the frames and above and below
+// the buttons. The fixed period's option caption takes what it needs (the dialog measures
+// it); the list follows it.
 struct Spacing {
-    int belowDateRange, betweenFrames, belowFrames, aboveButtons, belowButtons, fixedCaptionWidth;
+    int belowDateRange, betweenFrames, belowLowerFrame, belowFrames, aboveButtons, belowButtons, fixedCaptionWidth;
 };
-constexpr Spacing AdvertsSpacing{180, 120, 240, 60, 60, 1600};
-constexpr Spacing ScheduledLogSpacing{120, 60, 60, 120, 120, 2400};
+constexpr Spacing AdvertsSpacing{180, 120, 0, 240, 60, 60, 1600};
+constexpr Spacing ScheduledLogSpacing{120, 60, 60, 60, 120, 120, 2400};
 
 constexpr Layout ComputeLayout(int dateRangeHeight, int lowerFrameHeight, const Spacing& s)
 {
@@ -38,7 +40,7 @@ constexpr Layout ComputeLayout(int dateRangeHeight, int lowerFrameHeight, const 
     l.optRange = {120, 645, 4275, 285};
     l.ctlDateRange = {120, DateRangeTop, DateRangeWidth, dateRangeHeight};
     l.fraLower = {0, l.fraDates.height + s.betweenFrames, FrameWidth, lowerFrameHeight};
-    l.fraGeneral = {120, TabHeader + 60, FrameWidth, l.fraLower.top + lowerFrameHeight};
+    l.fraGeneral = {120, TabHeader + 60, FrameWidth, l.fraLower.top + lowerFrameHeight + s.belowLowerFrame};
     l.tbsOptions = {60, 60, FrameWidth + 240, l.fraGeneral.top + l.fraGeneral.height + s.belowFrames};
     l.innerWidth = l.tbsOptions.width + 120;
     l.cmdOK = {l.innerWidth - 60 - 2 * ButtonWidth - 60, l.tbsOptions.top + l.tbsOptions.height + s.aboveButtons,
@@ -64,9 +66,12 @@ struct Underrun {
     Rect lblReportUnderrunDesc, txtReportUnderrunMins, lblReportUnderrunMinsDesc;
 };
 constexpr int UnderrunHeight = 720;
-constexpr Underrun ComputeUnderrun()
+// The box follows its caption, however wide the caption's text is (LabelWidth).
+constexpr Underrun ComputeUnderrun(int labelWidth = 2400)
 {
-    return {{120, 330, 2400, 255}, {2550, 285, 435, 315}, {3045, 330, 900, 255}};
+    const int label = labelWidth < 2400 ? 2400 : labelWidth;
+    const int box = 120 + label + 30;
+    return {{120, 330, label, 255}, {box, 285, 435, 315}, {box + 435 + 60, 330, 900, 255}};
 }
 
 } // namespace frmReportOptionsLayout

@@ -2,6 +2,7 @@
 
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/frmReportFrameLayout.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
 #include "services/WindowFonts.h"
 #include "services/Globals.h"
@@ -51,6 +52,9 @@ frmScheduledLogReport::frmScheduledLogReport(QWidget* parent)
     SetEmptyResultText(QStringLiteral("No hour of the period checked has a problem to report."));
     mState = ScheduledLogCheckFN::DefaultState();
     ResetGrid();
+    // The check opens at its narrowest; no taller than the main window's client area.
+    resize(Twips::ToPixelsX(frmReportFrameLayout::MinWidth), height());
+    LimitHeightToClientArea();
     Command("refresh")->setEnabled(true);
     Command("stop")->setEnabled(false);
 }
@@ -163,6 +167,12 @@ void frmScheduledLogReport::UpdateDisplay()
         }
         grdResults->setRowHeight(r, lineHeight * std::max(1, row.Lines));
     }
+    // A long date in the user's form is never cut.
+    const QFontMetrics metrics(grdResults->font());
+    int dateWidth = grdResults->columnWidth(1);
+    for (const auto& row : rows)
+        dateWidth = std::max(dateWidth, metrics.horizontalAdvance(row.DateText) + 12);
+    grdResults->setColumnWidth(1, dateWidth);
     grdResults->setUpdatesEnabled(true);
     ShowIdle();
 }
@@ -191,11 +201,14 @@ void frmScheduledLogReport::PrintGrid()
         return;
     }
     cPrinting printing;
+    // Several selected rows start the dialog on printing the selection.
+    const auto ranges = grdResults->selectedRanges();
+    const int selectedRows = ranges.isEmpty() ? 0 : ranges.first().rowCount();
+    printing.Printer().setPrintRange(selectedRows > 1 ? QPrinter::Selection : QPrinter::AllPages);
     // With no printer on the system the print goes to a PDF file, without asking.
     if (!QPrinterInfo::availablePrinterNames().isEmpty() && !printing.ChoosePrinter(QStringLiteral("Print Report")))
         return;
     int first = 0, last = grdResults->rowCount() - 1;
-    const auto ranges = grdResults->selectedRanges();
     if (printing.Printer().printRange() == QPrinter::Selection && !ranges.isEmpty()) {
         first = ranges.first().topRow();
         last = ranges.first().bottomRow();

@@ -4,6 +4,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,11 +14,6 @@
 #include <QRegularExpressionValidator>
 
 using ReportLayout::Place;
-
-namespace {
-
-
-} // namespace
 
 frmScheduledLogReportOptions::frmScheduledLogReportOptions(QWidget* owner)
     : frmReportOptions("frmScheduledLogReportOptions", "Scheduled Logs Options", "General", "Date Range:",
@@ -36,9 +32,10 @@ frmScheduledLogReportOptions::frmScheduledLogReportOptions(QWidget* owner)
     txtReportUnderrunMins = new QLineEdit(fraLower);
     txtReportUnderrunMins->setObjectName("txtReportUnderrunMins");
     txtReportUnderrunMins->setMaxLength(2);
+    cControlFunctions::SelectAllOnFocus(txtReportUnderrunMins);
     lblReportUnderrunMinsDesc = new QLabel(QStringLiteral("minutes"), fraLower);
     lblReportUnderrunMinsDesc->setObjectName("lblReportUnderrunMinsDesc");
-    const auto u = frmReportOptionsLayout::ComputeUnderrun();
+    const auto u = frmReportOptionsLayout::ComputeUnderrun(Twips::FromPixelsX(lblReportUnderrunDesc->sizeHint().width()));
     Place(lblReportUnderrunDesc, u.lblReportUnderrunDesc);
     Place(txtReportUnderrunMins, u.txtReportUnderrunMins);
     Place(lblReportUnderrunMinsDesc, u.lblReportUnderrunMinsDesc);

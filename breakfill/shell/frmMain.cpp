@@ -1304,11 +1304,23 @@ void frmMain::installReportSettings()
         if (self)
             self->CurrentModalForm = form;
     });
-    // The browser's import buttons open the wizard on its CD or files page, filling the cart.
-    frmAudioBrowser::SetImportWizard([](QWidget* owner, qint32 mode, const QString& cart) {
+    // The browser's import buttons open the wizard on its CD or files page, filling the cart;
+    // so do the audio report's.
+    const auto importWizard = [](QWidget* owner, qint32 mode, const QString& cart) {
         const auto& dir = Globals().gDirectory;
         frmImportAudio::DisplayWizard(Globals().gPlayoutSystemAudio.get(), dir ? dir->LoggedInUser() : nullptr, owner,
                                       mode, cart);
+    };
+    frmAudioBrowser::SetImportWizard(importWizard);
+    ReportWindowsFN::SetImportWizard(importWizard);
+    // The report options dialogs choose carts in the shared audio browser, shown modally over them.
+    ReportWindowsFN::SetCartChooser([](QString& cart) {
+        qint32 modal = 1;
+        const QString chosen = AudioManipulation_FN::BrowseForCart(cart, modal);
+        if (chosen.isEmpty())
+            return false;
+        cart = chosen;
+        return true;
     });
 }
 

@@ -183,22 +183,29 @@ void AudioEngine::playerKey(const HotKeyTable::tyCommand& command)
 
 void AudioEngine::playCart(std::shared_ptr<IHardDiskItem> item)
 {
+    playInIdlePlayer(item, true);
+}
+
+bool AudioEngine::PlayItem(std::shared_ptr<IHardDiskItem> item, qint32, qint32)
+{
+    return playInIdlePlayer(item, true);
+}
+
+bool AudioEngine::playInIdlePlayer(const std::shared_ptr<IHardDiskItem>& item, bool askFirst)
+{
     if (!item)
-        return;
+        return false;
     for (const auto& p : mPlayers) {
         if (p->State() != IAudioPlayer::apsIdle)
             continue;
-        if (allowed(p->Number(), IAudioPlayer::apePlay) && p->CueItem(item))
-            p->Play();
-        return;
+        if ((askFirst && !allowed(p->Number(), IAudioPlayer::apePlay)) || !p->CueItem(item))
+            return false;
+        return p->Play();
     }
     TraceHook::Write("AudioEngine: no idle player for cart " + item->ItemReference());
+    return false;
 }
 
-void AudioEngine::PlayItem(std::shared_ptr<IHardDiskItem> item, qint32, qint32)
-{
-    playCart(std::move(item));
-}
 
 void AudioEngine::recorderKey(HotKeyTable::enHotKeyCommand command)
 {

@@ -37,7 +37,7 @@ public:
     bool IsOpen() const override { return mOpen; }
     bool HasOutputDevice() const override { return mUseDevice; }
     bool IsCartInPlayer(const QString& cart) const override;
-    void PlayItem(std::shared_ptr<IHardDiskItem> item, qint32 mode = 0, qint32 flag = 0) override;
+    bool PlayItem(std::shared_ptr<IHardDiskItem> item, qint32 mode = 0, qint32 flag = 0) override;
     void CheckKeyCommand(qint16 keyCode, qint16 shift, std::shared_ptr<IHardDiskItem> item, bool& passOn) override;
     bool IsHotKey(qint16 keyCode, qint16 shift) const override;
     // The hot keys in force: the defaults with the audio settings' entries over them.
@@ -47,6 +47,8 @@ private:
     bool allowed(qint32 player, qint32 command);
     void playerKey(const HotKeyTable::tyCommand& command);
     void playCart(std::shared_ptr<IHardDiskItem> item);
+    // The first idle player cues and plays the item; with AskFirst the hot-key check may refuse it.
+    bool playInIdlePlayer(const std::shared_ptr<IHardDiskItem>& item, bool askFirst);
     void recorderKey(HotKeyTable::enHotKeyCommand command);
 
     bool mUseDevice = false;

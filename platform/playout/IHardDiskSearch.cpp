@@ -1,10 +1,13 @@
 #include "platform/playout/IHardDiskSearch.h"
 
+#include "platform/playout/AudioProbe.h"
+#include "platform/playout/IAudioFormat.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -129,6 +132,13 @@ std::optional<IHardDiskSearch::Criteria> IHardDiskSearch::ParseCriteria(const QS
         if (!ok)
             return std::nullopt;
     }
+    c.uncompressedOnly = valueOf(text, "AudFmtMode").trimmed().toInt() == 1;
+    c.lengthErrors = flag(text, "LenErr");
+    if (v.contains("ovsizeextro")) {
+        c.longerExtro = valueOf(text, "OvSizeExtro").trimmed().toFloat(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
     if (v.contains("endingtype")) {
         c.endingType = valueOf(text, "EndingType").trimmed().toInt(&ok);
         if (!ok)
@@ -145,6 +155,16 @@ bool IHardDiskSearch::Matches(const IHardDiskItem& item, const Criteria& c)
         return false;
     if (c.endingType && item.ItemEndType() != *c.endingType)
         return false;
+    if (c.uncompressedOnly && !(item.AudioFormat().FormatType() == afcWAV && item.AudioFormat().FormatTag() == 1))
+        return false;
+    if (c.longerExtro && !(item.Extro(1) > 0 && item.Length() - item.Extro(1) > *c.longerExtro))
+        return false;
+    if (c.lengthErrors) {
+        IAudioFormat format;
+        double seconds = 0;
+        if (ProbeAudioFile(item.AudioFileName(), format, seconds) && std::fabs(seconds - item.Length()) <= 0.5)
+            return false;
+    }
     if (c.words.isEmpty())
         return true;
     QStringList fields;

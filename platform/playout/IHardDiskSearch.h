@@ -21,6 +21,13 @@ class IPlayoutSystemAudio;
 //   SearchSoundEx                                   "1": a word also matches by sound
 //   StLen, EndLen                                   the length must lie between (seconds)
 //   EndingType                                      the end type must be this one
+//   AudFmtMode                                      "1": only carts whose audio is not
+//                                                   compressed (PCM WAV); "0" any audio
+//   LenErr                                          "1": only carts whose stored length is
+//                                                   not their audio file's (half a second
+//                                                   either way), or whose file cannot be read
+//   OvSizeExtro                                     only carts whose extro (from the extro
+//                                                   point to the end) is longer, in seconds
 // The finds go to the listener's HardDiskItemsFound as they come, the walk's progress to
 // Progress2 (code 201, the cart as text); Cancel from either stops the walk. The audio
 // object must outlive the search.
@@ -33,6 +40,9 @@ public:
         QStringList words;
         std::optional<float> minLength, maxLength;
         std::optional<qint32> endingType;
+        bool uncompressedOnly = false;
+        bool lengthErrors = false;
+        std::optional<float> longerExtro;
     };
 
     explicit IHardDiskSearch(const IPlayoutSystemAudio& audio) : mAudio(audio) {}

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -30,7 +31,46 @@ QString field(const QString& text, const QString& separator)
     return "\"" + t + "\"";
 }
 
+// What a box does on its own once asked to: select its text on entry, filter typed keys.
+class cBoxBehaviour : public QObject {
+public:
+    cBoxBehaviour(QWidget* box, bool selectAll, int filterMode)
+        : QObject(box), mSelectAll(selectAll), mFilterMode(filterMode)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (mSelectAll && box && event->type() == QEvent::FocusIn)
+            // After the box's own focus handling, which places the caret.
+            QTimer::singleShot(0, box, [box] { cControlFunctions::SelectAllText(box); });
+        if (mFilterMode > 0 && event->type() == QEvent::KeyPress)
+            if (auto* line = qobject_cast<QLineEdit*>(watched))
+                return cControlFunctions::FilterTypedKey(line, static_cast<QKeyEvent*>(event), mFilterMode);
+        return false;
+    }
+
+private:
+    bool mSelectAll;
+    int mFilterMode;
+};
+
 } // namespace
+
+void cControlFunctions::SelectAllOnFocus(QWidget* box)
+{
+    if (box)
+        new cBoxBehaviour(box, true, 0);
+}
+
+void cControlFunctions::FilterTypedKeys(QLineEdit* box, int mode)
+{
+    if (box)
+        new cBoxBehaviour(box, false, mode);
+}
 
 bool cControlFunctions::FilterTypedKey(QLineEdit* box, const QKeyEvent* event, int mode)
 {

@@ -18,6 +18,10 @@ public:
     // Passes a key typed into a line edit through the numeric key filter (its mode): a key
     // the filter drops or replaces is handled here (true); the event then goes no further.
     static bool FilterTypedKey(QLineEdit* box, const QKeyEvent* event, int mode = 1);
+    // From now on the box selects its whole text whenever it gets the focus.
+    static void SelectAllOnFocus(QWidget* box);
+    // From now on every key typed into the box passes FilterTypedKey with the mode.
+    static void FilterTypedKeys(QLineEdit* box, int mode = 1);
     // Enables or disables a text box and shows it so (window or button-face background).
     static void EnableTextBox(QWidget* box, bool enabled);
     // The index of the first entry whose item data (Qt::UserRole) equals value; -1 when none.

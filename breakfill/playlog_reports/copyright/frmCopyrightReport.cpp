@@ -3,6 +3,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 
 #include "breakfill/playlog_reports/copyright/CopyrightDbFN.h"
+#include "breakfill/playlog_reports/copyright/frmCopyrightReportLayout.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
@@ -70,7 +71,6 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     Command("deleteitem")->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     // What this program does not have yet stays disabled rather than doing nothing.
     MarkUnavailable(Command("edititem"));
-    MarkUnavailable(play);
     if (!ReportWindowsFN::PadSink())
         MarkUnavailable(pad);
     // A cart's advert opens through the advert opener, a cart without one in the cart editor.
@@ -90,13 +90,13 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     lvwResults->header()->setSectionsClickable(true);
     lvwResults->header()->setSectionsMovable(true);
     connect(lvwResults->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const Qt::SortOrder current = lvwResults->header()->sortIndicatorOrder();
-        const Qt::SortOrder order = lvwResults->sortColumn() == column
-                                        ? (current == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder)
-                                        : current;
-        lvwResults->sortItems(column, order);
+        // The header's own indicator starts downwards: the order is kept here instead.
+        if (mSortColumn == column)
+            mSortOrder = mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        mSortColumn = column;
+        lvwResults->sortItems(column, mSortOrder);
         lvwResults->header()->setSortIndicatorShown(true);
-        lvwResults->header()->setSortIndicator(column, order);
+        lvwResults->header()->setSortIndicator(column, mSortOrder);
     });
     connect(lvwResults, &QTreeWidget::itemSelectionChanged, this, [this] { ItemClicked(); });
     connect(lvwResults, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("editaudio"); });
@@ -137,6 +137,19 @@ void frmCopyrightReport::closeEvent(QCloseEvent* event)
         Globals().gPlayoutSystemAudio->DetachCallback(this);
     mReport.Close();
     frmReportFrame::closeEvent(event);
+}
+
+void frmCopyrightReport::resizeEvent(QResizeEvent* event)
+{
+    frmReportFrame::resizeEvent(event);
+    if (!lvwResults || isMinimized())
+        return;
+    const auto l = frmCopyrightReportLayout::ComputeLayout(
+        Twips::FromPixelsX(width()), Twips::FromPixelsY(height()), Twips::FromPixelsX(lvwResults->x()),
+        Twips::FromPixelsY(lvwResults->y()), Twips::FromPixelsY(StatusBar1->height()));
+    ReportLayout::Place(lvwResults, l.lvwResults);
+    picLoading->setGeometry(lvwResults->geometry());
+    ReportLayout::Place(prgProgress, l.prgProgress);
 }
 
 void frmCopyrightReport::SetSettingsXML(const QDomElement& settings)
@@ -322,6 +335,11 @@ void frmCopyrightReport::OnCommand(const QString& key)
         DeleteItem();
     else if (key == "editaudio")
         editAudio();
+    else if (key == "playaudio") {
+        const QTreeWidgetItem* row = lvwResults->currentItem();
+        if (row && row->isSelected())
+            ReportWindowsFN::PlayCart(row->text(0));
+    }
     else if (key == "pad") {
         const auto& sink = ReportWindowsFN::PadSink();
         auto* audio = Globals().gPlayoutSystemAudio.get();

@@ -52,6 +52,7 @@ public:
 protected:
     void OnCommand(const QString& key) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Save();
@@ -67,4 +68,7 @@ private:
 
     cCopyrightReport mReport;
     bool mFilling = false;
+    // The list's own sort: none until a column is clicked, then upwards until flipped.
+    int mSortColumn = -1;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
 };

@@ -304,8 +304,10 @@ TEST(PadWindow, TheCartRequestUsesTheBrowserAndTheReportsSendCartsToThePad)
     items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1200", 3));
     QString error;
     ASSERT_TRUE(ReportWindowsFN::PadSink());
+    pad.hide();
     EXPECT_TRUE(ReportWindowsFN::PadSink()(items, error));
     ASSERT_EQ(pad.ctlPad->ItemCount(), 1);
+    EXPECT_TRUE(pad.isVisible()) << "the pad comes up with the carts it was given";
     QTest::mouseClick(pad.ctlPad->cmdClip[0], Qt::LeftButton);
     EXPECT_EQ(f.engine->Player(1)->State(), IAudioPlayer::apsPlaying) << "a clip plays on the first idle player";
     frmAudioBrowser::UnloadShared();
@@ -385,6 +387,28 @@ TEST(PlayersWindow, TheSilentEnginesNoteShowsOverTheBar)
     EXPECT_FALSE(bar.pnlStatus->isVisible());
     bar.AddStatusMessage("The audio players could not be started; they are running silently.");
     EXPECT_TRUE(bar.pnlStatus->isVisible());
+}
+
+TEST(AudioBrowser, AChooserAskedForModallyIsShownModally)
+{
+    // A modal dialog's Browse button: the browser must take input over it, so it is modal too.
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    frmAudioBrowser::LoadShared();
+    for (qint32 asked : {0, 1}) {
+        bool shownModal = asked != 1;
+        DialogPresenter::Install([&](QWidget& w, bool modal) {
+            shownModal = modal;
+            w.show();
+            QTest::mouseClick(static_cast<frmAudioBrowser&>(w).ctlBrowser->cmdChoose, Qt::LeftButton);
+        });
+        QString initial = "1200";
+        qint32 showModal = asked;
+        EXPECT_EQ(AudioManipulation_FN::BrowseForCart(initial, showModal), "1200") << asked;
+        EXPECT_EQ(shownModal, asked == 1) << asked;
+    }
+    DialogPresenter::Install(nullptr);
+    frmAudioBrowser::UnloadShared();
 }
 
 // A clip a cart editor sends shows on the pad at once, and one of the same cart takes its place.

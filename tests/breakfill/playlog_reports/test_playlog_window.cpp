@@ -21,14 +21,20 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 #include "tests/support/Answering.h"
+#include "tests/support/ToneCart.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/playout/IAudioSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +48,7 @@
 #include <QTreeWidget>
 #include <QFontInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace PlayLogGatherFN;
 
@@ -134,6 +141,56 @@ TEST_F(PlayLogWindow, ListsThePlaysWithItsColumnsAndHiddenSortColumns)
     w->ShowPlayLogsSelectionCount();
     EXPECT_EQ(w->StatusBar1->PanelText(1), "3 play(s) selected.");
     EXPECT_EQ(frmPlayLogsReport::DragText(" 1234 "), "!VMHardDiskItem Reference=\"1234\"");
+}
+
+TEST_F(PlayLogWindow, KeysInTheFocusedListReachTheWindow)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    list->setFocus();
+    // A Ctrl+click on a clicked row leaves none selected: the row commands sleep.
+    const QPoint first = list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(w->Command("play")->isEnabled());
+
+    // Ctrl+A in the list selects every row and wakes them.
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list->selectedItems().size(), 3);
+    EXPECT_TRUE(w->Command("play")->isEnabled());
+    EXPECT_TRUE(w->Command("print")->isEnabled());
+    QTest::qWait(400);
+    EXPECT_EQ(w->StatusBar1->PanelText(1), "3 play(s) selected.");
+
+    // Escape in the list while idle closes the window.
+    QPointer<frmPlayLogsReport> open(w);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+}
+
+TEST_F(PlayLogWindow, ADragCarriesTheRowItStartsOnAmongSeveralSelected)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    QTreeWidgetItem* tag = nullptr;
+    QTreeWidgetItem* sale = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        (row->text(colHdRef) == "102" ? tag : sale) = row;
+    }
+    ASSERT_NE(tag, nullptr);
+    ASSERT_NE(sale, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(sale).topLeft() + QPoint(20, 5));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(tag).topLeft() + QPoint(20, 5));
+    ASSERT_EQ(list->selectedItems().size(), 2);
+    // What a drag from the second row hands over: the list's selection, as the drag takes it.
+    std::unique_ptr<QMimeData> data(list->model()->mimeData(list->selectionModel()->selectedIndexes()));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "!VMHardDiskItem Reference=\"102\"");
 }
 
 TEST_F(PlayLogWindow, CollatedRowDrillsDownIntoThatCartsPlaysKeepingPreview)
@@ -271,7 +328,7 @@ TEST_F(PlayLogWindow, DatabaseSelectionWithoutPlayoutSystemSaysSo)
     });
     EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false));
     EXPECT_TRUE(settings.isEmpty());
-    EXPECT_EQ(mFx.Root().Ui().Messages(), QStringList{"Your Playout System does not allow Database Selection"});
+    EXPECT_EQ(mFx.Root().Ui().Messages(), QStringList{"You Playout System does not allow Database Selection"});
 }
 
 TEST_F(PlayLogWindow, Screenshots)
@@ -313,6 +370,27 @@ TEST_F(PlayLogWindow, ExportedNumbersReadBackTheSameUnderAGermanLocale)
     EXPECT_EQ(mFx.Root().Ui().Messages().last(), "Your Play Logs Report has been saved into " + QDir::toNativeSeparators(file));
 }
 
+TEST_F(PlayLogWindow, TheExportDialogOffersTheFileLastChosenInTheWindow)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QDir().mkpath(mFx.Root().File("returns"));
+    const QString file = mFx.Root().File("returns/march.csv");
+    mFx.Root().Ui().QueueFiles({file});
+    bftest::PressCommand(w->toolButtons, "exportcsv");
+    EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "*.CSV");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    // The next export starts on that file; a cancel keeps it.
+    bftest::PressCommand(w->toolButtons, "exportcsv");
+    EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "march.csv");
+    EXPECT_EQ(QDir(mFx.Root().Ui().LastFileRequest().folder), QDir(mFx.Root().File("returns")));
+    bftest::PressCommand(w->toolButtons, "exportcsv");
+    EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "march.csv");
+    // Another window has its own dialog.
+    frmPlayLogsReport* other = Open(Range());
+    bftest::PressCommand(other->toolButtons, "exportcsv");
+    EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "*.CSV");
+}
+
 TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)
 {
     frmPlayLogsReport* w = Open(Range());
@@ -350,6 +428,32 @@ TEST_F(PlayLogWindow, PadAsksForACountDownOfACollatedReport)
     EXPECT_EQ(mFx.Root().Ui().Records().back().text, "Do you want the list arranged as a count down?");
     EXPECT_FALSE(w->Run().KeepUpdating());
     ReportWindowsFN::SetPadSink({});
+}
+
+TEST_F(PlayLogWindow, PadComesUpEvenWhenNoSelectedCartIsInTheAudiowall)
+{
+    int calls = 0;
+    qint32 given = -1;
+    ReportWindowsFN::SetPadSink([&](const IHardDiskItemList& items, QString&) {
+        ++calls;
+        given = items.Count();
+        return true;
+    });
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    QTreeWidgetItem* tag = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(colHdRef) == "102")
+            tag = list->topLevelItem(i);
+    ASSERT_NE(tag, nullptr);
+    // The cart leaves the audiowall after the report listed its play.
+    ASSERT_TRUE(mFx.Audio().DeleteItem("102"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(tag).topLeft() + QPoint(20, 5));
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    w->Command("pad")->trigger();
+    EXPECT_EQ(calls, 1) << "the pad is shown with what could be added";
+    EXPECT_EQ(given, 0);
+    ReportWindowsFN::SetPadSink(nullptr);
 }
 
 TEST_F(PlayLogWindow, SavedSettingsRunAgainFromTheirList)
@@ -509,4 +613,103 @@ TEST_F(PlayLogWindow, EveryControlOfTheLayoutTablesIsPlaced)
     EXPECT_EQ(w.cmdGenerateReconciliationFile->geometry().bottom() + 1,
               w.StatusBar1->geometry().top() - Twips::ToPixelsY(30));
     EXPECT_LT(w.lvwHDItems->geometry().bottom(), w.cmdGenerateReconciliationFile->geometry().top());
+}
+
+TEST_F(PlayLogWindow, PlayPlaysTheSelectedPlaysCartInTheFirstIdlePlayer)
+{
+    ASSERT_TRUE(bftest::SaveToneCart(mFx.Audio(), "102", "Tag", 1));
+    auto settings = std::make_shared<IAudioSettings>();
+    settings->SetNumberPlayers(1);
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    engine->SetAudioSettings(settings);
+    Globals().gPlayers = engine;
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->topLevelItem(1)->text(colHdRef), "102");
+    EXPECT_FALSE(w->Command("play")->isEnabled()) << "nothing clicked yet";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).topLeft() + QPoint(20, 5));
+    bftest::PressCommand(w->toolButtons, "play");
+    ASSERT_NE(engine->Player(1)->CurrentItem(), nullptr);
+    EXPECT_EQ(engine->Player(1)->CurrentItem()->ItemReference(), "102");
+    EXPECT_EQ(engine->Player(1)->State(), IAudioPlayer::apsPlaying);
+    engine->Close();
+}
+
+TEST_F(PlayLogWindow, CartBoxesBrowseTakeOnlyDigitsAndSelectTheirTextOnEntry)
+{
+    struct Case {
+        const char* name;
+        bool start;
+        std::optional<QString> chosen;
+        QString from, to;
+    };
+    for (const Case& c : {Case{"an end below the start moves the start", false, "50", "50", "50"},
+                          Case{"a start above the end moves the end", true, "300", "300", "300"},
+                          Case{"a cancelled choice changes nothing", false, std::nullopt, "100", "200"}}) {
+        QString offered;
+        ReportWindowsFN::SetCartChooser([&](QString& cart) {
+            offered = cart;
+            if (!c.chosen)
+                return false;
+            cart = *c.chosen;
+            return true;
+        });
+        QString settings = "HDStart=\"100\" HDEnd=\"200\"";
+        bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+            bftest::Press(c.start ? d.cmdBrowseCartStart : d.cmdBrowseCartEnd);
+            EXPECT_EQ(d.txtStartCart->text(), c.from) << c.name;
+            EXPECT_EQ(d.txtEndCart->text(), c.to) << c.name;
+            bftest::Press(d.cmdCancel);
+        });
+        EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false)) << c.name;
+        EXPECT_EQ(offered, c.start ? "100" : "200") << c.name;
+    }
+    ReportWindowsFN::SetCartChooser({});
+
+    QString settings;
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        EXPECT_FALSE(d.cmdBrowseCartStart->isEnabled()) << "no chooser in this program";
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.txtStartCart->clear();
+        QTest::keyClicks(d.txtStartCart, "1a2.3");
+        EXPECT_EQ(d.txtStartCart->text(), "123") << "a cart box takes the digits only";
+        for (QLineEdit* box : {d.txtEndCart, d.txtStartCart}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+            QTest::qWait(20);
+            EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+        }
+        // The recent periods are not in use while a range is chosen: the list shows it.
+        const QPalette standard = d.comboPlayedRecently->style()->standardPalette();
+        bftest::Press(d.optPlayedRange);
+        EXPECT_EQ(d.comboPlayedRecently->palette().color(QPalette::Base), standard.color(QPalette::Active, QPalette::Button));
+        // So does the hour grid while the on-air filter is off.
+        EXPECT_EQ(d.gridWeek->palette().color(QPalette::Base), standard.color(QPalette::Active, QPalette::Button));
+        d.tbsOptions->setCurrentIndex(1);
+        bftest::Press(d.chkOnAirReference);
+        EXPECT_EQ(d.gridWeek->palette().color(QPalette::Base), standard.color(QPalette::Active, QPalette::Base));
+        bftest::Press(d.cmdCancel);
+    });
+    EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, false));
+}
+
+TEST_F(PlayLogWindow, TheExportOptionsShowTheirCaptionsAndEntriesWhole)
+{
+    QString settings = "CSVFormat=\"IMROComm\"";
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.show();
+        QTest::qWait(20);
+        EXPECT_EQ(d.comboCSVFormat->currentText(), "IMRO Commercial+Ident Return");
+        EXPECT_GE(d.lblCSVFormatDesc->width(), d.lblCSVFormatDesc->sizeHint().width());
+        EXPECT_GE(d.lblDefaultFilenameDesc->width(), d.lblDefaultFilenameDesc->sizeHint().width());
+        EXPECT_GE(d.comboCSVFormat->width(), d.comboCSVFormat->fontMetrics().horizontalAdvance(d.comboCSVFormat->currentText()) + 30);
+        for (QWidget* w : std::initializer_list<QWidget*>{d.lblCSVFormatDesc, d.comboCSVFormat, d.lblDefaultFilenameDesc,
+                                                           d.txtDefaultFilename, d.cmdResetFilename})
+            EXPECT_TRUE(d.fraMiscellaneous->rect().contains(w->geometry())) << w->objectName().toStdString();
+        EXPECT_FALSE(d.lblCSVFormatDesc->geometry().intersects(d.comboCSVFormat->geometry()));
+        EXPECT_FALSE(d.comboCSVFormat->geometry().intersects(d.txtDefaultFilename->geometry()));
+        bftest::Press(d.cmdCancel);
+    });
+    EXPECT_FALSE(frmPlayLogsOptions::GetSettings(settings, true));
 }

@@ -115,6 +115,11 @@ TEST_F(AdvertsReport, SettingsRoundTripAndDefaults)
     EXPECT_EQ(s.RangeStart.Date, yesterday);
     SetSettings(s, "HDStart=\" 12 \" AvailableFixed=\"2\"", audio);
     EXPECT_EQ(GetSettings(s, audio), "HDStart=\"12\" AvailableFixed=\"2\"");
+    // The availability is rounded as a whole number is, halves to the even neighbour.
+    for (const auto& [text, code] : {std::pair{"2.5", 2}, std::pair{"1.5", 2}, std::pair{"0.5", 0}, std::pair{"-1.4", -1}}) {
+        SetSettings(s, QString("AvailableFixed=\"%1\"").arg(text), audio);
+        EXPECT_EQ(s.AvailableFixed, code) << text;
+    }
 }
 
 TEST_F(AdvertsReport, StoppedRunKeepsTheRowsItHad)

@@ -263,3 +263,20 @@ TEST_F(ReportSettings, AnOlderCopyrightListBecomesXmlOnlyWhenItIsRecentEnough)
         EXPECT_EQ(bftest::ReadFile(list), mine) << "the older list stays where it is";
     }
 }
+
+TEST_F(ReportSettings, AFailedCopyrightSaveIsReportedAsTheProblemItWas)
+{
+    // A file where the sets' folder would be: the set cannot be written there.
+    const QString folder = ReportSettingsFolder(rtCopyrightReport);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(bftest::WriteFile(folder, "not a folder"));
+    const QString path = ReportSettingsXmlPath(rtCopyrightReport, "Night Return");
+    EXPECT_EQ(SaveReportSettingsAs(rtCopyrightReport, "Night Return", "clockpanel", "PlayedRec=\"24\"", {}, true), "");
+    ASSERT_FALSE(mRoot.Ui().Records().empty());
+    const auto& said = mRoot.Ui().Records().back();
+    EXPECT_TRUE(said.text.startsWith("There was a problem saving the Report settings to '" + QDir::toNativeSeparators(path)
+                                     + "' and the error's description was reported as : \n\n\""))
+        << said.text.toStdString();
+    EXPECT_EQ(said.style, platform::vbExclamation);
+    EXPECT_EQ(bftest::ReadFile(folder), "not a folder") << "nothing was put in its place";
+}

@@ -7,9 +7,13 @@
 #include "breakfill/reports/frmScheduledLogReport.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
 
+#include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
 #include "fixtures/ReportsFixture.h"
+#include "services/Globals.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/base/DataRoot.h"
+#include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
@@ -17,16 +21,24 @@
 #include "services/WindowFonts.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToneCart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QDir>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +49,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -114,7 +127,7 @@ TEST_F(ReportWindows, AdvertsReportRunsFromItsToolbarAndFollowsTheSelection)
     EXPECT_TRUE(Enabled(w.toolButtons, "refresh"));
     EXPECT_FALSE(Enabled(w.toolButtons, "stop"));
     EXPECT_FALSE(w.Run().Updating());
-    // Players and the pad are not there: their commands stay off whatever is selected.
+    // The row commands wait for a row to be clicked.
     EXPECT_FALSE(Enabled(w.toolButtons, "play"));
 
     QTreeWidget* list = w.lvwAdverts;
@@ -128,6 +141,55 @@ TEST_F(ReportWindows, AdvertsReportRunsFromItsToolbarAndFollowsTheSelection)
     EXPECT_EQ(w.GetSelectedCarts(), QStringList({"101", "102"})) << "adverts without carts add none";
     QTest::qWait(400);
     EXPECT_EQ(w.StatusBar1->PanelText(1), "3 play(s) selected.");
+}
+
+TEST_F(ReportWindows, CtrlAInTheFocusedListWakesTheRowCommands)
+{
+    // The user presses Ctrl+A in the list itself, which would select the rows on its own.
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.show();
+    Press(w.toolButtons, "refresh");
+    QTreeWidget* list = w.lvwAdverts;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    list->setFocus();
+    EXPECT_FALSE(Enabled(w.toolButtons, "play"));
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list->selectedItems().size(), 3);
+    EXPECT_TRUE(Enabled(w.toolButtons, "play"));
+    EXPECT_TRUE(Enabled(w.toolButtons, "print"));
+    QTest::qWait(400);
+    EXPECT_EQ(w.StatusBar1->PanelText(1), "3 play(s) selected.");
+}
+
+TEST_F(ReportWindows, AnotherColumnKeepsTheSortOrderInForce)
+{
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.show();
+    Press(w.toolButtons, "refresh");
+    QTreeWidget* list = w.lvwAdverts;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    const auto click = [&](int column) {
+        QHeaderView* h = list->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+    };
+    const auto references = [&] {
+        QStringList r;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            r << list->topLevelItem(i)->text(0);
+        return r.join(',');
+    };
+    click(1); // "Item Title" upwards
+    EXPECT_EQ(references(), "1,2,3");
+    click(1);
+    EXPECT_EQ(references(), "3,2,1");
+    click(0); // "Reference" in the order in force
+    EXPECT_EQ(list->sortColumn(), 0);
+    EXPECT_EQ(references(), "3,2,1");
+    click(0);
+    EXPECT_EQ(references(), "1,2,3");
 }
 
 TEST_F(ReportWindows, AnEmptyResultSaysWhyOnlyAfterARun)
@@ -259,6 +321,19 @@ TEST_F(ReportWindows, CsvExportSaysWhenItFailsAndLeavesTheReportAlone)
     EXPECT_EQ(w.lvwAdverts->topLevelItemCount(), 3);
     EXPECT_FALSE(w.Run().KeepUpdating());
     EXPECT_TRUE(Enabled(w.toolButtons, "refresh"));
+}
+
+TEST_F(ReportWindows, TheAdvertsExportOffersTheFileLastChosen)
+{
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.UpdateDisplay();
+    const QString file = mRoot.File("adverts.csv");
+    mRoot.Ui().QueueFiles({file});
+    Press(w.toolButtons, "exportcsv");
+    EXPECT_EQ(mRoot.Ui().LastFileRequest().fileName, "*.CSV");
+    Press(w.toolButtons, "exportcsv");
+    EXPECT_EQ(mRoot.Ui().LastFileRequest().fileName, "adverts.csv");
 }
 
 TEST_F(ReportWindows, AdvertOptionsDialogWritesWhatItShows)
@@ -489,7 +564,7 @@ TEST_F(ReportWindows, EveryNamedControlIsPlacedAndShown)
          {"tbsOptions", "fraGeneral", "fraDates", "optDateSelection", "comboDateSelection", "optDateRange",
           "ctlDateRange", "fraOtherOptions", "lblReportUnderrunDesc", "txtReportUnderrunMins",
           "lblReportUnderrunMinsDesc", "cmdOK", "cmdCancel"}},
-        {[] { return new frmPrintPreview(); }, {"toolButtons", "pvwPages", "cmdOK"}},
+        {[] { return new frmPrintPreview(); }, {"toolButtons", "rtfFile", "pvwPages", "cmdOK"}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<QWidget> w(c.make());
@@ -523,4 +598,267 @@ TEST_F(ReportWindows, EditOpensTheClickedAdvertWhenTheProgramCan)
     QTest::keyClick(&w, Qt::Key_Return);
     EXPECT_EQ(opened, QList<qint32>({2, 2}));
     ReportWindowsFN::SetAdvertOpener({});
+}
+
+namespace {
+
+// The program's players: two, on the silent output.
+std::shared_ptr<platform::AudioEngine> StartPlayers()
+{
+    auto settings = std::make_shared<IAudioSettings>();
+    settings->SetNumberPlayers(2);
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    engine->SetAudioSettings(settings);
+    Globals().gPlayers = engine;
+    return engine;
+}
+
+// The cart a player plays, "" when it plays nothing.
+QString Playing(const platform::AudioEngine& engine, qint32 player)
+{
+    const auto p = engine.Player(player);
+    return p && p->State() == IAudioPlayer::apsPlaying && p->CurrentItem() ? p->CurrentItem()->ItemReference() : QString();
+}
+
+QPoint RowCentre(QTreeWidget* list, int row)
+{
+    return list->visualItemRect(list->topLevelItem(row)).center();
+}
+
+} // namespace
+
+TEST_F(ReportWindows, PlayPlaysTheSelectedRowsCartInTheFirstIdlePlayer)
+{
+    ASSERT_TRUE(bftest::SaveToneCart(*mFx.Audio(), "101", "Spring Sale", 2));
+    ASSERT_TRUE(bftest::SaveToneCart(*mFx.Audio(), "102", "Spring Tag", 1));
+    const auto engine = StartPlayers();
+
+    frmAdvertsReport adverts;
+    adverts.SetSettings("AvailableFixed=\"-1\"");
+    adverts.show();
+    adverts.UpdateDisplay();
+    QTest::mouseClick(adverts.lvwAdverts->viewport(), Qt::LeftButton, {}, RowCentre(adverts.lvwAdverts, 0));
+    Press(adverts.toolButtons, "play");
+    EXPECT_EQ(Playing(*engine, 1), "101") << "an advert is heard by its main cart";
+
+    // The audio report plays from its button and from a cart chosen in the list.
+    frmAudioReport audio;
+    audio.show();
+    audio.txtSearch->setText("spring");
+    QTest::mouseClick(audio.cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(audio.lvwCarts->topLevelItemCount(), 2);
+    QTest::mouseClick(audio.lvwCarts->viewport(), Qt::LeftButton, {}, RowCentre(audio.lvwCarts, 1));
+    QTest::mouseDClick(audio.lvwCarts->viewport(), Qt::LeftButton, {}, RowCentre(audio.lvwCarts, 1));
+    EXPECT_EQ(Playing(*engine, 2), "102") << "the next idle player takes it";
+    engine->Player(2)->Stop(0);
+    QTest::keyClick(audio.lvwCarts, Qt::Key_Return);
+    EXPECT_EQ(Playing(*engine, 2), "102") << "Enter on the list chooses as a double click does";
+    engine->Player(1)->Stop(0);
+    QTest::mouseClick(audio.lvwCarts->viewport(), Qt::LeftButton, {}, RowCentre(audio.lvwCarts, 0));
+    Press(audio.toolButtons, "play");
+    EXPECT_EQ(Playing(*engine, 1), "101");
+    engine->Close();
+}
+
+TEST_F(ReportWindows, AudioReportEditsImportsAndSendsItsCartsOn)
+{
+    QStringList edited, imports;
+    ReportWindowsFN::SetCartEditor([&](const QString& cart, QWidget*) { edited << cart; });
+    ReportWindowsFN::SetImportWizard([&](QWidget*, qint32 source, const QString& cart) {
+        imports << QString("%1:%2").arg(source).arg(cart);
+    });
+    {
+        frmAudioReport w;
+        w.show();
+        w.RunSettings("SearchTitle=\"1\" SearchString=\"spring\"");
+        ASSERT_EQ(w.lvwCarts->topLevelItemCount(), 2);
+        QTest::mouseClick(w.lvwCarts->viewport(), Qt::LeftButton, {}, RowCentre(w.lvwCarts, 1));
+        Press(w.toolButtons, "edit");
+        Press(w.toolButtons, "importcd");
+        Press(w.toolButtons, "importfiles");
+        EXPECT_EQ(edited, QStringList{"102"});
+        EXPECT_EQ(imports, QStringList({"1:102", "2:102"})) << "a CD is source 1, files source 2";
+        // A cart the audiowall no longer knows opens no editor.
+        ASSERT_TRUE(mFx.Audio()->DeleteItem("102"));
+        Press(w.toolButtons, "edit");
+        EXPECT_EQ(edited, QStringList{"102"});
+    }
+    ReportWindowsFN::SetCartEditor({});
+    ReportWindowsFN::SetImportWizard({});
+    frmAudioReport without;
+    EXPECT_FALSE(Enabled(without.toolButtons, "importcd"));
+    EXPECT_FALSE(Enabled(without.toolButtons, "edit"));
+}
+
+TEST_F(ReportWindows, BrowseChoosesTheCartForItsOwnBoxAndKeepsTheRangeInOrder)
+{
+    {
+        frmAdvertsReportOptions d;
+        EXPECT_FALSE(d.cmdBrowseCartStart->isEnabled()) << "no chooser in this program";
+    }
+    struct Case {
+        const char* name;
+        bool start;
+        std::optional<QString> chosen;
+        QString from, to;
+    };
+    for (const Case& c : {Case{"a start above the end moves the end", true, "500", "500", "500"},
+                          Case{"an end below the start moves the start", false, "50", "50", "50"},
+                          Case{"a start inside the range leaves the end", true, "150", "150", "200"},
+                          Case{"an end inside the range leaves the start", false, "180", "100", "180"},
+                          Case{"a cancelled choice changes nothing", true, std::nullopt, "100", "200"}}) {
+        frmAdvertsReportOptions* shown = nullptr;
+        QString offered;
+        bool enabledMeanwhile = true;
+        ReportWindowsFN::SetCartChooser([&](QString& cart) {
+            offered = cart;
+            enabledMeanwhile = shown && shown->isEnabled();
+            if (!c.chosen)
+                return false;
+            cart = *c.chosen;
+            return true;
+        });
+        QString settings = "HDStart=\"100\" HDEnd=\"200\" AvailableFixed=\"-1\"";
+        auto answer = WhenShown<frmAdvertsReportOptions>([&](frmAdvertsReportOptions& d) {
+            shown = &d;
+            QTest::mouseClick(c.start ? d.cmdBrowseCartStart : d.cmdBrowseCartEnd, Qt::LeftButton);
+            EXPECT_TRUE(d.isEnabled()) << c.name;
+            EXPECT_EQ(d.txtStartCart->text(), c.from) << c.name;
+            EXPECT_EQ(d.txtEndCart->text(), c.to) << c.name;
+            QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+        });
+        ASSERT_TRUE(frmAdvertsReportOptions::DisplayOptions(settings)) << c.name;
+        EXPECT_EQ(offered, c.start ? "100" : "200") << "the chooser opens on the box's cart: " << c.name;
+        EXPECT_FALSE(enabledMeanwhile) << "the dialog waits, disabled: " << c.name;
+        EXPECT_EQ(settings, QString("HDStart=\"%1\" HDEnd=\"%2\" AvailableFixed=\"-1\"").arg(c.from, c.to)) << c.name;
+    }
+    ReportWindowsFN::SetCartChooser({});
+}
+
+TEST_F(ReportWindows, OptionsBoxesSelectTheirTextOnEntryAndADisabledListShowsIt)
+{
+    QString adverts = "HDStart=\"100\" HDEnd=\"200\"";
+    auto answer = WhenShown<frmAdvertsReportOptions>([](frmAdvertsReportOptions& d) {
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        for (QLineEdit* box : {d.txtEndCart, d.txtStartCart}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+            QTest::qWait(20);
+            EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+        }
+        // The fixed list is not in use: it shows on the button face.
+        const QPalette standard = d.comboFixed->style()->standardPalette();
+        EXPECT_EQ(d.comboFixed->palette().color(QPalette::Base), standard.color(QPalette::Active, QPalette::Button));
+        d.optFixed->click();
+        EXPECT_EQ(d.comboFixed->palette().color(QPalette::Base), standard.color(QPalette::Active, QPalette::Base));
+        QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(frmAdvertsReportOptions::DisplayOptions(adverts));
+    QString log;
+    auto answered = WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(d.txtReportUnderrunMins, Qt::LeftButton, {}, QPoint(2, d.txtReportUnderrunMins->height() / 2));
+        QTest::qWait(20);
+        EXPECT_EQ(d.txtReportUnderrunMins->selectedText(), "65");
+        QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(frmScheduledLogReportOptions::GetSettings(log));
+}
+
+TEST_F(ReportWindows, TheScheduledLogCheckShowsItsCaptionsAndDatesWhole)
+{
+    // The options' captions and the period list's entry are not cut at the size the dialog opens.
+    frmScheduledLogReportOptions d;
+    d.show();
+    QTest::qWait(10);
+    for (QWidget* w : std::initializer_list<QWidget*>{d.lblReportUnderrunDesc, d.lblReportUnderrunMinsDesc, d.optFixed, d.optRange})
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+    EXPECT_GE(d.txtReportUnderrunMins->x(), d.lblReportUnderrunDesc->geometry().right());
+    EXPECT_GE(d.comboFixed->width(), d.comboFixed->fontMetrics().horizontalAdvance(d.comboFixed->currentText()) + 30);
+    EXPECT_LE(d.lblReportUnderrunMinsDesc->geometry().right(), d.fraLower->width());
+
+    // The check opens at its narrowest width; a long date is never cut.
+    frmScheduledLogReport w;
+    EXPECT_EQ(w.width(), Twips::ToPixelsX(8775));
+    w.SetSettings(QString("DateStartD=\"%1\" DateStartT=\"05:00:00\" DateEndD=\"%1\" DateEndT=\"05:59:59\"")
+                      .arg(cTimeFunctions::DayFromDate(QDate(2027, 9, 22))));
+    w.show();
+    Press(w.toolButtons, "refresh");
+    ASSERT_EQ(w.grdResults->rowCount(), 1);
+    const QString date = w.grdResults->item(0, 1)->text();
+    EXPECT_GE(w.grdResults->columnWidth(1), w.grdResults->fontMetrics().horizontalAdvance(date)) << date.toStdString();
+}
+
+TEST_F(ReportWindows, SeveralSelectedRowsOfTheCheckPrintAlone)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    frmScheduledLogReport w;
+    w.SetSettings(QString("DateStartD=\"%1\" DateStartT=\"05:00:00\" DateEndD=\"%1\" DateEndT=\"09:59:59\"")
+                      .arg(cTimeFunctions::DayFromDate(kToday)));
+    w.show();
+    Press(w.toolButtons, "refresh");
+    ASSERT_EQ(w.grdResults->rowCount(), 5);
+    struct Case {
+        const char* name;
+        int first, last;
+        QStringList printed;
+    };
+    for (const Case& c : {Case{"two rows print alone", 1, 2, {"06:00", "07:00"}},
+                          Case{"one selected row prints the whole check", 3, 3, {"05:00", "06:00", "07:00", "08:00", "09:00"}}}) {
+        QDir(platform::DataRoot::SubFolder("Printouts")).removeRecursively();
+        QTest::mouseClick(w.grdResults->viewport(), Qt::LeftButton, {},
+                          w.grdResults->visualItemRect(w.grdResults->item(c.first, 2)).center());
+        QTest::mouseClick(w.grdResults->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          w.grdResults->visualItemRect(w.grdResults->item(c.last, 2)).center());
+        Press(w.toolButtons, "print");
+        const QStringList pdfs = PdfsPrinted();
+        ASSERT_EQ(pdfs.size(), 1) << c.name;
+        QProcess text;
+        text.start(pdftotext, {"-layout", platform::DataRoot::SubFolder("Printouts") + "/" + pdfs.first(), "-"});
+        ASSERT_TRUE(text.waitForFinished(10000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QStringList hours;
+        for (const QString& h : {"05:00", "06:00", "07:00", "08:00", "09:00"})
+            if (out.contains(h))
+                hours << h;
+        EXPECT_EQ(hours, c.printed) << c.name;
+    }
+}
+
+TEST_F(ReportWindows, ASelectedPartOfThePreviewPrintsAlone)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    frmPrintPreview p;
+    p.SetText("First line of the log\nSecond line of the log\nThird line of the log");
+    p.show();
+    QTest::qWait(20);
+    // The text is there to read and to select with the mouse.
+    ASSERT_TRUE(p.rtfFile->isVisible());
+    QWidget* view = p.rtfFile->viewport();
+    const QTextCursor second = p.rtfFile->document()->findBlockByNumber(1).isValid()
+                                   ? QTextCursor(p.rtfFile->document()->findBlockByNumber(1))
+                                   : QTextCursor();
+    const QRect line = p.rtfFile->cursorRect(second);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(line.left() + 1, line.center().y()));
+    QTest::mouseMove(view, QPoint(view->width() - 4, line.center().y()));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() - 4, line.center().y()));
+    ASSERT_EQ(p.rtfFile->textCursor().selectedText(), "Second line of the log");
+    Press(p.toolButtons, "print");
+    const QStringList pdfs = PdfsPrinted();
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess text;
+    text.start(pdftotext, {platform::DataRoot::SubFolder("Printouts") + "/" + pdfs.first(), "-"});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("Second line of the log"));
+    EXPECT_FALSE(out.contains("First line")) << out.toStdString();
 }

@@ -2,6 +2,7 @@
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToneCart.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,45 @@ TEST(CartSearch, SoundCodes)
     };
     for (const auto& [word, code] : cases)
         EXPECT_EQ(IHardDiskSearch::Soundex(word), code) << word;
+}
+
+TEST(CartSearch, TheAudioReportsPresetsFindWhatTheirNamesSay)
+{
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio store(root.File("wall"), true);
+    ASSERT_TRUE(store.Open());
+    qint32 result = 0;
+    // 20 is right; 21 claims 10 s of a 2 s file; 22 is compressed and has no file; 23 ends
+    // with 30 s after its extro point.
+    ASSERT_TRUE(bftest::SaveToneCart(store, "20", "Right", 2));
+    ASSERT_TRUE(bftest::SaveToneCart(store, "21", "Too long", 2));
+    auto longer = store.HardDiskItem("21", 3);
+    longer->SetLength(10);
+    ASSERT_TRUE(store.SaveItem("21", *longer, 0, result));
+    IHardDiskItem compressed;
+    compressed.SetItemTitle("Compressed");
+    compressed.SetLength(5);
+    compressed.AudioFormat().SetFormatType(afcMP3);
+    ASSERT_TRUE(store.SaveItem("22", compressed, 0, result));
+    IHardDiskItem extro;
+    extro.SetExtro(1, 10);
+    ASSERT_TRUE(bftest::SaveToneCart(store, "23", "Long extro", 40, extro));
+
+    struct Case { QString criteria; QString want; };
+    const Case cases[] = {
+        {"AudFmtMode=\"0\" LenErr=\"1\"", "21,22"},
+        {"AudFmtMode=\"1\"", "20,21,23"},
+        {"AudFmtMode=\"0\" OvSizeExtro=20", "23"},
+        {"AudFmtMode=\"0\" OvSizeExtro=30", ""},
+        {"AudFmtMode=\"0\"", "20,21,22,23"},
+    };
+    for (const auto& c : cases) {
+        auto search = store.NewHardDiskSearch();
+        Finder finder;
+        search->SetCallback(&finder);
+        search->SetOption(1);
+        search->Search(c.criteria);
+        EXPECT_EQ(finder.found.join(','), c.want) << c.criteria.toStdString();
+    }
+    EXPECT_EQ(store.NewHardDiskSearch()->Search("OvSizeExtro=long"), -1);
 }

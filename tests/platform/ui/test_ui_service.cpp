@@ -4,6 +4,12 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -76,4 +82,40 @@ TEST(UiService, SilentNeverShowsAWindowAndTracesTheText)
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     ASSERT_FALSE(traced.isEmpty());
     EXPECT_TRUE(traced.first().contains("No station database is open."));
+}
+
+TEST(UiService, ThePrintDialogOffersTheSelectionWhenTheCallerStartsItThere)
+{
+    struct Case {
+        const char* name;
+        QPrinter::PrintRange range;
+        bool offered;
+    };
+    for (const Case& c : {Case{"a selection to print", QPrinter::Selection, true},
+                          Case{"the whole document", QPrinter::AllPages, false}}) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::temp().filePath("ui-service-test.pdf"));
+        printer.setPrintRange(c.range);
+        bool seen = false, visible = false, checked = false;
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 200 && !seen; ++i) {
+                if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                    seen = true;
+                    if (auto* selection = dialog->findChild<QRadioButton*>("printSelection")) {
+                        visible = !selection->isHidden();
+                        checked = selection->isChecked();
+                    }
+                    dialog->reject();
+                    return;
+                }
+                QTest::qWait(10);
+            }
+        });
+        platform::QtUiService ui;
+        EXPECT_FALSE(ui.ChoosePrinter(printer, "Print Report")) << c.name;
+        ASSERT_TRUE(seen) << c.name;
+        EXPECT_EQ(visible, c.offered) << c.name;
+        EXPECT_EQ(checked, c.offered) << c.name;
+    }
 }

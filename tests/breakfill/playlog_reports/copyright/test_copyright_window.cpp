@@ -1,10 +1,18 @@
 #include "tests/breakfill/playlog_reports/copyright/fixtures/CopyrightFixture.h"
 
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
+#include "breakfill/playlog_reports/copyright/frmCopyrightReportLayout.h"
+#include "controls/render/Twips.h"
+#include "platform/commonctl/uStatusBar.h"
+#include <QProgressBar>
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "services/Globals.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/playout/IAudioSettings.h"
 #include "services/EmptyListNotice.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/ToneCart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +101,51 @@ TEST_F(CopyrightWindow, RefreshFillsTheListAndFollowsTheSelection)
     EXPECT_EQ(w->lvwResults->topLevelItemCount(), 0);
     EXPECT_FALSE(Enabled(w->toolButtons, "deleteitem")) << "nothing left to select";
     EXPECT_EQ(w->Report().Rows.size(), 2u) << "only the list loses the rows";
+}
+
+TEST_F(CopyrightWindow, AColumnClickSortsUpThenFlipsAndAnotherColumnKeepsTheOrder)
+{
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    QTreeWidget* list = w->lvwResults;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const auto click = [&](int column) {
+        QHeaderView* h = list->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+    };
+    const auto carts = [&] { return list->topLevelItem(0)->text(0) + "," + list->topLevelItem(1)->text(0); };
+    click(2); // "Air Time": a first sort runs upwards
+    EXPECT_EQ(carts(), "10,20");
+    click(2);
+    EXPECT_EQ(carts(), "20,10");
+    click(0); // another column keeps the order in force
+    EXPECT_EQ(list->sortColumn(), 0);
+    EXPECT_EQ(carts(), "20,10");
+}
+
+TEST_F(CopyrightWindow, TheListEndsAboveTheStatusBarAndTheProgressLiesOverItsSecondPanel)
+{
+    auto w = Window();
+    w->resize(900, 500);
+    QTest::qWait(10);
+    const int status = Twips::FromPixelsY(w->StatusBar1->height());
+    const auto l = frmCopyrightReportLayout::ComputeLayout(Twips::FromPixelsX(900), Twips::FromPixelsY(500),
+                                                           Twips::FromPixelsX(w->lvwResults->x()),
+                                                           Twips::FromPixelsY(w->lvwResults->y()), status);
+    EXPECT_EQ(l.lvwResults.height, Twips::FromPixelsY(500) - status - l.lvwResults.top - 60);
+    EXPECT_EQ(l.prgProgress.left, 3600 + 15);
+    EXPECT_EQ(l.prgProgress.width, Twips::FromPixelsX(900) - 3600 - 315);
+    EXPECT_EQ(w->lvwResults->height(), Twips::ToPixelsY(l.lvwResults.height));
+    EXPECT_EQ(w->lvwResults->width(), Twips::ToPixelsX(l.lvwResults.width));
+    EXPECT_EQ(w->prgProgress->geometry(),
+              QRect(Twips::ToPixelsX(l.prgProgress.left), Twips::ToPixelsY(l.prgProgress.top),
+                    Twips::ToPixelsX(l.prgProgress.width), Twips::ToPixelsY(l.prgProgress.height)));
+    // Too small a window gives empty sizes, never negative ones.
+    const auto tiny = frmCopyrightReportLayout::ComputeLayout(100, 200, 60, 400, 300);
+    EXPECT_EQ(tiny.lvwResults.width, 0);
+    EXPECT_EQ(tiny.lvwResults.height, 0);
+    EXPECT_EQ(tiny.prgProgress.width, 0);
 }
 
 TEST_F(CopyrightWindow, EachReturnShowsItsColumnsWholeAndHidesThoseOfNoWidth)
@@ -281,4 +334,28 @@ TEST_F(CopyrightWindow, EditAudioOpensTheSelectedCartInTheCartEditor)
     EXPECT_EQ(edited, QStringList({w->lvwResults->topLevelItem(0)->text(0), second->text(0)}))
         << "no advert uses these carts, so each opens in the cart editor";
     ReportWindowsFN::SetCartEditor({});
+}
+
+TEST_F(CopyrightWindow, PlayAudioPlaysTheSelectedRowsCart)
+{
+    IHardDiskItem song = *mAudio->HardDiskItem("20", 3);
+    ASSERT_TRUE(bftest::SaveToneCart(*mAudio, "20", song.ItemTitle(), 1, song));
+    auto settings = std::make_shared<IAudioSettings>();
+    settings->SetNumberPlayers(1);
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    engine->SetAudioSettings(settings);
+    Globals().gPlayers = engine;
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    QTreeWidgetItem* second = w->lvwResults->topLevelItem(1);
+    ASSERT_EQ(second->text(0), "20");
+    QTest::mouseClick(w->lvwResults->viewport(), Qt::LeftButton, {},
+                      w->lvwResults->visualItemRect(second).topLeft() + QPoint(20, 5));
+    Press(w->toolButtons, "playaudio");
+    ASSERT_NE(engine->Player(1)->CurrentItem(), nullptr);
+    EXPECT_EQ(engine->Player(1)->CurrentItem()->ItemReference(), "20");
+    EXPECT_EQ(engine->Player(1)->State(), IAudioPlayer::apsPlaying);
+    engine->Close();
+    Globals().gPlayers.reset();
 }
