@@ -9,6 +9,7 @@
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
+#include "services/modErrors.h"
 #include "services/modFiles.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
@@ -587,11 +588,11 @@ void frmFluvoEdit::connectControls()
     });
     connect(cmdNextPicture, &QPushButton::clicked, this, [this] {
         mModel.NextPicture();
-        showPicture();
+        showPicture(true);
     });
     connect(cmdPreviousPicture, &QPushButton::clicked, this, [this] {
         mModel.PreviousPicture();
-        showPicture();
+        showPicture(true);
     });
     connect(cmdMovePicDown, &QPushButton::clicked, this, [this] {
         mModel.MovePicture(true);
@@ -905,7 +906,7 @@ void frmFluvoEdit::fillControls()
     UpdateButtons();
 }
 
-void frmFluvoEdit::showPicture()
+void frmFluvoEdit::showPicture(bool stepping)
 {
     const qint16 count = mModel.PictureCount();
     const bool any = count >= 1 && mModel.CurrentPicture >= 1;
@@ -916,7 +917,9 @@ void frmFluvoEdit::showPicture()
     } else {
         lblPictureReferenceDesc->setText(QString::number(mModel.CurrentPicture) + " of " + QString::number(count));
         QPixmap pixmap(mModel.PictureFile(mModel.CurrentPicture, false));
-        if (pixmap.isNull())
+        if (pixmap.isNull() && stepping)
+            ReportProblem("displaying the picture", "The picture file cannot be read", false);
+        else if (pixmap.isNull())
             imgPicture->setText("The picture cannot be shown");
         else
             imgPicture->setPixmap(pixmap.scaled(imgPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

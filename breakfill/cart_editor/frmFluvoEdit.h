@@ -272,7 +272,8 @@ private:
     void resetControls(qint32 flags);
     void fillControls();
     void updateEditorCaption();
-    void showPicture();
+    // Stepping reports a picture that cannot be shown and keeps the last one in view.
+    void showPicture(bool stepping = false);
     void applyDefaultColours();
     void applyLoopState();
     void setCopyrightCodeFromCategory();

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +410,61 @@ TEST_F(CartEditorTest, ClosingWhileTheEditorPlaysOrPausesStopsItAndCloses)
         EXPECT_FALSE(w->IsPlaying()) << pause;
         EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse) << pause;
     }
+}
+
+TEST_F(CartEditorTest, AtProgramEndAnEditedCartAsksAndCancelKeepsItsEdits)
+{
+    AddCart("19", "Ending");
+    AddCart("20", "Untouched");
+    frmFluvoEdit* edited = AudioEditor_FN::EditHDItem(nullptr, "19");
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(AudioEditor_FN::EditHDItem(nullptr, "20"), nullptr);
+    type(edited->txtDescription[1], "Ending, edited");
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbCancel);
+    EXPECT_FALSE(AudioEditor_FN::QueryCloseAudioEditors());
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Do you want to save the changes you made to Cart 19?"});
+    EXPECT_TRUE(edited->isVisible());
+    EXPECT_EQ(edited->txtDescription[1]->text(), "Ending, edited");
+    EXPECT_TRUE(edited->Model().DetailsEdited);
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    EXPECT_TRUE(AudioEditor_FN::QueryCloseAudioEditors());
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Do you want to save the changes you made to Cart 19?"});
+    EXPECT_EQ(Stored("19")->ItemTitle(), "Ending, edited");
+}
+
+TEST_F(CartEditorTest, AStepToAPictureThatCannotBeReadSaysSoAndKeepsTheLastOneShown)
+{
+    AddCart("21", "Pictured");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "21");
+    ASSERT_NE(w, nullptr);
+    QStringList files;
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        files << mRoot.File(QString("pic%1.jpg").arg(files.size() + 1));
+        ASSERT_TRUE(image.save(files.last(), "BMP"));
+    }
+    mRoot.Ui().QueueFiles(files);
+    ASSERT_TRUE(w->cmdImportPicture->isEnabled());
+    w->cmdImportPicture->click();
+    ASSERT_EQ(w->lblPictureReferenceDesc->text(), "2 of 2");
+    ASSERT_FALSE(w->imgPicture->pixmap().isNull());
+    ASSERT_TRUE(bftest::WriteFile(w->Model().PictureFile(1, false), "no picture"));
+    mRoot.Ui().Clear();
+    w->cmdPreviousPicture->click();
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"There was a problem displaying the picture and the error's description "
+                                                 "was reported as : \n\n\"The picture file cannot be read\""});
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 2");
+    EXPECT_FALSE(w->imgPicture->pixmap().isNull()) << "the second picture stays in view";
+    EXPECT_FALSE(w->cmdPreviousPicture->isEnabled());
+    EXPECT_FALSE(w->cmdMovePicUp->isEnabled());
+    mRoot.Ui().Clear();
+    w->cmdNextPicture->click();
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty());
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "2 of 2");
+    w->Model().ClearEdits();
 }
 
 TEST_F(CartEditorTest, InTheMainWindowsAreaAClosedEditorHidesItsFrameAndComesBack)
