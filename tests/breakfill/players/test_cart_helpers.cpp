@@ -102,6 +102,10 @@ TEST(CartHelpers, TransportFilesTellSongFromLinkAndLeaveNothingBehind)
         {"no song or link", {{"a.xml", "<corvane/>"}, {"Audio.wav", "RIFF"}}, 0, 0, false},
         {"an archive that reaches outside", {{"../../escape.xml", Xml("song", 1)}}, 0, 0, false},
         {"folders inside the archive", {{"deep/inner/d.xml", Xml("song", 5)}}, 7, 5, true},
+        // A category no 32-bit number holds names none (its conversion was undefined).
+        {"a category out of range", {{"e.xml", "<corvane><song><category>1e10</category></song></corvane>"}}, 7, 0, true},
+        {"a negative category out of range", {{"f.xml", "<corvane><link><category>-3e9</category></link></corvane>"}}, 3, 0,
+         true},
     };
     const QString tmp = cFileFunctions::GetTempFolder();
     QDir().mkpath(tmp);
@@ -242,4 +246,46 @@ TEST(CartHelpers, WebSearchesFillTheirTemplateAndOpenInTheQuickWebBrowser)
     ASSERT_EQ(f.root.Ui().Records().size(), 1u);
     EXPECT_EQ(f.root.Ui().Records()[0].kind, "OpenUrl");
     EXPECT_EQ(QUrl(f.root.Ui().Records()[0].text), QUrl("https://find.test/t/Abba/Abba"));
+}
+
+namespace {
+
+// Notes, as each cart is saved, whether a window "Importing" of the archive work is shown.
+struct ImportWatch : IAudioCallback {
+    QStringList seen;
+    void Callback(qint32 reason, const QString& cart, const QString&) override
+    {
+        if (reason != acrItemSaved)
+            return;
+        QString shown = "none";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmZipStatus*>(w) && w->isVisible())
+                shown = w->windowTitle();
+        seen << cart + ":" + shown;
+    }
+};
+
+} // namespace
+
+TEST(CartHelpers, ATransportImportWithoutAZipComponentShowsItsProgressWindowMeanwhile)
+{
+    PlayersFixture f;
+    f.AddCart("1101", "Transported", 2.0);
+    auto& audio = *Globals().gPlayoutSystemAudio;
+    const QString zip = f.root.File("cart.zip");
+    ASSERT_TRUE(audio.ExportCartToZip(nullptr, "1101", zip));
+    ImportWatch watch;
+    audio.AttachCallback(&watch);
+    bool option = false;
+    QString text;
+    QString cart = "1105";
+    ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, nullptr, option, text));
+    cUnzip component;
+    cart = "1106";
+    ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, &component, option, text));
+    audio.DetachCallback(&watch);
+    EXPECT_EQ(watch.seen, (QStringList{"1105:Importing", "1106:none"})) << "only without the caller's component";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmZipStatus*>(w)) << "gone once the import is over";
+    EXPECT_EQ(audio.HardDiskItem("1105", 3)->ItemTitle(), "Transported");
 }

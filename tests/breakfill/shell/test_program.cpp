@@ -3,6 +3,7 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/vmfunctions/InstanceLock.h"
 #include "tests/breakfill/shell/fixtures/ProgramRun.h"
@@ -12,6 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -166,13 +171,102 @@ TEST(Program, TheReadmesSchedulingExampleWorksWithoutADisplay)
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << command.join(' ').toStdString() << p.readAllStandardError().toStdString();
     }
-    const ProgramRun run = RunProgram(kProgram, root.Path(),
-                                      {"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-10", "/DATABASE=Corvane4", "/SILENT",
-                                       "/QUIT", "/NOPREVCHECK"},
-                                      bftest::kNoDisplay);
+    // Every switch but "/QUIT" in any case, as the parameter reader matches them; "/QUIT" only
+    // as written.
+    for (const QStringList& line :
+         {QStringList{"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-10", "/DATABASE=Corvane4", "/SILENT", "/QUIT",
+                      "/NOPREVCHECK"},
+          QStringList{"/schedule", "/start=2027-01-11", "/end=2027-01-10", "/database=Corvane4", "/silent", "/QUIT",
+                      "/noprevcheck"},
+          QStringList{"/Schedule", "/Start=2027-01-04", "/End=2027-01-10", "/Database=Corvane4", "/Silent", "/QUIT",
+                      "/NoPrevCheck"}}) {
+        const ProgramRun run = RunProgram(kProgram, root.Path(), line, bftest::kNoDisplay, 60000);
+        ASSERT_TRUE(run.Finished) << line.join(' ').toStdString() << ": the run never ended";
+        // The second line's range ends before it starts: refused, and the run still ends.
+        EXPECT_EQ(run.ExitCode, line[1].endsWith("11") ? 4 : 0) << line.join(' ').toStdString() << run.Errors.toStdString();
+        EXPECT_FALSE(run.Errors.contains("Unknown switch")) << line.join(' ').toStdString() << run.Errors.toStdString();
+    }
+}
+
+TEST(Program, AnUnattendedRunWritesNothingElseToStandardError)
+{
+    bftest::TempDataRoot root;
+    const QString admin = QFileInfo(kProgram).absolutePath() + "/breakfill-admin";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREAKFILL_DATA_ROOT", root.Path());
+    // As a timer starts it: no session, no display, and the sound card left to be found.
+    for (const char* name : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "BREAKFILL_AUDIO_OUTPUT"})
+        env.remove(name);
+    auto run = [&](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, arguments);
+        EXPECT_TRUE(p.waitForFinished(60000)) << arguments.join(' ').toStdString();
+        return std::pair{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    };
+    for (const QStringList& command : {QStringList{"create-database", "Corvane4"},
+                                       QStringList{"fill-sample-week", "Corvane4", "--start", "2027-01-04"}})
+        ASSERT_EQ(run(admin, command).first, 0);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"a run that works", {"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-05", "/DATABASE=Corvane4"}, 0},
+        {"a run that is refused", {"/SCHEDULE", "/start=2027-01-05", "/end=2027-01-04", "/DATABASE=Corvane4"}, 4},
+    };
+    for (const Case& c : cases) {
+        const auto [status, errors] = run(kProgram, c.arguments + QStringList{"/SILENT", "/QUIT", "/NOPREVCHECK"});
+        EXPECT_EQ(status, c.status) << c.name << ": " << errors.toStdString();
+        QStringList lines = errors.split('\n', Qt::SkipEmptyParts);
+        if (c.status != 0) {
+            ASSERT_FALSE(lines.isEmpty()) << c.name;
+            EXPECT_TRUE(lines.takeLast().startsWith("CorvaneBreakfill4 stopped (exit status")) << c.name;
+        }
+        EXPECT_EQ(lines, QStringList()) << c.name;
+    }
+}
+
+TEST(Program, AUsedDataRootMadeReadOnlyEndsTheRunAtStartUpSayingSo)
+{
+    bftest::TempDataRoot root;
+    const QString admin = QFileInfo(kProgram).absolutePath() + "/breakfill-admin";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREAKFILL_DATA_ROOT", root.Path());
+    for (const QStringList& command : {QStringList{"create-database", "Corvane4"},
+                                       QStringList{"fill-sample-week", "Corvane4", "--start", "2027-01-04"}}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(admin, command);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    const QStringList schedule{"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-05", "/DATABASE=Corvane4", "/SILENT",
+                               "/QUIT", "/NOPREVCHECK"};
+    const ProgramRun used = RunProgram(kProgram, root.Path(), schedule, bftest::kNoDisplay);
+    ASSERT_EQ(used.ExitCode, 0) << used.Errors.toStdString();
+
+    // Nothing under the root may be written now; root itself is held to the modes too.
+    QProcess chmod;
+    chmod.start("chmod", {"-R", "a-w", root.Path()});
+    ASSERT_TRUE(chmod.waitForFinished(60000));
+    const bool asRoot = geteuid() == 0;
+    if (asRoot && QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "running as root without setpriv: the modes cannot hold";
+    const QString program = asRoot ? QStandardPaths::findExecutable("setpriv") : kProgram;
+    const QStringList arguments =
+        asRoot ? QStringList{"--bounding-set=-dac_override,-dac_read_search", "--", kProgram} + schedule : schedule;
+    const ProgramRun run = RunProgram(program, root.Path(), arguments, bftest::kNoDisplay);
+    QProcess back;
+    back.start("chmod", {"-R", "u+w", root.Path()});
+    back.waitForFinished(60000);
     ASSERT_TRUE(run.Finished);
-    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
-    EXPECT_TRUE(StopLines(run).isEmpty()) << run.Errors.toStdString();
+    EXPECT_EQ(run.ExitCode, StartupFN::esToolStart) << run.Errors.toStdString();
+    const QStringList lines = StopLines(run);
+    ASSERT_EQ(lines.size(), 1) << run.Errors.toStdString();
+    EXPECT_TRUE(lines[0].contains("The data root cannot be written to")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QDir::toNativeSeparators(root.Path()))) << lines[0].toStdString();
 }
 
 TEST(Program, WithoutADisplayARunThatShowsWindowsSaysWhatItNeedsAndEnds)
@@ -219,7 +313,7 @@ TEST(Program, UnattendedRefusalsSayWhyOnStandardErrorWithoutDebug)
          "The start \"\" is not a valid date"},
         {"an empty /end", withDatabase, {"/SCHEDULE", "/end=", "/DATABASE=Studio", "/QUIT"}, 4,
          "The end \"\" is not a valid date"},
-        {"a read-only data root", [] {}, {"/QUIT"}, StartupFN::esToolStart, "cannot be created", true},
+        {"a read-only data root", [] {}, {"/QUIT"}, StartupFN::esToolStart, "The data root cannot be written to", true},
     };
     for (const Case& c : cases) {
         bftest::TempDataRoot root;
@@ -240,6 +334,79 @@ TEST(Program, UnattendedRefusalsSayWhyOnStandardErrorWithoutDebug)
             EXPECT_EQ(traced.ExitCode, c.status) << c.name;
             EXPECT_TRUE(traced.Has(lines[0])) << c.name << "\n" << traced.Trace.join("\n").toStdString();
         }
+    }
+}
+
+// A station database that is there but cannot be opened, and a server list that cannot be
+// read, end an unattended run with the true reason on standard error: never "does not
+// exist" and the advice to create what is already there.
+TEST(Program, UnusableStationDatabasesSayTheirTrueReasonOnStandardError)
+{
+    auto databaseFile = [] { return platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases) + "/Corvane4.mdb"; };
+    auto write = [databaseFile](const QByteArray& bytes) {
+        return [databaseFile, bytes] { ASSERT_TRUE(bftest::WriteFile(databaseFile(), bytes)); };
+    };
+    auto server = [](const QString& text) {
+        return [text] {
+            ASSERT_TRUE(platform::SettingsStore::Instance().SetString(
+                platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey,
+                QString("DataPath%1").arg(IPlayoutSystem::pdpServer), text));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        const char* why;
+        bool lock = false;
+    };
+    const Case cases[] = {
+        {"a file that is not SQLite", write("Minutes of the station meeting\n"), "(it is not an SQLite database file)"},
+        {"an empty file", write({}), "is empty: it is not a station database"},
+        {"a foreign SQLite file",
+         [databaseFile] {
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(databaseFile()).absolutePath()));
+             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+             db.setDatabaseName(databaseFile());
+             ASSERT_TRUE(db.open());
+             QSqlQuery(db).exec("CREATE TABLE Recipes (Name TEXT)");
+             db.close();
+             db = QSqlDatabase();
+             QSqlDatabase::removeDatabase("foreign");
+         },
+         "is not a station database: no such table"},
+        {"a file another program holds locked", [] { AddStationDatabase("Corvane4"); }, "is locked by another program", true},
+        {"a server that refuses", server("host=127.0.0.1 port=1 connect_timeout=2"), "cannot be reached"},
+        {"a password in the connection text", server("host=127.0.0.1 password=secret"),
+         "A password may not be given in the server connection text"},
+        {"a quote in the connection text", server("host=127.0.0.1 user=o'neil"), "holds characters that are not allowed"},
+        {"an unknown item", server("host=127.0.0.1 colour=red"), "has an unknown item 'colour'"},
+    };
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        AddUser(Account());
+        c.setup();
+        QSqlDatabase holder;
+        if (c.lock) {
+            holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            holder.setDatabaseName(databaseFile());
+            ASSERT_TRUE(holder.open());
+            ASSERT_TRUE(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
+        }
+        const ProgramRun run =
+            RunProgram(kProgram, root.Path(), {"/SILENT", "/NOPREVCHECK", "/DATABASE=Corvane4", "/QUIT"});
+        if (c.lock) {
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase("holder");
+        }
+        ASSERT_TRUE(run.Finished) << c.name;
+        EXPECT_EQ(run.ExitCode, StartupFN::esNoDatabase) << c.name << "\n" << run.Errors.toStdString();
+        const QStringList lines = StopLines(run);
+        ASSERT_EQ(lines.size(), 1) << c.name << "\n" << run.Errors.toStdString();
+        EXPECT_TRUE(lines[0].contains("The station database 'Corvane4' cannot be opened: ")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(c.why)) << c.name << ": " << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains("does not exist")) << c.name << ": " << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains("create-database")) << c.name << ": " << lines[0].toStdString();
     }
 }
 
