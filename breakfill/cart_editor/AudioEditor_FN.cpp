@@ -204,6 +204,18 @@ frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qin
     return w;
 }
 
+bool QueryCloseAudioEditors()
+{
+    for (int i = kEditorSlots - 1; i >= 0; --i) {
+        tyEditorSlot& slot = editorSlots()[i];
+        if (slot.Editor && slot.InUse && slot.Editor->CancelHide()) {
+            trace("Exit AudioEditor_FN:QueryCloseAudioEditors - an editor stays open");
+            return false;
+        }
+    }
+    return true;
+}
+
 void CloseAudioEditors()
 {
     trace("Start AudioEditor_FN:CloseAudioEditors", vmIndent);

@@ -40,6 +40,9 @@ void SetHost(tyHost host);
 bool InitAudioEditors();
 // The window that shows the cart, or nothing when refused (each refusal says why).
 frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qint32 openMode = 0);
+// At program end: each open editor asks to save its unsaved changes; false when one of
+// them is to stay (the user's Cancel, a failed save, a recording), and the program goes on.
+bool QueryCloseAudioEditors();
 void CloseAudioEditors();
 void FluvoEditorClosed(QWidget* editor);
 void RelayEditorOpened(const QString& name, QWidget* editor);

@@ -354,15 +354,22 @@ QString PasteCutMessage(int cap)
            " characters: the text you pasted has been cut to fit.";
 }
 
-bool KeepsTypedChar(enKeyFilter filter, QChar c)
+bool KeepsTypedChar(enKeyFilter filter, QChar c) { return !TypedChar(filter, c).isNull(); }
+
+QChar TypedChar(enKeyFilter filter, QChar c)
 {
     // Editing keys (backspace and the like) are never typed characters.
     if (!c.isPrint())
-        return true;
+        return c;
+    const auto through = [](QChar c, int mode) {
+        int key = c.unicode() < 128 ? int(c.unicode()) : 0;
+        return QChar(cGeneralFunctions::FilterNumericKey(key, mode));
+    };
     switch (filter) {
-    case kfNoAngles: return c != '<' && c != '>';
-    case kfIsrc: return c == '-' || c.isLetterOrNumber();
-    default: return true;
+    case kfNoAngles: return c != '<' && c != '>' ? c : QChar();
+    case kfIsrc: return c == ' ' ? QChar() : c == '-' ? c : through(c, 2);
+    case kfWhole: return through(c, 1);
+    default: return c;
     }
 }
 

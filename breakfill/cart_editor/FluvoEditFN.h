@@ -106,9 +106,12 @@ QString PasteCutMessage(int cap);
 enum enKeyFilter {
     kfAll = 0,
     kfNoAngles, // notes, web notes, web page and online store boxes: no "<" or ">"
-    kfIsrc,     // letters, digits and "-"; no blank
+    kfIsrc,     // letters (made capitals), digits and "-"; no blank
+    kfWhole,    // digits only: the loop count
 };
 bool KeepsTypedChar(enKeyFilter filter, QChar c);
+// The character the box takes for the one typed; a null character when it takes none.
+QChar TypedChar(enKeyFilter filter, QChar c);
 
 // The end type entries: key ("e" and the end type), text.
 struct tyEndType {

@@ -168,18 +168,20 @@ QString cFluvoEditModel::Caption(const QString& descriptionLine1) const
     return FluvoEditFN::Caption(CurrentItem.get(), StandaloneMode, descriptionLine1, AudioMode);
 }
 
+QString cFluvoEditModel::SaveQuestion() const
+{
+    if (!CurrentItem || !StandaloneMode)
+        return "Do you want to save the changes you made to Cart " + CurrentCart + "?";
+    if (!CurrentItem->AudioFileName().isEmpty())
+        return "Do you want to save the changes you made to \"" + CurrentItem->AudioFileName() + "\"?";
+    return "Do you want to save the changes you made to your new audio file?";
+}
+
 bool cFluvoEditModel::ClearDetails(qint32 flags)
 {
     start("ClearDetails");
     if (DetailsEdited && !(flags & cfNoSaveQuestion)) {
-        QString question;
-        if (!CurrentItem || !StandaloneMode)
-            question = "Do you want to save the changes you made to Cart " + CurrentCart + "?";
-        else if (!CurrentItem->AudioFileName().isEmpty())
-            question = "Do you want to save the changes you made to \"" + CurrentItem->AudioFileName() + "\"?";
-        else
-            question = "Do you want to save the changes you made to your new audio file?";
-        const int answer = Ui().MsgBox(question, platform::vbYesNoCancel | platform::vbExclamation, QString());
+        const int answer = Ui().MsgBox(SaveQuestion(), platform::vbYesNoCancel | platform::vbExclamation, QString());
         if (answer == platform::vbCancel)
             return exitWith("ClearDetails", "Cancelled Save changes dialog");
         if (answer == platform::vbYes && !SaveItemOrFile())

@@ -96,6 +96,8 @@ public:
     // Empties the editor; false, with nothing changed, when the save question was cancelled
     // or the save chosen failed.
     bool ClearDetails(qint32 flags);
+    // The question asked before unsaved changes would be dropped.
+    QString SaveQuestion() const;
     bool SaveItemOrFile();
     bool SaveHDItem();
     bool SaveFile();

@@ -403,6 +403,7 @@ void frmFluvoEdit::connectControls()
     });
     for (int i = 1; i <= 3; ++i) {
         connect(txtDescription[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
+            refreshSearchButtons();
             if (loading())
                 return;
             IHardDiskItem& item = *mModel.CurrentItem;
@@ -471,7 +472,9 @@ void frmFluvoEdit::connectControls()
         if (loading() || index < 0)
             return;
         mModel.CurrentItem->SetCategory(qint16(comboCategory->currentData().toInt()));
-        mModel.CurrentItem->SetCategoryText(comboCategory->currentText());
+        // An entry "group|name" names its category by the part after the bar.
+        const QString text = comboCategory->currentText();
+        mModel.CurrentItem->SetCategoryText(text.contains('|') ? text.section('|', 1, 1) : text);
         edited();
     });
     connect(chkDefaultColours, &QCheckBox::toggled, this, [this](bool on) {
@@ -594,11 +597,11 @@ void frmFluvoEdit::connectControls()
     });
     connect(cmdNextPicture, &QPushButton::clicked, this, [this] {
         mModel.NextPicture();
-        showPicture();
+        showPicture(true);
     });
     connect(cmdPreviousPicture, &QPushButton::clicked, this, [this] {
         mModel.PreviousPicture();
-        showPicture();
+        showPicture(true);
     });
     connect(cmdMovePicDown, &QPushButton::clicked, this, [this] {
         mModel.MovePicture(true);
@@ -916,7 +919,7 @@ void frmFluvoEdit::fillControls()
     UpdateButtons();
 }
 
-void frmFluvoEdit::showPicture()
+void frmFluvoEdit::showPicture(bool stepping)
 {
     const qint16 count = mModel.PictureCount();
     const bool any = count >= 1 && mModel.CurrentPicture >= 1;
@@ -926,15 +929,12 @@ void frmFluvoEdit::showPicture()
         imgPicture->clear();
     } else {
         lblPictureReferenceDesc->setText(QString::number(mModel.CurrentPicture) + " of " + QString::number(count));
-        const QString file = mModel.PictureFile(mModel.CurrentPicture, false);
-        QPixmap pixmap(file);
-        if (pixmap.isNull()) {
+        QPixmap pixmap(mModel.PictureFile(mModel.CurrentPicture, false));
+        if (pixmap.isNull() && stepping)
+            ReportProblem("displaying the picture", "The picture file cannot be read", false);
+        else if (pixmap.isNull())
             imgPicture->setText("The picture cannot be shown");
-            // The user is told, and the window goes on without it.
-            const qint32 number = QFileInfo::exists(file) ? 481 : 53;
-            Err().Raise(number, QFileInfo::exists(file) ? "Invalid picture" : "File not found");
-            ReportError("displaying the picture", number, false);
-        } else
+        else
             imgPicture->setPixmap(pixmap.scaled(imgPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     cmdPreviousPicture->setEnabled(any && mModel.CurrentPicture >= 2);
@@ -965,12 +965,23 @@ void frmFluvoEdit::UpdateButtons()
     pnlPictures->setVisible(!mModel.StandaloneMode);
     auto* pa = Globals().gPlayoutSystemAudio.get();
     cmdISRCLookup->setVisible(pa && !pa->AudiowallSettings().ISRCSearchURL().isEmpty());
-    cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty());
+    refreshSearchButtons();
     updateMainCommands();
     showAudioEditing();
     // The copyright rows make room for the ISRC button only when there is an address.
     LayoutPanel("picCopyrightMain");
     updateTransportButtons();
+}
+
+void frmFluvoEdit::refreshSearchButtons()
+{
+    // A search needs something to look for.
+    for (int i = 1; i <= 3; ++i)
+        cmdGoogleDesc[i]->setEnabled(!txtDescription[i]->text().trimmed().isEmpty());
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty() &&
+                               !(txtDescription[1]->text().trimmed().isEmpty() &&
+                                 txtDescription[2]->text().trimmed().isEmpty()));
 }
 
 void frmFluvoEdit::updateEditorCaption()
@@ -1060,8 +1071,9 @@ void frmFluvoEdit::SetStandaloneMode(bool on)
     pnlCartNumber->setVisible(!on);
     actOpen->setVisible(on);
     actSaveAs->setVisible(true);
-    for (const char* key : {"exportsectiontohditem", "exportsectiontopad"})
-        if (QAction* a = toolAudioEditor->findChild<QAction*>(key))
+    for (const char* key : {"copytocart", "copytocartsep", "pastecart", "mixpastecart", "exportsectiontohditem",
+                            "exportsectiontopad"})
+        for (QAction* a : toolAudioEditor->findChildren<QAction*>(key))
             a->setVisible(!on);
     pnlPictures->setVisible(!on);
     UpdateButtons();
@@ -1088,7 +1100,7 @@ bool frmFluvoEdit::saveAs()
     return ok;
 }
 
-bool frmFluvoEdit::CancelHide()
+bool frmFluvoEdit::CancelHide(int unloadMode)
 {
     // A second close while the first one still asks is cancelled at once.
     if (mClosingWindow)
@@ -1103,17 +1115,37 @@ bool frmFluvoEdit::CancelHide()
                     platform::vbOKOnly | platform::vbExclamation, QString());
         return true;
     }
+    using platform::AudioEditorTransport;
+    if (mEditorTransport->EditorState() == AudioEditorTransport::esPlaying)
+        hovStop->click();
+    if (mEditorTransport->EditorState() == AudioEditorTransport::esPaused)
+        hovStop->click();
     mClosingWindow = true;
     const auto done = qScopeGuard([this] { mClosingWindow = false; });
+    // A recording or an audio operation still running would be cut off.
+    const bool recording =
+        mRecording.Recording() || mEditorTransport->EditorState() == AudioEditorTransport::esRecording;
+    if (recording || mModel.Editor().IsBusy() ||
+        mEditorTransport->EditorState() != AudioEditorTransport::esStopped) {
+        Ui().MsgBox(recording ? "You cannot close this window while audio is being recorded!"
+                              : "You cannot close this window until the editor has finished its current action",
+                    platform::vbOKOnly | platform::vbExclamation, QString());
+        return true;
+    }
     if (mModel.DetailsEdited) {
-        const int answer =
-            Ui().MsgBox("Do you want to save the changes you made to " +
-                            (mModel.StandaloneMode ? QString("this audio file") : "Cart " + mModel.CurrentCart) + "?",
-                        platform::vbYesNoCancel | platform::vbExclamation, QString());
+        const int answer = Ui().MsgBox(mModel.SaveQuestion(), platform::vbYesNoCancel | platform::vbExclamation, QString());
         if (answer == platform::vbCancel)
             return true;
         if (answer == platform::vbYes && !save())
             return true;
+    }
+    if (mModel.StandaloneMode) {
+        // The close box of a plain file empties the window; it stays open for the next file.
+        if (unloadMode == 0) {
+            ClearDetails(cFluvoEditModel::cfNoSaveQuestion);
+            return true;
+        }
+        return false;
     }
     mModel.RemoveRecordingPlaceholder();
     return false;
@@ -1123,6 +1155,8 @@ void frmFluvoEdit::HideMe()
 {
     mModel.EditorCallback = nullptr;
     ctlFluvoPlayer->Close();
+    if (mEditorTransport->EditorState() != platform::AudioEditorTransport::esStopped)
+        mEditorTransport->Stop();
     mModel.AudioMode = 1;
     mActivatedSinceShown = false;
     if (mModel.CurrentItem)
@@ -1152,7 +1186,7 @@ void frmFluvoEdit::closeEvent(QCloseEvent* event)
 {
     // The window is only hidden, for its slot to reuse.
     event->ignore();
-    if (!CancelHide())
+    if (!CancelHide(0))
         HideMe();
 }
 
@@ -1177,6 +1211,21 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
             lblKillDay->clear();
         }
     }
+    if (event->type() == QEvent::FocusIn && selectsAllOnFocus(watched)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        // A click places the cursor after the focus came, so its selection waits for the click.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+        else
+            box->selectAll();
+    }
+    // A click on the selection panel or its labels saves the selection as a file.
+    if (event->type() == QEvent::MouseButtonRelease && pnlSelection &&
+        (watched == pnlSelection || watched->parent() == pnlSelection) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && mAudio && mAudio->Window.ExportSectionToFile) {
+        mAudio->Window.ExportSectionToFile();
+        return true;
+    }
     if (watched == picAudioView && event->type() == QEvent::Paint && mAudio) {
         paintAudioOverview();
         return true;
@@ -1195,8 +1244,19 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
     if (handled)
         return true;
     const FluvoEditFN::enKeyFilter filter = keyFilterOf(watched);
-    if (filter != FluvoEditFN::kfAll && !key->text().isEmpty() && !FluvoEditFN::KeepsTypedChar(filter, key->text().at(0)))
-        return true;
+    // A key held with Ctrl or Alt is a command (paste, undo), never a typed character.
+    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (filter != FluvoEditFN::kfAll && !command && !key->text().isEmpty()) {
+        const QChar typed = key->text().at(0);
+        const QChar taken = FluvoEditFN::TypedChar(filter, typed);
+        if (taken.isNull())
+            return true;
+        if (taken != typed) {
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                box->insert(QString(taken));
+            return true;
+        }
+    }
     // The control and its parents get the key now, without a second preview on the way up.
     mDispatching = true;
     QCoreApplication::sendEvent(watched, event);
@@ -1205,12 +1265,30 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+bool frmFluvoEdit::selectsAllOnFocus(QObject* box) const
+{
+    if (!qobject_cast<QLineEdit*>(box))
+        return false;
+    for (int i = 1; i <= 3; ++i)
+        if (box == txtDescription[i] || box == txtCustomField[i])
+            return true;
+    for (QObject* b : std::initializer_list<QObject*>{txtWebNotes, txtOnlineStoreRef, txtURL, txtProductTitle, txtMusicTitle,
+                                                      txtComposer, txtPublisher, txtRecordNumber, txtPerformer,
+                                                      txtRecordLabel, txtISRC, txtRightsManagementRef, txtMaxLoop,
+                                                      txtKillDate})
+        if (box == b)
+            return true;
+    return false;
+}
+
 FluvoEditFN::enKeyFilter frmFluvoEdit::keyFilterOf(QObject* box) const
 {
     if (box == txtNotes || box == txtWebNotes || box == txtOnlineStoreRef || box == txtURL || box == txtDAB)
         return FluvoEditFN::kfNoAngles;
     if (box == txtISRC)
         return FluvoEditFN::kfIsrc;
+    if (box == txtMaxLoop)
+        return FluvoEditFN::kfWhole;
     return FluvoEditFN::kfAll;
 }
 
@@ -1230,6 +1308,8 @@ FluvoEditKeys::enActive frmFluvoEdit::activeKind(QObject* receiver) const
         return FluvoEditKeys::acTextBox;
     if (ctlWaveForm && receiver == ctlWaveForm)
         return FluvoEditKeys::acWaveForm;
+    if (ctlEditor && receiver == ctlEditor)
+        return FluvoEditKeys::acEditor;
     return FluvoEditKeys::acOther;
 }
 
@@ -1245,6 +1325,7 @@ bool frmFluvoEdit::keyPreview(QKeyEvent* event, QObject* receiver)
     if (code == 0)
         return false;
     FluvoEditKeys::tyKeyState state;
+    state.FullEditorRunning = pnlAudioEditorRunning->isVisible();
     state.TabsVisible = tbsDetails->isVisible();
     state.IntroMidEnabled = mModel.IntroMidEnabled;
     state.SelectedTimingPoint = mModel.SelectedTimingPoint;
@@ -1266,6 +1347,14 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
 {
     using namespace FluvoEditKeys;
     switch (action.Command) {
+    case kcAudioButton:
+        ProcessAudioButton(action.Button);
+        break;
+    case kcDeleteSelection:
+        ProcessAudioButton("delete");
+        if (isEnabled() && isVisible() && ctlEditor->isVisible())
+            ctlEditor->setFocus();
+        break;
     case kcNextTab:
         tbsDetails->setCurrentIndex(NextTab(tbsDetails->currentIndex() + 1, tbsDetails->count()) - 1);
         break;
@@ -1364,6 +1453,8 @@ void frmFluvoEdit::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         AudioEditor_FN::RelayEditorActivated(this);
+        // The full editor may have been named since the last look.
+        updateMainCommands();
         firstActivation();
     }
     if (event->type() == QEvent::ParentChange)

@@ -75,8 +75,9 @@ public:
     void SetAllowEditInformation(bool on);
     void SetEditorCallback(IAudioCallback* callback) { mModel.EditorCallback = callback; }
 
-    // The close guard: asks to save edited details; true when the close is cancelled.
-    bool CancelHide();
+    // The close guard: asks to save edited details; true when the close is cancelled. Mode 0
+    // is the window's close box, which only empties a plain file's window.
+    bool CancelHide(int unloadMode = 1);
     // Hides the window for reuse and frees its slot.
     void HideMe();
     // Shows the window (its frame in the main window's client area) in front.
@@ -271,7 +272,8 @@ private:
     void resetControls(qint32 flags);
     void fillControls();
     void updateEditorCaption();
-    void showPicture();
+    // Stepping reports a picture that cannot be shown and keeps the last one in view.
+    void showPicture(bool stepping = false);
     void applyDefaultColours();
     void applyLoopState();
     void setCopyrightCodeFromCategory();
@@ -405,6 +407,9 @@ private:
     void armTimingRepeat(qint32 direction);
     void zoom_Click(QPushButton* button);
     void stopRecording();
+    // The web and picture search buttons from the title lines.
+    void refreshSearchButtons();
+    bool selectsAllOnFocus(QObject* box) const;
 
     cFluvoTimings mTimings{[this] { return mModel.CurrentItem.get(); }};
     cCartRecording mRecording;

@@ -5,7 +5,9 @@
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
+#include "services/Globals.h"
 #include "services/modDebug.h"
+#include "platform/playout/IAudioSettings.h"
 #include "controls/render/uPanel.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
@@ -182,6 +184,12 @@ void frmFluvoEdit::updateMainCommands()
     actExportTransport->setEnabled(open);
     actDelete->setEnabled(open);
     actEdit->setEnabled(open || (mModel.StandaloneMode && audio));
+    // The hand-off is offered only where a full editor is named.
+    const bool fullEditor = cart && Globals().gAudioSettings && !Globals().gAudioSettings->FullEditorPath().isEmpty();
+    actEdit->setVisible(fullEditor);
+    for (QAction* a : toolMain->actions())
+        if (a->objectName() == "editsep")
+            a->setVisible(fullEditor);
 }
 
 void frmFluvoEdit::ProcessButton(const QString& key)

@@ -874,6 +874,12 @@ void frmMain::Unload()
 
 void frmMain::closeEvent(QCloseEvent* e)
 {
+    // An editor with unsaved changes asks first; its Cancel keeps the program running.
+    if (!mUnloaded && !AudioEditor_FN::QueryCloseAudioEditors()) {
+        EditorCloseCancelled = true;
+        e->ignore();
+        return;
+    }
     Unload();
     e->accept();
     QCoreApplication::quit();

@@ -10,7 +10,10 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/Answering.h"
 
+#include "platform/playout/IAudioSettings.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -117,6 +120,48 @@ TEST_F(CartEditorTest, ThePlainFileWindowOffersNewAndHidesTheCartCommands)
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
     EXPECT_TRUE(w->actNew->isVisible());
     EXPECT_EQ(w->actExportTransport->menu()->actions().size(), 2);
+    // The audio toolbar's cart entries go too, and come back for a cart.
+    const QStringList cartEntries{"copytocart", "copytocartsep", "pastecart", "mixpastecart", "exportsectiontohditem",
+                                  "exportsectiontopad"};
+    const auto shown = [&] {
+        QStringList on;
+        for (const QString& key : cartEntries) {
+            const QList<QAction*> found = w->toolAudioEditor->findChildren<QAction*>(key);
+            EXPECT_FALSE(found.isEmpty()) << key.toStdString();
+            for (QAction* a : found)
+                if (a->isVisible())
+                    on << key;
+        }
+        return on;
+    };
+    EXPECT_EQ(shown(), QStringList());
+    w->SetStandaloneMode(false);
+    EXPECT_EQ(shown(), cartEntries);
+}
+
+TEST_F(CartEditorTest, TheEditButtonIsOfferedOnlyWhenAFullEditorIsNamed)
+{
+    AddCart("12", "Jingle", 1.0);
+    Globals().gAudioSettings->SetFullEditorPath(QString());
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    const auto separatorShown = [&] {
+        for (QAction* a : w->toolMain->actions())
+            if (a->objectName() == "editsep")
+                return a->isVisible();
+        ADD_FAILURE() << "no editsep";
+        return false;
+    };
+    EXPECT_FALSE(w->actEdit->isVisible());
+    EXPECT_FALSE(separatorShown());
+    Globals().gAudioSettings->SetFullEditorPath(mRoot.File("bin/fulleditor"));
+    w->show();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(w->actEdit->isVisible());
+    EXPECT_TRUE(separatorShown());
+    w->SetStandaloneMode(true);
+    EXPECT_FALSE(w->actEdit->isVisible());
 }
 
 TEST_F(CartEditorTest, TheInsertKeyHandsTheCartToTheFullEditor)

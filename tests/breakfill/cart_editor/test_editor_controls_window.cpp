@@ -301,6 +301,28 @@ TEST_F(EditorControlsWindowTest, TheRecordButtonRecordsIntoAnEmptyCartWhichIsSto
     platform::Clock::Install(nullptr);
 }
 
+TEST_F(EditorControlsWindowTest, ClosingWhileRecordingIsRefusedAndTheRecordingGoesOn)
+{
+    auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
+    platform::Clock::Install(clock);
+    AddUntitledCart("48");
+    frmFluvoEdit* w = Open("48");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_TRUE(w->Recording().Recording());
+    mRoot.Ui().Clear();
+    w->close();
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You cannot close this window while audio is being recorded!"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->Recording().Recording());
+    EXPECT_TRUE(AudioEditor_FN::Slot(1).InUse);
+    clock->AdvanceMs(500);
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    EXPECT_FALSE(w->Recording().Recording());
+    EXPECT_FLOAT_EQ(Stored("48")->Length(), 0.5f);
+    platform::Clock::Install(nullptr);
+}
+
 TEST_F(EditorControlsWindowTest, ARecordingStoppedAtOnceLeavesTheCartAsItWas)
 {
     auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));

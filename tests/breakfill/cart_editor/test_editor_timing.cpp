@@ -160,9 +160,12 @@ TEST(FluvoEditFN, KeyFiltersKeepWhatEachBoxTakes)
     for (const Case& c : {Case{kfNoAngles, '<', false}, Case{kfNoAngles, '>', false}, Case{kfNoAngles, 'a', true},
                           Case{kfNoAngles, ' ', true}, Case{kfIsrc, ' ', false}, Case{kfIsrc, '-', true},
                           Case{kfIsrc, 'G', true}, Case{kfIsrc, '7', true}, Case{kfIsrc, '/', false},
-                          Case{kfIsrc, '\b', true},
+                          Case{kfIsrc, '\b', true}, Case{kfIsrc, 'g', true}, Case{kfWhole, '4', true},
+                          Case{kfWhole, 'a', false}, Case{kfWhole, '-', false}, Case{kfWhole, '\b', true},
                           Case{kfAll, '<', true}})
         EXPECT_EQ(KeepsTypedChar(c.Filter, c.Typed), c.Kept) << c.Filter << " " << int(c.Typed.unicode());
+    EXPECT_EQ(TypedChar(kfIsrc, 'g'), QChar('G'));
+    EXPECT_EQ(TypedChar(kfWhole, '7'), QChar('7'));
     EXPECT_EQ(EndTypeOfKey("e8"), 8);
     EXPECT_EQ(EndTypeOfKey("e4"), 4);
     EXPECT_EQ(EndTypeOfKey("e0"), 0);

@@ -4,8 +4,11 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
 #include "controls/render/Twips.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioFileObjects.h"
+#include "platform/audioedit/IAudioEditor.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IAudioCallback.h"
 #include "platform/playout/IItemCommand.h"
@@ -309,11 +312,24 @@ TEST_F(CartEditorTest, TypedCharactersAreFilteredPerBoxAndTheEndTypeIsStored)
     EXPECT_EQ(w->txtURL->text(), "bx.test/b");
     type(w->txtISRC, "GB AB-1");
     EXPECT_EQ(w->txtISRC->text(), "GBAB-1");
+    type(w->txtISRC, "gb ab-1/");
+    EXPECT_EQ(w->txtISRC->text(), "GBAB-1");
+    EXPECT_EQ(w->Model().CurrentItem->ISRC(), "GBAB-1");
     type(w->txtMusicTitle, "<Song>");
     EXPECT_EQ(w->txtMusicTitle->text(), "<Song>");
     w->txtNotes->setFocus();
     QTest::keyClicks(w->txtNotes, "a<b>c");
     EXPECT_EQ(w->txtNotes->toPlainText(), "abc");
+    // The loop count takes digits only.
+    if (!w->chkLoop->isChecked())
+        w->chkLoop->click();
+    if (!w->chkMaxLoop->isChecked())
+        w->chkMaxLoop->click();
+    ASSERT_TRUE(w->txtMaxLoop->isEnabled());
+    type(w->txtMaxLoop, "1a-2.");
+    EXPECT_EQ(w->txtMaxLoop->text(), "12");
+    EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), 12);
+    w->chkLoop->click();
     w->tbsDetails->setCurrentIndex(0);
 
     struct Case {
@@ -327,8 +343,9 @@ TEST_F(CartEditorTest, TypedCharactersAreFilteredPerBoxAndTheEndTypeIsStored)
         emit w->imgComboEndType->activated(index);
         EXPECT_EQ(w->Model().CurrentItem->ItemEndType(), c.EndType) << c.Text;
     }
+    mRoot.Ui().Clear();
     QTest::mouseClick(w->toolMain->widgetForAction(w->actSave), Qt::LeftButton);
-    EXPECT_EQ(Stored("48")->ItemEndType(), 2);
+    EXPECT_EQ(Stored("48")->ItemEndType(), 2) << mRoot.Ui().Messages().join("|").toStdString();
     AudioEditor_FN::EditHDItem(nullptr, "48");
     EXPECT_EQ(w->imgComboEndType->currentText(), "Fades");
 }
@@ -424,5 +441,108 @@ TEST_F(CartEditorTest, ClosingRemovesOnlyThisSystemsEmptyRecordingPlaceholder)
         w->close();
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(Stored("51") == nullptr, c.Removed) << c.Description.toStdString() << " " << c.Length;
+    }
+}
+
+TEST_F(CartEditorTest, KeysOnTheEditorControlDeleteUndoCopyAndPlayTheAudio)
+{
+    AddCart("62", "Keys", 2.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "62", 3);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    w->show();
+    QApplication::setActiveWindow(w);
+    platform::IAudioEditor& editor = w->Model().Editor();
+    const auto seconds = [&] { return double(editor.Frames().size()) / 2.0 / editor.SampleRate(); };
+    ASSERT_NEAR(seconds(), 2.0, 0.001);
+    editor.Positions().SetSelection(editor.Positions().MsToSamples(500), editor.Positions().MsToSamples(1000));
+    editor.Positions().SetSelectionOn(true);
+    w->ctlEditor->setFocus();
+    // C alone is no command; Shift+C copies the selection to the clip.
+    QTest::keyClick(w->ctlEditor, Qt::Key_C);
+    EXPECT_FALSE(w->Model().AudioEdited);
+    QTest::keyClick(w->ctlEditor, Qt::Key_C, Qt::ShiftModifier);
+    QTest::keyClick(w->ctlEditor, Qt::Key_Delete);
+    EXPECT_NEAR(seconds(), 1.5, 0.001);
+    EXPECT_TRUE(w->Model().AudioEdited);
+    EXPECT_TRUE(w->ctlEditor->hasFocus());
+    QTest::keyClick(w->ctlEditor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NEAR(seconds(), 2.0, 0.001);
+    // The copied half second goes back in at the play position.
+    editor.Positions().SetSelectionOn(false);
+    editor.Positions().SetPlayPosition(0);
+    QTest::keyClick(w->ctlEditor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_NEAR(seconds(), 2.5, 0.001);
+    QTest::keyClick(w->ctlEditor, Qt::Key_Space);
+    EXPECT_TRUE(w->IsPlaying());
+    QTest::keyClick(w->ctlEditor, Qt::Key_Space);
+    EXPECT_FALSE(w->IsPlaying());
+    // In a text box the same keys stay the box's.
+    type(w->txtDescription[1], "Keys");
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(seconds(), 2.5, 0.001);
+    w->Model().ClearEdits();
+}
+
+TEST_F(CartEditorTest, DetailBoxesSelectTheirWholeTextWhenTheFocusComes)
+{
+    AddCart("63", "Selected");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "63");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->tbsDetails->setCurrentIndex(1);
+    type(w->txtURL, "web.test");
+    type(w->txtMusicTitle, "Tune");
+    w->txtNotes->setFocus();
+    QTest::keyClicks(w->txtNotes, "Notes");
+    w->txtURL->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w->txtURL->selectedText(), "web.test");
+    w->txtNotes->setFocus();
+    w->txtMusicTitle->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(w->txtMusicTitle->selectedText(), "Tune");
+    // A click too, once the click itself has placed the cursor.
+    w->txtNotes->setFocus();
+    QTest::mouseClick(w->txtURL, Qt::LeftButton, {}, QPoint(3, w->txtURL->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtURL->selectedText(), "web.test");
+    // The presenter's notes keep the cursor where it was.
+    w->txtURL->setFocus();
+    w->txtNotes->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(w->txtNotes->textCursor().hasSelection());
+    w->tbsDetails->setCurrentIndex(0);
+    w->txtDescription[2]->setFocus();
+    w->txtDescription[1]->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(w->txtDescription[1]->selectedText(), "Selected");
+    w->Model().ClearEdits();
+}
+
+TEST_F(CartEditorTest, AClickOnTheSelectionPanelSavesTheSelectionAsAFile)
+{
+    AddCart("64", "Section", 2.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "64", 3);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    platform::IEditorPositions& p = w->Model().Editor().Positions();
+    cetest::DragAcross(w->ctlEditor, w->ctlEditor->width() / 4, w->ctlEditor->width() / 2);
+    ASSERT_TRUE(p.SelectionOn());
+    ASSERT_TRUE(w->pnlSelection->isVisible());
+    const double selected = double(p.SamplesToMs(p.SelectionEnd() - p.SelectionStart())) / 1000.0;
+    struct Case {
+        const char* Clicked;
+        const char* File;
+    };
+    for (const Case& c : {Case{"pnlSelection", "panel.wav"}, Case{"lblSelectionLength", "length.wav"},
+                          Case{"lblSelectionDesc", "desc.wav"}}) {
+        QWidget* target = w->pnlSelection->objectName() == c.Clicked ? w->pnlSelection
+                                                                     : w->pnlSelection->findChild<QWidget*>(c.Clicked);
+        ASSERT_NE(target, nullptr) << c.Clicked;
+        mRoot.Ui().Clear();
+        mRoot.Ui().QueueFiles({mRoot.File(c.File)});
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+        platform::IAudioFileInfo info;
+        ASSERT_TRUE(info.Open(mRoot.File(c.File))) << c.Clicked << mRoot.Ui().Messages().join("|").toStdString();
+        EXPECT_NEAR(double(info.Samples()) / info.SampleRate(), selected, 0.01) << c.Clicked;
     }
 }

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,6 +225,64 @@ TEST_F(CartEditorTest, LookUpsOpenOnlyWebAddressesThroughTheUi)
                                                  "search for this item's ISRC online!"});
 }
 
+TEST_F(CartEditorTest, TheSearchButtonsFollowTheTitleLines)
+{
+    AddCart("7", "Searched");
+    Audio().AudiowallSettings().SetImageSearchURL("https://images.test/?q=<ITEMTITLE>");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "7");
+    ASSERT_NE(w, nullptr);
+    type(w->txtDescription[2], "");
+    EXPECT_TRUE(w->cmdGoogleDesc[1]->isEnabled());
+    EXPECT_FALSE(w->cmdGoogleDesc[2]->isEnabled());
+    EXPECT_TRUE(w->cmdImageSearch->isEnabled());
+    type(w->txtDescription[1], "  ");
+    EXPECT_FALSE(w->cmdGoogleDesc[1]->isEnabled());
+    EXPECT_FALSE(w->cmdImageSearch->isEnabled());
+    type(w->txtDescription[2], "Artist");
+    EXPECT_TRUE(w->cmdGoogleDesc[2]->isEnabled());
+    EXPECT_TRUE(w->cmdImageSearch->isEnabled());
+    w->Model().ClearEdits();
+}
+
+TEST_F(CartEditorTest, TheContentTypeDecidesTheCategoryAndTheCopyrightCode)
+{
+    IAudiowallSettings& aw = Audio().AudiowallSettings();
+    aw.SetContentTypes({"Commercial", "Pop music", "Promo", "Station ID"});
+    aw.SetUseCategories(true);
+    aw.SetList(IAudiowallSettings::kCategoryList, {"Rock|Guitar|Loud", "Jazz"}, 0);
+    AddCart("8", "Typed");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+    ASSERT_NE(w, nullptr);
+    const auto choose = [](QComboBox* box, const QString& text) {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    };
+    choose(w->comboContentType, "Commercial");
+    EXPECT_FALSE(w->comboCategory->isEnabled());
+    choose(w->comboContentType, "Pop music");
+    EXPECT_TRUE(w->comboCategory->isEnabled());
+    EXPECT_EQ(w->Model().CurrentItem->ContentTypeText(), "Pop music");
+    choose(w->comboCategory, "Rock|Guitar|Loud");
+    EXPECT_EQ(w->Model().CurrentItem->CategoryText(), "Guitar");
+    EXPECT_EQ(w->Model().CurrentItem->Category(), 0);
+    choose(w->comboCategory, "Jazz");
+    EXPECT_EQ(w->Model().CurrentItem->CategoryText(), "Jazz");
+    EXPECT_EQ(w->Model().CurrentItem->Category(), 1);
+    // Unticked, the code follows the type on the list but is not stored.
+    ASSERT_FALSE(w->chkCopyrightCode->isChecked());
+    choose(w->comboContentType, "Promo");
+    EXPECT_EQ(w->listCopyrightCode->currentText(), "P - Promo");
+    EXPECT_EQ(w->Model().CurrentItem->CopyrightCode(), "");
+    w->chkCopyrightCode->click();
+    choose(w->listCopyrightCode, "S - Station Ident");
+    EXPECT_EQ(w->Model().CurrentItem->CopyrightCode(), "S");
+    choose(w->listCopyrightCode, "<Not Specified>");
+    EXPECT_EQ(w->Model().CurrentItem->CopyrightCode(), "");
+    w->Model().ClearEdits();
+}
+
 TEST_F(CartEditorTest, EveryControlOfTheLayoutTableIsPlaced)
 {
     frmFluvoEdit w;
@@ -261,8 +321,16 @@ TEST_F(CartEditorTest, CheckBoxesStoreTheirRulesInTheCart)
         const char* text;
         qint32 passes;
     };
-    for (const Case& c : {Case{"12abc", 12}, Case{"abc", 0}, Case{"2.5", 2}, Case{"3.5", 4}}) {
+    // Typed, only the digits arrive; a pasted count is read as a number, halves to even.
+    for (const Case& c : {Case{"12abc", 12}, Case{"abc", 0}, Case{"2.5", 25}}) {
         type(w->txtMaxLoop, c.text);
+        EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), c.passes) << c.text;
+    }
+    for (const Case& c : {Case{"2.5", 2}, Case{"3.5", 4}}) {
+        type(w->txtMaxLoop, "");
+        QApplication::clipboard()->setText(c.text);
+        QTest::keyClick(w->txtMaxLoop, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w->txtMaxLoop->text(), c.text);
         EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), c.passes) << c.text;
     }
     QTest::mouseClick(w->chkMaxLoop, Qt::LeftButton);
@@ -289,6 +357,108 @@ TEST_F(CartEditorTest, ClosingAnEditedCartAsksAndCancelKeepsTheWindow)
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse);
     EXPECT_EQ(Stored("16")->ItemTitle(), "Closing, edited");
+}
+
+TEST_F(CartEditorTest, APlainFileWindowAsksWithItsFileNameAndItsCloseBoxOnlyEmptiesIt)
+{
+    AddCart("17", "Plain");
+    const QString file = Stored("17")->AudioFileName();
+    frmFluvoEdit w;
+    w.Load();
+    w.SetStandaloneMode(true);
+    ASSERT_TRUE(w.OpenFile(file));
+    w.show();
+    type(w.txtDescription[1], "Plain, edited");
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbNo);
+    w.close();
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Do you want to save the changes you made to \"" + file + "\"?"});
+    // Emptied, not closed.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtDescription[1]->text(), "");
+    EXPECT_TRUE(w.Model().CurrentItem->AudioFileName().isEmpty());
+    EXPECT_FALSE(w.Model().DetailsEdited);
+    // Escape hides it.
+    mRoot.Ui().Clear();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(CartEditorTest, ClosingWhileTheEditorPlaysOrPausesStopsItAndCloses)
+{
+    for (const bool pause : {false, true}) {
+        AddCart("18", "Playing", 2.0);
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "18", 3);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Model().AudioMode, 3);
+        w->show();
+        w->hovPlayPause->click();
+        ASSERT_TRUE(w->IsPlaying());
+        if (pause)
+            w->hovPlayPause->click();
+        mRoot.Ui().Clear();
+        w->close();
+        EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+        EXPECT_FALSE(w->isVisible()) << pause;
+        EXPECT_FALSE(w->IsPlaying()) << pause;
+        EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse) << pause;
+    }
+}
+
+TEST_F(CartEditorTest, AtProgramEndAnEditedCartAsksAndCancelKeepsItsEdits)
+{
+    AddCart("19", "Ending");
+    AddCart("20", "Untouched");
+    frmFluvoEdit* edited = AudioEditor_FN::EditHDItem(nullptr, "19");
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(AudioEditor_FN::EditHDItem(nullptr, "20"), nullptr);
+    type(edited->txtDescription[1], "Ending, edited");
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbCancel);
+    EXPECT_FALSE(AudioEditor_FN::QueryCloseAudioEditors());
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Do you want to save the changes you made to Cart 19?"});
+    EXPECT_TRUE(edited->isVisible());
+    EXPECT_EQ(edited->txtDescription[1]->text(), "Ending, edited");
+    EXPECT_TRUE(edited->Model().DetailsEdited);
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    EXPECT_TRUE(AudioEditor_FN::QueryCloseAudioEditors());
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Do you want to save the changes you made to Cart 19?"});
+    EXPECT_EQ(Stored("19")->ItemTitle(), "Ending, edited");
+}
+
+TEST_F(CartEditorTest, AStepToAPictureThatCannotBeReadSaysSoAndKeepsTheLastOneShown)
+{
+    AddCart("21", "Pictured");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "21");
+    ASSERT_NE(w, nullptr);
+    QStringList files;
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        files << mRoot.File(QString("pic%1.jpg").arg(files.size() + 1));
+        ASSERT_TRUE(image.save(files.last(), "BMP"));
+    }
+    mRoot.Ui().QueueFiles(files);
+    ASSERT_TRUE(w->cmdImportPicture->isEnabled());
+    w->cmdImportPicture->click();
+    ASSERT_EQ(w->lblPictureReferenceDesc->text(), "2 of 2");
+    ASSERT_FALSE(w->imgPicture->pixmap().isNull());
+    ASSERT_TRUE(bftest::WriteFile(w->Model().PictureFile(1, false), "no picture"));
+    mRoot.Ui().Clear();
+    w->cmdPreviousPicture->click();
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"There was a problem displaying the picture and the error's description "
+                                                 "was reported as : \n\n\"The picture file cannot be read\""});
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 2");
+    EXPECT_FALSE(w->imgPicture->pixmap().isNull()) << "the second picture stays in view";
+    EXPECT_FALSE(w->cmdPreviousPicture->isEnabled());
+    EXPECT_FALSE(w->cmdMovePicUp->isEnabled());
+    mRoot.Ui().Clear();
+    w->cmdNextPicture->click();
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty());
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "2 of 2");
+    w->Model().ClearEdits();
 }
 
 TEST_F(CartEditorTest, InTheMainWindowsAreaAClosedEditorHidesItsFrameAndComesBack)
