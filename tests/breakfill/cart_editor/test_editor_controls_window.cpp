@@ -10,6 +10,8 @@
 #include "platform/base/Clock.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/StillClock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -412,4 +414,76 @@ TEST_F(EditorControlsWindowTest, KeysPressTheTimingButtonsAndProgressShowsThePan
     EXPECT_EQ(w->prgProgress->value(), 40);
     w->ctlEditor_OperationComplete();
     EXPECT_FALSE(w->pnlProgress->isVisible());
+}
+
+TEST_F(EditorControlsWindowTest, AClickOnTheStoppedEditorShowsThePositionAndAnEndedPlayBringsTheSelectionBack)
+{
+    bftest::StillClock still;
+    AddCart("47", "Position");
+    frmFluvoEdit* w = Open("47");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    ASSERT_EQ(w->lblPosition->text(), "00:00:00.00");
+    // A click moves the stopped editor's position, and the position display follows it.
+    QTest::mouseClick(w->ctlEditor, Qt::LeftButton, {}, QPoint(w->ctlEditor->width() * 3 / 4, 10));
+    const float at = w->CurrentPosition();
+    ASSERT_GT(at, 0.5f);
+    EXPECT_EQ(w->lblPosition->text(), cTimeFunctions::TimeText(at, 1));
+
+    // The intro selected, then played: while it plays the selection's commands are off.
+    QTest::mouseClick(w->hovTimingPlay[2], Qt::RightButton);
+    w->WaveHighlightChanged();
+    QAction* cut = w->toolAudioEditor->findChild<QAction*>("cut");
+    ASSERT_NE(cut, nullptr);
+    ASSERT_TRUE(cut->isEnabled());
+    ASSERT_TRUE(w->pnlSelection->isVisible());
+    w->hovPlayPause->click();
+    ASSERT_TRUE(w->IsPlaying());
+    w->WaveHighlightChanged();
+    EXPECT_FALSE(w->pnlSelection->isVisible());
+    EXPECT_FALSE(cut->isEnabled());
+    // Once the play has run out they come back by themselves, with the play picture.
+    still.Advance(2500);
+    EXPECT_FALSE(w->IsPlaying());
+    EXPECT_TRUE(w->pnlSelection->isVisible());
+    EXPECT_EQ(w->lblSelectionLength->text(), "00:00:00.60");
+    EXPECT_TRUE(cut->isEnabled());
+    EXPECT_EQ(w->hovPlayPause->text(), "Play");
+    EXPECT_EQ(w->lblPosition->text(), cTimeFunctions::TimeText(w->CurrentPosition(), 1));
+}
+
+TEST_F(EditorControlsWindowTest, TheMetersShowTheLevelsOfTheEditorsPlayAndDropWhenItEnds)
+{
+    bftest::StillClock still;
+    AddCart("49", "Levels");
+    frmFluvoEdit* w = Open("49");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    w->hovSeekStart->click();
+    w->hovPlayPause->click();
+    ASSERT_TRUE(w->IsPlaying());
+    still.Advance(300);
+    ASSERT_TRUE(w->IsPlaying());
+    EXPECT_GT(w->krvLeftVol->value(), 0);
+    EXPECT_GT(w->krvRightVol->value(), 0);
+    still.Advance(2000);
+    EXPECT_FALSE(w->IsPlaying());
+    EXPECT_EQ(w->krvLeftVol->value(), 0);
+    EXPECT_EQ(w->krvRightVol->value(), 0);
+}
+
+TEST_F(EditorControlsWindowTest, ZoomButtonsHandTheFocusBackToTheEditor)
+{
+    AddCart("48", "Focus");
+    frmFluvoEdit* w = Open("48");
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (QPushButton* zoom : {w->cmdZoomIn, w->cmdZoomOut, w->cmdZoomFull}) {
+        w->mtxtIntroStart->setFocus();
+        ASSERT_TRUE(w->mtxtIntroStart->hasFocus());
+        zoom->setEnabled(true);
+        QTest::mouseClick(zoom, Qt::LeftButton);
+        EXPECT_TRUE(w->ctlEditor->hasFocus()) << zoom->objectName().toStdString();
+    }
 }
