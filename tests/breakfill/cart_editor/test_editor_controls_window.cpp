@@ -54,6 +54,14 @@ protected:
             w->show();
         return w;
     }
+    // A cart of the 2-second tone, open in the audio editor (null when it is not).
+    frmFluvoEdit* OpenEditing(const QString& cart, const QString& title)
+    {
+        AddCart(cart, title);
+        frmFluvoEdit* w = Open(cart);
+        EXPECT_TRUE(w && w->Model().AudioMode == 3);
+        return w && w->Model().AudioMode == 3 ? w : nullptr;
+    }
     static qint64 Ms(frmFluvoEdit* w, qint64 ms) { return w->Model().Editor().Positions().MsToSamples(ms); }
     static platform::IEditorPositions& Pos(frmFluvoEdit* w) { return w->Model().Editor().Positions(); }
     // Clears the masked box (every place blank) and types the digits over its mask.
@@ -419,10 +427,8 @@ TEST_F(EditorControlsWindowTest, KeysPressTheTimingButtonsAndProgressShowsThePan
 TEST_F(EditorControlsWindowTest, AClickOnTheStoppedEditorShowsThePositionAndAnEndedPlayBringsTheSelectionBack)
 {
     bftest::StillClock still;
-    AddCart("47", "Position");
-    frmFluvoEdit* w = Open("47");
+    frmFluvoEdit* w = OpenEditing("47", "Position");
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->Model().AudioMode, 3);
     ASSERT_EQ(w->lblPosition->text(), "00:00:00.00");
     // A click moves the stopped editor's position, and the position display follows it.
     QTest::mouseClick(w->ctlEditor, Qt::LeftButton, {}, QPoint(w->ctlEditor->width() * 3 / 4, 10));
@@ -455,10 +461,8 @@ TEST_F(EditorControlsWindowTest, AClickOnTheStoppedEditorShowsThePositionAndAnEn
 TEST_F(EditorControlsWindowTest, TheMetersShowTheLevelsOfTheEditorsPlayAndDropWhenItEnds)
 {
     bftest::StillClock still;
-    AddCart("49", "Levels");
-    frmFluvoEdit* w = Open("49");
+    frmFluvoEdit* w = OpenEditing("49", "Levels");
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->Model().AudioMode, 3);
     w->hovSeekStart->click();
     w->hovPlayPause->click();
     ASSERT_TRUE(w->IsPlaying());
@@ -474,8 +478,7 @@ TEST_F(EditorControlsWindowTest, TheMetersShowTheLevelsOfTheEditorsPlayAndDropWh
 
 TEST_F(EditorControlsWindowTest, ZoomButtonsHandTheFocusBackToTheEditor)
 {
-    AddCart("48", "Focus");
-    frmFluvoEdit* w = Open("48");
+    frmFluvoEdit* w = OpenEditing("48", "Focus");
     ASSERT_NE(w, nullptr);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
