@@ -5,6 +5,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <algorithm>
 #include <vector>
 
 namespace ChildWindows {
@@ -26,6 +29,28 @@ std::vector<QPointer<QWidget>>& registered()
 QMdiSubWindow* frameOf(QWidget* w)
 {
     return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+}
+
+// What a child window's frame adds around the window: its borders and its title bar.
+QSize decoration(const QMdiSubWindow* frame)
+{
+    QStyleOptionTitleBar title;
+    title.initFrom(frame);
+    const int border = frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+    const int bar = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, frame);
+    return QSize(2 * border, bar + border);
+}
+
+// Keeps a child window's frame inside the client area's visible part.
+void fitInside(QMdiSubWindow* frame, const QRect& client)
+{
+    QSize size = frame->size().boundedTo(client.size()).expandedTo(frame->minimumSizeHint());
+    if (size != frame->size())
+        frame->resize(size);
+    const int x = std::max(client.left(), std::min(frame->x(), client.right() + 1 - frame->width()));
+    const int y = std::max(client.top(), std::min(frame->y(), client.bottom() + 1 - frame->height()));
+    if (x != frame->x() || y != frame->y())
+        frame->move(x, y);
 }
 
 } // namespace
@@ -74,15 +99,45 @@ void Place(QWidget* window, const QRect& rect)
             frame->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(window, &QObject::destroyed, frame, [frame] { frame->close(); });
         }
-        // An empty place keeps the window's own size.
+        // An empty place keeps the window's own size, its frame around it.
         if (rect.isEmpty())
-            frame->resize(frame->sizeHint().expandedTo(window->size()));
+            frame->resize(frame->sizeHint().expandedTo(window->size() + decoration(frame)));
         else
             frame->setGeometry(rect);
+        fitInside(frame, QRect(QPoint(0, 0), a->viewport()->size()));
         return;
     }
     if (!rect.isEmpty())
         window->setGeometry(rect);
+}
+
+void KeepInsideClientArea(QWidget* window)
+{
+    QMdiSubWindow* frame = frameOf(window);
+    if (frame && frame->mdiArea())
+        fitInside(frame, QRect(QPoint(0, 0), frame->mdiArea()->viewport()->size()));
+}
+
+void CentreOverMainWindow(QWidget* window)
+{
+    if (!window || !window->isWindow() || window->testAttribute(Qt::WA_Moved))
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        owner = area() && area()->window()->isVisible() ? area()->window() : nullptr;
+    const QRect over = owner ? owner->frameGeometry() : free;
+    // A window not shown yet has no frame: it will get one like its owner's.
+    QSize frame = window->frameGeometry().size();
+    if (!window->isVisible() && owner)
+        frame = window->size() + (owner->frameGeometry().size() - owner->size());
+    QRect placed(QPoint(0, 0), frame);
+    placed.moveCenter(over.center());
+    // Kept on the screen: a window larger than the screen shows its top-left corner.
+    placed.moveLeft(std::max(free.left(), std::min(placed.left(), free.right() + 1 - placed.width())));
+    placed.moveTop(std::max(free.top(), std::min(placed.top(), free.bottom() + 1 - placed.height())));
+    window->move(placed.topLeft());
 }
 
 void ShowInFront(QWidget* window)
@@ -96,6 +151,7 @@ void ShowInFront(QWidget* window)
             a->setActiveSubWindow(frame);
         return;
     }
+    CentreOverMainWindow(window);
     window->show();
     window->raise();
     window->activateWindow();

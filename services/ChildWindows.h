@@ -30,8 +30,15 @@ QList<T*> OpenWindowsOf()
 }
 
 // Puts the window at a place of the client area (a child window of it when there is one); an
-// empty place keeps its size.
+// empty place keeps its size. It lies wholly inside the client area, made smaller where it
+// would not fit (never below its smallest size).
 void Place(QWidget* window, const QRect& rect);
+// Moves (and where needed shrinks) a child window's frame wholly into the client area.
+void KeepInsideClientArea(QWidget* window);
+// A window of its own not yet placed by its code is put in the middle of the main window
+// (the window of the client area), or of the screen when there is none, and kept on the
+// screen.
+void CentreOverMainWindow(QWidget* window);
 // Shows the window and brings it to the front.
 void ShowInFront(QWidget* window);
 // Closes the window (its child frame too), as the title bar's close does.

@@ -4,6 +4,7 @@
 #include "services/LocalisationFN.h"
 #include "services/modCommandLine.h"
 #include "services/modDebug.h"
+#include "platform/base/DataRoot.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -143,6 +144,10 @@ bool InitialiseTool(const QString& ToolName, quint8 InitFlags, bool ShowSplash, 
     DebugTrace("Read StartupOptions " + commandLine, dbmNormal);
     DebugTrace("Checking/Creating All Users\\App Data\\Corvane v3 folder", dbmNormal);
     cFileFunctions::CreateFolder(CommonDataFolder());
+    // Settings, logs and the station's databases all live under the data root: a root that
+    // cannot be written would let the run go on only to fail later for another reason.
+    if (QString why; !platform::DataRoot::CanWrite(&why))
+        return fail("The data root cannot be written to (" + why + ")", dbmNormal);
 
     DebugTrace("Initalising Localisation", dbmNormal);
     InitLocalisation(true);

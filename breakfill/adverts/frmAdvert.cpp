@@ -1,5 +1,6 @@
 #include "breakfill/adverts/frmAdvert.h"
 
+#include "platform/audio/IAudioPlayers.h"
 #include "platform/commonctl/uStatusBar.h"
 
 #include "breakfill/adverts/AdvertHelpers.h"
@@ -237,7 +238,7 @@ void frmAdvert::buildControls()
                               QStringLiteral("Choose the Cart from the Audiowall"));
         cmdPlayCart[i] = button(a, QByteArray("cmdPlayCart" + n).constData(), QStringLiteral("Play"));
         cmdEditCart[i] = button(a, QByteArray("cmdEditCart" + n).constData(), QStringLiteral("Edit"));
-        // Playing comes with the players; editing when the cart editor is there.
+        // Playing needs a cart with audio; editing the cart editor.
         cmdPlayCart[i]->setEnabled(false);
         cmdEditCart[i]->setEnabled(bool(hooks().editCart) && i == 1);
     }
@@ -356,6 +357,7 @@ void frmAdvert::buildControls()
         connect(txtHDRef[i], &QLineEdit::textChanged, this, [this, i] { cartChanged(i); });
         connect(cmdBrowse[i], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
         connect(cmdEditCart[i], &QPushButton::clicked, this, [this, i] { cmdEditCart_Click(i); });
+        connect(cmdPlayCart[i], &QPushButton::clicked, this, [this, i] { cmdPlayCart_Click(i); });
     }
     connect(chkTailAdvert, &QCheckBox::clicked, this, &frmAdvert::tailClicked);
     connect(cmdReReadCartInfo, &QPushButton::clicked, this, &frmAdvert::cmdReReadCartInfo_Click);
@@ -554,6 +556,7 @@ void frmAdvert::cartChanged(int index)
     const auto& audio = Globals().gPlayoutSystemAudio;
     mskExtro[index]->setEnabled(false);
     if (!Globals().gPlayoutSystem || !audio) {
+        cmdPlayCart[index]->setEnabled(false);
         if (index == 1)
             cmdReReadCartInfo->setEnabled(false);
     } else {
@@ -574,6 +577,7 @@ void frmAdvert::cartChanged(int index)
                                      .arg(whole / 3600, 2, 10, QLatin1Char('0'))
                                      .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
                                      .arg(whole % 60, 2, 10, QLatin1Char('0')));
+        cmdPlayCart[index]->setEnabled(item && item->Length() > 0 && (index == 1 || chkTailAdvert->isChecked()));
         if (index == 1)
             cmdReReadCartInfo->setEnabled(item != nullptr);
         cmdEditCart[index]->setEnabled(bool(hooks().editCart) && (index == 1 || chkTailAdvert->isChecked()));
@@ -611,6 +615,15 @@ void frmAdvert::cmdBrowse_Click(int index)
         txtHDRef[index]->setText(chosen);
 }
 
+void frmAdvert::cmdPlayCart_Click(int index)
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    const auto& players = Globals().gPlayers;
+    if (!audio || !players)
+        return;
+    players->PlayItem(audio->HardDiskItem(txtHDRef[index]->text(), 3));
+}
+
 void frmAdvert::cmdEditCart_Click(int index)
 {
     const auto& audio = Globals().gPlayoutSystemAudio;
@@ -635,13 +648,15 @@ void frmAdvert::cmdImportAudio_Click()
     const QString cart = txtHDRef[1]->text().trimmed();
     if (cart.isEmpty())
         return;
+    // The cart store holds no item for a cart number nothing was put into yet: such a cart is
+    // a good place for the advert's first audio; only a number the audiowall cannot hold is not.
     const auto item = audio->HardDiskItem(cart, 3);
-    if (!item) {
+    if (!item && !audio->IsValidCartNumber(cart)) {
         platform::Ui().MsgBox("That is not a valid Cart Number", platform::vbExclamation | platform::vbOKOnly,
                               AdvertHelpers::AppTitle());
         return;
     }
-    if (item->Length() > 0
+    if (item && item->Length() > 0
         && platform::Ui().MsgBox("That cart already contains '" + item->ItemTitle() + "'.\n\nAre you sure you want to replace it?",
                                  platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
                                  AdvertHelpers::AppTitle())

@@ -187,6 +187,7 @@ private:
     void cmdBrowse_Click(int index);
     void cmdReReadCartInfo_Click();
     void cmdEditCart_Click(int index);
+    void cmdPlayCart_Click(int index);
     void cmdImportAudio_Click();
 
     cAdvertWindowModel mModel;

@@ -637,6 +637,7 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
     }
     lvwSummary.Clear();
     bool anyProblem = false;
+    bool numberingProblem = false, rightsProblem = false;
     QString C = txtInitialHDRef;
     const bool overwrite = chkOverwriteHDItems;
     for (const auto& src : source->Rows()) {
@@ -667,7 +668,7 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         if (!C.isEmpty() && !overwrite) {
             auto item = mAudio.HardDiskItem(C, 3);
             if (item && item->Length() >= 0 && item->HasAudioFile()) {
-                problem = true;
+                problem = numberingProblem = true;
                 tag += "-In Use";
             }
         }
@@ -678,10 +679,10 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         row.Cells["RAW"] = src.Text;
         if (!(val(C) > 0)) {
             tag += "-No Cart Number";
-            problem = true;
+            problem = numberingProblem = true;
         } else if (CanEditCart && !CanEditCart(C)) {
             tag += "-Not allowed to edit";
-            problem = true;
+            problem = rightsProblem = true;
         }
         if (problem) {
             row.Tag = tag;
@@ -695,10 +696,22 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         return true;
     if (ShowMessage) {
         NextEnabled = false;
-        msg("One or more items cannot be imported because they have not been assigned a Cart Number,\nor they are set to use a cart that already exists and you have chosen not to overwrite existing carts.\n\nThese items have been highlighted in RED, and double clicking on them will show the specific problem",
-            platform::vbExclamation);
+        msg(SummaryProblemMessage(numberingProblem, rightsProblem), platform::vbExclamation);
     }
     return false;
+}
+
+QString cImportAudioWizard::SummaryProblemMessage(bool numberingProblem, bool rightsProblem)
+{
+    const QString numbering = "they have not been assigned a Cart Number,\nor they are set to use a cart that already "
+                              "exists and you have chosen not to overwrite existing carts";
+    const QString rights = "they are set to use a cart that you are not allowed to edit (your cart rights in the "
+                           "directory do not include it)";
+    QString why = numbering;
+    if (rightsProblem)
+        why = numberingProblem ? numbering + ",\nor " + rights : rights;
+    return "One or more items cannot be imported because " + why +
+           ".\n\nThese items have been highlighted in RED, and double clicking on them will show the specific problem";
 }
 
 void cImportAudioWizard::StartImport()

@@ -114,6 +114,9 @@ public:
     void CountList(const cImportList& list);
 
     bool BuildImportSummary(bool ShowMessage);
+    // The summary's message for its problem rows: the numbering and overwriting reasons, and
+    // the user's cart rights when some row lies outside them.
+    static QString SummaryProblemMessage(bool numberingProblem, bool rightsProblem);
     void StartImport();
     bool ImportFilesRun();
 

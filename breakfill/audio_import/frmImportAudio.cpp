@@ -244,7 +244,8 @@ bool frmImportAudio::Prepare(qint32 mode, const QString& fileList, const QString
     showOptions();
     addPages();
     ctlWizard->StartWizard();
-    resize(ctlWizard->size());
+    // The wizard's pages are laid out for this one size: the window keeps it.
+    setFixedSize(ctlWizard->size());
     const bool categories = mAudio.AudiowallSettings().UseCategories();
     setColumns(lvwFiles, L::FilesList, categories);
     setColumns(lvwCDTracks, L::CDTracks, categories);

@@ -26,7 +26,8 @@ constexpr std::array<Twips::tyPlace, 10> Source{{
 // The list, its buttons, the match search and its tree, shared by the files and CD pages.
 constexpr qint32 ListLeft = 120, ListTop = 120, ListWidth = 7800, ListHeight = 2400;
 constexpr qint32 TreeTop = 1500, TreeWalkHeight = 720;
-constexpr Twips::tyPlace SearchButton{"cmdSearchForMatches", 8040, 2145, 1440, 375};
+// In the button column, below the save-list button with the column's gap.
+constexpr Twips::tyPlace SearchButton{"cmdSearchForMatches", 8040, 2220, 1440, 375};
 constexpr Twips::tyPlace SearchProgress{"progScanForMatch", 120, 2280, 7800, 240};
 
 // Where the list ends for each step of the search, and the tree's height.

@@ -109,6 +109,8 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("frmFluvoEdit");
     resize(Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth), Twips::ToPixelsY(frmFluvoEditLayout::kInnerHeight));
+    // Below this its frame is not laid out at all: the window goes no smaller.
+    setMinimumSize(Twips::ToPixelsX(frmFluvoEditLayout::kMinWidth), Twips::ToPixelsY(frmFluvoEditLayout::kMinHeight));
     buildControls();
     connectControls();
     buildAudioEditing();

@@ -174,11 +174,13 @@ void frmFluvoEdit::buildAudioControls()
     mtxtLoopEnd->setInputMask(kTimingMask);
     cmdSetLoopStart = pushButton(fraLooping, "cmdSetLoopStart", "Set", "Set the Loop Start");
     cmdSetLoopEnd = pushButton(fraLooping, "cmdSetLoopEnd", "Set", "Set the Loop End");
-    // The copyright durations, on the copyright page beside the notes.
-    chkCopyrightMusicDuration = make(fraCopyright, "chkCopyrightMusicDuration", new QCheckBox("Music Duration:"));
-    mtxtCopyrightMusicDuration = make(fraCopyright, "mtxtCopyrightMusicDuration", new QLineEdit);
-    chkCopyrightTotalDuration = make(fraCopyright, "chkCopyrightTotalDuration", new QCheckBox("Total Duration:"));
-    mtxtCopyrightTotalDuration = make(fraCopyright, "mtxtCopyrightTotalDuration", new QLineEdit);
+    // The copyright durations, with the copyright code and rights fields on the copyright
+    // page's timing panel, below the rights reference.
+    QWidget* timing = picCopyrightTiming ? picCopyrightTiming : fraCopyright;
+    chkCopyrightMusicDuration = make(timing, "chkCopyrightMusicDuration", new QCheckBox("Music Duration:"));
+    mtxtCopyrightMusicDuration = make(timing, "mtxtCopyrightMusicDuration", new QLineEdit);
+    chkCopyrightTotalDuration = make(timing, "chkCopyrightTotalDuration", new QCheckBox("Total Duration:"));
+    mtxtCopyrightTotalDuration = make(timing, "mtxtCopyrightTotalDuration", new QLineEdit);
     for (QLineEdit* box : {mtxtCopyrightMusicDuration, mtxtCopyrightTotalDuration}) {
         box->setInputMask(kDurationMask);
         box->setText("00:00:00");

@@ -37,11 +37,11 @@ constexpr Twips::tyPlace kControls[] = {
     // button can widen over the end's while a selection sets the whole loop
     {"cmdSetLoopStart", 4140, 735, 600, 315},
     {"cmdSetLoopEnd", 4800, 735, 600, 315},
-    // the copyright page's durations, beside the ISRC and the copyright code
-    {"chkCopyrightMusicDuration", 4440, 2460, 1800, 330},
-    {"mtxtCopyrightMusicDuration", 6255, 2460, 855, 330},
-    {"chkCopyrightTotalDuration", 4500, 3240, 1740, 330},
-    {"mtxtCopyrightTotalDuration", 6255, 3240, 855, 330},
+    // the copyright page's durations, in the timing panel below the rights reference
+    {"chkCopyrightMusicDuration", 60, 1770, 2040, 315},
+    {"mtxtCopyrightMusicDuration", 2160, 1770, 975, 315},
+    {"chkCopyrightTotalDuration", 60, 2130, 2040, 315},
+    {"mtxtCopyrightTotalDuration", 2160, 2130, 975, 315},
 };
 
 // The timing slot's places (slot 0 to 5, left to right).

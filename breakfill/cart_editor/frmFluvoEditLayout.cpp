@@ -216,6 +216,9 @@ public:
             setWidth(n, at("txtNotes").Width - at(n).Left);
         setLeft("lblWebTextDisplayDesc", at("txtNotes").Left + at("txtNotes").Width + 60);
         move("txtWebNotes", at("lblWebTextDisplayDesc").Left, at("txtWebNotes").Top, at("txtNotes").Width);
+        // Each column's heading is as wide as its column, so the two never run into each other.
+        setWidth("lblStudioNotesDesc", at("txtNotes").Left + at("txtNotes").Width - at("lblStudioNotesDesc").Left);
+        setWidth("lblWebTextDisplayDesc", at("txtWebNotes").Width);
         for (int i = 1; i <= 3; ++i) {
             const QString label = "lblCustomFieldDesc" + QString::number(i);
             const QString box = "txtCustomField" + QString::number(i);
@@ -280,8 +283,9 @@ private:
 
 QRect tyBox::ToPixels() const
 {
-    return Twips::Rect(Twips::RoundEven(Left), Twips::RoundEven(Top), Twips::RoundEven(Width),
-                       Twips::RoundEven(Height));
+    // By its edges, so boxes the rules set side by side meet without overlapping a pixel.
+    const int left = Twips::ToPixelsX(Left), top = Twips::ToPixelsY(Top);
+    return QRect(left, top, Twips::ToPixelsX(Left + Width) - left, Twips::ToPixelsY(Top + Height) - top);
 }
 
 QString ExpectedParent(const QString& name)

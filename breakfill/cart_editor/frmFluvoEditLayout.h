@@ -189,7 +189,8 @@ constexpr Twips::tyPlace kControls[] = {
     {"chkKillDate", 120, 300, 3855, 315},
     {"txtKillDate", 120, 735, 2400, 315},
     {"lblKillDay", 2640, 765, 1335, 255},
-    {"fraOtherAudioInfo", 0, 6015, 5895, 975},
+    // Below the other tabs' control, within the page at the window's smallest height.
+    {"fraOtherAudioInfo", 0, 5955, 5895, 915},
     {"lblAudioFormat", 240, 300, 5475, 215},
     {"lblOriginalFileName", 240, 600, 5475, 215},
 };

@@ -7,29 +7,16 @@
 #include "breakfill/directory/ContactWindowsFN.h"
 #include "breakfill/directory/frmContact.h"
 #include "breakfill/reports/Report_FN.h"
+#include "controls/dialogs/DialogPresenter.h"
 #include "services/Globals.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/dirctl/uContact.h"
 
-#include <QEventLoop>
 #include <QPointer>
 
 namespace AdvertWindowHooks {
-
-namespace {
-
-// Waits, letting events run, until the window is hidden or gone.
-void waitWhileShown(QWidget* window)
-{
-    QPointer<QWidget> w(window);
-    QEventLoop loop;
-    while (w && w->isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
-}
-
-} // namespace
 
 void Install()
 {
@@ -42,7 +29,8 @@ void Install()
         QPointer<frmContact> w = ContactWindowsFN::ShowContactWindow(entry, true);
         if (!w)
             return 0;
-        waitWhileShown(w);
+        // Waited for through the presenter, so a run nobody watches goes on at once.
+        DialogPresenter::Present(*w, false);
         delete w.data();
         return entry->Reference() > 0 ? entry->Reference() : 0;
     };

@@ -27,6 +27,8 @@ frmChooseContact::frmChooseContact(QWidget* parent) : QDialog(parent)
     setObjectName("frmChooseContact");
     setWindowTitle("Choose Contact");
     resize(Twips::ToPixelsX(7200), Twips::ToPixelsY(6000));
+    // The list, its search box and buttons, and OK and Cancel keep their room.
+    setMinimumSize(Twips::ToPixelsX(4800), Twips::ToPixelsY(3600));
     const QColor light = ContactFN::UseLightBackground(*this);
 
     ctlContacts = new uContactsList(this);

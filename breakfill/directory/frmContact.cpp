@@ -91,6 +91,7 @@ frmContact::frmContact(QWidget* parent) : QWidget(parent)
     setObjectName("frmContact");
     setWindowTitle("Contact");
     resize(Twips::ToPixelsX(10500), Twips::ToPixelsY(8200));
+    setMinimumSize(Twips::ToPixelsX(frmContactLayout::MinimumWidth), Twips::ToPixelsY(frmContactLayout::MinimumHeight));
     const QColor light = ContactFN::UseLightBackground(*this);
 
     toolbarMain = new QToolBar(this);
@@ -305,8 +306,11 @@ void frmContact::layoutAdvertsPage()
     for (int i = 0; i < kColumnCount; ++i)
         if (i != columnOf("ITEMTITLE"))
             others += Twips::FromPixelsX(lvwContactAdverts->columnWidth(i));
-    lvwContactAdverts->setColumnWidth(columnOf("ITEMTITLE"),
-                                      Twips::ToPixelsX(frmContactLayout::ItemTitleWidth(p.list.width, others)));
+    const int title = columnOf("ITEMTITLE");
+    const int caption = lvwContactAdverts->header()->fontMetrics().horizontalAdvance(
+                            lvwContactAdverts->headerItem()->text(title)) + 24;
+    lvwContactAdverts->setColumnWidth(
+        title, Twips::ToPixelsX(frmContactLayout::ItemTitleWidth(p.list.width, others, Twips::FromPixelsX(caption))));
 }
 
 void frmContact::showAdvertsPage(int page)

@@ -8,6 +8,9 @@ struct Rect {
 };
 
 constexpr int ButtonWidth = 1215;
+// The smallest the window goes: its toolbar, a few fields of the page and its buttons.
+constexpr int MinimumWidth = 6000;
+constexpr int MinimumHeight = 4200;
 constexpr int ButtonHeight = 375;
 constexpr int ContactTopBelowGroove = 90;
 // The adverts page's filter box inside its frame, and its height.
@@ -48,11 +51,12 @@ constexpr AdvertsPage ComputeAdvertsPage(const Rect& contact, int pageLeft, int 
     return p;
 }
 
-// The item title column takes what the other columns leave, never less than 0.
-constexpr int ItemTitleWidth(int listWidth, int otherColumnsWidth)
+// The item title column takes what the other columns leave, never less than its caption
+// (the list then scrolls sideways).
+constexpr int ItemTitleWidth(int listWidth, int otherColumnsWidth, int captionWidth = 0)
 {
     const int w = listWidth - 315 - otherColumnsWidth;
-    return w < 0 ? 0 : w;
+    return w < captionWidth ? captionWidth : w;
 }
 
 } // namespace frmContactLayout

@@ -19,7 +19,8 @@ constexpr int InformationHeight = 1560;
 constexpr Twips::tyPlace kFixed[] = {
     {"lblStart", 120, 165, 600, 255},        {"dtStart", 780, 120, 1500, 315},
     {"lblEnd", 2400, 165, 400, 255},         {"dtEnd", 2820, 120, 1500, 315},
-    {"lblEventType", 4440, 165, 1150, 255},  {"comboEventType", 5640, 120, 1860, 315},
+    // The event type ends before the search button even at the window's smallest width.
+    {"lblEventType", 4440, 165, 960, 255},   {"comboEventType", 5460, 120, 1680, 315},
     {"lblApplication", 120, 585, 1050, 255}, {"comboApplication", 1200, 540, 2400, 315},
     {"lblAction", 3720, 585, 700, 255},      {"comboAction", 4440, 540, 3060, 315},
     {"lblLoginName", 120, 1005, 1050, 255},  {"comboLoginName", 1200, 960, 6300, 315},
@@ -35,9 +36,9 @@ constexpr Twips::tyPlace kInformation[] = {
     {"lblApplicationCaption", 120, 555, 1100, 255}, {"lblItemApplication", 1260, 555, 2700, 255},
     {"lblActionCaption", 120, 840, 1100, 255},     {"lblItemAction", 1260, 840, 2700, 255},
     {"lblNotesCaption", 120, 1125, 1100, 255},     {"lblItemNotes", 1260, 1125, 7000, 255},
-    {"lblLoginNameCaption", 4200, 270, 1300, 255}, {"lblItemLoginName", 5520, 270, 2900, 255},
-    {"lblComputerCaption", 4200, 555, 1300, 255},  {"lblItemComputer", 5520, 555, 2900, 255},
-    {"lblWindowsLoginCaption", 4200, 840, 1300, 255}, {"lblItemWindowsLogin", 5520, 840, 2900, 255},
+    {"lblLoginNameCaption", 4200, 270, 1300, 255}, {"lblItemLoginName", 5520, 270, 2700, 255},
+    {"lblComputerCaption", 4200, 555, 1300, 255},  {"lblItemComputer", 5520, 555, 2700, 255},
+    {"lblWindowsLoginCaption", 4200, 840, 1300, 255}, {"lblItemWindowsLogin", 5520, 840, 2700, 255},
 };
 
 struct Rect {

@@ -300,6 +300,8 @@ void cPlayersBarModel::PlayerEvent(qint32 n, qint32 code, float first, float sec
             LogActionToDirectory(2, 255, "FluvoStream Error", text, 0);
         if (p->State() != IAudioPlayer::apsIdle)
             p->Stop(0);
+        if (first > 0)
+            p->RetryStream();
         break;
     default:
         break;
@@ -371,6 +373,15 @@ QString cPlayersBarModel::DroppedCart(const QString& text)
     return GetCommandLineParameter(text, "Reference", "=", false, " ");
 }
 
+double cPlayersBarModel::ListLength(const IHardDiskItemList& list)
+{
+    double total = 0;
+    for (qint32 i = 1; i <= list.Count(); ++i)
+        if (const auto item = list.Item(i).Item)
+            total += item->Length();
+    return total;
+}
+
 qint32 cPlayersBarModel::DragOverEffect(const QString& text)
 {
     return cGeneralFunctions::Val(DroppedCart(text)) > 0 ? 1 : 0;
@@ -387,9 +398,21 @@ qint32 cPlayersBarModel::Drop(qint32 n, const QString& text)
         return 0;
     const bool wasPlaying = p->State() == IAudioPlayer::apsPlaying;
     const bool keepPreview = p->PreviewMode();
-    // A cart without audio would hold a list; the list player takes no lists yet.
-    if (item->Length() == 0)
+    if (item->Length() == 0) {
+        // A cart without audio may hold a list: the player takes the list and cues its first item.
+        const auto list = Globals().gPlayoutSystemAudio->ItemList(*item);
+        if (!list || ListLength(*list) == 0)
+            return 1;
+        p->Stop(0);
+        if (!p->ListPlayer() || !p->ListPlayer()->LoadList(*list))
+            return 1;
+        p->CueItem(nullptr, true);
+        if (keepPreview)
+            p->SetPreviewMode(true);
+        if (wasPlaying)
+            p->Play();
         return 1;
+    }
     const auto settings = Globals().gAudioSettings;
     p->CueItem(item, settings && settings->CueOption());
     if (keepPreview)

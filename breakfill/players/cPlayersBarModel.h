@@ -12,6 +12,7 @@
 
 class IAudioPlayers;
 class IAudioPlayer;
+class IHardDiskItemList;
 
 // What the players bar does with the players object's events and its controls' requests:
 // hardware lines, timing-point commands, play logging, players shown on demand, fades on
@@ -49,6 +50,8 @@ public:
     qint32 Drop(qint32 player, const QString& text);
     // The cart a drag text names, or "" when it is no cart drag text.
     static QString DroppedCart(const QString& text);
+    // The seconds the items of a list last together.
+    static double ListLength(const IHardDiskItemList& list);
 
     // Told when a layout pass is wanted (with ShowRecorder) and when recording starts or
     // stops (the main window's two recording menu entries).

@@ -212,15 +212,7 @@ void frmAudioBrowser::play(const QString& cart)
     const auto item = g.gPlayoutSystemAudio->HardDiskItem(cart, 3);
     if (!item)
         return;
-    // The first idle player takes it.
-    for (qint32 n = 1; n <= g.gPlayers->NumberPlayers(); ++n) {
-        auto p = g.gPlayers->Player(n);
-        if (p && p->State() == IAudioPlayer::apsIdle) {
-            if (p->CueItem(item))
-                p->Play();
-            return;
-        }
-    }
+    g.gPlayers->PlayItem(item, 0, 0);
 }
 
 void frmAudioBrowser::edit(const QString& cart)
@@ -238,6 +230,15 @@ void frmAudioBrowser::changeEvent(QEvent* e)
             ctlBrowser->Refresh();
         Cancelled = false;
     }
+}
+
+void frmAudioBrowser::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Loaded at start-up, it would come back under the windows made since: whoever waits
+    // for a cart must see it.
+    raise();
+    activateWindow();
 }
 
 void frmAudioBrowser::resizeEvent(QResizeEvent* e)

@@ -85,7 +85,13 @@ void frmListPlayerList::SetListPlayer(std::shared_ptr<IListPlayer> list)
 
 void frmListPlayerList::SetFloating(bool floating)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint, floating);
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != floating) {
+        // Changing a window's flags hides it: a shown list stays shown.
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, floating);
+        if (shown)
+            show();
+    }
     if (floating && isVisible())
         raise();
 }
@@ -120,6 +126,7 @@ void frmListPlayerList::listEvent(qint32 code)
 
 void frmListPlayerList::UpdateDisplay()
 {
+    SetFloating(true);
     shpHighlight->hide();
     if (auto r = pnlBack->GraphicsRenderer()) {
         QPalette p = picCarts->palette();
@@ -168,6 +175,15 @@ void frmListPlayerList::resizeEvent(QResizeEvent* e)
         const qint32 t = kMinimiseTop + kMinimiseHeight + 30;
         picCarts->setGeometry(Twips::Rect(30, t, w - 90, h - t - 60));
     }
+}
+
+void frmListPlayerList::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // A running wizard keeps the focus while the list is used.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && CurrentModalForm)
+        if (QWidget* w = CurrentModalForm())
+            w->setFocus();
 }
 
 bool frmListPlayerList::eventFilter(QObject* o, QEvent* e)

@@ -26,6 +26,8 @@ public:
     bool Minimised() const { return mMinimised; }
     // The player control's place on the screen (pixels), from the players bar.
     std::function<QRect()> PlayerPlace;
+    // The window that keeps the focus (the main window's CurrentModalForm), or nothing.
+    std::function<QWidget*()> CurrentModalForm;
 
     uPanel* pnlBack = nullptr;
     uPanel* pnlMinimise = nullptr;
@@ -35,6 +37,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "breakfill/players/frmMoveCopyCart.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
+#include "breakfill/players/PlayerPreferences.h"
 #include "breakfill/players/frmMoveCopyCartLayout.h"
 #include "breakfill/players/uHDItem.h"
 #include "breakfill/players/uWaveform.h"
@@ -53,7 +54,7 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     for (uHDItem* h : {hdSource, hdDest}) {
         h->SetGraphicsRenderer(renderer);
-        h->cmdRemove->hide();
+        h->SetRemovable(false);
     }
     cmdFindNextEmptyCart = new uHoverButton(this);
     cmdFindNextEmptyCart->SetCaption(">");
@@ -72,7 +73,7 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
         DialogLook::SkinButton(b, *renderer);
     for (uHoverButton* b : {optMove, optCopy}) {
         b->SetStyle(hcOption);
-        b->SetBackColour(renderer->InnerColour());
+        b->SetBackColour(renderer->MainColour());
     }
     for (uHoverButton* b : {cmdFindNextEmptyCart, cmdFindNextPersonal})
         b->SetBackColour(renderer->InnerColour());
@@ -115,13 +116,12 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
 
     const auto& dir = Globals().gDirectory;
     if (const auto user = dir ? dir->CurrentUser() : nullptr) {
-        const QString first = user->Preferences().ReadSetting("PersonalCartFirst", "");
-        if (cGeneralFunctions::Val(first) > 0) {
-            txtDestinationCartNumber->setText(first);
-            mModel.Destination = first;
-            if (mModel.FindNextEmptyCart())
-                txtDestinationCartNumber->setText(mModel.Destination);
-        }
+        // From the user's own area, or from the audiowall's start for a user without one.
+        const QString first = user->Preferences().ReadSetting(PlayerPreferences::PersonalCartFirst, "");
+        txtDestinationCartNumber->setText(first);
+        mModel.Destination = first;
+        if (mModel.FindNextEmptyCart())
+            txtDestinationCartNumber->setText(mModel.Destination);
     }
     showDestination();
 }
@@ -129,6 +129,13 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
 frmMoveCopyCart::~frmMoveCopyCart()
 {
     mModel.ClearOpenerSettings();
+}
+
+void frmMoveCopyCart::closeEvent(QCloseEvent* e)
+{
+    waveSource->Clear();
+    waveDestination->Clear();
+    QWidget::closeEvent(e);
 }
 
 void frmMoveCopyCart::SetMoveMode(bool move)
@@ -149,6 +156,12 @@ void frmMoveCopyCart::SetSourceCart(const QString& cart)
     showSource();
 }
 
+bool frmMoveCopyCart::waveformsShown()
+{
+    const auto& audio = Globals().gPlayoutSystemAudio;
+    return audio && audio->AudiowallSettings().WaveformOption();
+}
+
 void frmMoveCopyCart::showSource()
 {
     waveSource->Clear();
@@ -156,7 +169,7 @@ void frmMoveCopyCart::showSource()
     const auto& audio = Globals().gPlayoutSystemAudio;
     const auto item = audio ? audio->HardDiskItem(mModel.Source.trimmed(), 3) : nullptr;
     hdSource->SetHardDiskItem(item);
-    if (item)
+    if (item && waveformsShown())
         waveSource->LoadFile(item->AudioFileName());
     showDestination();
 }
@@ -170,7 +183,7 @@ void frmMoveCopyCart::showDestination()
     hdDest->SetHardDiskItem(item);
     optCopy->SetEnabled(mModel.CopyEnabled());
     optMove->SetEnabled(mModel.MoveEnabled());
-    if (item)
+    if (item && waveformsShown())
         waveDestination->LoadFile(item->AudioFileName());
 }
 

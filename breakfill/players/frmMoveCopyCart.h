@@ -43,10 +43,13 @@ public:
     uHoverButton* cmdCancel = nullptr;
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Whether the audiowall shows waveforms.
+    static bool waveformsShown();
     void showSource();
     void showDestination();
     void applyChoice();

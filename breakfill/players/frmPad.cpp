@@ -26,6 +26,7 @@ frmPad::frmPad(QWidget* parent) : QWidget(parent, Qt::Window)
     DialogLook::Fill(this, renderer->LightColour(), renderer->TextColour());
     ctlPad = new uPad(this);
     ctlPad->SetGraphicsRenderer(renderer);
+    setMinimumSize(Twips::ToPixelsX(MinWidth), Twips::ToPixelsY(MinHeight));
     resize(Twips::ToPixelsX(MinWidth), Twips::ToPixelsY(StartHeight));
     const ProgramGlobals& g = Globals();
     ctlPad->SetPlayoutAudio(g.gPlayoutSystemAudio);

@@ -13,6 +13,8 @@ class frmPad : public QWidget {
 public:
     // The window's starting width, in twips.
     static constexpr qint32 MinWidth = 6600, StartHeight = 3600;
+    // Room for the pad's buttons: the window goes no lower.
+    static constexpr qint32 MinHeight = 1800;
 
     explicit frmPad(QWidget* parent = nullptr);
     ~frmPad() override;

@@ -59,6 +59,7 @@ frmPlayers::frmPlayers(std::shared_ptr<IAudioPlayers> players, QWidget* parent)
         auto* list = new frmListPlayerList(this);
         list->SetListPlayer(clsEvPlayers->Player(n)->ListPlayer());
         list->PlayerPlace = [control] { return QRect(control->mapToGlobal(QPoint(0, 0)), control->size()); };
+        list->CurrentModalForm = [this] { return CurrentModalForm ? CurrentModalForm() : nullptr; };
         ListWindows[size_t(n - 1)] = list;
         control->show();
         control->SetPlayer(clsEvPlayers->Player(n));
@@ -133,6 +134,12 @@ void frmPlayers::wirePlayer(uPlayer* control, qint32 n)
             [](const QString& text, qint32& effect) { effect = cPlayersBarModel::DragOverEffect(text); });
     connect(control, &uPlayer::DropText, this,
             [this, n](const QString& text, qint32& effect) { effect = mModel.Drop(n, text); });
+    connect(control, &uPlayer::ItemMouse, this, [this, n] {
+        const auto p = clsEvPlayers ? clsEvPlayers->Player(n) : nullptr;
+        if (p && p->CurrentItem())
+            focusHandOff();
+    });
+    connect(control, &uPlayer::MouseActivity, this, &frmPlayers::focusHandOff);
     connect(control, &uPlayer::ListClick, this, [this, n] {
         const auto p = clsEvPlayers ? clsEvPlayers->Player(n) : nullptr;
         if (p && p->ListMode() && ListWindows[size_t(n - 1)])

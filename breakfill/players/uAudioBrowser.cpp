@@ -1,6 +1,7 @@
 #include "breakfill/players/uAudioBrowser.h"
 
 #include "breakfill/players/frmAudioBrowserLayout.h"
+#include "breakfill/reports/frmReportFrame.h"
 #include "controls/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <vector>
 
 uAudioBrowser::uAudioBrowser(QWidget* parent) : QWidget(parent)
 {
@@ -23,12 +25,19 @@ uAudioBrowser::uAudioBrowser(QWidget* parent) : QWidget(parent)
     cboDisplayMode = new QComboBox(this);
     cboDisplayMode->setObjectName("cboDisplayMode");
     cboDisplayMode->addItems({"Audiowall", "List", "Compact"});
-    lvwCarts = new QTreeWidget(this);
+    // A cart with audio can be dragged out, onto a player for one; an empty cart cannot.
+    lvwCarts = new cReportDragList(
+        [](const QTreeWidgetItem* row) {
+            return row->data(0, Qt::UserRole).toBool() ? cReportDragList::CartDragText(row->text(0)) : QString();
+        },
+        this);
     lvwCarts->setObjectName("lvwCarts");
     lvwCarts->setHeaderLabels({"Cart", "Title", "Artist", "Length"});
     lvwCarts->setRootIsDecorated(false);
     lvwCarts->setUniformRowHeights(true);
     lvwCarts->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwCarts->setDragEnabled(true);
+    lvwCarts->setDragDropMode(QAbstractItemView::DragOnly);
     lvwCarts->header()->setStretchLastSection(false);
     lvwCarts->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     lvwCarts->header()->resizeSection(0, Twips::ToPixelsX(900));
@@ -138,30 +147,50 @@ void uAudioBrowser::Closing()
 void uAudioBrowser::fill()
 {
     mFilling = true;
-    lvwCarts->clear();
+    struct Row {
+        QString cart;
+        std::shared_ptr<IHardDiskItem> item;
+    };
+    std::vector<Row> rows;
+    const qint64 current = qint64(cGeneralFunctions::Val(mCurrent));
     if (mAudio) {
-        const qint64 current = qint64(cGeneralFunctions::Val(mCurrent));
         const qint64 first = qMax<qint64>(1, current > 0 ? current - current % PageSize : 1);
-        QTreeWidgetItem* at = nullptr;
         for (qint64 n = first; n < first + PageSize; ++n) {
             const QString cart = QString::number(n);
             if (!mAudio->IsValidCartNumber(cart))
                 break;
-            const auto item = mAudio->HardDiskItem(cart, 3);
-            if (!item && !ShowEmptyCarts)
-                continue;
-            auto* row = new QTreeWidgetItem(lvwCarts);
-            row->setText(0, cart);
-            if (item) {
-                row->setText(1, item->ItemTitle());
-                row->setText(2, item->ItemArtist(1));
-                row->setText(3, cTimeFunctions::FormatTime(qMax(0.0f, item->Length()), 1));
-            }
-            if (n == current)
-                at = row;
+            auto item = mAudio->HardDiskItem(cart, 3);
+            if (item || ShowEmptyCarts)
+                rows.push_back({cart, std::move(item)});
         }
-        if (at)
-            lvwCarts->setCurrentItem(at);
+    }
+    // The same page is brought up to date in place, so a refresh (each activation) keeps the
+    // user's selection and a press that is about to become a drag.
+    bool samePage = lvwCarts->topLevelItemCount() == int(rows.size());
+    for (int i = 0; samePage && i < int(rows.size()); ++i)
+        samePage = lvwCarts->topLevelItem(i)->text(0) == rows[size_t(i)].cart;
+    if (!samePage) {
+        lvwCarts->clear();
+        for (const Row& r : rows)
+            new QTreeWidgetItem(lvwCarts, QStringList{r.cart});
+    }
+    QTreeWidgetItem* at = nullptr;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const Row& r = rows[size_t(i)];
+        QTreeWidgetItem* row = lvwCarts->topLevelItem(i);
+        row->setData(0, Qt::UserRole, bool(r.item));
+        row->setText(1, r.item ? r.item->ItemTitle() : QString());
+        row->setText(2, r.item ? r.item->ItemArtist(1) : QString());
+        row->setText(3, r.item ? cTimeFunctions::FormatTime(qMax(0.0f, r.item->Length()), 1) : QString());
+        if (qint64(cGeneralFunctions::Val(r.cart)) == current)
+            at = row;
+    }
+    if (!at) {
+        // No current cart on the page: nothing stays highlighted for it.
+        lvwCarts->setCurrentItem(nullptr);
+        lvwCarts->clearSelection();
+    } else if (lvwCarts->currentItem() != at) {
+        lvwCarts->setCurrentItem(at);
     }
     mFilling = false;
 }

@@ -38,6 +38,12 @@ void uHDItem::SetUpdateDisplay(bool on)
     redraw();
 }
 
+void uHDItem::SetRemovable(bool on)
+{
+    mRemovable = on;
+    cmdRemove->setVisible(mRemovable && mItem != nullptr);
+}
+
 void uHDItem::SetGraphicsRenderer(std::shared_ptr<cGraphicsRenderer> renderer)
 {
     mRenderer = std::move(renderer);
@@ -58,7 +64,7 @@ void uHDItem::redraw()
     lblText->setText(mItem ? mItem->ItemReference() + "  " + mItem->ItemTitle() + "  "
                                  + cTimeFunctions::FormatTime(qMax(0.0f, mItem->Length()), 1)
                            : QString());
-    cmdRemove->setVisible(mItem != nullptr);
+    cmdRemove->setVisible(mRemovable && mItem != nullptr);
 }
 
 void uHDItem::resizeEvent(QResizeEvent* e)

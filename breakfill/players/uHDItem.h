@@ -23,6 +23,9 @@ public:
     bool UpdateDisplay() const { return mUpdate; }
     void SetUpdateDisplay(bool on);
     void SetGraphicsRenderer(std::shared_ptr<cGraphicsRenderer> renderer);
+    // Whether the control offers its removal button (a list's items do, a lone cart does not).
+    bool Removable() const { return mRemovable; }
+    void SetRemovable(bool on);
 
     QLabel* lblText = nullptr;
     uHoverButton* cmdRemove = nullptr;
@@ -40,4 +43,5 @@ private:
     std::shared_ptr<cGraphicsRenderer> mRenderer;
     qint32 mStyle = 16;
     bool mUpdate = true;
+    bool mRemovable = true;
 };

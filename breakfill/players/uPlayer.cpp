@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 
 uPlayer::uPlayer(QWidget* parent) : QWidget(parent)
 {
@@ -137,6 +138,15 @@ void uPlayer::layOut()
         b->setGeometry(Twips::Rect(x, top, bw, buttonHeight));
         x += bw + 30;
     }
+}
+
+void uPlayer::mousePressEvent(QMouseEvent* e)
+{
+    QWidget::mousePressEvent(e);
+    if (childAt(e->position().toPoint()) == lblCart)
+        emit ItemMouse();
+    else
+        emit MouseActivity();
 }
 
 void uPlayer::dragEnterEvent(QDragEnterEvent* e)

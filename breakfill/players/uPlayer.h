@@ -48,13 +48,16 @@ signals:
     void DragOverText(const QString& text, qint32& effect);
     void DropText(const QString& text, qint32& effect);
     void ListClick();
+    // A mouse press on the cart shown, and one anywhere else on the control.
     void ItemMouse();
+    void MouseActivity();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void layOut();

@@ -16,6 +16,7 @@ public:
     // Peaks from 0 to 1; an empty list clears the view.
     void SetPeaks(std::vector<float> peaks) { mPeaks = std::move(peaks); update(); }
     void Clear() { SetPeaks({}); }
+    const std::vector<float>& Peaks() const { return mPeaks; }
     // The peaks of a PCM WAV file (any file FFmpeg reads); false when it cannot be read.
     bool LoadFile(const QString& path, int columns = 400);
 

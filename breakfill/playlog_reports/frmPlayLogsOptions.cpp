@@ -3,6 +3,7 @@
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
 #include "breakfill/reports/ReportOptionsFN.h"
+#include "services/WindowFonts.h"
 #include "services/Globals.h"
 #include "controls/dialogs/DialogPresenter.h"
 #include "controls/dialogs/modGoodInputBox.h"
@@ -123,6 +124,8 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
         Make(fraMiscellaneous, "chkIncludePreview", new QCheckBox(QStringLiteral("Include items that were only 'Previewed'")));
     lblCSVFormatDesc = Make(fraMiscellaneous, "lblCSVFormatDesc", new QLabel(QStringLiteral("Default Export Format:")));
     comboCSVFormat = Make(fraMiscellaneous, "comboCSVFormat", new QComboBox);
+    // The returns' names are long for the frame's width: the narrow font shows them whole.
+    comboCSVFormat->setFont(WindowFonts::NarrowFont(comboCSVFormat->font()));
     for (int i = 0; i < ExportFormats().size(); ++i)
         comboCSVFormat->addItem(ExportFormats()[i].first, i);
     comboCSVFormat->setCurrentIndex(-1);

@@ -7,6 +7,7 @@
 #include "breakfill/playlog_reports/frmPlayLogsReportLayout.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "services/WindowFonts.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -82,6 +84,14 @@ public:
     {
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < mCells.size())
             return mCells[column];
+        // The long date is the system's: in its fixed column it takes the narrow font, and
+        // whatever still does not show is in its tip.
+        if (column == colPlayDate && column < mCells.size()) {
+            if (role == Qt::FontRole)
+                return dateFont();
+            if (role == Qt::ToolTipRole)
+                return mCells[column];
+        }
         return QTreeWidgetItem::data(column, role);
     }
     void setData(int column, int role, const QVariant& value) override
@@ -95,6 +105,11 @@ public:
     }
 
 private:
+    static const QFont& dateFont()
+    {
+        static const QFont font = WindowFonts::NarrowFont(QApplication::font("QTreeView"));
+        return font;
+    }
     QStringList mCells;
 };
 
@@ -161,6 +176,7 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     connect(lvwHDItems, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
     connect(lvwHDItems, &QTreeWidget::itemDoubleClicked, this, [this] { Activate(); });
     SetResultControl(lvwHDItems);
+    SetEmptyResultText(QStringLiteral("No play matches this report's settings."));
 
     cmdGenerateReconciliationFile = new QPushButton(QStringLiteral("Save results as a Reconciliation File"), this);
     cmdGenerateReconciliationFile->setObjectName("cmdGenerateReconciliationFile");
@@ -208,7 +224,7 @@ void frmPlayLogsReport::SetupPlayLogColumns()
 
 QString frmPlayLogsReport::DragText(const QString& cart)
 {
-    return QStringLiteral("!VMHardDiskItem Reference=\"") + cart.trimmed() + QLatin1Char('"');
+    return cReportDragList::CartDragText(cart);
 }
 
 QString frmPlayLogsReport::Settings() const

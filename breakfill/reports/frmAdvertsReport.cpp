@@ -100,6 +100,7 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     connect(lvwAdverts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
     connect(lvwAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("edit"); });
     SetResultControl(lvwAdverts);
+    SetEmptyResultText(QStringLiteral("No advert matches this report's settings."));
 
     tmrUpdateSelectedCount = NewSelectionCountTimer([this] { UpdateSelectedCount(); });
 
@@ -114,7 +115,7 @@ QString frmAdvertsReport::DragText(const QString& cartCell)
     const QStringList carts = AdvertsReportFN::CartsOfCell(cartCell);
     if (carts.isEmpty())
         return {};
-    return QStringLiteral("!VMHardDiskItem Reference=\"") + carts.first() + QLatin1Char('"');
+    return cReportDragList::CartDragText(carts.first());
 }
 
 QString frmAdvertsReport::Settings() const

@@ -1,3 +1,4 @@
+#include "controls/dialogs/DialogPresenter.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
 
 #include "services/Globals.h"
@@ -119,7 +120,10 @@ bool frmAdvertsReportOptions::DisplayOptions(QString& Settings, QWidget* owner)
 {
     frmAdvertsReportOptions dialog(owner);
     dialog.Load(Settings);
-    if (dialog.exec() != QDialog::Accepted)
+    // Through the presenter, so a run nobody watches never waits on it.
+    dialog.setResult(QDialog::Rejected);
+    DialogPresenter::Present(dialog, true);
+    if (dialog.result() != QDialog::Accepted)
         return false;
     Settings = dialog.Build();
     return true;

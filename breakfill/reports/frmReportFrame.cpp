@@ -6,11 +6,13 @@
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
+#include "services/EmptyListNotice.h"
 #include "services/ChildWindows.h"
 #include "controls/render/Twips.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/ui/UiService.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -49,6 +51,11 @@ QIcon Image(QWidget* w, const QString& key)
 } // namespace
 
 cReportDragList::cReportDragList(DragTextOf dragText, QWidget* parent) : QTreeWidget(parent), mDragText(std::move(dragText)) {}
+
+QString cReportDragList::CartDragText(const QString& cart)
+{
+    return QStringLiteral("!VMHardDiskItem Reference=\"") + cart.trimmed() + QLatin1Char('"');
+}
 
 QMimeData* cReportDragList::mimeData(const QList<QTreeWidgetItem*>& items) const
 {
@@ -197,6 +204,7 @@ void frmReportFrame::SaveSettingsAs(qint32 type, const QString& iconRef, const Q
 
 void frmReportFrame::ShowRunning()
 {
+    mRan = true;
     if (QAction* a = Command("refresh"))
         a->setEnabled(false);
     if (QAction* a = Command("stop"))
@@ -214,6 +222,9 @@ void frmReportFrame::ShowIdle()
     if (mResult) {
         mResult->show();
         mResult->setFocus();
+        // After a run an empty result says why; before any run it says nothing.
+        if (mRan && !mEmptyText.isEmpty())
+            EmptyListNotice::Set(qobject_cast<QAbstractItemView*>(mResult), mEmptyText);
     }
     picLoading->hide();
     if (QAction* a = Command("refresh"))

@@ -22,6 +22,8 @@ class cReportDragList : public QTreeWidget {
 public:
     using DragTextOf = std::function<QString(const QTreeWidgetItem*)>;
     cReportDragList(DragTextOf dragText, QWidget* parent);
+    // The text a dragged cart travels as, which the players take when it is dropped on them.
+    static QString CartDragText(const QString& cart);
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
@@ -68,6 +70,8 @@ protected:
     // The timer that shows the selection's count a moment after the selection settles.
     QTimer* NewSelectionCountTimer(std::function<void()> show);
     void SetResultControl(QWidget* result) { mResult = result; }
+    // What the result list says when a run leaves it empty.
+    void SetEmptyResultText(const QString& text) { mEmptyText = text; }
     void EnableEditCommands(bool on);
     // "save": asks for a name (the current one offered) and stores the settings under it
     // for the report type; the window takes the name stored.
@@ -89,4 +93,6 @@ private:
     QString mCaptionPrefix;
     QString mReportName;
     QWidget* mResult = nullptr;
+    QString mEmptyText;
+    bool mRan = false;
 };

@@ -3,6 +3,7 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
+#include "services/WindowFonts.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
 #include "controls/render/Twips.h"
@@ -47,6 +48,7 @@ frmScheduledLogReport::frmScheduledLogReport(QWidget* parent)
     grdResults->setWordWrap(false);
     grdResults->setTextElideMode(Qt::ElideRight);
     SetResultControl(grdResults);
+    SetEmptyResultText(QStringLiteral("No hour of the period checked has a problem to report."));
     mState = ScheduledLogCheckFN::DefaultState();
     ResetGrid();
     Command("refresh")->setEnabled(true);
@@ -152,6 +154,11 @@ void frmScheduledLogReport::UpdateDisplay()
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // The system's long date in its fixed column: the narrow font, the whole date as tip.
+            if (c == 1 && !cells[c].isEmpty()) {
+                item->setFont(WindowFonts::NarrowFont(grdResults->font()));
+                item->setToolTip(cells[c]);
+            }
             grdResults->setItem(r, c, item);
         }
         grdResults->setRowHeight(r, lineHeight * std::max(1, row.Lines));

@@ -1,3 +1,4 @@
+#include "controls/dialogs/DialogPresenter.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
 
 #include "controls/render/Twips.h"
@@ -80,7 +81,10 @@ bool frmScheduledLogReportOptions::GetSettings(QString& Settings, QWidget* owner
 {
     frmScheduledLogReportOptions dialog(owner);
     dialog.Load(Settings);
-    if (dialog.exec() != QDialog::Accepted)
+    // Through the presenter, so a run nobody watches never waits on it.
+    dialog.setResult(QDialog::Rejected);
+    DialogPresenter::Present(dialog, true);
+    if (dialog.result() != QDialog::Accepted)
         return false;
     Settings = dialog.Build();
     return true;

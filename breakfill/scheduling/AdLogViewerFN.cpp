@@ -73,4 +73,13 @@ QString ProblemText(const Display& display, const QString& path)
     return {};
 }
 
+QString EmptyText(const QString& path, const QString& day)
+{
+    if (path.isEmpty())
+        return QStringLiteral("There is no advert logs folder in the Station Database Settings, so no advert log can be shown.");
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("There is no advert log for %1: the adverts of that day have not been scheduled.").arg(day);
+    return QStringLiteral("The advert log for %1 holds no adverts.").arg(day);
+}
+
 } // namespace AdLogViewerFN

@@ -34,4 +34,9 @@ bool IsAdvertLogEntry(const QString& line);
 // The message for a display that left lines out or could not read its file; "" for none.
 QString ProblemText(const Display& display, const QString& path);
 
+// What an empty viewer says: before a log is asked for, and for a day whose log is missing
+// (its adverts not scheduled yet) or holds no adverts. Day is the day as the viewer writes it.
+constexpr const char* NothingAskedYet = "Choose a day and an hour, then press View to show that day's advert log.";
+QString EmptyText(const QString& path, const QString& day);
+
 } // namespace AdLogViewerFN

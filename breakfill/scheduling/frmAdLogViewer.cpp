@@ -1,6 +1,7 @@
 #include "breakfill/scheduling/frmAdLogViewer.h"
 
 #include "breakfill/scheduling/AdLogViewerFN.h"
+#include "services/EmptyListNotice.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
 #include "services/modWindowHelpers.h"
@@ -167,6 +168,8 @@ frmAdLogViewer::frmAdLogViewer(QWidget* parent) : QWidget(parent, Qt::Window)
         lViewLog->setColumnWidth(i, std::max({Twips::ToPixelsX(kColumns[i].width), caption, i == 0 ? timeWidth : 0}));
     }
     setNotesWidth();
+    // Opened from the menu the list stays empty until View is pressed: it says so.
+    EmptyListNotice::Set(lViewLog, AdLogViewerFN::NothingAskedYet);
 }
 
 void frmAdLogViewer::setNotesWidth()
@@ -175,7 +178,9 @@ void frmAdLogViewer::setNotesWidth()
     for (int i = 0; i < 4; ++i)
         others += Twips::FromPixelsX(lViewLog->columnWidth(i));
     const int width = Twips::FromPixelsX(lViewLog->width()) - 90 - others - 225;
-    lViewLog->setColumnWidth(4, Twips::ToPixelsX(std::max(0, width)));
+    // Never narrower than its caption: the list scrolls sideways instead.
+    const int caption = lViewLog->header()->fontMetrics().horizontalAdvance(lViewLog->headerItem()->text(4)) + 24;
+    lViewLog->setColumnWidth(4, std::max(Twips::ToPixelsX(std::max(0, width)), caption));
 }
 
 bool frmAdLogViewer::CanPrint() const { return lViewLog->topLevelItemCount() >= 1; }
@@ -227,6 +232,8 @@ void frmAdLogViewer::DisplayLog(const tyDateTime& When)
     const QString path = db ? db->AdvertLogFileName(When.Date, 0) : QString();
     setWindowTitle("View Advert Log : "
                    + cTimeFunctions::FormatDate(cTimeFunctions::DateToQDateTime(When.Date), "dddddd"));
+    const QString day = cTimeFunctions::FormatDate(cTimeFunctions::DateToQDateTime(When.Date), "dddddd");
+    EmptyListNotice::Set(lViewLog, AdLogViewerFN::EmptyText(path, day));
     if (path.isEmpty()) {
         cmdPrint->SetEnabled(false);
         return;
@@ -324,5 +331,8 @@ void frmAdLogViewer::layoutPage()
     const int listTop = 120 + 315 + 60;
     place(lViewLog, 120, listTop, pw - 240, ph - 120 - listTop);
     place(ProgressBar1, 60, ph - 120 - 195, pw - 240, 195);
-    setNotesWidth();
+    // The columns keep their widths once shown; until then the notes take what the list
+    // leaves at the size the window opens with.
+    if (!isVisible())
+        setNotesWidth();
 }

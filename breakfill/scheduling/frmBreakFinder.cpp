@@ -1,6 +1,8 @@
 #include "breakfill/scheduling/frmBreakFinder.h"
 
 #include "breakfill/scheduling/frmAdLogViewer.h"
+#include "services/ChildWindows.h"
+#include "services/EmptyListNotice.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
@@ -184,6 +186,8 @@ void frmBreakFinder::FindBreaks(qint32 mode)
         return;
     }
     runCount("The scheduled log could not be read: ",
+             mode == 0 ? "The scheduled log holds no advert breaks to count." :
+                         "The scheduled log holds no adverts to count: schedule them first.",
              [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step,
                  const BreakFinderFN::Sink& sink) {
                  return BreakFinderFN::ItemsPerHourInLog(*db, mode, grid, error, step, sink);
@@ -201,14 +205,18 @@ void frmBreakFinder::FindAdvertsPerHour(const tyDateTime& start, const tyDateTim
         StatusBar1->showMessage("There is no station database open: open one to count its adverts.");
         return;
     }
+    const auto day = [](const tyDateTime& t) {
+        return cTimeFunctions::FormatDate(QDateTime(cTimeFunctions::DateFromDay(t.Date), QTime(0, 0)), "ddddd");
+    };
     runCount("The adverts could not be read: ",
+             QString("No advert asks for plays between %1 and %2.").arg(day(start), day(end)),
              [&](BreakFinderFN::CountGrid& grid, QString& error, const BreakFinderFN::Progress& step,
                  const BreakFinderFN::Sink& sink) {
                  return BreakFinderFN::PlaysDuePerHour(db->Connection(), start, end, grid, error, step, sink);
              });
 }
 
-void frmBreakFinder::runCount(const QString& failureText, const Count& count)
+void frmBreakFinder::runCount(const QString& failureText, const QString& empty, const Count& count)
 {
     QPointer<frmBreakFinder> self(this);
     QString error;
@@ -251,8 +259,11 @@ void frmBreakFinder::runCount(const QString& failureText, const Count& count)
     if (!built || grid.LastWeek < grid.FirstWeek) {
         resetGrid();
         endRun(false);
+        // An empty grid says why it is empty; the status bar stays the window's own.
+        EmptyListNotice::Set(grdLog, empty);
         return;
     }
+    EmptyListNotice::Set(grdLog, QString());
     mGrid = grid;
     grdLog->setCurrentCell(-1, -1);
     endRun(true);
@@ -323,7 +334,7 @@ void frmBreakFinder::openViewer(int row, int column)
         return;
     auto* viewer = new frmAdLogViewer(parentWidget());
     viewer->DisplayLog(tyDateTime{date->data(Qt::UserRole).toInt(), static_cast<float>((column - 1) * 3600)});
-    viewer->show();
+    ChildWindows::ShowInFront(viewer);
 }
 
 void frmBreakFinder::closeEvent(QCloseEvent* event)

@@ -50,7 +50,8 @@ private:
                                      const BreakFinderFN::Sink&)>;
     bool startRun(const QString& caption, const QString& description);
     // Runs a count and shows its grid, or says why it failed over a fresh grid.
-    void runCount(const QString& failureText, const Count& count);
+    // Empty is what the window says when the count finds nothing to show.
+    void runCount(const QString& failureText, const QString& empty, const Count& count);
     void endRun(bool counted);
     bool progress(int percent);
     void buildWeekBlocks();

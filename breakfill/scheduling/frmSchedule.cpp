@@ -200,6 +200,8 @@ void frmSchedule::buildControls()
     ctlDateRange->move(128, 248);
     // Tall enough for the range's month calendar, which opens below either of its rows.
     resize(width(), std::max(height(), ctlDateRange->y() + ctlDateRange->OpenHeight() + 8));
+    // Its controls stand at fixed places: the window keeps the size it opens with.
+    setFixedSize(size());
 
     // Log summary.
     picLogsAvailable = new QFrame(this);

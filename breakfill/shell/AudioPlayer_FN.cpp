@@ -23,13 +23,13 @@ PlayersMaker& maker()
     return m;
 }
 
-// The players object, or the silent engine when it cannot be made.
-std::shared_ptr<IAudioPlayers> makePlayers()
+// The players object, or the silent engine when it cannot be made (or no sound is wanted).
+std::shared_ptr<IAudioPlayers> makePlayers(bool soundOutput)
 {
     std::shared_ptr<IAudioPlayers> players;
     QString why;
     try {
-        players = maker() ? maker()() : std::make_shared<platform::AudioEngine>();
+        players = maker() ? maker()() : std::make_shared<platform::AudioEngine>(soundOutput);
     } catch (const std::exception& e) {
         why = QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -59,7 +59,7 @@ const std::vector<qint16>& PlayerVolumes()
     return gPlayerVolumes;
 }
 
-bool InitialiseAudio(qint16 ListPlayers)
+bool InitialiseAudio(qint16 ListPlayers, bool SoundOutput)
 {
     ProgramGlobals& g = Globals();
     DebugTrace("Start InitialiseAudio", dbmNormal, vmIndent);
@@ -70,7 +70,7 @@ bool InitialiseAudio(qint16 ListPlayers)
 
     DebugTrace("Creating Main 'Players' Object");
     gStartupNote.clear();
-    std::shared_ptr<IAudioPlayers> players = makePlayers();
+    std::shared_ptr<IAudioPlayers> players = makePlayers(SoundOutput);
     g.gPlayers = players;
     DebugTrace("Setting AutoInitListPlayers to True");
     if (ListPlayers > 0)

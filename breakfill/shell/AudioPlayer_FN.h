@@ -13,7 +13,8 @@ namespace AudioPlayer_FN {
 
 // Creates the players object with the program's audio settings and sets every player's
 // volume from them; ListPlayers above 0 sets the number of list players. True when ready.
-bool InitialiseAudio(qint16 ListPlayers);
+// SoundOutput false keeps the engine off the sound card (a run that plays nothing).
+bool InitialiseAudio(qint16 ListPlayers, bool SoundOutput = true);
 // Stops what still plays or records, gives each player its level from before start-up
 // back, closes and releases the players object. Always True; safe when never started.
 bool TerminateAudio();

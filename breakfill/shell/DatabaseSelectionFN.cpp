@@ -91,15 +91,20 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
                 DebugTrace(UnattendedNoDatabase, dbmNormal);
                 StartupFN::NoteMessage(UnattendedNoDatabase);
                 explained = true;
-            } else if (platform::Ui().MsgBox(CreateQuestion, platform::vbYesNo | platform::vbQuestion,
-                                              StartupFN::ProgramTitle) == platform::vbYes) {
+            } else if (StartupFN::OnVirtualScreen() ||
+                       platform::Ui().MsgBox(CreateQuestion, platform::vbYesNo | platform::vbQuestion,
+                                             StartupFN::ProgramTitle) == platform::vbYes) {
+                // On a screen nobody sees the question would wait for ever: the answer is Yes.
                 DebugTrace("Call to Validate new DB 'Adverts4'", dbmNormal);
                 const qint32 made = locator->CreateDatabase(NewDatabaseName, NewDatabaseDescription,
                                                             IStationDatabaseLocator::KindStation, folder, connection);
-                if (made == IStationDatabaseLocator::Done)
+                if (made == IStationDatabaseLocator::Done) {
                     location = NewDatabaseName;
-                else
+                    if (StartupFN::OnVirtualScreen())
+                        StartupFN::SayOnStandardOutput(CreatedOnVirtualScreen);
+                } else {
                     DebugTrace("Could not create the station database: " + locator->LastError(), dbmNormal);
+                }
             }
         } else if (count == 1 && !first.trimmed().isEmpty() && !right) {
             location = first.trimmed();

@@ -14,6 +14,10 @@ constexpr const char* UnattendedNoDatabase =
     "There is no station database to open and an unattended run cannot create one: start the program once "
     "without /SILENT and /QUIT, or create one with \"breakfill-admin create-database Corvane4\"";
 
+constexpr const char* CreatedOnVirtualScreen =
+    "There was no station database: \"Corvane4\" was created without asking, as the program runs on a "
+    "virtual screen that nobody sees";
+
 // What the procedure needs of the main window.
 class Host {
 public:

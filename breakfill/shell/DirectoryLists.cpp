@@ -66,6 +66,9 @@ void uDirectoryList::Load()
         for (const auto& s : mSites)
             addTopLevelItem(new QTreeWidgetItem({s.Title(), s.Address()}));
     }
+    // The columns fit what they hold; the list scrolls sideways where the page is narrower.
+    for (int c = 0; c < columnCount(); ++c)
+        resizeColumnToContents(c);
 }
 
 void uDirectoryList::SetColours(quint32 back, quint32 text)

@@ -1,6 +1,7 @@
 #include "breakfill/shell/ShellProgram.h"
 
 #include "services/Tools4_Startup.h"
+#include "services/WindowFonts.h"
 #include "services/modDebug.h"
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/frmMain.h"
@@ -9,9 +10,12 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
+#include <unistd.h>
 
 namespace ShellProgram {
 
@@ -51,6 +55,11 @@ QString quoted(const QString& argument)
 
 } // namespace
 
+QString Version()
+{
+    return QStringLiteral(BREAKFILL_VERSION);
+}
+
 QString CommandLineOf(int argc, char** argv)
 {
     QStringList parts;
@@ -65,6 +74,21 @@ QString CommandLineOf(int argc, char** argv)
         parts << a;
     }
     return parts.join(' ');
+}
+
+void PrepareRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // What Qt falls back to, made here so it does not say so on standard error at every run.
+    const QString folder = QDir::tempPath() + "/runtime-" + QString::fromLocal8Bit(qgetenv("USER").isEmpty()
+                                                                                         ? QByteArray::number(getuid())
+                                                                                         : qgetenv("USER"));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileInfo info(folder);
+    if (info.isDir() && info.ownerId() == getuid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
 
 int PrepareDisplay(const QString& commandLine)
@@ -87,8 +111,11 @@ void InstallServices(QApplication& app, const QString& commandLine)
 {
     app.setApplicationName("CorvaneBreakfill4");
     // No display name: the window system would append it to every window's caption.
-    app.setApplicationVersion("4.0.0");
+    app.setApplicationVersion(Version());
     app.setOrganizationName("Velmora");
+    // The windows' twips were laid out for an 8-point Tahoma; the machine's own default
+    // (DejaVu Sans, 9 points) is a good deal wider and cuts their captions.
+    QApplication::setFont(WindowFonts::WindowFont());
     // Message boxes and the directory still take the program's title from here.
     cGeneralFunctions::SetApp(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
                               QCoreApplication::applicationDirPath(), StartupFN::ProgramTitle);

@@ -11,6 +11,7 @@
 #include "platform/vmfunctions/cSystemFunctions.h"
 
 #include <QMutex>
+#include <cstdio>
 #include <cmath>
 
 namespace StartupFN {
@@ -147,6 +148,18 @@ bool QuitRequested(const QString& commandLine)
     return commandLine.contains("/QUIT");
 }
 
+bool OnVirtualScreen()
+{
+    const QByteArray v = qgetenv("BREAKFILL_VIRTUAL_SCREEN").trimmed();
+    return !v.isEmpty() && v != "0";
+}
+
+void SayOnStandardOutput(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
 QString SettingsFile()
 {
     return Globals().gToolProfileFolder + "/Settings.ini";
@@ -254,6 +267,8 @@ bool EnsureFirstUser(IDirectory& directory)
     entry->SetLoginName(account);
     entry->SetFullName(account);
     entry->UserRights() = IUserRights(IUserRights::urAll);
+    // Every cart too: without a range the user may import into no cart at all.
+    entry->CartRights().AddRange(1, ICartRights::HighestCartNumber);
     const bool saved = directory.SaveEntry(0, *entry);
     DebugTrace(saved ? "First start: made the directory user '" + account + "' with every right"
                      : "First start: could not make the directory user '" + account + "'");

@@ -59,6 +59,12 @@ bool IsUnattended(const QString& commandLine);
 // "/QUIT" counts only in upper case.
 bool QuitRequested(const QString& commandLine);
 
+// The program runs on a virtual screen that nobody sees (run.sh's BREAKFILL_VIRTUAL_SCREEN):
+// nobody can answer a question there.
+bool OnVirtualScreen();
+// A line for whoever started the run, on standard output.
+void SayOnStandardOutput(const QString& line);
+
 // "Settings.ini" of the tool's profile folder.
 QString SettingsFile();
 // The private-profile integer reader: the key's leading whole number, Default when the

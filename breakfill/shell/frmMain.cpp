@@ -69,6 +69,7 @@
 #include "breakfill/shell/frmSplash.h"
 #include "breakfill/shell/SettingsMenuFN.h"
 #include "controls/dialogs/DialogLook.h"
+#include "services/WindowFonts.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectory.h"
@@ -93,6 +94,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -357,10 +360,8 @@ void frmMain::buildTabArea()
         w->installEventFilter(this);
         return w;
     };
-    // Tahoma where the machine has it, else a sans of the same narrow build, so the trees'
-    // texts fit the tab area.
-    QFont tahoma("Tahoma", 8);
-    tahoma.setFamilies({"Tahoma", "Liberation Sans", "Arial"});
+    // The trees' texts fit the tab area in the windows' own font, whatever the program's is.
+    const QFont tahoma = WindowFonts::WindowFont();
 
     dockMainTabs = new QDockWidget(this);
     dockMainTabs->setObjectName("dockMainTabs");
@@ -470,6 +471,8 @@ void frmMain::buildTabArea()
     picPlayers->setFixedHeight(Twips::ToPixelsY(PlayersHeight));
     picPlayers->installEventFilter(this);
     dockPlayers->setWidget(picPlayers);
+    // The bar's own height, not one the window's layout takes a separator's pixel from.
+    dockPlayers->setFixedHeight(picPlayers->height());
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, dockPlayers);
@@ -492,7 +495,7 @@ void frmMain::connectMenus()
     on("mnuAdvertsRemove", [this] { showSchedule(true); });
     on("mnuAdvertsViewLogs", [this] {
         auto* viewer = new frmAdLogViewer(this);
-        viewer->show();
+        ChildWindows::ShowInFront(viewer);
     });
     on("mnuAudioSettings", [this] { SettingsMenuFN::AudioSettings(this, [this] { LoadSettings(); }); });
     on("mnuGlobalAudiowallSettings", [this] { SettingsMenuFN::GlobalAudiowallSettings(this); });
@@ -517,10 +520,8 @@ void frmMain::connectMenus()
     on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
     on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
     on("mnuAudioBrowser", [] {
-        if (frmAudioBrowser* browser = frmAudioBrowser::Shared()) {
-            browser->show();
-            browser->raise();
-        }
+        if (frmAudioBrowser* browser = frmAudioBrowser::Shared())
+            ChildWindows::ShowInFront(browser);
     });
     on("mnuDisplayPad", [this] { DisplayDockedPad(true); });
     on("mnuQuickRecord", [] {
@@ -639,7 +640,8 @@ int frmMain::Load()
     splash->SetCurrentAction("Positioning Main Window");
     splash->SetIconInfo(1, "localon", "Local Settings");
     splash->SetCurrentAction("Loading Audio Engine");
-    if (!InitialiseAudio(-1))
+    // An unattended run plays nothing: it opens no sound output.
+    if (!InitialiseAudio(-1, !mUnattended))
         return endStartUp(StartupFN::esAudio, "Exit as the audio engine did not start");
     splash->SetCurrentAction("Loading Contacts/Websites");
     DirectoryContactsList->SetDirectory(g.gDirectory.get());
@@ -893,6 +895,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         else if (watched == picPlayers)
             layOutPlayers();
     }
+    if (event->type() == QEvent::Resize)
+        for (QTreeWidget* tree : {treeAdverts, treeAudio})
+            if (tree && watched == tree->viewport())
+                fitTreeTexts(tree);
     const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
     for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
         // Only mouse presses and releases are mouse events; nothing else may be read as one.
@@ -942,6 +948,7 @@ void frmMain::layOutAdvertsPage()
     cmdOpenAdverts->setGeometry(p.OpenAdverts.ToPixels());
     cmdScheduleAdverts->setGeometry(p.ScheduleAdverts.ToPixels());
     treeAdverts->setGeometry(p.Tree.ToPixels());
+    fitTreeTexts(treeAdverts);
 }
 
 void frmMain::layOutAudioPage()
@@ -950,6 +957,7 @@ void frmMain::layOutAudioPage()
                                                    Twips::FromPixelsY(picAudiowall->height()));
     cmdOpenAudio->setGeometry(p.OpenAudio.ToPixels());
     treeAudio->setGeometry(p.Tree.ToPixels());
+    fitTreeTexts(treeAudio);
 }
 
 void frmMain::layOutListPage(QWidget* page, QWidget* list)
@@ -1010,6 +1018,7 @@ void frmMain::ShowChildWindow(QWidget* window)
     // The main window decides when a child window goes (CloseDBWindows, log-out, shut-down).
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->resize(sub->sizeHint().expandedTo(size + QSize(0, 24)));
+    ChildWindows::KeepInsideClientArea(window);
     window->show();
     sub->show();
     MDIClient->setActiveSubWindow(sub);
@@ -1124,6 +1133,30 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
         treeNodeClick(tree, open);
     else
         open->SetEnabled(false);
+    fitTreeTexts(tree);
+}
+
+void frmMain::fitTreeTexts(QTreeWidget* tree)
+{
+    // The tab area's width is fixed: a node's text that the window's font does not fit takes
+    // the narrow one, and one that neither fits shows whole in its tip.
+    const QFont regular = tree->font();
+    const QFont narrow = WindowFonts::NarrowFont(regular);
+    const QFontMetrics wide(regular), slim(narrow);
+    // A vertical scroll bar yet to come takes its width too.
+    const int width = tree->viewport()->width() -
+                      (tree->verticalScrollBar()->isVisible() ? 0 : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            ++depth;
+        const int room = width - depth * tree->indentation() - tree->iconSize().width() - 14;
+        const QString text = item->text(0);
+        const bool fits = wide.horizontalAdvance(text) <= room;
+        item->setFont(0, fits ? regular : narrow);
+        item->setToolTip(0, fits || slim.horizontalAdvance(text) <= room ? QString() : text);
+    }
 }
 
 void frmMain::treeNodeClick(QTreeWidget* tree, uPanel* open)
@@ -1204,7 +1237,7 @@ void frmMain::openNode(QTreeWidget* tree, int which)
     case MainTreesFN::naDisplayBreaks:
     case MainTreesFN::naDisplayAdverts: {
         auto* finder = new frmBreakFinder(this);
-        finder->show();
+        ChildWindows::ShowInFront(finder);
         finder->FindBreaks(a.Action == MainTreesFN::naDisplayBreaks ? 0 : 1);
         break;
     }
@@ -1216,7 +1249,7 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         if (!frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}, this))
             break;
         auto* finder = new frmBreakFinder(this);
-        finder->show();
+        ChildWindows::ShowInFront(finder);
         finder->FindAdvertsPerHour(start, end);
         break;
     }
@@ -1405,6 +1438,8 @@ void frmMain::LoginAsDifferentUser()
 
 void frmMain::viewHistoryLogFile()
 {
+    // This run's application log only: earlier runs' logs and the push history stay for
+    // View All Log Files.
     const QString file = Globals().gApplicationLogFile;
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         platform::Ui().MsgBox(MainMenusFN::NoHistoryLog, platform::vbExclamation, StartupFN::ProgramTitle);
@@ -1495,6 +1530,7 @@ bool frmMain::DisplayDockedPad(bool Display)
         mPad->hide();
         return false;
     }
+    ChildWindows::CentreOverMainWindow(mPad);
     mPad->showNormal();
     mPad->raise();
     return true;

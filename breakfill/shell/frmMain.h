@@ -180,6 +180,7 @@ private:
     void setEntryEnabled(const char* name, bool enabled);
     void fillTree(QTreeWidget* tree, int which);
     void treeNodeClick(QTreeWidget* tree, uPanel* open);
+    void fitTreeTexts(QTreeWidget* tree);
     void treeMouseDown(QTreeWidget* tree, QPoint pos);
     void installReportSettings();
     void openReportNode(int type, const QString& key, int prefixLength);

@@ -1,5 +1,7 @@
 #include "breakfill/shell/frmSplash.h"
 
+#include "breakfill/shell/ShellProgram.h"
+
 #include "breakfill/shell/SplashFN.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
@@ -78,7 +80,7 @@ void frmSplash::LoadWindow()
     lblProductName->setText("Breakfill");
     lblProductName->adjustSize();
     lblProductName->move(px(120), px(mLogoBottom) - lblProductName->height());
-    const QString version = QCoreApplication::applicationVersion().isEmpty() ? "4.0.0"
+    const QString version = QCoreApplication::applicationVersion().isEmpty() ? ShellProgram::Version()
                                                                               : QCoreApplication::applicationVersion();
     lblVersion->setText("Version " + version);
     lblCompany->setText(QCoreApplication::organizationName() + " ");

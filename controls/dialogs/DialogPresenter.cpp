@@ -1,6 +1,7 @@
 #include "controls/dialogs/DialogPresenter.h"
 
 #include "platform/ui/UiService.h"
+#include "services/ChildWindows.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -50,6 +51,8 @@ void WaitUntilHidden(QWidget& window)
 
 void Present(QWidget& window, bool modal)
 {
+    // Over the main window unless its own code placed it.
+    ChildWindows::CentreOverMainWindow(&window);
     if (slot()) {
         // A copy runs, so the presenter may install another one while it answers.
         const Presenter presenter = slot();

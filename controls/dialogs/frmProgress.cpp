@@ -2,6 +2,7 @@
 
 #include "controls/render/Twips.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "services/WindowFonts.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@ frmProgress::frmProgress(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Windo
     setWindowTitle("Progress");
     setAttribute(Qt::WA_ShowWithoutActivating);
     lblCurrentTaskDesc = new QLabel("Current Task:", this);
+    // In the font the places were laid out for, so the caption ends before the task's text.
+    lblCurrentTaskDesc->setFont(WindowFonts::WindowFont());
     lblCurrentTaskDesc->move(px(120), pxY(120));
     lblCurrentTaskDesc->adjustSize();
     lblCurrentTask = new QLabel(this);

@@ -270,7 +270,7 @@ void uDateRange::SetStartDate(tyDateTime& sdNewValue)
     ClampToRange(sdNewValue);
     mSuppressEvents = true;
     mStartDate->setText(DateText(sdNewValue.Date));
-    mStartHour->setText(cTimeFunctions::FormatTime(sdNewValue.Time, 12).left(2));
+    mStartHour->setText(cTimeFunctions::FormatTime(std::min(sdNewValue.Time, 86399.0f), 12).left(2));
     StartEdited();
     mSuppressEvents = false;
 }
@@ -280,7 +280,8 @@ void uDateRange::SetEndDate(tyDateTime& sdNewValue)
     mSuppressEvents = true;
     ClampToRange(sdNewValue);
     mEndDate->setText(DateText(sdNewValue.Date));
-    mEndHour->setText(cTimeFunctions::FormatTime(sdNewValue.Time, 12).left(2));
+    // A day's end given as 86,400 seconds is its last hour, not an hour 24 that no check passes.
+    mEndHour->setText(cTimeFunctions::FormatTime(std::min(sdNewValue.Time, 86399.0f), 12).left(2));
     EndEdited();
     mSuppressEvents = false;
 }

@@ -195,6 +195,11 @@ void AudioEngine::playCart(std::shared_ptr<IHardDiskItem> item)
     TraceHook::Write("AudioEngine: no idle player for cart " + item->ItemReference());
 }
 
+void AudioEngine::PlayItem(std::shared_ptr<IHardDiskItem> item, qint32, qint32)
+{
+    playCart(std::move(item));
+}
+
 void AudioEngine::recorderKey(HotKeyTable::enHotKeyCommand command)
 {
     const auto rec = Recorder();
@@ -249,10 +254,17 @@ bool EnginePlayer::PlayFile(const QString& path)
     return CueItem(item) && Play();
 }
 
-bool EnginePlayer::CueItem(std::shared_ptr<IHardDiskItem> item, bool)
+bool EnginePlayer::CueItem(std::shared_ptr<IHardDiskItem> item, bool option)
 {
-    if (!item)
-        return false;
+    if (!item) {
+        const qint32 next = mList->IndexInPlayer() + 1;
+        const auto entry = mList->Entry(next);
+        if (!entry.Item || !CueItem(entry.Item, option))
+            return false;
+        mList->SetIndexInPlayer(next);
+        emit mList->PlayerEvent(IListPlayer::lpeCued);
+        return true;
+    }
     PcmWave wave;
     QString why;
     if (!DecodeAudioFile(item->AudioFileName(), wave, why) || wave.Seconds() <= 0) {
@@ -325,6 +337,14 @@ bool EnginePlayer::Pause()
     setState(apsPaused);
     event(apePause);
     return true;
+}
+
+bool EnginePlayer::RetryStream()
+{
+    if (!mItem)
+        return false;
+    const auto item = mItem;
+    return CueItem(item) && Play();
 }
 
 qint32 EnginePlayer::Stop(qint32)

@@ -37,6 +37,7 @@ public:
     bool IsOpen() const override { return mOpen; }
     bool HasOutputDevice() const override { return mUseDevice; }
     bool IsCartInPlayer(const QString& cart) const override;
+    void PlayItem(std::shared_ptr<IHardDiskItem> item, qint32 mode = 0, qint32 flag = 0) override;
     void CheckKeyCommand(qint16 keyCode, qint16 shift, std::shared_ptr<IHardDiskItem> item, bool& passOn) override;
     bool IsHotKey(qint16 keyCode, qint16 shift) const override;
     // The hot keys in force: the defaults with the audio settings' entries over them.
@@ -78,6 +79,7 @@ public:
     qint32 Stop(qint32 how = 0) override;
     bool FadeOut(float start, float duration, qint32 mode = 3) override;
     bool Fading() const override { return mFading; }
+    bool RetryStream() override;
     double Position() const override;
     double Length() const override { return mState == apsIdle ? 0.0 : mEnd - mStart; }
     qint16 Level() const override { return mVolume; }

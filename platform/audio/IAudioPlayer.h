@@ -27,7 +27,8 @@ public:
     // Plays a PCM WAV file from its start; false (and idle) when it cannot be read.
     virtual bool PlayFile(const QString& path) = 0;
     // Loads a cart's audio (any file FFmpeg decodes) at its start point, ready to play;
-    // false, and the player left as it was, when the audio cannot be read.
+    // false, and the player left as it was, when the audio cannot be read. With no item the
+    // list's next entry (the one after IndexInPlayer) is cued and becomes the one in the player.
     virtual bool CueItem(std::shared_ptr<IHardDiskItem> item, bool option = false) = 0;
     // Plays what is cued or paused; false when there is nothing.
     virtual bool Play() = 0;
@@ -38,6 +39,9 @@ public:
     // or less stops at once.
     virtual bool FadeOut(float start, float duration, qint32 mode = 3) = 0;
     virtual bool Fading() const = 0;
+    // After a stream error: plays the item of the last play again from its start; false
+    // when there is none or its audio cannot be read.
+    virtual bool RetryStream() = 0;
     // Seconds into the item, and its length; 0 while idle.
     virtual double Position() const = 0;
     virtual double Length() const = 0;

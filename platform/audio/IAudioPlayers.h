@@ -36,6 +36,9 @@ public:
     virtual bool HasOutputDevice() const = 0;
     // Whether a player holds the cart (cued, playing or paused).
     virtual bool IsCartInPlayer(const QString& cart) const = 0;
+    // Plays the cart in the first idle player, when CheckPlayerKeyCommand allows it there;
+    // nothing when every player is busy. Mode and Flag are accepted as callers pass them.
+    virtual void PlayItem(std::shared_ptr<IHardDiskItem> item, qint32 mode = 0, qint32 flag = 0) = 0;
 
     // The hot keys (key code and shift state as Windows gives them: 1 Shift, 2 Ctrl, 4 Alt).
     // A key of the table is carried out and PassOn set False, so the window does nothing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IHardDiskItemList.h"
 #include "platform/playout/IPlayLogEntry.h"
 
 #include <QObject>
@@ -9,13 +10,13 @@
 
 // The list of items queued on one player. Entries up to IndexInPlayer count as played.
 // Events: 222 an entry added, 223 an entry removed, 14 the list has entries to show,
-// 221 the list has emptied.
+// 221 the list has emptied, 11 an entry was cued in the player.
 class IListPlayer : public QObject {
     Q_OBJECT
 public:
     // Flag bits of an entry: 4 attached to the entry after it, 2 shown in the second style.
     enum EntryFlags : qint32 { lefSecondStyle = 2, lefAttached = 4 };
-    enum Events : qint32 { lpeShow = 14, lpeHide = 221, lpeAdded = 222, lpeRemoved = 223 };
+    enum Events : qint32 { lpeCued = 11, lpeShow = 14, lpeHide = 221, lpeAdded = 222, lpeRemoved = 223 };
 
     struct tyListEntry {
         std::shared_ptr<IHardDiskItem> Item;
@@ -42,6 +43,22 @@ public:
         emit PlayerEvent(lpeAdded);
         if (Count() == 1)
             emit PlayerEvent(lpeShow);
+    }
+    // Takes the items of a list in place of the entries held, none of them in the player
+    // yet; false, and the entries kept, when the list holds no item.
+    bool LoadList(const IHardDiskItemList& list)
+    {
+        if (list.Count() == 0)
+            return false;
+        const bool wasEmpty = mEntries.empty();
+        mEntries.clear();
+        for (qint32 i = 1; i <= list.Count(); ++i)
+            mEntries.push_back({list.Item(i).Item, 0});
+        mIndex = 0;
+        emit PlayerEvent(lpeAdded);
+        if (wasEmpty)
+            emit PlayerEvent(lpeShow);
+        return true;
     }
     bool Remove(qint32 i)
     {

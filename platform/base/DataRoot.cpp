@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace platform {
 
@@ -36,6 +37,17 @@ QString DataRoot::SubFolder(const QString& name)
     QString path = Path() + "/" + name;
     QDir().mkpath(path);
     return path;
+}
+
+bool DataRoot::CanWrite(QString* why)
+{
+    const QString root = Path();
+    QTemporaryFile probe(root + "/.write-test-XXXXXX");
+    if (probe.open())
+        return true;
+    if (why)
+        *why = QDir::toNativeSeparators(root) + ": " + probe.errorString();
+    return false;
 }
 
 void DataRoot::Reset()

@@ -17,6 +17,10 @@ public:
     // A folder below the root ("Settings", "Temp", ...), created when missing.
     static QString SubFolder(const QString& name);
 
+    // Whether a file can be written in the root (tried with a temporary one); Why then says
+    // what stopped it.
+    static bool CanWrite(QString* why = nullptr);
+
     // Forgets the cached root so the environment variable is read again (tests).
     static void Reset();
 };

@@ -93,7 +93,10 @@ uContact::uContact(QWidget* parent) : QWidget(parent)
     mNotes->setObjectName("txtNotes");
     n->addWidget(mNotes);
 
-    // The fields keep the height they need; a page shorter than that scrolls.
+    // The fields keep their own heights whatever the window's: the page scrolls instead of
+    // squeezing them over one another.
+    g->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    g->setSizeConstraint(QLayout::SetMinimumSize);
     auto* generalPage = new QScrollArea;
     generalPage->setObjectName("scrGeneral");
     generalPage->setFrameShape(QFrame::NoFrame);

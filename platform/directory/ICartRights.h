@@ -9,6 +9,8 @@
 class ICartRights {
 public:
     using Range = std::pair<qint32, qint32>;
+    // The highest cart number there can be: a cart text's number has at most nine digits.
+    static constexpr qint32 HighestCartNumber = 999999999;
 
     // True when the cart lies in one of the ranges.
     bool CanEditCart(qint32 cart) const;

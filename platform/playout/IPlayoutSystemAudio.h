@@ -70,6 +70,13 @@ public:
         qint32 flag = 0;
         return HardDiskItem(cart, mode, flag);
     }
+    // The list of items that a cart without audio holds, or nothing. The carts of this
+    // audiowall hold audio only, so none holds a list.
+    virtual std::shared_ptr<IHardDiskItemList> ItemList(const IHardDiskItem& item) const
+    {
+        Q_UNUSED(item);
+        return nullptr;
+    }
     // Stores the item in the cart (its reference becomes the cart). Result 0 when stored,
     // else one of SaveResult; the store is then unchanged.
     virtual bool SaveItem(const QString& cart, const IHardDiskItem& item, qint32 mode, qint32& result) = 0;

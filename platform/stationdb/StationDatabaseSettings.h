@@ -13,8 +13,10 @@ class StationDatabaseSettings : public IStationDatabaseSettings {
 public:
     explicit StationDatabaseSettings(QString connectionName);
 
-    QString AdvertsLogsDirectory() const override { return text(Directory); }
-    void SetAdvertsLogsDirectory(const QString& folder) override { set(Directory, folder); }
+    // A folder inside the data root is stored relative to it, so a root copied or restored
+    // elsewhere finds its own folder again; any other folder is stored as given.
+    QString AdvertsLogsDirectory() const override;
+    void SetAdvertsLogsDirectory(const QString& folder) override;
     QString AdvertLogsTemplate() const override;
     void SetAdvertLogsTemplate(const QString& value) override { set(Template, value); }
     QString AdvertLogsPrefix() const override { return text(Prefix); }

@@ -89,6 +89,37 @@ TEST(Scripts, RunWithoutADisplaySaysHowToGetOneAndStartsNothing)
     EXPECT_EQ(called(root), "") << "nothing is built or started";
 }
 
+TEST(Scripts, RunBuildsOnlyTheProgramsAndTheirLibraries)
+{
+    bftest::TempDataRoot root;
+    QProcessEnvironment env = withStubs(root, {"apt-get", "sudo"});
+    // A build tool that notes how it is called and does nothing.
+    const QString cmake = root.File("stubs/cmake");
+    bftest::WriteFile(cmake, QString("#!/bin/sh\necho \"cmake $*\" >> \"%1/called\"\nexit 0\n").arg(root.Path()).toUtf8());
+    QFile::setPermissions(cmake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert("BUILD_DIR", root.File("build"));
+    env.insert("BUILD_JOBS", "3");
+    const ScriptRun run = runScript("scripts/run.sh", {"/SILENT", "/QUIT"}, env, 20000);
+    ASSERT_TRUE(run.finished);
+    const QStringList builds = called(root).split('\n').filter("--build");
+    ASSERT_EQ(builds.size(), 1) << called(root).toStdString();
+    EXPECT_TRUE(builds[0].contains("--target programs")) << builds[0].toStdString();
+    EXPECT_TRUE(builds[0].contains("-j 3")) << builds[0].toStdString();
+
+    // What that target builds: the programs, no test and no benchmark.
+    if (QStandardPaths::findExecutable("ninja").isEmpty() || !QFile::exists(kBuild + "/build.ninja"))
+        GTEST_SKIP() << "no Ninja build folder";
+    QProcess ninja;
+    ninja.start("ninja", {"-C", kBuild, "-t", "commands", "programs"});
+    ASSERT_TRUE(ninja.waitForFinished(60000));
+    const QString commands = QString::fromLocal8Bit(ninja.readAllStandardOutput());
+    for (const char* program : {"bin/CorvaneBreakfill4", "bin/breakfill-admin", "bin/breakfill-workbook-reader",
+                                "bin/ProfileDesk4"})
+        EXPECT_TRUE(commands.contains(program)) << program;
+    for (const char* other : {"/tests/", "/benchmarks/", "gtest"})
+        EXPECT_FALSE(commands.contains(other)) << other << " is built too";
+}
+
 TEST(Scripts, ScreenshotIsTakenOnceTheMainWindowIsUp)
 {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())

@@ -152,7 +152,8 @@ void frmHardwareManager3::TrayClicked()
 void frmHardwareManager3::Restore()
 {
     const bool wasHidden = !isVisible() || (windowState() & Qt::WindowMinimized);
-    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Back at its normal size, where the list follows the poll.
+    setWindowState(Qt::WindowNoState);
     show();
     if (wasHidden)
         cHardwareManager::Instance().UpdateDisplay();

@@ -6,10 +6,12 @@
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "services/EmptyListNotice.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
 #include "services/modListExport.h"
 #include "controls/render/Twips.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -83,6 +85,8 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     lvwResults->setUniformRowHeights(true);
     lvwResults->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwResults->setAllColumnsShowFocus(true);
+    // A column of width 0 is hidden, not a sliver with a cut caption.
+    lvwResults->header()->setMinimumSectionSize(0);
     lvwResults->header()->setSectionsClickable(true);
     lvwResults->header()->setSectionsMovable(true);
     connect(lvwResults->header(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -257,6 +261,14 @@ void frmCopyrightReport::DisplayEnded()
     Command("print")->setEnabled(rows);
     Command("exportcsv")->setEnabled(rows);
     Command("save")->setEnabled(true);
+    // An empty return says why it is empty.
+    const tyCopyrightSettings& s = mReport.Model.Settings;
+    const auto day = [](const tyDateTime& t) {
+        return cTimeFunctions::FormatDate(QDateTime(cTimeFunctions::DateFromDay(t.Date), QTime(0, 0)), "ddddd");
+    };
+    const QString period = s.ExplicitPeriod() ? QString("between %1 and %2").arg(day(s.PlayedStart), day(s.PlayedEnd))
+                                              : QString("in the last %1 hours").arg(s.RecentHours);
+    EmptyListNotice::Set(lvwResults, rows ? QString() : "No plays that this report lists were found " + period + ".");
     ItemClicked();
 }
 

@@ -69,7 +69,7 @@ TEST_P(AdvertWindowTest, ANewAdvertFilledThroughThePagesIsSavedAndReadBackTheSam
     Type(w->txtHDRef[1], "1001");
     EXPECT_EQ(w->mskExtro[1]->text(), "00:00:00");
     EXPECT_TRUE(w->cmdReReadCartInfo->isEnabled());
-    EXPECT_FALSE(w->cmdPlayCart[1]->isEnabled());
+    EXPECT_TRUE(w->cmdPlayCart[1]->isEnabled()) << "the cart holds 30 seconds of audio";
 
     w->tbsDetails->setCurrentIndex(1);
     EXPECT_EQ(w->txtNotes->toPlainText(), "cart notes") << "empty notes come from the cart";

@@ -13,6 +13,8 @@
 #include "services/cPrinterDevice.h"
 #include "controls/render/uDateRange.h"
 #include "fixtures/AdvertWindowFixture.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -351,6 +353,43 @@ TEST_P(AdvertWindowTest, CtrlEnterSavesEvenAnUnchangedAdvertAndDeleteAsksFirst)
     EXPECT_FALSE(Adverts().GetAdvert(a.Reference()));
     EXPECT_TRUE(BreakfillFN::AdvertWindows().isEmpty());
     EXPECT_FALSE(mRoot.Ui().Messages().contains("Do you want to save this information?"));
+}
+
+TEST_P(AdvertWindowTest, AMainCartWithAudioPlaysAndOneWithoutIsSavedAsItIs)
+{
+    AddCart("1001", "Bakery Spot"); // 30 seconds of audio
+    {
+        IHardDiskItem silent;
+        silent.SetItemTitle("Not recorded yet");
+        silent.SetLength(-1);
+        qint32 result = 0;
+        ASSERT_TRUE(Globals().gPlayoutSystemAudio->SaveItem("1002", silent, 0, result));
+    }
+    cAdvert a;
+    a.SetItemTitle("Bread Week");
+    a.SetContactReference(mContact);
+    a.SetEndDate(cTimeFunctions::NowDateTime().Date + 30);
+    ASSERT_TRUE(Adverts().SaveAdvert(&a));
+    struct Case {
+        const char* cart;
+        bool plays;
+    };
+    // 1003: a cart number nothing was put into yet.
+    for (const Case& c : {Case{"1001", true}, Case{"1002", false}, Case{"1003", false}}) {
+        frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+        ASSERT_TRUE(w) << c.cart;
+        w->txtHDRef[1]->clear();
+        QTest::keyClicks(w->txtHDRef[1], c.cart);
+        // Playing a cart's file through a player is walked in the main window's walk test.
+        EXPECT_EQ(w->cmdPlayCart[1]->isEnabled(), c.plays) << c.cart;
+        mRoot.Ui().Clear();
+        w->cmdOK->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A cart number the audiowall can hold is saved as it is, with or without audio.
+        EXPECT_EQ(mRoot.Ui().Messages(), QStringList()) << c.cart;
+        EXPECT_EQ(Adverts().GetAdvert(a.Reference())->HDReference(1), c.cart) << c.cart;
+        CloseAdvertWindows();
+    }
 }
 
 TEST_P(AdvertWindowTest, TheScheduleHistoryIsAskedForASavedAdvertOnly)

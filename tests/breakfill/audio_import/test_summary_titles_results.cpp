@@ -5,6 +5,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using importtest::TonePcm;
@@ -83,6 +84,38 @@ TEST_F(Summary, InUseAndNotAllowedTogether)
     EXPECT_EQ(z.lvwSummary.Rows()[0].Cell("DEST"), "100");
     EXPECT_EQ(z.lvwSummary.Rows()[0].Tag, "-In Use-Not allowed to edit");
     EXPECT_TRUE(z.lvwSummary.Rows()[0].Problem);
+}
+
+TEST_F(Summary, TheMessageNamesTheReasonsOfTheRefusedRows)
+{
+    const QString numbering = "they have not been assigned a Cart Number";
+    const QString rights = "not allowed to edit";
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> canEdit;
+        bool readNames; // the names' numbers: "AB12" and "Third" give none
+        bool namesNumbering, namesRights;
+    };
+    for (const Case& c : {Case{"no cart rights at all", [](const QString&) { return false; }, false, false, true},
+                          Case{"no numbers, every right", [](const QString&) { return true; }, true, true, false},
+                          Case{"both", [](const QString& cart) { return cart != "123"; }, true, true, true}}) {
+        cImportAudioWizard& z = *w.Wizard;
+        z.txtInitialHDRef = "200";
+        z.HDRefs = c.readNames ? cImportAudioWizard::ReadHDRefs : cImportAudioWizard::AssignHDRefs;
+        z.CanEditCart = c.canEdit;
+        EXPECT_FALSE(z.BuildImportSummary(true)) << c.name;
+        const QString shown = root.Ui().Messages().last();
+        EXPECT_TRUE(shown.startsWith("One or more items cannot be imported because")) << c.name;
+        EXPECT_EQ(shown.contains(numbering), c.namesNumbering) << c.name << ": " << shown.toStdString();
+        EXPECT_EQ(shown.contains(rights), c.namesRights) << c.name << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("double clicking on them will show the specific problem")) << c.name;
+    }
+    // Without a rights problem the message stays word for word.
+    EXPECT_EQ(cImportAudioWizard::SummaryProblemMessage(true, false),
+              "One or more items cannot be imported because they have not been assigned a Cart Number,\nor they "
+              "are set to use a cart that already exists and you have chosen not to overwrite existing "
+              "carts.\n\nThese items have been highlighted in RED, and double clicking on them will show the "
+              "specific problem");
 }
 
 TEST(Results, TheBoxKeepsItsLastFortyThousandCharacters)

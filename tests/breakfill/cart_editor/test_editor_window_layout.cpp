@@ -115,10 +115,10 @@ TEST_F(CartEditorTest, TheFrameAndPagesStandWhereTheRulesPutThemAndFollowAResize
     w->SetDisplayDescriptions(true);
     EXPECT_EQ(w->picAudioDisplay->geometry(), px(0, 1455, pageWidth, pageHeight - 1455));
 
-    // Below the minimum size nothing moves.
-    const QRect kept = w->tbsDetails->geometry();
+    // The window's size limiter keeps it at its minimum size, where the frame is laid out.
     resizeTwips(w, frmFluvoEditLayout::kMinWidth - 300, H);
-    EXPECT_EQ(w->tbsDetails->geometry(), kept);
+    EXPECT_EQ(w->width(), Twips::ToPixelsX(frmFluvoEditLayout::kMinWidth));
+    EXPECT_EQ(w->picTransport->geometry(), px(60, H - 660, frmFluvoEditLayout::kMinWidth - 120, 660));
 }
 
 TEST_F(CartEditorTest, TheSkinnedStripChoosesTheDetailPage)

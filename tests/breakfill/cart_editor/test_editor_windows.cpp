@@ -238,7 +238,9 @@ TEST_F(CartEditorTest, EveryControlOfTheLayoutTableIsPlaced)
     for (const Twips::tyPlace& p : frmFluvoEditLayout::kControls) {
         QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(p.Name));
         ASSERT_NE(c, nullptr) << p.Name;
-        EXPECT_EQ(c->geometry(), Twips::Rect(p)) << p.Name;
+        // In pixels by its edges, as the window converts its places.
+        const frmFluvoEditLayout::tyBox box{double(p.Left), double(p.Top), double(p.Width), double(p.Height)};
+        EXPECT_EQ(c->geometry(), box.ToPixels()) << p.Name;
     }
 }
 

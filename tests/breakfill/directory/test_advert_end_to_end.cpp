@@ -19,6 +19,7 @@
 #include "platform/stationdb/IStationDatabaseSettings.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/Answering.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,16 +83,17 @@ TEST_P(AdvertEndToEnd, AContactAndAnAdvertMadeInTheWindowsAreScheduledAndShowThe
     type(w->txtItemTitle, "Bread Week");
 
     // The new contact's window: filled and saved while the advert window waits for it.
-    QTimer::singleShot(0, [] {
-        const QList<frmContact*> open = ChildWindows::OpenWindowsOf<frmContact>();
-        ASSERT_EQ(open.size(), 1);
-        frmContact* c = open.front();
-        c->ctlContact->txtFullName()->setText("Sam Miller");
-        c->ctlContact->txtCompany()->setFocus();
-        QTest::keyClicks(c->ctlContact->txtCompany(), "Miller's Mill");
-        c->cmdOK->click();
-    });
-    w->cmdAddNewContact->click();
+    {
+        bftest::Answering<frmContact> fill([](frmContact& c) {
+            EXPECT_EQ(ChildWindows::OpenWindowsOf<frmContact>().size(), 1);
+            c.ctlContact->txtFullName()->setText("Sam Miller");
+            c.ctlContact->txtCompany()->setFocus();
+            QTest::keyClicks(c.ctlContact->txtCompany(), "Miller's Mill");
+            c.cmdOK->click();
+        });
+        w->cmdAddNewContact->click();
+        EXPECT_EQ(fill.shown, 1);
+    }
     EXPECT_EQ(w->lblContact->text(), "Sam Miller (Miller's Mill)");
 
     w->comboCategory->SetListIndex(3);

@@ -12,6 +12,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/dirctl/uContact.h"
 #include "platform/dirctl/uContactsList.h"
+#include "tests/support/GeometryCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -126,6 +130,65 @@ TEST_P(ContactWindowTest, SaveNeedsTheRightForTheKindOfEntry)
         EXPECT_TRUE(ChildWindows::OpenWindowsOf<frmContact>().isEmpty()) << c.name;
         Globals().gDirectory->LogOut();
     }
+}
+
+TEST_P(ContactWindowTest, EveryFieldKeepsItsHeightAndTakesWhatIsTypedIntoIt)
+{
+    // The program's client area: the window opens at two thirds of it.
+    QMdiArea area;
+    area.resize(742, 597);
+    area.show();
+    ChildWindows::SetClientArea(&area);
+    ASSERT_TRUE(OpenAdverts());
+    logIn(IUserRights::urSaveContacts);
+    struct Case {
+        const char* name;
+        bool smallest;
+    };
+    for (const Case& c : {Case{"at the size it opens", false}, Case{"at its smallest", true}}) {
+        auto entry = contact(QString("Jane Gilroy %1").arg(c.name));
+        frmContact* w = ContactWindowsFN::ShowContactWindow(entry, true);
+        ASSERT_NE(w, nullptr) << c.name;
+        if (c.smallest) {
+            // As small as a user can drag its frame.
+            auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            frame->resize(frame->minimumSizeHint());
+        }
+        QApplication::processEvents();
+        uContact& form = *w->ctlContact;
+        QList<QWidget*> fields{form.txtFullName(), form.txtCompany(), form.txtAddress(), form.txtPhone(1),
+                               form.txtPhone(2), form.txtFax(), form.txtMobile(), form.txtEmail(1)};
+        for (QWidget* f : fields) {
+            const int needed = qobject_cast<QLineEdit*>(f) ? f->sizeHint().height() : f->minimumHeight();
+            EXPECT_GE(f->height(), needed) << c.name << ": " << f->objectName().toStdString();
+        }
+        EXPECT_EQ(bftest::GeometryFaults(*w), QStringList()) << c.name;
+        // A press on a field reaches that field, scrolled into view as a user scrolls.
+        const QString typed[] = {"01234 567890", "07700 900123", "01234 567891"};
+        for (int i = 0; i < 3; ++i) {
+            QLineEdit* field = i < 2 ? form.txtPhone(i + 1) : form.txtFax();
+            if (auto* page = form.findChild<QScrollArea*>())
+                page->ensureWidgetVisible(field);
+            QApplication::processEvents();
+            const QPoint at = field->rect().center();
+            QWidget* reached = form.window()->childAt(field->mapTo(form.window(), at));
+            EXPECT_EQ(reached, field) << c.name << ": " << field->objectName().toStdString() << " reached "
+                                      << (reached ? reached->objectName().toStdString() + " "
+                                                        + reached->metaObject()->className() : "nothing")
+;
+            QTest::mouseClick(field, Qt::LeftButton, {}, at);
+            QTest::keyClicks(QApplication::focusWidget(), typed[i]);
+        }
+        w->cmdOK->click();
+        QApplication::processEvents();
+        auto stored = Globals().gDirectory->Entry(entry->Reference());
+        ASSERT_TRUE(stored) << c.name;
+        EXPECT_EQ(stored->Phone(1), typed[0]) << c.name;
+        EXPECT_EQ(stored->Phone(2), typed[1]) << c.name;
+        EXPECT_EQ(stored->Fax(), typed[2]) << c.name;
+        EXPECT_EQ(stored->Address(), "") << c.name;
+    }
+    ChildWindows::SetClientArea(nullptr);
 }
 
 TEST_P(ContactWindowTest, SavingWithoutALogInOrOnesOwnEntryIsTold)
@@ -442,6 +505,8 @@ TEST(ContactLayout, ButtonsAndControlFollowTheInnerSize)
     EXPECT_EQ(p.list.width, p.frame.width - 360);
     EXPECT_EQ(frmContactLayout::ItemTitleWidth(2000, 6640), 0);
     EXPECT_EQ(frmContactLayout::ItemTitleWidth(10000, 6640), 10000 - 315 - 6640);
+    EXPECT_EQ(frmContactLayout::ItemTitleWidth(2000, 6640, 900), 900) << "never narrower than its caption";
+    EXPECT_EQ(frmContactLayout::ItemTitleWidth(10000, 6640, 900), 10000 - 315 - 6640);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ContactWindowTest, ::testing::Values(Engine::Sqlite), advtest::EngineName);

@@ -18,6 +18,7 @@
 #include "platform/stationdb/IStationDatabaseSettings.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/ShotFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,15 +36,6 @@ namespace {
 
 const QDate kMonday(2024, 1, 1);
 
-QString ShotFolder(QTemporaryDir& fallback)
-{
-    const QString wanted = qEnvironmentVariable("BREAKFILL_SHOT_DIR");
-    if (wanted.isEmpty())
-        return fallback.path();
-    QDir().mkpath(wanted);
-    return wanted;
-}
-
 void Save(QWidget& w, const QString& folder, const QString& name)
 {
     w.show();
@@ -59,7 +51,7 @@ class TrafficWindowShots : public AdvertWindowTest {};
 TEST_P(TrafficWindowShots, PicturesOfTheWindows)
 {
     QTemporaryDir fallback;
-    const QString folder = ShotFolder(fallback);
+    const QString folder = bftest::ShotFolder(fallback);
     AdvertWindowHooks::Install();
     ASSERT_TRUE(QDir().mkpath(mRoot.File("AdvertLogs")));
     auto settings = Globals().gStationDatabase->Settings();
@@ -107,7 +99,7 @@ TEST_P(TrafficWindowShots, PicturesOfTheWindows)
     ASSERT_TRUE(Globals().gDirectory->SaveEntry(mContact, *entry));
     frmContact* contact = ContactWindowsFN::ShowContactWindow(Globals().gDirectory->Entry(mContact), true);
     ASSERT_TRUE(contact);
-    contact->resize(760, 600);
+    // At the size it opens with, not a size chosen for the picture.
     Save(*contact, folder, "frmContact-general.png");
     contact->ctlContact->tabPages()->setCurrentIndex(frmContact::AdvertsPage);
     Save(*contact, folder, "frmContact-adverts.png");

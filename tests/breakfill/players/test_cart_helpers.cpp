@@ -243,3 +243,45 @@ TEST(CartHelpers, WebSearchesFillTheirTemplateAndOpenInTheQuickWebBrowser)
     EXPECT_EQ(f.root.Ui().Records()[0].kind, "OpenUrl");
     EXPECT_EQ(QUrl(f.root.Ui().Records()[0].text), QUrl("https://find.test/t/Abba/Abba"));
 }
+
+namespace {
+
+// Notes, as each cart is saved, whether a window "Importing" of the archive work is shown.
+struct ImportWatch : IAudioCallback {
+    QStringList seen;
+    void Callback(qint32 reason, const QString& cart, const QString&) override
+    {
+        if (reason != acrItemSaved)
+            return;
+        QString shown = "none";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmZipStatus*>(w) && w->isVisible())
+                shown = w->windowTitle();
+        seen << cart + ":" + shown;
+    }
+};
+
+} // namespace
+
+TEST(CartHelpers, ATransportImportWithoutAZipComponentShowsItsProgressWindowMeanwhile)
+{
+    PlayersFixture f;
+    f.AddCart("1101", "Transported", 2.0);
+    auto& audio = *Globals().gPlayoutSystemAudio;
+    const QString zip = f.root.File("cart.zip");
+    ASSERT_TRUE(audio.ExportCartToZip(nullptr, "1101", zip));
+    ImportWatch watch;
+    audio.AttachCallback(&watch);
+    bool option = false;
+    QString text;
+    QString cart = "1105";
+    ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, nullptr, option, text));
+    cUnzip component;
+    cart = "1106";
+    ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, &component, option, text));
+    audio.DetachCallback(&watch);
+    EXPECT_EQ(watch.seen, (QStringList{"1105:Importing", "1106:none"})) << "only without the caller's component";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmZipStatus*>(w)) << "gone once the import is over";
+    EXPECT_EQ(audio.HardDiskItem("1105", 3)->ItemTitle(), "Transported");
+}

@@ -1,6 +1,10 @@
 #include "breakfill/players/cMoveCopyCartModel.h"
 #include "breakfill/players/frmMoveCopyCart.h"
 #include "services/Globals.h"
+#include "breakfill/players/uHDItem.h"
+#include "breakfill/players/uWaveform.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/playout/IAudioCallback.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -149,9 +153,8 @@ TEST(MoveCopyCart, RefusalsChangeNothing)
 TEST(MoveCopyCart, ADestinationThatCannotBeWrittenLosesNothing)
 {
     PlayersFixture f;
-    auto store = std::make_shared<StoreWithBadCart>(f.root.File("Wall"), true);
-    ASSERT_TRUE(store->Open());
-    Globals().gPlayoutSystemAudio = store;
+    const auto store = f.UseStore<StoreWithBadCart>("Wall");
+    ASSERT_TRUE(store);
     f.AddCart("1100", "Keep me", 2.0);
     const QByteArray audio = audioOf("1100");
     for (bool move : {false, true}) {
@@ -259,4 +262,47 @@ TEST(MoveCopyCartWindow, TheOptionsFollowTheDestinationAndTheUsersRights)
     w.txtDestinationCartNumber->setText("1102");
     EXPECT_TRUE(w.optCopy->isEnabled());
     EXPECT_FALSE(w.optMove->isEnabled()) << "moving takes the source away: its rights count too";
+}
+
+TEST(MoveCopyCartWindow, ColoursAndWaveformsFollowTheRendererAndTheAudiowallSettings)
+{
+    PlayersFixture f;
+    f.AddCart("1100", "Source", 2.0);
+    f.AddCart("1101", "Old", 2.0);
+    const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
+    for (bool waveforms : {true, false}) {
+        Globals().gPlayoutSystemAudio->AudiowallSettings().SetWaveformOption(waveforms);
+        frmMoveCopyCart w;
+        w.SetSourceCart("1100");
+        w.txtDestinationCartNumber->setText("1101");
+        EXPECT_EQ(w.optMove->BackColour(), OLE_COLOR(renderer->MainColour())) << "on the window's own colour";
+        EXPECT_EQ(w.optCopy->BackColour(), OLE_COLOR(renderer->MainColour()));
+        EXPECT_EQ(!w.waveSource->Peaks().empty(), waveforms) << waveforms;
+        EXPECT_EQ(!w.waveDestination->Peaks().empty(), waveforms) << waveforms;
+        w.show();
+        ASSERT_TRUE(w.hdSource->HardDiskItem());
+        EXPECT_FALSE(w.hdSource->cmdRemove->isVisible()) << "no removal button on the carts shown";
+        EXPECT_FALSE(w.hdDest->cmdRemove->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.waveSource->Peaks().empty()) << "closing clears both waveforms";
+        EXPECT_TRUE(w.waveDestination->Peaks().empty());
+    }
+}
+
+TEST(MoveCopyCartWindow, TheDestinationStartsAtTheNextEmptyCartAfterTheUsersAreaOrTheAudiowallsStart)
+{
+    PlayersFixture f;
+    f.AddCart("1", "First", 1.0);
+    f.AddCart("1001", "Used", 1.0);
+    struct Case {
+        const char* first;
+        const char* destination;
+    };
+    for (const Case& c : {Case{"1000", "1002"}, Case{"", "2"}}) {
+        f.SetPreference("PersonalCartFirst", c.first);
+        frmMoveCopyCart w;
+        EXPECT_EQ(w.txtDestinationCartNumber->text(), c.destination) << "area from '" << c.first << "'";
+    }
 }

@@ -28,6 +28,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -45,6 +47,13 @@ struct Presenting {
     }
     ~Presenting() { DialogPresenter::Install(nullptr); }
 };
+
+// The audio browser's row for a cart, or none.
+QTreeWidgetItem* rowOfCart(QTreeWidget* list, const QString& cart)
+{
+    const auto found = list->findItems(cart, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.first();
+}
 
 } // namespace
 
@@ -433,4 +442,256 @@ TEST(PadWindow, TheMixDownSumsTheClipsInTheFormatAskedFor)
     EXPECT_NEAR(s[2 * 11025], 4000, 5) << "both clips sound in the first half";
     EXPECT_NEAR(s[2 * 11025 + 1], 4000, 5) << "the mono clip on both sides";
     EXPECT_EQ(s[2 * 33075], 1000) << "only the long clip in the second";
+}
+
+TEST(PlayersWindow, EveryPressOnAPlayerOrTheRecorderGivesTheFocusBackToTheRunningWizard)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Station jingle", 6.0);
+    QWidget wizard;
+    auto* form = new QLineEdit(&wizard);
+    auto* other = new QLineEdit(&wizard);
+    other->move(0, 40);
+    wizard.show();
+    frmPlayers bar(f.engine);
+    bar.CurrentModalForm = [form] { return form; };
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    bar.PositionCartPlayers(true);
+    uPlayer* control = bar.ctlPlayer[0];
+    ASSERT_EQ(bar.Model().Drop(1, "!VMHardDiskItem Reference=1200"), 1);
+    control->Refresh();
+
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"Cue", [&] { QTest::mouseClick(control->cmdCue, Qt::LeftButton); }},
+        {"Play", [&] { QTest::mouseClick(control->cmdPlay, Qt::LeftButton); }},
+        {"Pause", [&] { QTest::mouseClick(control->cmdPause, Qt::LeftButton); }},
+        {"Stop", [&] { QTest::mouseClick(control->cmdStop, Qt::LeftButton); }},
+        {"List", [&] { QTest::mouseClick(control->cmdList, Qt::LeftButton); }},
+        {"the cart", [&] { QTest::mouseClick(control, Qt::LeftButton, {}, control->lblCart->geometry().center()); }},
+        {"the player's face", [&] { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(2, 2)); }},
+        {"Record", [&] { QTest::mouseClick(bar.ctlRecorder->cmdRecord, Qt::LeftButton); }},
+        {"the recorder's Stop", [&] { QTest::mouseClick(bar.ctlRecorder->cmdStop, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        other->setFocus();
+        ASSERT_EQ(wizard.focusWidget(), other) << c.name;
+        c.press();
+        EXPECT_EQ(wizard.focusWidget(), form) << c.name;
+    }
+    ASSERT_EQ(f.engine->Recorder()->State(), IAudioRecorder::arsIdle);
+
+    // A click on a player without a cart leaves the focus where it is.
+    other->setFocus();
+    QTest::mouseClick(bar.ctlPlayer[1], Qt::LeftButton, {}, bar.ctlPlayer[1]->lblCart->geometry().center());
+    EXPECT_EQ(wizard.focusWidget(), other) << "no cart in player 2";
+
+    // So does activating the list window of a player.
+    frmListPlayerList* list = bar.ListWindows[0];
+    ASSERT_TRUE(list);
+    wizard.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    other->setFocus();
+    list->show();
+    ASSERT_FALSE(list->isActiveWindow());
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    EXPECT_EQ(wizard.focusWidget(), form) << "the list window hands the focus on";
+}
+
+TEST(ListPlayerWindow, AListLoadedIntoAPlayerFloatsAboveItWithTheCuedItemFramed)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "One", 2.0);
+    f.AddCart("1201", "Two", 2.0);
+    frmPlayers bar(f.engine);
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    frmListPlayerList* w = bar.ListWindows[1];
+    ASSERT_TRUE(w);
+    w->SetFloating(false);
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    IHardDiskItemList items;
+    items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1200", 3));
+    items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1201", 3));
+    auto p = f.engine->Player(2);
+    ASSERT_TRUE(p->ListPlayer()->LoadList(items));
+    EXPECT_TRUE(w->isVisible()) << "a list with entries shows its window";
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "floating again";
+    EXPECT_FALSE(w->shpHighlight->isVisible()) << "nothing in the player yet";
+    ASSERT_TRUE(p->CueItem(nullptr, true));
+    EXPECT_EQ(p->CurrentItem()->ItemReference(), "1200");
+    EXPECT_EQ(p->ListPlayer()->IndexInPlayer(), 1);
+    EXPECT_TRUE(w->shpHighlight->isVisibleTo(w)) << "the cued entry is framed";
+    ASSERT_TRUE(p->CueItem(nullptr, true));
+    EXPECT_EQ(p->CurrentItem()->ItemReference(), "1201");
+    EXPECT_FALSE(p->CueItem(nullptr, true)) << "past the list's end";
+    EXPECT_EQ(p->CurrentItem()->ItemReference(), "1201");
+    const QRect player(bar.ctlPlayer[1]->mapToGlobal(QPoint(0, 0)), bar.ctlPlayer[1]->size());
+    EXPECT_EQ(w->x(), player.left());
+    EXPECT_EQ(w->width(), player.width());
+    EXPECT_EQ(w->geometry().bottom() + 1 - Twips::ToPixelsY(30), player.top()) << "just above its player";
+}
+
+TEST(AudioBrowserWindow, PlayPlaysTheCartInTheFirstIdlePlayerOnly)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    f.AddCart("1201", "Bed", 8.0);
+    frmAudioBrowser* w = frmAudioBrowser::LoadShared();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(f.engine->Player(1)->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1201", 3)));
+    ASSERT_TRUE(f.engine->Player(1)->Play());
+    w->SetHDReference("1200");
+    QTest::mouseClick(w->ctlBrowser->cmdPlay, Qt::LeftButton);
+    EXPECT_EQ(f.engine->Player(1)->CurrentItem()->ItemReference(), "1201") << "a busy player is left alone";
+    ASSERT_TRUE(f.engine->Player(2)->CurrentItem());
+    EXPECT_EQ(f.engine->Player(2)->CurrentItem()->ItemReference(), "1200");
+    EXPECT_EQ(f.engine->Player(2)->State(), IAudioPlayer::apsPlaying);
+    w->SetHDReference("4444");
+    QTest::mouseClick(w->ctlBrowser->cmdPlay, Qt::LeftButton);
+    EXPECT_FALSE(f.engine->Player(3)->CurrentItem()) << "an unknown cart plays nowhere";
+    frmAudioBrowser::UnloadShared();
+}
+
+TEST(PlayersWindow, ACartDraggedFromTheAudioBrowserIsCuedInThePlayerItIsDroppedOn)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    frmAudioBrowser* w = frmAudioBrowser::LoadShared();
+    w->SetHDReference("1200");
+    QTreeWidget* list = w->ctlBrowser->lvwCarts;
+    auto rowOf = [list](const QString& cart) {
+        QTreeWidgetItem* row = rowOfCart(list, cart);
+        return row ? list->indexFromItem(row) : QModelIndex();
+    };
+    ASSERT_TRUE(rowOf("1200").isValid());
+    ASSERT_TRUE(rowOf("1201").isValid()) << "empty carts are listed";
+    EXPECT_TRUE(list->dragEnabled());
+    std::unique_ptr<QMimeData> empty(list->model()->mimeData({rowOf("1201")}));
+    EXPECT_FALSE(empty && empty->hasText()) << "an empty cart carries nothing to drop";
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({rowOf("1200")}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), "!VMHardDiskItem Reference=\"1200\"");
+
+    frmPlayers bar(f.engine);
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    uPlayer* control = bar.ctlPlayer[1];
+    const QPoint at = control->rect().center();
+    struct Case {
+        const char* name;
+        QString text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"another case of the first word", "!vmharddiskitem Reference=\"1200\"", false},
+        {"a cart the audiowall does not hold", "!VMHardDiskItem Reference=\"4444\"", false},
+        {"the browser's cart", data->text(), true},
+    };
+    for (const Case& c : cases) {
+        QMimeData mime;
+        mime.setText(c.text);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_TRUE(enter.isAccepted()) << c.name;
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << c.name;
+        } else {
+            EXPECT_FALSE(f.engine->Player(2)->CurrentItem()) << c.name << ": the player is left alone";
+        }
+    }
+    const auto p = f.engine->Player(2);
+    ASSERT_TRUE(p->CurrentItem());
+    EXPECT_EQ(p->CurrentItem()->ItemReference(), "1200");
+    EXPECT_EQ(p->State(), IAudioPlayer::apsCued);
+    EXPECT_TRUE(control->lblCart->text().startsWith("1200")) << "the player shows the cart it took";
+    EXPECT_FALSE(f.engine->Player(1)->CurrentItem()) << "only the player it was dropped on";
+    frmAudioBrowser::UnloadShared();
+}
+
+TEST(AudioBrowserWindow, ComingBackToTheBrowserKeepsTheChosenCartsAndShowsWhatChanged)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    f.AddCart("1201", "Bed", 8.0);
+    f.AddCart("1202", "Sting", 1.0);
+    frmAudioBrowser* w = frmAudioBrowser::LoadShared();
+    w->SetHDReference("1200");
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTreeWidget* list = w->ctlBrowser->lvwCarts;
+    auto rowOf = [list](const QString& cart) { return rowOfCart(list, cart); };
+    auto selected = [list] {
+        QStringList carts;
+        for (QTreeWidgetItem* row : list->selectedItems())
+            carts << row->text(0);
+        carts.sort();
+        return carts;
+    };
+    ASSERT_TRUE(rowOf("1200") && rowOf("1202"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rowOf("1200")).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(rowOf("1202")).center());
+    ASSERT_EQ(selected(), (QStringList{"1200", "1202"}));
+    const QPersistentModelIndex pressed = list->indexFromItem(rowOf("1202"));
+
+    f.AddCart("1201", "Bed (new mix)", 8.0);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(rowOf("1201")->text(1), "Bed (new mix)") << "the activation refreshed the page";
+    EXPECT_EQ(selected(), (QStringList{"1200", "1202"})) << "the carts chosen for the pad stay chosen";
+    EXPECT_TRUE(pressed.isValid()) << "a row pressed for a drag is still the same row";
+
+    w->SetHDReference("");
+    EXPECT_TRUE(list->selectedItems().isEmpty()) << "no cart asked for: none highlighted";
+    EXPECT_FALSE(list->currentItem());
+    w->SetHDReference("1245");
+    EXPECT_TRUE(rowOf("1245")) << "another page is filled afresh";
+    EXPECT_FALSE(rowOf("1200"));
+    frmAudioBrowser::UnloadShared();
+}
+
+TEST(AudioBrowserWindow, EscapeWhereverTheFocusIsHidesTheBrowserAsCancelled)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Jingle", 2.0);
+    struct Case {
+        const char* name;
+        std::function<QWidget*(uAudioBrowser&)> focus;
+    };
+    const Case cases[] = {
+        {"the cart list", [](uAudioBrowser& b) { return b.lvwCarts; }},
+        {"the cart number box", [](uAudioBrowser& b) { return b.txtCart; }},
+    };
+    for (const Case& c : cases) {
+        frmAudioBrowser* w = frmAudioBrowser::LoadShared();
+        w->SetHDReference("1200");
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.name;
+        QWidget* focus = c.focus(*w->ctlBrowser);
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus) << c.name;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << c.name;
+        EXPECT_TRUE(w->Cancelled) << c.name;
+        EXPECT_EQ(w->HDReference(), "1200") << c.name << ": keeps its cart";
+        frmAudioBrowser::UnloadShared();
+    }
 }

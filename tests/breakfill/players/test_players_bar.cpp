@@ -8,6 +8,7 @@
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -301,4 +302,98 @@ TEST(PlayersBar, AListItemJustPlayedGoesToThePlayLogFlaggedWhenPreviewed)
     EXPECT_EQ(reader->Entries(cTimeFunctions::MakeDateTime(day, 0), cTimeFunctions::MakeDateTime(day, 86399), "", plays),
               1)
         << "a report without previews sees one";
+}
+
+TEST(PlayersBar, AStreamErrorWithAFirstValueAboveZeroPlaysTheStreamAgain)
+{
+    BarFixture f;
+    f.AddCart("1200", "Stream", 20.0);
+    struct Case {
+        float first;
+        qint32 state;
+    };
+    for (const Case& c : {Case{0.0f, IAudioPlayer::apsIdle}, Case{2.0f, IAudioPlayer::apsPlaying}}) {
+        auto p = f.playing(2, "1200");
+        f.Advance(3000);
+        const auto before = p->PlayLogEntry();
+        f.bar.PlayerEvent(2, 255, c.first, 7, "http://stream.example/live");
+        EXPECT_EQ(p->State(), c.state) << c.first;
+        if (c.state == IAudioPlayer::apsPlaying) {
+            EXPECT_NE(p->PlayLogEntry(), before) << "a new play";
+            EXPECT_NEAR(p->Position(), 0.0, 0.01) << "from its start";
+            EXPECT_EQ(p->CurrentItem()->ItemReference(), "1200");
+        }
+    }
+}
+
+namespace {
+
+// An audiowall whose carts without audio may hold lists of other carts.
+class ListStore : public platform::SqlitePlayoutSystemAudio {
+public:
+    using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
+    std::map<QString, QStringList> Lists;
+    std::shared_ptr<IHardDiskItemList> ItemList(const IHardDiskItem& item) const override
+    {
+        const auto found = Lists.find(item.ItemReference());
+        if (found == Lists.end())
+            return nullptr;
+        auto list = std::make_shared<IHardDiskItemList>();
+        for (const QString& cart : found->second)
+            list->Add(HardDiskItem(cart, 3));
+        return list;
+    }
+};
+
+} // namespace
+
+TEST(PlayersBar, ACartHoldingAListLoadsTheListAndCuesItsFirstItem)
+{
+    BarFixture f;
+    const auto store = f.UseStore<ListStore>("ListWall");
+    ASSERT_TRUE(store);
+    f.AddCart("1200", "First", 4.0);
+    f.AddCart("1201", "Second", 6.0);
+    for (const char* cart : {"1300", "1301", "1302"}) {
+        IHardDiskItem empty;
+        empty.SetItemTitle("List");
+        empty.SetLength(0);
+        qint32 result = 0;
+        ASSERT_TRUE(store->SaveItem(cart, empty, 0, result));
+    }
+    store->Lists["1300"] = {"1200", "1201"};
+    store->Lists["1301"] = {"1302"}; // a list whose items have no audio
+
+    struct Case {
+        const char* name;
+        QString cart;
+        bool playing, preview;
+        qint32 state;
+        QString inPlayer;
+        qint32 entries;
+    };
+    const Case cases[] = {
+        {"a list onto an idle player", "1300", false, false, IAudioPlayer::apsCued, "1200", 2},
+        {"a list onto a playing player in preview", "1300", true, true, IAudioPlayer::apsPlaying, "1200", 2},
+        {"a list of no length", "1301", false, false, IAudioPlayer::apsIdle, "", 0},
+        {"a cart without audio and no list", "1302", false, false, IAudioPlayer::apsIdle, "", 0},
+    };
+    for (const Case& c : cases) {
+        auto p = f.engine->Player(3);
+        p->Stop(0);
+        while (p->ListPlayer()->Count() > 0)
+            p->ListPlayer()->Remove(1);
+        p->SetPreviewMode(c.preview);
+        if (c.playing)
+            f.playing(3, "1201");
+        EXPECT_EQ(f.bar.Drop(3, "!VMHardDiskItem Reference=" + c.cart), 1) << c.name;
+        EXPECT_EQ(p->State(), c.playing && c.entries == 0 ? IAudioPlayer::apsPlaying : c.state) << c.name;
+        EXPECT_EQ(p->ListPlayer()->Count(), c.entries) << c.name;
+        if (c.entries > 0) {
+            ASSERT_TRUE(p->CurrentItem()) << c.name;
+            EXPECT_EQ(p->CurrentItem()->ItemReference(), c.inPlayer) << c.name;
+            EXPECT_EQ(p->ListPlayer()->IndexInPlayer(), 1) << c.name;
+            EXPECT_EQ(p->PreviewMode(), c.preview) << c.name << ": the preview is kept";
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
 #include "breakfill/playlog_reports/frmPlayLogsReportLayout.h"
 #include "controls/render/Twips.h"
+#include "services/WindowFonts.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "platform/playout/IHardDiskItemList.h"
@@ -39,6 +40,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 using namespace PlayLogGatherFN;
@@ -113,6 +115,12 @@ TEST_F(PlayLogWindow, ListsThePlaysWithItsColumnsAndHiddenSortColumns)
     EXPECT_TRUE(w->Command("refresh")->isEnabled());
     EXPECT_FALSE(w->Command("stop")->isEnabled());
     EXPECT_TRUE(list->isVisible());
+    // The system's long date in its column of fixed width: the narrow font, and the whole
+    // date in its tip should it still not fit.
+    QTreeWidgetItem* first = list->topLevelItem(0);
+    EXPECT_EQ(first->toolTip(colPlayDate), first->text(colPlayDate));
+    EXPECT_EQ(first->font(colPlayDate).family(), QFontInfo(WindowFonts::NarrowFont(list->font())).family());
+    EXPECT_EQ(list->columnWidth(colPlayDate), Twips::ToPixelsX(1500));
 
     // "Cart" sorts by its padded companion, a second click the other way.
     ClickHeader(list, colHdRef);

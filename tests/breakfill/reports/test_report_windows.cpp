@@ -13,12 +13,16 @@
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "services/EmptyListNotice.h"
+#include "services/WindowFonts.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -33,6 +37,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,19 +66,14 @@ bool Enabled(QToolBar* bar, const QString& key)
     return false;
 }
 
-// Runs Script on the next modal dialog of type D once it is shown.
+// Runs Script on every dialog of type D the presenter is asked to show, shown first as a
+// user would see it, for as long as the result is kept.
 template <class D>
-void WhenShown(std::function<void(D&)> script)
+std::unique_ptr<bftest::Answering<D>> WhenShown(std::function<void(D&)> script)
 {
-    QTimer::singleShot(0, [script] {
-        for (int i = 0; i < 200; ++i) {
-            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-                script(*d);
-                return;
-            }
-            QTest::qWait(10);
-        }
-        ADD_FAILURE() << "no dialog came up";
+    return std::make_unique<bftest::Answering<D>>([script](D& d) {
+        d.show();
+        script(d);
     });
 }
 
@@ -128,6 +128,23 @@ TEST_F(ReportWindows, AdvertsReportRunsFromItsToolbarAndFollowsTheSelection)
     EXPECT_EQ(w.GetSelectedCarts(), QStringList({"101", "102"})) << "adverts without carts add none";
     QTest::qWait(400);
     EXPECT_EQ(w.StatusBar1->PanelText(1), "3 play(s) selected.");
+}
+
+TEST_F(ReportWindows, AnEmptyResultSaysWhyOnlyAfterARun)
+{
+    frmAdvertsReport w;
+    w.SetSettings("HDStart=\"900\" HDEnd=\"901\" AvailableFixed=\"1\""); // on air now, carts nobody uses
+    w.show();
+    EXPECT_EQ(EmptyListNotice::Shown(w.lvwAdverts), QString()) << "nothing run yet";
+    w.UpdateDisplay();
+    QApplication::processEvents();
+    ASSERT_EQ(w.lvwAdverts->topLevelItemCount(), 0);
+    EXPECT_EQ(EmptyListNotice::Shown(w.lvwAdverts), "No advert matches this report's settings.");
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.UpdateDisplay();
+    QApplication::processEvents();
+    EXPECT_GT(w.lvwAdverts->topLevelItemCount(), 0);
+    EXPECT_EQ(EmptyListNotice::Shown(w.lvwAdverts), QString());
 }
 
 TEST_F(ReportWindows, ARunIsNeverLeftMarkedAsUpdating)
@@ -248,7 +265,7 @@ TEST_F(ReportWindows, AdvertOptionsDialogWritesWhatItShows)
 {
     frmAdvertsReport w;
     w.SetSettings("AvailableFixed=\"2\"");
-    WhenShown<frmAdvertsReportOptions>([](frmAdvertsReportOptions& d) {
+    auto first = WhenShown<frmAdvertsReportOptions>([](frmAdvertsReportOptions& d) {
         EXPECT_TRUE(d.optFixed->isChecked());
         EXPECT_EQ(d.comboFixed->currentText(), "Adverts 'On-Air' soon");
         d.comboFixed->setCurrentIndex(3);
@@ -257,11 +274,12 @@ TEST_F(ReportWindows, AdvertOptionsDialogWritesWhatItShows)
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
     });
     Press(w.toolButtons, "advanced");
+    first.reset();
     EXPECT_EQ(w.Settings(), "HDStart=\"100\" HDEnd=\"200\" AvailableFixed=\"-1\"");
     EXPECT_EQ(w.lvwAdverts->topLevelItemCount(), 3);
 
     // Carts out of order keep the dialog open; Cancel leaves the settings as they were.
-    WhenShown<frmAdvertsReportOptions>([this](frmAdvertsReportOptions& d) {
+    auto second = WhenShown<frmAdvertsReportOptions>([this](frmAdvertsReportOptions& d) {
         d.txtStartCart->setText("500");
         d.txtEndCart->setText("20");
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
@@ -277,15 +295,16 @@ TEST_F(ReportWindows, ScheduledLogOptionsDialogRoundTrip)
 {
     frmScheduledLogReport w;
     w.SetSettings("UnderrunMins=\"50\" DateSelection=\"168\"");
-    WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
+    auto first = WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
         EXPECT_EQ(d.comboFixed->currentText(), "in the next week");
         EXPECT_EQ(d.txtReportUnderrunMins->text(), "50");
         EXPECT_FALSE(d.ctlDateRange->isEnabled());
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
     });
     EXPECT_TRUE(w.DisplayOptions());
+    first.reset();
     EXPECT_EQ(w.Settings(), "UnderrunMins=\"50\" DateSelection=\"168\"");
-    WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
+    auto second = WhenShown<frmScheduledLogReportOptions>([](frmScheduledLogReportOptions& d) {
         d.optRange->click();
         EXPECT_TRUE(d.ctlDateRange->isEnabled());
         d.txtReportUnderrunMins->setText("40");
@@ -315,6 +334,10 @@ TEST_F(ReportWindows, ScheduledLogWindowChecksAndPrintsToPdf)
     EXPECT_EQ(w.grdResults->item(0, 2)->text(), "05:00");
     EXPECT_EQ(w.grdResults->item(1, 3)->text(), "Hour is missing from the Scheduled Log");
     EXPECT_TRUE(w.grdResults->isColumnHidden(0));
+    // The system's long date in its column of fixed width: the narrow font, the whole date as tip.
+    EXPECT_EQ(w.grdResults->item(0, 1)->toolTip(), w.grdResults->item(0, 1)->text());
+    EXPECT_EQ(QFontInfo(w.grdResults->item(0, 1)->font()).family(),
+              QFontInfo(WindowFonts::NarrowFont(w.grdResults->font())).family());
     EXPECT_TRUE(w.CanPrint());
     Press(w.toolButtons, "print");
     EXPECT_EQ(mRoot.Ui().Records().back().text, "Your Schedule has been sent to the printer");

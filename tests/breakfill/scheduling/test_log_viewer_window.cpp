@@ -2,6 +2,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmBreakFinder.h"
+#include "services/EmptyListNotice.h"
 #include "services/Globals.h"
 #include "controls/render/uHoverButton.h"
 #include "fixtures/StationFixture.h"
@@ -98,13 +99,38 @@ TEST_F(LogViewerTest, CartOffsetReferenceAndNotes)
     EXPECT_EQ(r->text(4), "Call now | 50% off");
 }
 
+TEST_F(LogViewerTest, AnEmptyViewerSaysWhyItIsEmpty)
+{
+    writeDay(kDay, {line(7, 0, "101", "First")});
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay.addDays(2)), QByteArray()));
+    frmAdLogViewer w;
+    w.show();
+    EXPECT_EQ(EmptyListNotice::Shown(w.lViewLog), AdLogViewerFN::NothingAskedYet) << "opened from the menu";
+    struct Case {
+        const char* name;
+        QDate day;
+        const char* says; // empty: rows, no note
+    };
+    for (const Case& c : {Case{"a day without a log", kDay.addDays(1), "There is no advert log for "},
+                          Case{"a day with its log", kDay, ""},
+                          Case{"a day whose log is empty", kDay.addDays(2), "holds no adverts"}}) {
+        w.DisplayLog(StationFixture::At(c.day, 0));
+        QApplication::processEvents();
+        const QString shown = EmptyListNotice::Shown(w.lViewLog);
+        if (*c.says)
+            EXPECT_TRUE(shown.contains(c.says)) << c.name << ": " << shown.toStdString();
+        else
+            EXPECT_EQ(shown, QString()) << c.name;
+    }
+}
+
 TEST_F(LogViewerTest, MissingEmptyAndForeignFiles)
 {
     frmAdLogViewer w;
     w.DisplayLog(StationFixture::At(kDay.addDays(1), 0));
     EXPECT_EQ(w.lViewLog->topLevelItemCount(), 0);
     EXPECT_FALSE(w.cmdPrint->Enabled());
-    EXPECT_TRUE(root.Ui().Messages().isEmpty()) << "a missing day says nothing";
+    EXPECT_TRUE(root.Ui().Messages().isEmpty()) << "a missing day asks for no answer";
 
     // A file that is mostly not an advert log: what can be read, and a message for the rest.
     ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay),
@@ -287,6 +313,25 @@ TEST_F(BreakFinderWindowTest, PlaysDueAndADoubleClickOpensTheDaysLog)
             EXPECT_EQ(v->lViewLog->topLevelItemCount(), 1);
             delete v;
         }
+}
+
+TEST_F(BreakFinderWindowTest, ACountThatFindsNothingSaysWhy)
+{
+    frmBreakFinder w;
+    w.show();
+    w.FindAdvertsPerHour(StationFixture::At(kDay, 6), StationFixture::At(kDay, 9));
+    QApplication::processEvents();
+    EXPECT_TRUE(EmptyListNotice::Shown(w.grdLog).startsWith("No advert asks for plays between "))
+        << EmptyListNotice::Shown(w.grdLog).toStdString();
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QString()) << "the note is in the grid, the status bar stays empty";
+    w.FindBreaks(0);
+    QApplication::processEvents();
+    EXPECT_EQ(EmptyListNotice::Shown(w.grdLog), "The scheduled log holds no advert breaks to count.");
+    station.AddAdvert("Every hour", kDay, kDay, "2");
+    w.FindAdvertsPerHour(StationFixture::At(kDay, 6), StationFixture::At(kDay, 9));
+    QApplication::processEvents();
+    EXPECT_EQ(w.grdLog->item(3, 7)->text(), "2");
+    EXPECT_EQ(EmptyListNotice::Shown(w.grdLog), QString()) << "counts shown, no note";
 }
 
 TEST_F(BreakFinderWindowTest, TheWeekBlocksStandBeforeTheCountAndCellsFillAsItGoes)

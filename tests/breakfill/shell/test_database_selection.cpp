@@ -107,6 +107,29 @@ TEST(DatabaseSelection, NoDatabaseAndYesCreatesCorvane4OpensItAndRemembersIt)
     EXPECT_TRUE(DatabaseSelectionFN::MainCaption().startsWith("Velmora Corvane Breakfill v4.0 - Corvane4  (studio logged in)"));
 }
 
+TEST(DatabaseSelection, OnAVirtualScreenTheFirstDatabaseIsCreatedWithoutAskingAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        const char* screen; // BREAKFILL_VIRTUAL_SCREEN
+        bool asked;
+    };
+    for (const Case& c : {Case{"a virtual screen", "1", false}, Case{"a screen someone sees", "0", true}}) {
+        Program p;
+        FakeHost host;
+        qputenv("BREAKFILL_VIRTUAL_SCREEN", c.screen);
+        p.root.Ui().QueueAnswer(platform::vbYes);
+        testing::internal::CaptureStdout();
+        const bool opened = DatabaseSelectionFN::OpenBFDatabase(host, "", true);
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStdout());
+        qunsetenv("BREAKFILL_VIRTUAL_SCREEN");
+        ASSERT_TRUE(opened) << c.name;
+        EXPECT_EQ(Globals().gAdvertDatabase->DatabaseInfo()->ShortName(), "Corvane4") << c.name;
+        EXPECT_EQ(p.root.Ui().Messages().contains(DatabaseSelectionFN::CreateQuestion), c.asked) << c.name;
+        EXPECT_EQ(said.contains(DatabaseSelectionFN::CreatedOnVirtualScreen), !c.asked) << c.name << ": " << said.toStdString();
+    }
+}
+
 TEST(DatabaseSelection, NamedDatabaseOpensWithoutItsExtensionAndPathsAreRefused)
 {
     struct Case {

@@ -40,11 +40,13 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/Answering.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -279,6 +281,33 @@ TEST(MainWindow, EveryControlOfTheLayoutTableIsPlacedAndTheTabAreaKeepsItsWidth)
     EXPECT_EQ(w.tbsMain->TabCaption(2), "Contacts / Users");
 }
 
+TEST(MainWindow, EveryNodeOfTheTreesAndEveryFieldOfTheSideListsShowsWhole)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    auto site = IDirectoryWebsite();
+    site.SetTitle("Market Town Bakery");
+    site.SetAddress("https://bakery.example/");
+    ASSERT_TRUE(t.dir->AddWebsite(site));
+    auto contact = t.dir->NewEntry();
+    contact->SetFullName("Jane Gilroy");
+    contact->SetCompany("Market Town Bakery");
+    ASSERT_TRUE(t.dir->SaveEntry(0, *contact));
+    for (int tab = 1; tab <= 4; ++tab) {
+        t.clickTab(tab);
+        for (QTreeWidget* view : {w.treeAdverts, w.treeAudio, static_cast<QTreeWidget*>(w.DirectoryContactsList),
+                                  static_cast<QTreeWidget*>(w.DirectoryWebsitesList)}) {
+            if (!view->isVisible())
+                continue;
+            for (QTreeWidgetItemIterator it(view); *it; ++it)
+                (*it)->setExpanded(true);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bftest::CutCells(*view), QStringList()) << "tab " << tab << ": " << view->objectName().toStdString();
+        }
+    }
+}
+
 TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEnabled)
 {
     // The report branches hold the presets a fresh data root stores on first use.
@@ -490,8 +519,11 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     w.Entry("mnuDirectorySettings")->trigger();
     EXPECT_TRUE(t.root.Ui().Messages().last().contains(QDir::toNativeSeparators(t.dir->DatabaseFolder())));
 
-    // The history log: refused before there is one, shown in the preview once there is.
+    // The history log is this run's application log: refused before the run has written it,
+    // even beside the push history and an earlier run's log, shown in the preview once written.
     Globals().gApplicationLogFile = t.root.File("Logs/today.log");
+    ASSERT_TRUE(bftest::WriteFile(t.root.File("Logs/RecentHistory.log"), "Pushed 2027-01-04 07\r\n"));
+    ASSERT_TRUE(bftest::WriteFile(t.root.File("Logs/2027-01-03-001.log"), "Schedule: earlier\r\n"));
     w.Entry("mnuViewHistory")->trigger();
     EXPECT_EQ(t.root.Ui().Messages().last(), "There has not been a History Log File created yet!");
     ASSERT_TRUE(bftest::WriteFile(Globals().gApplicationLogFile, "Schedule: done\r\n"));
@@ -501,6 +533,7 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     frmPrintPreview::SetShowFunction({});
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].contains("Schedule: done"));
+    EXPECT_FALSE(previews[0].contains("Pushed")) << "the push history is a file of its own";
 }
 
 TEST(MainWindow, AdvertContactLogAndBreakFinderWindowsOpenFromTheirEntriesAndNodes)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -166,13 +167,102 @@ TEST(Program, TheReadmesSchedulingExampleWorksWithoutADisplay)
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << command.join(' ').toStdString() << p.readAllStandardError().toStdString();
     }
-    const ProgramRun run = RunProgram(kProgram, root.Path(),
-                                      {"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-10", "/DATABASE=Corvane4", "/SILENT",
-                                       "/QUIT", "/NOPREVCHECK"},
-                                      bftest::kNoDisplay);
+    // Every switch but "/QUIT" in any case, as the parameter reader matches them; "/QUIT" only
+    // as written.
+    for (const QStringList& line :
+         {QStringList{"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-10", "/DATABASE=Corvane4", "/SILENT", "/QUIT",
+                      "/NOPREVCHECK"},
+          QStringList{"/schedule", "/start=2027-01-11", "/end=2027-01-10", "/database=Corvane4", "/silent", "/QUIT",
+                      "/noprevcheck"},
+          QStringList{"/Schedule", "/Start=2027-01-04", "/End=2027-01-10", "/Database=Corvane4", "/Silent", "/QUIT",
+                      "/NoPrevCheck"}}) {
+        const ProgramRun run = RunProgram(kProgram, root.Path(), line, bftest::kNoDisplay, 60000);
+        ASSERT_TRUE(run.Finished) << line.join(' ').toStdString() << ": the run never ended";
+        // The second line's range ends before it starts: refused, and the run still ends.
+        EXPECT_EQ(run.ExitCode, line[1].endsWith("11") ? 4 : 0) << line.join(' ').toStdString() << run.Errors.toStdString();
+        EXPECT_FALSE(run.Errors.contains("Unknown switch")) << line.join(' ').toStdString() << run.Errors.toStdString();
+    }
+}
+
+TEST(Program, AnUnattendedRunWritesNothingElseToStandardError)
+{
+    bftest::TempDataRoot root;
+    const QString admin = QFileInfo(kProgram).absolutePath() + "/breakfill-admin";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREAKFILL_DATA_ROOT", root.Path());
+    // As a timer starts it: no session, no display, and the sound card left to be found.
+    for (const char* name : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "BREAKFILL_AUDIO_OUTPUT"})
+        env.remove(name);
+    auto run = [&](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, arguments);
+        EXPECT_TRUE(p.waitForFinished(60000)) << arguments.join(' ').toStdString();
+        return std::pair{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    };
+    for (const QStringList& command : {QStringList{"create-database", "Corvane4"},
+                                       QStringList{"fill-sample-week", "Corvane4", "--start", "2027-01-04"}})
+        ASSERT_EQ(run(admin, command).first, 0);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"a run that works", {"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-05", "/DATABASE=Corvane4"}, 0},
+        {"a run that is refused", {"/SCHEDULE", "/start=2027-01-05", "/end=2027-01-04", "/DATABASE=Corvane4"}, 4},
+    };
+    for (const Case& c : cases) {
+        const auto [status, errors] = run(kProgram, c.arguments + QStringList{"/SILENT", "/QUIT", "/NOPREVCHECK"});
+        EXPECT_EQ(status, c.status) << c.name << ": " << errors.toStdString();
+        QStringList lines = errors.split('\n', Qt::SkipEmptyParts);
+        if (c.status != 0) {
+            ASSERT_FALSE(lines.isEmpty()) << c.name;
+            EXPECT_TRUE(lines.takeLast().startsWith("CorvaneBreakfill4 stopped (exit status")) << c.name;
+        }
+        EXPECT_EQ(lines, QStringList()) << c.name;
+    }
+}
+
+TEST(Program, AUsedDataRootMadeReadOnlyEndsTheRunAtStartUpSayingSo)
+{
+    bftest::TempDataRoot root;
+    const QString admin = QFileInfo(kProgram).absolutePath() + "/breakfill-admin";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREAKFILL_DATA_ROOT", root.Path());
+    for (const QStringList& command : {QStringList{"create-database", "Corvane4"},
+                                       QStringList{"fill-sample-week", "Corvane4", "--start", "2027-01-04"}}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(admin, command);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    const QStringList schedule{"/SCHEDULE", "/start=2027-01-04", "/end=2027-01-05", "/DATABASE=Corvane4", "/SILENT",
+                               "/QUIT", "/NOPREVCHECK"};
+    const ProgramRun used = RunProgram(kProgram, root.Path(), schedule, bftest::kNoDisplay);
+    ASSERT_EQ(used.ExitCode, 0) << used.Errors.toStdString();
+
+    // Nothing under the root may be written now; root itself is held to the modes too.
+    QProcess chmod;
+    chmod.start("chmod", {"-R", "a-w", root.Path()});
+    ASSERT_TRUE(chmod.waitForFinished(60000));
+    const bool asRoot = geteuid() == 0;
+    if (asRoot && QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "running as root without setpriv: the modes cannot hold";
+    const QString program = asRoot ? QStandardPaths::findExecutable("setpriv") : kProgram;
+    const QStringList arguments =
+        asRoot ? QStringList{"--bounding-set=-dac_override,-dac_read_search", "--", kProgram} + schedule : schedule;
+    const ProgramRun run = RunProgram(program, root.Path(), arguments, bftest::kNoDisplay);
+    QProcess back;
+    back.start("chmod", {"-R", "u+w", root.Path()});
+    back.waitForFinished(60000);
     ASSERT_TRUE(run.Finished);
-    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
-    EXPECT_TRUE(StopLines(run).isEmpty()) << run.Errors.toStdString();
+    EXPECT_EQ(run.ExitCode, StartupFN::esToolStart) << run.Errors.toStdString();
+    const QStringList lines = StopLines(run);
+    ASSERT_EQ(lines.size(), 1) << run.Errors.toStdString();
+    EXPECT_TRUE(lines[0].contains("The data root cannot be written to")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QDir::toNativeSeparators(root.Path()))) << lines[0].toStdString();
 }
 
 TEST(Program, WithoutADisplayARunThatShowsWindowsSaysWhatItNeedsAndEnds)
@@ -219,7 +309,7 @@ TEST(Program, UnattendedRefusalsSayWhyOnStandardErrorWithoutDebug)
          "The start \"\" is not a valid date"},
         {"an empty /end", withDatabase, {"/SCHEDULE", "/end=", "/DATABASE=Studio", "/QUIT"}, 4,
          "The end \"\" is not a valid date"},
-        {"a read-only data root", [] {}, {"/QUIT"}, StartupFN::esToolStart, "cannot be created", true},
+        {"a read-only data root", [] {}, {"/QUIT"}, StartupFN::esToolStart, "The data root cannot be written to", true},
     };
     for (const Case& c : cases) {
         bftest::TempDataRoot root;

@@ -2,16 +2,20 @@
 #include "services/Globals.h"
 #include "breakfill/shell/ShellProgram.h"
 #include "breakfill/shell/StartupFN.h"
+#include "breakfill/shell/frmAbout.h"
 #include "breakfill/shell/frmMain.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/vmfunctions/InstanceLock.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QVersionNumber>
 #include <gtest/gtest.h>
 
 TEST(StartAndStop, ScreenAndInstanceTestsRefuseWithAMessageOnlyWhenSomeoneWatches)
@@ -102,4 +106,26 @@ TEST(StartAndStop, WindowCaptionsStayAsWrittenAndMessagesKeepTheProgramsTitle)
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Renamed");
     QCoreApplication::setApplicationName("CorvaneBreakfill4");
     EXPECT_EQ(cGeneralFunctions::AppTitle(), StartupFN::ProgramTitle);
+}
+
+TEST(StartAndStop, TheVersionIsTheBuildsOwnInTheCaptionTheAboutWindowAndTheSplash)
+{
+    bftest::TempDataRoot root;
+    QCoreApplication::setApplicationVersion(QString());
+    ShellProgram::InstallServices(*qApp, "/NOPREVCHECK");
+    const QVersionNumber build = QVersionNumber::fromString(BF_PROJECT_VERSION);
+    ASSERT_FALSE(build.isNull());
+    EXPECT_EQ(ShellProgram::Version(), QString(BF_PROJECT_VERSION));
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QString(BF_PROJECT_VERSION));
+    // The caption names the major and minor version.
+    EXPECT_TRUE(QString(StartupFN::ProgramTitle)
+                    .endsWith(QString(" v%1.%2").arg(build.majorVersion()).arg(build.minorVersion())))
+        << StartupFN::ProgramTitle;
+    QString shown;
+    {
+        bftest::Answering<frmAbout> about([&](frmAbout& w) { shown = w.lblVersion->text(); });
+        frmAbout::ShowAbout(nullptr);
+        EXPECT_EQ(about.shown, 1);
+    }
+    EXPECT_TRUE(shown.startsWith("Version " + build.toString())) << shown.toStdString();
 }

@@ -38,7 +38,8 @@ TEST(StartupFN, UnattendedAndQuitSwitches)
 {
     const std::tuple<const char*, bool, bool> cases[] = {
         {"/SILENT", true, false}, {"/silent /DATABASE=x", true, false}, {"/QUIT", true, true},
-        {"/quit", false, false},  {"/NOPREVCHECK", false, false},
+        {"/quit", false, false},  {"/Quit /DATABASE=x", false, false},   {"/NOPREVCHECK", false, false},
+        {"/DATABASE=Quitting", false, false}, {"/silent /quit", true, false},
     };
     for (const auto& [line, unattended, quit] : cases) {
         EXPECT_EQ(StartupFN::IsUnattended(line), unattended) << line;
@@ -147,6 +148,10 @@ TEST(StartupFN, FirstUserOnlyForADirectoryWithoutUsers)
     ASSERT_TRUE(me);
     EXPECT_TRUE(me->UserRights().CanEditScheduledLog());
     EXPECT_TRUE(me->UserRights().CanChangeSettings());
+    // Every right includes the carts: imports into any cart are allowed.
+    EXPECT_EQ(me->AudiowallRightsCount(), 1);
+    for (const char* cart : {"1", "100", "99999", "999999999"})
+        EXPECT_TRUE(me->CartRights().CanEditCart(QString(cart))) << cart;
     EXPECT_FALSE(StartupFN::EnsureFirstUser(dir)) << "a second start adds nobody";
     EXPECT_EQ(dir.AllEntries().size(), 2u);
 }

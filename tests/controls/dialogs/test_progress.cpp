@@ -1,5 +1,8 @@
 #include "controls/dialogs/frmProgress.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -65,4 +68,17 @@ TEST(ProgressWindow, EscapeCancelsOnlyWhileTheCancelButtonIsShown)
     EXPECT_FALSE(w.cmdCancel->isEnabled());
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_EQ(cancelled.count(), 1) << "once, as the button";
+}
+
+TEST(ProgressWindow, TheTasksTextStandsBesideItsCaptionNotOverIt)
+{
+    bftest::TempDataRoot root;
+    for (bool cancel : {false, true}) {
+        frmProgress w;
+        w.SetShowCancel(cancel);
+        w.SetCurrentTaskCaption("Scanning Morning Jingle.wav");
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(bftest::GeometryFaults(w), QStringList()) << (cancel ? "with Cancel" : "without Cancel");
+    }
 }

@@ -12,6 +12,8 @@
 #include "breakfill/shell/cSettingsPageModel.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "breakfill/shell/AboutFN.h"
+#include "breakfill/shell/ShellProgram.h"
+#include "services/WindowFonts.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uPanel.h"
 #include "platform/base/DataRoot.h"
@@ -136,6 +138,10 @@ std::vector<Shot> Shots(const QString& settingsFile, PlayoutPages& pages)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program names itself and draws its windows: its version, its windows' font.
+    QCoreApplication::setApplicationVersion(ShellProgram::Version());
+    QCoreApplication::setOrganizationName("Velmora");
+    QApplication::setFont(WindowFonts::WindowFont());
     const QStringList args = app.arguments();
     const int outAt = static_cast<int>(args.indexOf("--out"));
     if (outAt < 0 || outAt + 1 >= args.size())

@@ -143,6 +143,23 @@ TEST_F(uDateRangeTest, SettersClampAndRaiseNothing)
     EXPECT_EQ(r.GetLatestDate().Date, Day(2027, 6, 1));
 }
 
+TEST_F(uDateRangeTest, ADaysEndOf86400SecondsIsItsLastHour)
+{
+    // The adverts-per-hour range ends "5 days on at 86,400 seconds": the end of that day.
+    uDateRange r;
+    tyDateTime start{Day(2026, 12, 11), 0}, end{Day(2026, 12, 26), 86400};
+    r.SetStartDate(start);
+    r.SetEndDate(end);
+    EXPECT_EQ(r.txtEndHour()->text(), "23");
+    EXPECT_TRUE(r.CheckDates(true, true, true));
+    EXPECT_EQ(r.GetEndDate().Date, Day(2026, 12, 26));
+    EXPECT_FLOAT_EQ(r.GetEndDate().Time, 23 * 3600 + 3599);
+    tyDateTime late{Day(2026, 12, 12), 86400};
+    r.SetStartDate(late);
+    EXPECT_EQ(r.txtStartHour()->text(), "23");
+    EXPECT_TRUE(root.Ui().Messages().isEmpty());
+}
+
 TEST_F(uDateRangeTest, HourBoxesTakeTwoDigitsFromTheKeyboard)
 {
     uDateRange r;

@@ -7,6 +7,10 @@
 #include "platform/stationdb/StationSettingNames.h"
 #include "platform/stationdb/StationSqlDialect.h"
 
+#include "platform/base/DataRoot.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
 #include <QSqlQuery>
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -131,6 +135,39 @@ TEST_P(StationDbTest, CreatedDatabaseHasEveryTableColumnAndDefault)
     EXPECT_EQ(info->ShortName(), QStringLiteral("Station"));
     EXPECT_EQ(info->Description(), QStringLiteral("Test Station Database"));
     EXPECT_FALSE(info->Location().isEmpty());
+}
+
+TEST_P(StationDbTest, AnAdvertLogsFolderInsideTheDataRootFollowsTheRootWhereverItIs)
+{
+    auto db = CreateAndOpen();
+    auto s = db->Settings();
+    ASSERT_TRUE(s);
+    const QString root = platform::DataRoot::Path();
+    struct Case {
+        const char* name;
+        QString given;
+        QString below; // the part below the root; empty: kept as given
+    };
+    const Case cases[] = {
+        {"inside the root", root + "/Adverts/Station", "/Adverts/Station"},
+        {"inside, written untidily", root + "//Adverts/./Station/", "/Adverts/Station"},
+        {"the root itself", root, "/"},
+        {"outside the root", QStringLiteral("/srv/adlogs"), {}},
+        {"a folder that only starts like the root", root + "-old/Adverts", {}},
+    };
+    for (const Case& c : cases) {
+        s->SetAdvertsLogsDirectory(c.given);
+        ASSERT_TRUE(s->Save()) << c.name;
+        {
+            // The root copied elsewhere: the same database finds its folder in the new root.
+            bftest::TempDataRoot moved;
+            ASSERT_TRUE(s->Reload()) << c.name;
+            const QString expected = c.below.isEmpty() ? c.given : QDir::cleanPath(moved.Path() + c.below);
+            EXPECT_EQ(s->AdvertsLogsDirectory(), expected) << c.name;
+        }
+        ASSERT_TRUE(s->Reload());
+        EXPECT_EQ(QDir::cleanPath(s->AdvertsLogsDirectory()), QDir::cleanPath(c.given)) << c.name;
+    }
 }
 
 TEST_P(StationDbTest, SettingsAreSavedTogetherAndReadBack)

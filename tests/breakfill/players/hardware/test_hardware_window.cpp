@@ -17,6 +17,7 @@
 #include <QSerialPort>
 #include <QStyle>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Hardware3_FN;
@@ -255,4 +256,27 @@ TEST(HardwareWindow, PictureOfTheWindowWithSimulatedCards)
     const QString file = folder + "/frmHardwareManager3.png";
     ASSERT_TRUE(w.grab().save(file));
     std::printf("saved %s\n", qPrintable(file));
+}
+
+TEST(HardwareWindow, RestoringAMaximisedWindowFromTheIconBringsItBackAtItsNormalSize)
+{
+    WindowFixture f;
+    frmHardwareManager3& w = f.Window();
+    w.Restore();
+    for (auto restore : {std::function<void()>([&] { w.mPopRestore->trigger(); }),
+                         std::function<void()>([&] { w.TrayClicked(); })}) {
+        SetHardware(7, 0);
+        cHardwareManager::Instance().UpdateHardware(3);
+        w.showMaximized();
+        QCoreApplication::processEvents();
+        w.close();
+        ASSERT_FALSE(w.isVisible());
+        restore();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.windowState() & Qt::WindowMaximized) << "normal, where the list follows the poll";
+        SetHardware(7, 1);
+        cHardwareManager::Instance().UpdateHardware(3);
+        EXPECT_EQ(f.Row(w, "l7")->text(1), "On") << "the next poll shows the line";
+    }
 }

@@ -3,6 +3,7 @@
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "services/EmptyListNotice.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QAction>
@@ -92,6 +93,50 @@ TEST_F(CopyrightWindow, RefreshFillsTheListAndFollowsTheSelection)
     EXPECT_EQ(w->lvwResults->topLevelItemCount(), 0);
     EXPECT_FALSE(Enabled(w->toolButtons, "deleteitem")) << "nothing left to select";
     EXPECT_EQ(w->Report().Rows.size(), 2u) << "only the list loses the rows";
+}
+
+TEST_F(CopyrightWindow, EachReturnShowsItsColumnsWholeAndHidesThoseOfNoWidth)
+{
+    const Report_FN::ReportSettingsList sets = Report_FN::ReportSettingsPresets(Report_FN::rtCopyrightReport);
+    int returns = 0;
+    for (int i = 1; i < sets.size(); ++i) {
+        if (!sets[i].Name.endsWith("Return"))
+            continue;
+        ++returns;
+        auto w = Window();
+        w->SetLegacySettings(sets[i].LegacySettings, true);
+        QApplication::processEvents();
+        QHeaderView* header = w->lvwResults->header();
+        int hidden = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = w->lvwResults->headerItem()->text(c);
+            const int size = header->sectionSize(c);
+            if (size == 0) {
+                ++hidden;
+                continue;
+            }
+            EXPECT_GE(size, header->fontMetrics().horizontalAdvance(title) + 8)
+                << sets[i].Name.toStdString() << ": " << title.toStdString();
+        }
+        EXPECT_GT(hidden, 0) << sets[i].Name.toStdString() << " leaves some columns out";
+    }
+    EXPECT_EQ(returns, 5);
+}
+
+TEST_F(CopyrightWindow, AnEmptyReturnSaysWhyItIsEmpty)
+{
+    auto w = Window();
+    w->SetDateRange({Monday() + 1, 0}, {Monday() + 1, cCopyrightReportModel::EndOfDaySeconds});
+    Press(w->toolButtons, "refresh");
+    QApplication::processEvents();
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 0);
+    const QString shown = EmptyListNotice::Shown(w->lvwResults);
+    EXPECT_TRUE(shown.startsWith("No plays that this report lists were found between ")) << shown.toStdString();
+    w->SetDateRange({Monday(), 0}, {Monday(), cCopyrightReportModel::EndOfDaySeconds});
+    Press(w->toolButtons, "refresh");
+    QApplication::processEvents();
+    EXPECT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    EXPECT_EQ(EmptyListNotice::Shown(w->lvwResults), QString());
 }
 
 TEST_F(CopyrightWindow, GenericExportWritesTheListAsShownWithCsvQuoting)
