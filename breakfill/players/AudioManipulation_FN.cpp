@@ -320,7 +320,9 @@ qint32 GetItemTypeFromAudioFile(QString& FileName, bool Silent, bool& FromTransp
                 if (e.isNull())
                     continue;
                 FromTransportFile = true;
-                Category = qint32(cGeneralFunctions::Val(e.firstChildElement("category").text()));
+                // A category no 32-bit number holds ("1e10") names none.
+                Category = cGeneralFunctions::WholeNumberOf<qint32>(cGeneralFunctions::Val(e.firstChildElement("category").text()))
+                               .value_or(0);
                 result = QString(kind) == "song" ? 7 : 3;
                 break;
             }

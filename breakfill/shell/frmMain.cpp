@@ -811,11 +811,15 @@ int frmMain::scheduleRun()
         }
     }
     DebugTrace("Unattended scheduling from '" + start + "' to '" + end + "'");
-    const int status = ScheduleRun::RunUnattendedSchedule(start, end);
-    if (status != ScheduleRun::usDone)
+    ScheduleRun::Outcome outcome;
+    const int status = ScheduleRun::RunUnattendedSchedule(start, end, &outcome);
+    if (status != ScheduleRun::usDone) {
+        const QString problem = outcome.Problem();
         StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (the run's application log: %2)")
                                       .arg(status)
-                                      .arg(Globals().gApplicationLogFile));
+                                      .arg(Globals().gApplicationLogFile) +
+                                  (problem.isEmpty() ? QString() : ": " + problem));
+    }
     return status;
 #else
     DebugTrace("Scheduling is not available in this build");

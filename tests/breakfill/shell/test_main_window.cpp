@@ -4,6 +4,7 @@
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
+#include "breakfill/reports/frmReportOptions.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/Report_FN.h"
@@ -1505,14 +1506,9 @@ TEST(MainWindow, ACustomReportWhoseOptionsAreCancelledStaysOpenEmpty)
                 item = *it;
         ASSERT_NE(item, nullptr) << c.node;
         t.clickNode(tree, item);
-        int asked = 0;
-        QTimer::singleShot(0, [&asked] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                ++asked;
-                dialog->reject();
-            }
-        });
+        bftest::Answering<frmReportOptions> options([](frmReportOptions& d) { bftest::Press(d.cmdCancel); });
         QTest::mouseClick(c.audioTree ? w.cmdOpenAudio : w.cmdOpenAdverts, Qt::LeftButton);
+        const int asked = options.shown;
         EXPECT_EQ(asked, 1) << c.node;
         ASSERT_EQ(t.childWindows().size(), 1) << c.node;
         EXPECT_TRUE(t.childWindows()[0].contains(c.window)) << t.childWindows()[0].toStdString();
