@@ -262,6 +262,17 @@ void frmFluvoEdit::buildAudioControls()
             stopRecording();
     });
     connect(ctlEditor, &uAudioEditorView::PositionChanged, this, [this] { ctlEditor_SelectionChanged(); });
+    connect(mEditorTransport.get(), &platform::AudioEditorTransport::LevelsChanged, this,
+            [this](qint32 left, qint32 right) { ctlEditor_LevelsChanged(left, right); });
+    // A play that ends or is stopped (not a recording's end) brings the position and the
+    // selection's commands back.
+    connect(mEditorTransport.get(), &platform::AudioEditorTransport::StateChanged, this,
+            [this, last = qint32(FluvoControlsFN::esStopped)](qint32 state) mutable {
+                const bool played = last == FluvoControlsFN::esPlaying || last == FluvoControlsFN::esPaused;
+                last = state;
+                if (state == FluvoControlsFN::esStopped && played)
+                    ctlEditor_PlaybackStopped();
+            });
     // The details fill and clear the fields too.
     auto cleared = mModel.OnCleared;
     mModel.OnCleared = [this, cleared](qint32 flags) {
@@ -539,6 +550,7 @@ void frmFluvoEdit::zoom_Click(QPushButton* button)
         FluvoControlsFN::ZoomIn(*e);
     else
         FluvoControlsFN::ZoomSelectionPoint(*e, button == cmdZoomSelectionEnd);
+    focusEditor();
     UpdateZoomButtons();
     emit AudioViewChanged();
 }
@@ -701,6 +713,9 @@ void frmFluvoEdit::ctlEditor_OperationComplete()
 
 void frmFluvoEdit::ctlEditor_SelectionChanged()
 {
+    // While it plays or records the transport's own ticks show the position.
+    if (audioEditor() && editorState() == FluvoControlsFN::esStopped)
+        DisplayPosition(CurrentPosition(), false);
     WaveHighlightChanged();
 }
 
@@ -715,6 +730,9 @@ void frmFluvoEdit::ctlEditor_SelectVisibleRequest()
 
 void frmFluvoEdit::ctlEditor_PlaybackStopped()
 {
+    if (audioEditor())
+        DisplayPosition(CurrentPosition(), true);
+    hovPlayPause->setText("Play");
     krvLeftVol->setValue(0);
     krvRightVol->setValue(0);
     UpdateButtons();

@@ -223,6 +223,8 @@ void frmFluvoEdit::connectTransport()
 
     connect(ctlFluvoPlayer, &uFluvoPlayer4::StateChanged, this, [this] { UpdateButtons(); });
     connect(ctlFluvoPlayer, &uFluvoPlayer4::AudioClosed, this, [this] {
+        // The section the closed audio was in goes with it.
+        lblAudioPart->setText(QString());
         fraNoWaveform->hide();
         UpdateButtons();
     });

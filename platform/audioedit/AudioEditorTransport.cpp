@@ -4,6 +4,9 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -121,9 +124,34 @@ void AudioEditorTransport::Poll()
         return;
     }
     if (reached != p.PlayPosition()) {
+        const qint64 from = p.PlayPosition();
         p.SetPlayPosition(reached);
         emit PositionChanged(reached);
+        reportLevels(from, reached);
     }
+}
+
+void AudioEditorTransport::reportLevels(qint64 from, qint64 to)
+{
+    // A long gap between polls is judged by its last stretch only.
+    constexpr qint64 kMostFrames = 8192;
+    const qint32 channels = std::max(1, mEditor.Channels());
+    from = std::max(from, to - kMostFrames);
+    if (to <= from)
+        return;
+    std::vector<qint16> frames(size_t((to - from) * channels));
+    const qint64 read = mEditor.ReadFrames(from, to - from, frames.data());
+    qint32 peak[2] = {0, 0};
+    for (qint64 i = 0; i < read; ++i)
+        for (qint32 c = 0; c < channels; ++c) {
+            const qint32 v = std::abs(qint32(frames[size_t(i * channels + c)]));
+            qint32& k = peak[std::min(c, 1)];
+            k = std::max(k, v);
+        }
+    if (channels == 1)
+        peak[1] = peak[0];
+    auto level = [](qint32 v) { return qint32(std::lround(double(std::min(v, 32767)) * 90.0 / 32767.0)); };
+    emit LevelsChanged(level(peak[0]), level(peak[1]));
 }
 
 bool AudioEditorTransport::Pause()

@@ -49,9 +49,13 @@ public:
 signals:
     void StateChanged(qint32 state);
     void PositionChanged(qint64 sample);
+    // The peaks of what was played since the last report, per channel, 90 for full scale
+    // (a mono audio reports the same level twice).
+    void LevelsChanged(qint32 left, qint32 right);
 
 private:
     void setState(qint32 state);
+    void reportLevels(qint64 from, qint64 to);
     bool startLeg(qint64 from);
     // Where the played range ends and (for a loop) starts again.
     void range(qint64 from, qint64& loopStart, qint64& end) const;

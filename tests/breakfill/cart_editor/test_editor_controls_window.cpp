@@ -10,6 +10,8 @@
 #include "platform/base/Clock.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/StillClock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,6 +54,14 @@ protected:
         if (w)
             w->show();
         return w;
+    }
+    // A cart of the 2-second tone, open in the audio editor (null when it is not).
+    frmFluvoEdit* OpenEditing(const QString& cart, const QString& title)
+    {
+        AddCart(cart, title);
+        frmFluvoEdit* w = Open(cart);
+        EXPECT_TRUE(w && w->Model().AudioMode == 3);
+        return w && w->Model().AudioMode == 3 ? w : nullptr;
     }
     static qint64 Ms(frmFluvoEdit* w, qint64 ms) { return w->Model().Editor().Positions().MsToSamples(ms); }
     static platform::IEditorPositions& Pos(frmFluvoEdit* w) { return w->Model().Editor().Positions(); }
@@ -450,4 +460,71 @@ TEST_F(EditorControlsWindowTest, KeysPressTheTimingButtonsAndProgressShowsThePan
     EXPECT_EQ(w->prgProgress->value(), 40);
     w->ctlEditor_OperationComplete();
     EXPECT_FALSE(w->pnlProgress->isVisible());
+}
+
+TEST_F(EditorControlsWindowTest, AClickOnTheStoppedEditorShowsThePositionAndAnEndedPlayBringsTheSelectionBack)
+{
+    bftest::StillClock still;
+    frmFluvoEdit* w = OpenEditing("47", "Position");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lblPosition->text(), "00:00:00.00");
+    // A click moves the stopped editor's position, and the position display follows it.
+    QTest::mouseClick(w->ctlEditor, Qt::LeftButton, {}, QPoint(w->ctlEditor->width() * 3 / 4, 10));
+    const float at = w->CurrentPosition();
+    ASSERT_GT(at, 0.5f);
+    EXPECT_EQ(w->lblPosition->text(), cTimeFunctions::TimeText(at, 1));
+
+    // The intro selected, then played: while it plays the selection's commands are off.
+    QTest::mouseClick(w->hovTimingPlay[2], Qt::RightButton);
+    w->WaveHighlightChanged();
+    QAction* cut = w->toolAudioEditor->findChild<QAction*>("cut");
+    ASSERT_NE(cut, nullptr);
+    ASSERT_TRUE(cut->isEnabled());
+    ASSERT_TRUE(w->pnlSelection->isVisible());
+    w->hovPlayPause->click();
+    ASSERT_TRUE(w->IsPlaying());
+    w->WaveHighlightChanged();
+    EXPECT_FALSE(w->pnlSelection->isVisible());
+    EXPECT_FALSE(cut->isEnabled());
+    // Once the play has run out they come back by themselves, with the play picture.
+    still.Advance(2500);
+    EXPECT_FALSE(w->IsPlaying());
+    EXPECT_TRUE(w->pnlSelection->isVisible());
+    EXPECT_EQ(w->lblSelectionLength->text(), "00:00:00.60");
+    EXPECT_TRUE(cut->isEnabled());
+    EXPECT_EQ(w->hovPlayPause->text(), "Play");
+    EXPECT_EQ(w->lblPosition->text(), cTimeFunctions::TimeText(w->CurrentPosition(), 1));
+}
+
+TEST_F(EditorControlsWindowTest, TheMetersShowTheLevelsOfTheEditorsPlayAndDropWhenItEnds)
+{
+    bftest::StillClock still;
+    frmFluvoEdit* w = OpenEditing("49", "Levels");
+    ASSERT_NE(w, nullptr);
+    w->hovSeekStart->click();
+    w->hovPlayPause->click();
+    ASSERT_TRUE(w->IsPlaying());
+    still.Advance(300);
+    ASSERT_TRUE(w->IsPlaying());
+    EXPECT_GT(w->krvLeftVol->value(), 0);
+    EXPECT_GT(w->krvRightVol->value(), 0);
+    still.Advance(2000);
+    EXPECT_FALSE(w->IsPlaying());
+    EXPECT_EQ(w->krvLeftVol->value(), 0);
+    EXPECT_EQ(w->krvRightVol->value(), 0);
+}
+
+TEST_F(EditorControlsWindowTest, ZoomButtonsHandTheFocusBackToTheEditor)
+{
+    frmFluvoEdit* w = OpenEditing("48", "Focus");
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (QPushButton* zoom : {w->cmdZoomIn, w->cmdZoomOut, w->cmdZoomFull}) {
+        w->mtxtIntroStart->setFocus();
+        ASSERT_TRUE(w->mtxtIntroStart->hasFocus());
+        zoom->setEnabled(true);
+        QTest::mouseClick(zoom, Qt::LeftButton);
+        EXPECT_TRUE(w->ctlEditor->hasFocus()) << zoom->objectName().toStdString();
+    }
 }

@@ -292,3 +292,16 @@ TEST_F(WindowTransportTest, AutoExtroFindsTheEndOfTheSoundAndAsksToSaveEditedAud
     EXPECT_EQ(mRoot.Ui().Records()[0].style, platform::vbYesNo | platform::vbQuestion);
     EXPECT_FLOAT_EQ(w->Model().CurrentItem->Extro(1), before) << "No leaves the extro alone";
 }
+
+TEST_F(WindowTransportTest, ClosingThePreviewsAudioClearsTheSectionItWasIn)
+{
+    AddCart("5", "Song", 20.0);
+    frmFluvoEdit* w = open("5");
+    ASSERT_EQ(w->Model().AudioMode, 1);
+    w->hovPlayPause->click();
+    still.Advance(1500);
+    w->ctlFluvoPlayer->Poll();
+    ASSERT_FALSE(w->lblAudioPart->text().isEmpty()) << "the position's section is shown while it plays";
+    w->ctlFluvoPlayer->Close();
+    EXPECT_EQ(w->lblAudioPart->text(), "");
+}

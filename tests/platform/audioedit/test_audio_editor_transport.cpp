@@ -132,3 +132,25 @@ TEST_F(TransportFixture, PlayingAgainWhilePlayingGoesOnFromANewPosition)
     still.Advance(250);
     EXPECT_EQ(transport.PlayPosition(), 42000);
 }
+
+TEST_F(TransportFixture, PlayingReportsThePeakOfWhatWasPlayedWithFullScaleAt90)
+{
+    // A sine at half scale, mono.
+    const QString f = root.File("half.wav");
+    ASSERT_TRUE(audiotest::WriteWav(f, audiotest::Sine(8000, 1, 440, 10.0, 16384), 8000, 1));
+    ASSERT_TRUE(ed.OpenFile(f));
+    QSignalSpy levels(&transport, &T::LevelsChanged);
+    ASSERT_TRUE(transport.Play(T::pmThrough));
+    still.Advance(250);
+    transport.Poll();
+    ASSERT_EQ(levels.count(), 1);
+    // The same level on both sides.
+    EXPECT_NEAR(levels[0][0].toInt(), 45, 1);
+    EXPECT_EQ(levels[0][1].toInt(), levels[0][0].toInt());
+    transport.Poll();
+    EXPECT_EQ(levels.count(), 1) << "nothing new played, nothing reported";
+    transport.Pause();
+    still.Advance(250);
+    transport.Poll();
+    EXPECT_EQ(levels.count(), 1) << "a paused play reports no levels";
+}
