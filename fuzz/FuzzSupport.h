@@ -9,6 +9,8 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace bffuzz {
 
@@ -17,6 +19,13 @@ QString Scratch(const QString& name);
 
 // Writes the bytes to the path, replacing it; aborts when that fails (the run is useless).
 void WriteFile(const QString& path, const QByteArray& bytes);
+
+// The file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
+
+// A ZIP archive at the path holding the entries (name, bytes) in order, replacing any file
+// there; false when libzip would not make it.
+bool WriteZip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& entries);
 
 inline QByteArray Bytes(const uint8_t* data, size_t size)
 {

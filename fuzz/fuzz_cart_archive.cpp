@@ -6,8 +6,6 @@
 
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 
-#include <QFile>
-#include <zip.h>
 
 namespace {
 
@@ -31,21 +29,7 @@ bool writeArchive(const QString& path, const QByteArray& record)
         return w;
     }();
     static const QByteArray picture("picture");
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return false;
-    const std::pair<const char*, const QByteArray*> entries[] = {
-        {"Cart.json", &record}, {"Audio.wav", &wav}, {"Picture1.pic", &picture}};
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* s = zip_source_buffer(z, bytes->constData(), static_cast<zip_uint64_t>(bytes->size()), 0);
-        if (!s || zip_file_add(z, name, s, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(s);
-            zip_discard(z);
-            return false;
-        }
-    }
-    return zip_close(z) == 0;
+    return bffuzz::WriteZip(path, {{"Cart.json", record}, {"Audio.wav", wav}, {"Picture1.pic", picture}});
 }
 
 } // namespace

@@ -335,3 +335,112 @@ three = jump("One", "1", "pound") + jump("Two", "2", "pound") + jump("Three", "3
 for length in (300, 533, 700, 800, 1280):
     put("jump_set", "torn-%d.jmp" % length, three[:length])
 put("jump_set", "foreign.jmp", b"PK\x03\x04" + b"\x00" * 508)
+
+
+# --- settings hives ------------------------------------------------------------------------
+put("settings_hive", "hive.ini", "; Breakfill settings hive\n[Software\\\\Velmora]\nDebugMode=dword:10\n"
+    "DebugPath=sz:/var/log/bf\\n\\=x\n\n[Software\\\\Velmora\\\\Corvane v3\\\\Net]\n@=sz:default\n"
+    "DataPath8=sz:host=127.0.0.1 port=5432 user=bf\n")
+put("settings_hive", "partly.ini", "[Software\\\\Velmora]\nName=sz:Studio\nCount=dword:twelve\nstray words\n")
+put("settings_hive", "binary.ini", b"\x00\x01\x02\xff\xfe[x]\n")
+put("settings_hive", "cp1252.ini", "[Software\\\\Velmora]\nName=sz:Caf\u00e9\n".encode("cp1252"))
+
+
+# --- peak files (first byte odd: the checksum is appended) -----------------------------------
+def peak_body(channels, rate, frames, peaks):
+    head = b"BFPEAKS\x00" + struct.pack("<IIII", 1, channels, rate, 256) + struct.pack("<qqq", frames, 1234, 5678)
+    return head + b"".join(struct.pack("<hh", lo, hi) for lo, hi in peaks)
+
+
+put("peak_file", "stereo.ppk", b"\x01" + peak_body(2, 44100, 600, [(-100, 200), (-5, 5)] * 3))
+put("peak_file", "mono.ppk", b"\x01" + peak_body(1, 48000, 256, [(-32768, 32767)]))
+put("peak_file", "empty.ppk", b"\x01" + peak_body(1, 22050, 0, []))
+put("peak_file", "badsum.ppk", b"\x00" + peak_body(1, 22050, 256, [(0, 1)]) + b"\x00\x00\x00\x00")
+
+# --- server connection texts ---------------------------------------------------------------
+put("server_connection", "full.txt", "host=db.local port=5433 user=breakfill prefix=Station_ dbname=postgres "
+    "sslmode=require;connect_timeout=5 application_name=bf")
+put("server_connection", "password.txt", "host=127.0.0.1 password=secret")
+put("server_connection", "quote.txt", "host=127.0.0.1 user=o'neil")
+put("server_connection", "unknown.txt", "server=a;;port=70000 colour=red")
+
+# --- the program's command line (arguments NUL-separated) ----------------------------------
+put("startup_switches", "schedule.txt", b"\x00".join([b"/SCHEDULE", b"/start=2024-05-06", b"/end=2024-05-12 07:00",
+                                                    b"/SILENT", b"/QUIT", b"/DATABASE=Station B", b"/DEBUG=MAX"]))
+put("startup_switches", "odd.txt", b"\x00".join([b"/start", b"/end=\"31/12/2024 23:59:59\"", b"/DATABASE=../x.mdb",
+                                               b"/quit", b"/User=", b"stray", b"/Profile=Profile1"]))
+put("startup_switches", "dates.txt", b"\x00".join([b"/start=20240506", b"/end=9999-12-31T23:59:59", b"/PLAYERS=4"]))
+
+# --- breakfill-admin (arguments NUL-separated, then "\0\0" and standard input) --------------
+put("admin_arguments", "create.txt", b"create-database\x00Studio\x00--description\x00Test station")
+put("admin_arguments", "user.txt", b"add-user\x00ann\x00--rights\x00All\x00--carts\x001-100,200\x00--password-stdin"
+    b"\x00\x00correct horse 1\n")
+put("admin_arguments", "sample.txt", b"fill-sample-week\x00Studio\x00--start\x002024-05-06\x00--days\x002")
+put("admin_arguments", "bad.txt", b"add-user\x00a/b\x00--rights\x00Nothing")
+put("admin_arguments", "help.txt", b"--help")
+
+# --- side-car files (first byte: 0 .bcx, 1 .xml, 2 .csv, 3 .tsv; 4 adds the length) --------
+put("sidecars", "item.bcx", b"\x00" + b"[INFO]\r\nTitle=Spring Sale\r\nArtist=Choir\r\nGenre=Pop\r\n[MARKERS]\r\n"
+    b"Auto Start Point=1500\r\nAuto Out Point=170000\r\nIntro=12000.5\r\n")
+put("sidecars", "item.xml", b"\x01" + "<TAKE><GENERIC><GENE_TITLE>Song</GENE_TITLE><GENE_PERFORMERS>Band</GENE_PERFORMERS>"
+    "<GENE_ISRC>GB-ABC-24-00001</GENE_ISRC><GENE_LABEL>Caf\u00e9</GENE_LABEL></GENERIC></TAKE>".encode())
+put("sidecars", "item.csv", b"\x06" + b"Title,Artist,AudioStart,AudioEnd,Intro,Extro,Ending\r\nSong,Band,0:01.5,2:50,12,2:40,Fade\r\n")
+put("sidecars", "interpret.tsv", b"\x03" + b"Interpret\tTitle\tAuthor\tComposer\tIntro\r\nBand\tSong\tA\tB\t1'30.5\r\n")
+
+
+# --- transport archives' XML (first byte even: the XML, packed here; odd: the archive) ------
+def archive(entries):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w") as z:
+        for name, data in entries:
+            z.writestr(name, data)
+    return buf.getvalue()
+
+
+song_xml = "<corvane><song><title>Song</title><category>12</category></song></corvane>"
+link_xml = "<corvane><link><category> 3 </category></link></corvane>"
+put("transport_xml", "song.xml", b"\x00" + song_xml.encode())
+put("transport_xml", "link.xml", b"\x00" + link_xml.encode())
+put("transport_xml", "archive.zip", b"\x01" + archive([("Item.wav", b"RIFF"), ("Item.xml", song_xml),
+                                                       ("../evil.xml", link_xml)]))
+put("cart_type_xml", "song.xml", b"\x00" + song_xml.encode())
+put("cart_type_xml", "big_category.xml", b"\x00" + b"<corvane><song><category>1e10</category></song></corvane>")
+put("cart_type_xml", "archive.zip", b"\x01" + archive([("ITEM.XML", link_xml), ("sub/other.xml", song_xml)]))
+
+# --- saved report settings (first byte even: a copyright XML set; odd: a list, type >> 1) ---
+put("report_settings", "copyright.xml", b"\x00" + b"<copyrightReport appVersion=\"4.0.0\"><name>PPL return</name>"
+    b"<iconRef>copyright</iconRef><legacySettings>CSVFormat=PPL</legacySettings><settings><csvFormat>PPL"
+    b"</csvFormat></settings></copyrightReport>")
+put("report_settings", "audio.ls3", b"\x01" + b"Wrong length|hditems|AudFmtMode=\"0\" LenErr=\"1\"\r\nNo icon||x\r\nbroken\r\n")
+put("report_settings", "adverts.ls3", b"\x07" + "Caf\u00e9|adverts|Mode=1|extra\n".encode("cp1252"))
+
+# --- copyright report definitions (first byte: 0 XML, 1 older text, 2 play records) --------
+put("copyright_settings", "settings.xml", b"\x00" + b"<settings><csvFormat>PRS</csvFormat><csvFilename>out.csv"
+    b"</csvFilename><csvExportSeparator>;</csvExportSeparator><csvFirstColumnMode>ignore</csvFirstColumnMode>"
+    b"<hdStart>100</hdStart><hdEnd>900</hdEnd><playedStart>2024-05-01T00:00:00Z</playedStart>"
+    b"<collateResults>True</collateResults><column><key>Title</key><title>Title</title><position>1</position>"
+    b"<width>1500</width><fieldSource>hdItem,dbItem</fieldSource><fieldName>ItemTitle</fieldName></column>"
+    b"<column><key>Artist</key><fieldName>ArtistName(1)</fieldName><fieldSource>dbItem</fieldSource></column>"
+    b"<column><key>Odd</key><fieldName>Songs.Note; DROP TABLE Songs</fieldName></column></settings>")
+put("copyright_settings", "legacy.txt", b"\x01" + b"CSVFormat=IMRO HDStart=1 HDEnd=99999 PlayedStartD=45413 "
+    b"PlayedStartT=07:00:00 Collate=1 Computers=1,2 ReportSpecific=\"CW1={22}900{22}\"")
+# A start time no date holds.
+put("copyright_settings", "far_time.txt", b"\x01" + b"CSVFormat=IMRO PlayedStartD=45413 PlayedStartT=0" + b"1" * 40 +
+    b":00:00 Collate=1")
+put("copyright_settings", "plays.bin", b"\x02" + (b"1234".ljust(32) + struct.pack("<dfh", 45413.5, 180.0, 2)) * 2)
+
+# --- XML paths (FuzzedDataProvider: path, attribute, then the document) ----------------------
+put("xml_paths", "report.txt", b"/copyrightReport/settings/column[2]\\\x00key\\\x00<copyrightReport><settings>"
+    b"<column key=\"a\"/><column key=\"b\"><x/></column></settings></copyrightReport>")
+put("xml_paths", "descend.txt", b"//song/..\\\x00id\\\x00<corvane xmlns:v=\"urn:v\"><v:song id=\"1\"/><song id=\"2\"/></corvane>")
+
+# --- carts as JSON (first byte even) and drag texts (odd) -----------------------------------
+put("cart_json", "item.json", b"\x00" + b"{\"Members\":{\"ItemTitle\":\"Spring Sale\",\"Length\":30.5,\"Category\":3,"
+    b"\"EndPoint1\":29.9,\"PlayCount\":12}}")
+put("cart_json", "wrong.json", b"\x00" + b"{\"Members\":{\"Category\":1e20,\"ItemTitle\":7}}")
+put("cart_json", "drag.txt", b"\x01" + b"!VMHardDiskItem Reference=\"1234\"")
+
+# --- the support service's answers ----------------------------------------------------------
+put("upload_reply", "sent.txt", "0\r\nThank you")
+put("upload_reply", "blocked.txt", " 14 \nblocked")
+put("upload_reply", "html.txt", "<html><body>Service unavailable</body></html>")

@@ -7,6 +7,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -131,7 +132,8 @@ qint16 cAdvert::ActualPlays(qint32 day, qint16 hour) const
     const QString upper = code.toUpper();
 
     if (upper >= QLatin1String("1") && upper <= QLatin1String("9"))
-        return static_cast<qint16>(AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(code)));
+        return static_cast<qint16>(std::clamp(AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(code)), 0.0,
+                                              double(std::numeric_limits<qint16>::max())));
     if (!(upper >= QLatin1String("A") && upper <= QLatin1String("D")))
         return 0;
 
@@ -176,6 +178,25 @@ qint16 cAdvert::ActualPlays(qint32 day, qint16 hour) const
         }
     }
     return static_cast<qint16>(plays[static_cast<size_t>(hour)]);
+}
+
+bool cAdvert::FindOversizedPlays(int& day, int& hour, double& plays) const
+{
+    for (int d = 1; d <= kDays; ++d) {
+        for (int h = 0; h < kHours; ++h) {
+            const QString upper = RequestedPlays(d, h).toUpper();
+            if (!(upper >= QLatin1String("1") && upper <= QLatin1String("9")))
+                continue;
+            const double n = AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(upper));
+            if (n > std::numeric_limits<qint16>::max()) {
+                day = d;
+                hour = h;
+                plays = n;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 QString cAdvert::RequestedPlaysText(int day) const

@@ -57,7 +57,11 @@ public:
     void SetRequestedPlaysRange(int day, int range, qint16 v);
     // Plays due in one hour of one date (a day serial): the same advert, date and pattern
     // always give the same answer, and the hours of a range share its total.
+    // A count of more plays than the result holds gives its largest value.
     qint16 ActualPlays(qint32 day, qint16 hour) const;
+    // The first weekday (1 Monday) and hour whose count asks for more plays than an hour can
+    // be given (more than 32767), or false when none does.
+    bool FindOversizedPlays(int& day, int& hour, double& plays) const;
     bool UseTailAudio() const { return mUseTailAudio; }
     void SetUseTailAudio(bool v);
     // Index 1 (main cart) or 2 (tail cart).

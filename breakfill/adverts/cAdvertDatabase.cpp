@@ -87,7 +87,9 @@ bool cAdvertDatabase::OpenAdvertDatabase(const QString& databaseFolder, const QS
     DebugTrace("Closing any previous Database", -1, vmNone);
     CloseAdvertDatabase();
 
+    mOpenError.clear();
     if (databaseName.isEmpty() || (databaseFolder.isEmpty() && databaseServer.isEmpty())) {
+        mOpenError = "No station database was named";
         LogActionToDirectory(kDatabaseEvent, "Advert Database Opened", "No Database specified", 0);
         DebugTrace("Exit: No DBLocation", dbmNormal, vmOutdent);
         return false;
@@ -97,6 +99,7 @@ bool cAdvertDatabase::OpenAdvertDatabase(const QString& databaseFolder, const QS
     if (g.gPlayoutSystem)
         g.gStationDatabase = g.gPlayoutSystem->NewStationDatabase();
     if (!g.gStationDatabase || g.gStationDatabase->Open(databaseFolder, databaseServer, databaseName, 1) != 0) {
+        mOpenError = g.gStationDatabase ? g.gStationDatabase->LastError() : QString("No playout system is open");
         DebugTrace("Exit: couldn't open the Station Database", dbmNormal, vmOutdent);
         g.gStationDatabase.reset();
         return false;
@@ -115,10 +118,13 @@ bool cAdvertDatabase::OpenAdvertDatabase(const QString& databaseFolder, const QS
 void cAdvertDatabase::CloseAdvertDatabase()
 {
     auto& g = Globals();
-    if (!g.gStationDatabase || !g.gStationDatabase->DatabaseInfo())
-        return;
     mConnection = QSqlDatabase();
     mInformation.reset();
+    // Released whatever state its connection is in: a database whose server went away
+    // has no information object left, yet still holds its connection, which must go
+    // before Qt's own SQL objects do at the program's end.
+    if (!g.gStationDatabase)
+        return;
     g.gStationDatabase->Close();
     g.gStationDatabaseSettings.reset();
     g.gStationDatabase.reset();

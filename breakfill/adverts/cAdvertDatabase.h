@@ -24,6 +24,8 @@ public:
     // folder, or its server text, and its name) for the whole program.
     bool OpenAdvertDatabase(const QString& databaseFolder, const QString& databaseServer, const QString& databaseName);
     void CloseAdvertDatabase();
+    // Why the last OpenAdvertDatabase failed (the station database's own reason).
+    QString OpenError() const { return mOpenError; }
     // Stores the category and collision-group names, in a transaction of its own unless
     // the caller holds one on the connection; false (nothing stored) when the store refused.
     bool WriteDatabaseSettings(bool withinCallersTransaction = false);
@@ -84,6 +86,7 @@ private:
     QSqlDatabase mConnection;
     IStationDatabaseInfoPtr mInformation;
     bool mSilentMode = false;
+    QString mOpenError;
     std::shared_ptr<cListItem> mCollisions;
     std::shared_ptr<cListItem> mCategories;
 };

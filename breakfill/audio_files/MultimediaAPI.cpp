@@ -84,4 +84,12 @@ float PercentToDecibels(float Percent)
     return float(20.0 * std::log(double(Percent) / 100.0) / std::log(100.0));
 }
 
+QString ImportFileFilter()
+{
+    return "All Audio Files (*.ogg *.mp2 *.mp3 *.wav *.wma *.3g* *.aac *.adts *.m4a *.mp4);;"
+           "Importable Files (*.3g* *.aac *.adts *.m4a *.mp4);;AAC Files (*.aac *.adts);;Ogg/Vorbis Files (*.ogg);;"
+           "MPEG 2 Files (*.mp2);;mp3 Files (*.mp3);;mp4 Files (*.m4a *.mp4);;Microsoft WAV Files (*.wav);;"
+           "Windows Media Files (*.wma);;Transport Files (*.zip);;All files (*)";
+}
+
 } // namespace MultimediaAPI

@@ -14,5 +14,8 @@ qint32 GetAudioFormatFromFileName(const QString& FileName);
 QString GetAudioFormatName(qint32 Code, bool WithExtension);
 QString GetAudioFormatFilter(qint32 Code, const QString& Separator);
 float PercentToDecibels(float Percent);
+// The file chooser's filter for audio and transport files brought into carts: every audio
+// kind together, then each kind, transport files and all files.
+QString ImportFileFilter();
 
 } // namespace MultimediaAPI

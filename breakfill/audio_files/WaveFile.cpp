@@ -142,7 +142,15 @@ bool CreateAudioFile(const QString& FileName, qint32 SampleRate, qint16 Channels
     if (Channels == 0) { DebugTrace("Exit CreateAudioFile (Channels = 0)", dbmNormal); return false; }
     const QByteArray bytes = AudioFileTemplate(SampleRate, Channels, FormatTag);
     if (bytes.isEmpty()) {
-        DebugTrace("Exit CreateAudioFile (acmFormatSuggestFailed. rc = 512)", dbmNormal);
+        // A PCM layout that cannot be described fails the first suggestion; a tag other
+        // than PCM and IMA ADPCM has no details; IMA ADPCM beyond two channels fails only
+        // the second suggestion, which ends like any other failed write.
+        if (FormatTag == 17)
+            DebugTrace("Finish CreateAudioFile", dbmNormal);
+        else if (FormatTag == 1)
+            DebugTrace("Exit CreateAudioFile (acmFormatSuggestFailed. rc = 512)", dbmNormal);
+        else
+            DebugTrace("Exit CreateAudioFile (acmFormatTagDetails failed. rc = 512)", dbmNormal);
         return false;
     }
     QSaveFile f(FileName);

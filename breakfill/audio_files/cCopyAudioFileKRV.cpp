@@ -286,6 +286,13 @@ qint32 cCopyAudioFileKRV::ScanPass(tyAudioFileRecord& src, qint64 startFrame, qi
             // Whole 50 ms blocks of this second; what is left over at its end is dropped.
             const size_t frames = block.size() / size_t(ch);
             const qint16* p = block.data();
+            // The filter can overshoot the unfiltered peak: the peak value follows the
+            // filtered samples of every frame, the left-over ones included.
+            for (size_t k = 0; k < frames; ++k) {
+                mItemPeakValue = std::max<qint32>(mItemPeakValue, p[k * size_t(ch)]);
+                if (ch >= 2)
+                    mItemPeakValue = std::max<qint32>(mItemPeakValue, p[k * size_t(ch) + 1]);
+            }
             for (size_t fr = 0; fr + size_t(blockLen) <= frames; fr += size_t(blockLen)) {
                 qint64 left = 0, right = 0;
                 for (size_t k = fr; k < fr + size_t(blockLen); ++k) {

@@ -30,6 +30,17 @@
 
 namespace {
 
+// A text whose value is read from a number at its start ("12", " -5", "7 Up"), not one that
+// only reads as 0 because it holds none ("AB12", "Third").
+bool startsWithNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = (t.startsWith('+') || t.startsWith('-')) ? 1 : 0;
+    if (i < t.size() && t[i] == '.')
+        ++i;
+    return i < t.size() && t[i].isDigit();
+}
+
 constexpr const char* kRegistryKey = "Software\\Velmora\\Corvane v3";
 const QStringList kCellKeys = {"FILENAME", "TITLE", "ARTIST", "DESC", "CUTID", "CUTIDSORT", "CONTENTTYPE", "CATEGORY",
                                "LENGTH", "INTROSTART", "INTROEND", "EXTRO", "ENDTYPE", "AUDIOSTART", "AUDIOEND",
@@ -364,6 +375,7 @@ void cImportAudioWizard::AddFileToImportList(const QString& FileName, const QStr
     tyImportValues v;
     if (transport) {
         row.Cells["LENGTH"] = "...";
+        row.Tips["LENGTH"] = "This will be read when the file is imported";
         bool isTransport = false;
         qint32 category = 0;
         const qint16 type = TransportFileInfo::GetItemTypeFromAudioFile(FileName, true, isTransport, category);
@@ -536,6 +548,8 @@ void cImportAudioWizard::UpdateFileItemTitles(tyImportRow* Item)
         }
         const QString cut = named(r.Text, "ItemCutID");
         r.Cells["CUTID"] = cut;
+        if (!cut.isEmpty())
+            CutIDColumnShown = true;
         r.Cells["CUTIDSORT"] = cut.rightJustified(32, '0');
         QString content;
         if (chkFilesContentType) {
@@ -550,7 +564,7 @@ void cImportAudioWizard::UpdateFileItemTitles(tyImportRow* Item)
         if (aw.UseCategories()) {
             if (chkFilesGenre) {
                 category = comboFilesCategory;
-            } else if (content.contains("Music", Qt::CaseInsensitive)) {
+            } else if (content.contains("Music")) {
                 const QString g = named(r.Text, "ItemGenre");
                 qint32 n = -1;
                 if (!g.isEmpty() && aw.CategoryNumber(IAudiowallSettings::kCategoryList, g, true, n) && n >= 0)
@@ -586,9 +600,10 @@ void cImportAudioWizard::UpdateCDTrackTitles()
             artist = comboCDTitleOrder == 0 ? a : b;
             title = comboCDTitleOrder == 0 ? b : a;
             desc = parts.value(2);
-            // A title without the separator is both the artist and the title.
+            // A title without the separator is both the artist and the title; in the normal
+            // order the title stays as it came.
             if (parts.size() == 1)
-                title = a;
+                title = comboCDTitleOrder == 0 ? raw : a;
             break;
         }
         title = stripUnderscoresAndQuotes(title);
@@ -611,8 +626,11 @@ void cImportAudioWizard::UpdateCDTrackTitles()
 void cImportAudioWizard::CountList(const cImportList& list)
 {
     mlCheckedCount = 0;
-    for (const auto& r : list.Rows())
+    mlSelectedCount = 0;
+    for (const auto& r : list.Rows()) {
         mlCheckedCount += r.Checked ? 1 : 0;
+        mlSelectedCount += r.Selected ? 1 : 0;
+    }
     UpdateWindowCaption();
 }
 
@@ -635,6 +653,7 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         NextEnabled = false;
         return false;
     }
+    platform::Ui().SetWaitCursor(true);
     lvwSummary.Clear();
     bool anyProblem = false;
     bool numberingProblem = false, rightsProblem = false;
@@ -650,7 +669,9 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         } else {
             QString candidate = HDRefs == ReadHDRefs ? QFileInfo(named(src.Text, "Filename")).completeBaseName()
                                                      : named(src.Text, "ItemCutID");
-            // Nothing to number from stays without a cart, not cart 0 moved by the offset.
+            // Nothing to number from stays without a cart, not cart 0 moved by the offset:
+            // that would send every such row, or an unrelated cart, to the offset's cart.
+            bool number = startsWithNumber(candidate);
             if (candidate.trimmed().isEmpty())
                 candidate.clear();
             else if (mAudio.CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts) {
@@ -659,10 +680,11 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
                     if (!ch.isDigit())
                         ch = ' ';
                 const QString field = digits.trimmed().section(' ', 0, 0);
+                number = !field.isEmpty();
                 candidate = QString::number(static_cast<qint64>(val(field)));
             }
             C = candidate;
-            if (!C.isEmpty() && chkHDRefOffset)
+            if (number && chkHDRefOffset)
                 C = QString::number(static_cast<qint64>(val(C) + val(txtHDOffset)));
         }
         if (!C.isEmpty() && !overwrite) {
@@ -692,6 +714,8 @@ bool cImportAudioWizard::BuildImportSummary(bool ShowMessage)
         if (HDRefs == AssignHDRefs)
             C = mAudio.NextCart(C);
     }
+    platform::Ui().SetWaitCursor(false);
+    emit SummaryChanged();
     if (!anyProblem)
         return true;
     if (ShowMessage) {
@@ -716,6 +740,7 @@ QString cImportAudioWizard::SummaryProblemMessage(bool numberingProblem, bool ri
 
 void cImportAudioWizard::StartImport()
 {
+    RunSucceeded = false;
     CancelEnabled = NextEnabled = BackEnabled = false;
     prgCurrent = prgOverall = 0;
     lblCurrentStatus.clear();
@@ -731,6 +756,7 @@ void cImportAudioWizard::StartImport()
         BackEnabled = true;
         return;
     }
+    RunSucceeded = true;
     FinishHeadline = "Finished Importing";
     const QString what = optImportFiles ? "Your files have now been imported into Corvane using the cart numbers given earlier."
                                         : "Your tracks have now been ripped into Corvane using the cart numbers given earlier.";
@@ -747,14 +773,21 @@ void cImportAudioWizard::setOverall(double share)
     prgOverall = mlTotalCount > 0 ? clampPercent(100.0 * share / mlTotalCount) : 0;
 }
 
+void cImportAudioWizard::UnzipMinorStatus(qint32 Percent)
+{
+    prgCurrent = std::clamp<qint32>(Percent, 0, 100);
+    emit ProgressChanged();
+}
+
 void cImportAudioWizard::connectCopyEvents()
 {
     cCopyAudioFileKRV* c = clsCompress.get();
     auto start = [this, c](const char* what) {
         return [this, c, what](bool& Cancel) {
             const QString t = QString(what) + c->CopyDescription() + "'...";
-            AddResultLine(t, false);
+            // The status is set before the results line is drawn, so both show at once.
             lblCurrentStatus = t;
+            AddResultLine(t, false);
             if (mbCancel)
                 Cancel = true;
         };
@@ -775,12 +808,12 @@ void cImportAudioWizard::connectCopyEvents()
     connect(c, &cCopyAudioFileKRV::ScanAudioProgress, this, progress(0.2, 0.6), Qt::DirectConnection);
     connect(c, &cCopyAudioFileKRV::AddAudioProgress, this, progress(0.4, 0.4), Qt::DirectConnection);
     connect(c, &cCopyAudioFileKRV::ScanAudioEnd, this, [this, c] {
-        AddResultLine("Finished", true);
         lblCurrentStatus = "Finished Scanning '" + c->CopyDescription() + "'";
+        AddResultLine("Finished", true);
     }, Qt::DirectConnection);
     connect(c, &cCopyAudioFileKRV::AddAudioEnd, this, [this, c] {
-        AddResultLine("Finished", true);
         lblCurrentStatus = "Finished Processing '" + c->CopyDescription() + "'";
+        AddResultLine("Finished", true);
     }, Qt::DirectConnection);
 }
 
@@ -901,7 +934,7 @@ qint32 cImportAudioWizard::runFileRow(tyImportRow& row, bool& rowFailed)
     if (QFileInfo(source).suffix().toLower() == "zip") {
         lblCurrentStatus = "Unpacking Transport File '" + fileName + "'...";
         AddResultLine("Unpacking Transport File '" + source + "'...", false);
-        if (!mAudio.ImportTransportArchive(cart, source, 0))
+        if (!mAudio.ImportTransportArchive(cart, source, 0, [this](qint32 percent) { UnzipMinorStatus(percent); }))
             return fail("Failed to import!");
         AddResultLine("OK", true);
     } else {
@@ -1127,7 +1160,9 @@ void cImportAudioWizard::HandleDeviceChange(qint32 EventType, const QString& Mou
     if (EventType == DeviceArrival) {
         optImportFiles = true;
         optRipCD = false;
+        emit FilesPageWanted();
         AddFolderToImportList(MountPath);
+        emit FilesListChanged();
         return;
     }
     if (EventType != DeviceRemoveComplete)
@@ -1148,6 +1183,7 @@ void cImportAudioWizard::HandleDeviceChange(qint32 EventType, const QString& Mou
     for (auto it = gone.rbegin(); it != gone.rend(); ++it)
         lvwFiles.RemoveAt(*it);
     CountList(lvwFiles);
+    emit FilesListChanged();
 }
 
 void cImportAudioWizard::AttachDriveMonitor(cDriveMonitor& monitor)
@@ -1178,8 +1214,10 @@ void cImportAudioWizard::AttachDriveMonitor(cDriveMonitor& monitor)
 void cImportAudioWizard::MediaChanged()
 {
     msDiscID.clear();
-    // A scan during a rip would change the list under it; the disc is read after it.
-    if (cdGrabber && !mbImporting)
+    // A scan during a run would change the lists under it; the disc is read after it.
+    if (mbImporting)
+        mDiscChangedInRun = true;
+    else if (cdGrabber)
         emit DiscChanged();
 }
 
@@ -1187,6 +1225,11 @@ void cImportAudioWizard::applyPendingDeviceChanges()
 {
     if (mbImporting || mbAddingFiles)
         return;
+    if (mDiscChangedInRun) {
+        mDiscChangedInRun = false;
+        if (cdGrabber)
+            emit DiscChanged();
+    }
     auto pending = std::move(mPendingDevices);
     mPendingDevices.clear();
     for (const auto& [event, path] : pending)

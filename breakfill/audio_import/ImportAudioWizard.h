@@ -82,6 +82,8 @@ public:
 
     // --- lists ---------------------------------------------------------------------------
     cImportList lvwFiles, lvwCDTracks, lvwSummary;
+    // Set once a file with a cut ID is listed: the file list's Cut ID column is shown.
+    bool CutIDColumnShown = false;
 
     // --- what the importing page shows ---------------------------------------------------
     QString txtResults;
@@ -117,9 +119,18 @@ public:
     // The summary's message for its problem rows: the numbering and overwriting reasons, and
     // the user's cart rights when some row lies outside them.
     static QString SummaryProblemMessage(bool numberingProblem, bool rightsProblem);
+    // Runs the import or the rip; RunSucceeded says whether it ended without a problem (the
+    // wizard then shows its finish page, otherwise it stays on the importing page).
     void StartImport();
+    bool RunSucceeded = false;
     bool ImportFilesRun();
 
+    // The CD page's status panel and pictures while the disc is read and its titles looked
+    // up: the panel's caption and whether it shows, and whether the look-up's picture
+    // shows in place of the disc's.
+    QString CDQueryStatus;
+    bool CDQueryStatusVisible = false;
+    bool FreeDBPictureShown = false;
     // The CD: the grabber opened on the drive or image, the scan, the look-up and the rip.
     bool OpenCD(const QString& drivePath);
     cCDGrabber* Grabber() { return cdGrabber.get(); }
@@ -173,6 +184,8 @@ public:
     // or while a file import runs and the report is the engine's import progress. False
     // when the report is not for this wizard.
     bool EngineProgress(qint32 Kind, const QString& Text, qint32 Percent);
+    // How far the transport archive being unpacked has come: the current item's bar.
+    void UnzipMinorStatus(qint32 Percent);
     // The normalisation percentage as the field keeps it: a whole number from 1 to 100.
     static QString NormalisePercentText(const QString& Text);
     // The audiowall's default percentage, as the field shows it.
@@ -186,6 +199,8 @@ public:
         bool Descending = false;
     };
     tySort FilesSort, CDTracksSort, SummarySort;
+    // The file list's hidden "CUTIDSORT" column, the seventh (the row's own text is the first).
+    static constexpr qint32 FilesCutIDSortColumn = 6;
     // A heading clicked: Column counts from 1, Tagged marks a column sorted by the hidden one
     // after it; Keys name the list's columns in order. The second column sorts by the row's
     // own text; the same key again reverses the order.
@@ -252,6 +267,16 @@ signals:
     void ProgressChanged();
     // The disc in the drive changed: the CD page reads it again shortly.
     void DiscChanged();
+    // A drive arrived: the files page is to be shown and the files source chosen.
+    void FilesPageWanted();
+    // Rows of the file list came or went outside the page's own buttons (a drive).
+    void FilesListChanged();
+    // The CD page's status panel or pictures changed; the page draws them at once.
+    void CDStatusChanged();
+    // The CD page's controls are to be enabled (after a scan of a usable disc) or not.
+    void CDControlsChanged(bool Enable);
+    // The summary's rows were built again; the page draws them before anything is asked.
+    void SummaryChanged();
 
 private:
     qint32 runFileRow(tyImportRow& row, bool& rowFailed);
@@ -274,6 +299,8 @@ private:
     std::unique_ptr<cCopyAudioFileKRV> clsCompress;
     std::vector<std::pair<qint32, QString>> mPendingDevices;
     bool mCdQueryMark = false;
+    bool mDiscChangedInRun = false; // a media change while a run read the disc
+    void setCDStatus(const QString& caption, bool visible);
     bool mListLoadCut = false; // a question ended the list load: no recount
     QMap<QString, QString> mMounts; // device node -> mount point of arrived volumes
 };

@@ -5,6 +5,8 @@
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/audio_import/FreeDBLookup.h"
 #include "services/modCommandLine.h"
+#include "services/modDebug.h"
+#include "services/modErrors.h"
 #include "services/modFiles.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -69,20 +71,35 @@ bool cImportAudioWizard::OpenCD(const QString& drivePath)
     cdGrabber = std::make_unique<cCDGrabber>();
     cdGrabber->SetDrivePath(drivePath);
     if (!cdGrabber->OpenDevice()) {
-        msg("There was a problem opening the CD Drive " + cdGrabber->DrivePath() +
-                ", you should check that it is not in use by another application",
-            platform::vbExclamation);
+        ReportError("opening the CD Drive " + cdGrabber->DrivePath() +
+                        ", you should check that it is not in use by another application",
+                    0, false);
         cdGrabber.reset();
         return false;
     }
     return true;
 }
 
+void cImportAudioWizard::setCDStatus(const QString& caption, bool visible)
+{
+    // The look-up hides the panel, and the scan around it hides it once more.
+    if (!visible && !CDQueryStatusVisible)
+        return;
+    CDQueryStatus = caption;
+    CDQueryStatusVisible = visible;
+    emit CDStatusChanged();
+}
+
 void cImportAudioWizard::ScanCD()
 {
     if (!cdGrabber)
         return;
+    emit CDControlsChanged(false);
     lvwCDTracks.Clear();
+    DebugTrace("Accessing Drive", dbmNormal);
+    platform::Ui().SetWaitCursor(true);
+    FreeDBPictureShown = false;
+    setCDStatus("Scanning CD...", true);
     cdGrabber->PrepareScan(0);
     cdGrabber->RefreshDisc();
     const qint32 count = cdGrabber->TrackCount();
@@ -104,6 +121,9 @@ void cImportAudioWizard::ScanCD()
     if (mAudio.AudiowallSettings().FreeDBLookupAfterScan())
         QueryFreeDB(true);
     CountList(lvwCDTracks);
+    platform::Ui().SetWaitCursor(false);
+    emit CDControlsChanged(cdGrabber && cdGrabber->DiscReady());
+    setCDStatus(CDQueryStatus, false);
 }
 
 void cImportAudioWizard::QueryFreeDB(bool Automatic)
@@ -119,9 +139,13 @@ void cImportAudioWizard::QueryFreeDB(bool Automatic)
     if (!cdGrabber || !cdGrabber->DiscReady())
         return;
     mCdQueryMark = true;
+    FreeDBPictureShown = true;
+    setCDStatus("Connecting...", true);
     cFreeDBLookup look;
     look.ClientName = QCoreApplication::applicationName().isEmpty() ? cGeneralFunctions::AppTitle()
                                                                     : QCoreApplication::applicationName();
+    if (!QCoreApplication::applicationVersion().isEmpty())
+        look.ClientVersion = QCoreApplication::applicationVersion();
     look.EmailAddress = aw.FreeDBEmail();
     look.ServerName = FreeDBServerOverride.isEmpty() ? aw.FreeDBServer() : FreeDBServerOverride;
     const auto frames = cdGrabber->TrackFrameOffsets();
@@ -133,12 +157,14 @@ void cImportAudioWizard::QueryFreeDB(bool Automatic)
         mCdQueryMark = false;
         UpdateCDTrackTitles();
         LogEvent(2, 11, "CDDB Queried", "CD not found", 0);
+        setCDStatus(CDQueryStatus, false);
         return;
     }
     const tyFreeDBDiscInfo& info = look.DiscInfo();
     const QStringList candidates = {",", "-", "_", "/", "\\"};
     std::vector<bool> keep(candidates.size(), true);
     LogEvent(2, 11, "CDDB Queried", info.AlbumName + (info.AlbumArtist.isEmpty() ? "" : " (" + info.AlbumArtist + ")"), 1);
+    setCDStatus("Reading...", true);
     const qsizetype N = std::min<qsizetype>(lvwCDTracks.Count(), info.NumTracks);
     for (qsizetype i = 0; i < N; ++i) {
         const QString title = info.TrackTitles.value(i);
@@ -184,7 +210,9 @@ void cImportAudioWizard::QueryFreeDB(bool Automatic)
         }
     }
     mCdQueryMark = false;
+    setCDStatus("Updating...", true);
     UpdateCDTrackTitles();
+    setCDStatus(CDQueryStatus, false);
 }
 
 bool cImportAudioWizard::RipCDTracksRun()
@@ -210,9 +238,11 @@ bool cImportAudioWizard::RipCDTracksRun()
     if (AudioFormatChoice == AudioFormatDefault)
         if (auto as = mAudio.AudioSettings())
             mclsDestFormat->SetFormatSettings(as->DefaultAudioFormat().FormatSettings());
+    // A rip is read as CD audio WAV (44,100 Hz, 16 bits, stereo); any other destination,
+    // another sample rate included, goes through the copy.
     const bool plainWav = mclsDestFormat->FormatType() == afcWAV && mclsDestFormat->BitsPerSample() == 16 &&
-                          mclsDestFormat->FormatTag() == 1 && mclsDestFormat->Channels() == 2;
-    // A rip is read as CD audio WAV; any other destination goes through the copy.
+                          mclsDestFormat->FormatTag() == 1 && mclsDestFormat->Channels() == 2 &&
+                          mclsDestFormat->SampleRate() == 44100;
     if (!plainWav || chkNormalise)
         mbRipConvert = true;
     if (!mbRipConvert) {
@@ -340,8 +370,8 @@ bool cImportAudioWizard::ripNextCDTrack(qint32 index)
         prgCurrent = std::clamp(static_cast<qint32>(std::nearbyint(percent)), 0, 100);
         const double seconds = double(total) * cdGrabber->BlockSize() / 176400.0;
         const int fmt = seconds >= 3600 ? 202 : 3;
-        lblCurrentStatus = cTimeFunctions::FormatTime(seconds * prgCurrent / 100.0, fmt).trimmed() + " / " +
-                           cTimeFunctions::FormatTime(seconds, fmt).trimmed();
+        lblCurrentStatus = "Ripping " + cTimeFunctions::FormatTime(seconds * prgCurrent / 100.0, fmt).trimmed() +
+                           " / " + cTimeFunctions::FormatTime(seconds, fmt).trimmed();
         setOverall((mlProcessedCount - 1) + percent / 100.0 * 0.4);
         emit ProgressChanged();
         platform::Ui().DoEvents();

@@ -28,7 +28,7 @@ const QStringList kListFilters = {"Files List (*.txt)",
                                   "Tab Separated Value Files (*.tsv)",
                                   "Excel Files (*.xls)",
                                   "RCS XML Song/Link Export Files (*.xml)",
-                                  "All files (*)"};
+                                  "All files (*.*)"};
 
 QString folderPart(const QString& path)
 {
@@ -68,17 +68,18 @@ void cImportAudioWizard::cmdFilesLoadList()
                                      .value_or(0)
                                : 0;
     r.selectedFilter = kListFilters.value(std::max(0, filter - 1), kListFilters.first());
+    QString chosen;
+    r.chosenFilter = &chosen;
     const QStringList got = platform::Ui().ChooseFiles(r);
     if (got.isEmpty() || got.first().contains('*'))
         return;
     const QString file = got.first();
     if (QFileInfo(file).size() <= 0)
         return;
-    if (User) {
-        static const QStringList kExt = {"txt", "csv", "tsv", "xls", "xml"};
-        const qsizetype i = kExt.indexOf(QFileInfo(file).suffix().toLower());
-        User->SaveSetting("ImportAudioWizardFilterIndex", QString::number(i < 0 ? 6 : i + 1), "0");
-    }
+    // The filter the user left the dialog on opens first next time (1 for the first).
+    const qsizetype shown = kListFilters.indexOf(chosen);
+    if (User && shown >= 0)
+        User->SaveSetting("ImportAudioWizardFilterIndex", QString::number(shown + 1), "0");
     SaveLastImportFolder(folderPart(file));
     LoadListFile(file);
 }
@@ -353,7 +354,7 @@ void cImportAudioWizard::cmdFilesSaveList()
     r.mode = platform::FileRequest::Save;
     r.title = "Save the list of files to...";
     r.folder = GetLastImportFolder();
-    r.filter = "Files List (*.txt);;All files (*)";
+    r.filter = "Files List (*.txt);;All files (*.*)";
     const QStringList got = platform::Ui().ChooseFiles(r);
     if (got.isEmpty() || got.first().isEmpty() || got.first().contains('*'))
         return;

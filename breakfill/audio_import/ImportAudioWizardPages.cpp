@@ -194,10 +194,13 @@ bool cImportAudioWizard::SelectFiles(SelectRule Rule)
         if (a == platform::vbYes)
             offset = static_cast<qint64>(std::nearbyint(NumericValue(txtHDOffset)));
     }
-    if (sorts)
+    if (sorts) {
         std::stable_sort(rows.begin(), rows.end(), [](const tyImportRow& a, const tyImportRow& b) {
             return a.Cell("CUTIDSORT") < b.Cell("CUTIDSORT");
         });
+        // The list stays sorted on the cut ID's sort key, so its heading reverses it next.
+        FilesSort = {true, FilesCutIDSortColumn, false};
+    }
     auto cartOf = [&](const tyImportRow& r) {
         return QString::number(static_cast<qint64>(NumericValue(r.Cell("CUTID"))) + offset);
     };

@@ -14,6 +14,7 @@ struct tyImportRow {
     QString Tag;
     bool Problem = false; // drawn red and bold
     QMap<QString, QString> Cells;
+    QMap<QString, QString> Tips; // a cell's tool tip, by the cell's key
     QString Cell(const QString& key) const { return Cells.value(key); }
 };
 

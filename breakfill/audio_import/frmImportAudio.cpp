@@ -1,6 +1,7 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
+#include "breakfill/audio_files/MultimediaAPI.h"
 #include "breakfill/audio_import/DriveMonitor.h"
 #include "breakfill/audio_import/frmImportAudioLayout.h"
 #include "breakfill/audio_import/frmSelectAudioFormat.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -51,7 +53,22 @@ const QStringList kSummaryKeys = {"SOURCE", "DEST", "TITLE", "ARTIST", "DESC", "
 const QStringList kSummaryHeads = {"Source", "Dest.", "Title", "Artist", "Description", "Cut ID", "", "Content",
                                    "Category", "Length"};
 const QStringList kSeparators = {"-", "_", ",", "{space}", "/", "\\"};
+// The search button's tip as the page opens, and once a search has run.
+const QString kSearchFirstTip = "Search for matching items on the Audiowall";
 const QString kSearchTip = "Search for matching items on the AudioWall";
+
+std::function<void(QWidget*)>& modalFormHook()
+{
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+
+// The one wizard window open now; a second entry while it is shown does nothing.
+QPointer<QWidget>& openWizard()
+{
+    static QPointer<QWidget> open;
+    return open;
+}
 
 QString flag(bool on)
 {
@@ -113,7 +130,7 @@ QTreeWidget* listView(QWidget* parent, const char* name, const QStringList& head
 // The columns' widths, a width of 0 hiding its column.
 void setColumns(QTreeWidget* v, L::ListKind kind, bool useCategories)
 {
-    const auto widths = L::ColumnWidths(kind, Twips::FromPixelsX(v->contentsRect().width()), useCategories);
+    const auto widths = L::ColumnWidths(kind, Twips::FromPixelsX(v->width()), useCategories);
     for (int c = 0; c < int(widths.size()); ++c) {
         v->setColumnHidden(c, widths[size_t(c)] == 0);
         if (widths[size_t(c)] > 0)
@@ -192,6 +209,10 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
         }
     });
     connect(mWizard.get(), &cImportAudioWizard::DiscChanged, tmrCd, qOverload<>(&QTimer::start));
+    connect(mWizard.get(), &cImportAudioWizard::FilesPageWanted, this, &frmImportAudio::showFilesPage);
+    connect(mWizard.get(), &cImportAudioWizard::FilesListChanged, this, &frmImportAudio::showFiles);
+    connect(mWizard.get(), &cImportAudioWizard::SummaryChanged, this,
+            [this] { showList(lvwSummary, mWizard->lvwSummary, kSummaryKeys); });
     mDrives = new cDriveMonitor(this);
     if (mDrives->Start())
         mWizard->AttachDriveMonitor(*mDrives);
@@ -211,6 +232,8 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
                                      QWidget* parent, qint32 mode, const QString& initialCart,
                                      const QString& fileList, const QString& folder)
 {
+    if (openWizard())
+        return 0;
     // Without an audiowall the wizard could only fail later: say so before it opens.
     if (!audio) {
         platform::Ui().MsgBox("The AudioWall Settings Information has not been correctly initialised - Please contact "
@@ -228,12 +251,25 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
         return 0;
     }
     frmImportAudio w(*audio, std::move(user), parent);
-    if (!w.Prepare(mode, fileList, folder, initialCart))
+    openWizard() = &w;
+    if (!w.Prepare(mode, fileList, folder, initialCart)) {
+        openWizard() = nullptr;
         return 0;
+    }
+    if (modalFormHook())
+        modalFormHook()(&w);
     DialogPresenter::Present(w, true);
     const qint32 imported = w.Wizard().mlImportedCount;
+    if (modalFormHook())
+        modalFormHook()(nullptr);
     w.Wizard().End();
+    openWizard() = nullptr;
     return imported;
+}
+
+void frmImportAudio::SetModalFormHook(std::function<void(QWidget*)> hook)
+{
+    modalFormHook() = std::move(hook);
 }
 
 bool frmImportAudio::Prepare(qint32 mode, const QString& fileList, const QString& folder, const QString& initialCart)
@@ -250,6 +286,7 @@ bool frmImportAudio::Prepare(qint32 mode, const QString& fileList, const QString
     setColumns(lvwFiles, L::FilesList, categories);
     setColumns(lvwCDTracks, L::CDTracks, categories);
     setColumns(lvwSummary, L::SummaryList, categories);
+    showCutIDColumn();
     if (mode == 1)
         ctlWizard->DisplayPage(ctlWizard->FindPage(cImportAudioWizard::PageCD, {}), Forward);
     else if (mode == 2)
@@ -370,10 +407,18 @@ void frmImportAudio::buildFiles()
     };
     cmdFilesAddFiles = button("cmdFilesAddFiles", "Add &Files...");
     cmdFilesAddFolder = button("cmdFilesAddFolder", "Add F&older...");
+    cmdFilesAddFiles->setToolTip("Add a single file");
+    cmdFilesAddFolder->setToolTip("Add all the files in a folder");
     cmdFileRemove = button("cmdFileRemove", "&Remove");
     cmdFilesLoadList = button("cmdFilesLoadList", "&Load List...");
     cmdFilesSaveList = button("cmdFilesSaveList", "Sa&ve List...");
     cmdFilesSelect = button("cmdFilesSelect", "Select");
+    for (auto [b, tip] : {std::pair{cmdFilesAddFiles, "Add a single file"},
+                          std::pair{cmdFilesAddFolder, "Add all the files in a folder"},
+                          std::pair{cmdFilesLoadList, "Load a pre-saved list"},
+                          std::pair{cmdFilesSaveList, "Save the list to a file"},
+                          std::pair{cmdFilesSelect, "Select items based on criteria"}})
+        b->setToolTip(tip);
     buildSearch(fraImportFiles, 0);
 
     mnuSelect = new QMenu(this);
@@ -405,7 +450,7 @@ void frmImportAudio::buildFiles()
     entry(valid, "mnuSelectNumericCutIDOlderCarts", "Where the file is older than the existing Cart", "Ctrl+O",
           W::SelectNumericCutIDOlderCarts);
     connect(cmdFilesSelect, &uHoverButton::Click, this,
-            [this] { mnuSelect->popup(cmdFilesSelect->mapToGlobal(QPoint(0, cmdFilesSelect->height()))); });
+            [this] { mnuSelect->popup(cmdFilesSelect->mapToGlobal(QPoint(cmdFilesSelect->width(), 0))); });
 
     label(fraImportFiles, "lblFileTitleHandlingDesc", "Item Titling:");
     comboFilesTitleProcessing = named(new QComboBox(fraImportFiles), "comboFilesTitleProcessing");
@@ -512,11 +557,14 @@ void frmImportAudio::buildCD()
     pnlCDQueryStatus->setFrameShadow(QFrame::Sunken);
     pnlCDQueryStatus->setAlignment(Qt::AlignCenter);
     pnlCDQueryStatus->hide();
-    for (const char* name : {"imgCD", "imgFreeDB"}) {
-        QLabel* picture = label(fraRipCD, name, {});
-        picture->setPixmap(cdPicture(colourOf(mRenderer->TextColour()), QByteArray(name) == "imgFreeDB"));
-        picture->setAlignment(Qt::AlignCenter);
+    for (QLabel** picture : {&imgCD, &imgFreeDB}) {
+        const bool globe = picture == &imgFreeDB;
+        *picture = label(fraRipCD, globe ? "imgFreeDB" : "imgCD", {});
+        (*picture)->setPixmap(cdPicture(colourOf(mRenderer->TextColour()), globe));
+        (*picture)->setAlignment(Qt::AlignCenter);
     }
+    // The look-up's picture shows while titles are looked up, the disc's otherwise.
+    imgFreeDB->hide();
     buildSearch(fraRipCD, 1);
 
     chkCDArtist = named(new QCheckBox("Artists:", fraRipCD), "chkCDArtist");
@@ -527,11 +575,11 @@ void frmImportAudio::buildCD()
         c->setEditable(true);
         c->setEnabled(false);
     }
-    label(fraRipCD, "lblCDTitleHandlingDesc", "Title/Artist Order:");
+    lblCDTitleHandlingDesc = label(fraRipCD, "lblCDTitleHandlingDesc", "Title/Artist Order:");
     comboCDTitleOrder = named(new QComboBox(fraRipCD), "comboCDTitleOrder");
     comboCDTitleOrder->addItems({"Normal", "Reversed"});
-    label(fraRipCD, "lblCDTitleSeparatorDesc", "Separators:");
-    label(fraRipCD, "lblSeperatorDescOr", "or");
+    lblCDTitleSeparatorDesc = label(fraRipCD, "lblCDTitleSeparatorDesc", "Separators:");
+    lblSeperatorDescOr = label(fraRipCD, "lblSeperatorDescOr", "or");
     for (int i = 0; i < 2; ++i) {
         comboCdTitleSeparator[i] = new QComboBox(fraRipCD);
         comboCdTitleSeparator[i]->setObjectName(QString("comboCdTitleSeparator%1").arg(i + 1));
@@ -547,7 +595,7 @@ void frmImportAudio::buildCD()
             showCD();
         });
     }
-    label(fraRipCD, "lblCDContentDesc", "Audio Content:");
+    lblCDContentDesc = label(fraRipCD, "lblCDContentDesc", "Audio Content:");
     comboCDContentType = named(new QComboBox(fraRipCD), "comboCDContentType");
     lblCDGenreDesc = label(fraRipCD, "lblCDGenreDesc", "Category:");
     comboCDCategory = named(new QComboBox(fraRipCD), "comboCDCategory");
@@ -562,30 +610,14 @@ void frmImportAudio::buildCD()
     connect(cmdCDSelectAll, &uHoverButton::Click, this, [tick] { tick(true); });
     connect(cmdCDDeselectAll, &uHoverButton::Click, this, [tick] { tick(false); });
     connect(cmdCDQueryCDDB, &uHoverButton::Click, this, [this] {
-        pnlCDQueryStatus->show();
-        pnlCDQueryStatus->repaint();
+        // The look-up reads the disc now: a pending re-read waits for nothing.
+        tmrCd->stop();
         mWizard->QueryFreeDB(false);
-        pnlCDQueryStatus->hide();
         showCD();
     });
-    auto retitle = [this] {
-        comboCDArtist->setEnabled(chkCDArtist->isChecked() && chkCDArtist->isEnabled());
-        comboCDTitle->setEnabled(chkCDTitle->isChecked() && chkCDTitle->isEnabled());
-        const QString type = comboCDContentType->currentText().section('|', 0, 0).trimmed();
-        const bool musical = type.contains("Music", Qt::CaseInsensitive) && comboCDContentType->isEnabled();
-        lblCDGenreDesc->setEnabled(musical);
-        comboCDCategory->setEnabled(musical);
-        cImportAudioWizard& z = *mWizard;
-        z.chkCDArtist = chkCDArtist->isChecked();
-        z.chkCDTitle = chkCDTitle->isChecked();
-        z.comboCDArtist = comboCDArtist->currentText();
-        z.comboCDTitle = comboCDTitle->currentText();
-        z.comboCDTitleOrder = comboCDTitleOrder->currentIndex();
-        z.comboCDContentType = comboCDContentType->currentText();
-        z.comboCDCategory = comboCDCategory->currentText();
-        z.UpdateCDTrackTitles();
-        showCD();
-    };
+    connect(mWizard.get(), &cImportAudioWizard::CDStatusChanged, this, &frmImportAudio::showCDStatus);
+    connect(mWizard.get(), &cImportAudioWizard::CDControlsChanged, this, &frmImportAudio::enableCDControls);
+    auto retitle = [this] { cdTitlingChanged(); };
     connect(chkCDArtist, &QCheckBox::toggled, this, retitle);
     connect(chkCDTitle, &QCheckBox::toggled, this, retitle);
     connect(comboCDArtist, &QComboBox::activated, this, retitle);
@@ -593,12 +625,35 @@ void frmImportAudio::buildCD()
     connect(comboCDTitleOrder, &QComboBox::activated, this, retitle);
     connect(comboCDContentType, &QComboBox::activated, this, retitle);
     connect(comboCDCategory, &QComboBox::activated, this, retitle);
+    // A typed title or artist counts once the box is left; entering it selects its text.
+    for (QComboBox* c : {comboCDTitle, comboCDArtist}) {
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, retitle);
+        c->installEventFilter(this);
+    }
+    connect(lvwCDTracks, &QTreeWidget::itemSelectionChanged, this, [this] {
+        for (int i = 0; i < lvwCDTracks->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvwCDTracks->topLevelItem(i);
+            if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString()))
+                r->Selected = item->isSelected();
+        }
+        mWizard->CountList(mWizard->lvwCDTracks);
+        setWindowTitle(mWizard->WindowCaption);
+    });
     connect(lvwCDTracks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString())) {
             r->Checked = item->checkState(0) == Qt::Checked;
             mWizard->CountList(mWizard->lvwCDTracks);
             setWindowTitle(mWizard->WindowCaption);
         }
+    });
+    connect(lvwCDTracks, &QTreeWidget::itemSelectionChanged, this, [this] {
+        for (int i = 0; i < lvwCDTracks->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvwCDTracks->topLevelItem(i);
+            if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString()))
+                r->Selected = item->isSelected();
+        }
+        mWizard->CountList(mWizard->lvwCDTracks);
+        setWindowTitle(mWizard->WindowCaption);
     });
     DialogLook::Place(fraRipCD, L::CD);
     chkCDSkipSteps->setGeometry(Twips::Rect(L::CDSkip));
@@ -795,9 +850,11 @@ void frmImportAudio::showSearch(int index)
     uHoverButton* b = cmdSearchForMatches[index];
     const bool busy = z.SearchState[index] != cImportAudioWizard::SearchIdle;
     b->SetPicture(searchPicture(colourOf(mRenderer->TextColour()), busy));
-    b->setToolTip(busy ? "Stop Searching" : kSearchTip);
+    if (busy)
+        mSearched[index] = true;
+    b->setToolTip(busy ? "Stop Searching" : mSearched[index] ? kSearchTip : kSearchFirstTip);
     const cImportList& rows = index == 0 ? z.lvwFiles : z.lvwCDTracks;
-    b->SetEnabled(z.SearchButtonEnabled[index] && (busy || rows.Count() > 0));
+    b->SetEnabled(z.SearchButtonEnabled[index] && (busy || rows.Count() > 0) && (index == 0 || mCDSearchAllowed));
     if (index == 0) {
         // A folder scan holds the adding and removing until it ends.
         cmdFilesAddFiles->SetEnabled(!z.mbAddingFiles);
@@ -836,7 +893,71 @@ void frmImportAudio::showNormalise()
     for (QWidget* w : {static_cast<QWidget*>(fraNormalise), static_cast<QWidget*>(lblNormaliseDesc),
                        static_cast<QWidget*>(cmdNormaliseDefault), static_cast<QWidget*>(txtNormalise)})
         w->setEnabled(on);
-    comboNormalisationMode->setEnabled(on && !mAudio.AudiowallSettings().NormaliseLocked());
+    comboNormalisationMode->setEnabled(on);
+}
+
+void frmImportAudio::cdTitlingChanged()
+{
+    comboCDArtist->setEnabled(chkCDArtist->isChecked() && chkCDArtist->isEnabled());
+    comboCDTitle->setEnabled(chkCDTitle->isChecked() && chkCDTitle->isEnabled());
+    const QString type = comboCDContentType->currentText().section('|', 0, 0).trimmed();
+    const bool musical = type.contains("Music", Qt::CaseInsensitive) && comboCDContentType->isEnabled();
+    lblCDGenreDesc->setEnabled(musical);
+    comboCDCategory->setEnabled(musical);
+    cImportAudioWizard& z = *mWizard;
+    z.chkCDArtist = chkCDArtist->isChecked();
+    z.chkCDTitle = chkCDTitle->isChecked();
+    z.comboCDArtist = comboCDArtist->currentText();
+    z.comboCDTitle = comboCDTitle->currentText();
+    z.comboCDTitleOrder = comboCDTitleOrder->currentIndex();
+    z.comboCDContentType = comboCDContentType->currentText();
+    z.comboCDCategory = comboCDCategory->currentText();
+    z.UpdateCDTrackTitles();
+    showCD();
+}
+
+void frmImportAudio::enableCDControls(bool enable)
+{
+    // The title order, the separators and the page's search are worth having only with
+    // titles looked up: they follow the look-up setting as well.
+    const bool titles = enable && mAudio.AudiowallSettings().FreeDBEnabled();
+    if (titles != cmdCDQueryCDDB->Enabled()) {
+        cmdCDQueryCDDB->SetEnabled(titles);
+        for (QWidget* c : {static_cast<QWidget*>(comboCDTitleOrder), static_cast<QWidget*>(comboCdTitleSeparator[0]),
+                           static_cast<QWidget*>(comboCdTitleSeparator[1]), static_cast<QWidget*>(lblCDTitleHandlingDesc),
+                           static_cast<QWidget*>(lblCDTitleSeparatorDesc), static_cast<QWidget*>(lblSeperatorDescOr)})
+            c->setEnabled(titles);
+        mCDSearchAllowed = titles;
+        showSearch(1);
+    }
+    if (enable != chkCDTitle->isEnabled()) {
+        cmdCDSelectAll->SetEnabled(enable);
+        cmdCDDeselectAll->SetEnabled(enable);
+        chkCDTitle->setEnabled(enable);
+        chkCDArtist->setEnabled(enable);
+        lblCDContentDesc->setEnabled(enable);
+        comboCDContentType->setEnabled(enable);
+        cdTitlingChanged();
+    }
+    cmdCDDeselectAll->SetEnabled(enable);
+    cmdCDSelectAll->SetEnabled(enable);
+    cmdCDQueryCDDB->SetEnabled(enable);
+    for (QWidget* l : {static_cast<QWidget*>(lblCDTitleHandlingDesc), static_cast<QWidget*>(lblCDTitleSeparatorDesc),
+                       static_cast<QWidget*>(lblSeperatorDescOr), static_cast<QWidget*>(lvwCDTracks)})
+        l->setEnabled(enable);
+    if (enable && lvwCDTracks->isVisible())
+        lvwCDTracks->setFocus();
+}
+
+void frmImportAudio::showCDStatus()
+{
+    const cImportAudioWizard& z = *mWizard;
+    pnlCDQueryStatus->setText(z.CDQueryStatus);
+    pnlCDQueryStatus->setVisible(z.CDQueryStatusVisible);
+    imgFreeDB->setVisible(z.FreeDBPictureShown);
+    imgCD->setVisible(!z.FreeDBPictureShown);
+    // The scan and the look-up keep the window busy: draw the panel now.
+    repaint();
 }
 
 void frmImportAudio::prepareFormatPage()
@@ -965,6 +1086,8 @@ void frmImportAudio::showOptions()
     optAssignHDRefs->setChecked(z.HDRefs == cImportAudioWizard::AssignHDRefs);
     optReadHDRefs->setChecked(z.HDRefs == cImportAudioWizard::ReadHDRefs);
     optUseCutIDs->setChecked(z.HDRefs == cImportAudioWizard::UseCutIDs);
+    // No longer than the audiowall's highest cart number.
+    txtInitialHDRef->setMaxLength(std::max<int>(1, int(mAudio.LastCart().size())));
     txtInitialHDRef->setText(z.txtInitialHDRef);
     txtHDOffset->setText(z.txtHDOffset);
     chkHDRefOffset->setChecked(z.chkHDRefOffset);
@@ -1005,6 +1128,10 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
         item->setData(0, Qt::UserRole, r.Key);
         for (int c = 1; c < keys.size(); ++c)
             item->setText(c, r.Cell(keys[c]));
+        // The track number is centred and the length right-aligned, as their headings are.
+        if (view == lvwCDTracks)
+            item->setTextAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
+        item->setTextAlignment(int(keys.size()) - 1, Qt::AlignRight | Qt::AlignVCenter);
         if (view == lvwSummary) {
             item->setText(0, r.Text);
             if (r.Problem)
@@ -1018,12 +1145,45 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
             item->setCheckState(0, r.Checked ? Qt::Checked : Qt::Unchecked);
             item->setSelected(r.Selected);
         }
+        for (auto t = r.Tips.cbegin(); t != r.Tips.cend(); ++t)
+            if (const qsizetype c = keys.indexOf(t.key()); c > 0)
+                item->setToolTip(int(c), t.value());
     }
+}
+
+void frmImportAudio::showFilesPage()
+{
+    optImportFiles->setChecked(true);
+    const auto page = ctlWizard->FindPage(cImportAudioWizard::PageFiles, {});
+    if (page && page != ctlWizard->CurrentPage()) {
+        mDirectPage = true;
+        ctlWizard->DisplayPage(page, Backward);
+        mDirectPage = false;
+    }
+}
+
+void frmImportAudio::showCutIDColumn()
+{
+    const int column = int(kFileKeys.indexOf("CUTID"));
+    if (!lvwFiles->isColumnHidden(column))
+        return;
+    if (mWizard->CutIDColumnShown) {
+        lvwFiles->setColumnHidden(column, false);
+        lvwFiles->setColumnWidth(column, Twips::ToPixelsX(L::CutIDShownWidth));
+        return;
+    }
+    for (const auto& r : mWizard->lvwFiles.Rows())
+        if (!r.Cell("CUTID").isEmpty()) {
+            lvwFiles->setColumnHidden(column, false);
+            lvwFiles->setColumnWidth(column, Twips::ToPixelsX(L::CutIDShownWidth));
+            return;
+        }
 }
 
 void frmImportAudio::showFiles()
 {
     showList(lvwFiles, mWizard->lvwFiles, kFileKeys);
+    showCutIDColumn();
     mWizard->CountList(mWizard->lvwFiles);
     setWindowTitle(mWizard->WindowCaption);
     const bool rows = mWizard->lvwFiles.Count() > 0;
@@ -1072,23 +1232,25 @@ void frmImportAudio::addFiles()
     r.mode = platform::FileRequest::OpenMany;
     r.title = "Select the files to import...";
     r.folder = mWizard->GetLastImportFolder();
-    r.filter = "Audio and Transport Files (*.wav *.mp3 *.mp2 *.ogg *.wma *.zip);;All files (*)";
+    r.filter = MultimediaAPI::ImportFileFilter();
     const QStringList files = platform::Ui().ChooseFiles(r);
-    if (files.isEmpty())
+    if (files.isEmpty() || files.first().contains('*'))
         return;
     mWizard->SaveLastImportFolder(QFileInfo(files.first()).absolutePath());
+    platform::Ui().SetWaitCursor(true);
     mWizard->mbAddingFiles = true;
     for (const QString& f : files)
         mWizard->AddFileToImportList(f);
     mWizard->mbAddingFiles = false;
     showFiles();
+    platform::Ui().SetWaitCursor(false);
 }
 
 void frmImportAudio::addFolder()
 {
     platform::FileRequest r;
     r.mode = platform::FileRequest::Folder;
-    r.title = "Select the folder to import...";
+    r.title = "Select the directory to import files from..";
     r.folder = mWizard->GetLastImportFolder();
     const QStringList got = platform::Ui().ChooseFiles(r);
     if (got.isEmpty())
@@ -1116,6 +1278,9 @@ void frmImportAudio::selectFiles(int rule)
 
 bool frmImportAudio::eventFilter(QObject* watched, QEvent* event)
 {
+    // The combo box takes the focus for its edit box, so the combo is the one watched.
+    if (event->type() == QEvent::FocusIn && (watched == comboCDTitle || watched == comboCDArtist))
+        QTimer::singleShot(0, static_cast<QComboBox*>(watched)->lineEdit(), &QLineEdit::selectAll);
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (field && (field == txtInitialHDRef || field == txtHDOffset || field == txtNormalise)) {
         if (event->type() == QEvent::FocusIn) {
@@ -1151,7 +1316,7 @@ void frmImportAudio::keyPressEvent(QKeyEvent* event)
 void frmImportAudio::pageChanging(cWizardPagePtr& current, cWizardPagePtr& next, enWizDirection& direction,
                                   bool& cancel)
 {
-    if (!current || !next)
+    if (!current || !next || mDirectPage)
         return;
     qint32 target = next->PageReference();
     const qint32 was = target;
@@ -1199,6 +1364,14 @@ void frmImportAudio::pageChanged(cWizardPagePtr& current, enWizDirection& direct
         ctlWizard->SetNextEnabled(false);
         z.StartImport();
         showProgress();
+        if (!z.RunSucceeded) {
+            // The page stays, with its results, so the user can go back to the summary.
+            ctlWizard->SetCancelEnabled(z.CancelEnabled);
+            ctlWizard->SetNextEnabled(z.NextEnabled);
+            ctlWizard->SetBackEnabled(z.BackEnabled);
+            showFiles();
+            break;
+        }
         ctlWizard->SetFinishHeadline(z.FinishHeadline);
         ctlWizard->SetFinishSubHeadline(z.FinishSubHeadline);
         ctlWizard->SetNextEnabled(true);

@@ -5,6 +5,7 @@
 #include "platform/playout/IAudioCallback.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -40,6 +41,9 @@ public:
     static qint32 DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr<IDirectoryEntry> user, QWidget* parent,
                                 qint32 mode = 0, const QString& initialCart = {}, const QString& fileList = {},
                                 const QString& folder = {});
+    // Told of the wizard window while it is shown, and of nothing when it has closed (the
+    // main window keeps it as the form that holds the focus meanwhile).
+    static void SetModalFormHook(std::function<void(QWidget*)> hook);
     // Prepares the window for a run without showing it (the entry, and tests).
     bool Prepare(qint32 mode = 0, const QString& fileList = {}, const QString& folder = {},
                  const QString& initialCart = {});
@@ -77,7 +81,9 @@ public:
     // The CD page's titling and the one-shot timer that reads the disc.
     QCheckBox *chkCDArtist = nullptr, *chkCDTitle = nullptr, *chkCDAutoTop = nullptr;
     QComboBox *comboCDArtist = nullptr, *comboCDTitle = nullptr, *comboCdTitleSeparator[2] = {nullptr, nullptr};
-    QLabel *pnlCDQueryStatus = nullptr, *lblCDGenreDesc = nullptr;
+    QLabel *pnlCDQueryStatus = nullptr, *lblCDGenreDesc = nullptr, *imgCD = nullptr, *imgFreeDB = nullptr;
+    QLabel *lblCDTitleHandlingDesc = nullptr, *lblCDTitleSeparatorDesc = nullptr, *lblSeperatorDescOr = nullptr,
+           *lblCDContentDesc = nullptr;
     QTimer* tmrCd = nullptr;
     // The cart, format and normalisation options.
     uHoverButton *cmdSelectHDRef = nullptr, *cmdAudioFormatConvert = nullptr, *cmdNormaliseDefault = nullptr;
@@ -126,6 +132,15 @@ private:
     void showSearch(int index);
     void showCD();
     void showNormalise();
+    // The CD page's controls while its disc is read (false) and after (whether it is usable).
+    void enableCDControls(bool enable);
+    // The CD titling controls changed: their combos follow their boxes, the tracks retitle.
+    void cdTitlingChanged();
+    void showCDStatus();
+    // The file list's Cut ID column, shown once a listed file has a cut ID.
+    void showCutIDColumn();
+    // A drive arrived: the files source, on the files page.
+    void showFilesPage();
     void prepareFormatPage();
     void chooseFormat();
     void engineReport(qint32 code, const QString& text, qint32 percent);
@@ -136,4 +151,10 @@ private:
     std::shared_ptr<cGraphicsRenderer> mRenderer;
     cDriveMonitor* mDrives = nullptr;
     bool mClosing = false;
+    // Whether each page's search has left its first face (its tip then names the AudioWall).
+    bool mSearched[2] = {false, false};
+    // The CD page's search follows its title controls, which a disc without look-ups leaves off.
+    bool mCDSearchAllowed = true;
+    // A page shown by the window itself, not by the wizard's buttons: no page rule applies.
+    bool mDirectPage = false;
 };

@@ -153,6 +153,8 @@ constexpr std::array<Twips::tyPlace, 8> Importing{{
 // The lists' columns in twips, in their order (the RAW or SOURCE column first). The shared
 // width w goes to Title, Artist, Content and, when categories are used, Category.
 enum ListKind { CDTracks, FilesList, SummaryList };
+// The hidden "Cut ID" column of the file list opens to this once a row has a cut ID.
+constexpr qint32 CutIDShownWidth = 700;
 std::array<qint32, 10> ColumnWidths(ListKind kind, qint32 listWidth, bool useCategories);
 
 } // namespace frmImportAudioLayout

@@ -77,7 +77,9 @@ int findFreeEditorSlot()
 
 QString baseFolder()
 {
-    return host().TempBase.isEmpty() ? QDir::tempPath() : host().TempBase;
+    if (!host().TempBase.isEmpty())
+        return host().TempBase;
+    return FluvoEditFN::EditorTempBase();
 }
 
 QRect editorArea()

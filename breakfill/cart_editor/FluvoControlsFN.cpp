@@ -1,6 +1,7 @@
 #include "breakfill/cart_editor/FluvoControlsFN.h"
 
 #include "breakfill/cart_editor/FluvoEditAudioFN.h"
+#include "breakfill/players/hardware/Hardware3_FN.h"
 
 #include "platform/audioedit/IAudioEditor.h"
 #include "platform/playout/IHardDiskItem.h"
@@ -191,5 +192,77 @@ bool ApplyNewLength(IHardDiskItem& item, double newLength)
 }
 
 bool PadEntriesEnabled(qint32 padClips) { return padClips >= 1; }
+
+qint32 PlayStateOf(const tyTransportInput& in)
+{
+    if (in.AudioMode == 3)
+        return in.EditorState;
+    if (in.PlayerState == psPlaying)
+        return esPlaying;
+    if (in.PlayerState == psReady)
+        return in.PlayerPosition != 0 ? esPaused : esStopped;
+    return esStopped;
+}
+
+tyTransportButtons TransportButtons(const tyTransportInput& in)
+{
+    tyTransportButtons b;
+    b.PlayState = PlayStateOf(in);
+    b.Active = b.PlayState == esPlaying || b.PlayState == esRecording || b.PlayState == esPaused;
+    b.AudioPresent = in.PlayerState != psNoAudio || in.AudioMode == 3;
+    const bool recording = b.PlayState == esRecording;
+    if (b.Active) {
+        b.LoopCaption = "Mark";
+        b.SetButtons = b.TimingPlay = true;
+        b.TimingPlayHook = !in.Standalone;
+        b.PlayIntro = in.IntroLength > 0;
+        b.PlayHook = in.HookLength > 0;
+        b.AutoExtro = in.Length > 0;
+        b.Stop = true;
+        b.PlayPause = !recording;
+        b.PausePicture = b.PlayState == esPlaying;
+        b.SeekEnd = !recording && in.AudioMode == 3;
+        b.RewindForward = !recording;
+        b.SeekStart = in.AudioMode == 3 ? !recording : in.PlayerState != psNoAudio;
+        // While recording only the recording can be stopped.
+        b.Record = recording;
+        b.PlayModeButton = true;
+        b.Edit = false;
+    } else if (b.AudioPresent) {
+        if (in.LoopTicked)
+            b.LoopButtons = true;
+        b.SetButtons = b.TimingPlay = true;
+        b.TimingPlayHook = !in.Standalone;
+        b.PlayIntro = in.IntroLength > 0;
+        b.PlayHook = in.HookLength > 0;
+        b.AutoExtro = in.Length > 0;
+        b.PlayPause = true;
+        b.SeekEnd = in.AudioMode == 3;
+        b.RewindForward = b.SeekStart = true;
+        b.Record = in.HasCart;
+        b.PlayModeButton = true;
+        b.ExportTransport = true;
+        b.Edit = true;
+    } else {
+        b.LoopButtons = false;
+        b.Record = in.HasCart;
+        b.ExportTransport = false;
+        b.Edit = true;
+    }
+    return b;
+}
+
+std::vector<tyHardwareLineEntry> HardwareLineEntries()
+{
+    std::vector<tyHardwareLineEntry> out;
+    for (qint16 n = 1; n <= Hardware3_FN::MaxHardwareNumber; ++n) {
+        const qint16 card = static_cast<qint16>((n - 1) / Hardware3_FN::MaxLinesPerCard + 1);
+        const qint16 line = static_cast<qint16>((n - 1) % Hardware3_FN::MaxLinesPerCard + 1);
+        if (line > Hardware3_FN::Card(card).NumberLines)
+            continue;
+        out.push_back({QString::number(n) + " " + Hardware3_FN::GetHardwareLine(n).Description.trimmed(), n});
+    }
+    return out;
+}
 
 } // namespace FluvoControlsFN

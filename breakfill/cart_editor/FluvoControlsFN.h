@@ -97,4 +97,50 @@ bool ApplyNewLength(IHardDiskItem& item, double newLength);
 // The paste menu's pad entries are offered once the pad holds a clip.
 bool PadEntriesEnabled(qint32 padClips);
 
+// --- the transport and timing buttons -------------------------------------------------
+struct tyTransportInput {
+    qint32 AudioMode = 1;
+    // The editor's state in mode 3; the preview player's state and position otherwise.
+    qint32 EditorState = esStopped;
+    qint32 PlayerState = psNoAudio;
+    double PlayerPosition = 0;
+    bool LoopTicked = false;
+    bool Standalone = false;
+    bool HasCart = false;
+    double IntroLength = 0, HookLength = 0, Length = 0;
+};
+struct tyTransportButtons {
+    // 0 stopped, 1 playing, 2 recording, 5 paused; any other value is busy.
+    qint32 PlayState = esStopped;
+    // Something plays, records or pauses.
+    bool Active = false;
+    bool AudioPresent = false;
+    QString LoopCaption = "Set";
+    // Unset: the loop's set buttons keep their state.
+    std::optional<bool> LoopButtons;
+    bool SetButtons = false;     // the six timing-set buttons and hovPlayEnding
+    bool TimingPlay = false;     // the timing play buttons of the intros and the extro
+    bool TimingPlayHook = false; // the timing play buttons of the hook
+    bool PlayIntro = false, PlayHook = false, AutoExtro = false;
+    bool Stop = false, PlayPause = false, PausePicture = false;
+    bool SeekEnd = false, RewindForward = false, SeekStart = false;
+    bool Record = false;
+    bool PlayModeButton = false;
+    std::optional<bool> ExportTransport;
+    bool Edit = false;
+};
+// The play state as the buttons see it: the editor's own in mode 3; from the preview player
+// otherwise, a pause at the very start counting as stopped.
+qint32 PlayStateOf(const tyTransportInput& in);
+tyTransportButtons TransportButtons(const tyTransportInput& in);
+
+// --- the timing points' hardware lines ---------------------------------------------------
+struct tyHardwareLineEntry {
+    QString Text; // the number, a blank and the line's name
+    qint32 Number = 0;
+};
+// The lines a timing point's command can set: every hardware number (1 to 300) whose line
+// lies within the lines configured on its card, in number order.
+std::vector<tyHardwareLineEntry> HardwareLineEntries();
+
 } // namespace FluvoControlsFN

@@ -1,6 +1,8 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 
 #include "breakfill/players/AudioManipulation_FN.h"
+#include "services/Globals.h"
+#include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -59,6 +61,13 @@ QString replaceAll(QString text, const QString& placeholder, const QString& valu
 }
 
 } // namespace
+
+QString EditorTempBase()
+{
+    const auto& settings = Globals().gAudioSettings;
+    const QString folder = settings ? settings->EditorTempFolder().trimmed() : QString();
+    return folder.isEmpty() ? QDir::tempPath() : QDir::cleanPath(folder);
+}
 
 QString Caption(const IHardDiskItem* item, bool standalone, const QString& line1, qint32 audioMode)
 {

@@ -21,6 +21,10 @@ constexpr double kMinimumLoopStart = 4.5;
 constexpr int kMaxCommandName = 12;
 constexpr double kRequiredTempBytes = 786432000.0;
 
+// The folder the cart editors' temporary folders lie in: the audio settings' editor folder
+// when one is set, else the system's temporary folder.
+QString EditorTempBase();
+
 // The window caption for an item: empty in standalone mode or without reference and file,
 // "Cart n - line 1" (" - Preview" in display mode 2) for a cart, else the file name.
 QString Caption(const IHardDiskItem* item, bool standalone, const QString& line1, qint32 audioMode);

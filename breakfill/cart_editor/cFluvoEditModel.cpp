@@ -144,7 +144,7 @@ void cFluvoEditModel::LoadSettings()
 {
     start("LoadSettings");
     if (TempLocationOverride.isEmpty()) {
-        const QString base = QDir::tempPath();
+        const QString base = EditorTempBase();
         trace("Setting Temporary Directory to " + base);
         setTempFolder(base);
         CheckDiskSpace(base, kRequiredTempBytes, false);
@@ -554,6 +554,12 @@ bool cFluvoEditModel::checkBeforeSave()
     return true;
 }
 
+void cFluvoEditModel::progress(const QString& caption)
+{
+    if (OnProgress)
+        OnProgress(caption);
+}
+
 bool cFluvoEditModel::writeAudio(const QString& fileName, const IAudioFormat& format, bool selectionOnly, QString& why)
 {
     if (AudioLength() <= 0) {
@@ -631,7 +637,10 @@ bool cFluvoEditModel::SaveHDItem()
         if (AudioLength() > 0) {
             trace("Saving " + IAudioFormat::ExtensionOf(item.AudioFormat().FormatType()).toUpper() + " file");
             QString why;
-            if (!writeAudio(item.AudioFileName(), item.AudioFormat(), false, why)) {
+            progress("Saving Cart...");
+            const bool written = writeAudio(item.AudioFileName(), item.AudioFormat(), false, why);
+            progress(QString());
+            if (!written) {
                 Err().Raise(75, why);
                 ReportError("saving the audio of cart " + CurrentCart, 75, false);
                 return exitWith("SaveHDItem", "Audio not written");
@@ -773,8 +782,10 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
             format.SetBitRate(kind == skOgg ? 160 : 128);
     }
     Ui().SetWaitCursor(true);
+    progress("Saving...");
     QString why;
     const bool ok = writeAudio(fileName, format, selectionOnly, why);
+    progress(QString());
     Ui().SetWaitCursor(false);
     if (!ok) {
         Err().Raise(75, why);

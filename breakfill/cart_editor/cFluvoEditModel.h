@@ -61,6 +61,9 @@ public:
     // The window is told to empty its controls (with the flags) and to show the item.
     std::function<void(qint32 flags)> OnCleared;
     std::function<void()> OnDisplay;
+    // The window's progress panel while audio is written: the caption shows it, an empty
+    // caption hides it again.
+    std::function<void(const QString& caption)> OnProgress;
 
     // The audio editor control the window's audio commands drive.
     platform::IAudioEditor& Editor() { return *mEditor; }
@@ -160,6 +163,7 @@ private:
     bool setupEditor(qint32 options);
     void displayDetails(qint32 openMode);
     bool writeAudio(const QString& fileName, const IAudioFormat& format, bool selectionOnly, QString& why);
+    void progress(const QString& caption);
     bool checkBeforeSave();
     bool writeInfoToFile(const QString& fileName);
     IPlayoutSystemAudio* audio() const;

@@ -340,6 +340,8 @@ void cFluvoEditTransport::Stop()
         if (playerState() != uFluvoPlayer4::fpNoFile) {
             Player->Pause();
             Player->Seek(SelectionStart);
+            // The pause told the buttons of the old position; back at the start they read stopped.
+            call(Hooks.UpdateButtons);
         }
         return;
     }

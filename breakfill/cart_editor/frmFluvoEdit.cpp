@@ -2,6 +2,7 @@
 
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/FluvoControlsFN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
@@ -9,6 +10,7 @@
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
+#include "services/modErrors.h"
 #include "services/modFiles.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
@@ -124,6 +126,12 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
         w->installEventFilter(this);
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
+    mModel.OnProgress = [this](const QString& caption) {
+        if (caption.isEmpty())
+            HideProgressBar();
+        else
+            DisplayProgressBar(caption);
+    };
     buildAudioControls();
     buildWaveform();
     placeAudioControls();
@@ -743,9 +751,13 @@ void frmFluvoEdit::resetControls(qint32 flags)
         c->clear();
         c->addItem("<No Command>");
     }
+    const std::vector<FluvoControlsFN::tyHardwareLineEntry> lines = FluvoControlsFN::HardwareLineEntries();
     for (int i = 0; i < 5; ++i) {
         comboPointHWLine[i]->clear();
         comboPointHWLine[i]->addItem("<N/A>", 0);
+        for (const auto& l : lines)
+            comboPointHWLine[i]->addItem(l.Text, l.Number);
+        comboPointHWLine[i]->setCurrentIndex(0);
         comboPointHWType[i]->setCurrentIndex(0);
         comboPointHWType[i]->setEnabled(false);
     }
@@ -916,10 +928,15 @@ void frmFluvoEdit::showPicture()
         imgPicture->clear();
     } else {
         lblPictureReferenceDesc->setText(QString::number(mModel.CurrentPicture) + " of " + QString::number(count));
-        QPixmap pixmap(mModel.PictureFile(mModel.CurrentPicture, false));
-        if (pixmap.isNull())
+        const QString file = mModel.PictureFile(mModel.CurrentPicture, false);
+        QPixmap pixmap(file);
+        if (pixmap.isNull()) {
             imgPicture->setText("The picture cannot be shown");
-        else
+            // The user is told, and the window goes on without it.
+            const qint32 number = QFileInfo::exists(file) ? 481 : 53;
+            Err().Raise(number, QFileInfo::exists(file) ? "Invalid picture" : "File not found");
+            ReportError("displaying the picture", number, false);
+        } else
             imgPicture->setPixmap(pixmap.scaled(imgPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     cmdPreviousPicture->setEnabled(any && mModel.CurrentPicture >= 2);

@@ -177,9 +177,9 @@ void frmFluvoEdit::buildAudioControls()
     // The copyright durations, with the copyright code and rights fields on the copyright
     // page's timing panel, below the rights reference.
     QWidget* timing = picCopyrightTiming ? picCopyrightTiming : fraCopyright;
-    chkCopyrightMusicDuration = make(timing, "chkCopyrightMusicDuration", new QCheckBox("Music Duration:"));
+    chkCopyrightMusicDuration = make(timing, "chkCopyrightMusicDuration", new QCheckBox("Alternate Music Duration:"));
     mtxtCopyrightMusicDuration = make(timing, "mtxtCopyrightMusicDuration", new QLineEdit);
-    chkCopyrightTotalDuration = make(timing, "chkCopyrightTotalDuration", new QCheckBox("Total Duration:"));
+    chkCopyrightTotalDuration = make(timing, "chkCopyrightTotalDuration", new QCheckBox("Alternate Total Duration:"));
     mtxtCopyrightTotalDuration = make(timing, "mtxtCopyrightTotalDuration", new QLineEdit);
     for (QLineEdit* box : {mtxtCopyrightMusicDuration, mtxtCopyrightTotalDuration}) {
         box->setInputMask(kDurationMask);

@@ -37,11 +37,12 @@ constexpr Twips::tyPlace kControls[] = {
     // button can widen over the end's while a selection sets the whole loop
     {"cmdSetLoopStart", 4140, 735, 600, 315},
     {"cmdSetLoopEnd", 4800, 735, 600, 315},
-    // the copyright page's durations, in the timing panel below the rights reference
-    {"chkCopyrightMusicDuration", 60, 1770, 2040, 315},
-    {"mtxtCopyrightMusicDuration", 2160, 1770, 975, 315},
-    {"chkCopyrightTotalDuration", 60, 2130, 2040, 315},
-    {"mtxtCopyrightTotalDuration", 2160, 2130, 975, 315},
+    // the copyright page's durations, in the timing panel below the rights reference; the
+    // boxes wide enough for their whole captions
+    {"chkCopyrightMusicDuration", 60, 1770, 2280, 315},
+    {"mtxtCopyrightMusicDuration", 2340, 1770, 795, 315},
+    {"chkCopyrightTotalDuration", 60, 2130, 2280, 315},
+    {"mtxtCopyrightTotalDuration", 2340, 2130, 795, 315},
 };
 
 // The timing slot's places (slot 0 to 5, left to right).

@@ -3,6 +3,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
+#include "breakfill/cart_editor/FluvoControlsFN.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
@@ -18,7 +19,9 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
 
 using platform::Ui;
 using platform::uFluvoPlayer4;
@@ -273,19 +277,56 @@ void frmFluvoEdit::focusEditor()
 
 void frmFluvoEdit::updateTransportButtons()
 {
-    const bool editing = mModel.AudioMode == 3;
-    const qint32 state = ctlFluvoPlayer->State();
-    const bool ready = editing ? mTransport->Editor != nullptr : state != uFluvoPlayer4::fpNoFile;
-    const bool playing = IsPlaying();
-    for (QPushButton* b : {hovSeekStart, hovRewind, hovPlayPause, hovFastForward, hovStop})
-        b->setEnabled(ready);
-    hovSeekEnd->setEnabled(ready && editing);
-    hovPlayPause->setText(playing ? "Pause" : "Play");
-    const bool item = !mModel.CurrentCart.isEmpty() && ready;
-    for (QPushButton* b : {hovPlayIntro, hovPlayHook, hovPlayEnding, cmdPlayLoop})
-        b->setEnabled(item);
-    hovAutoExtro->setEnabled(!mModel.CurrentCart.isEmpty() && mModel.CurrentItem->HasAudioFile() && !mFindingExtro);
-    if (!playing) {
+    using namespace FluvoControlsFN;
+    tyTransportInput in;
+    in.AudioMode = mModel.AudioMode;
+    in.EditorState = mModel.AudioMode == 3 ? editorState() : qint32(esStopped);
+    in.PlayerState = ctlFluvoPlayer->State();
+    in.PlayerPosition = ctlFluvoPlayer->Position();
+    in.LoopTicked = chkLoop->isChecked();
+    in.Standalone = mModel.StandaloneMode;
+    in.HasCart = !mModel.CurrentCart.isEmpty();
+    if (const IHardDiskItem* item = mModel.CurrentItem.get()) {
+        in.IntroLength = item->IntroLength(1);
+        in.HookLength = item->HookLength(1);
+        in.Length = item->Length();
+    }
+    const tyTransportButtons b = TransportButtons(in);
+    // Playing, recording or paused, the audio commands wait; only the play mode stays.
+    if (b.PlayState != esStopped)
+        DisableAudioToolbar();
+    if (QAction* mode = toolAudioEditor->findChild<QAction*>("playmode"))
+        mode->setEnabled(b.PlayModeButton && (b.PlayState == esStopped ? mode->isEnabled() : true));
+    for (QPushButton* l : {cmdSetLoopStart, cmdSetLoopEnd}) {
+        l->setText(b.LoopCaption);
+        if (b.LoopButtons)
+            l->setEnabled(*b.LoopButtons);
+    }
+    for (QPushButton* t : {hovSetIntroStart, hovSetIntroMid, hovSetIntroEnd, hovSetExtro, hovSetHookStart, hovSetHookEnd,
+                           hovPlayEnding})
+        t->setEnabled(b.SetButtons);
+    for (int i : {2, 3, 4, 7})
+        hovTimingPlay[i]->setEnabled(b.TimingPlay);
+    // The hook's play buttons last, so the standalone rule wins.
+    for (int i : {5, 6})
+        hovTimingPlay[i]->setEnabled(b.TimingPlayHook);
+    hovPlayIntro->setEnabled(b.PlayIntro);
+    hovPlayHook->setEnabled(b.PlayHook);
+    hovAutoExtro->setEnabled(b.AutoExtro && !mFindingExtro);
+    hovStop->setEnabled(b.Stop);
+    hovPlayPause->setEnabled(b.PlayPause);
+    hovPlayPause->setText(b.PausePicture ? "Pause" : "Play");
+    hovSeekEnd->setEnabled(b.SeekEnd);
+    hovRewind->setEnabled(b.RewindForward);
+    hovFastForward->setEnabled(b.RewindForward);
+    hovSeekStart->setEnabled(b.SeekStart);
+    hovRecord->setEnabled(b.Record);
+    cmdPlayLoop->setEnabled(b.AudioPresent && !mModel.CurrentCart.isEmpty());
+    if (actExportTransport && b.ExportTransport)
+        actExportTransport->setEnabled(actExportTransport->isEnabled() && *b.ExportTransport);
+    if (actEdit && !b.Edit)
+        actEdit->setEnabled(false);
+    if (!b.Active) {
         krvLeftVol->setValue(0);
         krvRightVol->setValue(0);
     }

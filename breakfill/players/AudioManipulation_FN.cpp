@@ -172,14 +172,6 @@ QString BrowseForCart(QString& InitialHDRef, qint32& ShowModal)
     return chosen;
 }
 
-QString ImportFileFilter()
-{
-    return "All Audio Files (*.ogg *.mp2 *.mp3 *.wav *.wma *.3g* *.aac *.adts *.m4a *.mp4);;"
-           "Importable Files (*.3g* *.aac *.adts *.m4a *.mp4);;AAC Files (*.aac *.adts);;Ogg/Vorbis Files (*.ogg);;"
-           "MPEG 2 Files (*.mp2);;mp3 Files (*.mp3);;mp4 Files (*.m4a *.mp4);;Microsoft WAV Files (*.wav);;"
-           "Windows Media Files (*.wma);;Transport Files (*.zip);;All files (*)";
-}
-
 bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabase* StationDatabase,
                          cUnzip* ZipComponent, bool& ImportOption, QString& ImportText)
 {
@@ -200,7 +192,7 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
         request.mode = platform::FileRequest::Open;
         request.title = "Select the file to import into cart " + Cart + ":";
         request.folder = folder;
-        request.filter = ImportFileFilter();
+        request.filter = MultimediaAPI::ImportFileFilter();
         const QStringList files = platform::Ui().ChooseFiles(request);
         if (files.isEmpty())
             return false;
@@ -320,7 +312,9 @@ qint32 GetItemTypeFromAudioFile(QString& FileName, bool Silent, bool& FromTransp
                 if (e.isNull())
                     continue;
                 FromTransportFile = true;
-                Category = qint32(cGeneralFunctions::Val(e.firstChildElement("category").text()));
+                // A category no 32-bit number holds ("1e10") names none.
+                Category = cGeneralFunctions::WholeNumberOf<qint32>(cGeneralFunctions::Val(e.firstChildElement("category").text()))
+                               .value_or(0);
                 result = QString(kind) == "song" ? 7 : 3;
                 break;
             }

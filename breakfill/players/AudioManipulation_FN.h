@@ -47,9 +47,6 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
 // that is always removed again.
 qint32 GetItemTypeFromAudioFile(QString& FileName, bool Silent, bool& FromTransportFile, qint32& Category);
 
-// The filter of the file dialog, in the file chooser's form.
-QString ImportFileFilter();
-
 } // namespace AudioManipulation_FN
 
 using AudioManipulation_FN::GetFreePersonalCart;

@@ -240,7 +240,19 @@ int ExitStatus(const Outcome& outcome)
     return outcome.Scheduled ? usPushFailed : usFailed;
 }
 
-int RunUnattendedSchedule(const QString& startText, const QString& endText)
+QString Outcome::Problem() const
+{
+    // A refused run has said why already (Refusal).
+    if (!Started || Succeeded())
+        return {};
+    if (!Scheduled)
+        return !Scheduling.Problem.isEmpty() ? Scheduling.Problem : QString("the adverts could not be scheduled");
+    if (!Push.Problem.isEmpty())
+        return Push.Problem;
+    return Push.Text.isEmpty() ? QString("the push did not run to its end") : Push.Text;
+}
+
+int RunUnattendedSchedule(const QString& startText, const QString& endText, Outcome* result)
 {
     std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
     if (!db || !db->IsOpen()) {
@@ -266,6 +278,8 @@ int RunUnattendedSchedule(const QString& startText, const QString& endText)
     request.End = end;
     DebugTrace("Unattended scheduling from " + DateTimeText(start) + " to " + DateTimeText(end), dbmNormal);
     Outcome outcome = RunScheduling(request, nullptr);
+    if (result)
+        *result = outcome;
     if (outcome.Started)
         DebugTrace("Unattended scheduling " + QString(outcome.Succeeded() ? "succeeded" : "failed") + ": " +
                        outcome.Push.Text,

@@ -38,6 +38,8 @@ struct Outcome {
     cAdvertScheduler::RunSummary Scheduling;
     cAdvertLogImporter::PushSummary Push;
     bool Succeeded() const { return Started && Scheduled && Pushed; }
+    // Why a run that started did not succeed, in a few words (empty when it did).
+    QString Problem() const;
 };
 
 // The default advert logs folder: the playout data folder 4, "Adverts" and the database's
@@ -83,7 +85,8 @@ int ExitStatus(const Outcome& outcome);
 // "/SCHEDULE": the range from "/start" and "/end" (either may be empty: the default is
 // from the hour after the last pushed hour to the end of that day), one scheduling run,
 // and the exit status for the program: 0 when it succeeded.
-int RunUnattendedSchedule(const QString& startText, const QString& endText);
+// Outcome, when given, receives what the run did (Problem() says why a run failed).
+int RunUnattendedSchedule(const QString& startText, const QString& endText, Outcome* outcome = nullptr);
 
 // The default range: from the hour after the last hour holding adverts (or the log's
 // first hour) to the end of that day, kept within the hours the log covers. False when

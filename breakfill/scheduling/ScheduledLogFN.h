@@ -47,6 +47,9 @@ QString IsoText(const tyDateTime& when);
 // Points: "day-file-hour" (an hour's lines written to its day file), "push-hour-written"
 // (an hour's adverts and times written, its transaction not yet committed), "push-hour-saved"
 // (the hour's transaction committed), "push-day-saved" (the day's commit done).
+// BREAKFILL_TEST_PAUSE, set the same way, stops the process (SIGSTOP) the N-th time it
+// passes its point instead, so a test can change the world around it (stop a server)
+// before it continues (SIGCONT).
 void TestKillPoint(const char* point);
 
 } // namespace ScheduledLogFN

@@ -82,6 +82,12 @@ bool cAdvertLogImporter::CheckReady()
     return true;
 }
 
+void cAdvertLogImporter::noteProblem(const QString& text)
+{
+    if (mSummary.Problem.isEmpty())
+        mSummary.Problem = text;
+}
+
 void cAdvertLogImporter::history(const QString& line) const
 {
     if (!mHistoryFile.isEmpty())
@@ -109,11 +115,15 @@ bool cAdvertLogImporter::ImportLogFiles(const tyDateTime& startDateTime, const t
     const bool ranToEnd = PushAdvertLog(startDateTime, endDateTime);
     DebugTrace("Pushing Adverts Complete", dbmNormal, vmOutdent);
     mCarts.clear();
-    // An hour the station database refused is a failed push, even though the others went in.
-    const bool ok = ranToEnd && mSummary.HoursFailed == 0;
-    if (ranToEnd && !ok)
+    // An hour the station database refused, or whose advert log was refused, is a failed
+    // push, even though the others went in.
+    const bool ok = ranToEnd && mSummary.HoursFailed == 0 && mSummary.HoursAbandoned == 0;
+    if (ranToEnd && mSummary.HoursFailed > 0)
         WriteApplicationLog(kAdLog, "Pushing Adverts failed: " + QString::number(mSummary.HoursFailed) +
                                         " hour(s) could not be written to the Scheduled Log");
+    if (ranToEnd && mSummary.HoursAbandoned > 0)
+        WriteApplicationLog(kAdLog, "Pushing Adverts failed: the advert logs of " + QString::number(mSummary.HoursAbandoned) +
+                                        " hour(s) were refused as corrupt");
     if (ranToEnd && mProgress) {
         mProgress->SetCurrentTaskName(QString());
         mProgress->SetCurrentProcessName(QString());
@@ -181,8 +191,10 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         }
         if (dayTransaction && !mStationDatabase->CommitTransaction()) {
             const int lost = mSummary.HoursPushed - beforeDay.HoursPushed;
-            WriteApplicationLog(kScheduledLog, "Adverts for " + LongDate(d) + " could not be saved in the Scheduled Log: " +
-                                                   mStationDatabase->LastError());
+            const QString why = "Adverts for " + LongDate(d) + " could not be saved in the Scheduled Log: " +
+                                mStationDatabase->LastError();
+            WriteApplicationLog(kScheduledLog, why);
+            noteProblem(why);
             mSummary.HoursFailed += lost;
             mSummary.HoursPushed = beforeDay.HoursPushed;
             mSummary.AdvertsPushed = beforeDay.AdvertsPushed;
@@ -219,6 +231,7 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
     if (mSummary.HoursAlreadyPushed > 0)
         text += " " + QString::number(mSummary.HoursAlreadyPushed) + " hour(s) already had adverts and were not re-sent.";
     mSummary.Text = text;
+    mSummary.Completed = true;
     history("Finish Advert Push, " + text);
     if (!Globals().gSilentMode)
         platform::Ui().MsgBox(text, platform::vbInformation, cGeneralFunctions::AppTitle());
@@ -233,6 +246,18 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     const tyDateTime hourStart{day, static_cast<float>(hour * 3600)};
     const QString hourText = DateTimeText(hourStart);
     mBreaksInHour = 0;
+    // A database gone away (its server stopped) answers nothing: the push stops there
+    // instead of taking every later hour for one missing from the log.
+    auto lost = [&] {
+        if (db.IsOpen())
+            return false;
+        noteProblem(hourText + " - " + db.LastError());
+        WriteApplicationLog(kScheduledLog, hourText + " - the Scheduled Log cannot be reached: " + db.LastError());
+        stopPush = true;
+        return true;
+    };
+    if (lost())
+        return;
 
     // The hour's rows in one read by its key, its start item among them; a start not filed
     // under its hour's key is found by its time.
@@ -251,6 +276,8 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
         start = startRef != 0 ? db.HourStartItem(startRef) : nullptr;
         items = start ? db.ItemsOfHour(start->ScheduledHour()) : nullptr;
     }
+    if (!start && lost())
+        return;
     if (!start) {
         WriteApplicationLog(kScheduledLog, hourText + " - was not in the Scheduled log, so adverts were not sent");
         ++mSummary.HoursMissing;
@@ -335,6 +362,7 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
         return;
     IScheduledLogItemPtr check = db.GetItem(start->Reference(), false);
     if (!check) {
+        noteProblem(hourText + " - the Scheduled Log could not be read back: " + db.LastError());
         stopPush = true;
         return;
     }
@@ -434,6 +462,7 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
     if (!write()) {
         db.RollbackTransaction();
         ++mSummary.HoursFailed;
+        noteProblem(hourText + " - " + failure);
         WriteApplicationLog(kScheduledLog, hourText + " - " + failure);
         WriteApplicationLog(kScheduledLog, hourText + " - nothing of the hour was pushed into the Scheduled Log");
         return false;
@@ -478,6 +507,8 @@ void cAdvertLogImporter::FillBreak(const IScheduledLogItem& breakItem, qint32 da
             if (LineCorrupt(currentLine, *settings)) {
                 stopHour = true;
                 WriteApplicationLog(kAdLog, hourText + " - Advert log was corrupt");
+                noteProblem(hourText + " - the advert log was refused as corrupt (a line at " +
+                            ClockText(breakTime) + " has neither a title nor a cart)");
                 break;
             }
             pending.Adverts.Add(makeAdvertItem(currentLine, static_cast<float>(breakTime), day, hourText, false));

@@ -31,13 +31,16 @@ public:
         int HoursAbandoned = 0;     // a corrupt line stopped the hour
         int HoursFailed = 0;        // the station database refused the hour's writes: nothing of it was kept
         QString Text;               // the summary as shown and written
+        QString Problem;            // why the first hour failed or the push stopped, for whoever started it
+        bool Completed = false;     // the push walked its whole range (some hours may have failed)
     };
 
     ~cAdvertLogImporter() override;
 
     QString GetImportLogFileName(qint32 day) override;
     bool ScanLogFileForDateRange(const QString& fileName, tyDateTime& firstDateTime, tyDateTime& lastDateTime) override;
-    // False also when an hour could not be written (LastSummary().HoursFailed).
+    // False also when an hour could not be written (LastSummary().HoursFailed) or its advert
+    // log was refused as corrupt (HoursAbandoned); LastSummary().Problem says why.
     bool ImportLogFiles(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool reserved) override;
     bool CheckReady() override;
     bool ScanLogFilesForDateRanges(tyDateTime& firstDateTime, tyDateTime& lastDateTime) override;
@@ -89,6 +92,7 @@ private:
     };
     const KnownCart& cart(const QString& number);
     void history(const QString& line) const;
+    void noteProblem(const QString& text);
 
     std::shared_ptr<IStationDatabase> mStationDatabase;
     iScheduleCallback* mProgress = nullptr;

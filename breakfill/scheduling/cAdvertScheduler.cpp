@@ -20,7 +20,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QFileInfo>
+#include <QLocale>
 #include <cmath>
+#include <limits>
 
 using namespace ScheduledLogFN;
 
@@ -41,6 +43,28 @@ void appLog(const QString& text)
 int hourOf(float seconds)
 {
     return static_cast<int>(std::floor(seconds / 3600.0f));
+}
+
+// Why the push would refuse the advert's day-file lines, or nothing: a line holding neither
+// a title nor a cart (as the push reads them back) is taken for a corrupt log.
+QString unplayableReason(const cAdvert& advert, const IStationDatabaseSettings* settings)
+{
+    const qint32 offset = settings ? settings->CartOffset() : 0;
+    for (int k = 1; k <= (advert.UseTailAudio() ? 2 : 1); ++k) {
+        const QString line =
+            AdvertLog_FN::BuildAdvertLogLine(0, QString(), advert.HDReference(k), advert.ItemTitle(), "R", 0, QString());
+        if (AdvertLog_FN::GetAdvertLogLineTitle(line).isEmpty() && AdvertLog_FN::GetAdvertLogLineCart(line, offset).isEmpty())
+            return k == 1 ? QString("it has neither a title nor a cart")
+                          : QString("it has no title and plays a tail without a cart");
+    }
+    int day = 0, hour = 0;
+    double plays = 0;
+    if (advert.FindOversizedPlays(day, hour, plays))
+        return QString("it asks for %1 plays on %2 at %3:00, more than an hour can be given (at most %4)")
+            .arg(QString::number(plays, 'f', 0), QLocale::c().dayName(day, QLocale::LongFormat))
+            .arg(hour, 2, 10, QChar('0'))
+            .arg(std::numeric_limits<qint16>::max());
+    return {};
 }
 
 } // namespace
@@ -82,12 +106,19 @@ bool cAdvertScheduler::ReadRunAdverts(IStationDatabase& db, QString& error)
                    QString::number(advert->Category()));
             continue;
         }
+        if (const QString why = unplayableReason(*advert, db.Settings().get()); !why.isEmpty()) {
+            ++mSummary.AdvertsUnplayable;
+            appLog("Passed over " + BreakFilling::AdvertText(*advert) + ": " + why);
+            continue;
+        }
         mRunAdverts.push_back(advert);
     }
     if (mSummary.AdvertsSkipped > 0)
         appLog(QString::number(mSummary.AdvertsSkipped) + " advert(s) could not be read and were skipped");
     if (mSummary.AdvertsHeld > 0)
         appLog(QString::number(mSummary.AdvertsHeld) + " advert(s) passed over for a category of 0");
+    if (mSummary.AdvertsUnplayable > 0)
+        appLog(QString::number(mSummary.AdvertsUnplayable) + " advert(s) passed over as they cannot be played");
     mAdvertsRead = true;
     return true;
 }
@@ -134,6 +165,12 @@ bool cAdvertScheduler::HourMarked(const IScheduledLogItems& items, const tyDateT
     return false;
 }
 
+void cAdvertScheduler::noteProblem(const QString& text)
+{
+    if (mSummary.Problem.isEmpty())
+        mSummary.Problem = text;
+}
+
 bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firstHour, int lastHour)
 {
     const QString path = db.AdvertLogFileName(day, 0);
@@ -141,6 +178,7 @@ bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firs
         return true;
     AdvertLogFile file;
     if (!file.Load(path)) {
+        noteProblem("the advert log file " + path + " could not be read: " + file.LastError());
         modErrors::Err().Raise(5, file.LastError());
         ReportError("deleting the existing log file : " + path, 5, false);
         return false;
@@ -160,6 +198,7 @@ bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firs
         return true;
     if (file.IsEmpty() ? file.Remove() : file.Save())
         return true;
+    noteProblem("the advert log file " + path + " could not be rewritten: " + file.LastError());
     modErrors::Err().Raise(75, file.LastError());
     ReportError("deleting the existing log file : " + path, 75, false);
     return false;
@@ -322,6 +361,7 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
     if (mSummary.AdvertsSkipped > 0 && mSummary.AdvertsRead == 0) {
         appLog("None of the " + QString::number(mSummary.AdvertsSkipped) +
                " advert(s) of the range could be read, so nothing was scheduled");
+        noteProblem("none of the " + QString::number(mSummary.AdvertsSkipped) + " advert(s) of the range could be read");
         ok = false;
     }
     return ok;
@@ -344,6 +384,7 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     QString error;
     if (!mAdvertsRead && !ReadRunAdverts(db, error)) {
         appLog("Cannot perform ALC : " + error);
+        noteProblem("the adverts could not be read: " + error);
         return HourResult::Failed;
     }
     std::vector<cAdvertPtr> valid;
@@ -402,6 +443,8 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
         itemType = settings->AdvertItemType();
     QStringList lines = BreakFilling::HourLines(breaks, IsoText(hour), itemType);
     if (!WriteHour(path, hourOfDay, lines)) {
+        noteProblem("the advert log file " + path + " could not be written" +
+                    (mDayFileError.isEmpty() ? QString() : ": " + mDayFileError));
         modErrors::Err().Raise(75, "The file could not be written");
         ReportError("opening the advert log file: " + path, 75, false);
         return HourResult::Failed;
@@ -435,9 +478,13 @@ bool cAdvertScheduler::WriteHour(const QString& path, int hour, const QStringLis
         mDayFile = std::make_unique<AdvertLogFile>();
         mDayFilePath = path;
         if (!mDayFile->Load(path)) {
+            mDayFileError = mDayFile->LastError();
             mDayFile.reset();
             return false;
         }
     }
-    return mDayFile->WriteHour(hour, lines);
+    if (mDayFile->WriteHour(hour, lines))
+        return true;
+    mDayFileError = mDayFile->LastError();
+    return false;
 }

@@ -25,6 +25,8 @@ public:
         int AdvertsRead = 0;     // adverts of the range read, held ones included
         int AdvertsSkipped = 0;  // advert rows of the range that could not be read
         int AdvertsHeld = 0;     // adverts of the range passed over for their category 0
+        int AdvertsUnplayable = 0; // passed over: no line of theirs could be pushed, or their plays are out of range
+        QString Problem;         // why the first hour failed, for whoever started the run
         bool WalkedRange = false; // every hour of the range was looked at
     };
 
@@ -55,6 +57,8 @@ private:
     float CartLength(const QString& cart);
 
     enum class HourResult { Written, Failed };
+    // Keeps the first reason of a failure for the run's summary.
+    void noteProblem(const QString& text);
     bool PrepareDayFile(IStationDatabase& db, qint32 day, int firstHour, int lastHour);
     void FindBreaks(IStationDatabase& db, const tyDateTime& hour, const class IScheduledLogItems& items,
                     std::vector<tyBreak>& breaks);
@@ -76,5 +80,6 @@ private:
     QHash<QString, float> mCartLengths;
     // The day file being written, kept between the hours of its day.
     QString mDayFilePath;
+    QString mDayFileError;
     std::unique_ptr<class AdvertLogFile> mDayFile;
 };

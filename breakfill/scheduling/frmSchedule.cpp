@@ -505,7 +505,8 @@ void frmSchedule::cmdSchedule_Click()
     mLastOutcome = ScheduleRun::RunScheduling(request, this);
     if (!mLastOutcome.Started)
         return;
-    if (mLastOutcome.Pushed)
+    // Hours that went in change the summary even when others failed.
+    if (mLastOutcome.Pushed || mLastOutcome.Push.Completed)
         ReadLogDetails(true);
     busy.reset();
 

@@ -30,6 +30,20 @@ IStationDatabaseListPtr newList()
     return platform::LocalPlayoutSystem().NewStationDatabaseList();
 }
 
+// Why a database cannot be opened: shown to whoever watches, and kept for an unattended
+// run's last line.
+void tell(Host& host, const QString& text)
+{
+    StartupFN::NoteMessage(text);
+    if (!host.Unattended())
+        platform::Ui().MsgBox(text, platform::vbExclamation, StartupFN::ProgramTitle);
+}
+
+QString cannotOpen(const QString& name, const QString& why)
+{
+    return "The station database '" + name + "' cannot be opened: " + (why.isEmpty() ? QString("no reason was given") : why);
+}
+
 bool settingsRight()
 {
     const auto& directory = Globals().gDirectory;
@@ -59,6 +73,8 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
     bool result = false;
     bool ownSplash = false;
     bool explained = false; // an unattended run's failure already has its reason
+    bool unusable = false;  // the database named is there but cannot be opened
+    bool listFailed = false; // the station databases could not be listed
 
     // Outside input: only a plain name that the list knows is opened.
     QString location = StartupFN::PlainDatabaseName(Location);
@@ -70,10 +86,19 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
                 if (known.compare(location, Qt::CaseInsensitive) == 0)
                     location = known;
         if (!locator || !locator->FindDatabase(folder, connection, location)) {
-            DebugTrace("Database is missing", dbmNormal);
-            StartupFN::NoteMessage("The station database '" + location + "' does not exist");
+            const bool missing = !locator || locator->LastFindResult() == IStationDatabaseLocator::NotFound;
+            if (missing) {
+                DebugTrace("Database is missing", dbmNormal);
+                StartupFN::NoteMessage("The station database '" + location + "' does not exist");
+            } else {
+                // It is there (or the list could not be read): say what is wrong with it,
+                // not that it is missing.
+                DebugTrace("Database cannot be opened", dbmNormal);
+                tell(host, cannotOpen(location, locator->LastError()));
+                unusable = true;
+            }
             explained = true;
-            if (!Prompt && connection.isEmpty()) {
+            if (!Prompt && (connection.isEmpty() || !missing)) {
                 DebugTrace("Exit OpenBFDatabase as cannot be found", dbmNormal, vmOutdent);
                 return false;
             }
@@ -85,7 +110,24 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
         DebugTrace("Get Number Databases in " + folder + " (Connect=" + connection + ")", dbmNormal);
         QString first;
         const qint32 count = locator->CountDatabases(IStationDatabaseLocator::KindStation, folder, connection, first);
-        if (count == 0) {
+        const QString listError = count == 0 ? locator->LastError() : QString();
+        // A new database of the default name would clash with a file that holds the name.
+        const bool defaultTaken = count == 0 && listError.isEmpty() && !unusable &&
+                                  !locator->FindDatabase(folder, connection, NewDatabaseName) &&
+                                  locator->LastFindResult() != IStationDatabaseLocator::NotFound;
+        if (count == 0 && !listError.isEmpty()) {
+            listFailed = true;
+            DebugTrace("The station databases cannot be listed: " + listError, dbmNormal);
+            if (!unusable)
+                tell(host, "The station databases cannot be listed: " + listError);
+            explained = true;
+        } else if (count == 0 && unusable) {
+            DebugTrace("No other database to offer", dbmNormal);
+        } else if (defaultTaken) {
+            DebugTrace("No Databases, and the new database's name is taken", dbmNormal);
+            tell(host, cannotOpen(NewDatabaseName, locator->LastError()));
+            explained = true;
+        } else if (count == 0) {
             DebugTrace("No Databases, prompt for auto-create", dbmNormal);
             if (host.Unattended()) {
                 DebugTrace(UnattendedNoDatabase, dbmNormal);
@@ -104,6 +146,8 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
                         StartupFN::SayOnStandardOutput(CreatedOnVirtualScreen);
                 } else {
                     DebugTrace("Could not create the station database: " + locator->LastError(), dbmNormal);
+                    tell(host, "The station database '" + QString(NewDatabaseName) +
+                                   "' could not be created: " + locator->LastError());
                 }
             }
         } else if (count == 1 && !first.trimmed().isEmpty() && !right) {
@@ -115,7 +159,8 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
         DebugTrace("Displaying Choose Database Dialog", dbmNormal);
         const QString last = StartupFN::PlainDatabaseName(
             StartupFN::ReadIniString(StartupFN::SettingsFile(), "Databases", "LastDatabase", {}));
-        if (list && !host.Unattended())
+        // With no list to choose from there is nothing to offer.
+        if (list && !host.Unattended() && !listFailed)
             location = StartupFN::PlainDatabaseName(
                 list->ChooseDatabase(IStationDatabaseLocator::KindStation, folder, connection, right, last));
         if (location.isEmpty()) {
@@ -154,6 +199,8 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
             host.SetDatabaseOpenState();
             host.LoadSettings();
         } else {
+            tell(host, cannotOpen(location, g.gAdvertDatabase->OpenError()));
+            explained = true;
             // A failed open leaves no program-wide database behind.
             g.gAdvertDatabase->CloseAdvertDatabase();
             g.gAdvertDatabase.reset();

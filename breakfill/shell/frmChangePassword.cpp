@@ -46,6 +46,8 @@ frmChangePassword::frmChangePassword(IDirectory& directory, std::shared_ptr<IDir
     form->addRow(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &frmChangePassword::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Sized now, so it is centred at the size it shows with.
+    adjustSize();
 }
 
 void frmChangePassword::cmdOK_Click()

@@ -811,11 +811,15 @@ int frmMain::scheduleRun()
         }
     }
     DebugTrace("Unattended scheduling from '" + start + "' to '" + end + "'");
-    const int status = ScheduleRun::RunUnattendedSchedule(start, end);
-    if (status != ScheduleRun::usDone)
+    ScheduleRun::Outcome outcome;
+    const int status = ScheduleRun::RunUnattendedSchedule(start, end, &outcome);
+    if (status != ScheduleRun::usDone) {
+        const QString problem = outcome.Problem();
         StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (the run's application log: %2)")
                                       .arg(status)
-                                      .arg(Globals().gApplicationLogFile));
+                                      .arg(Globals().gApplicationLogFile) +
+                                  (problem.isEmpty() ? QString() : ": " + problem));
+    }
     return status;
 #else
     DebugTrace("Scheduling is not available in this build");
@@ -1295,6 +1299,11 @@ void frmMain::installReportSettings()
     ReportWindowsFN::SetAdvertOpener([](qint32 reference, QWidget*) { BreakfillFN::ShowAdvertWindowForKey(reference); });
     ReportWindowsFN::SetCartEditor([](const QString& cart, QWidget*) { AudioEditor_FN::EditHDItem(nullptr, cart, 0); });
     frmAudioBrowser::SetCartEditor([](const QString& cart) { AudioEditor_FN::EditHDItem(nullptr, cart, 0); });
+    // While the import wizard is shown it is the form the players hand the focus to.
+    frmImportAudio::SetModalFormHook([self = QPointer<frmMain>(this)](QWidget* form) {
+        if (self)
+            self->CurrentModalForm = form;
+    });
     // The browser's import buttons open the wizard on its CD or files page, filling the cart.
     frmAudioBrowser::SetImportWizard([](QWidget* owner, qint32 mode, const QString& cart) {
         const auto& dir = Globals().gDirectory;

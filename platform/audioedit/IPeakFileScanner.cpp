@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <limits>
 
 namespace platform {
 
@@ -175,7 +176,8 @@ bool IPeakFileScanner::ReadPeakFile(const QString& peakFile)
     const QByteArray data = f.readAll();
     tyPeakHeader h;
     if (!readHeader(data, h) || h.Version != kVersion || h.Base != AudioPeaks::kBase || h.Channels < 1
-        || h.Channels > quint32(kMaxChannels) || h.SampleRate < 1 || h.Frames < 0
+        || h.Channels > quint32(kMaxChannels) || h.SampleRate < 1
+        || h.SampleRate > quint32(std::numeric_limits<qint32>::max()) || h.Frames < 0
         || h.Frames > kMaxBytes / 4 * AudioPeaks::kBase)
         return false;
     const qint64 peaks = columnsFor(h.Frames) * qint64(h.Channels);

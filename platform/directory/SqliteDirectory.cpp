@@ -6,6 +6,7 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
@@ -112,6 +113,26 @@ bool SqliteDirectory::IsOpen() const
     return Connection().isOpen();
 }
 
+namespace {
+
+// Makes a new directory file private, or an existing one (an older version's) private as
+// well as its owner may; false only when a new file could not be made.
+bool makePrivate(const QString& file)
+{
+    const QFileDevice::Permissions mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile f(file);
+    // An empty file is a new database to SQLite.
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return f.setPermissions(mine);
+    if (!QFileInfo::exists(file))
+        return false;
+    if (!QFile::setPermissions(file, mine))
+        TraceHook::Write("SqliteDirectory: the directory file '" + file + "' could not be made private to this user");
+    return true;
+}
+
+} // namespace
+
 qint32 SqliteDirectory::Open(bool create)
 {
     Close();
@@ -123,6 +144,13 @@ qint32 SqliteDirectory::Open(bool create)
     }
     if (!mInMemory && !QDir().mkpath(mFolder)) {
         mLastError = "The directory folder '" + mFolder + "' cannot be created";
+        return dorCannotCreate;
+    }
+    // The file holds the users' password hashes: the user's alone. SQLite gives its journal
+    // the file's own permissions, so it is made (or made private) before SQLite opens it.
+    if (!mInMemory && !makePrivate(file)) {
+        mLastError = "The directory file '" + file + "' cannot be made private to this user";
+        TraceHook::Write("SqliteDirectory: " + mLastError);
         return dorCannotCreate;
     }
     qint32 result = 0;

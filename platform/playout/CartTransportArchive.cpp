@@ -34,8 +34,10 @@ bool isAllowedName(const QString& name)
     return allowed.match(name).hasMatch();
 }
 
-bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target, QByteArray* memory, QString& error)
+bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target, QByteArray* memory, QString& error,
+               const CartTransportArchive::UnpackProgress& progress = {})
 {
+    qint32 told = -1;
     zip_file_t* f = zip_fopen_index(z, index, 0);
     if (!f) {
         error = "An archive entry cannot be read";
@@ -72,6 +74,11 @@ bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target,
             ok = false;
             error = "The file '" + target + "' cannot be written";
             break;
+        }
+        const qint32 percent = size > 0 ? static_cast<qint32>(total * 100 / size) : 100;
+        if (progress && percent != told) {
+            told = percent;
+            progress(percent);
         }
     }
     zip_fclose(f);
@@ -157,7 +164,7 @@ bool CartTransportArchive::Export(const IPlayoutSystemAudio& audio, const QStrin
 }
 
 bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& cart, const QString& path,
-                                  QString& error)
+                                  QString& error, const UnpackProgress& progress)
 {
     if (!audio.IsValidCartNumber(cart)) {
         error = "'" + cart + "' is not a cart number";
@@ -230,7 +237,7 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
         item->SetAudioFileType(type);
         pending.push_back({target + ".import", target});
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!readEntry(z.get(), e.first, e.second, pending.back().temp, nullptr, error)) {
+        if (!readEntry(z.get(), e.first, e.second, pending.back().temp, nullptr, error, progress)) {
             cleanUp();
             return false;
         }
@@ -249,7 +256,7 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
         }
         pending.push_back({target + ".import", target});
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!readEntry(z.get(), e.first, e.second, pending.back().temp, nullptr, error)) {
+        if (!readEntry(z.get(), e.first, e.second, pending.back().temp, nullptr, error, progress)) {
             cleanUp();
             return false;
         }

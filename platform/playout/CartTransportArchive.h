@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class IPlayoutSystemAudio;
 
@@ -20,9 +21,12 @@ public:
     // Writes the cart's item, audio and pictures to Path (replaced only once the archive
     // is complete). False, with Error set, when the cart has no item or a file fails.
     static bool Export(const IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error);
+    // Told how far the file being unpacked has come, in percent, as its bytes are read.
+    using UnpackProgress = std::function<void(qint32 percent)>;
     // Puts the archive's item, audio and pictures into Cart. False, with Error set and the
     // cart as it was, for an archive that is not a cart archive or breaks the rules above.
-    static bool Import(IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error);
+    static bool Import(IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error,
+                       const UnpackProgress& progress = {});
 };
 
 } // namespace platform

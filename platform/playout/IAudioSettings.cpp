@@ -47,6 +47,7 @@ qint32 IAudioSettings::LoadProfile(const QString& profileName, qint32, qint32)
     mPlayerStart = dw("PlayerStart", d.mPlayerStart);
     mCueOption = dw("CueOption", d.mCueOption) != 0;
     mFullEditorPath = s.GetString(Hive::LocalMachine, key, "FullEditorPath");
+    mEditorTempFolder = s.GetString(Hive::LocalMachine, key, "EditorTempFolder");
     mFullEditorStartOption = dw("FullEditorStartOption", d.mFullEditorStartOption) != 0;
     mFullEditorStartValue = static_cast<qint16>(dw("FullEditorStartValue", d.mFullEditorStartValue));
     mHotKeys.clear();
@@ -81,6 +82,7 @@ bool IAudioSettings::SaveProfile(const QString& profileName)
         && dw("OtherFormatsAllowed", mOtherFormatsAllowed) && dw("PlayerButtonsDoubleHeight", mDoubleHeight)
         && dw("MatchAudiowallFormat", mMatchAudiowallFormat) && dw("AskForAudioFormat", mAskForAudioFormat)
         && s.SetString(Hive::LocalMachine, key, "FullEditorPath", mFullEditorPath)
+        && s.SetString(Hive::LocalMachine, key, "EditorTempFolder", mEditorTempFolder)
         && dw("FullEditorStartOption", mFullEditorStartOption) && dw("FullEditorStartValue", mFullEditorStartValue);
     bool keys = ok;
     for (auto it = mHotKeys.cbegin(); keys && it != mHotKeys.cend(); ++it)

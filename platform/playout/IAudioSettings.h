@@ -42,6 +42,10 @@ public:
     // Whether a conversion asks which format to write instead of taking the default one.
     bool AskForAudioFormat() const { return mAskForAudioFormat; }
     void SetAskForAudioFormat(bool v) { mAskForAudioFormat = v; }
+    // The cart editors' temporary folders lie under this folder; empty, the system's
+    // temporary folder.
+    QString EditorTempFolder() const { return mEditorTempFolder; }
+    void SetEditorTempFolder(const QString& v) { mEditorTempFolder = v; }
     bool MatchAudiowallFormat() const { return mMatchAudiowallFormat; }
     void SetMatchAudiowallFormat(bool v) { mMatchAudiowallFormat = v; }
 
@@ -118,6 +122,7 @@ private:
     bool mDoubleHeight = false;
     bool mMatchAudiowallFormat = true;
     bool mAskForAudioFormat = false;
+    QString mEditorTempFolder;
     qint32 mBarColumns = 4;
     std::map<qint32, bool> mAlwaysShown, mShownOnDemand;
     std::map<qint32, qint32> mColour;

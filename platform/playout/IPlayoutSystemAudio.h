@@ -97,7 +97,9 @@ public:
     // Transport archives: the cart's item, audio and pictures in one ZIP file. The owner
     // window is accepted for callers' sake. False, and nothing changed, on any failure.
     virtual bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path) = 0;
-    virtual bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0) = 0;
+    // Progress, when given, is told how far each unpacked file has come, in percent.
+    virtual bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0,
+                                        const std::function<void(qint32 percent)>& progress = {}) = 0;
 
     // Copies the source cart's item and audio into the destination, or moves them there
     // (the source is emptied once the destination holds the copy). False, with the

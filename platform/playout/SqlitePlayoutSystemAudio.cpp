@@ -421,10 +421,11 @@ bool SqlitePlayoutSystemAudio::ExportCartToZip(QObject*, const QString& cart, co
     return false;
 }
 
-bool SqlitePlayoutSystemAudio::ImportTransportArchive(const QString& cart, const QString& path, qint32)
+bool SqlitePlayoutSystemAudio::ImportTransportArchive(const QString& cart, const QString& path, qint32,
+                                                      const std::function<void(qint32 percent)>& progress)
 {
     QString error;
-    if (CartTransportArchive::Import(*this, cart, path, error))
+    if (CartTransportArchive::Import(*this, cart, path, error, progress))
         return true;
     mLastError = error;
     TraceHook::Write("SqlitePlayoutSystemAudio: " + error);

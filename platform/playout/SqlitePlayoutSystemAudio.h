@@ -75,7 +75,8 @@ public:
     bool SetCartPicture(const QString& cart, qint32 number, const QString& sourceFile) override;
 
     bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path) override;
-    bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0) override;
+    bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0,
+                                const std::function<void(qint32 percent)>& progress = {}) override;
 
     std::shared_ptr<IHardDiskSearch> NewHardDiskSearch() const override
     {

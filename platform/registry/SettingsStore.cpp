@@ -1,14 +1,18 @@
 #include "platform/registry/SettingsStore.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/DataRoot.h"
+#include "platform/base/TraceHook.h"
+#include "platform/ui/UiService.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
-#include <QTextStream>
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -29,6 +33,8 @@ QString escape(const QString& s)
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
+        // A NUL would make the file no text.
+        case 0: out += "\\0"; break;
         case '=': out += "\\="; break;
         case '[': out += "\\["; break;
         case ']': out += "\\]"; break;
@@ -48,6 +54,7 @@ QString unescape(const QString& s)
             QChar n = s[++i];
             if (n == 'n') out += '\n';
             else if (n == 'r') out += '\r';
+            else if (n == '0') out += QChar(0);
             else out += n;
         } else {
             out += c;
@@ -138,44 +145,105 @@ void SettingsStore::load(Hive hive) const
     HiveState& st = state(hive);
     st.root = Key();
     st.loaded = true;
+    st.untouchable = false;
     QFile f(HiveFile(hive));
     QFileInfo fi(f);
     st.loadedSize = fi.exists() ? fi.size() : -1;
     st.loadedStamp = fi.exists() ? fi.lastModified() : QDateTime();
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!fi.exists())
         return;
-    QTextStream in(&f);
-    in.setEncoding(QStringConverter::Utf8);
+    // Something else stands where the file belongs: it is no hive, and never replaced.
+    if (!fi.isFile()) {
+        st.untouchable = true;
+        return;
+    }
+    // Only UTF-8 text is a hive file; anything else is set aside whole.
+    std::optional<QString> text;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        f.close();
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString decoded = decoder.decode(bytes);
+        if (!decoder.hasError() && !decoded.contains(QChar(0)))
+            text = std::move(decoded);
+    }
+    if (!text) {
+        setAside(hive, false);
+        return;
+    }
+    bool understood = true;
+    bool anyRead = false;
     Key* current = nullptr;
-    while (!in.atEnd()) {
-        QString line = in.readLine();
+    for (QString line : text->split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
         if (line.isEmpty() || line.startsWith(';'))
             continue;
         if (line.startsWith('[') && line.endsWith(']') && !line.endsWith("\\]")) {
             QString path = unescape(line.mid(1, line.size() - 2));
             current = findOrCreate(st.root, SplitKey(path));
+            anyRead = true;
             continue;
         }
-        if (!current)
+        const qsizetype eq = unescapedEquals(line);
+        if (!current || eq < 0) {
+            understood = false;
             continue;
-        qsizetype eq = unescapedEquals(line);
-        if (eq < 0)
-            continue;
+        }
         QString rawName = line.left(eq);
         QString rest = line.mid(eq + 1);
         Value v;
         v.name = rawName == "@" ? QString() : unescape(rawName);
+        bool ok = true;
         if (rest.startsWith("dword:")) {
             v.kind = ValueKind::Dword;
-            v.dword = rest.mid(6).toUInt();
+            v.dword = rest.mid(6).toUInt(&ok);
         } else if (rest.startsWith("sz:")) {
             v.kind = ValueKind::String;
             v.text = unescape(rest.mid(3));
         } else {
+            ok = false;
+        }
+        if (!ok) {
+            understood = false;
             continue;
         }
         current->values[lower(v.name)] = v;
+        anyRead = true;
     }
+    if (!understood)
+        setAside(hive, anyRead);
+}
+
+void SettingsStore::setAside(Hive hive, bool partly) const
+{
+    HiveState& st = state(hive);
+    const QString path = HiveFile(hive);
+    const QString stamp = Clock::Now().toString("yyyyMMdd-HHmmss");
+    QString aside = path + ".unreadable-" + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + ".unreadable-" + stamp + "-" + QString::number(n);
+    QString text;
+    if (QFile::rename(path, aside)) {
+        st.loadedSize = -1;
+        st.loadedStamp = QDateTime();
+        // What could be read is kept in use, in a fresh file.
+        if (partly)
+            save(hive);
+        text = "The settings file \"" + QDir::toNativeSeparators(path) + "\" could not be " +
+               (partly ? "read in full" : "read") + ". It has been kept as \"" + QDir::toNativeSeparators(aside) +
+               "\" and " + (partly ? "the settings that could be read are used" : "default settings are used") + ".";
+    } else {
+        st.untouchable = true;
+        st.root = Key();
+        text = "The settings file \"" + QDir::toNativeSeparators(path) +
+               "\" could not be read, nor set aside. It has been left as it is and default settings are used; "
+               "changed settings are not kept until it is mended or removed.";
+    }
+    TraceHook::Write("SettingsStore: " + text);
+    // Shown once the store's lock is let go: the box must not wait inside it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [text] { Ui().MsgBox(text, vbExclamation, "Settings"); }, Qt::QueuedConnection);
 }
 
 void SettingsStore::writeKey(QString& out, const Key& k, const QString& path)
@@ -202,6 +270,8 @@ void SettingsStore::writeKey(QString& out, const Key& k, const QString& path)
 bool SettingsStore::save(Hive hive) const
 {
     HiveState& st = state(hive);
+    if (st.untouchable)
+        return false;
     QDir().mkpath(mFolder);
     QString text = "; Breakfill settings hive\n";
     writeKey(text, st.root, QString());
@@ -209,7 +279,8 @@ bool SettingsStore::save(Hive hive) const
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    // Server connection texts and the like: for the user alone, before a byte is written.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(bytes) != bytes.size() || !f.commit())
         return false;
     QFileInfo fi(HiveFile(hive));
     st.loadedSize = fi.size();

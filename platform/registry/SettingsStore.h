@@ -19,7 +19,9 @@ enum class ValueKind { Missing, String, Dword };
 // case, string and DWORD values kept apart, trees deleted whole, subkeys listed in
 // case-insensitive alphabetical order. Each hive is one INI-style text file under the
 // data root's "Settings" folder, rewritten atomically on every change and re-read when
-// another process changed it.
+// another process changed it. The files may hold server connection texts: they are the
+// user's alone (0600). A file that cannot be read (not text, or lines that are none of
+// ours) is never written over: it is kept beside, renamed "<file>.unreadable-<time>".
 //
 // Key paths use "\" as the program writes them; "/" is accepted too. Leading and trailing
 // separators and doubled separators are ignored.
@@ -81,11 +83,16 @@ private:
         QDateTime loadedStamp;
         qint64 loadedSize = -1;
         bool loaded = false;
+        // The file could not be read nor set aside: it is never written over.
+        bool untouchable = false;
     };
 
     HiveState& state(Hive hive) const;
     void refresh(Hive hive) const;
     void load(Hive hive) const;
+    // A hive file that cannot be read is renamed beside itself and the readable part of it
+    // written again; said once, after the store's lock is let go.
+    void setAside(Hive hive, bool partly) const;
     bool save(Hive hive) const;
     const Key* find(Hive hive, const QString& key) const;
     Key* findOrCreate(Key& root, const QStringList& parts) const;

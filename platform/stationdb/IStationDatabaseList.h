@@ -21,8 +21,12 @@ public:
 
     // The databases there, sorted without regard to case.
     virtual QStringList DatabaseNames(qint32 kind, const QString& folder, const QString& connection) = 0;
-    // The database Name's description, or nothing when there is no such database.
+    // The database Name's description, or nothing when there is no such database or it
+    // cannot be opened; LastFindResult() tells which and LastError() says why.
     virtual IStationDatabaseInfoPtr FindDatabase(const QString& folder, const QString& connection, const QString& name) = 0;
+    // After a FindDatabase that found nothing: NotFound when no database has the name, Failed
+    // when the list could not be read or the database named cannot be opened.
+    virtual qint32 LastFindResult() const = 0;
     // How many databases of the kind are there; FirstName gets the first of them.
     virtual qint32 CountDatabases(qint32 kind, const QString& folder, const QString& connection, QString& firstName) = 0;
     // The default database of a kind: the only one, or the one named "Corvane4"; Found tells.

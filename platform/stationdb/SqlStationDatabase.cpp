@@ -209,8 +209,13 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
     }
     // A file that is not SQLite fails here; so does a database without our tables.
     QSqlQuery probe(mDb);
-    if (!probe.exec(sql(QStringLiteral("SELECT COUNT(*) FROM [Settings]"))))
-        return fail(OpenCorrupt, QStringLiteral("'%1' is not a station database: %2").arg(location, probe.lastError().text()));
+    if (!probe.exec(sql(QStringLiteral("SELECT COUNT(*) FROM [Settings]")))) {
+        const QSqlError e = probe.lastError();
+        // SQLite's "busy" and "locked": another program holds the file, which is whole.
+        if (!server && (e.nativeErrorCode() == QLatin1String("5") || e.nativeErrorCode() == QLatin1String("6")))
+            return fail(OpenFailed, QStringLiteral("The station database '%1' is locked by another program: %2").arg(location, e.text()));
+        return fail(OpenCorrupt, QStringLiteral("'%1' is not a station database: %2").arg(location, e.text()));
+    }
     const QStringList missing = StationDatabaseSchema::MissingTables(mDb);
     if (!missing.isEmpty())
         return fail(OpenCorrupt, QStringLiteral("'%1' is not a complete station database (missing %2)").arg(location, missing.join(QStringLiteral(", "))));
@@ -242,6 +247,17 @@ void SqlStationDatabase::Close()
     mDb = QSqlDatabase();
     QSqlDatabase::removeDatabase(mConnectionName);
     mConnectionName.clear();
+}
+
+QString SqlStationDatabase::LastError() const
+{
+    // A connection that went away (its server stopped) fails every later call without a
+    // word of its own: say so, with the last error the server gave.
+    if (mInfo && !mDb.isOpen()) {
+        const QString lost = QStringLiteral("the connection to the station database was lost");
+        return mLastError.isEmpty() ? lost : lost + QStringLiteral(" (") + mLastError.trimmed() + QLatin1Char(')');
+    }
+    return mLastError;
 }
 
 bool SqlStationDatabase::IsOpen() const

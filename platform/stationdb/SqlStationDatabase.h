@@ -31,7 +31,7 @@ public:
     qint32 Open(const QString& folder, const QString& serverConnection, const QString& name, qint32 mode = 1) override;
     void Close() override;
     bool IsOpen() const override;
-    QString LastError() const override { return mLastError; }
+    QString LastError() const override;
     QSqlDatabase Connection() const override;
     IStationDatabaseSettingsPtr Settings() const override;
     IStationDatabaseInfoPtr DatabaseInfo() const override;

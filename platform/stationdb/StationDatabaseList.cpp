@@ -56,6 +56,7 @@ qint32 StationDatabaseLocator::fail(qint32 code, const QString& text)
 
 QStringList StationDatabaseLocator::DatabaseNames(qint32 kind, const QString& folder, const QString& connection)
 {
+    mLastError.clear();
     QStringList names;
     if (!isStationKind(kind))
         return names;
@@ -99,18 +100,50 @@ QStringList StationDatabaseLocator::DatabaseNames(qint32 kind, const QString& fo
 
 IStationDatabaseInfoPtr StationDatabaseLocator::FindDatabase(const QString& folder, const QString& connection, const QString& name)
 {
+    mLastFind = Failed;
     const QString plain = StationDatabaseNames::StripExtension(name);
-    if (!StationDatabaseNames::IsValidName(plain))
+    if (!StationDatabaseNames::IsValidName(plain)) {
+        fail(Failed, QStringLiteral("'%1' is not a valid station database name").arg(name));
         return nullptr;
+    }
     const QStringList names = DatabaseNames(KindStation, folder, connection);
+    // The list itself could not be read (a server that refuses, a bad connection text).
+    if (!mLastError.isEmpty())
+        return nullptr;
     for (const QString& n : names) {
         if (n.compare(plain, Qt::CaseInsensitive) != 0)
             continue;
         SqlStationDatabase db;
-        if (db.Open(folder, connection, n) != 0)
+        if (db.Open(folder, connection, n) != 0) {
+            fail(Failed, db.LastError());
             return nullptr;
+        }
+        mLastFind = Done;
         return db.DatabaseInfo();
     }
+    if (connection.trimmed().isEmpty()) {
+        // A file of that name the list leaves out is there, but is no database of ours.
+        const QDir dir(folder);
+        const QString wanted = plain + QString::fromLatin1(StationDatabaseNames::FileExtension);
+        for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (f.compare(wanted, Qt::CaseInsensitive) != 0)
+                continue;
+            const QFileInfo fi(dir.filePath(f));
+            if (!fi.isReadable())
+                fail(Failed, QStringLiteral("The file '%1' cannot be read").arg(fi.filePath()));
+            else if (fi.size() == 0)
+                fail(Failed, QStringLiteral("The file '%1' is empty: it is not a station database").arg(fi.filePath()));
+            else
+                fail(Failed, QStringLiteral("The file '%1' is not a station database (it is not an SQLite database file)")
+                                 .arg(fi.filePath()));
+            return nullptr;
+        }
+        mLastFind = NotFound;
+        fail(NotFound, QStringLiteral("The station database '%1' does not exist in %2").arg(plain, folder));
+        return nullptr;
+    }
+    mLastFind = NotFound;
+    fail(NotFound, QStringLiteral("The station database '%1' does not exist on the server").arg(plain));
     return nullptr;
 }
 

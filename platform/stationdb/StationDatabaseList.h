@@ -16,6 +16,7 @@ public:
                           const QString& folder, const QString& connection) override;
     qint32 CompactDatabase(const QString& folder, const QString& connection, const QString& name) override;
     QString LastError() const override { return mLastError; }
+    qint32 LastFindResult() const override { return mLastFind; }
 
     static constexpr const char* DefaultName = "Corvane4";
 
@@ -25,6 +26,7 @@ private:
     qint32 createServer(const QString& name, const QString& description, const QString& connection);
 
     QString mLastError;
+    qint32 mLastFind = Done;
 };
 
 // The list of station databases and its chooser. The chooser asks through the UI service:

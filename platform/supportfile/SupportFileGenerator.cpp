@@ -652,10 +652,8 @@ qint32 SupportFileGenerator::UploadSupportFile(const QString& uploadText, const 
                || err == QNetworkReply::OperationCanceledError) {
         result = sfuNoConnection;
     } else if (status == 200) {
-        // The service answers with its result number on the first line.
         bool ok = false;
-        const qint32 code = body.section('\n', 0, 0).trimmed().toInt(&ok);
-        result = ok ? code : sfuNotSent;
+        result = ReplyResult(body, ok);
         if (!ok)
             emit UploadFailed(sfuNotSent, "the support service gave an answer that is not understood");
     } else {
@@ -665,6 +663,13 @@ qint32 SupportFileGenerator::UploadSupportFile(const QString& uploadText, const 
     if (result == sfuSent)
         emit UploadFinished();
     return result;
+}
+
+qint32 SupportFileGenerator::ReplyResult(const QString& body, bool& understood)
+{
+    // The service answers with its result number on the first line.
+    const qint32 code = body.section('\n', 0, 0).trimmed().toInt(&understood);
+    return understood ? code : sfuNotSent;
 }
 
 void SupportFileGenerator::SaveSupportFile()

@@ -103,6 +103,9 @@ public:
     static QString UploadAddress();
     // Whether the upload may go to this address: https, or http to this computer only.
     static bool IsAllowedAddress(const QString& address);
+    // The result the support service's answer gives (its number on the first line), or
+    // sfuNotSent with Understood false for an answer that holds none.
+    static qint32 ReplyResult(const QString& body, bool& understood);
     // Whether a value, line or column name says it holds a credential.
     static bool IsCredentialName(const QString& name);
     // Whether a text holds "name=value" pairs of which a name says credential.

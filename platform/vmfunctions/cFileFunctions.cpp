@@ -367,6 +367,14 @@ int cFileFunctions::CopyFile(const QString& source, const QString& destination, 
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))
         return ErrorAccessDenied;
+    // A copy is no more readable by others than its source (a private file stays private).
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions hidden = others & ~in.permissions();
+    if (hidden && !out.setPermissions(out.permissions() & ~hidden)) {
+        out.cancelWriting();
+        return ErrorAccessDenied;
+    }
     char buffer[65536];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);

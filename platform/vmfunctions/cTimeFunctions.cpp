@@ -200,6 +200,11 @@ QDateTime cTimeFunctions::ToQDateTime(const tyDateTime& value)
 {
     if (value.IsEmpty())
         return {};
+    // A time that carries the date outside the years 100 to 9999 (a damaged setting, say)
+    // has no date-time; its milliseconds would not fit in 64 bits either.
+    const double dayCount = static_cast<double>(value.Date) + std::floor(static_cast<double>(value.Time) / SecondsPerDay);
+    if (!std::isfinite(dayCount) || dayCount < -657435.0 || dayCount > 2958466.0)
+        return {};
     const qint64 ms = std::llround(static_cast<double>(value.Time) * 1000.0);
     const qint64 days = floorDiv(ms, MsPerDay);
     const QDate date = DateFromDay(static_cast<qint32>(value.Date + days));

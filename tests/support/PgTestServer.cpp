@@ -141,16 +141,7 @@ bool PgTestServer::start()
         return false;
     }
     mPort = freePort();
-    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off "
-                                           "-c full_page_writes=off")
-                                .arg(mPort)
-                                .arg(mDir->path())
-                            // more server settings for a benchmark's diagnostics
-                            + QLatin1Char(' ') + qEnvironmentVariable("BF_PGTEST_OPTIONS");
-    if (!run(mBin + QStringLiteral("/pg_ctl"),
-             {QStringLiteral("-D"), mData, QStringLiteral("-l"), mDir->path() + QStringLiteral("/server.log"),
-              QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
-             &out, 90000)) {
+    if (!startServer(out)) {
         QFile log(mDir->path() + QStringLiteral("/server.log"));
         QString tail;
         if (log.open(QIODevice::ReadOnly))
@@ -161,11 +152,40 @@ bool PgTestServer::start()
     return true;
 }
 
+bool PgTestServer::startServer(QString& output)
+{
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off "
+                                           "-c full_page_writes=off")
+                                .arg(mPort)
+                                .arg(mDir->path())
+                            // more server settings for a benchmark's diagnostics
+                            + QLatin1Char(' ') + qEnvironmentVariable("BF_PGTEST_OPTIONS");
+    return run(mBin + QStringLiteral("/pg_ctl"),
+               {QStringLiteral("-D"), mData, QStringLiteral("-l"), mDir->path() + QStringLiteral("/server.log"),
+                QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
+               &output, 90000);
+}
+
+bool PgTestServer::Halt()
+{
+    if (!mRunning)
+        return false;
+    return run(mBin + QStringLiteral("/pg_ctl"), {QStringLiteral("-D"), mData, QStringLiteral("-m"), QStringLiteral("immediate"),
+                                                  QStringLiteral("-w"), QStringLiteral("stop")});
+}
+
+bool PgTestServer::Resume()
+{
+    if (!mRunning)
+        return false;
+    QString out;
+    return startServer(out);
+}
+
 void PgTestServer::Stop()
 {
     if (mRunning) {
-        run(mBin + QStringLiteral("/pg_ctl"), {QStringLiteral("-D"), mData, QStringLiteral("-m"), QStringLiteral("immediate"),
-                                               QStringLiteral("-w"), QStringLiteral("stop")});
+        Halt();
         mRunning = false;
         if (mReason.isEmpty())
             mReason = QStringLiteral("the test server was stopped");

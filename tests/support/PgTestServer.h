@@ -29,11 +29,16 @@ public:
 
     // Stops the server and deletes its folder (also done at the end of the program).
     void Stop();
+    // Stops the server at once, as a crash or a power cut would, keeping its data; Resume
+    // starts it again on the same port. True when done.
+    bool Halt();
+    bool Resume();
     ~PgTestServer();
 
 private:
     PgTestServer();
     bool start();
+    bool startServer(QString& output);
     bool run(const QString& program, const QStringList& args, QString* output = nullptr, int timeoutMs = 60000);
 
     std::unique_ptr<QTemporaryDir> mDir;

@@ -127,6 +127,48 @@ TEST(ActualPlays, CodesAndArguments)
     }
 }
 
+// Counts only a stored row can hold (the window keeps them to 9): beyond a 16-bit result
+// they give its largest value, never a wrapped one, and are found with their day and hour.
+TEST(ActualPlays, OversizedStoredCountsSaturateAndAreFound)
+{
+    struct Case { QString code; int plays; bool oversized; };
+    const Case cases[] = {
+        {"9", 9, false}, {"32767", 32767, false}, {"32768", 32767, true}, {"2147483647", 32767, true},
+        {"4294967296", 32767, true},
+    };
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        advtest::SqliteAdvertDb db(root.File("a.db"));
+        cAdvert a;
+        for (int d = 1; d <= 7; ++d)
+            for (int h = 0; h < 24; ++h)
+                a.SetRequestedPlays(d, h, "1");
+        {
+            RowSet rs;
+            ASSERT_TRUE(rs.OpenTable(db.Db(), "Adverts", "Reference"));
+            ASSERT_TRUE(a.WriteToRecordSet(&rs));
+        }
+        // Wednesday 07:00 holds the count.
+        QStringList codes(24, "1");
+        codes[7] = c.code;
+        db.Exec("UPDATE Adverts SET RequestedPlays3=?", {codes.join(',')});
+        RowSet rs;
+        ASSERT_TRUE(rs.Open(db.Db(), "SELECT * FROM Adverts WHERE Reference=?", {a.Reference()}));
+        cAdvert b;
+        ASSERT_TRUE(b.ReadFromRecordSet(&rs)) << c.code.toStdString();
+        EXPECT_EQ(b.ActualPlays(kMonday + 2, 7), c.plays) << c.code.toStdString();
+        EXPECT_EQ(b.ActualPlays(kMonday + 2, 8), 1);
+        int day = 0, hour = 0;
+        double plays = 0;
+        EXPECT_EQ(b.FindOversizedPlays(day, hour, plays), c.oversized) << c.code.toStdString();
+        if (c.oversized) {
+            EXPECT_EQ(day, 3);
+            EXPECT_EQ(hour, 7);
+            EXPECT_EQ(plays, c.code.toDouble());
+        }
+    }
+}
+
 TEST(ActualPlays, LetterCaseAndEmptyOrNegativeTotals)
 {
     cAdvert a;

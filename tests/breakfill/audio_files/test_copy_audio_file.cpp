@@ -243,6 +243,29 @@ TEST_F(Copy, RmsNormalisationToTheTargetAndCappedAtFullScale)
     EXPECT_NEAR(copy.CurrentItemScaleFactor(), 160.0f, 0.5f);
 }
 
+TEST_F(Copy, TheRmsScansPeakValueFollowsTheFilteredSamples)
+{
+    // A 10 Hz square wave: the level filter turns each edge into a spike of about twice
+    // the wave's height, which only the RMS scan looks at.
+    Samples square;
+    for (int i = 0; i < 48000; ++i)
+        square.push_back(qint16((i / 2400) % 2 == 0 ? 9830 : -9830));
+    ASSERT_TRUE(audiotest::WriteWav(root.File("square.wav"), 48000, 1, square));
+    const struct { const char* name; qint32 mode; qint32 low, high; } cases[] = {
+        {"peak", 0, 9830, 9830}, {"rms", 1, 15000, 32767},
+    };
+    for (const auto& c : cases) {
+        copy.SetNormalise(true);
+        copy.SetNormalisationMode(c.mode);
+        copy.SetNormalisePercentage(50);
+        ASSERT_EQ(run(root.File("square.wav"), root.File(QString("square_%1.wav").arg(c.name)), wavFormat()), 0) << c.name;
+        EXPECT_GE(copy.CurrentItemPeakValue(), c.low) << c.name;
+        EXPECT_LE(copy.CurrentItemPeakValue(), c.high) << c.name;
+        // The highest level stays the unfiltered one.
+        EXPECT_NEAR(copy.CurrentItemMaxPercentage(), 9830.0 / 32767.0 * 100.0, 0.01) << c.name;
+    }
+}
+
 TEST_F(Copy, ExtroPointOnAKnownFade)
 {
     // Full level to 10 s, a straight fade to nothing at 15 s, then silence to 20 s.

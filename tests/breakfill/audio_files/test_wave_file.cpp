@@ -1,7 +1,10 @@
 #include "breakfill/audio_files/WaveFile.h"
 #include "fixtures/AudioFixtures.h"
+#include "services/modDebug.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -152,6 +155,31 @@ TEST(WaveFile, TemplateHeaderIsExactly44Bytes)
     EXPECT_FALSE(CreateAudioFile(root.File("z.wav"), 0, 2, 1));
     EXPECT_FALSE(CreateAudioFile(root.File("z.wav"), 44100, 0, 1));
     EXPECT_FALSE(QFile::exists(root.File("z.wav")));
+}
+
+TEST(WaveFile, ATemplateThatCannotBeMadeTracesWhichStepFailed)
+{
+    bftest::TempDataRoot root;
+    cGeneralFunctions::SetApp("CorvaneBreakfill4", root.File("Program"), "Breakfill");
+    cGeneralFunctions::SetDebugMode(10);
+    cGeneralFunctions::SetDebugPath(root.File("Logs/"));
+    const struct { const char* name; qint32 rate; qint16 ch; qint16 tag; const char* line; } cases[] = {
+        {"unknown tag", 44100, 2, 2, "Exit CreateAudioFile (acmFormatTagDetails failed. rc = 512)"},
+        {"PCM beyond 32 bits", 0x7FFFFFFF, 2, 1, "Exit CreateAudioFile (acmFormatSuggestFailed. rc = 512)"},
+    };
+    QString text;
+    for (const auto& c : cases) {
+        EXPECT_FALSE(CreateAudioFile(root.File("t.wav"), c.rate, c.ch, c.tag)) << c.name;
+        text.clear();
+        QDirIterator it(root.File("Logs"), {"*.log"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            text += QString::fromUtf8(bftest::ReadFile(it.next()));
+        EXPECT_TRUE(text.contains(c.line)) << c.name;
+    }
+    EXPECT_EQ(text.count("acmFormatTagDetails failed"), 1);
+    cGeneralFunctions::SetDebugMode(0);
+    cGeneralFunctions::SetDebugPath(QString());
+    modDebug::ResetTraceState();
 }
 
 TEST(WaveFile, OpenRecordingFile)

@@ -200,3 +200,52 @@ TEST_F(CDRip, ANormalisedMp3RipGoesThroughTheCopyIntoTheCartsMp3File)
     EXPECT_NEAR(c->Length(), 2.0, 0.1);
     EXPECT_EQ(QDir(w.Audio->AudioFolder()).entryList(QDir::Files), (QStringList{"500.mp3"}));
 }
+
+TEST_F(CDRip, TheReadingShowsItsTimesAndARipAtAnotherRateGoesThroughTheCopy)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    z.mclsDestFormat->SetSampleRate(48000);
+    scanAndTick("127.0.0.1:1");
+    z.lvwSummary.Rows().pop_back();
+    QStringList shown;
+    QObject::connect(&z, &cImportAudioWizard::ProgressChanged, &z, [&] {
+        if (z.mbRipImporting && (shown.isEmpty() || shown.last() != z.lblCurrentStatus))
+            shown << z.lblCurrentStatus;
+    });
+    z.StartImport();
+    // Two seconds read a second at a time.
+    EXPECT_EQ(shown.value(0), "Ripping 00:01 / 00:02");
+    EXPECT_EQ(shown.value(1), "Ripping 00:02 / 00:02");
+    EXPECT_EQ(z.txtResults, "Ripping 01 - 'Track 1'...Finished\r\nProcessing 'Track 1'...Finished\r\nFinished!\r\n");
+    auto c = cart("500");
+    ASSERT_NE(c, nullptr);
+    qint32 rate = 0, channels = 0;
+    EXPECT_FALSE(importtest::ReadWavPcm(c->AudioFileName(), &rate, &channels).isEmpty());
+    EXPECT_EQ(rate, 48000);
+    EXPECT_EQ(channels, 2);
+    EXPECT_NEAR(c->Length(), 2.0, 0.01);
+}
+
+TEST_F(CDRip, ADiscChangedDuringARunIsReadAgainAfterIt)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    scanAndTick("127.0.0.1:1");
+    qint32 changes = 0, changesDuringRun = 0;
+    QObject::connect(&z, &cImportAudioWizard::DiscChanged, &z, [&] {
+        ++changes;
+        if (z.mbImporting)
+            ++changesDuringRun;
+    });
+    bool changed = false;
+    QObject::connect(&z, &cImportAudioWizard::ResultsChanged, &z, [&] {
+        if (!changed && z.mbImporting) {
+            changed = true;
+            z.MediaChanged();
+        }
+    });
+    z.StartImport();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(changesDuringRun, 0);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(z.msDiscID.isEmpty());
+}

@@ -1,8 +1,10 @@
 #include "tests/breakfill/audio_import/fixtures/ImportFixtures.h"
 
 #include "breakfill/audio_import/frmImportAudio.h"
+#include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/ui/UiService.h"
 #include "tests/support/Answering.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using importtest::TonePcm;
 using importtest::Wall;
@@ -36,6 +40,18 @@ protected:
     void press(QWidget* w) { importtest::Press(w); }
     qint32 pageOf(frmImportAudio& f) { return f.ctlWizard->CurrentPage()->PageReference(); }
     void shot(frmImportAudio& f, const QString& name) { importtest::Shot(f, name); }
+    // Opens the window on the files page with Files listed and goes on to the summary,
+    // numbering from cart 500.
+    void toSummary(frmImportAudio& f, const QString& files)
+    {
+        ASSERT_TRUE(f.Prepare(2, files));
+        f.show();
+        QApplication::processEvents();
+        f.txtInitialHDRef->setText("500");
+        for (int i = 0; i < 3; ++i) // the cart, format and summary pages
+            press(f.ctlWizard->cmdNext());
+        ASSERT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+    }
     bftest::TempDataRoot root;
     Wall w{root};
     std::shared_ptr<IDirectoryEntry> user;
@@ -208,6 +224,149 @@ TEST_F(Window, TheEntryAsksForAUserWhoMayAddCarts)
     }
 }
 
+TEST_F(Window, TheEntryShowsOneWizardAtATimeAndNamesItAsTheModalForm)
+{
+    user->CartRights().AddRange(1, 9999);
+    w.Audio->AudiowallSettings().SetHighestCart("9999");
+    QList<QWidget*> told;
+    frmImportAudio::SetModalFormHook([&](QWidget* form) { told << form; });
+    qint32 second = -1;
+    QWidget* shownWindow = nullptr;
+    bftest::Answering<frmImportAudio> script([&](frmImportAudio& f) {
+        shownWindow = &f;
+        EXPECT_EQ(told, QList<QWidget*>{&f});
+        // A second entry while this one is shown opens nothing and says nothing.
+        root.Ui().Clear();
+        second = frmImportAudio::DisplayWizard(w.Audio.get(), user, nullptr, 1);
+        EXPECT_TRUE(root.Ui().Messages().isEmpty());
+        // The first cart takes no more digits than the highest cart has.
+        f.txtInitialHDRef->clear();
+        QTest::keyClicks(f.txtInitialHDRef, "123456");
+        EXPECT_EQ(f.txtInitialHDRef->text(), "1234");
+        // The file page's buttons say what they do.
+        const std::pair<QWidget*, const char*> tips[] = {
+            {f.cmdFilesAddFiles, "Add a single file"},       {f.cmdFilesAddFolder, "Add all the files in a folder"},
+            {f.cmdFilesLoadList, "Load a pre-saved list"},   {f.cmdFilesSaveList, "Save the list to a file"},
+            {f.cmdFilesSelect, "Select items based on criteria"},
+            {f.cmdSearchForMatches[0], "Search for matching items on the Audiowall"},
+            {f.cmdSearchForMatches[1], "Search for matching items on the Audiowall"},
+        };
+        for (const auto& [control, tip] : tips)
+            EXPECT_EQ(control->toolTip(), tip) << control->objectName().toStdString();
+        f.Wizard().mbClosing = true;
+    });
+    frmImportAudio::DisplayWizard(w.Audio.get(), user, nullptr, 2);
+    frmImportAudio::SetModalFormHook(nullptr);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(told, (QList<QWidget*>{shownWindow, nullptr}));
+    // Closed, the entry opens the wizard again.
+    bftest::Answering<frmImportAudio> again([](frmImportAudio& f) { f.Wizard().mbClosing = true; });
+    frmImportAudio::DisplayWizard(w.Audio.get(), user, nullptr, 2);
+    EXPECT_EQ(again.shown, 1);
+}
+
+TEST_F(Window, SelectedTracksCountInTheCaption)
+{
+    const QString cue = importtest::WriteDiscImage(root, {2.0, 1.0});
+    ASSERT_FALSE(cue.isEmpty());
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(importtest::ShowOnDisc(f, cue));
+    QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 2, 2000);
+    QTreeWidget* list = f.lvwCDTracks;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_EQ(f.windowTitle(), "Import Audio (1 selected)");
+    press(f.cmdCDSelectAll);
+    EXPECT_EQ(f.windowTitle(), "Import Audio - 2 items (1 selected)");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(f.windowTitle(), "Import Audio - 2 items (2 selected)");
+}
+
+TEST_F(Window, AFailedRunStaysOnTheImportingPageSoTheUserCanGoBack)
+{
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CanEditCart = [](const QString&) { return true; };
+    f.Wizard().LogEvent = [](qint32, qint32, const QString&, const QString&, qint32) {};
+    const QString spoilt = in + "/Artist Two - Second Song.wav";
+    ASSERT_NO_FATAL_FAILURE(toSummary(f, in + "/Artist One - First Song.wav|" + spoilt));
+    ASSERT_TRUE(bftest::WriteFile(spoilt, QByteArray(3000, 'x')));
+    root.Ui().Clear();
+    root.Ui().QueueAnswer(platform::vbYes); // import
+    root.Ui().QueueAnswer(platform::vbNo);  // keep the imported file on the list
+    press(f.ctlWizard->cmdNext());
+    EXPECT_TRUE(root.Ui().Messages().value(1).startsWith("Some files were not imported")) << root.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(pageOf(f), cImportAudioWizard::PageImporting);
+    EXPECT_EQ(f.Wizard().mlImportedCount, 1);
+    EXPECT_TRUE(f.ctlWizard->cmdBack()->isEnabled());
+    EXPECT_TRUE(f.ctlWizard->cmdCancel()->isEnabled());
+    EXPECT_FALSE(f.ctlWizard->cmdNext()->isEnabled());
+    EXPECT_TRUE(f.txtResults->toPlainText().contains("Failed!"));
+    press(f.ctlWizard->cmdBack());
+    EXPECT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+}
+
+TEST_F(Window, TheFileListShowsCutIdsAndWhatAnArchiveLeavesForLater)
+{
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2, in + "/Artist One - First Song.wav"));
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.lvwFiles->isColumnHidden(5)); // no file has a cut ID yet
+    const QString archive = in + "/Delivery.zip";
+    ASSERT_TRUE(bftest::WriteFile(archive, QByteArray("not read until the import")));
+    root.Ui().QueueFiles({in + "/Artist Two - Second Song.wav"});
+    press(f.cmdFilesAddFiles);
+    root.Ui().QueueFiles({archive});
+    press(f.cmdFilesAddFiles);
+    ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 3);
+    EXPECT_TRUE(f.lvwFiles->isColumnHidden(5));
+    EXPECT_EQ(f.lvwFiles->topLevelItem(2)->text(9), "...");
+    EXPECT_EQ(f.lvwFiles->topLevelItem(2)->toolTip(9), "This will be read when the file is imported");
+    EXPECT_TRUE(f.lvwFiles->topLevelItem(0)->toolTip(9).isEmpty());
+    // A file with a cut ID shows the column, and it stays for the files after it.
+    ASSERT_TRUE(importtest::WriteWav(root.File("in2/Third.wav"), 8000, 1, TonePcm(8000, 1, 1.0, 300)));
+    ASSERT_TRUE(importtest::WriteWav(root.File("in2/Fourth.wav"), 8000, 1, TonePcm(8000, 1, 1.0, 300)));
+    ASSERT_TRUE(bftest::WriteFile(root.File("in2/list.csv"), ("Filename,CartNumber\r\n" + root.File("in2/Third.wav") +
+                                                              ",1234\r\n" + root.File("in2/Fourth.wav") + ",\r\n")
+                                                                 .toUtf8()));
+    root.Ui().QueueAnswer(platform::vbNo); // keep the listed files
+    root.Ui().QueueFiles({root.File("in2/list.csv")});
+    press(f.cmdFilesLoadList);
+    ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 5) << root.Ui().Messages().join("|").toStdString();
+    EXPECT_FALSE(f.lvwFiles->isColumnHidden(5));
+    EXPECT_EQ(f.lvwFiles->columnWidth(5), Twips::ToPixelsX(700));
+    EXPECT_EQ(f.lvwFiles->topLevelItem(3)->text(5), "1234");
+}
+
+TEST_F(Window, ADriveThatArrivesIsShownOnTheFilesPage)
+{
+    const QString stick = root.File("stick");
+    ASSERT_TRUE(importtest::WriteWav(stick + "/Jingle.wav", 8000, 1, TonePcm(8000, 1, 1.0, 300)));
+    const struct {
+        const char* name;
+        qint32 mode;
+        qint32 before;
+    } cases[] = {{"from the source page", 0, cImportAudioWizard::PageSource},
+                 {"from the CD page, not to the page before it", 1, cImportAudioWizard::PageCD}};
+    for (const auto& c : cases) {
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(f.Prepare(c.mode));
+        f.show();
+        QApplication::processEvents();
+        if (c.mode == 0)
+            press(f.ctlWizard->cmdNext());
+        ASSERT_EQ(pageOf(f), c.before) << c.name;
+        f.Wizard().HandleDeviceChange(cImportAudioWizard::DeviceArrival, stick);
+        EXPECT_EQ(pageOf(f), cImportAudioWizard::PageFiles) << c.name;
+        EXPECT_TRUE(f.optImportFiles->isChecked()) << c.name;
+        ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 1) << c.name;
+        EXPECT_EQ(f.lvwFiles->topLevelItem(0)->text(1), "Jingle.wav") << c.name;
+        EXPECT_EQ(f.windowTitle(), "Import Audio - 1 items") << c.name;
+        f.Wizard().mbClosing = true;
+    }
+}
+
 TEST_F(Window, SelectionKeysWorkOnTheFilesPageOnly)
 {
     frmImportAudio f(*w.Audio, user);
@@ -238,4 +397,60 @@ TEST_F(Window, SelectionKeysWorkOnTheFilesPageOnly)
                                "mnuSelectNumericCutIDExistingCarts", "mnuSelectNumericCutIDOlderCarts"};
     for (const QString& n : names)
         EXPECT_TRUE(f.mnuSelect->findChild<QAction*>(n)) << n.toStdString();
+}
+
+namespace {
+
+// Answers like the scripted service and notes what the window shows when a box comes up.
+class WatchingUi : public platform::ScriptedUiService {
+public:
+    std::function<void()> OnBox;
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        if (OnBox)
+            OnBox();
+        return ScriptedUiService::MsgBox(text, style, title);
+    }
+};
+
+QStringList column(QTreeWidget* list, int c)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(c);
+    return out;
+}
+
+} // namespace
+
+TEST_F(Window, TheSummaryShowsItsNewRowsBeforeTheirProblemIsReported)
+{
+    frmImportAudio f(*w.Audio, user);
+    // Carts from 900 up are not this user's to edit.
+    f.Wizard().CanEditCart = [](const QString& c) { return c.toInt() < 900; };
+    ASSERT_NO_FATAL_FAILURE(toSummary(f, in + "/Artist One - First Song.wav|" + in + "/Artist Two - Second Song.wav"));
+    EXPECT_EQ(column(f.lvwSummary, 1), (QStringList{"500", "501"}));
+    press(f.ctlWizard->cmdBack());
+    press(f.ctlWizard->cmdBack());
+    ASSERT_EQ(pageOf(f), cImportAudioWizard::PageCarts);
+    f.txtInitialHDRef->selectAll();
+    QTest::keyClicks(f.txtInitialHDRef, "900");
+    QTest::keyClick(f.txtInitialHDRef, Qt::Key_Return);
+
+    auto watching = std::make_shared<WatchingUi>();
+    QStringList shownAtTheMessage;
+    watching->OnBox = [&] { shownAtTheMessage = column(f.lvwSummary, 1); };
+    const auto previous = platform::CurrentUi();
+    platform::InstallUi(watching);
+    press(f.ctlWizard->cmdNext());
+    press(f.ctlWizard->cmdNext());
+    platform::InstallUi(previous);
+
+    EXPECT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+    ASSERT_EQ(watching->Messages().size(), 1) << watching->Messages().join("|").toStdString();
+    EXPECT_TRUE(watching->Messages()[0].startsWith("One or more items cannot be imported"));
+    // The rows the message speaks of are on the page behind it, not the earlier ones.
+    EXPECT_EQ(shownAtTheMessage, (QStringList{"900", "901"}));
+    EXPECT_EQ(column(f.lvwSummary, 1), (QStringList{"900", "901"}));
+    EXPECT_FALSE(f.ctlWizard->cmdNext()->isEnabled());
 }

@@ -350,11 +350,19 @@ TEST_F(Lists, LoadButtonQuestionsAndRememberedFilter)
     EXPECT_TRUE(root.Ui().Messages().isEmpty());
     EXPECT_EQ(user->ReadSetting("ImportAudioWizardFilterIndex", "none"), "none");
 
+    // The filter stored is the one the user left the chooser on, whatever the file's kind.
     const QString csv = list("l.csv", "FileName\r\n" + (in + "/b.wav").toUtf8() + "\r\n");
     root.Ui().QueueFiles({csv});
+    root.Ui().QueueFilter("Comma Separated Value Files (*.csv)");
     z().cmdFilesLoadList();
     EXPECT_EQ(names(), QStringList{"b.wav"});
     EXPECT_EQ(user->ReadSetting("ImportAudioWizardFilterIndex", "none"), "2");
+    root.Ui().QueueAnswer(platform::vbYes);
+    root.Ui().QueueFiles({csv});
+    root.Ui().QueueFilter("All files (*.*)");
+    z().cmdFilesLoadList();
+    EXPECT_EQ(names(), QStringList{"b.wav"});
+    EXPECT_EQ(user->ReadSetting("ImportAudioWizardFilterIndex", "none"), "6");
     EXPECT_EQ(z().GetLastImportFolder(), root.Path());
 
     // Yes clears the list even when the chooser is then cancelled.
@@ -373,7 +381,7 @@ TEST_F(Lists, TheRememberedFilterOpensTheChooser)
         {"0", "Files List (*.txt)"},
         {"2", "Comma Separated Value Files (*.csv)"},
         {"5", "RCS XML Song/Link Export Files (*.xml)"},
-        {"6", "All files (*)"},
+        {"6", "All files (*.*)"},
         {"9", "Files List (*.txt)"},
         {"-3", "Files List (*.txt)"},
         {"1e30", "Files List (*.txt)"},
@@ -391,6 +399,7 @@ TEST_F(Lists, TheRememberedFilterOpensTheChooser)
     auto user = std::make_shared<IDirectoryEntry>();
     z().User = user;
     root.Ui().QueueFiles({list("l.tsv", "FileName\r\n" + (in + "/b.wav").toUtf8() + "\r\n")});
+    root.Ui().QueueFilter("Tab Separated Value Files (*.tsv)");
     z().cmdFilesLoadList();
     root.Ui().QueueFiles({});
     z().cmdFilesLoadList();

@@ -7,6 +7,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/registry/SettingsStore.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CaptionCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using importtest::TonePcm;
 using importtest::Wall;
@@ -92,7 +95,8 @@ TEST_F(Pages, MatchSearchListsResemblingCartsUnderTheirRow)
     f.show();
     QApplication::processEvents();
     uHoverButton* search = f.cmdSearchForMatches[0];
-    EXPECT_EQ(search->toolTip(), "Search for matching items on the AudioWall");
+    // The page opens with the button's own tip; a search gives it the AudioWall's name.
+    EXPECT_EQ(search->toolTip(), "Search for matching items on the Audiowall");
     EXPECT_FALSE(f.treeMatches[0]->isVisible());
     const int fullHeight = f.lvwFiles->height();
 
@@ -195,15 +199,10 @@ TEST_F(Pages, MatchTextComparesWithoutCaseOrBySound)
 
 TEST_F(Pages, TheCdPageReadsTheDiscShortlyAfterItOpensAndAgainWhenItChanges)
 {
-    const QString cue = root.File("disc/disc.cue");
-    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440) + TonePcm(44100, 2, 1.0, 660)));
-    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                       "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"));
+    const QString cue = importtest::WriteDiscImage(root, {2.0, 1.0});
+    ASSERT_FALSE(cue.isEmpty());
     frmImportAudio f(*w.Audio, user);
-    f.Wizard().CDDrivePath = cue;
-    ASSERT_TRUE(f.Prepare(1));
-    f.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(importtest::ShowOnDisc(f, cue));
     EXPECT_TRUE(root.Ui().Messages().isEmpty());
     ASSERT_TRUE(f.Wizard().Grabber());
     EXPECT_TRUE(f.tmrCd->isActive());
@@ -230,6 +229,66 @@ TEST_F(Pages, TheCdPageReadsTheDiscShortlyAfterItOpensAndAgainWhenItChanges)
     press(f.ctlWizard->cmdNext());
     EXPECT_EQ(f.Wizard().Grabber(), grabber);
     EXPECT_FALSE(f.tmrCd->isActive());
+}
+
+TEST_F(Pages, TheCdPageShowsWhatItIsDoingAndEnablesItsControlsAfterTheScan)
+{
+    const QStringList entry = {"# xmcd", "#", "# Track frame offsets:", "#\t150", "#\t300", "#",
+                               "# Disc length: 7 seconds", "#", "# Revision: 1", "# Submitted via: test 1.0", "#",
+                               "DISCID=06000502", "DTITLE=The Band / Test Album", "DYEAR=2024", "DGENRE=Rock",
+                               "TTITLE0=First Song", "TTITLE1=Second Song", "EXTD=", "EXTT0=", "EXTT1=", "PLAYORDER="};
+    importtest::CddbServer server("06000502", entry);
+    const QString cue = importtest::WriteDiscImage(root, {2.0, 3.0});
+    ASSERT_FALSE(cue.isEmpty());
+    const QString hidden = "(hidden)";
+    const struct {
+        const char* name;
+        bool lookUps;
+        QStringList panel;
+        bool globe, titleControls;
+    } cases[] = {
+        {"look-ups after the scan", true, {"Scanning CD...", "Connecting...", "Reading...", "Updating...", hidden}, true, true},
+        {"no look-ups", false, {"Scanning CD...", hidden}, false, false},
+    };
+    for (const auto& c : cases) {
+        IAudiowallSettings& s = w.Audio->AudiowallSettings();
+        s.SetFreeDBEnabled(c.lookUps);
+        s.SetFreeDBLookupAfterScan(c.lookUps);
+        s.SetFreeDBEmail("studio@example.com");
+        frmImportAudio f(*w.Audio, user);
+        f.Wizard().CDDrivePath = cue;
+        f.Wizard().FreeDBServerOverride = "127.0.0.1:" + QString::number(server.Port());
+        ASSERT_TRUE(f.Prepare(1));
+        QStringList panel;
+        bool lockedWhileScanning = false;
+        QObject::connect(&f.Wizard(), &cImportAudioWizard::CDStatusChanged, &f, [&] {
+            panel << (f.pnlCDQueryStatus->isVisibleTo(f.fraRipCD) ? f.pnlCDQueryStatus->text() : hidden);
+            if (panel.size() == 1)
+                lockedWhileScanning = !f.lvwCDTracks->isEnabled() && !f.cmdCDSelectAll->isEnabled() &&
+                                      !f.chkCDTitle->isEnabled() && !f.comboCDContentType->isEnabled() &&
+                                      f.imgCD->isVisibleTo(f.fraRipCD) && !f.imgFreeDB->isVisibleTo(f.fraRipCD);
+        });
+        f.show();
+        QApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 2, 5000);
+        EXPECT_EQ(panel, c.panel) << c.name;
+        EXPECT_TRUE(lockedWhileScanning) << c.name;
+        EXPECT_EQ(f.imgFreeDB->isVisibleTo(f.fraRipCD), c.globe) << c.name;
+        EXPECT_EQ(f.imgCD->isVisibleTo(f.fraRipCD), !c.globe) << c.name;
+        // A usable disc: the page's controls work again; the title order, the separators
+        // and the search follow the look-up setting.
+        for (QWidget* on : {static_cast<QWidget*>(f.lvwCDTracks), static_cast<QWidget*>(f.cmdCDSelectAll),
+                            static_cast<QWidget*>(f.cmdCDDeselectAll), static_cast<QWidget*>(f.cmdCDQueryCDDB),
+                            static_cast<QWidget*>(f.chkCDTitle), static_cast<QWidget*>(f.chkCDArtist),
+                            static_cast<QWidget*>(f.comboCDContentType), static_cast<QWidget*>(f.lblCDTitleHandlingDesc)})
+            EXPECT_TRUE(on->isEnabled()) << c.name << " " << on->objectName().toStdString();
+        for (QWidget* titling : {static_cast<QWidget*>(f.comboCDTitleOrder), static_cast<QWidget*>(f.comboCdTitleSeparator[0]),
+                                 static_cast<QWidget*>(f.comboCdTitleSeparator[1]),
+                                 static_cast<QWidget*>(f.cmdSearchForMatches[1])})
+            EXPECT_EQ(titling->isEnabled(), c.titleControls) << c.name << " " << titling->objectName().toStdString();
+        EXPECT_EQ(f.lvwCDTracks->topLevelItem(0)->text(2), c.lookUps ? "First Song" : "Track 1") << c.name;
+        f.Wizard().mbClosing = true;
+    }
 }
 
 TEST_F(Pages, EngineReportsShowOnlyWhileTheirRunIs)
@@ -411,14 +470,22 @@ TEST_F(Pages, ColumnWidthsShareWhatTheFixedColumnsLeave)
         bool categories;
         std::array<qint32, 10> widths;
     };
-    for (const Case& c : {Case{L::FilesList, true, {285, 1700, 1266, 1266, 0, 0, 0, 1266, 1266, 900}},
-                          Case{L::FilesList, false, {285, 1700, 1688, 1688, 0, 0, 0, 1688, 0, 900}},
-                          Case{L::CDTracks, false, {285, 450, 2060, 2060, 0, 0, 0, 2060, 0, 900}},
-                          Case{L::SummaryList, true, {1000, 800, 1331, 1331, 0, 0, 0, 1331, 1331, 900}}})
+    // Every list also gives up 225, 90 and 15 to its scroll bar and borders.
+    for (const Case& c : {Case{L::FilesList, true, {285, 1700, 1206, 1206, 0, 0, 0, 1206, 1206, 900}},
+                          Case{L::FilesList, false, {285, 1700, 1608, 1608, 0, 0, 0, 1608, 0, 900}},
+                          Case{L::CDTracks, false, {285, 450, 2025, 2025, 0, 0, 0, 2025, 0, 900}},
+                          Case{L::CDTracks, true, {285, 450, 1519, 1519, 0, 0, 0, 1519, 1519, 900}},
+                          Case{L::SummaryList, true, {1000, 800, 1252, 1252, 0, 0, 0, 1252, 1252, 900}}})
         EXPECT_EQ(L::ColumnWidths(c.kind, 8040, c.categories), c.widths) << c.kind << c.categories;
     // Halves go to the even number: 6 left over shared by 4.
-    EXPECT_EQ(L::ColumnWidths(L::FilesList, 285 + 1700 + 900 + 90 + 6, true)[2], 2);
-    EXPECT_EQ(L::ColumnWidths(L::FilesList, 285 + 1700 + 900 + 90 + 10, true)[2], 2);
+    EXPECT_EQ(L::ColumnWidths(L::FilesList, 285 + 1700 + 900 + 330 + 6, true)[2], 2);
+    EXPECT_EQ(L::ColumnWidths(L::FilesList, 285 + 1700 + 900 + 330 + 10, true)[2], 2);
+    // The window shares its lists' own widths.
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(0));
+    const auto files = L::ColumnWidths(L::FilesList, Twips::FromPixelsX(f.lvwFiles->width()), true);
+    EXPECT_EQ(f.lvwFiles->columnWidth(2), Twips::ToPixelsX(files[2]));
+    EXPECT_TRUE(f.lvwFiles->isColumnHidden(4));
 }
 
 TEST_F(Pages, TheEntryFillsTheFirstCartItIsGiven)
@@ -753,14 +820,10 @@ TEST_F(Pages, TheFormatPageOffersOnlyWhatTheSourceAndSettingsAllow)
 
 TEST_F(Pages, TheCdPagesTitleControlsRetitleTheTracks)
 {
-    const QString cue = root.File("disc/disc.cue");
-    ASSERT_TRUE(bftest::WriteFile(root.File("disc/disc.bin"), TonePcm(44100, 2, 2.0, 440)));
-    ASSERT_TRUE(bftest::WriteFile(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"));
+    const QString cue = importtest::WriteDiscImage(root, {2.0});
+    ASSERT_FALSE(cue.isEmpty());
     frmImportAudio f(*w.Audio, user);
-    f.Wizard().CDDrivePath = cue;
-    ASSERT_TRUE(f.Prepare(1));
-    f.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(importtest::ShowOnDisc(f, cue));
     QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 1, 2000);
     auto cell = [&](int column) { return f.lvwCDTracks->topLevelItem(0)->text(column); };
     EXPECT_FALSE(f.comboCDArtist->isEnabled());
@@ -783,4 +846,98 @@ TEST_F(Pages, TheCdPagesTitleControlsRetitleTheTracks)
     EXPECT_EQ(cell(7), "Jingle");
     EXPECT_FALSE(f.comboCDCategory->isEnabled());
     EXPECT_FALSE(f.lblCDGenreDesc->isEnabled());
+}
+
+namespace {
+
+// What a page shows that a user types into or presses, each as "name" and its place in
+// the window; a control inside another one listed (a combo's edit box) is left to it.
+std::vector<std::pair<QString, QRect>> inputsOf(QWidget& window, QWidget* page)
+{
+    std::vector<QWidget*> found;
+    for (QWidget* c : page->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                           qobject_cast<QRadioButton*>(c) || qobject_cast<QTreeWidget*>(c) ||
+                           qobject_cast<uHoverButton*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+                           qobject_cast<QProgressBar*>(c);
+        if (input && c->isVisibleTo(&window))
+            found.push_back(c);
+    }
+    std::vector<std::pair<QString, QRect>> out;
+    for (QWidget* c : found) {
+        bool inner = false;
+        for (QWidget* p = c->parentWidget(); p && p != page && !inner; p = p->parentWidget())
+            inner = std::find(found.begin(), found.end(), p) != found.end();
+        if (!inner)
+            out.emplace_back(c->objectName(), QRect(c->mapTo(&window, QPoint(0, 0)), c->size()));
+    }
+    return out;
+}
+
+void expectPageFits(frmImportAudio& f, const std::string& page)
+{
+    EXPECT_EQ(bftest::CutCaptions(f).join("; ").toStdString(), "") << page;
+    QWidget* frame = f.ctlWizard->CurrentPage()->PageFrame();
+    ASSERT_NE(frame, nullptr) << page;
+    const QRect inside(frame->mapTo(&f, QPoint(0, 0)), frame->size());
+    const auto inputs = inputsOf(f, frame);
+    EXPECT_FALSE(inputs.empty()) << page;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_TRUE(inside.contains(inputs[i].second) && f.rect().contains(inputs[i].second))
+            << page << ": " << inputs[i].first.toStdString();
+        for (size_t j = i + 1; j < inputs.size(); ++j)
+            EXPECT_FALSE(inputs[i].second.intersects(inputs[j].second))
+                << page << ": " << inputs[i].first.toStdString() << " and " << inputs[j].first.toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(Pages, EveryPageFitsTheWizardAsItOpensWithNothingOverlappingOrCut)
+{
+    w.Audio->AudiowallSettings().SetHighestCart("40");
+    {
+        frmImportAudio f(*w.Audio, user);
+        f.Wizard().CanEditCart = [](const QString&) { return true; };
+        ASSERT_TRUE(f.Prepare(2, file("Artist - A Title That Runs On For Quite A While.wav")));
+        f.show();
+        QApplication::processEvents();
+        const QSize opened = f.size();
+        EXPECT_EQ(opened, f.ctlWizard->size());
+        ASSERT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageFiles);
+        expectPageFits(f, "files");
+        // With the match search's tree shown under the shortened list.
+        cart("7", "Artist - A Title That Runs On For Quite A While");
+        root.Ui().QueueAnswer(platform::vbNo);
+        press(f.cmdSearchForMatches[0]);
+        ASSERT_TRUE(f.treeMatches[0]->isVisible());
+        expectPageFits(f, "files with matches");
+        press(f.ctlWizard->cmdBack());
+        ASSERT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageSource);
+        expectPageFits(f, "source");
+        press(f.ctlWizard->cmdNext());
+        for (const char* page : {"carts", "format", "summary"}) {
+            press(f.ctlWizard->cmdNext());
+            expectPageFits(f, page);
+        }
+        EXPECT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageSummary);
+        // A run that fails stays on the importing page with its results.
+        ASSERT_TRUE(bftest::WriteFile(in + "/Artist - A Title That Runs On For Quite A While.wav", QByteArray(3000, 'x')));
+        root.Ui().QueueAnswer(platform::vbYes); // import
+        root.Ui().QueueAnswer(platform::vbNo);  // keep the list
+        press(f.ctlWizard->cmdNext());
+        ASSERT_EQ(f.ctlWizard->CurrentPage()->PageReference(), cImportAudioWizard::PageImporting);
+        EXPECT_FALSE(f.txtResults->toPlainText().isEmpty());
+        expectPageFits(f, "importing");
+        // The pages never make the window grow.
+        EXPECT_EQ(f.size(), opened);
+    }
+    {
+        const QString cue = importtest::WriteDiscImage(root, {2.0});
+        ASSERT_FALSE(cue.isEmpty());
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(importtest::ShowOnDisc(f, cue));
+        QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 1, 2000);
+        expectPageFits(f, "CD");
+    }
 }

@@ -60,9 +60,10 @@ TEST_F(Summary, NumberingOfTheRows)
     z.HDRefs = cImportAudioWizard::ReadHDRefs;
     z.chkHDRefOffset = true;
     z.txtHDOffset = "+1000";
-    EXPECT_TRUE(z.BuildImportSummary(true));
-    // Digits only: "123 Jingle" is 123, "AB12" is 12, "Third" has none and gets the offset alone.
-    EXPECT_EQ(dests(), (QStringList{"1123", "1012", "1000"}));
+    EXPECT_FALSE(z.BuildImportSummary(false));
+    // Digits only: "123 Jingle" is 123, "AB12" is 12; "Third" has none, so it has no cart
+    // rather than the offset's cart.
+    EXPECT_EQ(dests(), (QStringList{"1123", "1012", "0-No Cart Number"}));
 
     z.chkHDRefOffset = false;
     z.lvwFiles.Rows()[0].Checked = false;
@@ -71,6 +72,68 @@ TEST_F(Summary, NumberingOfTheRows)
     EXPECT_EQ(dests(), (QStringList{"12-Not allowed to edit", "0-No Cart Number"}));
     EXPECT_FALSE(z.NextEnabled);
     EXPECT_TRUE(root.Ui().Messages().last().startsWith("One or more items cannot be imported"));
+}
+
+TEST_F(Summary, CutIdsWithoutADigitGetNoCartWhateverTheOffset)
+{
+    cImportAudioWizard& z = *w.Wizard;
+    ASSERT_TRUE(w.Audio->CapabilityBits() & IPlayoutSystemAudio::pscNumericCarts);
+    const char* ids[] = {"CUT-42", "NEWS", ""};
+    for (size_t i = 0; i < 3; ++i) {
+        tyImportRow& r = z.lvwFiles.Rows()[i];
+        r.Text = cGeneralFunctions::SetNamedValue(r.Text, "ItemCutID", ids[i], "=", true, " ");
+    }
+    z.HDRefs = cImportAudioWizard::UseCutIDs;
+    for (const bool offset : {false, true}) {
+        z.chkHDRefOffset = offset;
+        z.txtHDOffset = "+1000";
+        EXPECT_FALSE(z.BuildImportSummary(false)) << offset;
+        const QString first = offset ? "1042" : "42";
+        EXPECT_EQ(dests(), (QStringList{first, "0-No Cart Number", "-No Cart Number"})) << offset;
+    }
+}
+
+namespace {
+
+// An audiowall whose cart numbers need not be numbers.
+class TextCartsWall : public platform::SqlitePlayoutSystemAudio {
+public:
+    using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
+    qint32 CapabilityBits() const override { return 0; }
+};
+
+} // namespace
+
+TEST(SummaryOfTextCarts, TheOffsetMovesOnlyNamesThatStartWithANumber)
+{
+    bftest::TempDataRoot root;
+    TextCartsWall wall(root.File("wall"), true);
+    wall.Open();
+    cImportAudioWizard z(wall);
+    z.CanEditCart = [](const QString&) { return true; };
+    z.Begin(0);
+    QDir().mkpath(root.File("in"));
+    for (const char* n : {"123 Jingle.wav", "AB12.wav", "Third.wav"}) {
+        const QString f = root.File(QString("in/") + n);
+        ASSERT_TRUE(importtest::WriteWav(f, 44100, 2, TonePcm(44100, 2, 0.5, 300)));
+        z.AddFileToImportList(f);
+    }
+    ASSERT_EQ(z.lvwFiles.Count(), 3);
+    z.HDRefs = cImportAudioWizard::ReadHDRefs;
+    const struct {
+        bool offset;
+        QStringList dests;
+    } cases[] = {{false, {"123 Jingle", "AB12-No Cart Number", "Third-No Cart Number"}},
+                 {true, {"1123", "AB12-No Cart Number", "Third-No Cart Number"}}};
+    for (const auto& c : cases) {
+        z.chkHDRefOffset = c.offset;
+        z.txtHDOffset = "+1000";
+        EXPECT_FALSE(z.BuildImportSummary(false)) << c.offset;
+        QStringList d;
+        for (const auto& r : z.lvwSummary.Rows())
+            d << r.Cell("DEST") + r.Tag;
+        EXPECT_EQ(d, c.dests) << c.offset;
+    }
 }
 
 TEST_F(Summary, InUseAndNotAllowedTogether)

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <tuple>
 
 using cetest::CartEditorTest;
 
@@ -371,6 +372,21 @@ TEST_F(EditorControlsWindowTest, CopyrightDurationsOfferThePlayLengthAndStoreOnl
     AddCart("49", "Durations");
     frmFluvoEdit* w = Open("49");
     ASSERT_NE(w, nullptr);
+    // Both boxes show their whole caption beside their field.
+    for (const auto& [box, field, caption] :
+         {std::tuple{w->chkCopyrightMusicDuration, w->mtxtCopyrightMusicDuration, "Alternate Music Duration:"},
+          std::tuple{w->chkCopyrightTotalDuration, w->mtxtCopyrightTotalDuration, "Alternate Total Duration:"}}) {
+        EXPECT_EQ(box->text(), caption);
+        EXPECT_GE(box->width(), box->sizeHint().width()) << caption;
+        EXPECT_LE(box->geometry().right(), field->geometry().left()) << caption;
+        // Inside the page they stand on, clear of the ISRC row beside them.
+        for (QWidget* c : {static_cast<QWidget*>(box), static_cast<QWidget*>(field)}) {
+            EXPECT_TRUE(c->parentWidget()->rect().contains(c->geometry())) << caption;
+            const QRect at(c->mapTo(w, QPoint(0, 0)), c->size());
+            for (QWidget* other : {static_cast<QWidget*>(w->txtISRC), static_cast<QWidget*>(w->txtRecordNumber)})
+                EXPECT_FALSE(at.intersects(QRect(other->mapTo(w, QPoint(0, 0)), other->size()))) << caption;
+        }
+    }
     EXPECT_FALSE(w->chkCopyrightMusicDuration->isChecked());
     EXPECT_EQ(w->mtxtCopyrightMusicDuration->text(), "00:00:02");
     EXPECT_FALSE(w->mtxtCopyrightMusicDuration->isEnabled());

@@ -30,14 +30,6 @@ using cetest::CartEditorTest;
 
 namespace {
 
-void press(frmFluvoEdit* w, QAction* action)
-{
-    QWidget* b = w->toolMain->widgetForAction(action);
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->isEnabled()) << action->objectName().toStdString();
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 void type(QLineEdit* box, const QString& text)
 {
     box->setFocus();
@@ -64,14 +56,14 @@ TEST_F(CartEditorTest, ACartIsEditedSavedAndReopenedInItsWindow)
     w->tbsDetails->setCurrentIndex(1);
     type(w->txtISRC, "GB-ABC-24-00001");
     EXPECT_EQ(w->windowTitle(), "Cart 12 - Evening Jingle");
-    press(w, w->actSave);
+    cetest::PressMainTool(w, w->actSave);
     auto stored = Stored("12");
     EXPECT_EQ(stored->ItemTitle(), "Evening Jingle");
     EXPECT_EQ(stored->ItemArtist(1), "The Singers");
     EXPECT_EQ(stored->ISRC(), "GB-ABC-24-00001");
     EXPECT_FALSE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
 
-    press(w, w->actClose);
+    cetest::PressMainTool(w, w->actClose);
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(AudioEditor_FN::Slot(1).InUse);
     frmFluvoEdit* again = AudioEditor_FN::EditHDItem(nullptr, "12");
@@ -137,7 +129,7 @@ TEST_F(CartEditorTest, CorruptAndMissingFilesEachSayWhy)
     const QString missing = mRoot.File("gone.wav");
     mRoot.Ui().Clear();
     mRoot.Ui().QueueFiles({missing});
-    press(w, w->actOpen);
+    cetest::PressMainTool(w, w->actOpen);
     EXPECT_EQ(mRoot.Ui().Messages(),
               QStringList{"The file '" + missing + "' either cannot be found or is not a valid audio file"});
 }
@@ -158,7 +150,7 @@ TEST_F(CartEditorTest, SaveAsWritesWavAndMp3ThatReadBack)
         const QString path = mRoot.File(c.file);
         User()->Preferences().SaveSetting("EditorLastSaveFilter", c.filter);
         mRoot.Ui().QueueFiles({path});
-        press(w, w->actSaveAs);
+        cetest::PressMainTool(w, w->actSaveAs);
         IAudioFormat f;
         double seconds = 0;
         ASSERT_TRUE(ProbeAudioFile(path, f, seconds)) << c.file;
@@ -337,12 +329,12 @@ TEST_F(CartEditorTest, CartColoursShowOnTheTitleLinesAndTheSchemeRecoloursEveryE
     EXPECT_FALSE(w->chkDefaultColours->isChecked());
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(w->txtDescription[i]->palette().color(QPalette::Base), QColor(255, 0, 0)) << i;
-    press(w, w->actSave);
+    cetest::PressMainTool(w, w->actSave);
     EXPECT_EQ(Stored("18")->BackColour(), 0x0000FF);
     // Ticked, the lines show the window colours and the save stores the default pair.
     QTest::mouseClick(w->chkDefaultColours, Qt::LeftButton);
     EXPECT_NE(w->txtDescription[1]->palette().color(QPalette::Base), QColor(255, 0, 0));
-    press(w, w->actSave);
+    cetest::PressMainTool(w, w->actSave);
     EXPECT_EQ(Stored("18")->BackColour(), qint32(0x8000000F));
 
     const QColor before = other->palette().color(QPalette::Window);

@@ -102,6 +102,10 @@ TEST(CartHelpers, TransportFilesTellSongFromLinkAndLeaveNothingBehind)
         {"no song or link", {{"a.xml", "<corvane/>"}, {"Audio.wav", "RIFF"}}, 0, 0, false},
         {"an archive that reaches outside", {{"../../escape.xml", Xml("song", 1)}}, 0, 0, false},
         {"folders inside the archive", {{"deep/inner/d.xml", Xml("song", 5)}}, 7, 5, true},
+        // A category no 32-bit number holds names none (its conversion was undefined).
+        {"a category out of range", {{"e.xml", "<corvane><song><category>1e10</category></song></corvane>"}}, 7, 0, true},
+        {"a negative category out of range", {{"f.xml", "<corvane><link><category>-3e9</category></link></corvane>"}}, 3, 0,
+         true},
     };
     const QString tmp = cFileFunctions::GetTempFolder();
     QDir().mkpath(tmp);
@@ -156,12 +160,13 @@ namespace {
 class WatchingAudiowall : public platform::SqlitePlayoutSystemAudio {
 public:
     using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
-    bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags) override
+    bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags,
+                                const std::function<void(qint32 percent)>& progress) override
     {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<frmZipStatus*>(top) && top->isVisible())
                 shown << top->windowTitle();
-        return SqlitePlayoutSystemAudio::ImportTransportArchive(cart, path, flags);
+        return SqlitePlayoutSystemAudio::ImportTransportArchive(cart, path, flags, progress);
     }
     QStringList shown;
 };

@@ -186,9 +186,14 @@ TEST_F(AdvertLogPushTest, ACorruptLineAbandonsTheHourButKeepsWhatWasPushedMarked
         AdvertLog_FN::FormatAdvertLogFields("11:40:00", "AD", "", "", "R", 1, ""), // no cart, no title
     };
     ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
-    ASSERT_TRUE(push(StationFixture::At(kDay, 11), StationFixture::At(kDay, 11, 59, 59)));
+    // An hour whose log was refused fails the push, and the summary says where and why.
+    EXPECT_FALSE(push(StationFixture::At(kDay, 11), StationFixture::At(kDay, 11, 59, 59)));
+    EXPECT_EQ(importer.LastSummary().HoursAbandoned, 1);
+    EXPECT_EQ(importer.LastSummary().Problem, "2024-05-01 11:00:00 - the advert log was refused as corrupt (a line at "
+                                              "11:40:00 has neither a title nor a cart)");
     EXPECT_EQ(hourItems(11).filter("Good One").size(), 1);
     EXPECT_TRUE(station.AppLogLines().contains("AdLog:2024-05-01 11:00:00 - Advert log was corrupt"));
+    EXPECT_TRUE(station.AppLogLines().contains("AdLog:Pushing Adverts failed: the advert logs of 1 hour(s) were refused as corrupt"));
     // The first break went in, so the hour is marked: pushing again must not add it twice.
     EXPECT_TRUE(hourStart(11)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
     ASSERT_TRUE(push(StationFixture::At(kDay, 11), StationFixture::At(kDay, 11, 59, 59)));

@@ -1,4 +1,5 @@
 #include "breakfill/scheduling/cAdvertScheduler.h"
+#include "breakfill/scheduling/cAdvertLogImporter.h"
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/cScheduleProgress.h"
@@ -332,6 +333,73 @@ TEST_F(AdvertSchedulerTest, HeldAdvertsAreNamedInTheApplicationLog)
     EXPECT_EQ(summary.AdvertsHeld, 1);
     EXPECT_EQ(station.DayLines(kDay).filter("On Hold").size(), 0);
     EXPECT_EQ(station.DayLines(kDay).filter("Playing").size(), 1);
+}
+
+// An advert whose lines the push would refuse, or whose plays no hour can hold, writes no
+// line and is named with the reason; the day file it leaves is pushed whole.
+TEST(AdvertSchedulerPassOver, AdvertsThatCannotBePlayedAreNamedWithTheirReason)
+{
+    struct Case {
+        const char* name;
+        QString title;
+        QString cart;
+        bool tail;
+        QString tailCart;
+        QString plays;
+        qint32 cartOffset;
+        const char* reason; // empty: scheduled
+    };
+    const Case cases[] = {
+        {"no title, no cart", "", "", false, "", "1", 0, "it has neither a title nor a cart"},
+        {"a blank title, no cart", "   ", " ", false, "", "1", 0, "it has neither a title nor a cart"},
+        {"a title only", "Title Only", "", false, "", "1", 0, ""},
+        {"a cart only", "", "1001", false, "", "1", 0, ""},
+        {"a tail without its cart", "", "1001", true, "", "1", 0, "it has no title and plays a tail without a cart"},
+        {"a tail with its cart", "", "1001", true, "1002", "1", 0, ""},
+        {"a cart under an offset", "", "1001", false, "", "1", 1000, ""},
+        {"2^31-1 plays", "Too Many", "1001", false, "", "2147483647", 0,
+         "it asks for 2147483647 plays on Monday at 00:00, more than an hour can be given (at most 32767)"},
+        {"32768 plays", "Too Many", "1001", false, "", "32768", 0,
+         "it asks for 32768 plays on Monday at 00:00, more than an hour can be given (at most 32767)"},
+        {"9 plays", "Nine", "1001", false, "", "9", 0, ""},
+    };
+    for (const Case& c : cases) {
+        bftest::TempDataRoot caseRoot;
+        StationFixture st(caseRoot.Path());
+        st.AddHour(kDay, 9, {30});
+        st.Db()->Settings()->SetCartOffset(c.cartOffset);
+        auto a = st.AddAdvert(c.title, kDay, kDay, c.plays);
+        a->SetHDReference(1, c.cart);
+        a->SetHDReference(2, c.tailCart);
+        a->SetUseTailAudio(c.tail);
+        ASSERT_TRUE(st.Save(*a));
+        // The advert window keeps counts to 9; a stored row may hold any.
+        QSqlQuery q(st.Db()->Connection());
+        q.prepare("UPDATE Adverts SET RequestedPlays1=?");
+        q.addBindValue(QStringList(24, c.plays).join(','));
+        ASSERT_TRUE(q.exec());
+        cAdvertScheduler scheduler;
+        scheduler.SetRandomSource(std::make_shared<FirstChoice>());
+        ASSERT_TRUE(scheduler.ScheduleAdverts(StationFixture::At(kDay, 9), StationFixture::At(kDay, 9, 59, 59), false, false))
+            << c.name;
+        const QStringList log = st.AppLogLines();
+        const QString ref = "CBF" + QString::number(a->Reference()) + ":";
+        const QString text = QString("%1").arg(a->Reference(), 5, 10, QChar('0')) + "-" + c.title;
+        if (*c.reason) {
+            EXPECT_TRUE(log.contains("Passed over " + text + ": " + c.reason)) << c.name << "\n" << log.join("\n").toStdString();
+            EXPECT_TRUE(log.contains("1 advert(s) passed over as they cannot be played")) << c.name;
+            EXPECT_EQ(scheduler.LastSummary().AdvertsUnplayable, 1) << c.name;
+            EXPECT_TRUE(st.DayLines(kDay).filter(ref).isEmpty()) << c.name;
+        } else {
+            EXPECT_FALSE(st.DayLines(kDay).filter(ref).isEmpty()) << c.name << "\n" << log.join("\n").toStdString();
+            EXPECT_EQ(scheduler.LastSummary().AdvertsUnplayable, 0) << c.name;
+        }
+        cAdvertLogImporter importer;
+        importer.SetStationDatabase(st.Db());
+        EXPECT_TRUE(importer.ImportLogFiles(StationFixture::At(kDay, 9), StationFixture::At(kDay, 9, 59, 59), true))
+            << c.name << ": " << importer.LastSummary().Problem.toStdString();
+        EXPECT_EQ(importer.LastSummary().HoursAbandoned, 0) << c.name;
+    }
 }
 
 TEST_F(AdvertSchedulerTest, ADayFileWhoseHoursAllStayIsNotWrittenAgain)

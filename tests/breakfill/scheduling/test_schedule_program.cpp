@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -50,27 +51,38 @@ struct ProgramRun {
     QString traceText() const { return trace.join("\n"); }
 };
 
-// One run of the program, reading only the trace lines this run wrote.
-ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
+const QString& programPath()
 {
-    ProgramRun run;
-    const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
+    static const QString path = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
+    return path;
+}
+
+// The program's environment on the data root: no sound, and a screen of the 1024 pixels at
+// least it wants.
+QProcessEnvironment programEnvironment(const QString& dataRoot)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("BREAKFILL_DATA_ROOT", dataRoot);
     env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
     env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
-    // The program wants a screen of 1024 pixels at least.
     const QString screen = dataRoot + "/screen.json";
-    bftest::WriteFile(screen, R"({"screens":[{"name":"t","x":0,"y":0,"width":1280,"height":1024,)"
-                              R"("logicalDpi":96,"logicalDpiX":96,"logicalDpiY":96}]})");
+    if (!QFileInfo::exists(screen))
+        bftest::WriteFile(screen, R"({"screens":[{"name":"t","x":0,"y":0,"width":1280,"height":1024,)"
+                                  R"("logicalDpi":96,"logicalDpiX":96,"logicalDpiY":96}]})");
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screen);
-    QDirIterator old(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
-    while (old.hasNext())
-        QFile::remove(old.next());
-    QProcess p;
+    return env;
+}
+
+void start(QProcess& p, const QProcessEnvironment& env, const QStringList& arguments)
+{
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
+    p.start(programPath(), arguments);
+}
+
+// Waits for the program's end (killing it after 100 s) and takes its status and output.
+void finish(QProcess& p, ProgramRun& run)
+{
     run.finished = p.waitForFinished(100000);
     if (!run.finished) {
         p.kill();
@@ -78,6 +90,19 @@ ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
     }
     run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.output = QString::fromLocal8Bit(p.readAll());
+}
+
+// One run of the program, reading only the trace lines this run wrote.
+ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
+{
+    ProgramRun run;
+    const QProcessEnvironment env = programEnvironment(dataRoot);
+    QDirIterator old(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
+    while (old.hasNext())
+        QFile::remove(old.next());
+    QProcess p;
+    start(p, env, arguments);
+    finish(p, run);
     QDirIterator it(dataRoot, {"CorvaneBreakfill4.*.log"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         run.trace += readLines(it.next());
@@ -88,23 +113,56 @@ ProgramRun runProgram(const QString& dataRoot, const QStringList& arguments)
 // passes a point of its progress (see ScheduledLogFN::TestKillPoint). True when it died so.
 bool runAndKill(const QString& dataRoot, const QStringList& arguments, const QString& point, int n)
 {
-    const QString program = QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("BREAKFILL_DATA_ROOT", dataRoot);
-    env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
-    env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dataRoot + "/screen.json");
+    QProcessEnvironment env = programEnvironment(dataRoot);
     env.insert("BREAKFILL_TEST_KILL", point + ":" + QString::number(n));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
+    start(p, env, arguments);
     if (!p.waitForFinished(100000)) {
         p.kill();
         p.waitForFinished(10000);
         return false;
     }
     return p.exitStatus() == QProcess::CrashExit;
+}
+
+// True once the process has stopped itself (SIGSTOP); false when it ended or timed out.
+bool waitUntilStopped(QProcess& p, int timeoutMs)
+{
+    const QString stat = QString("/proc/%1/stat").arg(p.processId());
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        QFile f(stat);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) state ...": the state follows the name's closing parenthesis.
+        const QByteArray text = f.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close > 0 && close + 2 < text.size() && text.at(close + 2) == 'T')
+            return true;
+        if (p.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// The program started as runProgram does, stopped by its test hook the N-th time it passes a
+// point of its progress (see ScheduledLogFN::TestKillPoint); whilePaused runs then, and the
+// program goes on to its end. Paused is false when the program never stopped there.
+ProgramRun runWithPause(const QString& dataRoot, const QStringList& arguments, const QString& point, int n,
+                        const std::function<void()>& whilePaused, bool& paused)
+{
+    ProgramRun run;
+    QProcessEnvironment env = programEnvironment(dataRoot);
+    env.insert("BREAKFILL_TEST_PAUSE", point + ":" + QString::number(n));
+    QProcess p;
+    start(p, env, arguments);
+    paused = p.waitForStarted(10000) && waitUntilStopped(p, 100000);
+    if (paused) {
+        whilePaused();
+        ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+    }
+    finish(p, run);
+    return run;
 }
 
 enum class Engine { Sqlite, PostgreSql };
@@ -118,7 +176,7 @@ class ScheduleProgram : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(QCoreApplication::applicationDirPath() + "/CorvaneBreakfill4").isExecutable())
+        ASSERT_TRUE(QFileInfo(programPath()).isExecutable())
             << "build the program first";
         if (GetParam() == Engine::PostgreSql) {
             bftest::PgTestServer& pg = bftest::PgTestServer::Shared();
@@ -425,6 +483,56 @@ TEST_P(ScheduleProgram, KilledAtAnyMomentARerunEndsAsACleanRun)
     EXPECT_GE(partlyPushed, 3) << "kills inside the push left it part done";
 }
 
+// The server lost in the middle of a push: the program ends with the push's status and says
+// why on standard error (no crash at its end), every hour stays whole or untouched, and a
+// run once the server is back finishes the week as a clean run does.
+class ServerScheduleProgram : public ScheduleProgram {};
+
+TEST_P(ServerScheduleProgram, LosingTheServerMidPushEndsWithItsStatusAndARerunRecovers)
+{
+    const ProgramRun clean = runProgram(root.Path(), args("2024-05-06", "2024-05-12"));
+    ASSERT_EQ(clean.exitCode, 0) << clean.traceText().toStdString();
+    const State expected = state();
+    reset();
+
+    bftest::PgTestServer& pg = bftest::PgTestServer::Shared();
+    QStringList quiet = args("2024-05-06", "2024-05-12");
+    quiet.removeAll("/DEBUG=MAX");
+    bool paused = false;
+    bool halted = false;
+    // In the push's second day, with the first day's hours committed.
+    const ProgramRun lost = runWithPause(root.Path(), quiet, "push-hour-saved", 30, [&] { halted = pg.Halt(); }, paused);
+    ASSERT_TRUE(paused) << lost.output.toStdString();
+    ASSERT_TRUE(halted);
+    ASSERT_TRUE(pg.Resume()) << "the test server did not start again";
+    ASSERT_TRUE(lost.finished);
+    EXPECT_EQ(lost.exitCode, ScheduleRun::usPushFailed) << "a crash ends with -1\n" << lost.output.toStdString();
+    const QStringList stop = lost.output.split('\n').filter("CorvaneBreakfill4 stopped (exit status 6)");
+    ASSERT_EQ(stop.size(), 1) << lost.output.toStdString();
+    EXPECT_TRUE(stop[0].contains("the run's application log")) << stop[0].toStdString();
+    EXPECT_TRUE(stop[0].contains("the connection to the station database was lost")) << stop[0].toStdString();
+    const QStringList log = lastRunLog();
+    EXPECT_EQ(log.filter("Pushing Adverts was abandoned").size(), 1) << log.join("\n").toStdString();
+    EXPECT_TRUE(log.filter("was not in the Scheduled log").isEmpty()) << "a lost server is not an empty log";
+
+    // The test server does not wait for its disk (synchronous_commit off), so commits of the
+    // last moments before the stop may be gone: only the hours' wholeness is certain.
+    const State afterLoss = state();
+    EXPECT_LT(afterLoss.markedHours, 7 * 24);
+    const QStringList broken = brokenHours();
+    EXPECT_TRUE(broken.isEmpty()) << broken.join("\n").toStdString();
+
+    const ProgramRun again = runProgram(root.Path(), quiet);
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    const State s = state();
+    EXPECT_EQ(s.adverts, expected.adverts);
+    EXPECT_EQ(s.markedHours, expected.markedHours);
+    EXPECT_EQ(s.items, expected.items);
+    EXPECT_EQ(s.collisions, 0);
+    EXPECT_TRUE(brokenHours().isEmpty());
+}
+
 // A scheduled log that takes no new rows (a user without the right to write): every
 // insertion fails, so the run fails with the push's own status and says so everywhere.
 TEST_P(ScheduleProgram, RefusedInsertionsFailTheRun)
@@ -446,6 +554,11 @@ TEST_P(ScheduleProgram, RefusedInsertionsFailTheRun)
     const ProgramRun run = runProgram(root.Path(), args("2024-05-06", "2024-05-06"));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, ScheduleRun::usPushFailed) << run.traceText().toStdString();
+    // The line on standard error gives the reason the application log holds.
+    const QStringList stop = run.output.split('\n').filter("CorvaneBreakfill4 stopped (exit status 6)");
+    ASSERT_EQ(stop.size(), 1) << run.output.toStdString();
+    EXPECT_TRUE(stop[0].contains("2024-05-06 00:00:00 - the adverts of the break(s) at")) << stop[0].toStdString();
+    EXPECT_TRUE(stop[0].contains("permission denied for table")) << stop[0].toStdString();
     const State s = state();
     EXPECT_EQ(s.items, itemsBefore);
     EXPECT_EQ(s.markedHours, 0) << "no hour is marked without its adverts";
@@ -459,6 +572,29 @@ TEST_P(ScheduleProgram, RefusedInsertionsFailTheRun)
     EXPECT_EQ(records[1].ActionText, "Log Adverts Added");
     EXPECT_EQ(records[1].Success, 0);
     EXPECT_TRUE(records[1].Notes.endsWith("(24 hour(s) could not be pushed)")) << records[1].Notes.toStdString();
+}
+
+// Adverts with neither a title nor a cart give lines the push would refuse as corrupt: none
+// is written, each advert is named in the run's log with the reason, and no hour is refused.
+TEST_P(ScheduleProgram, AdvertsWithNeitherTitleNorCartAreNamedAndWriteNoLine)
+{
+    ASSERT_TRUE(open());
+    {
+        QSqlQuery q(Globals().gStationDatabase->Connection());
+        ASSERT_TRUE(q.exec("UPDATE Adverts SET ItemTitle='', HDReference1='', HDReference2=''"));
+    }
+    close();
+    const ProgramRun run = runProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QStringList log = lastRunLog();
+    EXPECT_TRUE(log.filter("Advert log was corrupt").isEmpty()) << log.join("\n").toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression("Passed over \\d+-: it has neither a title nor a cart$")).size(), 3)
+        << log.join("\n").toStdString();
+    EXPECT_EQ(log.filter("3 advert(s) passed over as they cannot be played").size(), 1);
+    const State s = state();
+    EXPECT_TRUE(s.dayLines[0].filter(QRegularExpression("\\d\\d:\\d\\d:\\d\\d")).isEmpty()) << s.dayLines[0].join("\n").toStdString();
+    EXPECT_EQ(s.adverts, 0);
 }
 
 TEST_P(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)
@@ -502,3 +638,4 @@ TEST_P(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ScheduleProgram, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), EngineName);
+INSTANTIATE_TEST_SUITE_P(Server, ServerScheduleProgram, ::testing::Values(Engine::PostgreSql), EngineName);

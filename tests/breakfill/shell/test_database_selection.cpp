@@ -5,10 +5,14 @@
 #include "breakfill/shell/StartupFN.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,4 +232,99 @@ TEST(DatabaseSelection, MissingFileDatabaseWithoutPromptFailsSilently)
     EXPECT_FALSE(DatabaseSelectionFN::OpenBFDatabase(host, "Gone", false));
     EXPECT_TRUE(p.root.Ui().Records().empty());
     EXPECT_FALSE(Globals().gAdvertDatabase);
+}
+
+// A station database that is there but cannot be opened, or a server list that cannot be
+// read, is refused with its own reason: never "does not exist", never the offer of a new
+// database that would clash with it.
+TEST(DatabaseSelection, ADatabaseThatCannotBeOpenedIsRefusedWithItsReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Program&)> setup;
+        QString connection;
+        const char* why;
+    };
+    auto file = [](const QByteArray& bytes) {
+        return [bytes](Program& p) { ASSERT_TRUE(bftest::WriteFile(p.Folder() + "/Studio.mdb", bytes)); };
+    };
+    const Case cases[] = {
+        {"a file that is not SQLite", file("These are notes, not a database.\n"), {},
+         "is not a station database (it is not an SQLite database file)"},
+        {"an empty file", file({}), {}, "is empty: it is not a station database"},
+        {"a foreign SQLite file",
+         [](Program& p) {
+             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+             db.setDatabaseName(p.Folder() + "/Studio.mdb");
+             ASSERT_TRUE(db.open());
+             QSqlQuery(db).exec("CREATE TABLE Recipes (Name TEXT)");
+             db.close();
+             db = QSqlDatabase();
+             QSqlDatabase::removeDatabase("foreign");
+         },
+         {}, "is not a station database: no such table"},
+        {"a server that refuses", [](Program&) {}, "host=127.0.0.1 port=1 connect_timeout=2", "cannot be reached"},
+        {"a password in the connection text", [](Program&) {}, "host=127.0.0.1 password=secret",
+         "A password may not be given in the server connection text"},
+        {"a quote in the connection text", [](Program&) {}, "host=127.0.0.1 user=o'neil",
+         "The server connection value of 'user' holds characters that are not allowed"},
+        {"an unknown item", [](Program&) {}, "host=127.0.0.1 colour=red",
+         "The server connection text has an unknown item 'colour'"},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        c.setup(p);
+        ASSERT_TRUE(platform::SettingsStore::Instance().SetString(
+            platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey,
+            QString("DataPath%1").arg(IPlayoutSystem::pdpServer), c.connection));
+        FakeHost host;
+        EXPECT_FALSE(DatabaseSelectionFN::OpenBFDatabase(host, "Studio", true)) << c.name;
+        const QStringList messages = p.root.Ui().Messages();
+        EXPECT_EQ(messages.filter("The station database 'Studio' cannot be opened: ").filter(c.why).size(), 1)
+            << c.name << "\n" << messages.join("\n").toStdString();
+        EXPECT_TRUE(messages.filter("does not exist").isEmpty()) << c.name;
+        EXPECT_FALSE(messages.contains(DatabaseSelectionFN::CreateQuestion)) << c.name;
+        EXPECT_FALSE(Globals().gAdvertDatabase) << c.name;
+        EXPECT_TRUE(QDir(p.Folder()).entryList({"Corvane4*"}).isEmpty()) << c.name << ": nothing is created";
+        // A server list that cannot be read offers no chooser of nothing.
+        if (!c.connection.isEmpty())
+            for (const auto& r : p.root.Ui().Records())
+                EXPECT_NE(r.kind, "InputBox") << c.name;
+        // The unattended run's last line gets the same reason.
+        EXPECT_TRUE(StartupFN::StopLine(1).contains(c.why)) << c.name;
+    }
+}
+
+// A file that holds the name a new database would take is named, not offered for creation.
+TEST(DatabaseSelection, AnUnusableFileOfTheNewDatabasesNameIsNamedInsteadOfTheOffer)
+{
+    Program p;
+    ASSERT_TRUE(bftest::WriteFile(p.Folder() + "/Corvane4.mdb", QByteArray("not a database")));
+    FakeHost host;
+    EXPECT_FALSE(DatabaseSelectionFN::OpenBFDatabase(host, "", true));
+    const QStringList messages = p.root.Ui().Messages();
+    EXPECT_FALSE(messages.contains(DatabaseSelectionFN::CreateQuestion)) << messages.join("\n").toStdString();
+    EXPECT_EQ(messages.filter("The station database 'Corvane4' cannot be opened: ").filter("is not a station database").size(), 1)
+        << messages.join("\n").toStdString();
+}
+
+// Another program holding the file locked is said so (after the busy wait), not "missing".
+TEST(DatabaseSelection, ALockedDatabaseIsSaidToBeLocked)
+{
+    Program p;
+    p.Create("Studio");
+    QSqlDatabase lock = QSqlDatabase::addDatabase("QSQLITE", "holder");
+    lock.setDatabaseName(p.Folder() + "/Studio.mdb");
+    ASSERT_TRUE(lock.open());
+    ASSERT_TRUE(QSqlQuery(lock).exec("BEGIN EXCLUSIVE"));
+    FakeHost host;
+    EXPECT_FALSE(DatabaseSelectionFN::OpenBFDatabase(host, "Studio", false));
+    const QStringList messages = p.root.Ui().Messages();
+    EXPECT_EQ(messages.filter("The station database 'Studio' cannot be opened: ").filter("is locked by another program").size(), 1)
+        << messages.join("\n").toStdString();
+    QSqlQuery(lock).exec("ROLLBACK");
+    lock.close();
+    lock = QSqlDatabase();
+    QSqlDatabase::removeDatabase("holder");
+    EXPECT_TRUE(DatabaseSelectionFN::OpenBFDatabase(host, "Studio", false)) << "once let go it opens";
 }

@@ -4,6 +4,7 @@
 #include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
+#include "breakfill/reports/frmReportOptions.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/Report_FN.h"
@@ -1096,16 +1097,21 @@ TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
     for (const auto& c : cases) {
         QStringList shown;
         qint32 page = -1;
+        bool modal = false;
         {
             Presenting p([&](QWidget& dialog) {
                 shown << dialog.metaObject()->className();
                 if (auto* f = qobject_cast<frmImportAudio*>(&dialog))
                     page = f->ctlWizard->CurrentPage()->PageReference();
+                // While it is shown the wizard is the main window's modal form.
+                modal = w.CurrentModalForm.data() == &dialog;
             });
             open(c.node);
         }
         EXPECT_EQ(shown, QStringList{"frmImportAudio"}) << c.node;
         EXPECT_EQ(page, c.page) << c.node;
+        EXPECT_TRUE(modal) << c.node;
+        EXPECT_EQ(w.CurrentModalForm.data(), nullptr) << c.node;
     }
     Globals().gPlayoutSystemAudio.reset();
 }
@@ -1505,14 +1511,9 @@ TEST(MainWindow, ACustomReportWhoseOptionsAreCancelledStaysOpenEmpty)
                 item = *it;
         ASSERT_NE(item, nullptr) << c.node;
         t.clickNode(tree, item);
-        int asked = 0;
-        QTimer::singleShot(0, [&asked] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                ++asked;
-                dialog->reject();
-            }
-        });
+        bftest::Answering<frmReportOptions> options([](frmReportOptions& d) { bftest::Press(d.cmdCancel); });
         QTest::mouseClick(c.audioTree ? w.cmdOpenAudio : w.cmdOpenAdverts, Qt::LeftButton);
+        const int asked = options.shown;
         EXPECT_EQ(asked, 1) << c.node;
         ASSERT_EQ(t.childWindows().size(), 1) << c.node;
         EXPECT_TRUE(t.childWindows()[0].contains(c.window)) << t.childWindows()[0].toStdString();

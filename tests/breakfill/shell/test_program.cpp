@@ -3,6 +3,7 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/vmfunctions/InstanceLock.h"
 #include "tests/breakfill/shell/fixtures/ProgramRun.h"
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -330,6 +334,79 @@ TEST(Program, UnattendedRefusalsSayWhyOnStandardErrorWithoutDebug)
             EXPECT_EQ(traced.ExitCode, c.status) << c.name;
             EXPECT_TRUE(traced.Has(lines[0])) << c.name << "\n" << traced.Trace.join("\n").toStdString();
         }
+    }
+}
+
+// A station database that is there but cannot be opened, and a server list that cannot be
+// read, end an unattended run with the true reason on standard error: never "does not
+// exist" and the advice to create what is already there.
+TEST(Program, UnusableStationDatabasesSayTheirTrueReasonOnStandardError)
+{
+    auto databaseFile = [] { return platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases) + "/Corvane4.mdb"; };
+    auto write = [databaseFile](const QByteArray& bytes) {
+        return [databaseFile, bytes] { ASSERT_TRUE(bftest::WriteFile(databaseFile(), bytes)); };
+    };
+    auto server = [](const QString& text) {
+        return [text] {
+            ASSERT_TRUE(platform::SettingsStore::Instance().SetString(
+                platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey,
+                QString("DataPath%1").arg(IPlayoutSystem::pdpServer), text));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        const char* why;
+        bool lock = false;
+    };
+    const Case cases[] = {
+        {"a file that is not SQLite", write("Minutes of the station meeting\n"), "(it is not an SQLite database file)"},
+        {"an empty file", write({}), "is empty: it is not a station database"},
+        {"a foreign SQLite file",
+         [databaseFile] {
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(databaseFile()).absolutePath()));
+             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+             db.setDatabaseName(databaseFile());
+             ASSERT_TRUE(db.open());
+             QSqlQuery(db).exec("CREATE TABLE Recipes (Name TEXT)");
+             db.close();
+             db = QSqlDatabase();
+             QSqlDatabase::removeDatabase("foreign");
+         },
+         "is not a station database: no such table"},
+        {"a file another program holds locked", [] { AddStationDatabase("Corvane4"); }, "is locked by another program", true},
+        {"a server that refuses", server("host=127.0.0.1 port=1 connect_timeout=2"), "cannot be reached"},
+        {"a password in the connection text", server("host=127.0.0.1 password=secret"),
+         "A password may not be given in the server connection text"},
+        {"a quote in the connection text", server("host=127.0.0.1 user=o'neil"), "holds characters that are not allowed"},
+        {"an unknown item", server("host=127.0.0.1 colour=red"), "has an unknown item 'colour'"},
+    };
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        AddUser(Account());
+        c.setup();
+        QSqlDatabase holder;
+        if (c.lock) {
+            holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            holder.setDatabaseName(databaseFile());
+            ASSERT_TRUE(holder.open());
+            ASSERT_TRUE(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
+        }
+        const ProgramRun run =
+            RunProgram(kProgram, root.Path(), {"/SILENT", "/NOPREVCHECK", "/DATABASE=Corvane4", "/QUIT"});
+        if (c.lock) {
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase("holder");
+        }
+        ASSERT_TRUE(run.Finished) << c.name;
+        EXPECT_EQ(run.ExitCode, StartupFN::esNoDatabase) << c.name << "\n" << run.Errors.toStdString();
+        const QStringList lines = StopLines(run);
+        ASSERT_EQ(lines.size(), 1) << c.name << "\n" << run.Errors.toStdString();
+        EXPECT_TRUE(lines[0].contains("The station database 'Corvane4' cannot be opened: ")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(c.why)) << c.name << ": " << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains("does not exist")) << c.name << ": " << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains("create-database")) << c.name << ": " << lines[0].toStdString();
     }
 }
 

@@ -116,10 +116,21 @@ TEST(PeakFileScanner, ADamagedOrForeignPeakFileIsRefusedAndScannedAgain)
     std::memcpy(hugestFrames.data() + 24, &most, 8);
     QByteArray otherVersion = good;
     otherVersion[8] = 9;
+    // A sample rate no signed 32-bit number holds, in a file whose checksum is right for it.
+    QByteArray hugeRate = good.left(good.size() - 4);
+    const quint32 rate = 0x8000AC44u;
+    std::memcpy(hugeRate.data() + 16, &rate, 4);
+    quint32 sum = 2166136261u;
+    for (char b : hugeRate) {
+        sum ^= quint8(b);
+        sum *= 16777619u;
+    }
+    hugeRate.append(reinterpret_cast<const char*>(&sum), 4);
     for (const Case& c : {Case{"empty", {}}, Case{"truncated", good.left(good.size() - 9)},
                           Case{"header only", good.left(20)}, Case{"one byte flipped", flipped},
                           Case{"frame count beyond the data", hugeFrames},
                           Case{"largest frame count", hugestFrames}, Case{"other version", otherVersion},
+                          Case{"a sample rate out of range", hugeRate},
                           Case{"foreign", QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) + QByteArray(500, 'x')},
                           Case{"longer", good + QByteArray(8, '\0')}}) {
         writeAll(first.PeakFile(), c.bytes);

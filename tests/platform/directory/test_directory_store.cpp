@@ -1,12 +1,15 @@
 #include "platform/base/Clock.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/platform/directory/fixtures/DirectoryFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::SqliteDirectory;
 
@@ -353,4 +356,51 @@ TEST(DirectoryStore, WebsitesAndContactCategories)
     EXPECT_TRUE(tree->ChildByNumber(1)->ChildByNumber(3));
     EXPECT_TRUE(tree->FindItem(4));
     EXPECT_TRUE(tree->FindItem(5));
+}
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+// The directory file holds the users' password hashes: it, its journal and any copy made of
+// it are the user's alone, whatever the process's umask lets other files be.
+TEST(DirectoryStore, TheFileItsJournalAndItsCopiesArePrivate)
+{
+    bftest::TempDataRoot root;
+    const mode_t before = ::umask(022);
+    const QString file = root.File("dir") + "/" + SqliteDirectory::FileName;
+    {
+        auto dir = bftest::OpenDirectory(root.File("dir"));
+        bftest::AddUser(*dir, "ann", IUserRights::urAll, "secret");
+        EXPECT_EQ(modeOf(file), 0600);
+        // While another connection writes, the journal beside it exists; SQLite gives it the
+        // file's permissions.
+        QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "journal-writer");
+        writer.setDatabaseName(file);
+        ASSERT_TRUE(writer.open());
+        ASSERT_TRUE(QSqlQuery(writer).exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(QSqlQuery(writer).exec("INSERT INTO DirectoryInfo (Name, Value) VALUES ('Probe', 'x')"));
+        EXPECT_EQ(modeOf(file + "-journal"), 0600);
+        QSqlQuery(writer).exec("ROLLBACK");
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase("journal-writer");
+        // The support file's copy.
+        EXPECT_EQ(cFileFunctions::CopyFile(file, root.File("support/Directory.mdb")), 0);
+        EXPECT_EQ(modeOf(root.File("support/Directory.mdb")), 0600);
+    }
+    // A file an older version left readable by all is made private when it is opened.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    {
+        auto dir = bftest::OpenDirectory(root.File("dir"));
+        EXPECT_TRUE(dir->EntryByLoginName("ann"));
+        EXPECT_EQ(modeOf(file), 0600);
+    }
+    ::umask(before);
 }

@@ -1,8 +1,11 @@
 #include "platform/registry/SettingsStore.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -42,6 +45,13 @@ TEST(SettingsStore, OddTextSurvivesTheFile)
     SettingsStore fresh(root.Path() + "/Settings");
     EXPECT_EQ(fresh.GetString(Hive::CurrentUser, "K[1]\\a=b", "x=y"), odd);
     EXPECT_EQ(fresh.GetString(Hive::CurrentUser, "k[1]\\A=B", ""), "default value");
+    // A NUL in a value (any text may be stored) keeps the file text, so nothing is set aside.
+    const QString withNul = QString("before") + QChar(0) + "after\\0";
+    ASSERT_TRUE(SettingsStore::Instance().SetString(Hive::CurrentUser, "K", "nul", withNul));
+    SettingsStore again(root.Path() + "/Settings");
+    EXPECT_EQ(again.GetString(Hive::CurrentUser, "K", "nul"), withNul);
+    EXPECT_EQ(again.GetString(Hive::CurrentUser, "K[1]\\a=b", "x=y"), odd);
+    EXPECT_TRUE(QDir(root.Path() + "/Settings").entryList({"*.unreadable-*"}).isEmpty());
 }
 
 TEST(SettingsStore, SubkeysListInCaseInsensitiveOrder)
@@ -126,4 +136,81 @@ TEST(SettingsStore, AnUnwritableHiveFailsAndKeepsTheOldState)
     ASSERT_TRUE(QDir().mkpath(root.Path() + "/Blocked/HKEY_LOCAL_MACHINE.ini"));
     EXPECT_FALSE(s.SetString(Hive::LocalMachine, "K", "v", "x"));
     EXPECT_FALSE(s.KeyExists(Hive::LocalMachine, "K"));
+}
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QStringList asideFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"HKEY_CURRENT_USER.ini.unreadable-*"}, QDir::Files);
+}
+
+} // namespace
+
+// A hive file that cannot be read is never written over: it is kept beside under a new
+// name (never deleted), what could be read of it stays in use, and it is said once.
+TEST(SettingsStore, AnUnreadableHiveIsKeptBesideAndSaidOnce)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool partly; // the readable value below survives
+    };
+    const Case cases[] = {
+        {"binary", QByteArray("\x00\x01\x02\xff\xfe junk \x00", 12), false},
+        {"not UTF-8", QByteArray("[Software\\Velmora]\nName=sz:Caf\xe9\n"), false},
+        {"text that is no hive", QByteArray("Dear diary,\nthe settings went missing today.\n"), false},
+        // Key paths are written with their backslash escaped.
+        {"a hive with a line of no use", QByteArray("; Breakfill settings hive\n[Software\\\\Velmora]\nName=sz:Studio\n"
+                                                    "Count=dword:twelve\nstray words\n"),
+         true},
+    };
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        const QString folder = root.Path() + "/Hives";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        SettingsStore s(folder);
+        const QString file = s.HiveFile(Hive::CurrentUser);
+        ASSERT_TRUE(bftest::WriteFile(file, c.bytes));
+
+        EXPECT_EQ(s.GetString(Hive::CurrentUser, "Software\\Velmora", "Name", "none"), c.partly ? "Studio" : "none") << c.name;
+        const QStringList aside = asideFiles(folder);
+        ASSERT_EQ(aside.size(), 1) << c.name;
+        EXPECT_EQ(bftest::ReadFile(folder + "/" + aside[0]), c.bytes) << c.name << ": kept as it was";
+        ASSERT_TRUE(s.SetString(Hive::CurrentUser, "Software\\Velmora", "Other", "x")) << c.name;
+        EXPECT_EQ(bftest::ReadFile(folder + "/" + aside[0]), c.bytes) << c.name << ": and not written over";
+
+        // Read again by another store, the fresh file holds what was kept and says nothing.
+        SettingsStore again(folder);
+        EXPECT_EQ(again.GetString(Hive::CurrentUser, "Software\\Velmora", "Name", "none"), c.partly ? "Studio" : "none");
+        EXPECT_EQ(again.GetString(Hive::CurrentUser, "Software\\Velmora", "Other"), "x");
+        EXPECT_EQ(asideFiles(folder).size(), 1) << c.name;
+        QCoreApplication::processEvents();
+        const QStringList said = root.Ui().Messages();
+        ASSERT_EQ(said.size(), 1) << c.name << "\n" << said.join("\n").toStdString();
+        EXPECT_TRUE(said[0].contains("could not be read")) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(aside[0])) << said[0].toStdString();
+    }
+}
+
+// Server connection texts live in the hives: the files are the user's alone.
+TEST(SettingsStore, HiveFilesArePrivateToTheUser)
+{
+    bftest::TempDataRoot root;
+    SettingsStore s(root.Path() + "/Hives");
+    ASSERT_TRUE(s.SetString(Hive::LocalMachine, "SOFTWARE\\Velmora\\Corvane v3\\Net", "DataPath8", "host=db.local user=bf"));
+    ASSERT_TRUE(s.SetDword(Hive::CurrentUser, "Software\\Velmora", "DebugMode", 5));
+    EXPECT_EQ(modeOf(s.HiveFile(Hive::LocalMachine)), 0600);
+    EXPECT_EQ(modeOf(s.HiveFile(Hive::CurrentUser)), 0600);
+    // A file left readable by others by an older version is made private by the next write.
+    ASSERT_TRUE(QFile::setPermissions(s.HiveFile(Hive::LocalMachine), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(s.SetString(Hive::LocalMachine, "SOFTWARE\\Velmora", "DebugPath", "/tmp"));
+    EXPECT_EQ(modeOf(s.HiveFile(Hive::LocalMachine)), 0600);
 }

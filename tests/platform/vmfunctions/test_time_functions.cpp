@@ -106,6 +106,16 @@ TEST(TimeFunctions, ValuesWithoutMeaningGiveNothing)
     EXPECT_TRUE(cTimeFunctions::FromDate(1e300).IsEmpty());
     EXPECT_TRUE(cTimeFunctions::FromDate(NAN).IsEmpty());
     EXPECT_FALSE(cTimeFunctions::DateToQDateTime(1e12).isValid());
+    // A time no date-time holds gives none (and no overflow on the way); one that only
+    // crosses a few days still gives its day.
+    for (float t : {7.1e22f, -7.1e22f, 3e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                    float(86400.0 * 3e6)}) {
+        EXPECT_FALSE(cTimeFunctions::ToQDateTime(tyDateTime{45413, t}).isValid()) << t;
+        EXPECT_TRUE(cTimeFunctions::IsSame(cTimeFunctions::LocalToUniversal(tyDateTime{45413, t}, 0), tyDateTime{45413, t}) ||
+                    std::isnan(t))
+            << t;
+    }
+    EXPECT_EQ(cTimeFunctions::ToQDateTime(tyDateTime{45413, 3 * 86400.0f + 3600.0f}), QDateTime(QDate(2024, 5, 4), QTime(1, 0)));
     const tyDateTime rec = cTimeFunctions::MakeDateTime(100, 10);
     EXPECT_TRUE(cTimeFunctions::IsSame(cTimeFunctions::AddSeconds(rec, NAN), rec));
     // Sums past the 32-bit day serial keep the value too, rather than wrapping.

@@ -1,0 +1,109 @@
+// What the cart editor window shows while it writes audio, and its pictures through their
+// buttons: stepping through them and a picture file that cannot be shown.
+#include "fixtures/CartEditorFixture.h"
+
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+using cetest::CartEditorTest;
+
+namespace {
+
+struct WindowFeedbackTest : CartEditorTest {
+    // Cart 8 with one picture per colour, stored by the playout audio object.
+    void cartWithPictures(std::initializer_list<QColor> colours)
+    {
+        AddCart("8", "Pictured", 1.0);
+        int n = 0;
+        for (const QColor& c : colours) {
+            const QString source = mRoot.File(QString("source%1.bmp").arg(++n));
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(c);
+            ASSERT_TRUE(image.save(source, "BMP"));
+            ASSERT_TRUE(Audio().SetCartPicture("8", n, source));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(WindowFeedbackTest, TheButtonsStepThroughThePicturesAndStopAtEitherEnd)
+{
+    cartWithPictures({Qt::red, Qt::green, Qt::blue});
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 3");
+    EXPECT_FALSE(w->cmdPreviousPicture->isEnabled());
+    EXPECT_FALSE(w->cmdMovePicUp->isEnabled());
+    EXPECT_TRUE(w->cmdNextPicture->isEnabled());
+    w->cmdNextPicture->click();
+    w->cmdNextPicture->click();
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "3 of 3");
+    EXPECT_FALSE(w->cmdNextPicture->isEnabled());
+    EXPECT_FALSE(w->cmdMovePicDown->isEnabled());
+    EXPECT_TRUE(w->cmdPreviousPicture->isEnabled());
+    EXPECT_FALSE(w->imgPicture->pixmap().isNull());
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty());
+}
+
+TEST_F(WindowFeedbackTest, APictureThatCannotBeShownIsReportedAndTheWindowGoesOn)
+{
+    cartWithPictures({Qt::red, Qt::green});
+    // The second picture's file is damaged after it was stored.
+    const QString broken = Audio().CartPictureFile("8", 2, false);
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a picture at all");
+    }
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << "the first picture shows";
+    w->cmdNextPicture->click();
+    ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
+    EXPECT_TRUE(mRoot.Ui().Messages().first().startsWith("There was a problem displaying the picture"))
+        << mRoot.Ui().Messages().first().toStdString();
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "2 of 2");
+    EXPECT_TRUE(w->cmdPreviousPicture->isEnabled());
+    w->cmdPreviousPicture->click();
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 2");
+    EXPECT_FALSE(w->imgPicture->pixmap().isNull());
+}
+
+TEST_F(WindowFeedbackTest, WritingAudioShowsTheProgressPanelUntilTheFileIsWritten)
+{
+    AddCart("9", "Edited", 1.0);
+    User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "9");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    // What the panel shows each time the window is told of the writing.
+    QStringList seen;
+    auto shown = w->Model().OnProgress;
+    ASSERT_TRUE(shown);
+    w->Model().OnProgress = [&](const QString& caption) {
+        shown(caption);
+        seen << (w->pnlProgress->isVisible() ? "shown " + w->lblProgressDesc->text().trimmed() : QString("hidden"));
+    };
+    w->Model().SetAudioEdited();
+    w->UpdateButtons();
+    cetest::PressMainTool(w, w->actSave);
+    EXPECT_EQ(seen, (QStringList{"shown Saving Cart...", "hidden"}));
+    EXPECT_EQ(w->Model().AudioWrites(), 1);
+
+    seen.clear();
+    User()->Preferences().SaveSetting("EditorLastSaveFilter", "6");
+    mRoot.Ui().QueueFiles({mRoot.File("copy.wav")});
+    cetest::PressMainTool(w, w->actSaveAs);
+    EXPECT_EQ(seen, (QStringList{"shown Saving...", "hidden"}));
+    EXPECT_TRUE(QFile::exists(mRoot.File("copy.wav")));
+}
