@@ -684,6 +684,7 @@ qint32 cFluvoEditAudio::beginFileJob()
     const qint32 viewMode = mModel.AudioMode;
     editor().CloseAudio();
     mModel.AudioMode = 1;
+    mModel.ClosePreview();
     return viewMode;
 }
 

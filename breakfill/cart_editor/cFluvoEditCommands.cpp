@@ -222,7 +222,7 @@ bool cFluvoEditCommands::hasSelection() const { return FluvoEditAudioFN::AudioSe
 
 bool cFluvoEditCommands::reopen(qint32 viewMode)
 {
-    const bool opened = mModel.OpenHDItem(mModel.CurrentCart, viewMode);
+    const bool opened = OpenCart ? OpenCart(mModel.CurrentCart, viewMode) : mModel.OpenHDItem(mModel.CurrentCart, viewMode);
     mModel.LoadingDetails = false;
     return opened;
 }
@@ -255,6 +255,7 @@ bool cFluvoEditCommands::DeleteCart()
     if (ask("Are you sure you want to delete cart (number " + mModel.CurrentCart + ")?") != platform::vbYes)
         return exitWith("DeleteCart", "User didn't want to delete");
     freePlayers();
+    mModel.ClosePreview();
     if (!pa->DeleteItem(mModel.CurrentCart))
         return exitWith("DeleteCart", "Failed to Delete");
     mModel.ClearEdits();
@@ -336,6 +337,7 @@ bool cFluvoEditCommands::RevertSnapshot(const QString& snapshotFile, const QStri
     const qint32 viewMode = mModel.AudioMode;
     mModel.Editor().CloseAudio();
     mModel.AudioMode = 1;
+    mModel.ClosePreview();
     const QString newFile = CartSnapshots::RevertedAudioFile(audioFile, snapshotFile);
     if (cFileFunctions::CopyFile(path, newFile, "Creating Snapshot...", true) != 0) {
         // The cart keeps the file it had.
@@ -421,6 +423,7 @@ bool cFluvoEditCommands::EditWithFullEditor()
     const qint32 viewMode = mModel.AudioMode;
     mModel.Editor().CloseAudio();
     mModel.AudioMode = 1;
+    mModel.ClosePreview();
     IHardDiskItem& item = *mModel.CurrentItem;
     const QString file = item.AudioFileName();
     if (file.isEmpty() && mModel.StandaloneMode)
@@ -528,6 +531,7 @@ bool cFluvoEditCommands::ImportIntoCart()
     const QString file = files.first().trimmed();
     if (cFileFunctions::FileLength(file) <= 0)
         return exitWith("ImportIntoCart", "Empty file");
+    mModel.ClosePreview();
     const qint16 contentType = mModel.CurrentItem->ContentType();
     const qint16 category = mModel.CurrentItem->Category();
     const QString contentText = mModel.CurrentItem->ContentTypeText();

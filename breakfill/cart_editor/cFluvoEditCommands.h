@@ -98,6 +98,8 @@ public:
     std::function<void(cCopyAudioFileKRV& copy)> FollowCopy;
     // The selection may have changed: the window reads it again.
     std::function<void()> WaveHighlightChanged;
+    // Opens the cart again in the window, its preview and times with it.
+    std::function<bool(const QString& cart, qint32 viewMode)> OpenCart;
     // The owner of the input boxes.
     QWidget* Owner = nullptr;
 

@@ -150,6 +150,7 @@ void cFluvoEditModel::LoadSettings()
         CheckDiskSpace(base, kRequiredTempBytes, false);
     }
     IntroMidEnabled = !audio() || audio()->AudiowallSettings().IntroMidHidden() == 0;
+    TimeStretchAllowed = !audio() || audio()->AudiowallSettings().TimeStretchAllowed();
     finish("LoadSettings");
 }
 

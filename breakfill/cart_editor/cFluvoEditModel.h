@@ -34,6 +34,7 @@ public:
     bool StandaloneMode = false;
     bool AllowEditInformation = true;
     bool IntroMidEnabled = true;
+    bool TimeStretchAllowed = true;
     bool DisplayDescriptions = true;
     bool DisplayTimings = true;
     bool InternetLinksShown = true;
@@ -78,6 +79,13 @@ public:
     std::function<qint32()> EditorTransportState;
     std::function<void()> EditorTransportStop;
     qint32 EditorState() const { return EditorTransportState ? EditorTransportState() : 0; }
+    // The preview player lets go of the cart's file before the file is replaced or removed.
+    std::function<void()> PreviewClose;
+    void ClosePreview()
+    {
+        if (PreviewClose)
+            PreviewClose();
+    }
     void StopEditor()
     {
         if (EditorTransportStop)

@@ -658,6 +658,8 @@ void frmFluvoEdit::Load()
     connect(clsRenderer.get(), &cGraphicsRenderer::FactorsChanged, this, [this] { factorsChanged(); });
     factorsChanged();
     mModel.LoadSettings();
+    if (QAction* a = toolAudioEditor->findChild<QAction*>("timestretch"))
+        a->setVisible(mModel.TimeStretchAllowed);
     mModel.LoadingDetails = false;
     mLoaded = true;
     mModel.ClearDetails(0);

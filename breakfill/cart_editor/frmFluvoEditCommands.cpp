@@ -138,6 +138,7 @@ void frmFluvoEdit::buildMainCommands()
         desc->SetCaption("The audio is being edited in the Audio Editor.");
     mCommands.Owner = this;
     mCommands.OnFullEditorRunning = [this](bool running) { fullEditorRunning(running); };
+    mCommands.OpenCart = [this](const QString& cart, qint32 viewMode) { return OpenHDItem(cart, viewMode, false); };
 }
 
 void frmFluvoEdit::fullEditorRunning(bool running)

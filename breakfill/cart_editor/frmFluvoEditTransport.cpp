@@ -169,6 +169,10 @@ void frmFluvoEdit::connectTransport()
     h.PlayMode = [this] { return mAudio->PlayMode(); };
     h.DisplayTimes = [this](bool markers) { DisplayTimes(markers); };
     mModel.EditorTransportState = [this] { return mEditorTransport->EditorState(); };
+    mModel.PreviewClose = [this] {
+        if (ctlFluvoPlayer->State() != uFluvoPlayer4::fpNoFile)
+            ctlFluvoPlayer->Close();
+    };
     mModel.EditorTransportStop = [this] { mTransport->Stop(); };
     cFluvoEditAudio::tyWindow& audio = mAudio->Window;
     audio.IsPlaying = [this] { return IsPlaying(); };

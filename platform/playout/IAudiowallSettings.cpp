@@ -84,6 +84,7 @@ void IAudiowallSettings::Load(const QString& key)
     mCategories = readList(s, key + "\\Categories", d.mCategories);
     mDefaultCategory = dw("DefaultCategory", d.mDefaultCategory);
     mIntroMidHidden = dw("IntroMidHidden", d.mIntroMidHidden);
+    mTimeStretchAllowed = dw("TimeStretchAllowed", d.mTimeStretchAllowed) != 0;
     mISRCSearchURL = str("ISRCSearchURL", d.mISRCSearchURL);
     mImageSearchURL = str("ImageSearchURL", d.mImageSearchURL);
     mImageSearchWarning = dw("ImageSearchWarning", d.mImageSearchWarning) != 0;
@@ -113,6 +114,7 @@ bool IAudiowallSettings::Save(const QString& key) const
         && dw("UseCategories", mUseCategories) && str("AudioFormat", mFormat.FormatSettings())
         && dw("DefaultCategory", mDefaultCategory) && writeList(s, key + "\\ContentTypes", mContentTypes)
         && writeList(s, key + "\\Categories", mCategories) && dw("IntroMidHidden", mIntroMidHidden)
+        && dw("TimeStretchAllowed", mTimeStretchAllowed)
         && str("ISRCSearchURL", mISRCSearchURL) && str("ImageSearchURL", mImageSearchURL)
         && dw("ImageSearchWarning", mImageSearchWarning) && str("ArtistSearchURL", mArtistSearchURL)
         && str("TitleSearchURL", mTitleSearchURL) && str("PictureFileType", mPictureFileType)

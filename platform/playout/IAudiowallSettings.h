@@ -65,6 +65,9 @@ public:
     // type ("JPG", "GIF", else bitmaps) and the content type of a new cart.
     qint32 IntroMidHidden() const { return mIntroMidHidden; }
     void SetIntroMidHidden(qint32 v) { mIntroMidHidden = v; }
+    // Whether the cart editor offers its time-stretch command.
+    bool TimeStretchAllowed() const { return mTimeStretchAllowed; }
+    void SetTimeStretchAllowed(bool v) { mTimeStretchAllowed = v; }
     QString ISRCSearchURL() const { return mISRCSearchURL; }
     void SetISRCSearchURL(const QString& v) { mISRCSearchURL = v; }
     QString ImageSearchURL() const { return mImageSearchURL; }
@@ -127,6 +130,7 @@ private:
     qint32 mPictureHeight = 64;
     bool mUseCategories = true;
     qint32 mIntroMidHidden = 0;
+    bool mTimeStretchAllowed = true;
     QString mISRCSearchURL;
     QString mImageSearchURL;
     bool mImageSearchWarning = true;

@@ -7,6 +7,8 @@
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/uFluvoPlayer4.h"
+#include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/Answering.h"
 
@@ -223,4 +225,69 @@ TEST_F(CartEditorTest, TheAudioToolbarsSectionButtonWritesTheSelectionToAFile)
     ASSERT_TRUE(info.Open(mRoot.File("section.mp3"))) << mRoot.Ui().Messages().join("|").toStdString();
     EXPECT_TRUE(info.IsMP3()) << "written as its name says";
     EXPECT_NEAR(double(info.Samples()) / info.SampleRate(), 1.0, 0.1);
+}
+
+TEST_F(CartEditorTest, ThePreviewLetsGoOfTheCartsFileWhileTheFullEditorOrASnapshotTakesIt)
+{
+    auto item = AddCart("12", "Jingle", 2.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 1);
+    ASSERT_EQ(w->ctlFluvoPlayer->State(), platform::uFluvoPlayer4::fpStopped) << "the cart's audio is in the preview";
+
+    ASSERT_TRUE(bftest::WriteFile(mRoot.File("bin/fulleditor"), "#!/bin/sh\n"));
+    Globals().gAudioSettings->SetFullEditorPath(mRoot.File("bin/fulleditor"));
+    qint32 whileEditing = -1;
+    w->Commands().RunAndWait = [&](const QString&, const QString&, bool, qint32) {
+        whileEditing = w->ctlFluvoPlayer->State();
+        return true;
+    };
+    mRoot.Ui().Clear();
+    bftest::PressCommand(w->toolMain, "edit");
+    EXPECT_EQ(whileEditing, platform::uFluvoPlayer4::fpNoFile) << "the full editor gets the file with no player on it";
+    EXPECT_EQ(w->ctlFluvoPlayer->State(), platform::uFluvoPlayer4::fpStopped) << "the cart is in the preview again";
+
+    const QString folder = QFileInfo(item->AudioFileName()).path() + "/SnapShots";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(cetest::WriteTone(folder + "/12.older.wav", 1.0));
+    emit w->mnuSnapshots->aboutToShow();
+    QAction* revert = entry(w->mnuSnapshots, "revertsnapshot0");
+    ASSERT_NE(revert, nullptr);
+    qint32 whileReverting = -1;
+    const auto rescan = w->Commands().RescanPeakFile;
+    w->Commands().RescanPeakFile = [&](const QString& file) {
+        whileReverting = w->ctlFluvoPlayer->State();
+        if (rescan)
+            rescan(file);
+    };
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    revert->trigger();
+    EXPECT_EQ(mRoot.Ui().Messages().last(), "Your SnapShot was successfully restored");
+    EXPECT_EQ(whileReverting, platform::uFluvoPlayer4::fpNoFile) << "the snapshot is copied over a file no player holds";
+    EXPECT_EQ(w->ctlFluvoPlayer->State(), platform::uFluvoPlayer4::fpStopped);
+}
+
+TEST_F(CartEditorTest, TheTimeStretchButtonIsOfferedOnlyWhereTheAudiowallAllowsIt)
+{
+    AddCart("12", "Jingle", 1.0);
+    AddCart("13", "Sting", 1.0);
+    Audio().AudiowallSettings().SetTimeStretchAllowed(false);
+    frmFluvoEdit* barred = AudioEditor_FN::EditHDItem(nullptr, "12", 3);
+    ASSERT_NE(barred, nullptr);
+    Audio().AudiowallSettings().SetTimeStretchAllowed(true);
+    frmFluvoEdit* allowed = AudioEditor_FN::EditHDItem(nullptr, "13", 3);
+    ASSERT_NE(allowed, nullptr);
+    ASSERT_NE(allowed, barred) << "each cart has a window of its own";
+    for (auto [w, offered] : {std::pair{barred, false}, std::pair{allowed, true}}) {
+        QAction* stretch = w->toolAudioEditor->findChild<QAction*>("timestretch");
+        ASSERT_NE(stretch, nullptr);
+        QWidget* button = w->toolAudioEditor->widgetForAction(stretch);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isVisible(), offered);
+        // The buttons beside it stay.
+        QWidget* pitch = w->toolAudioEditor->widgetForAction(w->toolAudioEditor->findChild<QAction*>("pitchshift"));
+        ASSERT_NE(pitch, nullptr);
+        EXPECT_TRUE(pitch->isVisible());
+    }
 }
