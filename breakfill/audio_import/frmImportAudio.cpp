@@ -646,15 +646,6 @@ void frmImportAudio::buildCD()
             setWindowTitle(mWizard->WindowCaption);
         }
     });
-    connect(lvwCDTracks, &QTreeWidget::itemSelectionChanged, this, [this] {
-        for (int i = 0; i < lvwCDTracks->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = lvwCDTracks->topLevelItem(i);
-            if (auto* r = mWizard->lvwCDTracks.Find(item->data(0, Qt::UserRole).toString()))
-                r->Selected = item->isSelected();
-        }
-        mWizard->CountList(mWizard->lvwCDTracks);
-        setWindowTitle(mWizard->WindowCaption);
-    });
     DialogLook::Place(fraRipCD, L::CD);
     chkCDSkipSteps->setGeometry(Twips::Rect(L::CDSkip));
 }
