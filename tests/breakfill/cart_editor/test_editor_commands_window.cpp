@@ -230,13 +230,14 @@ TEST_F(CartEditorTest, TheAudioToolbarsSectionButtonWritesTheSelectionToAFile)
 TEST_F(CartEditorTest, ThePreviewLetsGoOfTheCartsFileWhileTheFullEditorOrASnapshotTakesIt)
 {
     auto item = AddCart("12", "Jingle", 2.0);
+    // The "edit" button is offered only with a full editor named when the window opens.
+    ASSERT_TRUE(bftest::WriteFile(mRoot.File("bin/fulleditor"), "#!/bin/sh\n"));
+    Globals().gAudioSettings->SetFullEditorPath(mRoot.File("bin/fulleditor"));
     frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Model().AudioMode, 1);
     ASSERT_EQ(w->ctlFluvoPlayer->State(), platform::uFluvoPlayer4::fpStopped) << "the cart's audio is in the preview";
 
-    ASSERT_TRUE(bftest::WriteFile(mRoot.File("bin/fulleditor"), "#!/bin/sh\n"));
-    Globals().gAudioSettings->SetFullEditorPath(mRoot.File("bin/fulleditor"));
     qint32 whileEditing = -1;
     w->Commands().RunAndWait = [&](const QString&, const QString&, bool, qint32) {
         whileEditing = w->ctlFluvoPlayer->State();
