@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <memory>
 #include <tuple>
 
 using cetest::CartEditorTest;
@@ -354,11 +355,12 @@ TEST_F(EditorControlsWindowTest, ARecordingStoppedAtOnceLeavesTheCartAsItWas)
 TEST_F(EditorControlsWindowTest, DropDownsOfferThePadsClipsAndTheCartsSnapshots)
 {
     auto item = AddCart("48", "Drop Downs");
-    qint32 clips = 0;
+    // Shared, as the host outlives the test's body: the fixture closes the editors after it.
+    auto clips = std::make_shared<qint32>(0);
     AudioEditor_FN::tyHost host;
     host.TempBase = mRoot.File("EditorTemp");
     host.EditorArea = [] { return QRect(0, 0, 900, 640); };
-    host.PadClipCount = [&clips] { return clips; };
+    host.PadClipCount = [clips] { return *clips; };
     AudioEditor_FN::SetHost(host);
     frmFluvoEdit* w = Open("48");
     ASSERT_NE(w, nullptr);
@@ -367,7 +369,7 @@ TEST_F(EditorControlsWindowTest, DropDownsOfferThePadsClipsAndTheCartsSnapshots)
     QAction* insertPad = w->toolAudioEditor->findChild<QAction*>("insertpad");
     ASSERT_NE(insertPad, nullptr);
     for (qint32 count : {0, 1, 0}) {
-        clips = count;
+        *clips = count;
         paste->menu()->popup(QPoint(0, 0));
         paste->menu()->hide();
         EXPECT_EQ(insertPad->isEnabled(), count >= 1) << count;
