@@ -229,12 +229,15 @@ void frmSplash::changeEvent(QEvent* e)
 
 void frmSplash::fadeStep()
 {
-    if (!SplashFN::FadeStep(mProductColour)) {
+    if (SplashFN::FadeStep(mProductColour))
+        setTextColour(lblProductName, mProductColour);
+    // Done as soon as the name reaches its target, not one tick later: an
+    // unload in between would otherwise fade it again at the next load.
+    quint32 next = mProductColour;
+    if (!SplashFN::FadeStep(next)) {
         mFaded = true;
         mFade.stop();
-        return;
     }
-    setTextColour(lblProductName, mProductColour);
 }
 
 std::shared_ptr<frmSplashInstance> frmSplashInstance::Default()
