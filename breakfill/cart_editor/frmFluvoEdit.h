@@ -84,6 +84,9 @@ public:
     void ShowInFront();
     // The enabled state of every control from the state.
     void UpdateButtons();
+    // Selects the content type and then the category whose item data are these, as a user
+    // would; nothing when the content type is not in the list.
+    void SetContentType(qint32 contentType, qint32 category);
     // Saves and, when that worked and nothing refuses, closes (Ctrl+Enter).
     bool SaveAndClose();
     // Keys and clicks that arrived while loading or saving and were turned away.
