@@ -420,6 +420,8 @@ private:
     bool mMirroringTimings = false;
     std::array<QString, 3> mRecordingRestore;
     tyDateTime mProgressStamp{};
+    // While a recording runs it reports to the window as the editor's level events do.
+    QTimer* tmrRecording = nullptr;
     // --- transport, seeking, section playback, cart navigation and keyboard help ----------
 public:
     cFluvoEditTransport& Transport() { return *mTransport; }
