@@ -7,9 +7,9 @@
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
-class QPushButton;
 class QTextEdit;
 class QToolBar;
+class uHoverButton;
 
 // A text file, or a given text, laid out in pages as it will print: page through it, zoom
 // in and out, print it (a PDF when the system has no printer), save it as rich or plain
@@ -55,7 +55,10 @@ public:
     QTextEdit* rtfFile = nullptr;
     QPrintPreviewWidget* pvwPages = nullptr;
     QLabel* lblPage = nullptr;
-    QPushButton* cmdOK = nullptr;
+    uHoverButton* cmdOK = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Refresh();

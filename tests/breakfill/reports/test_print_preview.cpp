@@ -1,9 +1,16 @@
 #include "breakfill/reports/frmPrintPreview.h"
+#include "breakfill/reports/frmPrintPreviewLayout.h"
+#include "controls/render/uHoverButton.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QTest>
+#include <QTextEdit>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,4 +83,47 @@ TEST_F(PrintPreviewTest, EightBitTextIsReadWithoutLoss)
     frmPrintPreview::DisplayFile(file, "x", 1, false);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QString::fromUtf8("Caf\xc3\xa9 Bar advert\n"));
+}
+
+TEST_F(PrintPreviewTest, EveryControlOfTheLayoutStandsWholeInsideTheWindowAtTheSizeItOpens)
+{
+    namespace L = frmPrintPreviewLayout;
+    frmPrintPreview p;
+    p.SetText("Break at 06:15\nBreak at 07:15");
+    p.show();
+    QApplication::processEvents();
+    EXPECT_EQ(p.size(), QSize(Twips::ToPixelsX(L::InnerWidth), Twips::ToPixelsY(L::InnerHeight)));
+    EXPECT_EQ(p.minimumSize(), p.maximumSize()) << "a fixed dialog border";
+    for (const Twips::tyPlace& place : L::Places) {
+        QWidget* c = p.findChild<QWidget*>(place.Name, Qt::FindDirectChildrenOnly);
+        ASSERT_NE(c, nullptr) << place.Name;
+        EXPECT_EQ(c->geometry(), Twips::Rect(place)) << place.Name;
+        EXPECT_TRUE(p.rect().contains(c->geometry())) << place.Name;
+    }
+    EXPECT_EQ(bftest::GeometryFaults(p), QStringList());
+    // The text and its pages share the room between the toolbar and OK.
+    EXPECT_GT(p.rtfFile->height(), 0);
+    EXPECT_GT(p.pvwPages->height(), 0);
+}
+
+TEST_F(PrintPreviewTest, OkEnterAndEscapeEachCloseTheWindow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(frmPrintPreview&)> press;
+    };
+    const Case cases[] = {
+        {"OK", [](frmPrintPreview& p) { QTest::mouseClick(p.cmdOK, Qt::LeftButton, {}, p.cmdOK->rect().center()); }},
+        {"Enter", [](frmPrintPreview& p) { QTest::keyClick(&p, Qt::Key_Return); }},
+        {"Escape", [](frmPrintPreview& p) { QTest::keyClick(&p, Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        frmPrintPreview p;
+        p.SetText("one line");
+        p.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(p.isVisible()) << c.name;
+        c.press(p);
+        EXPECT_FALSE(p.isVisible()) << c.name;
+    }
 }
