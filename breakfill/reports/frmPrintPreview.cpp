@@ -147,8 +147,6 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     setObjectName("frmPrintPreview");
     setWindowTitle("Print Preview");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // A fixed dialog border: the window keeps the size it opens with.
-    setFixedSize(Twips::ToPixelsX(frmPrintPreviewLayout::InnerWidth), Twips::ToPixelsY(frmPrintPreviewLayout::InnerHeight));
     const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
     DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
     toolButtons = new QToolBar(this);
@@ -179,7 +177,8 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     print->setEnabled(true);
 
     // The text to read and select (a selection can be printed on its own) above its pages.
-    auto* split = new QSplitter(Qt::Vertical, this);
+    splPreview = new QSplitter(Qt::Vertical, this);
+    QSplitter* split = splPreview;
     split->setObjectName("splPreview");
     rtfFile = new QTextEdit(split);
     rtfFile->setObjectName("rtfFile");
@@ -203,6 +202,18 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     DialogLook::SkinButton(cmdOK, *renderer);
     connect(cmdOK, &uHoverButton::Click, this, &QDialog::accept);
     DialogLook::Place(this, frmPrintPreviewLayout::Places);
+    setMinimumSize(Twips::ToPixelsX(frmPrintPreviewLayout::MinimumWidth), Twips::ToPixelsY(frmPrintPreviewLayout::MinimumHeight));
+    resize(Twips::ToPixelsX(frmPrintPreviewLayout::InnerWidth), Twips::ToPixelsY(frmPrintPreviewLayout::InnerHeight));
+}
+
+void frmPrintPreview::resizeEvent(QResizeEvent* event)
+{
+    const frmPrintPreviewLayout::tyLayout l =
+        frmPrintPreviewLayout::ComputeLayout(Twips::FromPixelsX(width()), Twips::FromPixelsY(height()));
+    toolButtons->setGeometry(Twips::Rect(l.Toolbar));
+    splPreview->setGeometry(Twips::Rect(l.Preview));
+    cmdOK->setGeometry(Twips::Rect(l.OK));
+    QDialog::resizeEvent(event);
 }
 
 void frmPrintPreview::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,7 @@
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
+class QSplitter;
 class QTextEdit;
 class QToolBar;
 class uHoverButton;
@@ -52,6 +53,7 @@ public:
     bool SaveTo(const QString& fileName);
 
     QToolBar* toolButtons = nullptr;
+    QSplitter* splPreview = nullptr; // the text above its pages
     QTextEdit* rtfFile = nullptr;
     QPrintPreviewWidget* pvwPages = nullptr;
     QLabel* lblPage = nullptr;
@@ -59,6 +61,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Refresh();
