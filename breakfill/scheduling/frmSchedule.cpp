@@ -72,17 +72,9 @@ QPixmap drawPicture(const QString& key, const cGraphicsRenderer& renderer)
     return pm;
 }
 
-template <class W, class... A>
-W* make(QWidget* parent, const char* name, A&&... args)
-{
-    W* w = new W(std::forward<A>(args)..., parent);
-    w->setObjectName(name);
-    return w;
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, bool bold = false)
 {
-    auto* l = make<QLabel>(parent, name, text);
+    auto* l = DialogLook::Make<QLabel>(parent, name, text);
     if (bold) {
         QFont f = l->font();
         f.setBold(true);
@@ -165,11 +157,11 @@ void frmSchedule::buildControls()
     auto makeSelector = [this, &renderer](QFrame*& frame, const char* frameName, QLabel*& image, const char* imageName,
                                           QLabel*& caption, const char* captionName, const QString& text,
                                           const QString& picture) {
-        frame = make<QFrame>(this, frameName);
+        frame = DialogLook::Make<QFrame>(this, frameName);
         frame->setFrameShape(QFrame::StyledPanel);
         frame->setCursor(Qt::PointingHandCursor);
         DialogLook::Fill(frame, renderer->InnerColour(), renderer->InnerTextColour());
-        image = make<QLabel>(frame, imageName);
+        image = DialogLook::Make<QLabel>(frame, imageName);
         image->setAlignment(Qt::AlignCenter);
         setPicture(image, picture);
         caption = makeLabel(frame, captionName, text);
@@ -186,7 +178,7 @@ void frmSchedule::buildControls()
     DialogLook::Place(fraRemovePlayout, RemoveSelector);
 
     // Pages: the tab headers are not used, the selectors choose the page.
-    tbsOverall = make<QTabWidget>(this, "tbsOverall");
+    tbsOverall = DialogLook::Make<QTabWidget>(this, "tbsOverall");
     tbsOverall->tabBar()->hide();
     auto page = [this, &renderer](const char* name) {
         auto* w = new QWidget;
@@ -201,7 +193,7 @@ void frmSchedule::buildControls()
 
     auto button = [&renderer](QWidget* parent, const char* name, const QString& caption, const QPixmap& picture,
                               const QPixmap& on) {
-        auto* b = make<uHoverButton>(parent, name);
+        auto* b = DialogLook::Make<uHoverButton>(parent, name);
         b->SetCaption(caption);
         DialogLook::SkinButton(b, *renderer);
         // The page pictures at button size, beside the caption.
@@ -212,14 +204,14 @@ void frmSchedule::buildControls()
         b->SetDownPicture(on.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         return b;
     };
-    fraScheduleOptions = make<QGroupBox>(schedulePage, "fraScheduleOptions", "Options:");
-    ctlScheduleOptions = make<uListSettings>(fraScheduleOptions, "ctlScheduleOptions");
+    fraScheduleOptions = DialogLook::Make<QGroupBox>(schedulePage, "fraScheduleOptions", "Options:");
+    ctlScheduleOptions = DialogLook::Make<uListSettings>(fraScheduleOptions, "ctlScheduleOptions");
     cmdSchedule = button(schedulePage, "cmdSchedule", "Schedule", imgMainTab.value("schedule"),
                          imgMainTab.value("scheduleon"));
     DialogLook::Place(schedulePage, SchedulePage);
     DialogLook::Place(fraScheduleOptions, ScheduleOptions);
 
-    fraRemoveOptions = make<QGroupBox>(removePage, "fraRemoveOptions", "Options:");
+    fraRemoveOptions = DialogLook::Make<QGroupBox>(removePage, "fraRemoveOptions", "Options:");
     lblRemovePlayoutNotice = makeLabel(fraRemoveOptions, "lblRemovePlayoutNotice",
                                        "There are no options for removing scheduled adverts from Corvane.");
     lblRemovePlayoutNotice->setWordWrap(true);
@@ -229,13 +221,13 @@ void frmSchedule::buildControls()
     DialogLook::Place(fraRemoveOptions, RemoveOptions);
 
     // The range both pages act on.
-    ctlDateRange = make<uDateRange>(this, "ctlDateRange");
+    ctlDateRange = DialogLook::Make<uDateRange>(this, "ctlDateRange");
     ctlDateRange->InitProperties();
 
     // Log summary.
-    picLogsAvailable = make<QFrame>(this, "picLogsAvailable");
+    picLogsAvailable = DialogLook::Make<QFrame>(this, "picLogsAvailable");
     lblLogsAvailableDesc = makeLabel(picLogsAvailable, "lblLogsAvailableDesc", "Logs are available for:", true);
-    imgClock = make<QLabel>(picLogsAvailable, "imgClock");
+    imgClock = DialogLook::Make<QLabel>(picLogsAvailable, "imgClock");
     imgClock->setPixmap(imgMainTab.value("schedule"));
     lblMusicScheduledLogsDesc = makeLabel(picLogsAvailable, "lblMusicScheduledLogsDesc", "Scheduled Hours to:");
     lblMusicScheduled = makeLabel(picLogsAvailable, "lblMusicScheduled", "Checking...");
@@ -245,14 +237,14 @@ void frmSchedule::buildControls()
     DialogLook::Place(picLogsAvailable, LogsAvailable);
 
     // Progress, over the pages while a run lasts.
-    fraScheduleProgress = make<QGroupBox>(this, "fraScheduleProgress", "Scheduling Progress:");
+    fraScheduleProgress = DialogLook::Make<QGroupBox>(this, "fraScheduleProgress", "Scheduling Progress:");
     fraScheduleProgress->setAutoFillBackground(true);
     lblOverallProcessDesc = makeLabel(fraScheduleProgress, "lblOverallProcessDesc", "Overall Process:", true);
     lblOverallProcess = makeLabel(fraScheduleProgress, "lblOverallProcess", QString());
-    progOverallProcess = make<QProgressBar>(fraScheduleProgress, "progOverallProcess");
+    progOverallProcess = DialogLook::Make<QProgressBar>(fraScheduleProgress, "progOverallProcess");
     lblCurrentProcessDesc = makeLabel(fraScheduleProgress, "lblCurrentProcessDesc", "Current Process:", true);
     lblCurrentProcess = makeLabel(fraScheduleProgress, "lblCurrentProcess", QString());
-    progCurrentProcess = make<QProgressBar>(fraScheduleProgress, "progCurrentProcess");
+    progCurrentProcess = DialogLook::Make<QProgressBar>(fraScheduleProgress, "progCurrentProcess");
     lblCurrentTaskDesc = makeLabel(fraScheduleProgress, "lblCurrentTaskDesc", "Current Task:", true);
     lblCurrentTask = makeLabel(fraScheduleProgress, "lblCurrentTask", QString());
     lblInformationDesc = makeLabel(fraScheduleProgress, "lblInformationDesc", "Information:", true);
@@ -269,10 +261,10 @@ void frmSchedule::buildControls()
     fraScheduleProgress->hide();
 
     // Busy animation.
-    pnlAnimation = make<QFrame>(this, "pnlAnimation");
+    pnlAnimation = DialogLook::Make<QFrame>(this, "pnlAnimation");
     pnlAnimation->setFrameShape(QFrame::Panel);
     pnlAnimation->setFrameShadow(QFrame::Sunken);
-    animSchedule = make<QProgressBar>(pnlAnimation, "animSchedule");
+    animSchedule = DialogLook::Make<QProgressBar>(pnlAnimation, "animSchedule");
     animSchedule->setTextVisible(false);
     animSchedule->setRange(0, 1);
     DialogLook::Place(pnlAnimation, Animation);
