@@ -1557,8 +1557,14 @@ bool frmMain::DisplayDockedPad(bool Display)
         mPad->hide();
         return false;
     }
-    ChildWindows::CentreOverMainWindow(mPad);
-    mPad->showNormal();
+    // Only a minimised pad goes back to its normal state; a maximised one stays maximised.
+    if (mPad->isMinimized()) {
+        mPad->showNormal();
+    } else if (!mPad->isVisible()) {
+        if (!mPad->isMaximized())
+            ChildWindows::CentreOverMainWindow(mPad);
+        mPad->show();
+    }
     mPad->raise();
     return true;
 }
