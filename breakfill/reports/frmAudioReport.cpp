@@ -4,6 +4,7 @@
 #include "breakfill/reports/ReportLayout.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/frmAudioSearchOptions.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
@@ -126,6 +127,17 @@ void frmAudioReport::RunSettings(const QString& settings)
     mCriteria = settings;
     txtSearch->setText(GetCommandLineParameter(settings, "SearchString", "=", true));
     Search();
+}
+
+bool frmAudioReport::DisplayOptions()
+{
+    QString criteria = mCriteria;
+    // A window kept hidden owns no dialog: it would not be seen over it.
+    if (!frmAudioSearchOptions::GetSettings(criteria, isVisible() ? this : nullptr))
+        return false;
+    mCriteria = criteria;
+    txtSearch->setText(GetCommandLineParameter(criteria, "SearchString", "=", true));
+    return true;
 }
 
 void frmAudioReport::Search()
