@@ -1,6 +1,7 @@
 #include "breakfill/reports/frmAudioReport.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
+#include "breakfill/reports/AudioSearchOptionsFN.h"
 #include "breakfill/reports/ReportLayout.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
@@ -84,11 +85,10 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
     cmdSearch = new QPushButton("&Search", this);
     cmdSearch->setObjectName("cmdSearch");
     connect(cmdSearch, &QPushButton::clicked, this, [this] {
-        QString criteria = cGeneralFunctions::SetNamedValue(QString(), "SearchTitle", "1");
-        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchArtists", "1");
-        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchDescriptions", "1");
-        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchString", txtSearch->text().trimmed());
-        mCriteria = criteria;
+        // The words typed replace only the words: the other options chosen stay in force.
+        AudioSearchOptionsFN::Options o = AudioSearchOptionsFN::ReadOptions(mCriteria);
+        o.Words = txtSearch->text().trimmed();
+        mCriteria = AudioSearchOptionsFN::WriteOptions(o);
         Search();
     });
     connect(txtSearch, &QLineEdit::returnPressed, cmdSearch, &QPushButton::click);

@@ -515,6 +515,24 @@ TEST_F(ReportWindows, ANewAudioReportSearchesByTheOptionsChosenAndACancelLeavesI
     }
 }
 
+TEST_F(ReportWindows, WordsTypedInTheAudioReportKeepTheOtherOptionsChosen)
+{
+    bftest::Answering<frmAudioSearchOptions> options([](frmAudioSearchOptions& d) {
+        bftest::Press(d.chkLength);
+        Type(d.txtMinLength, "10");
+        bftest::Press(d.cmdOK);
+    });
+    std::unique_ptr<frmAudioReport> w(ReportWindowsFN::NewAudioReport(nullptr));
+    ASSERT_EQ(CartsListed(*w), QStringList{"101"});
+    Type(w->txtSearch, "spring");
+    QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(CartsListed(*w), QStringList{"101"}) << "the length limit stays";
+    Type(w->txtSearch, "tag");
+    QTest::keyClick(w->txtSearch, Qt::Key_Return);
+    EXPECT_TRUE(CartsListed(*w).isEmpty()) << "the five-second tag is shorter than the limit";
+    EXPECT_TRUE(w->SettingsText().contains("StLen=\"10\"")) << w->SettingsText().toStdString();
+}
+
 TEST_F(ReportWindows, TheAudioSearchOptionsRefuseWhatIsNoSearchAndKeepTheCriteria)
 {
     struct Case {
