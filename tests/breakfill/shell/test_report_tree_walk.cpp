@@ -96,11 +96,26 @@ struct Walk {
     QList<QWidget*> children() const { return main.ChildWindows(); }
 };
 
-struct Branch {
+// The report branches: the tab of their tree, the key prefix and the report type.
+struct Kind {
     qint16 tab;
     bool audioTree;
     const char* prefix;
+    qint32 type;
 };
+const Kind kKinds[] = {{1, false, "ADVERTREPORT", Report_FN::rtAdvertReport},
+                       {3, true, "AUDIOREPORT", Report_FN::rtAudioReport},
+                       {3, true, "PLAYLOGREPORT", Report_FN::rtPlayLogReport},
+                       {3, true, "COPYRIGHT", Report_FN::rtCopyrightReport},
+                       {3, true, "SCHEDULEDLOG", Report_FN::rtScheduledLogReport}};
+
+// The tree of the kind, on its page shown as a user shows it.
+QTreeWidget* showTree(frmMain& main, const Kind& k)
+{
+    main.tbsMain->SetSelectedTab(k.tab);
+    main.tbsMain_Click(0);
+    return k.audioTree ? main.treeAudio : main.treeAdverts;
+}
 
 } // namespace
 
@@ -126,15 +141,8 @@ TEST(ReportTreeWalk, EveryReportNodeOpensItsWindowWholeAndOnlySavedSetsHaveAPopu
         else
             window.close();
     });
-    const Branch branches[] = {{1, false, "ADVERTREPORT"},
-                               {3, true, "AUDIOREPORT"},
-                               {3, true, "PLAYLOGREPORT"},
-                               {3, true, "COPYRIGHT"},
-                               {3, true, "SCHEDULEDLOG"}};
-    for (const Branch& b : branches) {
-        main.tbsMain->SetSelectedTab(b.tab);
-        main.tbsMain_Click(0);
-        QTreeWidget* tree = b.audioTree ? main.treeAudio : main.treeAdverts;
+    for (const Kind& b : kKinds) {
+        QTreeWidget* tree = showTree(main, b);
         const QString prefix = QString::fromLatin1(b.prefix);
         for (const QString& key : {prefix, prefix + "1", prefix + "new"}) {
             QTreeWidgetItem* item = walk.byKey(tree, key);
@@ -187,17 +195,6 @@ TEST(ReportTreeWalk, EachKindsFirstSavedSetIsRenamedAndDeletedThroughItsPopup)
         QTest::keyClicks(box->Text1, typed);
         QTest::mouseClick(box->cmdOK, Qt::LeftButton, {}, box->cmdOK->rect().center());
     });
-    struct Kind {
-        qint16 tab;
-        bool audioTree;
-        const char* prefix;
-        qint32 type;
-    };
-    const Kind kinds[] = {{1, false, "ADVERTREPORT", Report_FN::rtAdvertReport},
-                          {3, true, "AUDIOREPORT", Report_FN::rtAudioReport},
-                          {3, true, "PLAYLOGREPORT", Report_FN::rtPlayLogReport},
-                          {3, true, "COPYRIGHT", Report_FN::rtCopyrightReport},
-                          {3, true, "SCHEDULEDLOG", Report_FN::rtScheduledLogReport}};
     const auto names = [](qint32 type) {
         QStringList out;
         const Report_FN::ReportSettingsList list = Report_FN::LoadReportSettingsList(type);
@@ -205,10 +202,8 @@ TEST(ReportTreeWalk, EachKindsFirstSavedSetIsRenamedAndDeletedThroughItsPopup)
             out << list[i].Name;
         return out;
     };
-    for (const Kind& k : kinds) {
-        main.tbsMain->SetSelectedTab(k.tab);
-        main.tbsMain_Click(0);
-        QTreeWidget* tree = k.audioTree ? main.treeAudio : main.treeAdverts;
+    for (const Kind& k : kKinds) {
+        QTreeWidget* tree = showTree(main, k);
         const QString prefix = QString::fromLatin1(k.prefix);
         const QStringList before = names(k.type);
         ASSERT_FALSE(before.isEmpty()) << k.prefix;
