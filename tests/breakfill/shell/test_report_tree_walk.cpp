@@ -117,15 +117,21 @@ QTreeWidget* showTree(frmMain& main, const Kind& k)
     return k.audioTree ? main.treeAudio : main.treeAdverts;
 }
 
-} // namespace
-
-TEST(ReportTreeWalk, EveryReportNodeOpensItsWindowWholeAndOnlySavedSetsHaveAPopup)
-{
+// The started program, walked; whatever presenter a test installs goes with it.
+class ReportTreeWalk : public ::testing::Test {
+protected:
+    ~ReportTreeWalk() override { DialogPresenter::Install({}); }
     QTemporaryDir fallback;
     bftest::StartedProgram program;
+    Walk walk{bftest::ShotFolder(fallback), *program.main};
+};
+
+} // namespace
+
+TEST_F(ReportTreeWalk, EveryReportNodeOpensItsWindowWholeAndOnlySavedSetsHaveAPopup)
+{
     ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
     frmMain& main = *program.main;
-    Walk walk{bftest::ShotFolder(fallback), main};
     // Every dialog a node asks with is looked at as it opens and then cancelled.
     QStringList dialogs;
     DialogPresenter::Install([&](QWidget& window, bool) {
@@ -174,16 +180,12 @@ TEST(ReportTreeWalk, EveryReportNodeOpensItsWindowWholeAndOnlySavedSetsHaveAPopu
             QApplication::processEvents();
         }
     }
-    DialogPresenter::Install({});
 }
 
-TEST(ReportTreeWalk, EachKindsFirstSavedSetIsRenamedAndDeletedThroughItsPopup)
+TEST_F(ReportTreeWalk, EachKindsFirstSavedSetIsRenamedAndDeletedThroughItsPopup)
 {
-    QTemporaryDir fallback;
-    bftest::StartedProgram program;
     ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
     frmMain& main = *program.main;
-    Walk walk{bftest::ShotFolder(fallback), main};
     QString typed;
     int boxes = 0;
     DialogPresenter::Install([&](QWidget& window, bool) {
@@ -236,5 +238,4 @@ TEST(ReportTreeWalk, EachKindsFirstSavedSetIsRenamedAndDeletedThroughItsPopup)
             EXPECT_NE(walk.byKey(tree, prefix + QString::number(n)), nullptr) << k.prefix << " " << n;
         EXPECT_EQ(walk.byKey(tree, prefix + QString::number(left.size() + 1)), nullptr) << k.prefix;
     }
-    DialogPresenter::Install({});
 }
