@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QList>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -34,25 +35,44 @@ bool makeZip(const QString& path, const std::vector<std::pair<QString, QByteArra
 
 const QByteArray kRecord = R"({"Format":"BreakfillCart 1","Cart":"1","Item":{"Members":{"ItemTitle":"Evil"},"AudioFormat":""},"Audio":"Audio.wav","Pictures":[]})";
 
+// Cart 7 of the audiowall: the full item with a silent WAV of the rate, channels and
+// seconds, and one picture for each text. False when any of it cannot be stored.
+bool saveCartSeven(SqlitePlayoutSystemAudio& wall, bftest::TempDataRoot& root, int rate, int channels, double seconds,
+                   const QList<QByteArray>& pictures, IHardDiskItem& item)
+{
+    item = bftest::FullItem();
+    item.SetAudioFileType(afcWAV);
+    item.SetAudioFileName(wall.CartAudioFileName("7", afcWAV));
+    qint32 result = 0;
+    if (!bftest::WriteSilentWav(item.AudioFileName(), rate, channels, 16, seconds) || !wall.SaveItem("7", item, 0, result))
+        return false;
+    for (int p = 1; p <= pictures.size(); ++p) {
+        const QString file = root.File(QString("p%1.png").arg(p));
+        if (!bftest::WriteFile(file, pictures[p - 1]) || !wall.SetCartPicture("7", p, file))
+            return false;
+    }
+    return true;
+}
+
+// A cart goes from one audiowall to another.
+class TwoAudiowalls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(from.Open());
+        ASSERT_TRUE(to.Open());
+    }
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio from{root.File("wallA")};
+    SqlitePlayoutSystemAudio to{root.File("wallB")};
+};
+
 } // namespace
 
-TEST(CartArchive, ExportedCartImportsWholeIntoAnotherAudiowall)
+TEST_F(TwoAudiowalls, ExportedCartImportsWholeIntoAnotherAudiowall)
 {
-    bftest::TempDataRoot root;
-    SqlitePlayoutSystemAudio from(root.File("wallA"));
-    SqlitePlayoutSystemAudio to(root.File("wallB"));
-    ASSERT_TRUE(from.Open());
-    ASSERT_TRUE(to.Open());
-    IHardDiskItem item = bftest::FullItem();
-    item.SetAudioFileType(afcWAV);
-    item.SetAudioFileName(from.CartAudioFileName("7", afcWAV));
-    ASSERT_TRUE(bftest::WriteSilentWav(item.AudioFileName(), 8000, 1, 16, 0.5));
-    qint32 result = 0;
-    ASSERT_TRUE(from.SaveItem("7", item, 0, result));
-    ASSERT_TRUE(bftest::WriteFile(root.File("p1.png"), "picture one"));
-    ASSERT_TRUE(bftest::WriteFile(root.File("p2.png"), "picture two"));
-    ASSERT_TRUE(from.SetCartPicture("7", 1, root.File("p1.png")));
-    ASSERT_TRUE(from.SetCartPicture("7", 2, root.File("p2.png")));
+    IHardDiskItem item;
+    ASSERT_TRUE(saveCartSeven(from, root, 8000, 1, 0.5, {"picture one", "picture two"}, item));
 
     const QString zip = root.File("out/cart7.zip");
     QDir().mkpath(root.File("out"));
@@ -224,24 +244,11 @@ void ExpectClimbsToTheEnd(const std::vector<qint32>& p, bool steps, const std::s
 
 } // namespace
 
-TEST(CartArchive, WritingAndReadingTellHowFarTheArchiveAndEachFileHaveCome)
+TEST_F(TwoAudiowalls, WritingAndReadingTellHowFarTheArchiveAndEachFileHaveCome)
 {
-    bftest::TempDataRoot root;
-    SqlitePlayoutSystemAudio from(root.File("wallA"));
-    SqlitePlayoutSystemAudio to(root.File("wallB"));
-    ASSERT_TRUE(from.Open());
-    ASSERT_TRUE(to.Open());
-    IHardDiskItem item = bftest::FullItem();
-    item.SetAudioFileType(afcWAV);
-    item.SetAudioFileName(from.CartAudioFileName("7", afcWAV));
-    // Large enough to be read and written in many pieces.
-    ASSERT_TRUE(bftest::WriteSilentWav(item.AudioFileName(), 44100, 2, 16, 3.0));
-    qint32 result = 0;
-    ASSERT_TRUE(from.SaveItem("7", item, 0, result));
-    ASSERT_TRUE(bftest::WriteFile(root.File("p1.png"), "picture one"));
-    ASSERT_TRUE(bftest::WriteFile(root.File("p2.png"), QByteArray()));
-    ASSERT_TRUE(from.SetCartPicture("7", 1, root.File("p1.png")));
-    ASSERT_TRUE(from.SetCartPicture("7", 2, root.File("p2.png")));
+    IHardDiskItem item;
+    // Audio large enough to be read and written in many pieces; an empty picture.
+    ASSERT_TRUE(saveCartSeven(from, root, 44100, 2, 3.0, {"picture one", QByteArray()}, item));
     const QByteArray audioBytes = bftest::ReadFile(item.AudioFileName());
 
     StatusLog packMajor, packMinor;
