@@ -391,6 +391,10 @@ public:
     void ctlEditor_MouseActivity();
     // The audio toolbar's paste menu is about to open ("paste").
     void ButtonDropDown(const QString& key);
+    // The minor status of a transport export's zip work and of an import's unzip work moves
+    // prgProgress; their major status shows nothing.
+    void dzip_ZipMinorStatus(const QString& text, qint32 percent);
+    void duzip_UnZipMinorStatus(const QString& text, qint32 percent);
 
 signals:
     // The editor's view or audio changed under the audio controls.
