@@ -5,6 +5,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "services/ChildWindows.h"
+#include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -281,6 +282,83 @@ TEST_F(CartEditorTest, TheContentTypeDecidesTheCategoryAndTheCopyrightCode)
     choose(w->listCopyrightCode, "<Not Specified>");
     EXPECT_EQ(w->Model().CurrentItem->CopyrightCode(), "");
     w->Model().ClearEdits();
+}
+
+namespace {
+
+// Chooses an entry of a drop-down list from the keyboard, as a user steps to it.
+void stepTo(QComboBox* box, const QString& text)
+{
+    const int wanted = box->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    box->setFocus();
+    while (box->currentIndex() < wanted)
+        QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > wanted)
+        QTest::keyClick(box, Qt::Key_Up);
+}
+
+QColor baseOf(const QWidget* w)
+{
+    return w->palette().color(QPalette::Base);
+}
+
+} // namespace
+
+TEST_F(CartEditorTest, AMusicTypeOffersTheCategoriesAfreshOnTheCartsOwn)
+{
+    const QColor window = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(0x80000005));
+    const QColor buttonFace = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(0x8000000F));
+    ASSERT_NE(window, buttonFace);
+    IAudiowallSettings& aw = Audio().AudiowallSettings();
+    struct Case {
+        qint16 stored;       // the cart's category number
+        const char* shown;   // the entry chosen once the type is music ("" none)
+        qint16 afterwards;   // the cart's category number then
+    };
+    for (const Case& c : {Case{2, "Jazz", 2}, Case{0, "Pop", 0}, Case{7, "", 7}}) {
+        SCOPED_TRACE(c.stored);
+        aw.SetList(IAudiowallSettings::kCategoryList, {"Pop", "Rock", "Jazz"}, 1);
+        auto item = AddCart("8", "Typed");
+        item->SetContentType(0);
+        item->SetCategory(c.stored);
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem("8", *item, 3, result));
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->comboContentType->currentText(), "Commercial");
+        EXPECT_FALSE(w->comboCategory->isEnabled());
+        EXPECT_FALSE(w->lblCategoryDesc->isEnabled());
+        EXPECT_EQ(baseOf(w->comboCategory), buttonFace);
+        // The station's categories change while the window is open.
+        aw.SetList(IAudiowallSettings::kCategoryList, {"Pop", "Rock", "Jazz", "", "Blues"}, 1);
+        stepTo(w->comboContentType, "Music");
+        EXPECT_TRUE(w->comboCategory->isEnabled());
+        EXPECT_TRUE(w->lblCategoryDesc->isEnabled());
+        EXPECT_EQ(baseOf(w->comboCategory), window);
+        ASSERT_EQ(w->comboCategory->count(), 4);
+        EXPECT_EQ(w->comboCategory->itemText(3), "Blues");
+        EXPECT_EQ(w->comboCategory->itemData(3).toInt(), 4);
+        EXPECT_EQ(w->comboCategory->currentText(), c.shown);
+        EXPECT_EQ(w->Model().CurrentItem->Category(), c.afterwards);
+        EXPECT_EQ(w->Model().CurrentItem->ContentType(), 1);
+        stepTo(w->comboContentType, "Promo");
+        EXPECT_FALSE(w->comboCategory->isEnabled());
+        EXPECT_EQ(baseOf(w->comboCategory), buttonFace);
+        stepTo(w->comboContentType, "Music");
+        mRoot.Ui().Clear();
+        cetest::PressMainTool(w, w->actSave);
+        // A cart whose category the list no longer has must be given one before it is saved.
+        if (*c.shown == 0)
+            EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must select a Music Category"});
+        else {
+            EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+            EXPECT_EQ(Stored("8")->Category(), c.afterwards);
+            EXPECT_EQ(Stored("8")->ContentType(), 1);
+        }
+        w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
+    }
 }
 
 TEST_F(CartEditorTest, EveryControlOfTheLayoutTableIsPlaced)
