@@ -1028,9 +1028,15 @@ bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool sh
     const bool ok = mModel.OpenHDItem(reference, openMode);
     loadPreview();
     // With the audio in the preview player its length is the true one and the cart's range
-    // goes to the player.
-    if (ok && mModel.AudioMode != 3)
+    // goes to the player; the editor's markers follow the times shown in either mode.
+    if (ok && mModel.CurrentItem) {
+        const float loopStart = mModel.CurrentItem->LoopStart(), loopEnd = mModel.CurrentItem->LoopEnd();
         DisplayTimes(true);
+        // A stored loop the window had to bring up to its lowest start is shown as it will
+        // be kept: Save offers to store what is shown, and closing asks about it.
+        if (mModel.CurrentItem->LoopStart() != loopStart || mModel.CurrentItem->LoopEnd() != loopEnd)
+            edited();
+    }
     updateNavigation();
     UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -590,4 +591,46 @@ TEST_F(CartEditorTest, CartColoursShowOnTheTitleLinesAndTheSchemeRecoloursEveryE
     EXPECT_NE(other->palette().color(QPalette::Window), before);
     EXPECT_EQ(w->palette().color(QPalette::Window), other->palette().color(QPalette::Window));
     cGraRendSvc().DefaultGraphicsRenderer()->SetToColour(0x00AAAAAA);
+}
+
+TEST_F(CartEditorTest, ALoopStartBelowTheLowestIsSavedAsShownOrRefusedWithItsMessage)
+{
+    struct Case {
+        const char* mode;      // the editor preference: "1" edits the audio, "0" previews it
+        float stored;          // the cart's loop start (its end 8 s when above 0)
+        const char* message;   // what Save says ("" saved)
+        float saved;           // the loop start then stored
+    };
+    const QString refused = "You cannot set a Loop-Start earlier than " + QLocale().toString(4.5) + " seconds";
+    for (const Case& c : {Case{"0", 2.0f, "", 4.5f}, Case{"1", 2.0f, "", 4.5f}, Case{"0", 0.0f, "refused", 0.0f},
+                          Case{"1", 0.0f, "refused", 0.0f}}) {
+        SCOPED_TRACE(std::string("mode ") + c.mode + ", stored " + std::to_string(c.stored));
+        User()->Preferences().SaveSetting("EditorUsesAudioEditor", c.mode);
+        auto item = AddCart("19", "Loop", 10.0);
+        item->SetLoopStart(c.stored);
+        item->SetLoopEnd(c.stored > 0 ? 8.0f : 0.0f);
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem("19", *item, 3, result));
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "19");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Model().AudioMode == 3, *c.mode == '1');
+        w->tbsDetails->setCurrentIndex(1);
+        w->tbsOther->setCurrentIndex(2);
+        if (c.stored > 0) {
+            // The window shows the loop as it keeps it, and offers to store that.
+            EXPECT_TRUE(w->chkLoop->isChecked());
+            EXPECT_EQ(w->mtxtLoopStart->text(), "00:00:04.50");
+        } else {
+            QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+            ASSERT_TRUE(w->chkLoop->isChecked());
+        }
+        ASSERT_TRUE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
+        mRoot.Ui().Clear();
+        cetest::PressMainTool(w, w->actSave);
+        EXPECT_EQ(mRoot.Ui().Messages(), *c.message ? QStringList{refused} : QStringList());
+        EXPECT_FLOAT_EQ(Stored("19")->LoopStart(), c.saved);
+        EXPECT_EQ(w->toolMain->widgetForAction(w->actSave)->isEnabled(), *c.message != 0);
+        w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
+    }
 }
