@@ -474,6 +474,9 @@ void frmFluvoEdit::connectControls()
     });
     connect(comboCategory, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
         mModel.Controls.CategoryIndex = index;
+        auto* pa = Globals().gPlayoutSystemAudio.get();
+        if (!pa || !pa->AudiowallSettings().UseCategories())
+            return;
         if (loading() || index < 0)
             return;
         mModel.CurrentItem->SetCategory(qint16(comboCategory->currentData().toInt()));

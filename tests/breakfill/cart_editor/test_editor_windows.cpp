@@ -360,6 +360,21 @@ TEST_F(CartEditorTest, AMusicTypeOffersTheCategoriesAfreshOnTheCartsOwn)
         w->Model().ClearEdits();
         AudioEditor_FN::CloseAudioEditors();
     }
+    // Without music categories in use a music type leaves the cart's category alone.
+    aw.SetUseCategories(false);
+    auto item = AddCart("8", "Typed");
+    item->SetContentType(0);
+    item->SetCategory(2);
+    item->SetCategoryText("Modern Jazz");
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("8", *item, 3, result));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+    ASSERT_NE(w, nullptr);
+    stepTo(w->comboContentType, "Music");
+    EXPECT_EQ(w->Model().CurrentItem->Category(), 2);
+    EXPECT_EQ(w->Model().CurrentItem->CategoryText(), "Modern Jazz");
+    EXPECT_EQ(w->Model().CurrentItem->ContentType(), 1);
+    w->Model().ClearEdits();
 }
 
 TEST_F(CartEditorTest, EveryControlOfTheLayoutTableIsPlaced)
