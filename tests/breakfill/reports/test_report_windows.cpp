@@ -9,6 +9,7 @@
 
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
+#include "controls/render/uHoverButton.h"
 #include "fixtures/ReportsFixture.h"
 #include "services/Globals.h"
 #include "platform/audio/AudioEngine.h"
