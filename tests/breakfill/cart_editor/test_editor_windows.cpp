@@ -312,6 +312,15 @@ TEST_F(CartEditorTest, AMusicTypeOffersTheCategoriesAfreshOnTheCartsOwn)
     const QColor buttonFace = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(0x8000000F));
     ASSERT_NE(window, buttonFace);
     IAudiowallSettings& aw = Audio().AudiowallSettings();
+    // Cart 8 stored as a commercial with the category given, open in its window.
+    const auto openCommercial = [this](qint16 category, const QString& text) -> frmFluvoEdit* {
+        auto item = AddCart("8", "Typed");
+        item->SetContentType(0);
+        item->SetCategory(category);
+        item->SetCategoryText(text);
+        qint32 result = 0;
+        return Audio().SaveItem("8", *item, 3, result) ? AudioEditor_FN::EditHDItem(nullptr, "8") : nullptr;
+    };
     struct Case {
         qint16 stored;       // the cart's category number
         const char* shown;   // the entry chosen once the type is music ("" none)
@@ -320,12 +329,7 @@ TEST_F(CartEditorTest, AMusicTypeOffersTheCategoriesAfreshOnTheCartsOwn)
     for (const Case& c : {Case{2, "Jazz", 2}, Case{0, "Pop", 0}, Case{7, "", 7}}) {
         SCOPED_TRACE(c.stored);
         aw.SetList(IAudiowallSettings::kCategoryList, {"Pop", "Rock", "Jazz"}, 1);
-        auto item = AddCart("8", "Typed");
-        item->SetContentType(0);
-        item->SetCategory(c.stored);
-        qint32 result = 0;
-        ASSERT_TRUE(Audio().SaveItem("8", *item, 3, result));
-        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+        frmFluvoEdit* w = openCommercial(c.stored, "");
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->comboContentType->currentText(), "Commercial");
         EXPECT_FALSE(w->comboCategory->isEnabled());
@@ -362,13 +366,7 @@ TEST_F(CartEditorTest, AMusicTypeOffersTheCategoriesAfreshOnTheCartsOwn)
     }
     // Without music categories in use a music type leaves the cart's category alone.
     aw.SetUseCategories(false);
-    auto item = AddCart("8", "Typed");
-    item->SetContentType(0);
-    item->SetCategory(2);
-    item->SetCategoryText("Modern Jazz");
-    qint32 result = 0;
-    ASSERT_TRUE(Audio().SaveItem("8", *item, 3, result));
-    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+    frmFluvoEdit* w = openCommercial(2, "Modern Jazz");
     ASSERT_NE(w, nullptr);
     stepTo(w->comboContentType, "Music");
     EXPECT_EQ(w->Model().CurrentItem->Category(), 2);
