@@ -280,6 +280,10 @@ private:
     void applyDefaultColours();
     void applyLoopState();
     void setCopyrightCodeFromCategory();
+    // The music categories of the audiowall settings, on the settings' current one.
+    void FillCategoryList();
+    // The category label and list usable (window colour) or not (button-face colour).
+    void showCategoryEnabled(bool on);
     void buildTimingCommands();
     void hardwareLineChanged(int index);
     void storeCopyrightCode();
