@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace platform {
 
@@ -1215,11 +1216,20 @@ bool SqlStationDatabase::WriteHourPush(tyHourPush& push)
     }
     IScheduledLogItem stored = *t.Start;
     const double startTime = t.StartDateTime != 0 ? t.StartDateTime : stored.ItemDateTime();
-    // The rows' new times are only kept once the writes stand.
+    // The rows' new times are only kept once the writes stand; the new items among them are
+    // moved by the references they are inserted at.
+    std::unordered_map<const IScheduledLogItem*, double> inserted;
+    for (size_t r = 0; r < push.Runs.size(); ++r)
+        for (qint32 k = 0; k < push.Runs[r].Items->Count(); ++k)
+            inserted.emplace(push.Runs[r].Items->Item(k + 1).get(), refs[r][static_cast<size_t>(k)]);
     std::vector<IScheduledLogItemPtr> rows;
     rows.reserve(t.Items->size());
-    for (const IScheduledLogItemPtr& item : *t.Items)
+    for (const IScheduledLogItemPtr& item : *t.Items) {
         rows.push_back(std::make_shared<IScheduledLogItem>(*item));
+        const auto found = inserted.find(item.get());
+        if (found != inserted.end())
+            rows.back()->SetReference(found->second);
+    }
     updateHour(stored, startTime, t.UpdateEstimatedTimes, t.UpdateHourLengths, statements, &rows, &stored);
     int failed = -1;
     if (!guarded(statements, &failed)) {

@@ -376,3 +376,58 @@ TEST_F(AdvertLogPushTest, AnHourIsPushedWholeOrNotAtAll)
     EXPECT_EQ(hourItems(16).filter("4/2").size(), 2);
     EXPECT_TRUE(hourStart(16)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
 }
+
+// The adverts' item numbers follow on from the last one taken, in the order the adverts go
+// in: an hour that cannot be written leaves its numbers to the next hour, and the numbers
+// the day did not use are free again afterwards.
+TEST_F(AdvertLogPushTest, ItemNumbersFollowOnAcrossTheDayWithNoneLostToAFailedHour)
+{
+    for (int h : {10, 11, 12})
+        station.AddHour(kDay, h, {10, 40});
+    // No double lies between hour 11's second break and the item after it: that hour fails.
+    IScheduledLogItemPtr secondBreak;
+    const IScheduledLogItemsPtr hour11 = station.Db()->ItemsOfHour(2024050111);
+    ASSERT_TRUE(hour11);
+    for (const auto& i : hour11->Items())
+        if (ScheduledLogFN::IsAdvertBreak(*i))
+            secondBreak = i;
+    ASSERT_TRUE(secondBreak);
+    IScheduledLogItem blocker = *secondBreak;
+    blocker.SetItemType(IScheduledLogItem::TypeSong);
+    blocker.SetItemSubType(0);
+    blocker.SetItemTitle("Blocker");
+    ASSERT_TRUE(station.Db()->SaveItem(std::nextafter(secondBreak->Reference(), 1e12), blocker));
+    const QString counter = "Log.LastItemNumber";
+    ASSERT_TRUE(station.Db()->SetSettingsItem(counter, "500"));
+    QStringList lines;
+    for (const char* hour : {"10", "11", "12"})
+        for (const char* minute : {"10", "40"})
+            lines << AdvertLog_FN::FormatAdvertLogFields(QString("%1:%2:00").arg(hour, minute), "AD", "",
+                                                         QString("Advert %1:%2").arg(hour, minute), "R", 30, "");
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
+    EXPECT_FALSE(push(StationFixture::At(kDay, 10), StationFixture::At(kDay, 12, 59, 59)));
+    EXPECT_EQ(importer.LastSummary().HoursFailed, 1);
+    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 4);
+
+    struct Expected {
+        int hour;
+        QStringList numbered; // title=number of each advert in log order
+    } table[] = {
+        {10, {"Advert 10:10=501", "Advert 10:40=502"}},
+        {11, {}},
+        {12, {"Advert 12:10=503", "Advert 12:40=504"}},
+    };
+    for (const Expected& e : table) {
+        QStringList numbered;
+        const IScheduledLogItemsPtr items = station.Db()->ItemsOfHour(ScheduledLogFN::HourKeyNumber(StationFixture::At(kDay, e.hour)));
+        ASSERT_TRUE(items) << e.hour;
+        for (const auto& i : items->Items())
+            if (i->ItemType() == IScheduledLogItem::TypeAdvert && (i->ItemStatus() & IScheduledLogItem::StatusAdvert))
+                numbered << QString("%1=%2").arg(i->ItemTitle().trimmed()).arg(i->SuppliedNumber());
+        EXPECT_EQ(numbered, e.numbered) << e.hour;
+    }
+    EXPECT_EQ(station.Db()->SettingsItem(counter).toString(), "504");
+    bool failed = true;
+    EXPECT_EQ(station.Db()->NewItemNumber(failed), 505);
+    EXPECT_FALSE(failed);
+}

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 using platform::ServerWrites;
 
@@ -54,6 +55,33 @@ TEST(ServerWrites, NumbersTravelAsTextThatReadsBackExactlyUnderAnyLocale)
 namespace {
 
 class ServerWritesOnServer : public bftest::StationDbTest {};
+
+// Statements sent together, on a server's station database with a table of the test's own.
+class PipelineOnServer : public bftest::StationDbTest {
+protected:
+    void SetUp() override
+    {
+        bftest::StationDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (GetParam() == bftest::Engine::Sqlite)
+            GTEST_SKIP() << "only servers take this path";
+        db = CreateAndOpen();
+        conn = db->Connection();
+        writes = std::make_unique<ServerWrites>(conn);
+        ASSERT_TRUE(writes->Available());
+    }
+    // A table of the test's own.
+    void MakeTable(const QString& definition)
+    {
+        QSqlQuery q(conn);
+        ASSERT_TRUE(q.exec("CREATE TABLE " + definition)) << q.lastError().text().toStdString();
+    }
+
+    std::shared_ptr<platform::SqlStationDatabase> db;
+    QSqlDatabase conn;
+    std::unique_ptr<ServerWrites> writes;
+};
 
 } // namespace
 
@@ -102,16 +130,11 @@ TEST_P(ServerWritesOnServer, ValuesArriveAsGivenAndAFailureIsReportedInsideTheTr
 
 // Statements sent together inside a savepoint: all stand, or a refused one undoes the others
 // sent with it while the transaction goes on and can still be committed.
-TEST_P(ServerWritesOnServer, StatementsSentTogetherStandOrFallTogether)
+TEST_P(PipelineOnServer, StatementsSentTogetherStandOrFallTogether)
 {
-    auto db = CreateAndOpen();
-    QSqlDatabase conn = db->Connection();
-    ServerWrites writes(conn);
-    if (GetParam() == bftest::Engine::Sqlite)
-        GTEST_SKIP() << "only servers take this path";
-    ASSERT_TRUE(writes.Available());
+    ASSERT_NO_FATAL_FAILURE(MakeTable("bf_together (k INTEGER PRIMARY KEY, n INTEGER)"));
+    ServerWrites& writes = *this->writes;
     QSqlQuery q(conn);
-    ASSERT_TRUE(q.exec("CREATE TABLE bf_together (k INTEGER PRIMARY KEY, n INTEGER)"));
     ASSERT_TRUE(conn.transaction());
     QString error;
     QByteArray first;
@@ -139,16 +162,11 @@ TEST_P(ServerWritesOnServer, StatementsSentTogetherStandOrFallTogether)
 // The server ends the session while statements are on their way: the failure comes back at
 // once with the server's reason, and the connection is seen as lost, instead of waiting for
 // answers that never come.
-TEST_P(ServerWritesOnServer, StatementsSentToASessionTheServerEndedFail)
+TEST_P(PipelineOnServer, StatementsSentToASessionTheServerEndedFail)
 {
-    auto db = CreateAndOpen();
-    QSqlDatabase conn = db->Connection();
-    ServerWrites writes(conn);
-    if (GetParam() == bftest::Engine::Sqlite)
-        GTEST_SKIP() << "only servers take this path";
-    ASSERT_TRUE(writes.Available());
+    ASSERT_NO_FATAL_FAILURE(MakeTable("bf_ended (k INTEGER PRIMARY KEY)"));
+    ServerWrites& writes = *this->writes;
     QSqlQuery q(conn);
-    ASSERT_TRUE(q.exec("CREATE TABLE bf_ended (k INTEGER PRIMARY KEY)"));
     ASSERT_TRUE(q.exec("SELECT pg_backend_pid()") && q.next());
     const int pid = q.value(0).toInt();
     q.finish();
@@ -171,4 +189,6 @@ TEST_P(ServerWritesOnServer, StatementsSentToASessionTheServerEndedFail)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerWritesOnServer, ::testing::Values(bftest::Engine::Sqlite, bftest::Engine::PostgreSql),
+                         bftest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PipelineOnServer, ::testing::Values(bftest::Engine::Sqlite, bftest::Engine::PostgreSql),
                          bftest::EngineName);
