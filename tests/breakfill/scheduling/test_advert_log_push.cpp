@@ -72,6 +72,24 @@ protected:
         return out;
     }
 
+    // No double lies between the hour's last break and the item after it: an insertion
+    // there fails.
+    void blockLastBreak(int hour)
+    {
+        const IScheduledLogItemsPtr items = station.Db()->ItemsOfHour(ScheduledLogFN::HourKeyNumber(StationFixture::At(kDay, hour)));
+        ASSERT_TRUE(items);
+        IScheduledLogItemPtr lastBreak;
+        for (const auto& i : items->Items())
+            if (ScheduledLogFN::IsAdvertBreak(*i))
+                lastBreak = i;
+        ASSERT_TRUE(lastBreak);
+        IScheduledLogItem blocker = *lastBreak;
+        blocker.SetItemType(IScheduledLogItem::TypeSong);
+        blocker.SetItemSubType(0);
+        blocker.SetItemTitle("Blocker");
+        ASSERT_TRUE(station.Db()->SaveItem(std::nextafter(lastBreak->Reference(), 1e12), blocker));
+    }
+
     IScheduledLogItemPtr hourStart(int hour)
     {
         double ref = station.Db()->HourReference(ScheduledLogFN::ToSerial(StationFixture::At(kDay, hour)));
@@ -340,18 +358,7 @@ TEST_F(AdvertLogPushTest, ACutOffLastLineIsNeverReadAsAnAdvert)
 TEST_F(AdvertLogPushTest, AnHourIsPushedWholeOrNotAtAll)
 {
     station.AddHour(kDay, 16, {10, 40});
-    // No double lies between the second break and the item after it: that insertion fails.
-    auto items = station.Db()->ItemsOfHour(2024050116);
-    IScheduledLogItemPtr secondBreak;
-    for (const auto& i : items->Items())
-        if (ScheduledLogFN::IsAdvertBreak(*i))
-            secondBreak = i;
-    ASSERT_TRUE(secondBreak);
-    IScheduledLogItem blocker = *secondBreak;
-    blocker.SetItemType(IScheduledLogItem::TypeSong);
-    blocker.SetItemSubType(0);
-    blocker.SetItemTitle("Blocker");
-    ASSERT_TRUE(station.Db()->SaveItem(std::nextafter(secondBreak->Reference(), 1e12), blocker));
+    ASSERT_NO_FATAL_FAILURE(blockLastBreak(16));
     const QStringList before = hourItems(16);
     QStringList lines = {AdvertLog_FN::FormatAdvertLogFields("16:10:00", "AD", "", "First Break", "R", 30, ""),
                          AdvertLog_FN::FormatAdvertLogFields("16:40:00", "AD", "", "Second Break", "R", 30, "")};
@@ -384,19 +391,7 @@ TEST_F(AdvertLogPushTest, ItemNumbersFollowOnAcrossTheDayWithNoneLostToAFailedHo
 {
     for (int h : {10, 11, 12})
         station.AddHour(kDay, h, {10, 40});
-    // No double lies between hour 11's second break and the item after it: that hour fails.
-    IScheduledLogItemPtr secondBreak;
-    const IScheduledLogItemsPtr hour11 = station.Db()->ItemsOfHour(2024050111);
-    ASSERT_TRUE(hour11);
-    for (const auto& i : hour11->Items())
-        if (ScheduledLogFN::IsAdvertBreak(*i))
-            secondBreak = i;
-    ASSERT_TRUE(secondBreak);
-    IScheduledLogItem blocker = *secondBreak;
-    blocker.SetItemType(IScheduledLogItem::TypeSong);
-    blocker.SetItemSubType(0);
-    blocker.SetItemTitle("Blocker");
-    ASSERT_TRUE(station.Db()->SaveItem(std::nextafter(secondBreak->Reference(), 1e12), blocker));
+    ASSERT_NO_FATAL_FAILURE(blockLastBreak(11)); // that hour fails
     const QString counter = "Log.LastItemNumber";
     ASSERT_TRUE(station.Db()->SetSettingsItem(counter, "500"));
     QStringList lines;
