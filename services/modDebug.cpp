@@ -163,7 +163,9 @@ void DebugTrace(const QString& Text, qint32 Level, qint32 Indent)
 void InitialiseDebugMode()
 {
     cGeneralFunctions general;
-    general.SetApp(QCoreApplication::instance());
+    // A program that named itself keeps its title: message boxes are captioned with it.
+    if (cGeneralFunctions::AppEXEName().isEmpty())
+        general.SetApp(QCoreApplication::instance());
     if (general.DebugMode() != 0)
         return;
     const QString commandLine = cGeneralFunctions::CommandLine();

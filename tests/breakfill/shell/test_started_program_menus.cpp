@@ -1,0 +1,71 @@
+// The started program's menus, reached as a user reaches them: a message box carries
+// the program's title, which the start-up must not lose; a menu hot key works on the window.
+#include "tests/breakfill/shell/fixtures/StartedProgram.h"
+
+#include "breakfill/shell/StartupFN.h"
+#include "services/Globals.h"
+#include "platform/audio/IAudioPlayers.h"
+#include "platform/audio/IAudioRecorder.h"
+#include "platform/directory/IDirectory.h"
+#include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "tests/support/WideScreen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+BF_TEST_WIDE_SCREEN(1280, 1024)
+
+TEST(StartedProgramMenus, QuickRecordWithoutAPersonalCartRangeIsCaptionedWithTheProgramsTitle)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    EXPECT_EQ(cGeneralFunctions::AppTitle().toStdString(), StartupFN::ProgramTitle);
+
+    // The first start's user has no personal cart range.
+    QAction* quickRecord = program.main->Entry("mnuQuickRecord");
+    ASSERT_TRUE(quickRecord);
+    ASSERT_TRUE(quickRecord->isEnabled());
+    const size_t before = program.root.Ui().Records().size();
+    quickRecord->trigger();
+    const auto& records = program.root.Ui().Records();
+    ASSERT_EQ(records.size(), before + 1);
+    const auto& shown = records.back();
+    EXPECT_EQ(shown.kind, "MsgBox");
+    EXPECT_EQ(shown.text.toStdString(), "You must set a Personal Cart range setup before you can use Quick Record!");
+    EXPECT_EQ(shown.style & 0x30, platform::vbExclamation);
+    EXPECT_EQ(shown.title.toStdString(), StartupFN::ProgramTitle);
+}
+
+// The menu's hot key for ending a quick recording, pressed on the main window itself.
+TEST(StartedProgramMenus, ShiftCtrlF12OnTheMainWindowStopsAQuickRecording)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    frmMain& main = *program.main;
+    const auto& players = Globals().gPlayers;
+    ASSERT_TRUE(players && players->Recorder());
+    auto prefs = Globals().gDirectory->CurrentUser()->Preferences();
+    ASSERT_TRUE(prefs.SaveSetting("PersonalCartFirst", "1000"));
+    ASSERT_TRUE(prefs.SaveSetting("PersonalCartLast", "1009"));
+
+    QAction* stop = main.Entry("mnuStopRecording");
+    ASSERT_FALSE(stop->isEnabled());
+    main.Entry("mnuQuickRecord")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(players->Recorder()->State(), IAudioRecorder::arsRecording)
+        << program.root.Ui().Messages().join("\n").toStdString();
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_FALSE(main.Entry("mnuQuickRecord")->isEnabled());
+
+    main.activateWindow();
+    main.treeAdverts->setFocus();
+    QTest::keyClick(main.treeAdverts, Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_NE(players->Recorder()->State(), IAudioRecorder::arsRecording);
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(main.Entry("mnuQuickRecord")->isEnabled());
+}
