@@ -215,7 +215,7 @@ void frmPlayers::UpdateSettings()
         }
     }
     if (settings)
-        ctlRecorder->DoubleHeightButtons = settings->DoubleHeightButtons();
+        ctlRecorder->SetDoubleHeightButtons(settings->DoubleHeightButtons());
     pnlSegueEditor->hide();
     PositionCartPlayers(mModel.ShowRecorder);
 }

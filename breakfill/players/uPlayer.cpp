@@ -127,11 +127,15 @@ void uPlayer::layOut()
 {
     const qint32 w = Twips::FromPixelsX(width());
     const qint32 inner = qMax(300, w - 120);
-    lblTitle->setGeometry(Twips::Rect(60, 45, inner, 255));
-    lblCart->setGeometry(Twips::Rect(60, 315, inner, 255));
-    lblTime->setGeometry(Twips::Rect(60, 585, inner, 255));
+    // Double-height buttons take room from the three text lines, so the buttons stay inside
+    // the control's design height.
+    const qint32 lineTop = DoubleHeightButtons ? 30 : 45, lineHeight = DoubleHeightButtons ? 225 : 255,
+                 linePitch = lineHeight + (DoubleHeightButtons ? 0 : 15);
+    lblTitle->setGeometry(Twips::Rect(60, lineTop, inner, lineHeight));
+    lblCart->setGeometry(Twips::Rect(60, lineTop + linePitch, inner, lineHeight));
+    lblTime->setGeometry(Twips::Rect(60, lineTop + 2 * linePitch, inner, lineHeight));
     const qint32 buttonHeight = DoubleHeightButtons ? 600 : 360;
-    const qint32 top = 885;
+    const qint32 top = DoubleHeightButtons ? lineTop + 3 * linePitch + 30 : 885;
     const qint32 bw = qMax(150, (inner - 4 * 30) / 5);
     qint32 x = 60;
     for (uHoverButton* b : {cmdCue, cmdPlay, cmdPause, cmdStop, cmdList}) {

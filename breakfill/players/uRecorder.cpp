@@ -68,14 +68,26 @@ void uRecorder::Refresh()
     cmdTransportC->SetEnabled(recording);
 }
 
+void uRecorder::SetDoubleHeightButtons(bool on)
+{
+    DoubleHeightButtons = on;
+    layOut();
+}
+
 void uRecorder::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    layOut();
+}
+
+void uRecorder::layOut()
+{
     const qint32 w = Twips::FromPixelsX(width());
     const qint32 inner = qMax(150, w - 120);
-    // Record and Stop where the players have their buttons, Pause and Cancel above them.
-    const qint32 h = DoubleHeightButtons ? 600 : 360;
-    const qint32 bottomRow = 885, topRow = bottomRow - 30 - h;
+    // Record and Stop where the players have their buttons, Pause and Cancel above them. Two
+    // rows of taller buttons and the state line fill the players' design height (1380).
+    const qint32 h = DoubleHeightButtons ? 510 : 360;
+    const qint32 bottomRow = DoubleHeightButtons ? 840 : 885, topRow = bottomRow - 30 - h;
     lblState->setGeometry(Twips::Rect(60, 45, inner, qMax(150, topRow - 45 - 30)));
     const qint32 bw = qMax(150, (inner - 30) / 2);
     cmdTransportB->setGeometry(Twips::Rect(60, topRow, bw, h));

@@ -18,6 +18,8 @@ public:
     void SetRecorder(std::shared_ptr<IAudioRecorder> recorder);
     std::shared_ptr<IAudioRecorder> Recorder() const { return mRecorder; }
     void SetGraphicsRenderer(const cGraphicsRenderer& renderer);
+    // Lays the buttons out again at their new height.
+    void SetDoubleHeightButtons(bool on);
     bool DoubleHeightButtons = false;
     // Kept off in this system.
     bool ShowLevels = false;
@@ -39,5 +41,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void layOut();
     std::shared_ptr<IAudioRecorder> mRecorder;
 };

@@ -1086,6 +1086,9 @@ void frmMain::LoadSettings()
                 g.gPlayoutSystemAudio->AudiowallSettings().AudioFormat().FormatText());
     }
     dockPlayers->setVisible(g.gPlayers && g.gPlayers->NumberPlayers() >= 1);
+    // Changed player settings (titles, colours, button height) show at once.
+    if (auto* bar = qobject_cast<frmPlayers*>(mPlayers))
+        bar->UpdateSettings();
     fillTree(treeAdverts, MainTreesFN::tAdverts);
     fillTree(treeAudio, MainTreesFN::tAudio);
     layOutTabArea();
