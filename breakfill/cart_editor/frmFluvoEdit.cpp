@@ -1,4 +1,5 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
@@ -126,6 +127,10 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
         w->installEventFilter(this);
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
+    mModel.OnSaveButtons = [this](bool save, bool saveAs) {
+        actSave->setEnabled(save);
+        actSaveAs->setEnabled(saveAs);
+    };
     mModel.OnProgress = [this](const QString& caption) {
         if (caption.isEmpty())
             HideProgressBar();
@@ -973,6 +978,19 @@ void frmFluvoEdit::UpdateButtons()
     // The copyright rows make room for the ISRC button only when there is an address.
     LayoutPanel("picCopyrightMain");
     updateTransportButtons();
+}
+
+void frmFluvoEdit::SetContentType(qint32 contentType, qint32 category)
+{
+    const int type = cControlFunctions::FindItemData(comboContentType, contentType);
+    if (type < 0)
+        return;
+    // Chosen as a user chooses it, so the cart takes it.
+    comboContentType->setCurrentIndex(type);
+    emit comboContentType->activated(type);
+    const int entry = cControlFunctions::FindItemData(comboCategory, category);
+    if (entry >= 0)
+        comboCategory->setCurrentIndex(entry);
 }
 
 void frmFluvoEdit::refreshSearchButtons()

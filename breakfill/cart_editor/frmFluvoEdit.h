@@ -84,6 +84,9 @@ public:
     void ShowInFront();
     // The enabled state of every control from the state.
     void UpdateButtons();
+    // Selects the content type and then the category whose item data are these, as a user
+    // would; nothing when the content type is not in the list.
+    void SetContentType(qint32 contentType, qint32 category);
     // Saves and, when that worked and nothing refuses, closes (Ctrl+Enter).
     bool SaveAndClose();
     // Keys and clicks that arrived while loading or saving and were turned away.
@@ -417,6 +420,8 @@ private:
     bool mMirroringTimings = false;
     std::array<QString, 3> mRecordingRestore;
     tyDateTime mProgressStamp{};
+    // While a recording runs it reports to the window as the editor's level events do.
+    QTimer* tmrRecording = nullptr;
     // --- transport, seeking, section playback, cart navigation and keyboard help ----------
 public:
     cFluvoEditTransport& Transport() { return *mTransport; }

@@ -83,6 +83,7 @@ void frmFluvoEdit::buildMainCommands()
     };
     mCommands.FollowCopy = [this](cCopyAudioFileKRV& copy) { FollowCopyProgress(copy); };
     mCommands.WaveHighlightChanged = [this] { WaveHighlightChanged(); };
+    mCommands.DisplayTimes = [this](bool markers) { DisplayTimes(markers); };
     auto add = [this](const char* key, const char* text, const char* tip) {
         QAction* a = new QAction(text, toolMain);
         a->setObjectName(key);
