@@ -36,14 +36,41 @@ function(bf_library name)
     endforeach()
     set(srcs ${kept})
   endif()
+  # The sources are compiled once, into <name>_obj: the shared library the tests load is made
+  # from them, and bf_program links them straight into a shipped program, so the program
+  # does not pay at every start for loading and binding a few dozen libraries of its own.
+  # Our own dependencies map to their _obj twins (only their usage requirements pass on;
+  # object files reach only the target that links the _obj library directly).
+  set(obj_deps)
+  foreach(dep IN LISTS A_DEPS)
+    list(APPEND obj_deps $<IF:$<TARGET_EXISTS:${dep}_obj>,${dep}_obj,${dep}>)
+  endforeach()
+  add_library(${name}_obj OBJECT ${srcs})
+  target_include_directories(${name}_obj PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name}_obj PRIVATE ${BF_WARNINGS})
+  target_link_libraries(${name}_obj PUBLIC ${obj_deps})
   if(A_STATIC)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} STATIC)
   else()
-    add_library(${name} SHARED ${srcs})
+    add_library(${name} SHARED)
   endif()
+  # Its code is all in the objects, moc's output included.
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_link_libraries(${name} PRIVATE ${name}_obj)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${BF_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY BF_LIBRARIES ${name})
+endfunction()
+
+# bf_program(<target> LIBS <our libraries...>)
+# Links the objects of our libraries into a shipped program in place of their shared
+# libraries, lowest layer first, so their static objects are built in the order the shared
+# libraries gave them. LIBS must name every library of ours the program reaches.
+function(bf_program target)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  foreach(lib IN LISTS A_LIBS)
+    target_link_libraries(${target} PRIVATE ${lib}_obj)
+  endforeach()
 endfunction()
 
 # bf_test(<prefix> DIRS <folders> DEPS <targets...> [TIMEOUT <s>] [EXCLUDE <regex>])

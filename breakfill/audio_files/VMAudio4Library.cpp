@@ -1,11 +1,11 @@
 #include "breakfill/audio_files/VMAudio4Library.h"
 
+#include "platform/base/OwnLibraries.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
-
-#include <dlfcn.h>
 
 namespace VMAudio4Library {
 
@@ -37,10 +37,7 @@ Binding& binding()
 
 QString ownFolder()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ownFolder), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return QString();
+    return platform::OwnLibraryFolder("libVMAudio4.so");
 }
 
 // Loads the library on first use; each function is looked up by its name when first needed.

@@ -147,23 +147,29 @@ bool RelayPadMixDown(const QString& fileName, const IAudioFormat& format)
     return !unloading() && host().ExportPadMixDown && host().ExportPadMixDown(fileName, format);
 }
 
-bool InitAudioEditors()
+bool InitAudioEditors(bool BuildFirst)
 {
     trace("Start AudioEditor_FN:InitAudioEditors", vmIndent);
     const QString base = baseFolder();
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     const char letters[] = {'A', 'B', 'C'};
-    for (int i = 0; i < kEditorSlots; ++i) {
+    for (int i = 0; i < kEditorSlots; ++i)
         editorSlots()[i].TempFolder = base + "/" + program + "-FVE" + QChar(letters[i]);
-        if (i == 0 && !editorSlots()[i].Editor) {
-            editorSlots()[i].Editor = new frmFluvoEdit;
-            ChildWindows::Register(editorSlots()[i].Editor);
-            editorSlots()[i].InUse = false;
-            editorSlots()[i].Editor->Load();
-        }
-    }
+    if (BuildFirst)
+        PrepareFirstEditor();
     trace("Finish AudioEditor_FN:InitAudioEditors", vmOutdent);
     return true;
+}
+
+void PrepareFirstEditor()
+{
+    tyEditorSlot& slot = editorSlots()[0];
+    if (slot.Editor || slot.InUse)
+        return;
+    slot.Editor = new frmFluvoEdit;
+    ChildWindows::Register(slot.Editor);
+    slot.InUse = false;
+    slot.Editor->Load();
 }
 
 int LoadedWindowCount()

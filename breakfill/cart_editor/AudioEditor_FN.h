@@ -37,7 +37,11 @@ struct tyHost {
 };
 void SetHost(tyHost host);
 
-bool InitAudioEditors();
+// Names the editors' temporary folders and, with BuildFirst, makes the first editor ahead of
+// its first use (the program queues that until its main window is up).
+bool InitAudioEditors(bool BuildFirst = true);
+// Makes the first editor unless it is already made or in use.
+void PrepareFirstEditor();
 // The window that shows the cart, or nothing when refused (each refusal says why).
 frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qint32 openMode = 0);
 // At program end: each open editor asks to save its unsaved changes; false when one of

@@ -2,37 +2,37 @@
 
 #include "platform/ui/UiService.h"
 
+#include "breakfill/directory/WebPageView.h"
+#include "platform/base/OwnLibraries.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibrary>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineHttpRequest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <cstdio>
 
 namespace {
 
 constexpr const char* kEditedMark = "breakfill:document-edited";
 
-// Tells the control when the user edits the document (the page logs a mark).
-class EditWatchingPage : public QWebEnginePage {
-public:
-    EditWatchingPage(QObject* parent, std::function<void()> edited) : QWebEnginePage(parent), mEdited(std::move(edited)) {}
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
-    {
-        if (message == QLatin1String(kEditedMark))
-            mEdited();
-    }
-
-private:
-    std::function<void()> mEdited;
-};
+// The engine library, loaded when the first view is made and kept loaded; null (said once
+// on standard error) when it cannot be loaded, and the control then falls back.
+CreateWebPageViewFn engine()
+{
+    static const CreateWebPageViewFn create = [] {
+        QLibrary library(platform::OwnLibraryPath(kWebPageViewLibrary));
+        auto fn = reinterpret_cast<CreateWebPageViewFn>(library.resolve(kCreateWebPageViewName));
+        if (!fn)
+            std::fprintf(stderr, "The web page view is not available: %s\n", qPrintable(library.errorString()));
+        return fn;
+    }();
+    return create;
+}
 
 } // namespace
 
@@ -63,29 +63,34 @@ uWebBrowser::uWebBrowser(QWidget* parent) : QWidget(parent)
         fallBack();
         return;
     }
-    mView = new QWebEngineView(this);
-    mView->setObjectName("wbView");
-    mView->setPage(new EditWatchingPage(mView, [this] { emit DocumentEdited(); }));
-    mStack->addWidget(mView);
-    mStack->setCurrentWidget(mView);
-    connect(mView, &QWebEngineView::loadStarted, this, &uWebBrowser::NavigateStarting);
-    connect(mView, &QWebEngineView::loadFinished, this, [this](bool) {
+    const CreateWebPageViewFn create = engine();
+    if (!create) {
+        fallBack();
+        return;
+    }
+    WebPageView::Events events;
+    events.loadStarted = [this] { emit NavigateStarting(); };
+    events.loadFinished = [this] {
         // The address asked for, unless the user has since followed a link.
-        const QUrl url = mView->url();
+        const QUrl url = mPage->Url();
         mLocation = url.isEmpty() || url.scheme() == "data" || url == UrlOf(mPending) ? mPending : url.toString();
         // Edits anywhere in the document are reported.
-        mView->page()->runJavaScript(QString("document.addEventListener('input', function () { console.log('%1'); }, true);"
-                                             "document.designMode = '%2';")
-                                         .arg(kEditedMark, mEditMode ? "on" : "off"));
+        mPage->RunJavaScript(QString("document.addEventListener('input', function () { console.log('%1'); }, true);"
+                                     "document.designMode = '%2';")
+                                 .arg(kEditedMark, mEditMode ? "on" : "off"),
+                             {});
         emit NavigateComplete(mLocation);
-    });
-    connect(mView, &QWebEngineView::titleChanged, this, &uWebBrowser::TitleChanged);
-    connect(mView, &QWebEngineView::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status != QWebEnginePage::NormalTerminationStatus)
-                    fallBack();
-            });
+    };
+    events.titleChanged = [this](const QString& title) { emit TitleChanged(title); };
+    events.processFailed = [this] { fallBack(); };
+    events.edited = [this] { emit DocumentEdited(); };
+    mPage.reset(create(this, kEditedMark, std::move(events)));
+    mView = mPage->View();
+    mStack->addWidget(mPage->Widget());
+    mStack->setCurrentWidget(mPage->Widget());
 }
+
+uWebBrowser::~uWebBrowser() = default;
 
 bool uWebBrowser::EngineAllowed()
 {
@@ -131,62 +136,65 @@ void uWebBrowser::Navigate(const QString& address, const QByteArray& postData)
     mPending = address;
     if (!IsShowableAddress(address)) {
         mLocation.clear();
-        if (mView)
-            mView->setHtml(QString());
+        if (mPage)
+            mPage->SetHtml(QString(), QUrl());
         return;
     }
-    if (!mView)
+    if (!mPage)
         return;
-    QWebEngineHttpRequest request(UrlOf(address),
-                                  postData.isEmpty() ? QWebEngineHttpRequest::Get : QWebEngineHttpRequest::Post);
-    request.setHeader("Content-Type", "application/x-www-form-urlencoded");
-    if (!postData.isEmpty())
-        request.setPostData(postData);
-    mView->load(request);
+    mPage->Load(UrlOf(address), postData);
 }
 
 void uWebBrowser::ShowHtml(const QString& html, const QString& baseAddress)
 {
     mPending = baseAddress;
-    if (mView)
-        mView->setHtml(html, baseAddress.isEmpty() ? QUrl() : UrlOf(baseAddress));
+    if (mPage)
+        mPage->SetHtml(html, baseAddress.isEmpty() ? QUrl() : UrlOf(baseAddress));
 }
 
 void uWebBrowser::Reset()
 {
     mLocation.clear();
     mEditMode = false;
-    if (mView)
-        mView->setUrl(QUrl("about:blank"));
+    if (mPage)
+        mPage->SetUrl(QUrl("about:blank"));
 }
 
 QString uWebBrowser::Title() const
 {
-    return mView ? mView->title() : QString();
+    return mPage ? mPage->Title() : QString();
 }
 
 QVariant uWebBrowser::runScript(const QString& script)
 {
-    if (!mView || mFailed)
+    if (!mPage || mFailed)
         return {};
-    QVariant result;
-    bool done = false;
+    // The answer may come after the wait gave up: it then lands nowhere.
+    struct Answer {
+        QVariant result;
+        bool done = false;
+        QEventLoop* loop = nullptr;
+    };
+    auto answer = std::make_shared<Answer>();
     QEventLoop loop;
-    mView->page()->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-        loop.quit();
+    answer->loop = &loop;
+    mPage->RunJavaScript(script, [answer](const QVariant& v) {
+        answer->result = v;
+        answer->done = true;
+        if (answer->loop)
+            answer->loop->quit();
     });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    if (!done)
+    if (!answer->done)
         loop.exec();
-    return result;
+    answer->loop = nullptr;
+    return answer->result;
 }
 
 void uWebBrowser::SetEditMode(bool on)
 {
     mEditMode = on;
-    if (mView && !mFailed)
+    if (mPage && !mFailed)
         runScript(QString("document.designMode = '%1';").arg(on ? "on" : "off"));
 }
 
@@ -210,32 +218,37 @@ QString uWebBrowser::DocumentTitle()
 
 bool uWebBrowser::Print(QPrinter& printer)
 {
-    if (!mView || mFailed)
+    if (!mPage || mFailed)
         return false;
-    bool ok = false;
-    QEventLoop loop;
-    auto c = connect(mView, &QWebEngineView::printFinished, &loop, [&](bool success) {
-        ok = success;
-        loop.quit();
-    });
-    mView->print(&printer);
-    loop.exec();
-    disconnect(c);
-    return ok;
+    return waitFor([&](std::function<void(bool)> done) { mPage->Print(printer, std::move(done)); });
 }
 
 bool uWebBrowser::PrintToPdf(const QString& path)
 {
-    if (!mView || mFailed)
+    if (!mPage || mFailed)
         return false;
-    bool ok = false;
-    QEventLoop loop;
-    auto c = connect(mView->page(), &QWebEnginePage::pdfPrintingFinished, &loop, [&](const QString&, bool success) {
-        ok = success;
-        loop.quit();
-    });
-    mView->page()->printToPdf(path);
-    loop.exec();
-    disconnect(c);
+    const bool ok = waitFor([&](std::function<void(bool)> done) { mPage->PrintToPdf(path, std::move(done)); });
     return ok && QFileInfo(path).size() > 0;
+}
+
+bool uWebBrowser::waitFor(const std::function<void(std::function<void(bool)>)>& start)
+{
+    struct Outcome {
+        bool ok = false;
+        bool done = false;
+        QEventLoop* loop = nullptr;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QEventLoop loop;
+    outcome->loop = &loop;
+    start([outcome](bool ok) {
+        outcome->ok = ok;
+        outcome->done = true;
+        if (outcome->loop)
+            outcome->loop->quit();
+    });
+    if (!outcome->done)
+        loop.exec();
+    outcome->loop = nullptr;
+    return outcome->ok;
 }

@@ -4,20 +4,25 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QPrinter;
 class QPushButton;
 class QStackedLayout;
 class QWebEngineView;
+class WebPageView;
 
-// The page view of the web windows, on Qt WebEngine. Only http, https and file addresses
-// are shown. When the engine cannot start here (BREAKFILL_NO_WEBENGINE set, or its page
-// process died), the control says so and offers the address to the system's browser.
+// The page view of the web windows, on Qt WebEngine (loaded with the first view, see
+// WebPageView.h). Only http, https and file addresses are shown. When the engine cannot start
+// here (BREAKFILL_NO_WEBENGINE set, its library missing, or its page process died), the
+// control says so and offers the address to the system's browser.
 class uWebBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit uWebBrowser(QWidget* parent = nullptr);
+    ~uWebBrowser() override;
 
     // Whether an address may be shown at all.
     static bool IsShowableAddress(const QString& address);
@@ -61,8 +66,11 @@ signals:
 private:
     void fallBack();
     QVariant runScript(const QString& script);
+    // Runs Start and waits for the outcome it is handed.
+    bool waitFor(const std::function<void(std::function<void(bool)>)>& start);
 
     QStackedLayout* mStack = nullptr;
+    std::unique_ptr<WebPageView> mPage;
     QWebEngineView* mView = nullptr;
     QWidget* mFallback = nullptr;
     bool mFailed = false;

@@ -81,6 +81,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -686,7 +687,13 @@ int frmMain::Load()
             return pad && pad->ctlPad && pad->ctlPad->ExportMixDown(fileName, format, false);
         };
         AudioEditor_FN::SetHost(host);
-        AudioEditor_FN::InitAudioEditors();
+        // The first editor is made ahead of its use once the window is up, not before it shows
+        // (an editor asked for sooner is made then, as any other).
+        AudioEditor_FN::InitAudioEditors(false);
+        QTimer::singleShot(0, this, [this] {
+            if (!mUnloaded && !Unloading)
+                AudioEditor_FN::PrepareFirstEditor();
+        });
         // The editors' web look-ups show in the program's quick web browser.
         FluvoEditFN::SetWebWindowOpener([](const QString& caption, const QString& address) {
             return QuickWebBrowserFN::ShowWebSearch(caption, address) != nullptr;

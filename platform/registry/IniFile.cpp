@@ -183,6 +183,13 @@ bool IniFile::Save() const
         return false;
     }
     QFileInfo fi(mPath);
+    // A file that already holds these bytes is not written again (each write waits for the
+    // disk, and unchanged settings are stored at every start).
+    if (fi.isFile() && fi.isWritable() && fi.size() == bytes->size()) {
+        QFile existing(mPath);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == *bytes)
+            return true;
+    }
     QDir().mkpath(fi.absolutePath());
     QSaveFile f(mPath);
     if (!f.open(QIODevice::WriteOnly))

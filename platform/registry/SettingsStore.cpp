@@ -267,6 +267,21 @@ void SettingsStore::writeKey(QString& out, const Key& k, const QString& path)
         writeKey(out, *sub, path.isEmpty() ? sub->name : path + '\\' + sub->name);
 }
 
+namespace {
+
+// Whether the file holds exactly Bytes and no one but its owner may read or change it.
+bool holdsOwnersOnly(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (f.size() != bytes.size() || (f.permissions() & others) || !f.open(QIODevice::ReadOnly))
+        return false;
+    return f.readAll() == bytes;
+}
+
+} // namespace
+
 bool SettingsStore::save(Hive hive) const
 {
     HiveState& st = state(hive);
@@ -275,10 +290,18 @@ bool SettingsStore::save(Hive hive) const
     QDir().mkpath(mFolder);
     QString text = "; Breakfill settings hive\n";
     writeKey(text, st.root, QString());
+    QByteArray bytes = text.toUtf8();
+    // A hive already on disk as it stands, for the user alone, is not written again: each
+    // write waits for the disk, and the program stores unchanged values at every start.
+    if (holdsOwnersOnly(HiveFile(hive), bytes)) {
+        QFileInfo fi(HiveFile(hive));
+        st.loadedSize = fi.size();
+        st.loadedStamp = fi.lastModified();
+        return true;
+    }
     QSaveFile f(HiveFile(hive));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    QByteArray bytes = text.toUtf8();
     // Server connection texts and the like: for the user alone, before a byte is written.
     if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(bytes) != bytes.size() || !f.commit())
         return false;

@@ -1,7 +1,9 @@
 #include "platform/registry/IniFile.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -164,4 +166,33 @@ TEST(IniFile, WritingKeepsTheFilesEncoding)
     EXPECT_EQ(bftest::ReadFile(path), before);
     EXPECT_TRUE(IniFile::WriteString(path, "Databases", "LastDatabase", QString::fromUtf8("\u0152uvre \u2122")));
     EXPECT_TRUE(bftest::ReadFile(path).contains("LastDatabase=\x8cuvre \x99\r\n"));
+}
+
+// Settings files are stored at every start with the same values: a file that already holds
+// the text is not written again (a write waits for the disk); a changed one is.
+TEST(IniFile, AFileIsWrittenOnlyWhenItsTextChanges)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the same value", "1", false},
+        {"another value", "0", true},
+    };
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        const QString path = root.File("Settings.ini");
+        ASSERT_TRUE(bftest::WriteFile(path, "[Startup]\r\nAutoLogin=1\r\n"));
+        const QDateTime stamp = QDateTime::currentDateTime().addSecs(-3600);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        EXPECT_TRUE(IniFile::WriteString(path, "Startup", "AutoLogin", c.value)) << c.name;
+        EXPECT_EQ(QFileInfo(path).lastModified() != stamp, c.written) << c.name;
+        EXPECT_EQ(bftest::ReadFile(path), QByteArray("[Startup]\r\nAutoLogin=") + c.value + "\r\n") << c.name;
+    }
 }

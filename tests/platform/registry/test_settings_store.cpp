@@ -214,3 +214,47 @@ TEST(SettingsStore, HiveFilesArePrivateToTheUser)
     ASSERT_TRUE(s.SetString(Hive::LocalMachine, "SOFTWARE\\Velmora", "DebugPath", "/tmp"));
     EXPECT_EQ(modeOf(s.HiveFile(Hive::LocalMachine)), 0600);
 }
+
+namespace {
+
+// The file's inode: a save through a temporary file and a rename gives it a new one.
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// The program stores unchanged values at every start: a hive already on disk as it stands is
+// not written again, unless it has to be made private; a changed one is.
+TEST(SettingsStore, AHiveIsWrittenOnlyWhenItChangesOrMustBeMadePrivate)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        bool readableByOthers;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the same value", "C:\\Audio", false, false},
+        {"another value", "D:\\Audio", false, true},
+        {"the same value, file readable by others", "C:\\Audio", true, true},
+    };
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        SettingsStore s(root.Path() + "/Hives");
+        const QString file = s.HiveFile(Hive::CurrentUser);
+        ASSERT_TRUE(s.SetString(Hive::CurrentUser, "Software\\Velmora", "AudioPath", "C:\\Audio")) << c.name;
+        if (c.readableByOthers)
+            ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const ino_t before = inodeOf(file);
+        ASSERT_NE(before, ino_t(0));
+        ASSERT_TRUE(s.SetString(Hive::CurrentUser, "Software\\Velmora", "AudioPath", c.value)) << c.name;
+        EXPECT_EQ(inodeOf(file) != before, c.written) << c.name;
+        EXPECT_EQ(modeOf(file), 0600) << c.name;
+        SettingsStore again(root.Path() + "/Hives");
+        EXPECT_EQ(again.GetString(Hive::CurrentUser, "Software\\Velmora", "AudioPath"), c.value) << c.name;
+    }
+}

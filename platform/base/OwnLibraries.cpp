@@ -1,0 +1,45 @@
+#include "platform/base/OwnLibraries.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace platform {
+
+namespace {
+
+// The folder of the file that holds this code: a shared library, or the program itself.
+QString codeFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&codeFolder), &info) || !info.dli_fname)
+        return QString();
+    const QFileInfo file(QString::fromLocal8Bit(info.dli_fname));
+    // The program itself is named as it was started (no folder when found on the PATH).
+    if (file.isAbsolute())
+        return file.absolutePath();
+    return QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).absolutePath();
+}
+
+} // namespace
+
+QString LibraryFolderFor(const QString& codeFolder, const QString& fileName)
+{
+    if (codeFolder.isEmpty() || QFileInfo::exists(QDir(codeFolder).filePath(fileName)))
+        return codeFolder;
+    const QString beside = QDir::cleanPath(QDir(codeFolder).absoluteFilePath("../lib"));
+    return QFileInfo::exists(QDir(beside).filePath(fileName)) ? beside : codeFolder;
+}
+
+QString OwnLibraryFolder(const QString& fileName)
+{
+    return LibraryFolderFor(codeFolder(), fileName);
+}
+
+QString OwnLibraryPath(const QString& fileName)
+{
+    return QDir(OwnLibraryFolder(fileName)).filePath(fileName);
+}
+
+} // namespace platform
