@@ -529,3 +529,34 @@ TEST_F(AdvertSchedulerTest, ALongRunWritesWhatRunsOfADayEachWrite)
     EXPECT_FALSE(QFile::exists(station.DayFile(first.addDays(33)))) << "a day without a log";
     EXPECT_FALSE(station.DayLines(first.addDays(31)).filter("Range Share").isEmpty());
 }
+
+// The log cannot be read when the run comes to it: its hours fail and the run says why,
+// instead of passing for a run over hours missing from the log.
+TEST_F(AdvertSchedulerTest, ALogThatCannotBeReadFailsItsHours)
+{
+    for (int h : {7, 8})
+        station.AddHour(kDay, h, {20});
+    station.AddAdvert("Steady", kDay, kDay, "1");
+    class LogGoes : public cScheduleProgress {
+    public:
+        explicit LogGoes(IStationDatabase& db) : mDb(db) {}
+        void SetCurrentProcessName(const QString& name) override
+        {
+            cScheduleProgress::SetCurrentProcessName(name);
+            if (name.startsWith("Opening Log for") && !renamed)
+                renamed = exec(mDb, "ALTER TABLE Log RENAME TO LogGone");
+        }
+        bool renamed = false;
+
+    private:
+        IStationDatabase& mDb;
+    } logGoes(*station.Db());
+    EXPECT_FALSE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 8, 59, 59), false, false, &logGoes));
+    ASSERT_TRUE(logGoes.renamed);
+    EXPECT_EQ(summary.HoursFailed, 2);
+    EXPECT_EQ(summary.HoursMissing, 0);
+    EXPECT_EQ(summary.HoursScheduled, 0);
+    EXPECT_TRUE(summary.Problem.startsWith("the scheduled log could not be read")) << summary.Problem.toStdString();
+    EXPECT_FALSE(station.AppLogLines().filter("Cannot read the Scheduled Log").isEmpty());
+    EXPECT_FALSE(QFile::exists(station.DayFile(kDay)));
+}
