@@ -305,6 +305,9 @@ QString SchedulerReference(qint32 advertReference, const QString& hourIso, int p
 QStringList HourLines(const std::vector<tyBreak>& breaks, const QString& hourIso, const QString& itemType)
 {
     QStringList lines;
+    // SchedulerReference's text, its hour's part made once for the hour.
+    const QString hourPart = QLatin1Char(':') + hourIso + QLatin1Char('-');
+    QString reference;
     for (const tyBreak& b : breaks) {
         int position = 0;
         // The break's time as a line gives it, once for the break's lines.
@@ -312,9 +315,19 @@ QStringList HourLines(const std::vector<tyBreak>& breaks, const QString& hourIso
         for (const tyBreakAdvert& e : b.BreakAdverts) {
             const cAdvert& a = *e.AdvertObject;
             ++position;
+            reference.truncate(0);
+            reference += QLatin1String("CBF");
+            reference += QString::number(a.Reference());
+            reference += hourPart;
+            if (position >= 0 && position <= 9999) {
+                const char16_t digits[4] = {char16_t(u'0' + position / 1000), char16_t(u'0' + position / 100 % 10),
+                                            char16_t(u'0' + position / 10 % 10), char16_t(u'0' + position % 10)};
+                reference.append(reinterpret_cast<const QChar*>(digits), 4);
+            } else {
+                reference = SchedulerReference(a.Reference(), hourIso, position);
+            }
             lines << AdvertLog_FN::FormatAdvertLogFields(time, itemType, a.HDReference(e.IsTail ? 2 : 1), a.ItemTitle(),
-                                                         SchedulerReference(a.Reference(), hourIso, position),
-                                                         e.CartLength[e.IsTail ? 1 : 0], a.Notes());
+                                                         reference, e.CartLength[e.IsTail ? 1 : 0], a.Notes());
         }
         if (!b.BreakAdverts.empty())
             lines << QString();

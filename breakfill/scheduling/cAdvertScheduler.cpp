@@ -17,6 +17,7 @@
 #include "platform/stationdb/StationSqlDialect.h"
 #include "platform/ui/UiService.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -114,6 +115,8 @@ bool cAdvertScheduler::ReadRunAdverts(IStationDatabase& db, QString& error)
         }
         RunAdvert run;
         run.Advert = advert;
+        run.StartDate = advert->StartDate();
+        run.EndDate = advert->EndDate();
         mRunAdverts.push_back(std::move(run));
     }
     if (mSummary.AdvertsSkipped > 0)
@@ -135,10 +138,10 @@ const std::vector<cAdvertScheduler::DayAdvert>& cAdvertScheduler::AdvertsOfDay(q
     const int weekday = AdvertHelpers::Weekday(day);
     for (size_t i = 0; i < mRunAdverts.size(); ++i) {
         RunAdvert& run = mRunAdverts[i];
-        const cAdvert& a = *run.Advert;
         // Wide of the day on both sides: each hour makes its own exact test.
-        if (!(a.StartDate() < day + 2.0 && a.EndDate() > day - 1.0))
+        if (!(run.StartDate < day + 2.0 && run.EndDate > day - 1.0))
             continue;
+        const cAdvert& a = *run.Advert;
         DayAdvert d;
         d.Index = i;
         if (weekday >= 1 && weekday <= cAdvert::kDays) {
@@ -324,6 +327,8 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
     size_t at = 0;
     qint32 readTo = firstDay - 1;
     bool outlineRead = true;
+    constexpr qint64 kEventsEveryMs = 40;
+    QElapsedTimer sinceEvents;
     for (qint32 d = firstDay; d <= lastDay; ++d) {
         if (mProgress)
             mProgress->SetCurrentProcessName("Opening Log for " + LongDate(d));
@@ -350,8 +355,12 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
                                                  QString("%1").arg(h, 2, 10, QChar('0')) + ":00");
                 platform::Ui().DoEvents();
                 mProgress->SetCurrentTaskName("Finding " + QString::number(h) + ":00 in the Scheduled Log");
+                platform::Ui().DoEvents();
+            } else if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventsEveryMs) {
+                // Nothing shows the hours: events are let through a few times a second.
+                platform::Ui().DoEvents();
+                sinceEvents.start();
             }
-            platform::Ui().DoEvents();
 
             if (!outlineRead) {
                 ++mSummary.HoursFailed;
@@ -455,9 +464,9 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     const qint16 hourOfDay = static_cast<qint16>(hourOf(hour.Time));
     for (const DayAdvert& today : AdvertsOfDay(hour.Date)) {
         RunAdvert& run = mRunAdverts[today.Index];
-        const cAdvert& advert = *run.Advert;
-        if (!(advert.StartDate() <= hourStart && advert.EndDate() >= hourLastSecond))
+        if (!(run.StartDate <= hourStart && run.EndDate >= hourLastSecond))
             continue;
+        const cAdvert& advert = *run.Advert;
         const qint16 plays = hourOfDay >= 0 && hourOfDay < cAdvert::kHours ? today.Plays[static_cast<size_t>(hourOfDay)] : 0;
         if (plays <= 0)
             continue;

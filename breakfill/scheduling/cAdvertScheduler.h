@@ -57,6 +57,8 @@ private:
     // One advert of the run, with what the run works out for it once.
     struct RunAdvert {
         cAdvertPtr Advert;
+        double StartDate = 0; // the advert's, held here for the walk over the days
+        double EndDate = 0;
         std::array<std::unique_ptr<cAdvert::WeekdayPlays>, cAdvert::kDays> Weekdays;
         bool CartsKnown = false;
         float CartLength[2] = {0, 0};
