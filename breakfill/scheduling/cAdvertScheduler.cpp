@@ -267,6 +267,7 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
                                        bool diagnosticMode)
 {
     mSummary = RunSummary();
+    mRunRandom = mRandom;
     mRunStart = startDateTime;
     mRunEnd = endDateTime;
     mAdvertsRead = false;
@@ -499,13 +500,14 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
         log.Diag("");
     }
 
-    std::shared_ptr<IRandomSource> random = mRandom;
-    if (!random) {
+    if (!mRunRandom) {
+        // Seeded once a run: hours seeded apart from the clock within the same millisecond
+        // would all draw alike.
         QTime now = platform::Clock::Now().time();
-        random = std::make_shared<SeededRandomSource>(static_cast<quint64>(now.msecsSinceStartOfDay()) ^
-                                                      static_cast<quint64>(reinterpret_cast<quintptr>(this)));
+        mRunRandom = std::make_shared<SeededRandomSource>(static_cast<quint64>(now.msecsSinceStartOfDay()) ^
+                                                          static_cast<quint64>(reinterpret_cast<quintptr>(this)));
     }
-    BreakFilling::PlaceAdverts(breaks, due, forceFull, *random, log, mProgress);
+    BreakFilling::PlaceAdverts(breaks, due, forceFull, *mRunRandom, log, mProgress);
     BreakFilling::DumpBreaks(breaks, log);
     BreakFilling::MoveTopAndTailFirst(breaks, log, mProgress);
     BreakFilling::SeparateNeighbours(breaks, log, mProgress);

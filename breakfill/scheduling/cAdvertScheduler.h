@@ -95,6 +95,8 @@ private:
 
     iScheduleCallback* mProgress = nullptr;
     std::shared_ptr<IRandomSource> mRandom;
+    // The run's draws: the one set, else one seeded from the clock at the run's first hour.
+    std::shared_ptr<IRandomSource> mRunRandom;
     RunSummary mSummary;
 
     tyDateTime mRunStart{};
