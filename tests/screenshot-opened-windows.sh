@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Saves pictures of the contact window, an adverts report and the UK PPL copyright return as a
+# Saves pictures of the contact window, an adverts report, the UK PPL copyright return and the
+# schedule window (both pages) as a
 # user meets them: opened through the main window at the size they open with, each alone and
 # with the main window around it, into a folder (default: opened-windows/).
 #   bash tests/screenshot-opened-windows.sh [folder]     (BUILD_DIR defaults to build)

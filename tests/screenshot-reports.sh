@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Saves a picture of each report window (adverts report, scheduled-log check, audio report,
-# the two options dialogs, the print preview of a two-page report) into a folder.
+# the three options dialogs, the print preview of a two-page report) into a folder.
 #   bash tests/screenshot-reports.sh [out-folder]     (BUILD_DIR defaults to build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

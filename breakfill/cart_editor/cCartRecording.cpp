@@ -40,6 +40,8 @@ cCartRecording::~cCartRecording()
 
 bool cCartRecording::Recording() const { return mRecorder->State() == IAudioRecorder::arsRecording; }
 
+double cCartRecording::RecordedSeconds() const { return Recording() ? double(mRecorder->RecordedLength()) : 0.0; }
+
 bool cCartRecording::NeedsFreshItem(const IHardDiskItem& item)
 {
     return item.Length() < 0 || item.ItemTitle().isEmpty();

@@ -23,6 +23,8 @@ public:
     void SetTempFolder(const QString& folder) { mTempFolder = folder; }
     IAudioRecorder& Recorder() { return *mRecorder; }
     bool Recording() const;
+    // How much the running recording holds so far, in seconds (0 when none runs).
+    double RecordedSeconds() const;
 
     // The cart needs fresh details before a recording.
     static bool NeedsFreshItem(const IHardDiskItem& item);

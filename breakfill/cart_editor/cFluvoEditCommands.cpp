@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUuid>
 #include <cmath>
 #include <cstdio>
@@ -111,7 +112,11 @@ bool defaultRunAndWait(const QString& program, const QString& argument, bool, qi
 } // namespace
 
 cFluvoEditCommands::cFluvoEditCommands(cFluvoEditModel& model)
-    : RunAndWait(defaultRunAndWait), Now([] { return QDateTime::currentDateTime(); }), mModel(model)
+    : RunAndWait(defaultRunAndWait), Now([] { return QDateTime::currentDateTime(); }),
+      CopyFile([](const QString& source, const QString& destination, const QString& caption, bool overwrite) {
+          return cFileFunctions::CopyFile(source, destination, caption, overwrite);
+      }),
+      mModel(model)
 {
 }
 
@@ -292,7 +297,7 @@ bool cFluvoEditCommands::CreateSnapshot()
     QString why;
     bool ok = false;
     if (!inEditor) {
-        ok = cFileFunctions::CopyFile(audioFile, partial, "Creating Snapshot...", true) == 0;
+        ok = CopyFile(audioFile, partial, "Creating Snapshot...", true) == 0;
         if (!ok)
             why = "the audio file could not be copied";
     } else {
@@ -339,7 +344,13 @@ bool cFluvoEditCommands::RevertSnapshot(const QString& snapshotFile, const QStri
     mModel.AudioMode = 1;
     mModel.ClosePreview();
     const QString newFile = CartSnapshots::RevertedAudioFile(audioFile, snapshotFile);
-    if (cFileFunctions::CopyFile(path, newFile, "Creating Snapshot...", true) != 0) {
+    // The copy overwrites nothing: it goes to a fresh passing name and only a whole copy is
+    // renamed over the cart's file, so a failed copy leaves both the cart's audio and the
+    // snapshot as they were.
+    const QString partial = partialNameFor(newFile);
+    const bool copied = CopyFile(path, partial, "Creating Snapshot...", false) == 0 && putInPlace(partial, newFile);
+    if (!copied) {
+        QFile::remove(partial);
         // The cart keeps the file it had.
         refuse("The SnapShot '" + snapshotName + "' could not be restored: the file could not be copied to '" +
                newFile + "'. The cart's audio has not been changed.");
@@ -365,6 +376,8 @@ bool cFluvoEditCommands::RevertSnapshot(const QString& snapshotFile, const QStri
         }
         item.SetLoopStart(read->LoopStart());
         item.SetLoopEnd(read->LoopEnd());
+        if (DisplayTimes)
+            DisplayTimes(false);
     }
     mModel.LoadingDetails = false;
     if (RescanPeakFile)
@@ -478,6 +491,9 @@ bool cFluvoEditCommands::EditWithFullEditor()
                 item.SetLoopStart(read->LoopStart());
             if (read->LoopEnd() > 0)
                 item.SetLoopEnd(read->LoopEnd());
+            // The times taken over are fitted to the file's length before they are saved.
+            if (DisplayTimes)
+                DisplayTimes(false);
             if (RescanPeakFile)
                 RescanPeakFile(file);
             mModel.LoadingDetails = false;
@@ -541,11 +557,17 @@ bool cFluvoEditCommands::ImportIntoCart()
     bool option = false;
     QString text;
     const bool transport = QFileInfo(file).suffix().compare("zip", Qt::CaseInsensitive) == 0;
-    if (transport)
+    bool imported = false;
+    if (transport) {
+        // The window's own panel follows the unpacking, so no archive window of its own.
         progress("Importing...");
-    const bool imported = AudioManipulation_FN::ImportAudioIntoCart(cart, file, nullptr, nullptr, option, text);
-    if (transport)
+        Ui().SetWaitCursor(true);
+        imported = audio()->ImportTransportArchive(cart, file, 0, UnzipProgress);
+        Ui().SetWaitCursor(false);
         progressDone();
+    } else {
+        imported = AudioManipulation_FN::ImportAudioIntoCart(cart, file, nullptr, nullptr, option, text);
+    }
     if (!imported)
         refuse("The file '" + QFileInfo(file).fileName() + "' could not be imported into cart " + mModel.CurrentCart);
     reopen(0);
@@ -592,7 +614,7 @@ bool cFluvoEditCommands::ExportTransportFile()
     // existing file there stays until the new archive is complete.
     Ui().SetWaitCursor(true);
     progress("Exporting...");
-    const bool ok = pa->ExportCartToZip(nullptr, mModel.CurrentCart, file);
+    const bool ok = pa->ExportCartToZip(nullptr, mModel.CurrentCart, file, ZipProgress);
     progressDone();
     Ui().SetWaitCursor(false);
     if (!ok) {
@@ -726,6 +748,9 @@ bool cFluvoEditCommands::ExportSectionToCart()
         refuse("You must select a section of audio to export");
         return exitWith("ExportSectionToCart", "No selection");
     }
+    // The panel stands while the target is chosen and goes on every way out.
+    progress("Exporting..");
+    const auto hide = qScopeGuard([this] { progressDone(); });
     QString initial = AudioManipulation_FN::GetFreePersonalCart();
     qint32 modal = 1;
     const QString target = AudioManipulation_FN::BrowseForCart(initial, modal).trimmed();
@@ -758,7 +783,6 @@ bool cFluvoEditCommands::ExportSectionToCart()
     QDir().mkpath(mModel.TempFolder());
     const QString clip = mModel.TempFolder() + "/clip-" + QUuid::createUuid().toString(QUuid::Id128).left(12) + "." + ext;
     Ui().SetWaitCursor(true);
-    progress("Exporting..");
     QString why;
     bool ok = saveEditorAudio(clip, true, why);
     ok = ok && pa->ImportAudioFile(target, clip);
@@ -788,5 +812,7 @@ bool cFluvoEditCommands::ExportSectionToCart()
         if (const auto user = d->LoggedInUser())
             user->Preferences().SaveSetting(PlayerPreferences::LastPersonalCart,
                                             QString::number(qint64(cGeneralFunctions::Val(target))));
+    if (WaveHighlightChanged)
+        WaveHighlightChanged();
     return finish("ExportSectionToCart");
 }

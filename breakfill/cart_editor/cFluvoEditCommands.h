@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/playout/TransportProgress.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -82,14 +84,23 @@ public:
         RunAndWait;
     // "Now", for the proposed snapshot name.
     std::function<QDateTime()> Now;
+    // The file helper's copy of a snapshot (0 when copied; overwrite: an existing
+    // destination may be replaced).
+    std::function<int(const QString& source, const QString& destination, const QString& caption, bool overwrite)>
+        CopyFile;
     // The window is covered and disabled while the full editor runs.
     std::function<void(bool running)> OnFullEditorRunning;
     // The window's progress panel during imports and exports.
     std::function<void(const QString& caption)> DisplayProgressBar;
     std::function<void()> HideProgressBar;
+    // Told as a transport file is written (ZipProgress) or read (UnzipProgress).
+    TransportProgress ZipProgress;
+    TransportProgress UnzipProgress;
     // A section export has taken the editor or given it back: the window shows its commands
     // as they now stand.
     std::function<void()> BusyChanged;
+    // The window shows the item's times, fitted to its length (markers: pushed to the editor).
+    std::function<void(bool markers)> DisplayTimes;
     // Scans the audio into its peak file again (saying so when it fails).
     std::function<void(const QString& audioFile)> RescanPeakFile;
     // The waveform view's highlight in seconds (view mode 2); false when it shows none.

@@ -437,6 +437,31 @@ const tyCommandSetter kPointSetters[cFluvoEditModel::ptCount] = {
 
 } // namespace
 
+void cFluvoEditModel::SetTextEdited()
+{
+    DetailsEdited = true;
+    if (OnSaveButtons)
+        OnSaveButtons(true, true);
+}
+
+void cFluvoEditModel::SetAudioEdited()
+{
+    DetailsEdited = true;
+    AudioEdited = true;
+    if (OnSaveButtons)
+        OnSaveButtons(true, true);
+}
+
+void cFluvoEditModel::ClearEdits()
+{
+    start("ClearEdits");
+    DetailsEdited = false;
+    AudioEdited = false;
+    if (OnSaveButtons)
+        OnSaveButtons(false, mEditor && mEditor->Positions().TotalSamples() >= 1);
+    finish("ClearEdits");
+}
+
 void cFluvoEditModel::SetPointCommand(int point, const QString& comboText)
 {
     if (LoadingDetails || !CurrentItem || point < 0 || point >= ptCount)

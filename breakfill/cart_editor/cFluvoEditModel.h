@@ -136,17 +136,13 @@ public:
     // The main recorder records into the open cart.
     bool IsCartRecording() const;
     bool Busy() const { return LoadingDetails || SavingCart; }
-    void SetTextEdited() { DetailsEdited = true; }
-    void SetAudioEdited()
-    {
-        DetailsEdited = true;
-        AudioEdited = true;
-    }
-    void ClearEdits()
-    {
-        DetailsEdited = false;
-        AudioEdited = false;
-    }
+    // The edited flags; each also sets the window's "save" and "saveas" buttons at once.
+    void SetTextEdited();
+    void SetAudioEdited();
+    // Both flags down: "save" off, "saveas" on only with audio in the editor.
+    void ClearEdits();
+    // The window's "save" and "saveas" buttons as the edited flags leave them.
+    std::function<void(bool save, bool saveAs)> OnSaveButtons;
 
     // --- pictures ------------------------------------------------------------------------
     qint16 PictureCount() const { return CurrentItem ? CurrentItem->PictureCount() : 0; }

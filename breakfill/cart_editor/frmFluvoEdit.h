@@ -84,6 +84,9 @@ public:
     void ShowInFront();
     // The enabled state of every control from the state.
     void UpdateButtons();
+    // Selects the content type and then the category whose item data are these, as a user
+    // would; nothing when the content type is not in the list.
+    void SetContentType(qint32 contentType, qint32 category);
     // Saves and, when that worked and nothing refuses, closes (Ctrl+Enter).
     bool SaveAndClose();
     // Keys and clicks that arrived while loading or saving and were turned away.
@@ -277,6 +280,10 @@ private:
     void applyDefaultColours();
     void applyLoopState();
     void setCopyrightCodeFromCategory();
+    // The music categories of the audiowall settings, on the settings' current one.
+    void FillCategoryList();
+    // The category label and list usable (window colour) or not (button-face colour).
+    void showCategoryEnabled(bool on);
     void buildTimingCommands();
     void hardwareLineChanged(int index);
     void storeCopyrightCode();
@@ -388,6 +395,10 @@ public:
     void ctlEditor_MouseActivity();
     // The audio toolbar's paste menu is about to open ("paste").
     void ButtonDropDown(const QString& key);
+    // The minor status of a transport export's zip work and of an import's unzip work moves
+    // prgProgress; their major status shows nothing.
+    void dzip_ZipMinorStatus(const QString& text, qint32 percent);
+    void duzip_UnZipMinorStatus(const QString& text, qint32 percent);
 
 signals:
     // The editor's view or audio changed under the audio controls.
@@ -417,6 +428,8 @@ private:
     bool mMirroringTimings = false;
     std::array<QString, 3> mRecordingRestore;
     tyDateTime mProgressStamp{};
+    // While a recording runs it reports to the window as the editor's level events do.
+    QTimer* tmrRecording = nullptr;
     // --- transport, seeking, section playback, cart navigation and keyboard help ----------
 public:
     cFluvoEditTransport& Transport() { return *mTransport; }

@@ -123,6 +123,15 @@ void frmFluvoEdit::buildAudioEditing()
             OpenHDItem(cart, viewMode, false);
     };
     mModel.Editor().OperationEnded = [this](bool ok) { audioOperationEnded(ok); };
+    mModel.Editor().OperationProgress = [this](qint32 percent) {
+        // The report may let other events run: meanwhile the editor is held, so commands
+        // that arrive then are turned away.
+        platform::IAudioEditor& editor = mModel.Editor();
+        const bool held = editor.IsBusy();
+        editor.SetBusy(true);
+        const auto release = qScopeGuard([&editor, held] { editor.SetBusy(held); });
+        ctlEditor_OperationProgress(percent);
+    };
 }
 
 void frmFluvoEdit::ProcessAudioButton(const QString& key)

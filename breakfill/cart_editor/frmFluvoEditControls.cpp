@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
 using F = cFluvoTimings;
@@ -264,6 +265,17 @@ void frmFluvoEdit::buildAudioControls()
     connect(ctlEditor, &uAudioEditorView::PositionChanged, this, [this] { ctlEditor_SelectionChanged(); });
     connect(mEditorTransport.get(), &platform::AudioEditorTransport::LevelsChanged, this,
             [this](qint32 left, qint32 right) { ctlEditor_LevelsChanged(left, right); });
+    // The recorder keeps its samples until it stops and measures no levels meanwhile: its
+    // reports carry none, and move the position on with the recording.
+    tmrRecording = new QTimer(this);
+    tmrRecording->setObjectName("tmrRecording");
+    tmrRecording->setInterval(100);
+    connect(tmrRecording, &QTimer::timeout, this, [this] {
+        if (mRecording.Recording())
+            ctlEditor_LevelsChanged(0, 0);
+        else
+            tmrRecording->stop();
+    });
     // A play that ends or is stopped (not a recording's end) brings the position and the
     // selection's commands back.
     connect(mEditorTransport.get(), &platform::AudioEditorTransport::StateChanged, this,
@@ -647,6 +659,7 @@ void frmFluvoEdit::RecordClicked()
         if (mRecording.Start(mModel.CurrentCart, item, *editor, fresh)) {
             mRecordingRestore = {before[1], before[2], before[3]};
             mEditorTransport->SetRecording(true);
+            tmrRecording->start();
             if (txtDescription[1]->text().isEmpty())
                 txtDescription[1]->setText("New Audio");
             mModel.SetAudioEdited();
@@ -671,6 +684,7 @@ void frmFluvoEdit::stopRecording()
     platform::IAudioEditor* editor = audioEditor();
     if (!editor || !mRecording.Recording())
         return;
+    tmrRecording->stop();
     const cCartRecording::tyStopped r =
         mRecording.Stop(*editor, *mModel.CurrentItem, Globals().gPlayoutSystemAudio.get());
     if (mModel.EditorState() == FluvoControlsFN::esRecording)
@@ -744,6 +758,9 @@ void frmFluvoEdit::ctlEditor_LevelsChanged(qint32 left, qint32 right)
     const qint32 state = editorState();
     krvLeftVol->setValue(FluvoControlsFN::MeterValue(left, state));
     krvRightVol->setValue(FluvoControlsFN::MeterValue(right, state));
+    // The position follows the recording: where it goes in, and what it holds so far.
+    if (state == FluvoControlsFN::esRecording && audioEditor())
+        DisplayPosition(CurrentPosition() + float(mRecording.RecordedSeconds()), false);
 }
 
 void frmFluvoEdit::ctlEditor_MouseActivity()

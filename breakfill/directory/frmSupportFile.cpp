@@ -1,9 +1,11 @@
 #include "breakfill/directory/frmSupportFile.h"
 
+#include "controls/dialogs/DialogLook.h"
 #include "breakfill/directory/SupportFileFN.h"
 #include "breakfill/directory/frmSupportFileLayout.h"
 #include "services/Globals.h"
 #include "services/modErrors.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/dialogs/DialogPresenter.h"
 #include "controls/dialogs/modGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
@@ -44,14 +46,6 @@ void place(QWidget* w, const Twips::tyPlace (&table)[N])
 {
     if (const Twips::tyPlace* p = Twips::Find(table, w->objectName().toLatin1().constData()))
         w->setGeometry(Twips::Rect(*p));
-}
-
-template <class W, class... A>
-W* make(QWidget* parent, const char* name, A&&... args)
-{
-    W* w = new W(std::forward<A>(args)..., parent);
-    w->setObjectName(name);
-    return w;
 }
 
 void enableBox(QWidget* box, bool enabled)
@@ -129,64 +123,64 @@ void frmSupportFile::buildControls()
     resize(Twips::ToPixelsX(InnerWidth), Twips::ToPixelsY(InnerHeight));
     setFixedSize(size());
 
-    tbsOptions = make<QTabWidget>(this, "tbsOptions");
+    tbsOptions = DialogLook::Make<QTabWidget>(this, "tbsOptions");
     auto* page = new QWidget;
     page->setObjectName("picOptions");
     tbsOptions->addTab(page, "Support File Options");
 
-    fraReason = make<QGroupBox>(page, "fraReason", "&Reason for sending Support File:");
-    txtReason = make<QPlainTextEdit>(fraReason, "txtReason");
+    fraReason = DialogLook::Make<QGroupBox>(page, "fraReason", "&Reason for sending Support File:");
+    txtReason = DialogLook::Make<QPlainTextEdit>(fraReason, "txtReason");
     txtReason->installEventFilter(this);
-    lblSupportIDDesc = make<QLabel>(page, "lblSupportIDDesc", "Velmora Support &ID:");
+    lblSupportIDDesc = DialogLook::Make<QLabel>(page, "lblSupportIDDesc", "Velmora Support &ID:");
     QFont fixed("Monospace");
     fixed.setStyleHint(QFont::TypeWriter);
-    lblSupportIDPrefix = make<QLabel>(page, "lblSupportIDPrefix", "[VMQ");
-    txtSupportID = make<QLineEdit>(page, "txtSupportID");
-    Label1 = make<QLabel>(page, "Label1", "]");
+    lblSupportIDPrefix = DialogLook::Make<QLabel>(page, "lblSupportIDPrefix", "[VMQ");
+    txtSupportID = DialogLook::Make<QLineEdit>(page, "txtSupportID");
+    Label1 = DialogLook::Make<QLabel>(page, "Label1", "]");
     for (QWidget* w : {static_cast<QWidget*>(lblSupportIDPrefix), static_cast<QWidget*>(txtSupportID),
                        static_cast<QWidget*>(Label1)})
         w->setFont(fixed);
     lblSupportIDDesc->setBuddy(txtSupportID);
     txtSupportID->installEventFilter(this);
 
-    fraInformation = make<QGroupBox>(page, "fraInformation", "Information to include:");
+    fraInformation = DialogLook::Make<QGroupBox>(page, "fraInformation", "Information to include:");
     QWidget* f = fraInformation;
-    chkLogFiles = make<QCheckBox>(f, "chkLogFiles", "Send Cart Play Log Files");
-    lblStartDate = make<QLabel>(f, "lblStartDate", "Start Date:");
-    dtpStartDate = make<QDateEdit>(f, "dtpStartDate");
-    lblEndDate = make<QLabel>(f, "lblEndDate", "End Date:");
-    dtpEndDate = make<QDateEdit>(f, "dtpEndDate");
+    chkLogFiles = DialogLook::Make<QCheckBox>(f, "chkLogFiles", "Send Cart Play Log Files");
+    lblStartDate = DialogLook::Make<QLabel>(f, "lblStartDate", "Start Date:");
+    dtpStartDate = DialogLook::Make<QDateEdit>(f, "dtpStartDate");
+    lblEndDate = DialogLook::Make<QLabel>(f, "lblEndDate", "End Date:");
+    dtpEndDate = DialogLook::Make<QDateEdit>(f, "dtpEndDate");
     for (QDateEdit* d : {dtpStartDate, dtpEndDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat("dd/MM/yyyy");
     }
-    chkAudiowall = make<QCheckBox>(f, "chkAudiowall", "Send Audiowall Information");
-    chkSendDirectory = make<QCheckBox>(f, "chkSendDirectory", "Send Velmora &Directory");
-    chkSendLog = make<QCheckBox>(f, "chkSendLog", "Send Station Database:");
-    lblStationDBFileName = make<QLabel>(f, "lblStationDBFileName");
-    lblStationDatabaseDescription = make<QLabel>(f, "lblStationDatabaseDescription");
+    chkAudiowall = DialogLook::Make<QCheckBox>(f, "chkAudiowall", "Send Audiowall Information");
+    chkSendDirectory = DialogLook::Make<QCheckBox>(f, "chkSendDirectory", "Send Velmora &Directory");
+    chkSendLog = DialogLook::Make<QCheckBox>(f, "chkSendLog", "Send Station Database:");
+    lblStationDBFileName = DialogLook::Make<QLabel>(f, "lblStationDBFileName");
+    lblStationDatabaseDescription = DialogLook::Make<QLabel>(f, "lblStationDatabaseDescription");
     lblStationDatabaseDescription->setAutoFillBackground(true);
-    cmdSelectStationDatabase = make<QPushButton>(f, "cmdSelectStationDatabase", "&Choose");
-    chkSendCart = make<QCheckBox>(f, "chkSendCart", "Include audio for carts:");
-    listCarts = make<QListWidget>(f, "listCarts");
-    cmdAddCart = make<QPushButton>(f, "cmdAddCart", "Add...");
-    cmdRemoveCart = make<QPushButton>(f, "cmdRemoveCart", "Remove");
+    cmdSelectStationDatabase = DialogLook::Make<QPushButton>(f, "cmdSelectStationDatabase", "&Choose");
+    chkSendCart = DialogLook::Make<QCheckBox>(f, "chkSendCart", "Include audio for carts:");
+    listCarts = DialogLook::Make<QListWidget>(f, "listCarts");
+    cmdAddCart = DialogLook::Make<QPushButton>(f, "cmdAddCart", "Add...");
+    cmdRemoveCart = DialogLook::Make<QPushButton>(f, "cmdRemoveCart", "Remove");
 
-    cmdMakeFile = make<QPushButton>(this, "cmdMakeFile", "Make File");
+    cmdMakeFile = DialogLook::Make<QPushButton>(this, "cmdMakeFile", "Make File");
     cmdMakeFile->setDefault(true);
-    cmdEditPerson = make<QPushButton>(this, "cmdEditPerson", "Edit Personal Details");
-    cmdHelp = make<uHoverButton>(this, "cmdHelp");
+    cmdEditPerson = DialogLook::Make<QPushButton>(this, "cmdEditPerson", "Edit Personal Details");
+    cmdHelp = DialogLook::Make<uHoverButton>(this, "cmdHelp");
     cmdHelp->SetCaption(QString());
     cmdHelp->SetPicture(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(16, 16));
     cmdHelp->setToolTip("Help");
 
-    pnlStatus = make<QWidget>(this, "pnlStatus");
+    pnlStatus = DialogLook::Make<QWidget>(this, "pnlStatus");
     pnlStatus->setAutoFillBackground(true);
-    lblStatus = make<QLabel>(pnlStatus, "lblStatus", "Preparing...");
-    prgProgress = make<QProgressBar>(pnlStatus, "prgProgress");
+    lblStatus = DialogLook::Make<QLabel>(pnlStatus, "lblStatus", "Preparing...");
+    prgProgress = DialogLook::Make<QProgressBar>(pnlStatus, "prgProgress");
     prgProgress->setRange(0, 100);
     prgProgress->setTextVisible(false);
-    cmdStop = make<uHoverButton>(pnlStatus, "cmdStop");
+    cmdStop = DialogLook::Make<uHoverButton>(pnlStatus, "cmdStop");
     cmdStop->SetCaption(QString());
     cmdStop->SetPicture(style()->standardIcon(QStyle::SP_BrowserStop).pixmap(16, 16));
     cmdStop->setToolTip("Stop");

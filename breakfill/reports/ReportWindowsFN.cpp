@@ -15,6 +15,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QFileInfo>
+#include <memory>
 #include <QLineEdit>
 #include <QStandardPaths>
 
@@ -136,6 +137,29 @@ frmAudioReport* ShowAudioReport(QWidget* mainWindow, const QString& name, const 
     if (!settings.isEmpty())
         w->RunSettings(settings);
     return w;
+}
+
+frmAudioReport* NewAudioReport(QWidget* mainWindow)
+{
+    frmAudioReport* w = ShowAudioReport(mainWindow);
+    // A cancelled choice leaves the empty report open.
+    if (w->DisplayOptions())
+        w->Search();
+    return w;
+}
+
+QString NewAudioReportSettings()
+{
+    // The window only lends its options dialog; it goes again whatever the user chose.
+    std::unique_ptr<frmAudioReport> hidden(new frmAudioReport());
+    if (!hidden->DisplayOptions())
+        return {};
+    const QString criteria = hidden->SettingsText();
+    hidden.reset();
+    if (criteria.trimmed().isEmpty())
+        return {};
+    return Report_FN::SaveReportSettingsAs(Report_FN::rtAudioReport, QString(), QStringLiteral("hditems"), criteria,
+                                           QDomElement(), false);
 }
 
 QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& iconRef, const QString& settings)

@@ -25,6 +25,11 @@ frmAdvertsReport* NewAdvertsReport(QWidget* mainWindow);
 frmScheduledLogReport* ShowScheduledLogReport(QWidget* mainWindow, const QString& name = {}, const QString& settings = {});
 frmScheduledLogReport* NewScheduledLogReport(QWidget* mainWindow);
 frmAudioReport* ShowAudioReport(QWidget* mainWindow, const QString& name = {}, const QString& settings = {});
+// An empty audio report that asks for its search options and, confirmed, searches.
+frmAudioReport* NewAudioReport(QWidget* mainWindow);
+// New audio report settings from the search options of a report window that is never
+// shown, stored under a name asked for; the name stored, "" when nothing was.
+QString NewAudioReportSettings();
 
 // The save sequence of the report windows for a name already asked for: the name rules,
 // the overwrite question (Yes replaces, No adds another, Cancel stores nothing), then the

@@ -1,9 +1,11 @@
 #include "breakfill/reports/frmAudioReport.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
+#include "breakfill/reports/AudioSearchOptionsFN.h"
 #include "breakfill/reports/ReportLayout.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/frmAudioSearchOptions.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
@@ -83,11 +85,10 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
     cmdSearch = new QPushButton("&Search", this);
     cmdSearch->setObjectName("cmdSearch");
     connect(cmdSearch, &QPushButton::clicked, this, [this] {
-        QString criteria = cGeneralFunctions::SetNamedValue(QString(), "SearchTitle", "1");
-        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchArtists", "1");
-        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchDescriptions", "1");
-        criteria = cGeneralFunctions::SetNamedValue(criteria, "SearchString", txtSearch->text().trimmed());
-        mCriteria = criteria;
+        // The words typed replace only the words: the other options chosen stay in force.
+        AudioSearchOptionsFN::Options o = AudioSearchOptionsFN::ReadOptions(mCriteria);
+        o.Words = txtSearch->text().trimmed();
+        mCriteria = AudioSearchOptionsFN::WriteOptions(o);
         Search();
     });
     connect(txtSearch, &QLineEdit::returnPressed, cmdSearch, &QPushButton::click);
@@ -126,6 +127,17 @@ void frmAudioReport::RunSettings(const QString& settings)
     mCriteria = settings;
     txtSearch->setText(GetCommandLineParameter(settings, "SearchString", "=", true));
     Search();
+}
+
+bool frmAudioReport::DisplayOptions()
+{
+    QString criteria = mCriteria;
+    // A window kept hidden owns no dialog: it would not be seen over it.
+    if (!frmAudioSearchOptions::GetSettings(criteria, isVisible() ? this : nullptr))
+        return false;
+    mCriteria = criteria;
+    txtSearch->setText(GetCommandLineParameter(criteria, "SearchString", "=", true));
+    return true;
 }
 
 void frmAudioReport::Search()

@@ -22,6 +22,9 @@ public:
     QString SettingsText() const;
     // Shows the criteria and runs the search.
     void RunSettings(const QString& settings);
+    // The search options dialog on the criteria; True when the user confirmed them, which
+    // then are the window's (not yet searched on). Also on a window never shown.
+    bool DisplayOptions();
     void Search();
     bool Busy() const { return mBusy; }
     // Sends the selected carts to the pad; False (said) when they could not go.

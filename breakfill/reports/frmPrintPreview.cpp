@@ -3,7 +3,12 @@
 #include "services/cPrinting.h"
 #include "services/modDebug.h"
 #include "services/modErrors.h"
+#include "breakfill/reports/frmPrintPreviewLayout.h"
+#include "controls/dialogs/DialogLook.h"
 #include "controls/render/Twips.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/uHoverButton.h"
 #include "platform/ui/UiService.h"
 
 #include <QAction>
@@ -15,7 +20,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QPushButton>
+#include <QKeyEvent>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSplitter>
@@ -24,7 +29,6 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -115,9 +119,6 @@ QString FromRtf(const QByteArray& rtf)
     return out;
 }
 
-constexpr int kWidth = 9600;
-constexpr int kHeight = 8400;
-
 void Present(frmPrintPreview* preview, bool modal)
 {
     if (frmPrintPreview::ShowFunction& show = showFunction(); show) {
@@ -146,8 +147,8 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     setObjectName("frmPrintPreview");
     setWindowTitle("Print Preview");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(Twips::ToPixelsX(60), Twips::ToPixelsY(60), Twips::ToPixelsX(60), Twips::ToPixelsY(60));
+    const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
     toolButtons = new QToolBar(this);
     toolButtons->setObjectName("toolButtons");
     toolButtons->setIconSize(QSize(16, 16));
@@ -172,12 +173,12 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     lblPage = new QLabel(this);
     lblPage->setObjectName("lblPage");
     toolButtons->addWidget(lblPage);
-    layout->addWidget(toolButtons);
     // Printing always has somewhere to go: a PDF file when there is no printer.
     print->setEnabled(true);
 
     // The text to read and select (a selection can be printed on its own) above its pages.
-    auto* split = new QSplitter(Qt::Vertical, this);
+    splPreview = new QSplitter(Qt::Vertical, this);
+    QSplitter* split = splPreview;
     split->setObjectName("splPreview");
     rtfFile = new QTextEdit(split);
     rtfFile->setObjectName("rtfFile");
@@ -195,13 +196,34 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     split->addWidget(pvwPages);
     // Half each, whatever either would like.
     split->setSizes({1000, 1000});
-    layout->addWidget(split, 1);
-    cmdOK = new QPushButton("OK", this);
+    cmdOK = new uHoverButton(this);
     cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(cmdOK, 0, Qt::AlignRight);
-    resize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
+    cmdOK->SetCaption("OK");
+    DialogLook::SkinButton(cmdOK, *renderer);
+    connect(cmdOK, &uHoverButton::Click, this, &QDialog::accept);
+    DialogLook::Place(this, frmPrintPreviewLayout::Places);
+    setMinimumSize(Twips::ToPixelsX(frmPrintPreviewLayout::MinimumWidth), Twips::ToPixelsY(frmPrintPreviewLayout::MinimumHeight));
+    resize(Twips::ToPixelsX(frmPrintPreviewLayout::InnerWidth), Twips::ToPixelsY(frmPrintPreviewLayout::InnerHeight));
+}
+
+void frmPrintPreview::resizeEvent(QResizeEvent* event)
+{
+    const frmPrintPreviewLayout::tyLayout l =
+        frmPrintPreviewLayout::ComputeLayout(Twips::FromPixelsX(width()), Twips::FromPixelsY(height()));
+    toolButtons->setGeometry(Twips::Rect(l.Toolbar));
+    splPreview->setGeometry(Twips::Rect(l.Preview));
+    cmdOK->setGeometry(Twips::Rect(l.OK));
+    QDialog::resizeEvent(event);
+}
+
+void frmPrintPreview::keyPressEvent(QKeyEvent* event)
+{
+    // OK is the default button as well as the cancel one: Enter closes as Escape does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdOK->AccessKeyPress(13);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 frmPrintPreview::~frmPrintPreview() = default;

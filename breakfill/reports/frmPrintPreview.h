@@ -7,9 +7,10 @@
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
-class QPushButton;
+class QSplitter;
 class QTextEdit;
 class QToolBar;
+class uHoverButton;
 
 // A text file, or a given text, laid out in pages as it will print: page through it, zoom
 // in and out, print it (a PDF when the system has no printer), save it as rich or plain
@@ -52,10 +53,15 @@ public:
     bool SaveTo(const QString& fileName);
 
     QToolBar* toolButtons = nullptr;
+    QSplitter* splPreview = nullptr; // the text above its pages
     QTextEdit* rtfFile = nullptr;
     QPrintPreviewWidget* pvwPages = nullptr;
     QLabel* lblPage = nullptr;
-    QPushButton* cmdOK = nullptr;
+    uHoverButton* cmdOK = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Refresh();

@@ -5,7 +5,13 @@
 #include "services/Globals.h"
 #include "services/modDebug.h"
 #include "services/modWindowHelpers.h"
+#include "breakfill/scheduling/frmScheduleLayout.h"
+#include "controls/dialogs/DialogLook.h"
+#include "controls/render/GraphicFunctions.h"
+#include "controls/render/cGraRendSvc.h"
+#include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uDateRange.h"
+#include "controls/render/uHoverButton.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/ui/UiService.h"
@@ -16,15 +22,12 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -43,20 +46,20 @@ QString& animationFileSetting()
     return path;
 }
 
-// The page pictures, drawn here: a clock face for scheduling, a crossed sheet for removal;
-// the "on" forms are the lit ones.
-QPixmap drawPicture(const QString& key)
+// The page pictures, drawn here in the renderer's colours: a clock face for scheduling, a
+// crossed sheet for removal; the "on" forms are lit.
+QPixmap drawPicture(const QString& key, const cGraphicsRenderer& renderer)
 {
     const bool on = key.endsWith("on");
     const bool schedule = key.startsWith("schedule");
-    QPixmap pm(32, 32);
+    const QSize size = Twips::Rect(0, 0, 480, 480).size();
+    QPixmap pm(size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor body = schedule ? (on ? QColor(40, 130, 230) : QColor(110, 130, 160))
-                                 : (on ? QColor(220, 70, 50) : QColor(160, 120, 115));
-    p.setPen(QPen(body.darker(140), 2));
-    p.setBrush(on ? body.lighter(150) : body.lighter(120));
+    p.scale(size.width() / 32.0, size.height() / 32.0);
+    p.setPen(QPen(GraphicFunctions::ToQColor(renderer.TextColour()), 2));
+    p.setBrush(GraphicFunctions::ToQColor(OLE_COLOR(on ? renderer.LightColour() : renderer.InnerColour())));
     if (schedule) {
         p.drawEllipse(QRectF(3, 3, 26, 26));
         p.drawLine(QPointF(16, 16), QPointF(16, 8));
@@ -69,10 +72,9 @@ QPixmap drawPicture(const QString& key)
     return pm;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& r, bool bold = false)
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(r);
+    auto* l = DialogLook::Make<QLabel>(parent, name, text);
     if (bold) {
         QFont f = l->font();
         f.setBold(true);
@@ -145,132 +147,146 @@ QString frmSchedule::AnimationFile()
 
 void frmSchedule::buildControls()
 {
-    resize(660, 430);
+    using namespace frmScheduleLayout;
+    const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
+    DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
     for (const char* key : {"schedule", "scheduleon", "remove", "removeon"})
-        imgMainTab.insert(key, drawPicture(key));
+        imgMainTab.insert(key, drawPicture(key, *renderer));
 
     // Page selectors.
-    auto makeSelector = [this](QFrame*& frame, QLabel*& image, QLabel*& caption, const QString& text, int top,
-                               const QString& picture) {
-        frame = new QFrame(this);
+    auto makeSelector = [this, &renderer](QFrame*& frame, const char* frameName, QLabel*& image, const char* imageName,
+                                          QLabel*& caption, const char* captionName, const QString& text,
+                                          const QString& picture) {
+        frame = DialogLook::Make<QFrame>(this, frameName);
         frame->setFrameShape(QFrame::StyledPanel);
-        frame->setGeometry(8, top, 112, 92);
         frame->setCursor(Qt::PointingHandCursor);
-        image = new QLabel(frame);
-        image->setGeometry(40, 10, 32, 32);
+        DialogLook::Fill(frame, renderer->InnerColour(), renderer->InnerTextColour());
+        image = DialogLook::Make<QLabel>(frame, imageName);
+        image->setAlignment(Qt::AlignCenter);
         setPicture(image, picture);
-        caption = makeLabel(frame, text, QRect(4, 50, 104, 36));
+        caption = makeLabel(frame, captionName, text);
         caption->setAlignment(Qt::AlignCenter);
         caption->setWordWrap(true);
         for (QObject* o : std::initializer_list<QObject*>{frame, image, caption})
             o->installEventFilter(this);
     };
-    makeSelector(fraSchedule, imgSchedule, lblScheduleDesc, "Schedule Adverts", 8, "schedule");
-    makeSelector(fraRemovePlayout, imgRemovePlayout, lblRemovePlayoutDesc, "Remove Playout", 108, "remove");
+    makeSelector(fraSchedule, "fraSchedule", imgSchedule, "imgSchedule", lblScheduleDesc, "lblScheduleDesc",
+                 "Schedule Adverts", "schedule");
+    makeSelector(fraRemovePlayout, "fraRemovePlayout", imgRemovePlayout, "imgRemovePlayout", lblRemovePlayoutDesc,
+                 "lblRemovePlayoutDesc", "Remove Playout", "remove");
+    DialogLook::Place(fraSchedule, ScheduleSelector);
+    DialogLook::Place(fraRemovePlayout, RemoveSelector);
 
     // Pages: the tab headers are not used, the selectors choose the page.
-    tbsOverall = new QTabWidget(this);
-    tbsOverall->setGeometry(128, 8, 524, 232);
+    tbsOverall = DialogLook::Make<QTabWidget>(this, "tbsOverall");
     tbsOverall->tabBar()->hide();
-    auto* removePage = new QWidget;
-    auto* schedulePage = new QWidget;
-    tbsOverall->addTab(removePage, QString());
-    tbsOverall->addTab(schedulePage, QString());
+    auto page = [this, &renderer](const char* name) {
+        auto* w = new QWidget;
+        w->setObjectName(name);
+        DialogLook::Fill(w, renderer->MainColour(), renderer->TextColour());
+        tbsOverall->addTab(w, QString());
+        return w;
+    };
+    QWidget* removePage = page("picRemovePage");
+    QWidget* schedulePage = page("picSchedulePage");
     mCurrentTab = tbsOverall->currentIndex();
 
-    fraScheduleOptions = new QGroupBox("Options:", schedulePage);
-    fraScheduleOptions->setGeometry(8, 8, 500, 170);
-    ctlScheduleOptions = new uListSettings(fraScheduleOptions);
-    ctlScheduleOptions->setGeometry(8, 22, 484, 140);
-    cmdSchedule = new QPushButton("Schedule", schedulePage);
-    cmdSchedule->setGeometry(388, 186, 120, 30);
+    auto button = [&renderer](QWidget* parent, const char* name, const QString& caption, const QPixmap& picture,
+                              const QPixmap& on) {
+        auto* b = DialogLook::Make<uHoverButton>(parent, name);
+        b->SetCaption(caption);
+        DialogLook::SkinButton(b, *renderer);
+        // The page pictures at button size, beside the caption.
+        const QSize size = Twips::Rect(0, 0, 240, 240).size();
+        b->SetOrientation(hcoHorizontal);
+        b->SetPicture(picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        b->SetHovPicture(on.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        b->SetDownPicture(on.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return b;
+    };
+    fraScheduleOptions = DialogLook::Make<QGroupBox>(schedulePage, "fraScheduleOptions", "Options:");
+    ctlScheduleOptions = DialogLook::Make<uListSettings>(fraScheduleOptions, "ctlScheduleOptions");
+    cmdSchedule = button(schedulePage, "cmdSchedule", "Schedule", imgMainTab.value("schedule"),
+                         imgMainTab.value("scheduleon"));
+    DialogLook::Place(schedulePage, SchedulePage);
+    DialogLook::Place(fraScheduleOptions, ScheduleOptions);
 
-    fraRemoveOptions = new QGroupBox("Options:", removePage);
-    fraRemoveOptions->setGeometry(8, 8, 500, 170);
-    lblRemovePlayoutNotice = makeLabel(fraRemoveOptions,
-                                       "There are no options for removing scheduled adverts from Corvane.",
-                                       QRect(12, 28, 476, 40));
+    fraRemoveOptions = DialogLook::Make<QGroupBox>(removePage, "fraRemoveOptions", "Options:");
+    lblRemovePlayoutNotice = makeLabel(fraRemoveOptions, "lblRemovePlayoutNotice",
+                                       "There are no options for removing scheduled adverts from Corvane.");
     lblRemovePlayoutNotice->setWordWrap(true);
-    cmdRemoveFromPlayout = new QPushButton("Remove", removePage);
-    cmdRemoveFromPlayout->setGeometry(388, 186, 120, 30);
+    cmdRemoveFromPlayout = button(removePage, "cmdRemoveFromPlayout", "Remove", imgMainTab.value("remove"),
+                                  imgMainTab.value("removeon"));
+    DialogLook::Place(removePage, RemovePage);
+    DialogLook::Place(fraRemoveOptions, RemoveOptions);
 
     // The range both pages act on.
-    ctlDateRange = new uDateRange(this);
+    ctlDateRange = DialogLook::Make<uDateRange>(this, "ctlDateRange");
     ctlDateRange->InitProperties();
-    ctlDateRange->move(128, 248);
-    // Tall enough for the range's month calendar, which opens below either of its rows.
-    resize(width(), std::max(height(), ctlDateRange->y() + ctlDateRange->OpenHeight() + 8));
-    // Its controls stand at fixed places: the window keeps the size it opens with.
-    setFixedSize(size());
 
     // Log summary.
-    picLogsAvailable = new QFrame(this);
-    picLogsAvailable->setGeometry(424, 248, 228, 110);
-    lblLogsAvailableDesc = makeLabel(picLogsAvailable, "Logs are available for:", QRect(4, 2, 220, 18), true);
-    imgClock = new QLabel(picLogsAvailable);
-    imgClock->setGeometry(4, 26, 32, 32);
-    imgClock->setPixmap(drawPicture("schedule"));
-    lblMusicScheduledLogsDesc = makeLabel(picLogsAvailable, "Scheduled Hours to:", QRect(42, 22, 182, 16));
-    lblMusicScheduled = makeLabel(picLogsAvailable, "Checking...", QRect(42, 38, 182, 32));
+    picLogsAvailable = DialogLook::Make<QFrame>(this, "picLogsAvailable");
+    lblLogsAvailableDesc = makeLabel(picLogsAvailable, "lblLogsAvailableDesc", "Logs are available for:", true);
+    imgClock = DialogLook::Make<QLabel>(picLogsAvailable, "imgClock");
+    imgClock->setPixmap(imgMainTab.value("schedule"));
+    lblMusicScheduledLogsDesc = makeLabel(picLogsAvailable, "lblMusicScheduledLogsDesc", "Scheduled Hours to:");
+    lblMusicScheduled = makeLabel(picLogsAvailable, "lblMusicScheduled", "Checking...");
     lblMusicScheduled->setWordWrap(true);
-    lblAdvertsScheduledDesc = makeLabel(picLogsAvailable, "Adverts Scheduled to:", QRect(42, 72, 182, 16));
-    lblAdvertsScheduled = makeLabel(picLogsAvailable, "Checking...", QRect(42, 88, 182, 18));
+    lblAdvertsScheduledDesc = makeLabel(picLogsAvailable, "lblAdvertsScheduledDesc", "Adverts Scheduled to:");
+    lblAdvertsScheduled = makeLabel(picLogsAvailable, "lblAdvertsScheduled", "Checking...");
+    DialogLook::Place(picLogsAvailable, LogsAvailable);
 
     // Progress, over the pages while a run lasts.
-    fraScheduleProgress = new QGroupBox("Scheduling Progress:", this);
-    fraScheduleProgress->setGeometry(128, 8, 524, 232);
+    fraScheduleProgress = DialogLook::Make<QGroupBox>(this, "fraScheduleProgress", "Scheduling Progress:");
     fraScheduleProgress->setAutoFillBackground(true);
-    lblOverallProcessDesc = makeLabel(fraScheduleProgress, "Overall Process:", QRect(10, 24, 120, 18), true);
-    lblOverallProcess = makeLabel(fraScheduleProgress, QString(), QRect(134, 24, 380, 18));
-    progOverallProcess = new QProgressBar(fraScheduleProgress);
-    progOverallProcess->setGeometry(134, 44, 380, 16);
-    lblCurrentProcessDesc = makeLabel(fraScheduleProgress, "Current Process:", QRect(10, 68, 120, 18), true);
-    lblCurrentProcess = makeLabel(fraScheduleProgress, QString(), QRect(134, 68, 380, 18));
-    progCurrentProcess = new QProgressBar(fraScheduleProgress);
-    progCurrentProcess->setGeometry(134, 88, 380, 16);
-    lblCurrentTaskDesc = makeLabel(fraScheduleProgress, "Current Task:", QRect(10, 112, 120, 18), true);
-    lblCurrentTask = makeLabel(fraScheduleProgress, QString(), QRect(134, 112, 380, 18));
-    lblInformationDesc = makeLabel(fraScheduleProgress, "Information:", QRect(10, 140, 120, 18), true);
+    lblOverallProcessDesc = makeLabel(fraScheduleProgress, "lblOverallProcessDesc", "Overall Process:", true);
+    lblOverallProcess = makeLabel(fraScheduleProgress, "lblOverallProcess", QString());
+    progOverallProcess = DialogLook::Make<QProgressBar>(fraScheduleProgress, "progOverallProcess");
+    lblCurrentProcessDesc = makeLabel(fraScheduleProgress, "lblCurrentProcessDesc", "Current Process:", true);
+    lblCurrentProcess = makeLabel(fraScheduleProgress, "lblCurrentProcess", QString());
+    progCurrentProcess = DialogLook::Make<QProgressBar>(fraScheduleProgress, "progCurrentProcess");
+    lblCurrentTaskDesc = makeLabel(fraScheduleProgress, "lblCurrentTaskDesc", "Current Task:", true);
+    lblCurrentTask = makeLabel(fraScheduleProgress, "lblCurrentTask", QString());
+    lblInformationDesc = makeLabel(fraScheduleProgress, "lblInformationDesc", "Information:", true);
     for (int i = 1; i <= 2; ++i) {
-        lblReportDesc[i] = makeLabel(fraScheduleProgress, "n/a", QRect(134, 140 + (i - 1) * 22, 320, 18));
-        lblReportCount[i] = makeLabel(fraScheduleProgress, QString(), QRect(458, 140 + (i - 1) * 22, 56, 18));
+        lblReportDesc[i] = makeLabel(fraScheduleProgress, i == 1 ? "lblReportDesc1" : "lblReportDesc2", "n/a");
+        lblReportCount[i] = makeLabel(fraScheduleProgress, i == 1 ? "lblReportCount1" : "lblReportCount2", QString());
         lblReportCount[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     for (QProgressBar* bar : {progOverallProcess, progCurrentProcess}) {
         bar->setRange(0, 100);
         bar->setValue(0);
     }
+    DialogLook::Place(fraScheduleProgress, ScheduleProgress);
     fraScheduleProgress->hide();
 
     // Busy animation.
-    pnlAnimation = new QFrame(this);
+    pnlAnimation = DialogLook::Make<QFrame>(this, "pnlAnimation");
     pnlAnimation->setFrameShape(QFrame::Panel);
     pnlAnimation->setFrameShadow(QFrame::Sunken);
-    pnlAnimation->setGeometry(8, 210, 112, 40);
-    animSchedule = new QProgressBar(pnlAnimation);
-    animSchedule->setGeometry(6, 10, 100, 20);
+    animSchedule = DialogLook::Make<QProgressBar>(pnlAnimation, "animSchedule");
     animSchedule->setTextVisible(false);
     animSchedule->setRange(0, 1);
+    DialogLook::Place(pnlAnimation, Animation);
     pnlAnimation->hide();
 
-    cmdSchedule->setIcon([this] {
-        QIcon icon(imgMainTab.value("schedule"));
-        icon.addPixmap(imgMainTab.value("scheduleon"), QIcon::Active);
-        return icon;
-    }());
-    cmdRemoveFromPlayout->setIcon([this] {
-        QIcon icon(imgMainTab.value("remove"));
-        icon.addPixmap(imgMainTab.value("removeon"), QIcon::Active);
-        return icon;
-    }());
+    DialogLook::Place(this, Window);
+    // The range's width follows its font, its height the open calendar: the window takes the
+    // size both need and keeps it, as its controls stand at fixed places.
+    const int rangeWidth = std::max(ctlDateRange->width(), ctlDateRange->MinimumLayoutWidth());
+    const tyLayout layout = ComputeLayout(Twips::FromPixelsX(rangeWidth), Twips::FromPixelsY(ctlDateRange->OpenHeight()));
+    picLogsAvailable->move(Twips::ToPixelsX(layout.LogsLeft), picLogsAvailable->y());
+    for (QWidget* pages : {static_cast<QWidget*>(tbsOverall), static_cast<QWidget*>(fraScheduleProgress)})
+        pages->resize(Twips::ToPixelsX(layout.PagesWidth), pages->height());
+    setFixedSize(Twips::ToPixelsX(layout.InnerWidth), Twips::ToPixelsY(layout.InnerHeight));
 
     connect(tbsOverall, &QTabWidget::currentChanged, this, [this](int) {
         const int previous = mCurrentTab;
         mCurrentTab = tbsOverall->currentIndex();
         tbsOverall_Click(previous);
     });
-    connect(cmdSchedule, &QPushButton::clicked, this, [this] { cmdSchedule_Click(); });
-    connect(cmdRemoveFromPlayout, &QPushButton::clicked, this, [this] { cmdRemoveFromPlayout_Click(); });
+    connect(cmdSchedule, &uHoverButton::Click, this, [this] { cmdSchedule_Click(); });
+    connect(cmdRemoveFromPlayout, &uHoverButton::Click, this, [this] { cmdRemoveFromPlayout_Click(); });
     connect(ctlDateRange, &uDateRange::StartChanged, this, [this] { UpdateButton(); });
     connect(ctlDateRange, &uDateRange::EndChanged, this, [this] { UpdateButton(); });
     connect(ctlDateRange, &uDateRange::Resize, this, [this] { ctlDateRange->raise(); });

@@ -12,9 +12,9 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QTabWidget;
 class uDateRange;
+class uHoverButton;
 class uListSettings;
 
 // The schedule window: fills the advert breaks of a range of hours and pushes them into the
@@ -84,10 +84,10 @@ public:
     QTabWidget* tbsOverall = nullptr;
     QGroupBox* fraScheduleOptions = nullptr;
     uListSettings* ctlScheduleOptions = nullptr;
-    QPushButton* cmdSchedule = nullptr;
+    uHoverButton* cmdSchedule = nullptr;
     QGroupBox* fraRemoveOptions = nullptr;
     QLabel* lblRemovePlayoutNotice = nullptr;
-    QPushButton* cmdRemoveFromPlayout = nullptr;
+    uHoverButton* cmdRemoveFromPlayout = nullptr;
     uDateRange* ctlDateRange = nullptr;
     QFrame* picLogsAvailable = nullptr;
     QLabel* lblLogsAvailableDesc = nullptr;

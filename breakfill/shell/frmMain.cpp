@@ -194,6 +194,10 @@ void frmMain::buildWindow()
     buildMenus();
     MDIClient = new cMdiClient(this);
     MDIClient->setObjectName("MDIClient");
+    // A child window larger than the area (the cart editor goes no narrower than it is built)
+    // is scrolled to rather than cut off.
+    MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MDIClient);
     // Document windows (adverts, contacts) open in the client area; they reach each other
     // and the date picker through these.
@@ -1230,9 +1234,10 @@ void frmMain::openNode(QTreeWidget* tree, int which)
         newReportSettings(Report_FN::rtPlayLogReport);
         break;
     case MainTreesFN::naAudioReport:
+        openReportNode(Report_FN::rtAudioReport, key, 11);
+        break;
     case MainTreesFN::naNewAudioReport:
-        // A new audio report is a search in its window, saved from there.
-        openReportNode(Report_FN::rtAudioReport, a.Action == MainTreesFN::naAudioReport ? key : QString(), 11);
+        newReportSettings(Report_FN::rtAudioReport);
         break;
     case MainTreesFN::naNewCopyrightReport:
         newReportSettings(Report_FN::rtCopyrightReport);
@@ -1345,7 +1350,7 @@ void frmMain::openReportNode(int type, const QString& key, int prefixLength)
     switch (type) {
     case Report_FN::rtAdvertReport: ReportWindowsFN::NewAdvertsReport(this); break;
     case Report_FN::rtScheduledLogReport: ReportWindowsFN::NewScheduledLogReport(this); break;
-    case Report_FN::rtAudioReport: ReportWindowsFN::ShowAudioReport(this); break;
+    case Report_FN::rtAudioReport: ReportWindowsFN::NewAudioReport(this); break;
     case Report_FN::rtPlayLogReport: PlayLogWindowsFN::NewPlayLogsReport(this); break;
     default: break;
     }
@@ -1353,6 +1358,11 @@ void frmMain::openReportNode(int type, const QString& key, int prefixLength)
 
 void frmMain::newReportSettings(int type)
 {
+    // The audio report's options belong to its window, asked for on one never shown.
+    if (type == Report_FN::rtAudioReport) {
+        ReportWindowsFN::NewAudioReportSettings();
+        return;
+    }
     QString settings;
     bool ok = false;
     const char* icon = "";
@@ -1557,8 +1567,14 @@ bool frmMain::DisplayDockedPad(bool Display)
         mPad->hide();
         return false;
     }
-    ChildWindows::CentreOverMainWindow(mPad);
-    mPad->showNormal();
+    // Only a minimised pad goes back to its normal state; a maximised one stays maximised.
+    if (mPad->isMinimized()) {
+        mPad->showNormal();
+    } else if (!mPad->isVisible()) {
+        if (!mPad->isMaximized())
+            ChildWindows::CentreOverMainWindow(mPad);
+        mPad->show();
+    }
     mPad->raise();
     return true;
 }

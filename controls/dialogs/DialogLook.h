@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 class QWidget;
 class cGraphicsRenderer;
@@ -18,6 +19,15 @@ void Fill(QWidget* w, qint32 backColour);
 void Fill(QWidget* w, qint32 backColour, OLE_COLOR textColour);
 // A dialog's hover button: borders always shown, the renderer's main and text colours.
 void SkinButton(uHoverButton* b, const cGraphicsRenderer& renderer);
+
+// A control made on its parent under the name its layout table places it by.
+template <class W, class... A>
+W* Make(QWidget* parent, const char* name, A&&... args)
+{
+    W* w = new W(std::forward<A>(args)..., parent);
+    w->setObjectName(name);
+    return w;
+}
 
 // Puts each of parent's own children named in a layout table at its place.
 void Place(QWidget* parent, const Twips::tyPlace* places, std::size_t count);

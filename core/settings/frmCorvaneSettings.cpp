@@ -78,14 +78,6 @@ QString hms(qint32 seconds)
         .arg(seconds % 60, 2, 10, QChar('0'));
 }
 
-template <class W, class... A>
-W* make(QWidget* parent, const char* name, A&&... args)
-{
-    W* w = new W(std::forward<A>(args)..., parent);
-    w->setObjectName(name);
-    return w;
-}
-
 // The mixer's picture on its page: a plate in the renderer's colours bearing the name.
 QPixmap mixerPicture(const QString& name, const cGraphicsRenderer& renderer)
 {
@@ -192,7 +184,7 @@ void frmCorvaneSettings::buildControls()
     const auto renderer = mRenderers.DefaultGraphicsRenderer();
     DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
 
-    tbsSettings = make<QTabWidget>(this, "tbsSettings");
+    tbsSettings = DialogLook::Make<QTabWidget>(this, "tbsSettings");
     auto page = [this, &renderer](const QString& caption, const char* name) {
         auto* w = new QWidget;
         w->setObjectName(name);
@@ -201,15 +193,15 @@ void frmCorvaneSettings::buildControls()
         return w;
     };
     auto frame = [](QWidget* parent, const char* name, const QString& caption = QString()) {
-        return make<QGroupBox>(parent, name, caption);
+        return DialogLook::Make<QGroupBox>(parent, name, caption);
     };
     auto label = [](QWidget* parent, const char* name, const QString& text, bool wrap = false) {
-        auto* l = make<QLabel>(parent, name, text);
+        auto* l = DialogLook::Make<QLabel>(parent, name, text);
         l->setWordWrap(wrap);
         return l;
     };
     auto button = [this, &renderer](QWidget* parent, const char* name, const QString& caption) {
-        auto* b = make<uHoverButton>(parent, name);
+        auto* b = DialogLook::Make<uHoverButton>(parent, name);
         b->SetCaption(caption);
         DialogLook::SkinButton(b, *renderer);
         return b;
@@ -224,12 +216,12 @@ void frmCorvaneSettings::buildControls()
     // 1 General Options
     QWidget* p = page("General Options", "picGeneral");
     QGroupBox* fraOptions = frame(p, "fraOptions", "Options");
-    ctlGeneralOptions = make<uListSettings>(fraOptions, "ctlGeneralOptions");
-    chkStartupMessage = make<QCheckBox>(fraOptions, "chkStartupMessage", "When starting Corvane, display:");
-    txtStartupMessage = make<QLineEdit>(fraOptions, "txtStartupMessage");
-    comboStartupImage = make<QComboBox>(fraOptions, "comboStartupImage");
-    chkAllowCommControl = make<QCheckBox>(fraOptions, "chkAllowCommControl", "Recieve Serial Macro Commands via:");
-    comboCOMMControl = make<QComboBox>(fraOptions, "comboCOMMControl");
+    ctlGeneralOptions = DialogLook::Make<uListSettings>(fraOptions, "ctlGeneralOptions");
+    chkStartupMessage = DialogLook::Make<QCheckBox>(fraOptions, "chkStartupMessage", "When starting Corvane, display:");
+    txtStartupMessage = DialogLook::Make<QLineEdit>(fraOptions, "txtStartupMessage");
+    comboStartupImage = DialogLook::Make<QComboBox>(fraOptions, "comboStartupImage");
+    chkAllowCommControl = DialogLook::Make<QCheckBox>(fraOptions, "chkAllowCommControl", "Recieve Serial Macro Commands via:");
+    comboCOMMControl = DialogLook::Make<QComboBox>(fraOptions, "comboCOMMControl");
     lblSerialControlNotesDesc = label(fraOptions, "lblSerialControlNotesDesc", "(Also used by 'Serial' Keyboards)");
     DialogLook::Place(p, GeneralPage);
     DialogLook::Place(fraOptions, Options);
@@ -237,23 +229,23 @@ void frmCorvaneSettings::buildControls()
     // 2 Audiowall
     p = page("Audiowall", "picAudiowall");
     QGroupBox* fraAW = frame(p, "fraAudiowallOptions", "Options");
-    ctlAudiowallOptions = make<uListSettings>(fraAW, "ctlAudiowallOptions");
+    ctlAudiowallOptions = DialogLook::Make<uListSettings>(fraAW, "ctlAudiowallOptions");
     QGroupBox* fraOther = frame(p, "fraAudiowallOtherSettings", "Other Settings:");
     label(fraOther, "lblAWJumpsDesc", "Jump Buttons to Display:");
-    comboAWJumpButtons = make<QComboBox>(fraOther, "comboAWJumpButtons");
-    chkAWRefreshInterval = make<QCheckBox>(fraOther, "chkAWRefreshInterval", "Refresh the Audiowall display every:");
-    txtAWRefreshInterval = make<QLineEdit>(fraOther, "txtAWRefreshInterval");
+    comboAWJumpButtons = DialogLook::Make<QComboBox>(fraOther, "comboAWJumpButtons");
+    chkAWRefreshInterval = DialogLook::Make<QCheckBox>(fraOther, "chkAWRefreshInterval", "Refresh the Audiowall display every:");
+    txtAWRefreshInterval = DialogLook::Make<QLineEdit>(fraOther, "txtAWRefreshInterval");
     label(fraOther, "lblAWRefreshIntervalSecs", "seconds");
     chkAWShowRecentPlays =
-        make<QCheckBox>(p, "chkAWShowRecentPlays", "Display an icon on Carts that have been played recently");
+        DialogLook::Make<QCheckBox>(p, "chkAWShowRecentPlays", "Display an icon on Carts that have been played recently");
     fraAWRecentPlays = frame(p, "fraAWRecentPlays");
-    optAWRecentDuration = make<QRadioButton>(fraAWRecentPlays, "optAWRecentDuration", "for");
-    mskAWRecentDuration = make<QLineEdit>(fraAWRecentPlays, "mskAWRecentDuration");
+    optAWRecentDuration = DialogLook::Make<QRadioButton>(fraAWRecentPlays, "optAWRecentDuration", "for");
+    mskAWRecentDuration = DialogLook::Make<QLineEdit>(fraAWRecentPlays, "mskAWRecentDuration");
     mskAWRecentDuration->setInputMask("99:99:99");
     lblAWRecentDuration = label(fraAWRecentPlays, "lblAWRecentDuration", "(hh:mm:ss)");
     optAWRecentMultiple =
-        make<QRadioButton>(fraAWRecentPlays, "optAWRecentMultiple", "until it could have been played all the way through");
-    txtAWRecentMultiple = make<QLineEdit>(fraAWRecentPlays, "txtAWRecentMultiple");
+        DialogLook::Make<QRadioButton>(fraAWRecentPlays, "optAWRecentMultiple", "until it could have been played all the way through");
+    txtAWRecentMultiple = DialogLook::Make<QLineEdit>(fraAWRecentPlays, "txtAWRecentMultiple");
     lblAWRecentMultiple = label(fraAWRecentPlays, "lblAWRecentMultiple", "times");
     optAWRecentDuration->setChecked(true);
     DialogLook::Place(p, AudiowallPage);
@@ -263,16 +255,16 @@ void frmCorvaneSettings::buildControls()
 
     // 3 Station Database
     p = page("Station Database", "picStationDatabase");
-    fraStationDatabaseholder = make<QWidget>(p, "fraStationDatabaseholder");
+    fraStationDatabaseholder = DialogLook::Make<QWidget>(p, "fraStationDatabaseholder");
     QWidget* holder = fraStationDatabaseholder;
     fraStationDatabaseOptions = frame(holder, "fraStationDatabaseOptions", "Station Database Options:");
-    ctlStationDBOptions = make<uListSettings>(fraStationDatabaseOptions, "ctlStationDBOptions");
+    ctlStationDBOptions = DialogLook::Make<uListSettings>(fraStationDatabaseOptions, "ctlStationDBOptions");
     optStartupOpenStationDBNo =
-        make<QRadioButton>(holder, "optStartupOpenStationDBNo", "Do not open a Station Database when loading Corvane");
+        DialogLook::Make<QRadioButton>(holder, "optStartupOpenStationDBNo", "Do not open a Station Database when loading Corvane");
     optStartupOpenStationDBAsk =
-        make<QRadioButton>(holder, "optStartupOpenStationDBAsk", "Ask for which Station Database to open when loading Corvane");
+        DialogLook::Make<QRadioButton>(holder, "optStartupOpenStationDBAsk", "Ask for which Station Database to open when loading Corvane");
     optStartupOpenStationDBSpecified =
-        make<QRadioButton>(holder, "optStartupOpenStationDBSpecified", "Always open this Station Database at startup:");
+        DialogLook::Make<QRadioButton>(holder, "optStartupOpenStationDBSpecified", "Always open this Station Database at startup:");
     fraStationDatabase = frame(holder, "fraStationDatabase");
     cmdStationChangeDatabase = button(fraStationDatabase, "cmdStationChangeDatabase", "&Change");
     lblStationDBFileName = label(fraStationDatabase, "lblStationDBFileName", QString());
@@ -290,16 +282,16 @@ void frmCorvaneSettings::buildControls()
 
     // 4 NPX-Direct
     p = page("NPX-Direct", "picNPX");
-    chkNPXDirect = make<QCheckBox>(p, "chkNPXDirect", "Send \"Now Playing Information\" directly to NPX / Castmill Encoder:");
+    chkNPXDirect = DialogLook::Make<QCheckBox>(p, "chkNPXDirect", "Send \"Now Playing Information\" directly to NPX / Castmill Encoder:");
     fraNPX = frame(p, "fraNPX");
     lblNPXAddressDesc = label(fraNPX, "lblNPXAddressDesc", "Computer Name/TCP-IP Address:");
-    txtNPXAddress = make<QLineEdit>(fraNPX, "txtNPXAddress");
+    txtNPXAddress = DialogLook::Make<QLineEdit>(fraNPX, "txtNPXAddress");
     lblNPXPortDesc = label(fraNPX, "lblNPXPortDesc", "Connect using:");
-    comboNPXPort = make<QComboBox>(fraNPX, "comboNPXPort");
+    comboNPXPort = DialogLook::Make<QComboBox>(fraNPX, "comboNPXPort");
     lblNPXNextItemsCountDesc = label(fraNPX, "lblNPXNextItemsCountDesc", "Number \"Next\" items to send:");
-    txtNPXNextItemsCount = make<QLineEdit>(fraNPX, "txtNPXNextItemsCount");
+    txtNPXNextItemsCount = DialogLook::Make<QLineEdit>(fraNPX, "txtNPXNextItemsCount");
     lblNPXOptionsDesc = label(fraNPX, "lblNPXOptionsDesc", "Other Options:");
-    ctlNPXOptions = make<uListSettings>(fraNPX, "ctlNPXOptions");
+    ctlNPXOptions = DialogLook::Make<uListSettings>(fraNPX, "ctlNPXOptions");
     lblNPXNoteDesc = label(fraNPX, "lblNPXNoteDesc",
                            "Note: If you are using NPX or Castmill Encoder for Advanced \"On-Air Control\", then you "
                            "would usually turn off this feature, and use the Settings in Station Database Settings "
@@ -313,9 +305,9 @@ void frmCorvaneSettings::buildControls()
     p = page("Tabs / 'View' Menu", "picViewMenu");
     QGroupBox* fraViewMenu = frame(p, "fraViewMenu", "'View' menu Options:");
     label(fraViewMenu, "lblViewOptionsSourceDesc", "Source:");
-    comboViewMenuSource = make<QComboBox>(fraViewMenu, "comboViewMenuSource");
+    comboViewMenuSource = DialogLook::Make<QComboBox>(fraViewMenu, "comboViewMenuSource");
     label(fraViewMenu, "lblViewsDesc", "Views:");
-    lvwViewItems = make<QTreeWidget>(fraViewMenu, "lvwViewItems");
+    lvwViewItems = DialogLook::Make<QTreeWidget>(fraViewMenu, "lvwViewItems");
     lvwViewItems->setRootIsDecorated(false);
     lvwViewItems->setColumnCount(2);
     lvwViewItems->setHeaderLabels({"Name", "Location"});
@@ -329,7 +321,7 @@ void frmCorvaneSettings::buildControls()
         pictureButton(fraViewMenu, "cmdMoveViewItemDown", QStyle::SP_ArrowDown, "Move the selected Item down the list");
     QGroupBox* fraTabs = frame(p, "fraTabOrdering", "Main Corvane Tab Order");
     label(fraTabs, "lblTabsDesc", "Tabs:");
-    listTabs = make<QListWidget>(fraTabs, "listTabs");
+    listTabs = DialogLook::Make<QListWidget>(fraTabs, "listTabs");
     cmdMoveTabUp = pictureButton(fraTabs, "cmdMoveTabUp", QStyle::SP_ArrowUp, "Move the selected Item up the list");
     cmdMoveTabDown = pictureButton(fraTabs, "cmdMoveTabDown", QStyle::SP_ArrowDown, "Move the selected Item down the list");
     label(fraTabs, "lblTabsNotesDesc",
@@ -349,28 +341,28 @@ void frmCorvaneSettings::buildControls()
     p = page("'On-Air' Control", "picOnAir");
     fraOnAirHolder = frame(p, "fraOnAirHolder", "On-Air Control Options:");
     QWidget* oh = fraOnAirHolder;
-    optNoOnAirControl = make<QRadioButton>(oh, "optNoOnAirControl", "This computer will never be 'On-Air'");
-    optSimpleOnAirControl = make<QRadioButton>(oh, "optSimpleOnAirControl", "Use Simple 'On-Air' Control");
+    optNoOnAirControl = DialogLook::Make<QRadioButton>(oh, "optNoOnAirControl", "This computer will never be 'On-Air'");
+    optSimpleOnAirControl = DialogLook::Make<QRadioButton>(oh, "optSimpleOnAirControl", "Use Simple 'On-Air' Control");
     fraOnAirSimple = frame(oh, "fraOnAirSimple");
-    chkSimpleOnAirLock = make<QCheckBox>(
+    chkSimpleOnAirLock = DialogLook::Make<QCheckBox>(
         fraOnAirSimple, "chkSimpleOnAirLock", "'Lock' the 'On-Air' Control so it cannot be taken without this one releasing it first");
     chkSimpleOnAirTakeAtLogStart1 =
-        make<QCheckBox>(fraOnAirSimple, "chkSimpleOnAirTakeAtLogStart1", "Take Control when starting the scheduled Log");
-    optAdvancedOnAirControl = make<QRadioButton>(oh, "optAdvancedOnAirControl", "Use Advanced 'On-Air' Control");
+        DialogLook::Make<QCheckBox>(fraOnAirSimple, "chkSimpleOnAirTakeAtLogStart1", "Take Control when starting the scheduled Log");
+    optAdvancedOnAirControl = DialogLook::Make<QRadioButton>(oh, "optAdvancedOnAirControl", "Use Advanced 'On-Air' Control");
     fraOnAirAdvanced = frame(oh, "fraOnAirAdvanced");
     QWidget* oa = fraOnAirAdvanced;
     label(oa, "lblOnAirAdvancedNeedsControlDesc", "When this computer needs control:");
     label(oa, "lblOnAirAdvancedRequestDesc", "this computer should:");
-    comboOnAirAdvancedRequest = make<QComboBox>(oa, "comboOnAirAdvancedRequest");
+    comboOnAirAdvancedRequest = DialogLook::Make<QComboBox>(oa, "comboOnAirAdvancedRequest");
     label(oa, "lblOnAirAdvancedWhenHasControlDesc", "When this computer has control:");
     label(oa, "lblOnAirAdvancedReleaseDesc", "and another computer requests control:");
-    comboOnAirAdvancedRelease = make<QComboBox>(oa, "comboOnAirAdvancedRelease");
+    comboOnAirAdvancedRelease = DialogLook::Make<QComboBox>(oa, "comboOnAirAdvancedRelease");
     label(oa, "lblOnAirAdvancedReleaseTimeoutDesc", "Number of secs to wait before releasing:");
-    txtOnAirAdvancedReleaseDuration = make<QLineEdit>(oa, "txtOnAirAdvancedReleaseDuration");
+    txtOnAirAdvancedReleaseDuration = DialogLook::Make<QLineEdit>(oa, "txtOnAirAdvancedReleaseDuration");
     chkSimpleOnAirTakeAtLogStart2 =
-        make<QCheckBox>(oa, "chkSimpleOnAirTakeAtLogStart2", "Take Control when starting the scheduled Log");
+        DialogLook::Make<QCheckBox>(oa, "chkSimpleOnAirTakeAtLogStart2", "Take Control when starting the scheduled Log");
     label(oa, "lblOnAirAdvancedNotes", BothNPXNote(), true)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    optAlwaysOnAir = make<QRadioButton>(oh, "optAlwaysOnAir", "Always assume that this computer is 'On-Air'");
+    optAlwaysOnAir = DialogLook::Make<QRadioButton>(oh, "optAlwaysOnAir", "Always assume that this computer is 'On-Air'");
     // Over everything else of the holder when the profile offers no on-air settings.
     fraNoOnAirControlOptions = frame(oh, "fraNoOnAirControlOptions", "Options:");
     label(fraNoOnAirControlOptions, "Label1", "There are On-Air Control Options available for this application.");
@@ -384,7 +376,7 @@ void frmCorvaneSettings::buildControls()
 
     // 7 Computers
     p = page("Computers", "picComputers");
-    ctlComputers = make<uComputers>(p, "ctlComputers");
+    ctlComputers = DialogLook::Make<uComputers>(p, "ctlComputers");
     DialogLook::Place(p, ComputersPage);
 
     // 8 Advanced
@@ -392,7 +384,7 @@ void frmCorvaneSettings::buildControls()
     QGroupBox* fraGlobal =
         frame(p, "fraGlobalSettings", "Global Settings (Not profile specific, and may also apply to other Velmora Products):");
     lblDebugModeDesc = label(fraGlobal, "lblDebugModeDesc", "Debugging Level:");
-    comboDebugMode = make<QComboBox>(fraGlobal, "comboDebugMode");
+    comboDebugMode = DialogLook::Make<QComboBox>(fraGlobal, "comboDebugMode");
     label(fraGlobal, "lblBackupSettingsDesc", "Take a backup of all settings:");
     cmdBackupSettings = button(fraGlobal, "cmdBackupSettings", "Backup Settings");
     QGroupBox* fraLogin = frame(p, "fraAutomaticLogin", "Automatic Logon Settings:");
@@ -400,20 +392,20 @@ void frmCorvaneSettings::buildControls()
     cmdSignOnHelper = button(fraLogin, "cmdSignOnHelper", "Change");
     QGroupBox* fraAdvOther = frame(p, "fraAdvancedOther", "Other Settings:");
     lblProcessPriorityDesc = label(fraAdvOther, "lblProcessPriorityDesc", "Application Process Priority:");
-    comboProcessPriority = make<QComboBox>(fraAdvOther, "comboProcessPriority");
+    comboProcessPriority = DialogLook::Make<QComboBox>(fraAdvOther, "comboProcessPriority");
     label(fraAdvOther, "lblConfigProfilesDesc", "Configuration Profiles:");
     cmdProfileManagement = button(fraAdvOther, "cmdProfileManagement", "Manage");
     QGroupBox* fraTime = frame(p, "fraTimeSyncTab");
-    optTimeSync = make<QRadioButton>(fraTime, "optTimeSync", "Corvane should automatically update the date and time using:");
+    optTimeSync = DialogLook::Make<QRadioButton>(fraTime, "optTimeSync", "Corvane should automatically update the date and time using:");
     fraTimeSync = frame(fraTime, "fraTimeSync");
     lblTimeSourceDesc = label(fraTimeSync, "lblTimeSourceDesc", "Time Source:");
-    comboTimeSync = make<QComboBox>(fraTimeSync, "comboTimeSync");
-    fraRadioClockOptions = make<QWidget>(fraTimeSync, "fraRadioClockOptions");
+    comboTimeSync = DialogLook::Make<QComboBox>(fraTimeSync, "comboTimeSync");
+    fraRadioClockOptions = DialogLook::Make<QWidget>(fraTimeSync, "fraRadioClockOptions");
     label(fraRadioClockOptions, "lblRadioClockOptionsDesc", "Options:");
     label(fraRadioClockOptions, "lblRadioClockPortDesc", "Connected to:");
-    comboRadioClockPort = make<QComboBox>(fraRadioClockOptions, "comboRadioClockPort");
+    comboRadioClockPort = DialogLook::Make<QComboBox>(fraRadioClockOptions, "comboRadioClockPort");
     cmdTestRadioClock = button(fraRadioClockOptions, "cmdTestRadioClock", "Test");
-    optNoTimeSync = make<QRadioButton>(fraTime, "optNoTimeSync", "Corvane will not update the date and time of the computer");
+    optNoTimeSync = DialogLook::Make<QRadioButton>(fraTime, "optNoTimeSync", "Corvane will not update the date and time of the computer");
     DialogLook::Place(p, AdvancedPage);
     DialogLook::Place(fraGlobal, GlobalSettings);
     DialogLook::Place(fraLogin, AutomaticLogin);
@@ -425,22 +417,22 @@ void frmCorvaneSettings::buildControls()
     // 9 Intelligent Int.
     p = page("Intelligent Int.", "picMixer");
     chkCIEnable =
-        make<QCheckBox>(p, "chkCIEnable", "Connect to a Corvane Intelligent Interface compatible Mixer (i.e. Velmora MXA):");
+        DialogLook::Make<QCheckBox>(p, "chkCIEnable", "Connect to a Corvane Intelligent Interface compatible Mixer (i.e. Velmora MXA):");
     fraMixerInterface = frame(p, "fraMixerInterface");
     QWidget* mi = fraMixerInterface;
     label(mi, "lblCITypeDesc", "Connected to:");
-    comboCIType = make<QComboBox>(mi, "comboCIType");
+    comboCIType = DialogLook::Make<QComboBox>(mi, "comboCIType");
     picMXALogo = label(mi, "picMXALogo", QString());
     picMXALogo->setPixmap(mixerPicture("MXA", *renderer));
     picMXBLogo = label(mi, "picMXBLogo", QString());
     picMXBLogo->setPixmap(mixerPicture("MXB", *renderer));
     label(mi, "lblCIConnectionDetailsCapDesc", "Connection Details");
     label(mi, "lblCIConnectionDesc", "Connected to:");
-    comboCIConnection = make<QComboBox>(mi, "comboCIConnection");
-    txtCIAddress = make<QLineEdit>(mi, "txtCIAddress");
+    comboCIConnection = DialogLook::Make<QComboBox>(mi, "comboCIConnection");
+    txtCIAddress = DialogLook::Make<QLineEdit>(mi, "txtCIAddress");
     label(mi, "lblCIDisplayOptionsCapDesc", "Corvane Display Options:");
     label(mi, "lblCIDisplayOptionsDesc", "Options:");
-    ctlCIOptions = make<uListSettings>(mi, "ctlCIOptions");
+    ctlCIOptions = DialogLook::Make<uListSettings>(mi, "ctlCIOptions");
     picMixerInterface = label(p, "picMixerInterface", QString());
     picMixerInterface->setPixmap(mixerPicture("Mixer", *renderer));
     DialogLook::Place(p, MixerPage);

@@ -473,6 +473,13 @@ qint64 EngineRecorder::recordedMs() const
     return std::max<qint64>(0, until - mStartMs - mPausedMs);
 }
 
+float EngineRecorder::RecordedLength() const
+{
+    if (mState == arsRecording || mState == arsPaused)
+        return float(double(recordedMs()) / 1000.0);
+    return mLength;
+}
+
 qint32 EngineRecorder::finish(qint32 how)
 {
     const qint64 ms = recordedMs();

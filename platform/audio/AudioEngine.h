@@ -131,7 +131,8 @@ public:
     bool StartRequest(qint32 mode) override;
     qint32 StopRecording(qint32 how) override;
     std::shared_ptr<IHardDiskItem> Item() const override { return mItem; }
-    float RecordedLength() const override { return mLength; }
+    // While recording (or paused) the length recorded so far.
+    float RecordedLength() const override;
     QDateTime RecordedAt() const override { return mStartedAt; }
     qint16 LevelTrigger() const override { return mLevelTrigger; }
     qint32 RecordKind() const override { return mItem ? 0 : 1; }

@@ -38,7 +38,8 @@ public:
     virtual bool StartRequest(qint32 mode) = 0;
     // Ends the recording (event 18 with the length); with 2 what was recorded is kept.
     virtual qint32 StopRecording(qint32 how) = 0;
-    // The item of the current or last recording, its length in seconds and start time.
+    // The item of the current or last recording, its length in seconds (so far, while it
+    // records) and start time.
     virtual std::shared_ptr<IHardDiskItem> Item() const = 0;
     virtual float RecordedLength() const = 0;
     virtual QDateTime RecordedAt() const = 0;

@@ -410,14 +410,59 @@ bool AudioEditor::finish(bool ok, const QString& error)
     return ok;
 }
 
+namespace {
+const char* const kChangedMeanwhile = "The audio was changed while this command ran, so the command was not applied";
+}
+
+void AudioEditor::report(qint32& reported, double fraction)
+{
+    const qint32 percent = std::clamp(qint32(fraction * 100.0), 0, 100);
+    if (!OperationProgress || percent <= reported) return;
+    reported = percent;
+    OperationProgress(percent);
+}
+
+void AudioEditor::readReporting(qint64 start, qint64 count, qint16* out, qint32& reported, double from, double to)
+{
+    for (qint64 done = 0; done < count; done += kBlock) {
+        const qint64 n = std::min(kBlock, count - done);
+        mDoc->Read(start + done, n, out + done * mChannels);
+        report(reported, from + (to - from) * double(done + n) / double(count));
+    }
+}
+
+std::optional<tyPiece> AudioEditor::keepReporting(const qint16* frames, qint64 count, qint32& reported, double from,
+                                                  double to)
+{
+    // The blocks follow one another in the scratch file, so together they are one piece.
+    qint64 first = -1;
+    for (qint64 done = 0; done < count; done += kBlock) {
+        const qint64 n = std::min(kBlock, count - done);
+        std::optional<tyPiece> p = keep(frames + done * mChannels, n);
+        if (!p) return std::nullopt;
+        if (first < 0) {
+            first = p->Start;
+        } else if (p->Start != first + done) {
+            mError = kChangedMeanwhile;
+            return std::nullopt;
+        }
+        report(reported, from + (to - from) * double(done + n) / double(count));
+    }
+    return tyPiece{mScratch, first, count, {}};
+}
+
 bool AudioEditor::process(const std::function<void(std::span<qint16>)>& fx)
 {
     if (refuseBusy()) return false;
     qint64 start, end;
     target(start, end);
     if (start >= end) return finish(false, "There is no audio to process");
+    const quint64 version = mVersion;
+    qint32 reported = -1;
+    report(reported, 0);
     std::vector<qint16> buf(size_t((end - start) * mChannels));
-    mDoc->Read(start, end - start, buf.data());
+    readReporting(start, end - start, buf.data(), reported, 0.0, 0.3);
+    if (mVersion != version) return finish(false, kChangedMeanwhile);
     std::vector<qint16> before;
     if (!allChannels()) before = buf;
     fx(buf);
@@ -427,8 +472,11 @@ bool AudioEditor::process(const std::function<void(std::span<qint16>)>& fx)
         for (qint64 i = 0; i < end - start; ++i)
             buf[size_t(i * mChannels + c)] = before[size_t(i * mChannels + c)];
     }
-    std::optional<tyPiece> p = keep(buf.data(), end - start);
+    report(reported, 0.6);
+    if (mVersion != version) return finish(false, kChangedMeanwhile);
+    std::optional<tyPiece> p = keepReporting(buf.data(), end - start, reported, 0.6, 1.0);
     if (!p) return finish(false, mError);
+    if (mVersion != version) return finish(false, kChangedMeanwhile);
     replace(start, end - start, tyPieces{std::move(*p)});
     return finish(true);
 }
@@ -440,16 +488,23 @@ bool AudioEditor::transform(const std::function<std::vector<qint16>(std::span<co
     qint64 start, end;
     target(start, end);
     if (start >= end) return finish(false, "There is no audio to process");
+    const quint64 version = mVersion;
+    qint32 reported = -1;
+    report(reported, 0);
     std::vector<qint16> in(size_t((end - start) * mChannels));
-    mDoc->Read(start, end - start, in.data());
+    readReporting(start, end - start, in.data(), reported, 0.0, 0.3);
+    if (mVersion != version) return finish(false, kChangedMeanwhile);
     std::vector<qint16> out = fx(in);
     in = {};
+    report(reported, 0.7);
+    if (mVersion != version) return finish(false, kChangedMeanwhile);
     tyPieces with;
     if (!out.empty()) {
-        std::optional<tyPiece> p = keep(out.data(), qint64(out.size()) / mChannels);
+        std::optional<tyPiece> p = keepReporting(out.data(), qint64(out.size()) / mChannels, reported, 0.7, 1.0);
         if (!p) return finish(false, mError);
         with.push_back(std::move(*p));
     }
+    if (mVersion != version) return finish(false, kChangedMeanwhile);
     replace(start, end - start, std::move(with));
     return finish(true);
 }
@@ -713,10 +768,14 @@ bool AudioEditor::FillNoise(qint32, qint32)
     target(start, end);
     if (start >= end) return finish(false, "There is no audio to process");
     quint32 state = quint32(mVersion * 2654435761u) | 1u;
+    const quint64 version = mVersion;
+    qint32 reported = -1;
+    report(reported, 0);
     // Made a block at a time: the generator carries on from one block into the next.
     std::vector<qint16> buf(size_t(kBlock * mChannels)), before;
     qint64 first = -1;
     for (qint64 at = start; at < end; at += kBlock) {
+        if (mVersion != version) return finish(false, kChangedMeanwhile);
         const qint64 n = std::min(kBlock, end - at);
         const std::span<qint16> f(buf.data(), size_t(n * mChannels));
         if (!allChannels()) {
@@ -730,7 +789,10 @@ bool AudioEditor::FillNoise(qint32, qint32)
         std::optional<tyPiece> p = keep(buf.data(), n);
         if (!p) return finish(false, mError);
         if (first < 0) first = p->Start;
+        else if (p->Start != first + (at - start)) return finish(false, kChangedMeanwhile);
+        report(reported, double(at + n - start) / double(end - start));
     }
+    if (mVersion != version) return finish(false, kChangedMeanwhile);
     replace(start, end - start, tyPieces{{mScratch, first, end - start, {}}});
     return finish(true);
 }

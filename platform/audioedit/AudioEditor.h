@@ -149,6 +149,13 @@ private:
     void swapIn(Step& s);
     // New frames as a piece of the scratch file; none (with LastError) when the disk refused.
     std::optional<tyPiece> keep(const qint16* frames, qint64 count);
+    // The long parts of a command a block at a time, telling OperationProgress how far they
+    // have got: reading frames [start, start+count) into out, and keeping frames as one piece,
+    // each from the fraction From of the whole command to To. Reported is the last whole
+    // percentage told (each is told once).
+    void readReporting(qint64 start, qint64 count, qint16* out, qint32& reported, double from, double to);
+    std::optional<tyPiece> keepReporting(const qint16* frames, qint64 count, qint32& reported, double from, double to);
+    void report(qint32& reported, double fraction);
     AudioScratchStore* scratch();
     tyPiece silence(qint64 frames);
     // Runs a same-length effect on the target range for the channels taking part.

@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -390,4 +391,51 @@ TEST_F(CartEditorTest, ExportingTheAudioWritesTheDetailsIntoTheCartsOwnFile)
     ASSERT_TRUE(own);
     EXPECT_EQ(own->ItemTitle(), "Own Details");
     EXPECT_EQ(cetest::PcmOf(item->AudioFileName()), audio) << "the cart's audio itself is unchanged";
+}
+
+// The section export to another cart through its button: the progress panel already stands
+// while the target cart is chosen, goes at the end, and the window reads the selection again
+// once the clip is made.
+TEST_F(CartEditorTest, TheSectionToCartButtonShowsItsPanelWhileTheCartIsChosenAndReadsTheSelectionAfter)
+{
+    AddCartAudio("21", "Walk", tone(2.0, 16384));
+    AddCart("40", "Old Clip", 1.0);
+    frmAudioBrowser::LoadShared();
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "21", 3);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    platform::IEditorPositions& p = w->Model().Editor().Positions();
+    p.SetSelection(p.MsToSamples(250), p.MsToSamples(1750));
+    w->ctlEditor_SelectionChanged();
+    ASSERT_EQ(w->lblSelectionLength->text(), cTimeFunctions::FormatTime(1.5, 1));
+    bool panelShown = false;
+    QString caption;
+    bftest::Answering<frmAudioBrowser> browse([&](frmAudioBrowser& b) {
+        panelShown = w->pnlProgress->isVisibleTo(w);
+        caption = w->lblProgressDesc->text();
+        // The selection moves while the export runs (nothing tells the window).
+        p.SetSelection(p.MsToSamples(1000), p.MsToSamples(1500));
+        b.SetHDReference("40");
+        QTest::mouseClick(b.ctlBrowser->cmdChoose, Qt::LeftButton);
+    });
+    mRoot.Ui().QueueAnswer(platform::vbYes); // the overwrite question
+    QAction* a = button(w, "exportsectiontohditem");
+    ASSERT_TRUE(a && a->isEnabled());
+    a->trigger();
+    const auto made = Stored("40");
+    ASSERT_TRUE(made) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_NEAR(made->Length(), 0.5, 0.01) << "the selection as it stood when the clip was written";
+    EXPECT_TRUE(panelShown) << "the panel stands before the cart is chosen";
+    EXPECT_EQ(caption, "Exporting.. ");
+    EXPECT_FALSE(w->pnlProgress->isVisibleTo(w));
+    EXPECT_EQ(w->lblSelectionLength->text(), cTimeFunctions::FormatTime(0.5, 1)) << "the selection is read again";
+
+    // Cancelled at the chooser: the panel goes all the same.
+    bftest::Answering<frmAudioBrowser> cancel([&](frmAudioBrowser&) { panelShown = w->pnlProgress->isVisibleTo(w); });
+    panelShown = false;
+    a->trigger();
+    EXPECT_TRUE(panelShown);
+    EXPECT_FALSE(w->pnlProgress->isVisibleTo(w));
+    w->Model().ClearEdits();
+    w->HideMe();
 }

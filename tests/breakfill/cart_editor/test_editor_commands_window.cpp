@@ -2,28 +2,39 @@
 #include "fixtures/CartEditorFixture.h"
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/CartDetailsFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/audio/AudioFileObjects.h"
 #include "platform/audio/uFluvoPlayer4.h"
+#include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cFileFunctions.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
+#include "services/frmZipStatus.h"
+#include "services/modDebug.h"
 #include "tests/support/Answering.h"
 
 #include "platform/playout/IAudioSettings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using cetest::CartEditorTest;
 using cetest::PcmOf;
@@ -38,7 +49,81 @@ QAction* entry(QMenu* menu, const QString& key)
     return nullptr;
 }
 
+// What prgProgress showed while the progress panel was up: each value with the panel's
+// caption, and how many archive progress windows were in view meanwhile.
+class ProgressWatch {
+public:
+    explicit ProgressWatch(frmFluvoEdit* w)
+    {
+        mConnection = QObject::connect(w->prgProgress, &QProgressBar::valueChanged, [this, w](int value) {
+            if (!w->pnlProgress->isVisibleTo(w))
+                return;
+            values.push_back(value);
+            captions << w->lblProgressDesc->text();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                archiveWindows += qobject_cast<frmZipStatus*>(top) && top->isVisible();
+        });
+    }
+    ~ProgressWatch() { QObject::disconnect(mConnection); }
+    std::vector<int> values;
+    QStringList captions;
+    int archiveWindows = 0;
+
+private:
+    QMetaObject::Connection mConnection;
+};
+
 } // namespace
+
+TEST_F(CartEditorTest, ATransportExportAndImportMoveTheProgressBarAsTheArchiveIsWrittenAndRead)
+{
+    auto item = AddCart("12", "Carried", 3.0);
+    const QByteArray pcm = PcmOf(item->AudioFileName());
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    const QString zip = mRoot.File("carried.ZIP");
+    struct Case {
+        const char* caption;
+        QAction* button;
+        std::function<void()> answers;
+    };
+    const Case cases[] = {
+        {"Exporting... ", w->actExportTransport, [&] { mRoot.Ui().QueueFiles({zip}); }},
+        {"Importing... ", w->actImport,
+         [&] {
+             mRoot.Ui().QueueAnswer(platform::vbYes);
+             mRoot.Ui().QueueFiles({zip});
+         }},
+    };
+    for (const Case& c : cases) {
+        mRoot.Ui().Clear();
+        c.answers();
+        ProgressWatch watch(w);
+        cetest::PressMainTool(w, c.button);
+        EXPECT_TRUE(QFileInfo::exists(zip)) << c.caption << mRoot.Ui().Messages().join("|").toStdString();
+        ASSERT_FALSE(watch.values.empty()) << c.caption;
+        // The audio's progress, one step at a time from its start to its end.
+        EXPECT_TRUE(std::any_of(watch.values.begin(), watch.values.end(), [](int v) { return v > 0 && v < 100; }))
+            << c.caption;
+        EXPECT_EQ(std::adjacent_find(watch.values.begin(), watch.values.end(), std::greater_equal<int>()),
+                  watch.values.end())
+            << c.caption;
+        EXPECT_EQ(watch.values.back(), 100) << c.caption;
+        EXPECT_EQ(watch.captions.filter(c.caption).size(), watch.captions.size()) << watch.captions.join("|").toStdString();
+        // The window's own panel shows it: no archive window comes up over it.
+        EXPECT_EQ(watch.archiveWindows, 0) << c.caption;
+        EXPECT_FALSE(w->pnlProgress->isVisibleTo(w)) << c.caption;
+        EXPECT_EQ(mRoot.Ui().Messages(), c.button == w->actImport
+                                             ? QStringList{"This cart will be completely erased and any entered "
+                                                           "information will be lost.\n\nAre you sure you want to "
+                                                           "continue?"}
+                                             : QStringList{})
+            << c.caption;
+    }
+    // The cart came back through its archive as it went.
+    EXPECT_EQ(PcmOf(Stored("12")->AudioFileName()), pcm);
+    EXPECT_EQ(Stored("12")->ItemTitle(), "Carried");
+}
 
 TEST_F(CartEditorTest, TheSnapshotButtonMakesOneAndItsMenuPutsItBack)
 {
@@ -291,4 +376,201 @@ TEST_F(CartEditorTest, TheTimeStretchButtonIsOfferedOnlyWhereTheAudiowallAllowsI
         ASSERT_NE(pitch, nullptr);
         EXPECT_TRUE(pitch->isVisible());
     }
+}
+
+// The full editor leaves a shorter file whose details still name points past its end: before
+// the cart is saved the window shows the times it took over, fitted to the file's length.
+TEST_F(CartEditorTest, TheFullEditorsTimesAreShownFittedToTheEditedFileBeforeTheCartIsSaved)
+{
+    AddCart("12", "Jingle", 2.0);
+    ASSERT_TRUE(bftest::WriteFile(mRoot.File("bin/fulleditor"), "#!/bin/sh\n"));
+    Globals().gAudioSettings->SetFullEditorPath(mRoot.File("bin/fulleditor"));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lblLength->text(), "00:00:02.00");
+    w->Commands().RunAndWait = [](const QString&, const QString& file, bool, qint32) {
+        // One second of audio whose details carry points of the longer audio.
+        if (!cetest::WriteTone(file, 1.0))
+            return false;
+        IHardDiskItem d;
+        d.SetItemTitle("Jingle");
+        d.SetLength(1.0f);
+        d.SetStartPoint(1, 0.0f);
+        d.SetEndPoint(1, 1.0f);
+        d.SetIntroEnd(1, 1.6f);
+        d.SetHookStart(1, 1.2f);
+        d.SetHookEnd(1, 1.8f);
+        return CartDetailsFN::WriteDetails(d, file);
+    };
+    // The waveform is scanned again after the times are shown and before the cart is saved.
+    QString lengthShown, introEndShown;
+    float introEndHeld = -1;
+    const auto rescan = w->Commands().RescanPeakFile;
+    w->Commands().RescanPeakFile = [&](const QString& file) {
+        lengthShown = w->lblLength->text();
+        introEndShown = w->mtxtIntroEnd->text();
+        introEndHeld = w->Model().CurrentItem->IntroEnd(1);
+        if (rescan)
+            rescan(file);
+    };
+    mRoot.Ui().Clear();
+    bftest::PressCommand(w->toolMain, "edit");
+    EXPECT_EQ(lengthShown, "00:00:01.00");
+    EXPECT_EQ(introEndShown, "00:00:01.00");
+    EXPECT_FLOAT_EQ(introEndHeld, 1.0f) << "the point is fitted before the save";
+    const auto stored = Stored("12");
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(stored->Length(), 1.0, 0.01);
+    for (const auto& [name, value] : {std::pair{"intro end", stored->IntroEnd(1)}, std::pair{"hook start", stored->HookStart(1)},
+                                      std::pair{"hook end", stored->HookEnd(1)}})
+        EXPECT_LE(value, stored->Length() + 0.001f) << name << " lies within the saved length";
+}
+
+// Putting a snapshot back copies it without overwriting anything: to a passing name that is
+// then renamed over the cart's file. A copy that fails says so and leaves the cart's audio
+// and the snapshot as they were.
+TEST_F(CartEditorTest, ASnapshotPutBackOverwritesNothingWhileItIsCopiedAndAFailedCopySaysSo)
+{
+    auto item = AddCart("12", "Jingle", 2.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    const QString cartFile = item->AudioFileName();
+    const QString folder = QFileInfo(cartFile).path() + "/SnapShots";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString snapshot = folder + "/12.older.wav";
+    ASSERT_TRUE(cetest::WriteTone(snapshot, 1.0));
+    const QByteArray snapshotAudio = PcmOf(snapshot);
+    struct Copy {
+        QString source, destination;
+        bool overwrite;
+    };
+    std::vector<Copy> copies;
+    int fail = 0;
+    const auto copyFile = w->Commands().CopyFile;
+    w->Commands().CopyFile = [&](const QString& source, const QString& destination, const QString& caption, bool overwrite) {
+        copies.push_back({source, destination, overwrite});
+        return fail ? fail : copyFile(source, destination, caption, overwrite);
+    };
+    auto revert = [&] {
+        emit w->mnuSnapshots->aboutToShow();
+        QAction* a = entry(w->mnuSnapshots, "revertsnapshot0");
+        ASSERT_NE(a, nullptr);
+        mRoot.Ui().Clear();
+        mRoot.Ui().QueueAnswer(platform::vbYes);
+        a->trigger();
+    };
+
+    fail = cFileFunctions::ErrorAccessDenied;
+    const QByteArray before = PcmOf(cartFile);
+    revert();
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_FALSE(mRoot.Ui().Messages().isEmpty());
+    EXPECT_TRUE(mRoot.Ui().Messages().last().startsWith("The SnapShot 'older' could not be restored"))
+        << mRoot.Ui().Messages().last().toStdString();
+    EXPECT_EQ(PcmOf(cartFile), before) << "the cart keeps its audio";
+    EXPECT_EQ(PcmOf(snapshot), snapshotAudio) << "the snapshot stays";
+
+    fail = 0;
+    copies.clear();
+    revert();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].source, snapshot);
+    EXPECT_FALSE(copies[0].overwrite) << "the copy may overwrite nothing";
+    EXPECT_NE(QFileInfo(copies[0].destination).absoluteFilePath(), QFileInfo(cartFile).absoluteFilePath());
+    EXPECT_EQ(mRoot.Ui().Messages().last(), "Your SnapShot was successfully restored");
+    EXPECT_EQ(PcmOf(cartFile), snapshotAudio) << "the cart holds the snapshot's audio";
+    EXPECT_EQ(PcmOf(snapshot), snapshotAudio);
+    EXPECT_FALSE(QFileInfo::exists(copies[0].destination)) << "the passing file is gone";
+    EXPECT_NEAR(Stored("12")->Length(), 1.0, 0.01);
+}
+
+// The edited flags set the save buttons themselves: an edit of the audio offers "save" and
+// "saveas" before its operation has ended, and clearing the flags takes "save" away again,
+// leaving "saveas" with the audio there is; the clearing is traced.
+TEST_F(CartEditorTest, TheEditedFlagsSetTheSaveButtonsThemselvesAndClearingThemIsTraced)
+{
+    AddCart("12", "Jingle", 2.0);
+    User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12", 3);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    ASSERT_FALSE(w->actSave->isEnabled());
+    platform::IAudioEditor& ed = w->Model().Editor();
+    ed.Positions().SetSelection(ed.Positions().MsToSamples(250), ed.Positions().MsToSamples(750));
+    w->UpdateButtons();
+    bool saveOffered = false, saveAsOffered = false;
+    const auto ended = ed.OperationEnded;
+    ed.OperationEnded = [&](bool ok) {
+        saveOffered = w->actSave->isEnabled();
+        saveAsOffered = w->actSaveAs->isEnabled();
+        if (ended)
+            ended(ok);
+    };
+    QAction* cut = w->toolAudioEditor->findChild<QAction*>("cut");
+    ASSERT_TRUE(cut && cut->isEnabled());
+    cut->trigger();
+    EXPECT_TRUE(saveOffered) << "offered by the edit itself, before the operation's end";
+    EXPECT_TRUE(saveAsOffered);
+    ed.OperationEnded = ended;
+
+    // Traced into a file of the test's own.
+    const QString exe = cGeneralFunctions::AppEXEName(), path = cGeneralFunctions::AppPath(),
+                  title = cGeneralFunctions::AppTitle();
+    cGeneralFunctions::SetApp("EditorTrace", mRoot.File("Program"), title);
+    cGeneralFunctions::SetDebugMode(10);
+    cGeneralFunctions::SetDebugPath(mRoot.File("Logs/"));
+    w->Model().ClearEdits();
+    const QString trace = QString::fromUtf8(bftest::ReadFile(modDebug::TraceFileName()));
+    cGeneralFunctions::SetDebugMode(0);
+    cGeneralFunctions::SetDebugPath(QString());
+    cGeneralFunctions::SetApp(exe, path, title);
+    modDebug::ResetTraceState();
+    EXPECT_FALSE(w->actSave->isEnabled());
+    EXPECT_TRUE(w->actSaveAs->isEnabled()) << "the editor holds audio";
+    EXPECT_FALSE(w->Model().DetailsEdited || w->Model().AudioEdited);
+    const qsizetype startAt = trace.indexOf("Start frmFluvoEdit:ClearEdits");
+    EXPECT_GE(startAt, 0) << trace.toStdString();
+    EXPECT_GT(trace.indexOf("Finish frmFluvoEdit:ClearEdits"), startAt);
+
+    w->Model().SetTextEdited();
+    EXPECT_TRUE(w->actSave->isEnabled());
+    EXPECT_TRUE(w->actSaveAs->isEnabled());
+    // Without audio in the editor "saveas" goes with the flags.
+    ed.CloseAudio();
+    w->Model().ClearEdits();
+    EXPECT_FALSE(w->actSave->isEnabled());
+    EXPECT_FALSE(w->actSaveAs->isEnabled());
+}
+
+// Choosing a content type and category by their numbers: both are selected and the cart takes
+// them; a content type the list does not hold leaves both lists alone, even with a category
+// that exists.
+TEST_F(CartEditorTest, SetContentTypeSelectsBothListsOnlyWhenTheContentTypeIsThere)
+{
+    AddCart("12", "Jingle", 1.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        qint32 type, category;
+        qint32 typeAfter, categoryAfter; // item data selected afterwards
+    };
+    const qint32 type0 = w->comboContentType->currentData().toInt();
+    const qint32 category0 = w->comboCategory->currentData().toInt();
+    ASSERT_NE(w->comboContentType->findData(1), -1);
+    ASSERT_NE(w->comboCategory->findData(2), -1);
+    ASSERT_NE(type0, 1);
+    ASSERT_NE(category0, 2);
+    const qint16 item0 = w->Model().CurrentItem->ContentType();
+    for (const Case& c : {Case{99, 2, type0, category0}, Case{1, 2, 1, 2}, Case{4, 77, 4, 2}}) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.category));
+        w->SetContentType(c.type, c.category);
+        EXPECT_EQ(w->comboContentType->currentData().toInt(), c.typeAfter);
+        EXPECT_EQ(w->comboCategory->currentData().toInt(), c.categoryAfter);
+        EXPECT_EQ(w->Model().CurrentItem->ContentType(), c.type == 99 ? item0 : qint16(c.typeAfter));
+    }
+    EXPECT_EQ(w->Model().CurrentItem->Category(), 2);
+    EXPECT_EQ(w->Model().CurrentItem->ContentTypeText(), w->comboContentType->currentText().section('|', 0, 0).trimmed());
+    EXPECT_TRUE(w->actSave->isEnabled()) << "a change of the details";
+    w->Model().ClearEdits();
+    w->HideMe();
 }

@@ -4,6 +4,7 @@
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
 #include "platform/audio/AudioInput.h"
 #include "platform/audio/IAudioRecorder.h"
@@ -11,6 +12,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "tests/support/Answering.h"
 #include "tests/support/StillClock.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -529,4 +532,108 @@ TEST_F(EditorControlsWindowTest, ZoomButtonsHandTheFocusBackToTheEditor)
         QTest::mouseClick(zoom, Qt::LeftButton);
         EXPECT_TRUE(w->ctlEditor->hasFocus()) << zoom->objectName().toStdString();
     }
+}
+
+namespace {
+
+QAction* audioButton(frmFluvoEdit* w, const QString& key)
+{
+    for (QAction* a : w->toolAudioEditor->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+// Lets the window's timers run until the label reads the text (or two seconds have passed).
+bool Reads(QLabel* label, const QString& text)
+{
+    for (int i = 0; i < 100 && label->text() != text; ++i)
+        QTest::qWait(20);
+    return label->text() == text;
+}
+
+} // namespace
+
+// A long command on generated audio moves the progress bar under its own caption, up to 100,
+// and a command typed while the report lets events run is turned away.
+TEST_F(EditorControlsWindowTest, ALongAudioCommandMovesTheProgressBarAndTurnsASecondOneAway)
+{
+    struct Case {
+        const char* key;
+        const char* caption;
+    };
+    bftest::StillClock clock;
+    for (const Case& c : {Case{"reverse", "Reversing... "}, Case{"pitchshift", "Pitch Shifting... "}}) {
+        SCOPED_TRACE(c.key);
+        AddCart("60", "Long", 12.0);
+        frmFluvoEdit* w = Open("60");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Model().AudioMode, 3);
+        platform::IAudioEditor& ed = w->Model().Editor();
+        ed.Positions().SetSelectionOn(false);
+        w->UpdateButtons();
+        const std::vector<qint16> before = ed.Frames();
+        std::vector<int> values;
+        QStringList captions;
+        const auto watch = QObject::connect(w->prgProgress, &QProgressBar::valueChanged, w, [&](int v) {
+            if (!w->pnlProgress->isVisibleTo(w) || !w->prgProgress->isVisibleTo(w->pnlProgress))
+                return;
+            if (values.empty()) {
+                // An undo typed while the report lets events run, which it does once more
+                // than half a second has passed.
+                QTimer::singleShot(0, w, [w] { QTest::keyClick(w->ctlEditor, Qt::Key_Z, Qt::ControlModifier); });
+                clock.clock->AdvanceMs(600);
+            }
+            values.push_back(v);
+            captions << w->lblProgressDesc->text();
+        });
+        // The pitch shift asks for its value first.
+        std::unique_ptr<bftest::Answering<frmFluvoEditTransform>> ok;
+        ok = std::make_unique<bftest::Answering<frmFluvoEditTransform>>([](frmFluvoEditTransform& d) { bftest::Press(d.cmdOK); });
+        const int turnedAway = w->TurnedAway();
+        QAction* a = audioButton(w, c.key);
+        ASSERT_TRUE(a && a->isEnabled());
+        a->trigger();
+        QObject::disconnect(watch);
+        EXPECT_NE(ed.Frames(), before) << ed.LastError().toStdString();
+        ASSERT_GE(values.size(), 5u) << "the bar moves";
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_EQ(values.back(), 100);
+        EXPECT_EQ(captions.front(), c.caption);
+        EXPECT_EQ(w->TurnedAway(), turnedAway + 1) << "the undo is turned away, not carried out in the middle";
+        EXPECT_FALSE(ed.IsBusy());
+        EXPECT_FALSE(w->pnlProgress->isVisibleTo(w));
+        EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+        w->Model().ClearEdits();
+        w->HideMe();
+    }
+}
+
+// The position display follows a recording: where it goes in, plus what it holds so far.
+TEST_F(EditorControlsWindowTest, ThePositionFollowsARecording)
+{
+    auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
+    platform::Clock::Install(clock);
+    frmFluvoEdit* w = OpenEditing("49", "Recorded Into");
+    ASSERT_NE(w, nullptr);
+    Pos(w).SetSelectionOn(false);
+    Pos(w).SetPlayPosition(Ms(w, 1000));
+    w->ctlEditor_SelectionChanged();
+    EXPECT_EQ(w->lblPosition->text(), "00:00:01.00");
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_TRUE(w->Recording().Recording()) << mRoot.Ui().Messages().join("|").toStdString();
+    clock->AdvanceMs(750);
+    EXPECT_TRUE(Reads(w->lblPosition, "00:00:01.75")) << w->lblPosition->text().toStdString();
+    clock->AdvanceMs(500);
+    EXPECT_TRUE(Reads(w->lblPosition, "00:00:02.25")) << w->lblPosition->text().toStdString();
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    EXPECT_FALSE(w->Recording().Recording());
+    EXPECT_NEAR(w->Model().AudioLength(), 3.25, 0.01) << "the recording went in at the position";
+    // Stopped, the reports end and the position stays.
+    const QString after = w->lblPosition->text();
+    clock->AdvanceMs(500);
+    QTest::qWait(250);
+    EXPECT_EQ(w->lblPosition->text(), after);
+    w->Model().ClearEdits();
+    platform::Clock::Install(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/frmContact.h"
 #include "breakfill/scheduling/frmSchedule.h"
+#include "controls/render/uHoverButton.h"
 #include "services/ChildWindows.h"
 #include "controls/render/uComboImageBox.h"
 #include "controls/render/uDateRange.h"
@@ -110,12 +111,13 @@ TEST_P(AdvertEndToEnd, AContactAndAnAdvertMadeInTheWindowsAreScheduledAndShowThe
     {
         frmSchedule schedule;
         schedule.Load();
+        schedule.DisplaySchedule();
         tyDateTime start{cTimeFunctions::DayFromDate(kMonday.addDays(1)), 0};
         tyDateTime end{start.Date, 86399};
         schedule.ctlDateRange->SetStartDate(start);
         schedule.ctlDateRange->SetEndDate(end);
         ASSERT_TRUE(schedule.cmdSchedule->isEnabled());
-        schedule.cmdSchedule->click();
+        QTest::mouseClick(schedule.cmdSchedule, Qt::LeftButton, {}, schedule.cmdSchedule->rect().center());
     }
     const qint64 pushed = Scalar("SELECT COUNT(*) FROM [Log] WHERE [ItemType]=4 AND [ItemNumber]=?", {key}).toLongLong();
     EXPECT_EQ(pushed, 24) << "one play an hour, every hour of the day";

@@ -25,6 +25,7 @@
 #include "breakfill/reports/frmScheduledLogReport.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
 #include "breakfill/scheduling/frmSchedule.h"
+#include "controls/render/uHoverButton.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
 #include "platform/playout/IPlayoutSystemAudio.h"

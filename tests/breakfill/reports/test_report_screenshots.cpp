@@ -3,6 +3,7 @@
 // the test's data root; either way each picture must come out whole.
 #include "breakfill/reports/frmAdvertsReport.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
+#include "breakfill/reports/frmAudioSearchOptions.h"
 #include "breakfill/reports/frmAudioReport.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/reports/frmScheduledLogReport.h"
@@ -96,6 +97,11 @@ TEST_F(ReportScreenshots, EachReportWindow)
         frmAdvertsReportOptions d;
         d.Load("AvailableFixed=\"2\"");
         Save(d, "frmAdvertsReportOptions.png");
+    }
+    {
+        frmAudioSearchOptions d;
+        d.Load("SearchTitle=\"1\" SearchString=\"spring\" StLen=\"10\" EndLen=\"60\" AudFmtMode=\"0\" OvSizeExtro=\"20\"");
+        Save(d, "frmAudioSearchOptions.png");
     }
     {
         frmScheduledLogReportOptions d;

@@ -3,27 +3,32 @@
 #include "breakfill/reports/frmAdvertsReport.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
 #include "breakfill/reports/frmAudioReport.h"
+#include "breakfill/reports/frmAudioSearchOptions.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/reports/frmScheduledLogReport.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
 
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
+#include "controls/render/uHoverButton.h"
 #include "fixtures/ReportsFixture.h"
 #include "services/Globals.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/base/DataRoot.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IHardDiskItemList.h"
+#include "platform/playout/IHardDiskSearch.h"
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "services/EmptyListNotice.h"
 #include "services/WindowFonts.h"
 #include "tests/support/Answering.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToneCart.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -438,6 +443,217 @@ TEST_F(ReportWindows, AudioReportSearchesAndSavesItsCriteria)
     delete again;
 }
 
+namespace {
+
+QStringList CartsListed(const frmAudioReport& w)
+{
+    QStringList carts;
+    for (int i = 0; i < w.lvwCarts->topLevelItemCount(); ++i)
+        carts << w.lvwCarts->topLevelItem(i)->text(0);
+    return carts;
+}
+
+void Type(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+TEST_F(ReportWindows, ANewAudioReportSearchesByTheOptionsChosenAndACancelLeavesItEmpty)
+{
+    struct Case {
+        const char* name;
+        std::function<void(frmAudioSearchOptions&)> choose; // before OK; none: Cancel
+        QStringList carts;
+    };
+    const Case cases[] = {
+        {"words in the titles", [](frmAudioSearchOptions& d) { Type(d.txtSearchString, "spring"); }, {"101", "102"}},
+        {"every word", [](frmAudioSearchOptions& d) { Type(d.txtSearchString, "spring sale"); }, {"101"}},
+        {"longer than ten seconds",
+         [](frmAudioSearchOptions& d) {
+             bftest::Press(d.chkLength);
+             Type(d.txtMinLength, "10");
+         },
+         {"101"}},
+        {"between one and 7.5 seconds",
+         [](frmAudioSearchOptions& d) {
+             bftest::Press(d.chkLength);
+             Type(d.txtMinLength, "1");
+             Type(d.txtMaxLength, "7.5");
+         },
+         {"102"}},
+        {"a range of one cart",
+         [](frmAudioSearchOptions& d) {
+             Type(d.txtStartCart, "102");
+             Type(d.txtEndCart, "102");
+         },
+         {"102"}},
+        {"cancelled", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        bool shownOverTheWindow = false;
+        bftest::Answering<frmAudioSearchOptions> options([&](frmAudioSearchOptions& d) {
+            d.show();
+            shownOverTheWindow = d.parentWidget() && d.parentWidget()->objectName() == "frmAudioReport";
+            EXPECT_EQ(bftest::GeometryFaults(d), QStringList()) << c.name;
+            if (!c.choose) {
+                bftest::Press(d.cmdCancel);
+                return;
+            }
+            c.choose(d);
+            bftest::Press(d.cmdOK);
+        });
+        std::unique_ptr<frmAudioReport> w(ReportWindowsFN::NewAudioReport(nullptr));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(options.shown, 1) << c.name;
+        EXPECT_TRUE(shownOverTheWindow) << c.name;
+        EXPECT_TRUE(w->isVisible()) << c.name;
+        EXPECT_EQ(CartsListed(*w), c.carts) << c.name;
+        EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("\n").toStdString();
+    }
+}
+
+TEST_F(ReportWindows, WordsTypedInTheAudioReportKeepTheOtherOptionsChosen)
+{
+    bftest::Answering<frmAudioSearchOptions> options([](frmAudioSearchOptions& d) {
+        bftest::Press(d.chkLength);
+        Type(d.txtMinLength, "10");
+        bftest::Press(d.cmdOK);
+    });
+    std::unique_ptr<frmAudioReport> w(ReportWindowsFN::NewAudioReport(nullptr));
+    ASSERT_EQ(CartsListed(*w), QStringList{"101"});
+    Type(w->txtSearch, "spring");
+    QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(CartsListed(*w), QStringList{"101"}) << "the length limit stays";
+    Type(w->txtSearch, "tag");
+    QTest::keyClick(w->txtSearch, Qt::Key_Return);
+    EXPECT_TRUE(CartsListed(*w).isEmpty()) << "the five-second tag is shorter than the limit";
+    EXPECT_TRUE(w->SettingsText().contains("StLen=\"10\"")) << w->SettingsText().toStdString();
+}
+
+TEST_F(ReportWindows, TheAudioSearchOptionsRefuseWhatIsNoSearchAndKeepTheCriteria)
+{
+    struct Case {
+        const char* name;
+        std::function<void(frmAudioSearchOptions&)> choose;
+        const char* message;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {"no length given", [](frmAudioSearchOptions& d) { bftest::Press(d.chkLength); },
+         "You must enter the shortest or the longest length, in seconds", "txtMinLength"},
+        {"a shortest length in words",
+         [](frmAudioSearchOptions& d) {
+             bftest::Press(d.chkLength);
+             Type(d.txtMinLength, "ten");
+         },
+         "The shortest length must be a number of seconds (such as 2.5)", "txtMinLength"},
+        {"a longest length below zero",
+         [](frmAudioSearchOptions& d) {
+             bftest::Press(d.chkLength);
+             Type(d.txtMaxLength, "-3");
+         },
+         "The longest length must be a number of seconds (such as 180)", "txtMaxLength"},
+        {"lengths the wrong way round",
+         [](frmAudioSearchOptions& d) {
+             bftest::Press(d.chkLength);
+             Type(d.txtMinLength, "60");
+             Type(d.txtMaxLength, "10");
+         },
+         "The longest length cannot be shorter than the shortest length", "txtMaxLength"},
+        {"an extro length with a comma",
+         [](frmAudioSearchOptions& d) {
+             bftest::Press(d.chkLongExtro);
+             Type(d.txtExtroLength, "2,5");
+         },
+         "The Extro length must be a number of seconds (such as 20)", "txtExtroLength"},
+        {"a range that runs backwards",
+         [](frmAudioSearchOptions& d) {
+             Type(d.txtStartCart, "200");
+             Type(d.txtEndCart, "100");
+         },
+         "The first cart of the range cannot come after the last", "txtStartCart"},
+    };
+    for (const Case& c : cases) {
+        const QString before = QStringLiteral("SearchTitle=\"1\" SearchString=\"tag\" AudFmtMode=\"0\"");
+        QString criteria = before;
+        bool stayedOpen = false;
+        QString focused;
+        bftest::Answering<frmAudioSearchOptions> options([&](frmAudioSearchOptions& d) {
+            d.show();
+            c.choose(d);
+            bftest::Press(d.cmdOK);
+            stayedOpen = d.isVisible() && d.result() != QDialog::Accepted;
+            focused = d.focusWidget() ? d.focusWidget()->objectName() : QString();
+            bftest::Press(d.cmdCancel);
+        });
+        EXPECT_FALSE(frmAudioSearchOptions::GetSettings(criteria)) << c.name;
+        EXPECT_TRUE(stayedOpen) << c.name;
+        EXPECT_EQ(focused, c.focused) << c.name;
+        EXPECT_EQ(criteria, before) << c.name;
+        ASSERT_FALSE(mRoot.Ui().Messages().isEmpty()) << c.name;
+        EXPECT_EQ(mRoot.Ui().Messages().back(), c.message) << c.name;
+    }
+}
+
+TEST_F(ReportWindows, TheAudioSearchOptionsShowTheStoredCriteriaAndWriteThemBackAlike)
+{
+    struct Case {
+        const char* stored;
+        std::function<bool(frmAudioSearchOptions&)> shown;
+    };
+    const Case cases[] = {
+        {"AudFmtMode=\"0\" LenErr=\"1\"",
+         [](frmAudioSearchOptions& d) {
+             return d.chkLengthErrors->isChecked() && !d.chkUncompressed->isChecked() && !d.chkSearchTitle->isChecked();
+         }},
+        {"AudFmtMode=\"1\"", [](frmAudioSearchOptions& d) { return d.chkUncompressed->isChecked(); }},
+        {"AudFmtMode=\"0\" OvSizeExtro=20",
+         [](frmAudioSearchOptions& d) {
+             return d.chkLongExtro->isChecked() && d.txtExtroLength->text() == "20" && d.txtExtroLength->isEnabled();
+         }},
+        {"SearchArtists=\"1\" SearchNotes=\"1\" SearchSoundEx=\"1\" SearchString=\"rupert\" HDRangeStart=\"100\" "
+         "HDRangeEnd=\"199\" StLen=\"2.5\" EndLen=\"30\" EndingType=\"2\" AudFmtMode=\"0\"",
+         [](frmAudioSearchOptions& d) {
+             return !d.chkSearchTitle->isChecked() && d.chkSearchArtists->isChecked() && d.chkSearchNotes->isChecked()
+                    && d.chkSearchSoundEx->isChecked() && d.txtSearchString->text() == "rupert"
+                    && d.txtStartCart->text() == "100" && d.txtEndCart->text() == "199" && d.chkLength->isChecked()
+                    && d.txtMinLength->text() == "2.5" && d.txtMaxLength->text() == "30"
+                    && d.comboEndingType->currentText() == "Fade";
+         }},
+    };
+    for (const Case& c : cases) {
+        QString criteria = QString::fromLatin1(c.stored);
+        bool shown = false;
+        bftest::Answering<frmAudioSearchOptions> options([&](frmAudioSearchOptions& d) {
+            d.show();
+            shown = c.shown(d);
+            bftest::Press(d.cmdOK);
+        });
+        ASSERT_TRUE(frmAudioSearchOptions::GetSettings(criteria)) << c.stored;
+        EXPECT_TRUE(shown) << c.stored;
+        const auto before = IHardDiskSearch::ParseCriteria(QString::fromLatin1(c.stored));
+        const auto after = IHardDiskSearch::ParseCriteria(criteria);
+        ASSERT_TRUE(before && after) << criteria.toStdString();
+        EXPECT_EQ(after->title, before->title) << c.stored;
+        EXPECT_EQ(after->artists, before->artists) << c.stored;
+        EXPECT_EQ(after->notes, before->notes) << c.stored;
+        EXPECT_EQ(after->soundex, before->soundex) << c.stored;
+        EXPECT_EQ(after->words, before->words) << c.stored;
+        EXPECT_EQ(after->rangeStart, before->rangeStart) << c.stored;
+        EXPECT_EQ(after->rangeEnd, before->rangeEnd) << c.stored;
+        EXPECT_EQ(after->minLength, before->minLength) << c.stored;
+        EXPECT_EQ(after->maxLength, before->maxLength) << c.stored;
+        EXPECT_EQ(after->endingType, before->endingType) << c.stored;
+        EXPECT_EQ(after->uncompressedOnly, before->uncompressedOnly) << c.stored;
+        EXPECT_EQ(after->lengthErrors, before->lengthErrors) << c.stored;
+        EXPECT_EQ(after->longerExtro, before->longerExtro) << c.stored;
+    }
+}
+
 TEST_F(ReportWindows, PrintPreviewPagesZoomsAndPrints)
 {
     QStringList lines;
@@ -565,6 +781,12 @@ TEST_F(ReportWindows, EveryNamedControlIsPlacedAndShown)
           "ctlDateRange", "fraOtherOptions", "lblReportUnderrunDesc", "txtReportUnderrunMins",
           "lblReportUnderrunMinsDesc", "cmdOK", "cmdCancel"}},
         {[] { return new frmPrintPreview(); }, {"toolButtons", "rtfFile", "pvwPages", "cmdOK"}},
+        {[] { return new frmAudioSearchOptions(); },
+         {"fraSearch", "lblSearchString", "txtSearchString", "chkSearchTitle", "chkSearchArtists",
+          "chkSearchDescriptions", "chkSearchNotes", "chkSearchCopyright", "chkSearchSoundEx", "fraAudioRange",
+          "lblCartStart", "txtStartCart", "lblEndCart", "txtEndCart", "fraAudio", "chkLength", "txtMinLength",
+          "lblLengthAnd", "txtMaxLength", "lblLengthSeconds", "lblEndingType", "comboEndingType", "chkUncompressed",
+          "chkLengthErrors", "chkLongExtro", "txtExtroLength", "lblExtroSeconds", "cmdOK", "cmdCancel"}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<QWidget> w(c.make());

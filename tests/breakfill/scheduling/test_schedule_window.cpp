@@ -2,12 +2,15 @@
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/frmSchedule.h"
+#include "breakfill/scheduling/frmScheduleLayout.h"
+#include "controls/render/uHoverButton.h"
 #include "services/Globals.h"
 #include "controls/render/uDateRange.h"
 #include "platform/base/Clock.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "tests/breakfill/scheduling/fixtures/StationFixture.h"
+#include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCalendarWidget>
@@ -19,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -431,4 +435,128 @@ TEST(ListSettingsInWindow, KeysAreUniqueAndGroupsHoldNoValue)
     list.Clear();
     EXPECT_FALSE(list.Exists("A"));
     EXPECT_TRUE(list.AddGroup("G", "Group")) << "keys are free again after Clear";
+}
+
+TEST_F(ScheduleWindowTest, EveryControlOfTheLayoutStandsWholeInsideItsContainerAtTheSizeItOpens)
+{
+    namespace L = frmScheduleLayout;
+    station.AddHour(kDay, 7, {20});
+    frmSchedule& w = frmSchedule::Instance();
+    const L::tyLayout layout =
+        L::ComputeLayout(Twips::FromPixelsX(w.ctlDateRange->MinimumLayoutWidth()),
+                         Twips::FromPixelsY(w.ctlDateRange->OpenHeight()));
+    EXPECT_EQ(w.size(), QSize(Twips::ToPixelsX(layout.InnerWidth), Twips::ToPixelsY(layout.InnerHeight)));
+    EXPECT_GE(layout.InnerWidth, L::DesignWidth);
+    EXPECT_GE(layout.InnerHeight, L::DesignHeight);
+
+    struct Table {
+        const char* container;
+        const Twips::tyPlace* places;
+        std::size_t count;
+    };
+#define TABLE(container, t) Table{container, t.data(), t.size()}
+    const Table tables[] = {
+        TABLE("frmSchedule", L::Window),          TABLE("fraSchedule", L::ScheduleSelector),
+        TABLE("fraRemovePlayout", L::RemoveSelector), TABLE("picSchedulePage", L::SchedulePage),
+        TABLE("fraScheduleOptions", L::ScheduleOptions), TABLE("picRemovePage", L::RemovePage),
+        TABLE("fraRemoveOptions", L::RemoveOptions), TABLE("picLogsAvailable", L::LogsAvailable),
+        TABLE("fraScheduleProgress", L::ScheduleProgress), TABLE("pnlAnimation", L::Animation),
+    };
+#undef TABLE
+    int placed = 0;
+    for (const Table& t : tables) {
+        QWidget* container = t.container == std::string("frmSchedule") ? static_cast<QWidget*>(&w)
+                                                                       : w.findChild<QWidget*>(t.container);
+        ASSERT_NE(container, nullptr) << t.container;
+        for (std::size_t i = 0; i < t.count; ++i) {
+            const Twips::tyPlace& p = t.places[i];
+            QWidget* c = container->findChild<QWidget*>(p.Name, Qt::FindDirectChildrenOnly);
+            ASSERT_NE(c, nullptr) << t.container << " holds no " << p.Name;
+            EXPECT_TRUE(container->rect().contains(c->geometry())) << p.Name << " stands outside " << t.container;
+            // The table's place, but for what follows the range's measured width.
+            const QString name(p.Name);
+            const bool measured = name == "picLogsAvailable" || name == "ctlDateRange" || name == "tbsOverall" ||
+                                  name == "fraScheduleProgress";
+            if (!measured) {
+                EXPECT_EQ(c->geometry(), Twips::Rect(p)) << p.Name;
+            }
+            ++placed;
+        }
+    }
+    EXPECT_EQ(placed, 37);
+    // The pages give their contents the room the tables count on.
+    EXPECT_GE(Twips::FromPixelsX(w.tbsOverall->currentWidget()->width()), L::PageWidth);
+    EXPECT_GE(Twips::FromPixelsY(w.tbsOverall->currentWidget()->height()), L::PageHeight);
+    // The range and the log summary stand side by side whatever the range's width.
+    EXPECT_LE(w.ctlDateRange->geometry().right(), w.picLogsAvailable->x());
+
+    // Nothing overlaps, is cut off or has a caption wider than itself on either page, nor in
+    // the progress frame, which covers the pages while it shows.
+    w.DisplaySchedule();
+    EXPECT_EQ(bftest::GeometryFaults(w), QStringList()) << "Schedule page";
+    w.DisplayRemovePlayout();
+    EXPECT_EQ(bftest::GeometryFaults(w), QStringList()) << "Remove page";
+    w.fraScheduleProgress->show();
+    w.fraScheduleProgress->raise();
+    w.pnlAnimation->show();
+    w.lblOverallProcess->setText("Scheduling Adverts");
+    w.lblCurrentTask->setText("Finding last log item");
+    EXPECT_EQ(bftest::GeometryFaults(*w.fraScheduleProgress), QStringList()) << "busy";
+    EXPECT_TRUE(w.rect().contains(w.fraScheduleProgress->geometry()));
+    EXPECT_EQ(w.fraScheduleProgress->geometry(), w.tbsOverall->geometry());
+    w.fraScheduleProgress->hide();
+    w.pnlAnimation->hide();
+    frmSchedule::UnloadInstance();
+}
+
+TEST(ScheduleWindowLayout, TheWindowGrowsForAWideRangeOrATallCalendarAndNeverShrinks)
+{
+    namespace L = frmScheduleLayout;
+    struct Case {
+        const char* name;
+        qint32 rangeWidth, openHeight;
+        L::tyLayout expected;
+    };
+    for (const Case& c : {Case{"as designed", 4275, 1095, {9900, 5520, 6360, 7860}},
+                          Case{"narrow range", 3000, 600, {9900, 5520, 6360, 7860}},
+                          Case{"wide range", 4800, 1095, {10380, 5520, 6840, 8340}},
+                          Case{"tall calendar", 4275, 4200, {9900, 8040, 6360, 7860}}}) {
+        const L::tyLayout l = L::ComputeLayout(c.rangeWidth, c.openHeight);
+        EXPECT_EQ(l.InnerWidth, c.expected.InnerWidth) << c.name;
+        EXPECT_EQ(l.InnerHeight, c.expected.InnerHeight) << c.name;
+        EXPECT_EQ(l.LogsLeft, c.expected.LogsLeft) << c.name;
+        EXPECT_EQ(l.PagesWidth, c.expected.PagesWidth) << c.name;
+    }
+}
+
+TEST_F(ScheduleWindowTest, PressingEitherButtonRunsItsActionOnItsPage)
+{
+    station.AddHour(kDay, 7, {20});
+    struct Case {
+        const char* name;
+        bool schedulePage;
+        QString asked;
+    };
+    for (const Case& c : {Case{"Remove", false, "Are you sure you want to remove the Adverts from the Scheduled Log?"},
+                          Case{"Schedule", true, "You must select a valid Station Database"}}) {
+        frmSchedule w;
+        w.Load();
+        setRange(w, 7, 7);
+        if (c.schedulePage) {
+            w.DisplaySchedule();
+            // The run then stops at its first check past the range.
+            Globals().gStationDatabase.reset();
+        } else {
+            root.Ui().QueueAnswer(platform::vbNo);
+        }
+        uHoverButton* button = c.schedulePage ? w.cmdSchedule : w.cmdRemoveFromPlayout;
+        ASSERT_TRUE(button->isVisible()) << c.name;
+        ASSERT_TRUE(button->isEnabled()) << c.name;
+        const size_t before = root.Ui().Records().size();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ASSERT_EQ(root.Ui().Records().size(), before + 1) << c.name;
+        EXPECT_EQ(root.Ui().Records().back().text, c.asked) << c.name;
+        EXPECT_FALSE(w.Busy());
+        EXPECT_TRUE(events().empty());
+    }
 }

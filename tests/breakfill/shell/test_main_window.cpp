@@ -9,6 +9,8 @@
 #include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmPrintPreview.h"
+#include "breakfill/reports/frmAudioReport.h"
+#include "breakfill/reports/frmAudioSearchOptions.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "services/Globals.h"
 #include "breakfill/shell/DirectoryLists.h"
@@ -31,6 +33,7 @@
 #include "controls/render/uTabStrip.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/PcmWave.h"
+#include "platform/commonctl/uStatusBar.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -45,6 +48,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -959,6 +963,89 @@ TEST(MainWindow, AddANewCopyrightReportAsksForTheExportOptionsAndListsTheNamedSe
             EXPECT_EQ(set.IconRef, "clockpanel");
         }
     EXPECT_TRUE(listed);
+}
+
+TEST(MainWindow, AddANewAudioReportAsksForTheSearchOptionsOnAHiddenWindowAndListsTheNamedSet)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    t.clickTab(3);
+    auto byKey = [&](const QString& key) {
+        for (QTreeWidgetItemIterator it(w.treeAudio); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                return *it;
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    auto audioReportWindows = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::allWidgets())
+            if (qobject_cast<frmAudioReport*>(top))
+                ++n;
+        return n;
+    };
+    const QStringList before = t.savedNames(Report_FN::rtAudioReport);
+    // The options belong to a report window that is never shown; cancelled, nothing stays
+    // or is stored.
+    int windowsWhileAsked = 0, shownWhileAsked = 0;
+    {
+        bftest::Answering<frmAudioSearchOptions> options([&](frmAudioSearchOptions& d) {
+            windowsWhileAsked = audioReportWindows();
+            for (QWidget* each : QApplication::allWidgets())
+                if (qobject_cast<frmAudioReport*>(each) && each->isVisible())
+                    ++shownWhileAsked;
+            bftest::Press(d.cmdCancel);
+        });
+        ASSERT_NE(byKey("AUDIOREPORTnew"), nullptr);
+        t.clickNode(w.treeAudio, byKey("AUDIOREPORTnew"));
+        QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+        EXPECT_EQ(options.shown, 1);
+    }
+    EXPECT_EQ(windowsWhileAsked, 1);
+    EXPECT_EQ(shownWhileAsked, 0) << "the report window stays hidden";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(audioReportWindows(), 0) << "the hidden report window goes again";
+    EXPECT_TRUE(t.childWindows().isEmpty());
+    EXPECT_EQ(t.savedNames(Report_FN::rtAudioReport), before);
+    EXPECT_TRUE(t.root.Ui().Messages().isEmpty());
+    // Confirmed and named: the set is stored with its criteria and listed after the rebuild.
+    bftest::Answering<frmAudioSearchOptions> options([](frmAudioSearchOptions& d) {
+        d.txtSearchString->setText("jingle");
+        bftest::Press(d.chkLengthErrors);
+        bftest::Press(d.cmdOK);
+    });
+    t.root.Ui().QueueInput(QString("Jingles to check"));
+    ASSERT_NE(byKey("AUDIOREPORTnew"), nullptr);
+    t.clickNode(w.treeAudio, byKey("AUDIOREPORTnew"));
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    EXPECT_EQ(options.shown, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(audioReportWindows(), 0);
+    EXPECT_TRUE(t.childWindows().isEmpty()) << "no report window opens";
+    EXPECT_EQ(t.savedNames(Report_FN::rtAudioReport), before + QStringList{"Jingles to check"});
+    const Report_FN::ReportSettingsList sets = Report_FN::LoadReportSettingsList(Report_FN::rtAudioReport);
+    ASSERT_EQ(sets.size(), before.size() + 2);
+    EXPECT_EQ(sets.back().IconRef, "hditems");
+    EXPECT_TRUE(sets.back().LegacySettings.contains("SearchString=\"jingle\"")) << sets.back().LegacySettings.toStdString();
+    EXPECT_TRUE(sets.back().LegacySettings.contains("LenErr=\"1\"")) << sets.back().LegacySettings.toStdString();
+    QTreeWidgetItem* added = t.node(w.treeAudio, "Jingles to check");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->data(0, Qt::UserRole).toString(), "AUDIOREPORT" + QString::number(before.size() + 1));
+    // The custom entry shows its window, then asks; a confirmed search runs in it.
+    bftest::Answering<frmAudioSearchOptions> custom([](frmAudioSearchOptions& d) {
+        d.txtSearchString->setText("nothing of that name");
+        bftest::Press(d.cmdOK);
+    });
+    ASSERT_NE(byKey("AUDIOREPORT"), nullptr);
+    t.clickNode(w.treeAudio, byKey("AUDIOREPORT"));
+    QTest::mouseClick(w.cmdOpenAudio, Qt::LeftButton);
+    EXPECT_EQ(custom.shown, 1);
+    ASSERT_EQ(t.childWindows(), QStringList{"frmAudioReport"});
+    auto* report = qobject_cast<frmAudioReport*>(w.ChildWindows().value(0));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->txtSearch->text(), "nothing of that name");
+    EXPECT_FALSE(report->StatusBar1->PanelText(1).isEmpty()) << "the search ran";
+    ASSERT_TRUE(w.CloseDBWindows());
 }
 
 TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)

@@ -104,4 +104,16 @@ TEST(OpenedWindowShots, TheContactWindowAReportAndACopyrightReturnAsTheyOpen)
         openNode(main, n.tree, n.text);
         shoot(n.window);
     }
+    // The schedule window from its picture button on the adverts page, then its Remove page.
+    main.tbsMain->SetSelectedTab(1);
+    main.tbsMain_Click(0);
+    QTest::mouseClick(main.cmdScheduleAdverts, Qt::LeftButton, {}, main.cmdScheduleAdverts->rect().center());
+    QWidget* schedule = newestChild(main);
+    ASSERT_TRUE(schedule && schedule->objectName() == QLatin1String("frmSchedule"));
+    save(*schedule, folder + "/opened-frmSchedule.png");
+    save(main, folder + "/opened-frmSchedule-in-main.png");
+    auto* remove = schedule->findChild<QWidget*>("fraRemovePlayout");
+    ASSERT_TRUE(remove);
+    QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+    save(*schedule, folder + "/opened-frmSchedule-remove.png");
 }

@@ -200,7 +200,7 @@ TEST(TryingItOut, FromAnEmptyDataRootToAScheduledWeekThroughTheMainWindow)
     window->ctlDateRange->SetStartDate(start);
     window->ctlDateRange->SetEndDate(end);
     ASSERT_TRUE(window->cmdSchedule->isEnabled());
-    window->cmdSchedule->click();
+    QTest::mouseClick(window->cmdSchedule, Qt::LeftButton, {}, window->cmdSchedule->rect().center());
     const QString logs = Globals().gStationDatabaseSettings->AdvertsLogsDirectory();
     EXPECT_EQ(QDir(logs).entryList({"*.log"}, QDir::Files).size(), 7) << logs.toStdString();
     EXPECT_TRUE(logs.startsWith(program.root.Path())) << "inside the data root";

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -358,3 +361,62 @@ TEST(ReplaceAudioFile, TheResultTakesItsNameBeforeTheSourceGoes)
 }
 
 } // namespace
+
+// Long commands tell how far they have got: whole percentages, each once and rising, from 0 to
+// 100, whatever the command does to the length.
+TEST_F(EditorFixture, LongCommandsReportRisingPercentagesUpToAHundred)
+{
+    const std::vector<qint16> v = Ramp(300000, 2);
+    struct Case {
+        const char* name;
+        std::function<bool(IAudioEditor&)> run;
+    };
+    const Case cases[] = {
+        {"reverse", [](IAudioEditor& e) { return e.Processing().ReverseSelection(); }},
+        {"delay", [](IAudioEditor& e) { return e.Processing().ApplyDelay(100, 50, 20); }},
+        {"stretch", [](IAudioEditor& e) { return e.Processing().StretchTime(80); }},
+        {"noise", [](IAudioEditor& e) { return e.Processing().FillNoise(0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(v);
+        std::vector<qint32> seen;
+        ed.OperationProgress = [&](qint32 percent) { seen.push_back(percent); };
+        ASSERT_TRUE(c.run(ed)) << ed.LastError().toStdString();
+        ASSERT_GE(seen.size(), 5u);
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), 100);
+        EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end(), [](qint32 a, qint32 b) { return b <= a; }) == seen.end());
+        EXPECT_EQ(ended, 1);
+    }
+}
+
+// What runs while a command reports may change the audio: the command then ends without its
+// own change, says why, and the audio is what the other change left.
+TEST_F(EditorFixture, ACommandWhoseAudioChangesWhileItReportsEndsWithoutItsChange)
+{
+    for (const char* name : {"reverse", "stretch"}) {
+        SCOPED_TRACE(name);
+        load(Ramp(300000, 2));
+        bool changed = false;
+        ed.OperationProgress = [&](qint32 percent) {
+            if (percent < 10 || changed)
+                return;
+            changed = true;
+            ed.Positions().SetSelectionOn(false);
+            ed.Positions().SetPlayPosition(0);
+            ASSERT_TRUE(ed.Processing().InsertSilence(1000));
+        };
+        const qint64 before = ed.Positions().TotalSamples();
+        const bool ok = std::string(name) == "reverse" ? ed.Processing().ReverseSelection() : ed.Processing().StretchTime(80);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(ed.LastError(), "The audio was changed while this command ran, so the command was not applied");
+        EXPECT_EQ(ed.Positions().TotalSamples(), before + 8000) << "only the silence went in";
+        std::vector<qint16> start(16000, 1);
+        ASSERT_EQ(ed.ReadFrames(0, 8000, start.data()), 8000);
+        EXPECT_TRUE(std::all_of(start.begin(), start.end(), [](qint16 s) { return s == 0; }));
+        EXPECT_EQ(ended, 2);
+        EXPECT_EQ(failed, 1);
+        ed.OperationProgress = nullptr;
+    }
+}

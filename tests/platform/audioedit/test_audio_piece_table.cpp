@@ -184,6 +184,24 @@ TEST_F(PieceFixture, TheViewsPeaksHoldEveryColumnsSamples)
 
 TEST_F(PieceFixture, TheOpenedFileStaysReadableWhenReplacedAndNewAudioLeavesNoFile)
 {
+    // A temporary folder of the test's own: the shared one changes under other programs.
+    struct OwnTempFolder {
+        QByteArray before = qgetenv("TMPDIR");
+        bool had = qEnvironmentVariableIsSet("TMPDIR");
+        explicit OwnTempFolder(const QString& path)
+        {
+            QDir().mkpath(path);
+            qputenv("TMPDIR", QFile::encodeName(path));
+        }
+        ~OwnTempFolder()
+        {
+            if (had)
+                qputenv("TMPDIR", before);
+            else
+                qunsetenv("TMPDIR");
+        }
+    } ownTemp(root.File("tmp"));
+    ASSERT_EQ(QDir(QDir::tempPath()).canonicalPath(), QDir(root.File("tmp")).canonicalPath());
     const auto v = Signal(3000);
     load(v);
     // The cart's file is replaced (as a save does) while the editor still reads it.
