@@ -123,42 +123,43 @@ void cAdvert::SetHDReference(int index, const QString& cart)
     markEdited();
 }
 
-qint16 cAdvert::ActualPlays(qint32 day, qint16 hour) const
+namespace {
+
+// What an hour's code asks for: its own count of plays, a share of a range (1 to 4), or nothing.
+struct CodeMeaning {
+    qint16 Own = 0;
+    int Range = 0;
+};
+
+CodeMeaning meaningOf(const QString& code)
 {
-    if (day <= 0 || !hourOk(hour))
-        return 0;
-    const int weekday = AdvertHelpers::Weekday(day);
-    const QString code = RequestedPlays(weekday, hour);
+    CodeMeaning m;
+    if (code.isEmpty() || code == QLatin1String("0"))
+        return m;
     const QString upper = code.toUpper();
-
     if (upper >= QLatin1String("1") && upper <= QLatin1String("9"))
-        return static_cast<qint16>(std::clamp(AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(code)), 0.0,
-                                              double(std::numeric_limits<qint16>::max())));
-    if (!(upper >= QLatin1String("A") && upper <= QLatin1String("D")))
-        return 0;
+        m.Own = static_cast<qint16>(std::clamp(AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(code)), 0.0,
+                                               double(std::numeric_limits<qint16>::max())));
+    else if (upper >= QLatin1String("A") && upper <= QLatin1String("D"))
+        m.Range = upper.at(0).unicode() - 64;
+    return m;
+}
 
-    const int range = upper.at(0).unicode() - 64;
-    const qint16 total = RequestedPlaysRange(weekday, range);
-    if (total <= 0)
-        return 0;
-
-    // The hours that share the range, in ascending order.
-    std::array<int, kHours> hours{};
-    int n = 0;
-    for (int h = 0; h < kHours; ++h) {
-        if (RequestedPlays(weekday, h) == code)
-            hours[static_cast<size_t>(n++)] = h;
-    }
-
+// The share of Total each of the N hours (ascending) of a range gets on a date: the draws
+// are seeded by the date and start at a point set by the advert's key.
+template <typename Hour>
+std::array<int, cAdvert::kHours> drawShare(qint32 day, qint32 key, const std::array<Hour, cAdvert::kHours>& hours, int n,
+                                           int total)
+{
     ActualPlaysRandom random;
     random.Reset();
     random.Seed(day);
     // Adverts sharing a date and a pattern start at different points of the sequence.
-    const double skip = AdvertHelpers::RoundHalfEven(static_cast<double>(n) * 0.66 * static_cast<double>(mReference));
+    const double skip = AdvertHelpers::RoundHalfEven(static_cast<double>(n) * 0.66 * static_cast<double>(key));
     random.Skip(static_cast<quint64>(static_cast<qint64>(skip)));
 
-    std::array<int, kHours> plays{};
-    std::array<int, kHours> pool{};
+    std::array<int, cAdvert::kHours> plays{};
+    std::array<int, cAdvert::kHours> pool{};
     int remaining = total;
     while (remaining > 0) {
         int poolSize = n;
@@ -177,7 +178,83 @@ qint16 cAdvert::ActualPlays(qint32 day, qint16 hour) const
             --remaining;
         }
     }
-    return static_cast<qint16>(plays[static_cast<size_t>(hour)]);
+    return plays;
+}
+
+} // namespace
+
+qint16 cAdvert::ActualPlays(qint32 day, qint16 hour) const
+{
+    if (day <= 0 || !hourOk(hour))
+        return 0;
+    const int weekday = AdvertHelpers::Weekday(day);
+    if (!dayOk(weekday))
+        return 0;
+    const auto& codes = mRequestedPlays[static_cast<size_t>(weekday - 1)];
+    const QString& code = codes[static_cast<size_t>(hour)];
+    const CodeMeaning m = meaningOf(code);
+    if (m.Range == 0)
+        return m.Own;
+    const qint16 total = RequestedPlaysRange(weekday, m.Range);
+    if (total <= 0)
+        return 0;
+    // The hours that share the range, in ascending order.
+    std::array<int, kHours> hours{};
+    int n = 0;
+    for (int h = 0; h < kHours; ++h) {
+        if (codes[static_cast<size_t>(h)] == code)
+            hours[static_cast<size_t>(n++)] = h;
+    }
+    return static_cast<qint16>(drawShare(day, mReference, hours, n, total)[static_cast<size_t>(hour)]);
+}
+
+cAdvert::WeekdayPlays cAdvert::PlaysOfWeekday(int weekday) const
+{
+    WeekdayPlays w;
+    w.ShareOf.fill(-1);
+    if (!dayOk(weekday))
+        return w;
+    const auto& codes = mRequestedPlays[static_cast<size_t>(weekday - 1)];
+    for (int h = 0; h < kHours; ++h) {
+        if (w.ShareOf[static_cast<size_t>(h)] >= 0)
+            continue; // taken with an earlier hour of the same code
+        const QString& code = codes[static_cast<size_t>(h)];
+        const CodeMeaning m = meaningOf(code);
+        if (m.Range == 0) {
+            w.Own[static_cast<size_t>(h)] = m.Own;
+            continue;
+        }
+        const qint16 total = RequestedPlaysRange(weekday, m.Range);
+        if (total <= 0)
+            continue;
+        const int index = w.ShareCount++;
+        WeekdayPlays::Share& share = w.Shares[static_cast<size_t>(index)];
+        share.Total = total;
+        for (int k = h; k < kHours; ++k) {
+            if (codes[static_cast<size_t>(k)] == code) {
+                share.Hours[static_cast<size_t>(share.Count++)] = static_cast<qint8>(k);
+                w.ShareOf[static_cast<size_t>(k)] = static_cast<qint8>(index);
+            }
+        }
+    }
+    return w;
+}
+
+std::array<qint16, cAdvert::kHours> cAdvert::ActualPlaysOfDay(qint32 day, const WeekdayPlays& weekday) const
+{
+    std::array<qint16, kHours> result{};
+    if (day <= 0)
+        return result;
+    result = weekday.Own;
+    for (int s = 0; s < weekday.ShareCount; ++s) {
+        const WeekdayPlays::Share& share = weekday.Shares[static_cast<size_t>(s)];
+        const std::array<int, kHours> plays = drawShare(day, mReference, share.Hours, share.Count, share.Total);
+        for (int i = 0; i < share.Count; ++i) {
+            const int h = share.Hours[static_cast<size_t>(i)];
+            result[static_cast<size_t>(h)] = static_cast<qint16>(plays[static_cast<size_t>(h)]);
+        }
+    }
+    return result;
 }
 
 bool cAdvert::FindOversizedPlays(int& day, int& hour, double& plays) const
@@ -270,14 +347,22 @@ bool cAdvert::ReadFromRecordSet(const RowSet* rowSet)
     mHDReference[1] = text("HDReference2");
     mUseTailAudio = flag("UseTailAudio");
 
+    // The day columns' names, made once.
+    static const char* const kPlaysColumns[kDays] = {"RequestedPlays1", "RequestedPlays2", "RequestedPlays3",
+                                                      "RequestedPlays4", "RequestedPlays5", "RequestedPlays6",
+                                                      "RequestedPlays7"};
+    static const char* const kRangeColumns[kDays] = {"RequestedPlaysRange1", "RequestedPlaysRange2",
+                                                      "RequestedPlaysRange3", "RequestedPlaysRange4",
+                                                      "RequestedPlaysRange5", "RequestedPlaysRange6",
+                                                      "RequestedPlaysRange7"};
     for (int d = 1; d <= kDays; ++d) {
-        const QString codes = text(QStringLiteral("RequestedPlays%1").arg(d).toLatin1().constData());
+        const QString codes = text(kPlaysColumns[d - 1]);
         const QStringList hourCodes = codes.isEmpty() ? QStringList() : codes.split(',');
         for (int h = 0; h < kHours; ++h)
             mRequestedPlays[static_cast<size_t>(d - 1)][static_cast<size_t>(h)] = h < hourCodes.size() ? hourCodes[h] : QString();
 
-        const QString rangeColumn = QStringLiteral("RequestedPlaysRange%1").arg(d);
-        const QString totals = text(rangeColumn.toLatin1().constData());
+        const QString rangeColumn = QLatin1String(kRangeColumns[d - 1]);
+        const QString totals = text(kRangeColumns[d - 1]);
         const QStringList parts = totals.isEmpty() ? QStringList() : totals.split(',');
         for (int r = 1; r <= kRanges; ++r) {
             double total = r <= parts.size() ? AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(parts[r - 1])) : 0;
@@ -289,10 +374,15 @@ bool cAdvert::ReadFromRecordSet(const RowSet* rowSet)
 
     const QString collisions = text("Collisions");
     for (int g = 1; g <= kCollisionGroups; ++g) {
-        mCollisions[static_cast<size_t>(g - 1)] =
-            g <= collisions.size()
-                ? static_cast<qint32>(AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(collisions.mid(g - 1, 1))))
-                : 0;
+        qint32 mark = 0;
+        if (g <= collisions.size()) {
+            // A digit is its own value; anything else as Val reads it.
+            const QChar c = collisions.at(g - 1);
+            mark = c >= QLatin1Char('0') && c <= QLatin1Char('9')
+                       ? c.unicode() - u'0'
+                       : static_cast<qint32>(AdvertHelpers::RoundHalfEven(AdvertHelpers::Val(QString(c))));
+        }
+        mCollisions[static_cast<size_t>(g - 1)] = mark;
     }
     mAllowContactCollisions = flag("AllowContactCollisions");
     mAllowAdvertCollisions = flag("AllowAdvertCollisions");

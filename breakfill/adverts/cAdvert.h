@@ -50,6 +50,19 @@ public:
     // Group 1 to 32: 0 none, 1 soft, 2 hard. Sets leave Edited alone.
     qint32 Collisions(int group) const;
     void SetCollisions(int group, qint32 v);
+    // The groups marked soft (1) and hard (2) as bits, group g as bit g - 1.
+    void CollisionBits(quint32& soft, quint32& hard) const
+    {
+        soft = 0;
+        hard = 0;
+        for (int g = 0; g < kCollisionGroups; ++g) {
+            const qint32 m = mCollisions[static_cast<size_t>(g)];
+            if (m == 1)
+                soft |= 1u << g;
+            else if (m == 2)
+                hard |= 1u << g;
+        }
+    }
     // "1" to "9" plays, "A" to "D" a share of that day's range, empty or "0" none.
     QString RequestedPlays(int day, int hour) const;
     void SetRequestedPlays(int day, int hour, const QString& code);
@@ -59,6 +72,22 @@ public:
     // always give the same answer, and the hours of a range share its total.
     // A count of more plays than the result holds gives its largest value.
     qint16 ActualPlays(qint32 day, qint16 hour) const;
+    // A weekday's requested plays read once: each hour's own count, and the hours that share
+    // each range code. Held by a caller that asks for many days of the same weekday.
+    struct WeekdayPlays {
+        struct Share {
+            qint16 Total = 0;
+            qint8 Count = 0;
+            std::array<qint8, kHours> Hours{};
+        };
+        std::array<qint16, kHours> Own{};
+        std::array<qint8, kHours> ShareOf{}; // index into Shares, or -1
+        std::array<Share, kHours> Shares{};
+        int ShareCount = 0;
+    };
+    WeekdayPlays PlaysOfWeekday(int weekday) const;
+    // Every hour's ActualPlays of a date at once, from the date's weekday's plays.
+    std::array<qint16, kHours> ActualPlaysOfDay(qint32 day, const WeekdayPlays& weekday) const;
     // The first weekday (1 Monday) and hour whose count asks for more plays than an hour can
     // be given (more than 32767), or false when none does.
     bool FindOversizedPlays(int& day, int& hour, double& plays) const;

@@ -28,6 +28,17 @@ int hourOfLine(const QString& line)
     return static_cast<int>(std::floor(AdvertLog_FN::GetAdvertLogLineTime(line) / 3600.0f));
 }
 
+// The lines as the file holds them: UTF-8, each ended with CR LF (encoded in one go; each
+// line on its own gives the same bytes, as the line ends keep lines apart).
+QByteArray encodeLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QString text = lines.join(QStringLiteral("\r\n"));
+    text += QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
 } // namespace
 
 bool AdvertLogFile::ReadLines(const QString& path, QStringList& lines, QString* error, bool* torn)
@@ -89,9 +100,7 @@ bool AdvertLogFile::Save()
         mLastError = f.errorString();
         return false;
     }
-    QByteArray bytes;
-    for (const QString& line : Lines())
-        bytes += line.toUtf8() + "\r\n";
+    const QByteArray bytes = encodeLines(Lines());
     if (f.write(bytes) != bytes.size() || !f.commit()) {
         mLastError = f.errorString();
         return false;
@@ -161,6 +170,35 @@ bool AdvertLogFile::WriteHour(int hour, const QStringList& lines)
     }
     f.close();
     ScheduledLogFN::TestKillPoint("day-file-hour");
+    return true;
+}
+
+bool AdvertLogFile::WriteHours(const std::vector<std::pair<int, QStringList>>& hours)
+{
+    if (hours.empty())
+        return true;
+    const int first = hours.front().first;
+    const bool appendOnly = std::all_of(mGroups.begin(), mGroups.end(), [first](const Group& g) { return g.hour < first; });
+    const bool append = appendOnly && !mTorn && QFileInfo::exists(mPath);
+    QStringList added;
+    for (const auto& [hour, lines] : hours) {
+        SetHour(hour, lines);
+        if (append)
+            added += lines;
+    }
+    if (!append)
+        return Save();
+    const QByteArray bytes = encodeLines(added);
+    QFile f(mPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        mLastError = f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        mLastError = f.errorString();
+        return false;
+    }
+    f.close();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // One day's advert log file held as its hours, so a run can replace the lines of the
@@ -26,6 +27,9 @@ public:
     // Writes the hour: appended when every hour in the file comes before it (the usual
     // walk through a day), else the whole file rewritten through a temporary name.
     bool WriteHour(int hour, const QStringList& lines);
+    // Writes the hours (ascending) as WriteHour would one after another, in one go: appended
+    // when every hour in the file comes before the first, else the whole file rewritten.
+    bool WriteHours(const std::vector<std::pair<int, QStringList>>& hours);
     QStringList Lines() const;
     QString LastError() const { return mLastError; }
     // The file read ended in a cut-off line (left out): it needs writing again.

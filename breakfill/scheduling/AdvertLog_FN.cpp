@@ -63,11 +63,11 @@ QString FormatAdvertLogFields(const QString& time, const QString& itemType, cons
     auto left = [&](const QString& text, int width) {
         const QStringView cut = QStringView(text).left(width);
         line += cut;
-        line.append(QString(width - cut.size(), QLatin1Char(' ')));
+        line.resize(line.size() + (width - cut.size()), QLatin1Char(' '));
     };
     auto right = [&](QStringView text, int width) {
         const QStringView cut = text.left(width);
-        line.append(QString(width - cut.size(), QLatin1Char(' ')));
+        line.resize(line.size() + (width - cut.size()), QLatin1Char(' '));
         line += cut;
     };
     left(time, 8);
@@ -83,7 +83,7 @@ QString FormatAdvertLogFields(const QString& time, const QString& itemType, cons
     line += schedulerRef;
     if (!notes.isEmpty()) {
         if (line.size() < 99)
-            line.append(QString(99 - line.size(), QLatin1Char(' ')));
+            line.resize(99, QLatin1Char(' '));
         line += QLatin1Char('|');
         line += EncodeLogText(notes);
     }

@@ -55,31 +55,23 @@ QString ClockText(float seconds)
 
 bool SoftCollide(const cAdvert& a, const cAdvert& b)
 {
-    for (int g = 1; g <= cAdvert::kCollisionGroups; ++g)
-        if (a.Collisions(g) == 1 && b.Collisions(g) == 1)
-            return true;
-    return false;
+    quint32 softA = 0, hardA = 0, softB = 0, hardB = 0;
+    a.CollisionBits(softA, hardA);
+    b.CollisionBits(softB, hardB);
+    return (softA & softB) != 0;
 }
 
 bool HardCollide(const cAdvert& a, const cAdvert& b)
 {
-    for (int g = 1; g <= cAdvert::kCollisionGroups; ++g)
-        if (a.Collisions(g) == 2 && b.Collisions(g) == 2)
-            return true;
-    return false;
+    quint32 softA = 0, hardA = 0, softB = 0, hardB = 0;
+    a.CollisionBits(softA, hardA);
+    b.CollisionBits(softB, hardB);
+    return (hardA & hardB) != 0;
 }
 
 void CollisionGroups(const cAdvert& a, quint32& soft, quint32& hard)
 {
-    soft = 0;
-    hard = 0;
-    for (int g = 1; g <= cAdvert::kCollisionGroups; ++g) {
-        const qint32 m = a.Collisions(g);
-        if (m == 1)
-            soft |= 1u << (g - 1);
-        else if (m == 2)
-            hard |= 1u << (g - 1);
-    }
+    a.CollisionBits(soft, hard);
 }
 
 Refusal TestBreak(const tyBreak& b, const cAdvert& a, int pass)
@@ -125,10 +117,12 @@ void PlaceAdverts(std::vector<tyBreak>& breaks, std::vector<tyAdvertDue>& due, b
     std::vector<int> untried;
     std::vector<int> rotation; // kept across adverts and passes of the hour
     for (int pass = 1; pass <= passes; ++pass) {
-        task(progress, "Scheduling Adverts (Pass " + QString::number(pass) + ")");
+        if (progress)
+            task(progress, "Scheduling Adverts (Pass " + QString::number(pass) + ")");
         percent(progress, 10 * pass + 20);
         log.Diag(kDashes);
-        log.Diag("Start Pass " + QString::number(pass));
+        if (log.Diagnostic)
+            log.Diag("Start Pass " + QString::number(pass));
         for (tyAdvertDue& d : due) {
             const cAdvert& advert = *d.AdvertObject;
             if (pass == 1)
@@ -233,7 +227,8 @@ void SeparateNeighbours(std::vector<tyBreak>& breaks, const ScheduleLog& log, iS
     int number = 0;
     for (tyBreak& b : breaks) {
         ++number;
-        log.Diag("Start Checking Break " + ClockText(b.BreakTime) + " for internal collisions");
+        if (log.Diagnostic)
+            log.Diag("Start Checking Break " + ClockText(b.BreakTime) + " for internal collisions");
         auto& v = b.BreakAdverts;
         const int n = static_cast<int>(v.size());
         if (n >= 2) {
@@ -249,19 +244,22 @@ void SeparateNeighbours(std::vector<tyBreak>& breaks, const ScheduleLog& log, iS
                     if (!conflict) {
                         ++i;
                         m = i;
-                        log.Diag("Pass : " + QString::number(cycle) + " No Movement");
+                        if (log.Diagnostic)
+                            log.Diag("Pass : " + QString::number(cycle) + " No Movement");
                     } else {
                         QString text = log.Diagnostic ? AdvertText(cur) : QString();
                         std::rotate(v.begin() + (i - 1), v.begin() + i, v.end());
                         ++m;
-                        log.Diag("Pass : " + QString::number(cycle) + " Has Moved " + text);
+                        if (log.Diagnostic)
+                            log.Diag("Pass : " + QString::number(cycle) + " Has Moved " + text);
                     }
                 }
                 if (i > n)
                     break;
             }
         }
-        log.Diag("Finish Checking Break " + QString::number(number) + " for internal collisions");
+        if (log.Diagnostic)
+            log.Diag("Finish Checking Break " + QString::number(number) + " for internal collisions");
     }
     percent(progress, 75);
 }
@@ -307,6 +305,9 @@ QString SchedulerReference(qint32 advertReference, const QString& hourIso, int p
 QStringList HourLines(const std::vector<tyBreak>& breaks, const QString& hourIso, const QString& itemType)
 {
     QStringList lines;
+    // SchedulerReference's text, its hour's part made once for the hour.
+    const QString hourPart = QLatin1Char(':') + hourIso + QLatin1Char('-');
+    QString reference;
     for (const tyBreak& b : breaks) {
         int position = 0;
         // The break's time as a line gives it, once for the break's lines.
@@ -314,9 +315,19 @@ QStringList HourLines(const std::vector<tyBreak>& breaks, const QString& hourIso
         for (const tyBreakAdvert& e : b.BreakAdverts) {
             const cAdvert& a = *e.AdvertObject;
             ++position;
+            reference.truncate(0);
+            reference += QLatin1String("CBF");
+            reference += QString::number(a.Reference());
+            reference += hourPart;
+            if (position >= 0 && position <= 9999) {
+                const char16_t digits[4] = {char16_t(u'0' + position / 1000), char16_t(u'0' + position / 100 % 10),
+                                            char16_t(u'0' + position / 10 % 10), char16_t(u'0' + position % 10)};
+                reference.append(reinterpret_cast<const QChar*>(digits), 4);
+            } else {
+                reference = SchedulerReference(a.Reference(), hourIso, position);
+            }
             lines << AdvertLog_FN::FormatAdvertLogFields(time, itemType, a.HDReference(e.IsTail ? 2 : 1), a.ItemTitle(),
-                                                         SchedulerReference(a.Reference(), hourIso, position),
-                                                         e.CartLength[e.IsTail ? 1 : 0], a.Notes());
+                                                         reference, e.CartLength[e.IsTail ? 1 : 0], a.Notes());
         }
         if (!b.BreakAdverts.empty())
             lines << QString();

@@ -14,11 +14,14 @@ namespace ScheduledLogFN {
 
 bool IsAdvertBreak(const IScheduledLogItem& item)
 {
-    const qint32 type = item.ItemType();
+    return IsAdvertBreak(item.ItemType(), item.ItemSubType(), item.ItemStatus());
+}
+
+bool IsAdvertBreak(qint32 type, qint32 subType, qint32 status)
+{
     if (type != IScheduledLogItem::TypeAdvert && type != IScheduledLogItem::TypeAdvertBreak)
         return false;
-    return item.ItemSubType() != IScheduledLogItem::SubTypeAdvert &&
-           (item.ItemStatus() & IScheduledLogItem::StatusAdvert) == 0;
+    return subType != IScheduledLogItem::SubTypeAdvert && (status & IScheduledLogItem::StatusAdvert) == 0;
 }
 
 float BreakSeconds(float storedTime)
@@ -65,6 +68,12 @@ QString GetScheduledHourKey(const tyDateTime& hour)
 
 qint64 HourKeyNumber(const tyDateTime& hour)
 {
+    const QDate d = DateOfDay(hour.Date);
+    const int h = static_cast<int>(std::floor(hour.Time / 3600.0f));
+    // Made as a number where the text is digits of fixed widths: a walk over a year asks
+    // for thousands of keys.
+    if (d.isValid() && d.year() >= 1000 && d.year() <= 9999 && h >= 0 && h <= 99)
+        return ((qint64(d.year()) * 100 + d.month()) * 100 + d.day()) * 100 + h;
     return GetScheduledHourKey(hour).toLongLong();
 }
 

@@ -12,6 +12,7 @@ namespace ScheduledLogFN {
 
 // An advert break: a break item (type 4 or 14) that is not itself a pushed advert.
 bool IsAdvertBreak(const IScheduledLogItem& item);
+bool IsAdvertBreak(qint32 itemType, qint32 itemSubType, qint32 itemStatus);
 // The break's time as both sides compare it: the stored time of day in whole seconds
 // (halves to even), the value written into the advert log line and read back by the push.
 float BreakSeconds(float storedTime);
@@ -44,9 +45,10 @@ QString IsoText(const tyDateTime& when);
 // itself (SIGKILL) the N-th time it passes that point, so a test stops a run at an exact
 // step of its progress whatever the machine's load. Unset or naming another point, it does
 // nothing; set, it can only end the process reading it, as a kill from outside would.
-// Points: "day-file-hour" (an hour's lines written to its day file), "push-hour-written"
-// (an hour's adverts and times written, its transaction not yet committed), "push-hour-saved"
-// (the hour's transaction committed), "push-day-saved" (the day's commit done).
+// Points: "day-file-hour" (an hour's lines made for its day file, which is written once the
+// day's hours are done), "push-hour-written" (an hour's adverts and times written, its
+// transaction not yet committed), "push-hour-saved" (the hour's transaction committed),
+// "push-day-saved" (the day's commit done).
 // BREAKFILL_TEST_PAUSE, set the same way, stops the process (SIGSTOP) the N-th time it
 // passes its point instead, so a test can change the world around it (stop a server)
 // before it continues (SIGCONT).

@@ -1,5 +1,6 @@
 #include "breakfill/scheduling/cAdvertScheduler.h"
 
+#include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/RowSet.h"
 #include "breakfill/adverts/cAdvert.h"
 #include "breakfill/scheduling/AdvertLog_FN.h"
@@ -16,6 +17,7 @@
 #include "platform/stationdb/StationSqlDialect.h"
 #include "platform/ui/UiService.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -111,7 +113,11 @@ bool cAdvertScheduler::ReadRunAdverts(IStationDatabase& db, QString& error)
             appLog("Passed over " + BreakFilling::AdvertText(*advert) + ": " + why);
             continue;
         }
-        mRunAdverts.push_back(advert);
+        RunAdvert run;
+        run.Advert = advert;
+        run.StartDate = advert->StartDate();
+        run.EndDate = advert->EndDate();
+        mRunAdverts.push_back(std::move(run));
     }
     if (mSummary.AdvertsSkipped > 0)
         appLog(QString::number(mSummary.AdvertsSkipped) + " advert(s) could not be read and were skipped");
@@ -123,16 +129,33 @@ bool cAdvertScheduler::ReadRunAdverts(IStationDatabase& db, QString& error)
     return true;
 }
 
-void cAdvertScheduler::AdvertsOfHour(const tyDateTime& hour, std::vector<cAdvertPtr>& adverts) const
+const std::vector<cAdvertScheduler::DayAdvert>& cAdvertScheduler::AdvertsOfDay(qint32 day)
 {
-    // Valid for the whole hour: started by its first second, not ended before its last
-    // (an advert ending 23:59:59 still plays in the last hour of the day).
-    const double hourStart = ToSerial(hour);
-    const double hourLastSecond = ToSerial(AddSeconds(hour, 3599)) - 0.5 / 86400.0;
-    adverts.clear();
-    for (const cAdvertPtr& a : mRunAdverts)
-        if (a->StartDate() <= hourStart && a->EndDate() >= hourLastSecond)
-            adverts.push_back(a);
+    if (mAdvertsDay == day)
+        return mDayAdverts;
+    mAdvertsDay = day;
+    mDayAdverts.clear();
+    const int weekday = AdvertHelpers::Weekday(day);
+    for (size_t i = 0; i < mRunAdverts.size(); ++i) {
+        RunAdvert& run = mRunAdverts[i];
+        // Wide of the day on both sides: each hour makes its own exact test.
+        if (!(run.StartDate < day + 2.0 && run.EndDate > day - 1.0))
+            continue;
+        const cAdvert& a = *run.Advert;
+        DayAdvert d;
+        d.Index = i;
+        if (weekday >= 1 && weekday <= cAdvert::kDays) {
+            auto& plays = run.Weekdays[static_cast<size_t>(weekday - 1)];
+            if (!plays)
+                plays = std::make_unique<cAdvert::WeekdayPlays>(a.PlaysOfWeekday(weekday));
+            d.Plays = a.ActualPlaysOfDay(day, *plays);
+        } else {
+            for (int h = 0; h < cAdvert::kHours; ++h)
+                d.Plays[static_cast<size_t>(h)] = a.ActualPlays(day, static_cast<qint16>(h));
+        }
+        mDayAdverts.push_back(d);
+    }
+    return mDayAdverts;
 }
 
 float cAdvertScheduler::CartLength(const QString& cart)
@@ -157,11 +180,11 @@ bool cAdvertScheduler::HourAlreadyPushed(IStationDatabase& db, const tyDateTime&
     return start && (start->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) != 0;
 }
 
-bool cAdvertScheduler::HourMarked(const IScheduledLogItems& items, const tyDateTime& hour)
+bool cAdvertScheduler::HourMarked(std::span<const tyLogOutline> items, const tyDateTime& hour)
 {
-    for (const IScheduledLogItemPtr& item : items.Items())
-        if (item->ItemType() == IScheduledLogItem::TypeHourStart && item->ReferenceTime() == hour.Time)
-            return (item->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) != 0;
+    for (const tyLogOutline& item : items)
+        if (item.ItemType == IScheduledLogItem::TypeHourStart && item.ReferenceTime == hour.Time)
+            return (item.ItemStatus & IScheduledLogItem::StatusHourHasAdverts) != 0;
     return false;
 }
 
@@ -204,35 +227,35 @@ bool cAdvertScheduler::PrepareDayFile(IStationDatabase& db, qint32 day, int firs
     return false;
 }
 
-void cAdvertScheduler::FindBreaks(IStationDatabase& db, const tyDateTime& hour, const IScheduledLogItems& items,
+void cAdvertScheduler::FindBreaks(IStationDatabase& db, const tyDateTime& hour, std::span<tyLogOutline> items,
                                   std::vector<tyBreak>& breaks)
 {
     const float hourStart = hour.Time;
     float lastBreakTime = -100;
-    for (const IScheduledLogItemPtr& item : items.Items()) {
-        if (ScheduledLogFN::IsAdvertBreak(*item)) {
-            if (item->ReferenceTime() == lastBreakTime)
+    for (tyLogOutline& item : items) {
+        if (ScheduledLogFN::IsAdvertBreak(item.ItemType, item.ItemSubType, item.ItemStatus)) {
+            if (item.ReferenceTime == lastBreakTime)
                 continue;
             if (mProgress)
                 mProgress->SetCurrentTaskName(" Found Break " + ShortDate(hour.Date) + " " + TimeOfDayText(hourStart));
             tyBreak b;
-            b.BreakTime = item->ReferenceTime();
+            b.BreakTime = item.ReferenceTime;
             const int n = static_cast<int>(breaks.size()) + 1;
             if (b.BreakTime == hourStart || b.BreakTime == 0) {
                 // A break without its own time gets one a minute apart, stored back.
                 b.BreakTime = hourStart + static_cast<float>(n * 60);
-                if (IScheduledLogItemPtr stored = db.GetItem(item->Reference(), false)) {
+                if (IScheduledLogItemPtr stored = db.GetItem(item.Reference, false)) {
                     stored->SetReferenceTime(b.BreakTime);
-                    db.SaveItem(item->Reference(), *stored, false);
+                    db.SaveItem(item.Reference, *stored, false);
                 }
-                item->SetReferenceTime(b.BreakTime);
+                item.ReferenceTime = b.BreakTime;
             }
-            lastBreakTime = item->ReferenceTime();
+            lastBreakTime = item.ReferenceTime;
             b.BreakTime = BreakSeconds(b.BreakTime);
-            b.BreakCategory = item->BreakCategory();
+            b.BreakCategory = item.BreakCategory;
             breaks.push_back(b);
-        } else if (item->ItemType() == IScheduledLogItem::TypeHourStart) {
-            if (item->ReferenceTime() != hourStart)
+        } else if (item.ItemType == IScheduledLogItem::TypeHourStart) {
+            if (item.ReferenceTime != hourStart)
                 break;
         } else {
             lastBreakTime = -100;
@@ -244,12 +267,15 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
                                        bool diagnosticMode)
 {
     mSummary = RunSummary();
+    mRunRandom = mRandom;
     mRunStart = startDateTime;
     mRunEnd = endDateTime;
     mAdvertsRead = false;
     mRunAdverts.clear();
+    mAdvertsDay = 0;
+    mDayAdverts.clear();
     mCartLengths.clear();
-    mDayFile.reset();
+    mDayHours.clear();
     mDayFilePath.clear();
     std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
     if (!db || !db->IsOpen())
@@ -295,15 +321,32 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
         mProgress->SetCurrentProcessName(" Finding Advert Breaks in Log");
 
     const double span = Difference(startDateTime, endDateTime);
+    // The log's rows in reads of a month or so (not per hour or day): an outline of each
+    // row, as the hours' walk needs no texts. Scheduling an hour writes only that hour's rows.
+    constexpr qint32 kDaysARead = 31;
+    std::vector<tyLogOutline> outline;
+    size_t at = 0;
+    qint32 readTo = firstDay - 1;
+    bool outlineRead = true;
+    constexpr qint64 kEventsEveryMs = 40;
+    QElapsedTimer sinceEvents;
     for (qint32 d = firstDay; d <= lastDay; ++d) {
         if (mProgress)
             mProgress->SetCurrentProcessName("Opening Log for " + LongDate(d));
         const int first = firstHourOf(d);
         const int last = lastHourOf(d);
-        // The day's hours in one read: scheduling an hour writes only that hour's rows.
-        const std::map<qint64, IScheduledLogItemsPtr> dayItems =
-            db->ItemsOfHours(HourKeyNumber(tyDateTime{d, static_cast<float>(first * 3600)}),
-                             HourKeyNumber(tyDateTime{d, static_cast<float>(last * 3600)}));
+        if (d > readTo) {
+            readTo = std::min(lastDay, d + kDaysARead - 1);
+            at = 0;
+            outlineRead = db->LogOutline(HourKeyNumber(tyDateTime{d, static_cast<float>(first * 3600)}),
+                                         HourKeyNumber(tyDateTime{readTo, static_cast<float>(lastHourOf(readTo) * 3600)}),
+                                         outline);
+            if (!outlineRead) {
+                const QString why = db->LastError();
+                appLog("Cannot read the Scheduled Log from " + LongDate(d) + " to " + LongDate(readTo) + " : " + why);
+                noteProblem("the scheduled log could not be read: " + why);
+            }
+        }
         for (int h = first; h <= last; ++h) {
             tyDateTime hour{d, static_cast<float>(h * 3600)};
             if (mProgress) {
@@ -313,34 +356,51 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
                                                  QString("%1").arg(h, 2, 10, QChar('0')) + ":00");
                 platform::Ui().DoEvents();
                 mProgress->SetCurrentTaskName("Finding " + QString::number(h) + ":00 in the Scheduled Log");
+                platform::Ui().DoEvents();
+            } else if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventsEveryMs) {
+                // Nothing shows the hours: events are let through a few times a second.
+                platform::Ui().DoEvents();
+                sinceEvents.start();
             }
-            platform::Ui().DoEvents();
 
-            const auto found = dayItems.find(HourKeyNumber(hour));
-            IScheduledLogItemsPtr items = found != dayItems.end() ? found->second : nullptr;
-            if (!items || items->Count() == 0) {
+            if (!outlineRead) {
+                ++mSummary.HoursFailed;
+                continue;
+            }
+            // The rows come by hour key; keys between the hours (no hour's) are passed over.
+            const qint64 key = HourKeyNumber(hour);
+            while (at < outline.size() && outline[at].ScheduledHour < key)
+                ++at;
+            size_t end = at;
+            while (end < outline.size() && outline[end].ScheduledHour == key)
+                ++end;
+            const std::span<tyLogOutline> items(outline.data() + at, end - at);
+            at = end;
+            if (items.empty()) {
                 appLog(DateTimeText(hour) + " - was not in the Scheduled log, so adverts were not sent");
                 ++mSummary.HoursMissing;
                 continue;
             }
-            if (HourMarked(*items, hour)) {
+            if (HourMarked(items, hour)) {
                 appLog(DateTimeText(hour) + " - already had adverts in the Scheduled Log so was not re-scheduled");
                 ++mSummary.HoursKept;
                 continue;
             }
             std::vector<tyBreak> breaks;
-            FindBreaks(*db, hour, *items, breaks);
+            FindBreaks(*db, hour, items, breaks);
             if (breaks.empty())
                 continue;
             if (mProgress) {
                 mProgress->SetCurrentTaskName(" Scheduling Breaks for " + ShortDate(d) + " " + TimeOfDayText(hour.Time));
                 mProgress->SetCurrentProcessProgressPercent(100);
             }
-            if (ScheduleBreaks(*db, hour, breaks, forceFull, log) == HourResult::Failed)
-                ++mSummary.HoursFailed;
-            else
-                ++mSummary.HoursScheduled;
+            switch (ScheduleBreaks(*db, hour, breaks, forceFull, log)) {
+            case HourResult::Failed: ++mSummary.HoursFailed; break;
+            case HourResult::Written: ++mSummary.HoursScheduled; break;
+            case HourResult::Taken: break; // counted once its day file is written
+            }
         }
+        FinishDayFile();
     }
 
     if (mProgress) {
@@ -352,6 +412,8 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
     }
     mSummary.WalkedRange = true;
     mRunAdverts.clear();
+    mDayAdverts.clear();
+    mAdvertsDay = 0;
     mCartLengths.clear();
     bool ok = true;
     if (mSummary.HoursFailed > 0) {
@@ -371,15 +433,19 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
                                                              std::vector<tyBreak>& breaks, bool forceFull,
                                                              const ScheduleLog& log)
 {
-    const QString hourText = DateTimeText(hour);
+    // Texts for the log and the progress are made only when something shows them.
+    const bool shown = log.Diagnostic || mProgress;
+    const QString hourText = shown ? DateTimeText(hour) : QString();
     const QString dashes(50, '-');
     if (mProgress) {
         mProgress->SetCurrentTaskName("Selecting Valid Adverts");
         mProgress->SetCurrentProcessName("Scheduling Adverts for " + hourText);
         mProgress->SetCurrentProcessProgressPercent(0);
     }
-    log.Diag(dashes);
-    log.Diag("Found " + QString::number(breaks.size()) + " Breaks for : " + hourText);
+    if (log.Diagnostic) {
+        log.Diag(dashes);
+        log.Diag("Found " + QString::number(breaks.size()) + " Breaks for : " + hourText);
+    }
 
     QString error;
     if (!mAdvertsRead && !ReadRunAdverts(db, error)) {
@@ -387,53 +453,69 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
         noteProblem("the adverts could not be read: " + error);
         return HourResult::Failed;
     }
-    std::vector<cAdvertPtr> valid;
-    AdvertsOfHour(hour, valid);
     for (tyBreak& b : breaks)
         b.BreakAdverts.clear();
 
+    // Valid for the whole hour: started by its first second, not ended before its last
+    // (an advert ending 23:59:59 still plays in the last hour of the day).
+    const double hourStart = ToSerial(hour);
+    const double hourLastSecond = ToSerial(AddSeconds(hour, 3599)) - 0.5 / 86400.0;
     std::vector<tyAdvertDue> due;
     int totalPlays = 0;
     const qint16 hourOfDay = static_cast<qint16>(hourOf(hour.Time));
-    for (const cAdvertPtr& advert : valid) {
-        qint16 plays = advert->ActualPlays(hour.Date, hourOfDay);
+    for (const DayAdvert& today : AdvertsOfDay(hour.Date)) {
+        RunAdvert& run = mRunAdverts[today.Index];
+        if (!(run.StartDate <= hourStart && run.EndDate >= hourLastSecond))
+            continue;
+        const cAdvert& advert = *run.Advert;
+        const qint16 plays = hourOfDay >= 0 && hourOfDay < cAdvert::kHours ? today.Plays[static_cast<size_t>(hourOfDay)] : 0;
         if (plays <= 0)
             continue;
+        if (!run.CartsKnown) {
+            for (int k = 1; k <= 2; ++k)
+                run.CartLength[k - 1] = CartLength(advert.HDReference(k).trimmed());
+            run.CartsKnown = true;
+        }
         tyAdvertDue d;
-        d.AdvertObject = advert;
+        d.AdvertObject = run.Advert;
         d.PlaysDue = plays;
-        for (int k = 1; k <= 2; ++k)
-            d.CartLength[k - 1] = CartLength(advert->HDReference(k).trimmed());
+        d.CartLength[0] = run.CartLength[0];
+        d.CartLength[1] = run.CartLength[1];
         totalPlays += plays;
         due.push_back(d);
     }
 
     if (mProgress)
         mProgress->SetCurrentProcessProgressPercent(20);
-    log.Diag("Found " + QString::number(due.size()) + " Adverts with " + QString::number(totalPlays) + " total plays");
+    if (log.Diagnostic)
+        log.Diag("Found " + QString::number(due.size()) + " Adverts with " + QString::number(totalPlays) + " total plays");
     if (due.empty())
         return HourResult::Written;
 
-    log.Diag(dashes);
-    log.Diag("Found Breaks:");
-    for (const tyBreak& b : breaks)
-        log.Diag("Break : " + ClockText(b.BreakTime));
-    log.Diag("");
-
-    std::shared_ptr<IRandomSource> random = mRandom;
-    if (!random) {
-        QTime now = platform::Clock::Now().time();
-        random = std::make_shared<SeededRandomSource>(static_cast<quint64>(now.msecsSinceStartOfDay()) ^
-                                                      static_cast<quint64>(reinterpret_cast<quintptr>(this)));
+    if (log.Diagnostic) {
+        log.Diag(dashes);
+        log.Diag("Found Breaks:");
+        for (const tyBreak& b : breaks)
+            log.Diag("Break : " + ClockText(b.BreakTime));
+        log.Diag("");
     }
-    BreakFilling::PlaceAdverts(breaks, due, forceFull, *random, log, mProgress);
+
+    if (!mRunRandom) {
+        // Seeded once a run: hours seeded apart from the clock within the same millisecond
+        // would all draw alike.
+        QTime now = platform::Clock::Now().time();
+        mRunRandom = std::make_shared<SeededRandomSource>(static_cast<quint64>(now.msecsSinceStartOfDay()) ^
+                                                          static_cast<quint64>(reinterpret_cast<quintptr>(this)));
+    }
+    BreakFilling::PlaceAdverts(breaks, due, forceFull, *mRunRandom, log, mProgress);
     BreakFilling::DumpBreaks(breaks, log);
     BreakFilling::MoveTopAndTailFirst(breaks, log, mProgress);
     BreakFilling::SeparateNeighbours(breaks, log, mProgress);
     BreakFilling::AppendTails(breaks, log, mProgress);
 
     const QString path = db.AdvertLogFileName(hour.Date, 0);
-    log.Diag("Opening Log File for ADI : " + path + "\n");
+    if (log.Diagnostic)
+        log.Diag("Opening Log File for ADI : " + path + "\n");
     if (mProgress) {
         mProgress->SetCurrentProcessProgressPercent(80);
         mProgress->SetCurrentTaskName("Opening Log File: " + QFileInfo(path).fileName());
@@ -441,16 +523,14 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     QString itemType;
     if (auto settings = db.Settings())
         itemType = settings->AdvertItemType();
-    QStringList lines = BreakFilling::HourLines(breaks, IsoText(hour), itemType);
-    if (!WriteHour(path, hourOfDay, lines)) {
-        noteProblem("the advert log file " + path + " could not be written" +
-                    (mDayFileError.isEmpty() ? QString() : ": " + mDayFileError));
+    if (!TakeHour(path, hourOfDay, BreakFilling::HourLines(breaks, IsoText(hour), itemType))) {
+        noteProblem("the advert log file " + path + " could not be written");
         modErrors::Err().Raise(75, "The file could not be written");
         ReportError("opening the advert log file: " + path, 75, false);
         return HourResult::Failed;
     }
     if (mProgress) {
-        // The hour is written in one go; the bar still steps break by break.
+        // The hour's lines are made in one go; the bar still steps break by break.
         const int n = static_cast<int>(breaks.size());
         for (int b = 1; b <= n; ++b)
             mProgress->SetCurrentProcessProgressPercent(
@@ -459,7 +539,7 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     }
     for (const tyAdvertDue& d : due) {
         if (d.PlaysScheduled < d.PlaysDue)
-            appLog(hourText + " - Only scheduled " + QString::number(d.PlaysScheduled) + " of " +
+            appLog(DateTimeText(hour) + " - Only scheduled " + QString::number(d.PlaysScheduled) + " of " +
                    QString::number(d.PlaysDue) + " for " + BreakFilling::AdvertText(*d.AdvertObject));
     }
     if (mProgress) {
@@ -467,24 +547,38 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
         mProgress->SetCurrentTaskName("Closing Log File: " + path);
     }
     log.Diag(dashes);
-    return HourResult::Written;
+    return HourResult::Taken;
 }
 
-bool cAdvertScheduler::WriteHour(const QString& path, int hour, const QStringList& lines)
+bool cAdvertScheduler::TakeHour(const QString& path, int hour, QStringList lines)
 {
     if (path.isEmpty())
         return false;
-    if (!mDayFile || mDayFilePath != path) {
-        mDayFile = std::make_unique<AdvertLogFile>();
-        mDayFilePath = path;
-        if (!mDayFile->Load(path)) {
-            mDayFileError = mDayFile->LastError();
-            mDayFile.reset();
-            return false;
-        }
+    if (path != mDayFilePath)
+        FinishDayFile();
+    mDayFilePath = path;
+    mDayHours.emplace_back(hour, std::move(lines));
+    ScheduledLogFN::TestKillPoint("day-file-hour");
+    return true;
+}
+
+void cAdvertScheduler::FinishDayFile()
+{
+    const QString path = mDayFilePath;
+    const int hours = static_cast<int>(mDayHours.size());
+    mDayFilePath.clear();
+    if (hours == 0)
+        return;
+    AdvertLogFile file;
+    const bool written = file.Load(path) && file.WriteHours(mDayHours);
+    mDayHours.clear();
+    if (written) {
+        mSummary.HoursScheduled += hours;
+        return;
     }
-    if (mDayFile->WriteHour(hour, lines))
-        return true;
-    mDayFileError = mDayFile->LastError();
-    return false;
+    mSummary.HoursFailed += hours;
+    noteProblem("the advert log file " + path + " could not be written" +
+                (file.LastError().isEmpty() ? QString() : ": " + file.LastError()));
+    modErrors::Err().Raise(75, "The file could not be written");
+    ReportError("opening the advert log file: " + path, 75, false);
 }

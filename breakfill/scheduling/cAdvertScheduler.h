@@ -3,13 +3,16 @@
 #include "breakfill/scheduling/BreakFilling.h"
 #include "platform/vmfunctions/tyDateTime.h"
 
+#include "platform/stationdb/IStationDatabase.h"
+
 #include <QHash>
 #include <QString>
+#include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 class iScheduleCallback;
-class IStationDatabase;
 class IPlayoutSystemAudio;
 
 // Fills the advert breaks of the scheduled log over a range of date-times and writes one
@@ -51,35 +54,59 @@ private:
     // sees the adverts as they were when it began. Unreadable rows and held adverts are
     // left out and named in the application log.
     bool ReadRunAdverts(IStationDatabase& db, QString& error);
-    // The run's adverts valid for the whole hour, latest start date first.
-    void AdvertsOfHour(const tyDateTime& hour, std::vector<cAdvertPtr>& adverts) const;
+    // One advert of the run, with what the run works out for it once.
+    struct RunAdvert {
+        cAdvertPtr Advert;
+        double StartDate = 0; // the advert's, held here for the walk over the days
+        double EndDate = 0;
+        std::array<std::unique_ptr<cAdvert::WeekdayPlays>, cAdvert::kDays> Weekdays;
+        bool CartsKnown = false;
+        float CartLength[2] = {0, 0};
+    };
+    // One run advert that may play on the day, with its plays of every hour of the day.
+    struct DayAdvert {
+        size_t Index = 0;
+        std::array<qint16, cAdvert::kHours> Plays{};
+    };
+    // The run's adverts that may be valid in an hour of the day, in the run's order, with
+    // their plays of the day's hours: worked out once a day.
+    const std::vector<DayAdvert>& AdvertsOfDay(qint32 day);
     // A cart's length from the cart store, asked once per cart and run (0 when missing).
     float CartLength(const QString& cart);
 
-    enum class HourResult { Written, Failed };
+    // Written: done (nothing due, or lines none); Taken: its lines wait for the day's write.
+    enum class HourResult { Written, Taken, Failed };
     // Keeps the first reason of a failure for the run's summary.
     void noteProblem(const QString& text);
     bool PrepareDayFile(IStationDatabase& db, qint32 day, int firstHour, int lastHour);
-    void FindBreaks(IStationDatabase& db, const tyDateTime& hour, const class IScheduledLogItems& items,
+    void FindBreaks(IStationDatabase& db, const tyDateTime& hour, std::span<tyLogOutline> items,
                     std::vector<tyBreak>& breaks);
     // Whether the hour's start item, among the hour's items, carries the has-adverts mark.
-    static bool HourMarked(const class IScheduledLogItems& items, const tyDateTime& hour);
+    static bool HourMarked(std::span<const tyLogOutline> items, const tyDateTime& hour);
     HourResult ScheduleBreaks(IStationDatabase& db, const tyDateTime& hour, std::vector<tyBreak>& breaks,
                               bool forceFull, const ScheduleLog& log);
     bool HourAlreadyPushed(IStationDatabase& db, const tyDateTime& hour);
-    bool WriteHour(const QString& path, int hour, const QStringList& lines);
+    // Takes the hour's lines for its day file, written once the day's hours are done: one
+    // write a day. False when there is no day file to write.
+    bool TakeHour(const QString& path, int hour, QStringList lines);
+    // Writes the hours taken into their day file: they count as scheduled, or all as failed
+    // when the file could not be written.
+    void FinishDayFile();
 
     iScheduleCallback* mProgress = nullptr;
     std::shared_ptr<IRandomSource> mRandom;
+    // The run's draws: the one set, else one seeded from the clock at the run's first hour.
+    std::shared_ptr<IRandomSource> mRunRandom;
     RunSummary mSummary;
 
     tyDateTime mRunStart{};
     tyDateTime mRunEnd{};
     bool mAdvertsRead = false;
-    std::vector<cAdvertPtr> mRunAdverts;
+    std::vector<RunAdvert> mRunAdverts;
+    qint32 mAdvertsDay = 0;
+    std::vector<DayAdvert> mDayAdverts;
     QHash<QString, float> mCartLengths;
-    // The day file being written, kept between the hours of its day.
+    // The day file being written and the lines of its hours, kept between the hours of its day.
     QString mDayFilePath;
-    QString mDayFileError;
-    std::unique_ptr<class AdvertLogFile> mDayFile;
+    std::vector<std::pair<int, QStringList>> mDayHours;
 };

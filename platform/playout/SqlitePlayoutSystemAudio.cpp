@@ -119,6 +119,7 @@ bool SqlitePlayoutSystemAudio::verifySchema()
 
 void SqlitePlayoutSystemAudio::Close()
 {
+    mItemQuery.reset();
     if (QSqlDatabase::contains(mConnectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
@@ -278,13 +279,22 @@ std::shared_ptr<IHardDiskItem> SqlitePlayoutSystemAudio::HardDiskItem(const QStr
     const qint32 n = cartNumber(cart);
     if (!n || !IsOpen())
         return nullptr;
-    QSqlQuery q(QSqlDatabase::database(mConnectionName, false));
-    q.prepare("SELECT Item FROM Carts WHERE CartNumber = ?");
-    q.addBindValue(n);
-    if (!q.exec() || !q.next())
+    if (!mItemQuery) {
+        auto prepared = std::make_unique<QSqlQuery>(QSqlDatabase::database(mConnectionName, false));
+        if (!prepared->prepare("SELECT Item FROM Carts WHERE CartNumber = ?"))
+            return nullptr;
+        mItemQuery = std::move(prepared);
+    }
+    QSqlQuery& q = *mItemQuery;
+    q.bindValue(0, n);
+    const bool found = q.exec() && q.next();
+    const QString record = found ? q.value(0).toString() : QString();
+    // Let go of the read at once, so no read stays open between asks.
+    q.finish();
+    if (!found)
         return nullptr;
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(q.value(0).toString().toUtf8(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(record.toUtf8(), &err);
     QString why;
     auto item = doc.isObject() ? IHardDiskItem::FromRecord(doc.object(), &why) : nullptr;
     if (!item) {

@@ -3,6 +3,8 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -103,6 +105,9 @@ private:
     IAudiowallSettings mAudiowall;
     std::shared_ptr<IAudioSettings> mAudioSettings;
     std::vector<IAudioCallback*> mCallbacks;
+    // A cart's item read, prepared once while the store is open: a scheduling run asks for
+    // a thousand carts.
+    mutable std::unique_ptr<QSqlQuery> mItemQuery;
 };
 
 } // namespace platform

@@ -51,6 +51,18 @@ struct tyHourPush {
     Step Failed = None;
 };
 
+// One row of the log with the values that tell hour starts and advert breaks apart, as the
+// item read whole holds them (no texts): what a walk over many hours needs.
+struct tyLogOutline {
+    double Reference = 0;
+    qint64 ScheduledHour = 0;
+    qint32 ItemType = 0;
+    qint32 ItemSubType = 0;
+    qint32 ItemStatus = 0;
+    float ReferenceTime = 0;
+    qint16 BreakCategory = 0;
+};
+
 // One station database: its scheduled log, its settings and the connection lent to the
 // scheduler and the reports. Date-times are day serials (days since 30 December 1899 with
 // the time as the fraction), as the date-time columns hold them.
@@ -102,6 +114,10 @@ public:
     // The items of every hour whose key lies from FirstHourKey to LastHourKey, in one read:
     // each hour's as ItemsOfHour gives them, by hour key; an hour not in the log is absent.
     virtual std::map<qint64, IScheduledLogItemsPtr> ItemsOfHours(qint64 firstHourKey, qint64 lastHourKey) = 0;
+    // The outline of every row whose hour key lies from FirstHourKey to LastHourKey, in one
+    // read, by hour key and within an hour in reference order (as ItemsOfHour orders it).
+    // False, with LastError, when the read failed.
+    virtual bool LogOutline(qint64 firstHourKey, qint64 lastHourKey, std::vector<tyLogOutline>& rows) = 0;
     // Two values bounding one hour, for ItemsBetween.
     virtual double HourStartValue(qint32 dayNumber, double hourStartSeconds) const = 0;
     virtual double HourEndValue(qint32 dayNumber, double hourStartSeconds) const = 0;

@@ -735,6 +735,70 @@ std::map<qint64, IScheduledLogItemsPtr> SqlStationDatabase::ItemsOfHours(qint64 
     return hours;
 }
 
+namespace {
+
+// An outline from a row of the outline's columns, converted as itemFrom converts them.
+template <typename Source>
+tyLogOutline outlineFrom(const Source& q)
+{
+    tyLogOutline o;
+    o.Reference = doubleAt(q, 0);
+    o.ScheduledHour = longAt(q, 1);
+    o.ItemType = wholeAt(q, 2);
+    o.ItemSubType = wholeAt(q, 3);
+    o.ItemStatus = wholeAt(q, 4);
+    o.ReferenceTime = floatAt(q, 5);
+    o.BreakCategory = static_cast<qint16>(wholeAt(q, 6));
+    return o;
+}
+
+} // namespace
+
+bool SqlStationDatabase::LogOutline(qint64 firstHourKey, qint64 lastHourKey, std::vector<tyLogOutline>& rows)
+{
+    rows.clear();
+    if (!IsOpen()) {
+        mLastError = QStringLiteral("The station database is not open");
+        return false;
+    }
+    if (lastHourKey < firstHourKey)
+        return true;
+    // Through the hour index, unsorted: sorted here, which is cheaper than the engine's sort.
+    static const QString text = QStringLiteral("SELECT [Reference],[ScheduledHour],[ItemType],[ItemSubType],[ItemStatus],"
+                                               "[ReferenceTime],[BreakCategory] FROM [Log]"
+                                               " WHERE [ScheduledHour]>=? AND [ScheduledHour]<=?");
+    if (mFileStatements) {
+        if (!mFileStatements->Query(engineText(text), {firstHourKey, lastHourKey},
+                                    [&](const FileStatements::Row& row) { rows.push_back(outlineFrom(row)); }, mLastError)) {
+            rows.clear();
+            return false;
+        }
+    } else {
+        QSqlQuery* q = statement(text);
+        if (!q)
+            return false;
+        Finished done{*q};
+        if (!run(*q, {firstHourKey, lastHourKey})) {
+            mLastError = q->lastError().text();
+            return false;
+        }
+        while (q->next())
+            rows.push_back(outlineFrom(*q));
+        if (q->lastError().isValid()) {
+            mLastError = q->lastError().text();
+            rows.clear();
+            return false;
+        }
+    }
+    auto before = [](const tyLogOutline& a, const tyLogOutline& b) {
+        return a.ScheduledHour != b.ScheduledHour ? a.ScheduledHour < b.ScheduledHour : a.Reference < b.Reference;
+    };
+    // A log stored in order comes in order.
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
+    return true;
+}
+
 double SqlStationDatabase::HourStartValue(qint32 dayNumber, double hourStartSeconds) const
 {
     return dayNumber + hourStartSeconds / 86400.0;

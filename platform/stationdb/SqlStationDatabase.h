@@ -42,6 +42,7 @@ public:
     IScheduledLogItemsPtr GetScheduledLogItems(const QString& filter, const QString& sort) override;
     IScheduledLogItemsPtr ItemsOfHour(qint64 hourKey) override;
     std::map<qint64, IScheduledLogItemsPtr> ItemsOfHours(qint64 firstHourKey, qint64 lastHourKey) override;
+    bool LogOutline(qint64 firstHourKey, qint64 lastHourKey, std::vector<tyLogOutline>& rows) override;
     double HourStartValue(qint32 dayNumber, double hourStartSeconds) const override;
     double HourEndValue(qint32 dayNumber, double hourStartSeconds) const override;
     IScheduledLogItemsPtr ItemsBetween(double startValue, double endValue, bool endExclusive = true, bool reserved = false) override;

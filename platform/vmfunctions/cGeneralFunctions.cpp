@@ -893,6 +893,20 @@ QString cGeneralFunctions::Soundex(const QString& text, bool wholeText)
 
 double cGeneralFunctions::Val(const QString& text)
 {
+    // A few plain digits, the common case (stored counts and codes), read straight.
+    if (!text.isEmpty() && text.size() <= 9) {
+        qint64 plain = 0;
+        bool digits = true;
+        for (QChar c : text) {
+            if (c.unicode() < u'0' || c.unicode() > u'9') {
+                digits = false;
+                break;
+            }
+            plain = plain * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return static_cast<double>(plain);
+    }
     // Blanks, tabs and line feeds are skipped wherever they stand, as VB does.
     QString s;
     s.reserve(text.size());

@@ -310,12 +310,11 @@ QString cTimeFunctions::FormatTime(double seconds, int format)
     const qint64 h = whole / 3600;
     const qint64 m = (whole / 60) % 60;
     const qint64 s = whole % 60;
-    const QString hs = "." + two(hundredths % 100);
     switch (format) {
     case 0:
-        return two(whole / 60) + ":" + two(s) + hs;
+        return two(whole / 60) + ":" + two(s) + "." + two(hundredths % 100);
     case 1:
-        return two(h) + ":" + two(m) + ":" + two(s) + hs;
+        return two(h) + ":" + two(m) + ":" + two(s) + "." + two(hundredths % 100);
     case 3:
         return two(whole / 60) + ":" + two(s);
     case 4:
@@ -326,6 +325,13 @@ QString cTimeFunctions::FormatTime(double seconds, int format)
     case 12:
     case 14:
     default:
+        if (h < 100) {
+            // The common clock, made without the pieces' own texts.
+            const char16_t text[8] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':',
+                                      char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u':',
+                                      char16_t(u'0' + s / 10), char16_t(u'0' + s % 10)};
+            return QString(reinterpret_cast<const QChar*>(text), 8);
+        }
         return two(h) + ":" + two(m) + ":" + two(s);
     }
 }

@@ -1,9 +1,11 @@
+#include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/RowSet.h"
 #include "breakfill/adverts/cAdvert.h"
 #include "fixtures/AdvertTables.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <map>
 #include <set>
 
@@ -195,3 +197,55 @@ TEST(ActualPlays, LetterCaseAndEmptyOrNegativeTotals)
 }
 
 } // namespace
+
+// A day's plays worked out at once, from the weekday's codes read once, are each hour's own
+// ActualPlays: for codes of every kind, shares of several ranges and letter cases, on each
+// weekday of two weeks, for keys small and large.
+TEST(ActualPlays, ADaysPlaysAtOnceAreEachHoursPlays)
+{
+    struct Pattern {
+        const char* name;
+        std::array<const char*, 24> codes;
+        std::array<qint16, 4> totals;
+    };
+    const Pattern patterns[] = {
+        {"numbers", {"0", "1", "2", "9", "", "0", "3", "1", "1", "1", "1", "1", "4", "5", "6", "7", "8", "0", "", "", "2",
+                     "2", "2", "1"}, {0, 0, 0, 0}},
+        {"one range", {"0", "0", "0", "0", "0", "0", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A", "A",
+                       "A", "A", "A", "0", "0"}, {7, 0, 0, 0}},
+        {"ranges and numbers", {"A", "B", "C", "D", "1", "2", "A", "B", "C", "D", "0", "", "a", "b", "c", "d", "A", "B",
+                                "C", "D", "3", "a", "b", "A"}, {5, 1, 30, 2}},
+        {"odd codes", {"AB", "D1", "Db", "9x", "X", "c", "AB", "?", "d", "D", "Z", "AB", "0", "c", "D1", "A", "a", "",
+                       "1", "B", "b", "C", "cc", "Cc"}, {3, 4, 2, 6}},
+        {"empty and negative totals", {"A", "A", "B", "B", "C", "C", "D", "D", "A", "B", "C", "D", "1", "1", "0", "0",
+                                       "A", "B", "C", "D", "2", "2", "a", "b"}, {0, -2, 4, 0}},
+    };
+    for (const Pattern& p : patterns) {
+        for (qint32 key : {0, 1, 977, 123456789}) {
+            cAdvert a;
+            a.SetReference(key);
+            for (int d = 1; d <= 7; ++d) {
+                // Each weekday its own turn of the pattern, so no two weekdays ask alike.
+                for (int h = 0; h < 24; ++h)
+                    a.SetRequestedPlays(d, h, p.codes[static_cast<size_t>((h + 3 * d) % 24)]);
+                for (int r = 1; r <= 4; ++r)
+                    a.SetRequestedPlaysRange(d, r, static_cast<qint16>(p.totals[static_cast<size_t>(r - 1)] + (d % 2)));
+            }
+            for (qint32 day = kMonday - 3; day < kMonday + 11; ++day) {
+                const int weekday = AdvertHelpers::Weekday(day);
+                const cAdvert::WeekdayPlays w = a.PlaysOfWeekday(weekday);
+                const std::array<qint16, 24> plays = a.ActualPlaysOfDay(day, w);
+                for (int h = 0; h < 24; ++h)
+                    EXPECT_EQ(plays[static_cast<size_t>(h)], a.ActualPlays(day, static_cast<qint16>(h)))
+                        << p.name << ", key " << key << ", day " << day << ", hour " << h;
+            }
+        }
+    }
+    // No date, no plays.
+    cAdvert a;
+    for (int h = 0; h < 24; ++h)
+        a.SetRequestedPlays(1, h, "2");
+    const std::array<qint16, 24> none{};
+    EXPECT_EQ(a.ActualPlaysOfDay(0, a.PlaysOfWeekday(1)), none);
+    EXPECT_EQ(a.ActualPlaysOfDay(kMonday, a.PlaysOfWeekday(1))[5], 2);
+}

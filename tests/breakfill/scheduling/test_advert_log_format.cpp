@@ -1,4 +1,5 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -171,4 +172,22 @@ TEST(AdvertLogFormat, LengthsOutOfRangeCountAsNothing)
     }
     for (float length : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f})
         EXPECT_EQ(FormatAdvertLogFields("07:00:00", "AD", "1", "T", "R", length, "").mid(54, 4), "   0");
+}
+
+// An hour's key as a number is its key's text read as one, for hours of every kind: the
+// first and last of a day, of a year, of the years with four digits and past them, and
+// times outside the day.
+TEST(AdvertLogFormat, HourKeyNumbersAreTheirKeysText)
+{
+    using namespace ScheduledLogFN;
+    const QDate dates[] = {QDate(2024, 12, 31), QDate(2025, 1, 1),  QDate(2024, 2, 29), QDate(1000, 1, 1),
+                           QDate(999, 12, 31),  QDate(9999, 12, 31), QDate(1899, 12, 30), QDate(1800, 6, 15)};
+    const float times[] = {0, 3599.5f, 3600, 82800, 86399, 86400, 90000, 359999, 360000, -1, -3600};
+    for (const QDate& date : dates)
+        for (float time : times) {
+            const tyDateTime hour{DayOf(date), time};
+            EXPECT_EQ(HourKeyNumber(hour), GetScheduledHourKey(hour).toLongLong())
+                << date.toString(Qt::ISODate).toStdString() << " " << time;
+        }
+    EXPECT_EQ(HourKeyNumber(tyDateTime{DayOf(QDate(2025, 1, 1)), 82800}), 2025010123);
 }

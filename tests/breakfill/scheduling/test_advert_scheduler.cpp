@@ -461,3 +461,102 @@ TEST_F(AdvertSchedulerTest, TheBarStepsBreakByBreakWhileTheHourIsWritten)
         ++hour;
     }
 }
+
+// A run of five weeks over a year's end, begun and ended inside a day, writes the day files
+// that runs of one day each write: the log read a month at a time, the adverts' plays worked
+// out a day at a time and each day file written once give what the hours alone give, at the
+// edges of days, reads and years, for adverts that start or end inside a day.
+TEST_F(AdvertSchedulerTest, ALongRunWritesWhatRunsOfADayEachWrite)
+{
+    const QDate first(2024, 12, 30);
+    const QDate last = first.addDays(35);
+    std::vector<QDate> days;
+    for (QDate d = first; d <= last; d = d.addDays(1))
+        days.push_back(d);
+    for (const QDate& d : days) {
+        // A day without a log in the middle of the second read, and hours missing at its edges.
+        if (d == first.addDays(33))
+            continue;
+        for (int h : {0, 4, 5, 11, 12, 13, 23})
+            if (!(d == first.addDays(31) && h == 0))
+                station.AddHour(d, h, {15, 45});
+    }
+    station.AddAdvert("Every Hour", first, last, "1");
+    auto share = station.AddAdvert("Range Share", first, last, "A");
+    for (int d = 1; d <= 7; ++d)
+        share->SetRequestedPlaysRange(d, 1, static_cast<qint16>(2 + d));
+    station.Save(*share);
+    auto halfDay = station.AddAdvert("Half Day", first.addDays(1), first.addDays(2), "2", 2);
+    halfDay->SetEndDate(StationFixture::Day(first.addDays(2)) + (12 * 3600 - 1) / 86400.0);
+    station.Save(*halfDay);
+    auto lateStart = station.AddAdvert("Late Start", QDate(2025, 1, 1), first.addDays(32), "1", 3);
+    lateStart->SetStartDate(StationFixture::Day(QDate(2025, 1, 1)) + 5.0 / 24);
+    station.Save(*lateStart);
+
+    const tyDateTime from = StationFixture::At(first, 5);
+    const tyDateTime to = StationFixture::At(last, 12, 59, 59);
+    ASSERT_TRUE(run(from, to));
+    const cAdvertScheduler::RunSummary whole = summary;
+    std::vector<QByteArray> written;
+    for (const QDate& d : days) {
+        written.push_back(bftest::ReadFile(station.DayFile(d)));
+        QFile::remove(station.DayFile(d));
+    }
+
+    int scheduled = 0, missing = 0;
+    for (const QDate& d : days) {
+        ASSERT_TRUE(run(d == first ? from : StationFixture::At(d, 0), d == last ? to : StationFixture::At(d, 23, 59, 59)))
+            << d.toString(Qt::ISODate).toStdString();
+        scheduled += summary.HoursScheduled;
+        missing += summary.HoursMissing;
+    }
+    for (size_t k = 0; k < days.size(); ++k)
+        EXPECT_EQ(bftest::ReadFile(station.DayFile(days[k])), written[k]) << days[k].toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(whole.HoursScheduled, scheduled);
+    EXPECT_EQ(whole.HoursMissing, missing);
+    EXPECT_EQ(whole.HoursFailed, 0);
+    // 36 days of 24 hours less the 5 before the start and the 11 after the end.
+    EXPECT_EQ(whole.HoursScheduled + whole.HoursMissing, 36 * 24 - 5 - 11);
+
+    // The adverts' edges, as the day files show them.
+    const QStringList lastHalfDay = station.DayLines(first.addDays(2));
+    EXPECT_EQ(lastHalfDay.filter(QRegularExpression("^11:.*Half Day")).size(), 2) << "one in each break";
+    EXPECT_TRUE(lastHalfDay.filter(QRegularExpression("^12:.*Half Day")).isEmpty());
+    const QStringList newYear = station.DayLines(QDate(2025, 1, 1));
+    EXPECT_TRUE(newYear.filter(QRegularExpression("^04:.*Late Start")).isEmpty());
+    EXPECT_EQ(newYear.filter(QRegularExpression("^05:.*Late Start")).size(), 1);
+    EXPECT_TRUE(station.DayLines(first).filter(QRegularExpression("^04:")).isEmpty()) << "before the run's start";
+    EXPECT_FALSE(QFile::exists(station.DayFile(first.addDays(33)))) << "a day without a log";
+    EXPECT_FALSE(station.DayLines(first.addDays(31)).filter("Range Share").isEmpty());
+}
+
+// The log cannot be read when the run comes to it: its hours fail and the run says why,
+// instead of passing for a run over hours missing from the log.
+TEST_F(AdvertSchedulerTest, ALogThatCannotBeReadFailsItsHours)
+{
+    for (int h : {7, 8})
+        station.AddHour(kDay, h, {20});
+    station.AddAdvert("Steady", kDay, kDay, "1");
+    class LogGoes : public cScheduleProgress {
+    public:
+        explicit LogGoes(IStationDatabase& db) : mDb(db) {}
+        void SetCurrentProcessName(const QString& name) override
+        {
+            cScheduleProgress::SetCurrentProcessName(name);
+            if (name.startsWith("Opening Log for") && !renamed)
+                renamed = exec(mDb, "ALTER TABLE Log RENAME TO LogGone");
+        }
+        bool renamed = false;
+
+    private:
+        IStationDatabase& mDb;
+    } logGoes(*station.Db());
+    EXPECT_FALSE(run(StationFixture::At(kDay, 7), StationFixture::At(kDay, 8, 59, 59), false, false, &logGoes));
+    ASSERT_TRUE(logGoes.renamed);
+    EXPECT_EQ(summary.HoursFailed, 2);
+    EXPECT_EQ(summary.HoursMissing, 0);
+    EXPECT_EQ(summary.HoursScheduled, 0);
+    EXPECT_TRUE(summary.Problem.startsWith("the scheduled log could not be read")) << summary.Problem.toStdString();
+    EXPECT_FALSE(station.AppLogLines().filter("Cannot read the Scheduled Log").isEmpty());
+    EXPECT_FALSE(QFile::exists(station.DayFile(kDay)));
+}

@@ -292,3 +292,29 @@ TEST(BreakFilling, DiagnosticDumpLayout)
                             QString(50, '='), QString(50, '-')};
     EXPECT_EQ(capture.lines, expected);
 }
+
+// Each line of an hour carries its advert's scheduler reference as SchedulerReference makes
+// it, whatever its place in the break (one, two, three and four digits of it) and its key.
+TEST(BreakFilling, HourLinesCarryEachPlacesSchedulerReference)
+{
+    std::vector<cAdvertPtr> adverts;
+    const qint32 keys[] = {1, 9, 10, 99999, 123456789, 7};
+    for (int k = 0; k < 1200; ++k)
+        adverts.push_back(makeAdvert(keys[k % 6], QString("A%1").arg(k)));
+    std::vector<tyBreak> breaks{breakOf({adverts[0], adverts[1]}), breakOf({})};
+    for (const cAdvertPtr& a : adverts) {
+        tyBreakAdvert e;
+        e.AdvertObject = a;
+        breaks[1].BreakAdverts.push_back(e);
+    }
+    const QStringList lines = HourLines(breaks, "2024-12-31T23:00:00", "AD");
+    ASSERT_EQ(lines.size(), 2 + 1 + 1200 + 1);
+    EXPECT_EQ(AdvertLog_FN::GetAdvertLogLineSchedulerRef(lines[1]).trimmed(), "CBF9:2024-12-31T23:00:00-0002");
+    for (int k = 0; k < 1200; ++k) {
+        // Without notes the reference ends the line.
+        const QString line = lines[3 + k];
+        const QString expected = "|" + SchedulerReference(keys[k % 6], "2024-12-31T23:00:00", k + 1);
+        EXPECT_TRUE(line.endsWith(expected)) << k << ": " << line.toStdString() << " " << expected.toStdString();
+    }
+    EXPECT_TRUE(lines[3 + 999].endsWith("|CBF99999:2024-12-31T23:00:00-1000")) << lines[3 + 999].toStdString();
+}

@@ -589,6 +589,82 @@ TEST_P(StationDbTest, HoursAreReadTogetherAsEachIsReadAlone)
     EXPECT_TRUE(db->ItemsOfHours(kHour11, kHour10).empty());
 }
 
+// The outline of a range of hours read at once holds, hour by hour, the rows and values each
+// hour's own read gives, in its order: across a day's and a year's end, with rows stored out
+// of reference order and a row whose hour key lies between two hours.
+TEST_P(StationDbTest, TheLogOutlineOfARangeIsEachHoursItemsInOrder)
+{
+    auto db = CreateAndOpen();
+    const double lastDay = 46022; // 31 December 2025
+    struct Row {
+        double reference;
+        qint64 hour;
+        qint32 type, subType, status;
+        float time;
+        qint16 breakCategory;
+    };
+    const Row rows[] = {
+        {5000, 2025123122, 98, 0, 8, 79200, 0},   {3000, 2025123122, 4, 1, 0, 80040, 3},
+        {4000, 2025123122, 7, 0, 0, 79260, 0},    {9000, 2025123123, 98, 0, 0, 82800, 0},
+        {8000, 2025123123, 14, 0, 1, 83640.5f, 64}, {8500, 2025123124, 7, 0, 0, 86000, 0},
+        {12000, 2026010100, 98, 0, 0, 0, 0},      {11000, 2026010100, 4, 2, 3, 900, 0},
+        {13000, 2026010100, 97, 0, 0, 3599, 0},   {14000, 2026010101, 98, 0, 8, 3600, 0},
+    };
+    for (const Row& r : rows) {
+        IScheduledLogItem i = makeItem(r.hour, r.type, lastDay + r.time / 86400.0, 0, r.subType);
+        i.SetItemStatus(r.status);
+        i.SetReferenceTime(r.time);
+        i.SetBreakCategory(r.breakCategory);
+        ASSERT_TRUE(db->SaveItem(r.reference, i)) << r.reference;
+    }
+    struct Range {
+        qint64 first, last;
+        std::vector<qint64> hours; // the hour keys the outline holds, in order
+    };
+    const Range ranges[] = {
+        {2025123122, 2026010101, {2025123122, 2025123123, 2025123124, 2026010100, 2026010101}},
+        {2025123123, 2026010100, {2025123123, 2025123124, 2026010100}},
+        {2026010100, 2026010100, {2026010100}},
+        {2026010101, 2026010123, {2026010101}},
+        {2026010102, 2026010123, {}},
+        {2026010100, 2025123122, {}},
+    };
+    for (const Range& range : ranges) {
+        const std::string at = std::to_string(range.first) + " to " + std::to_string(range.last);
+        std::vector<tyLogOutline> outline{tyLogOutline{}};
+        ASSERT_TRUE(db->LogOutline(range.first, range.last, outline)) << at;
+        size_t k = 0;
+        for (qint64 key : range.hours) {
+            IScheduledLogItemsPtr alone = db->ItemsOfHour(key);
+            ASSERT_TRUE(alone) << at << " " << key;
+            for (const IScheduledLogItemPtr& item : alone->Items()) {
+                ASSERT_LT(k, outline.size()) << at << " " << key;
+                const tyLogOutline& o = outline[k++];
+                EXPECT_EQ(o.ScheduledHour, key) << at;
+                EXPECT_EQ(o.Reference, item->Reference()) << at << " " << key;
+                EXPECT_EQ(o.ItemType, item->ItemType()) << at << " " << o.Reference;
+                EXPECT_EQ(o.ItemSubType, item->ItemSubType()) << at << " " << o.Reference;
+                EXPECT_EQ(o.ItemStatus, item->ItemStatus()) << at << " " << o.Reference;
+                EXPECT_EQ(o.ReferenceTime, item->ReferenceTime()) << at << " " << o.Reference;
+                EXPECT_EQ(o.BreakCategory, item->BreakCategory()) << at << " " << o.Reference;
+            }
+        }
+        EXPECT_EQ(k, outline.size()) << at << ": rows of no hour asked for";
+    }
+    std::vector<tyLogOutline> all;
+    ASSERT_TRUE(db->LogOutline(2025123122, 2026010101, all));
+    ASSERT_EQ(all.size(), std::size(rows));
+    // Within an hour in reference order, whatever the order they were stored in.
+    EXPECT_EQ(all[0].Reference, 3000);
+    EXPECT_EQ(all[2].Reference, 5000);
+    EXPECT_EQ(all[3].ReferenceTime, 83640.5f);
+    EXPECT_EQ(all[3].BreakCategory, 64);
+
+    db->Close();
+    EXPECT_FALSE(db->LogOutline(2025123122, 2026010101, all)) << "a closed database reads nothing";
+    EXPECT_TRUE(all.empty());
+}
+
 TEST_P(StationDbTest, AFileDatabaseKeepsAWriteAheadJournal)
 {
     if (GetParam() != Engine::Sqlite)

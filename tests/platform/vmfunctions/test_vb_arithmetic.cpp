@@ -17,6 +17,9 @@ TEST(VbArithmetic, ValReadsTheLeadingNumber)
         {"1e3", 1000},    {"1.5e-1", 0.15},     {"2D2", 200},      {"2e", 2},      {"-3.25", -3.25},
         {".5", 0.5},      {"", 0},              {"abc", 0},        {"1,5", 1},     {"+7", 7},
         {"- 4", -4},      {"0030", 30},         {"1.2.3", 1.2},    {"\t9\n", 9},   {"-", 0},
+        // Plain digits, one to many, as stored counts hold them.
+        {"0", 0},         {"7", 7},             {"000000000", 0},  {"999999999", 999999999},
+        {"1234567890", 1234567890}, {"12345678901234567", 12345678901234567.0}, {"9 ", 9}, {"9x", 9},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(cGeneralFunctions::Val(c.text), c.value) << c.text;
