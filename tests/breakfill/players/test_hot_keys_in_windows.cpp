@@ -1,6 +1,8 @@
 // The players' hot keys pressed in each window of the program, through the real widgets.
 #include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/adverts/frmDatabaseSettings.h"
+#include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
@@ -32,6 +34,7 @@
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +144,12 @@ TEST(HotKeysInWindows, AKeyThePlayersTakeNeverReachesTheWindowAndAnotherReachesI
         {"advert window", [](HotKeysFixture&) -> QWidget* { return new frmAdvert(nullptr); },
          [](QWidget* w) -> QWidget* { return static_cast<frmAdvert*>(w)->txtItemTitle; }, Qt::Key_F4,
          Qt::ControlModifier, "Ctrl+F4", Closed},
+        {"advert database settings", [](HotKeysFixture&) -> QWidget* { return new frmDatabaseSettings(); },
+         [](QWidget* w) -> QWidget* { return static_cast<frmDatabaseSettings*>(w)->cmdOK; }, Qt::Key_F10,
+         Qt::NoModifier, "F10", nullptr},
+        {"advert database import", [](HotKeysFixture&) -> QWidget* { return new frmImportDatabase(); },
+         [](QWidget* w) -> QWidget* { return static_cast<frmImportDatabase*>(w)->comboSourceType; }, Qt::Key_F10,
+         Qt::NoModifier, "F10", nullptr},
         {"adverts report", [](HotKeysFixture&) -> QWidget* { return new frmAdvertsReport(); },
          [](QWidget* w) -> QWidget* { return static_cast<frmAdvertsReport*>(w)->lvwAdverts; }, Qt::Key_Escape,
          Qt::NoModifier, "Escape", Closed},
