@@ -6,6 +6,7 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/directory/frmContact.h"
 #include "breakfill/directory/frmQuickWebBrowser.h"
 #include "breakfill/directory/frmWebBrowser.h"
 #include "breakfill/directory/uWebsite.h"
@@ -30,6 +31,7 @@
 #include "controls/render/uHoverButton.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
+#include "platform/dirctl/uContact.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
@@ -150,6 +152,9 @@ TEST(HotKeysInWindows, AKeyThePlayersTakeNeverReachesTheWindowAndAnotherReachesI
         {"advert database import", [](HotKeysFixture&) -> QWidget* { return new frmImportDatabase(); },
          [](QWidget* w) -> QWidget* { return static_cast<frmImportDatabase*>(w)->comboSourceType; }, Qt::Key_F10,
          Qt::NoModifier, "F10", nullptr},
+        {"contact window", [](HotKeysFixture&) -> QWidget* { return new frmContact(); },
+         [](QWidget* w) -> QWidget* { return static_cast<frmContact*>(w)->ctlContact->findChild<QLineEdit*>(); },
+         Qt::Key_Escape, Qt::NoModifier, "Escape", Closed},
         {"adverts report", [](HotKeysFixture&) -> QWidget* { return new frmAdvertsReport(); },
          [](QWidget* w) -> QWidget* { return static_cast<frmAdvertsReport*>(w)->lvwAdverts; }, Qt::Key_Escape,
          Qt::NoModifier, "Escape", Closed},
