@@ -27,6 +27,7 @@
 #include "breakfill/reports/frmAudioReport.h"
 #include "breakfill/reports/frmScheduledLogReport.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
+#include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "controls/render/uHoverButton.h"
 #include "services/Globals.h"
@@ -176,6 +177,9 @@ TEST(HotKeysInWindows, AKeyThePlayersTakeNeverReachesTheWindowAndAnotherReachesI
         {"schedule window", [](HotKeysFixture&) -> QWidget* { return new frmSchedule(); },
          [](QWidget* w) -> QWidget* { return static_cast<frmSchedule*>(w)->cmdSchedule; }, Qt::Key_F10,
          Qt::NoModifier, "F10", nullptr},
+        {"advert log viewer", [](HotKeysFixture&) -> QWidget* { return new frmAdLogViewer(); },
+         [](QWidget* w) -> QWidget* { return static_cast<frmAdLogViewer*>(w)->lViewLog; }, Qt::Key_Escape,
+         Qt::NoModifier, "Escape", Closed},
         {"import wizard",
          [](HotKeysFixture&) -> QWidget* {
              return new frmImportAudio(*Globals().gPlayoutSystemAudio, Globals().gDirectory->CurrentUser());
