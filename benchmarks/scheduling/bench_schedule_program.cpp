@@ -15,7 +15,8 @@
 // PostgreSQL runs on a private server started for the benchmark (skipped when no server
 // is installed), with fsync, full page writes and synchronous commit on, as a station's
 // server runs. With BENCH_KEEP_DATA_ROOT set the data roots are kept and named; with
-// BENCH_PG_STATS set the server's statements are listed by the time spent in them; with
+// BENCH_PG_STATS set the server's statements of the first run are listed by the time spent
+// in them, with the run's totals; with
 // BENCH_RUN_PREFIX set (a command and its arguments, such as a profiler) the first run is
 // started through it. The exit status is 0 only when every run was right and met its goal.
 #include "benchmarks/scheduling/BenchStation.h"
@@ -207,10 +208,18 @@ void split(const QDateTime& started, Figures& f)
         f.push = scheduled.msecsTo(pushed) / 1000.0;
 }
 
-bool measure(const QString& root, int days, Figures& f)
+void resetServerStatements();
+void printServerStatements();
+
+bool measure(const QString& root, int days, Figures& f, bool server)
 {
+    const bool stats = server && qEnvironmentVariableIsSet("BENCH_PG_STATS");
+    if (stats)
+        resetServerStatements();
     QDateTime started;
     f.firstRun = runProgram(root, days, f.exitCode, &started, true);
+    if (stats)
+        printServerStatements();
     split(started, f);
     if (f.exitCode != 0)
         return false;
@@ -361,25 +370,46 @@ QString serverSettings()
     return text;
 }
 
-// The server's statements by the time it spent in them (the server must have been started
-// with BF_PGTEST_OPTIONS="-c shared_preload_libraries=pg_stat_statements").
+// The server's statements are counted from here on (the server must have been started with
+// BF_PGTEST_OPTIONS="-c shared_preload_libraries=pg_stat_statements").
+void resetServerStatements()
+{
+    {
+        QSqlDatabase db = serverConnection("bench_statements");
+        QSqlQuery q(db);
+        if (!db.open() || !q.exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements") || !q.exec("SELECT pg_stat_statements_reset()"))
+            std::printf("server statements: %s\n", qPrintable(db.isOpen() ? q.lastError().text() : db.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase("bench_statements");
+}
+
+// The server's statements since the reset, by the time it spent in them, and their totals.
 void printServerStatements()
 {
-    QSqlDatabase db = serverConnection("bench_statements");
-    if (!db.open()) {
-        std::printf("server statements: %s\n", qPrintable(db.lastError().text()));
-        return;
+    {
+        QSqlDatabase db = serverConnection("bench_statements");
+        if (!db.open()) {
+            std::printf("server statements: %s\n", qPrintable(db.lastError().text()));
+            return;
+        }
+        QSqlQuery q(db);
+        if (!q.exec("SELECT SUM(calls), SUM(total_exec_time), SUM(wal_bytes) FROM pg_stat_statements") || !q.next()) {
+            std::printf("server statements: %s\n", qPrintable(q.lastError().text()));
+            return;
+        }
+        std::printf("server statements of the first run: %lld calls, %.1f ms, %.1f MB of WAL\n", q.value(0).toLongLong(),
+                    q.value(1).toDouble(), q.value(2).toDouble() / 1e6);
+        if (!q.exec("SELECT calls, total_exec_time, rows, left(regexp_replace(query, '\\s+', ' ', 'g'), 140) "
+                    "FROM pg_stat_statements ORDER BY total_exec_time DESC LIMIT 20")) {
+            std::printf("server statements: %s\n", qPrintable(q.lastError().text()));
+            return;
+        }
+        std::printf("   calls    time ms     rows  statement\n");
+        while (q.next())
+            std::printf("%8d %10.1f %8d  %s\n", q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toInt(),
+                        qPrintable(q.value(3).toString()));
     }
-    QSqlQuery q(db);
-    if (!q.exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements")
-        || !q.exec("SELECT calls, total_exec_time, rows, left(regexp_replace(query, '\\s+', ' ', 'g'), 140) "
-                   "FROM pg_stat_statements ORDER BY total_exec_time DESC LIMIT 20")) {
-        std::printf("server statements: %s\n", qPrintable(q.lastError().text()));
-        return;
-    }
-    std::printf("   calls    time ms     rows  statement\n");
-    while (q.next())
-        std::printf("%8d %10.1f %8d  %s\n", q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toInt(), qPrintable(q.value(3).toString()));
+    QSqlDatabase::removeDatabase("bench_statements");
 }
 
 std::optional<Figures> benchEngine(bool postgres, int days, int adverts)
@@ -416,7 +446,7 @@ std::optional<Figures> benchEngine(bool postgres, int days, int adverts)
     std::printf("%s: set up %lld log rows and %d adverts over %d days in %.1f s (%lld plays asked)\n", engine,
                 static_cast<long long>(f.logRows), adverts, days, f.setUp, static_cast<long long>(f.asked));
     std::fflush(stdout);
-    f.ok = measure(root.path(), days, f);
+    f.ok = measure(root.path(), days, f, postgres);
     platform::SettingsStore::ResetInstance();
     look(server, days, f);
     measureFloor(server, days, f);
@@ -479,8 +509,6 @@ int main(int argc, char** argv)
             std::printf("\n");
         }
     }
-    if (gServerUsed && qEnvironmentVariableIsSet("BENCH_PG_STATS"))
-        printServerStatements();
     if (gServerUsed)
         bftest::PgTestServer::Shared().Stop();
     return ok ? 0 : 1;

@@ -934,7 +934,8 @@ qint32 cImportAudioWizard::runFileRow(tyImportRow& row, bool& rowFailed)
     if (QFileInfo(source).suffix().toLower() == "zip") {
         lblCurrentStatus = "Unpacking Transport File '" + fileName + "'...";
         AddResultLine("Unpacking Transport File '" + source + "'...", false);
-        if (!mAudio.ImportTransportArchive(cart, source, 0, [this](qint32 percent) { UnzipMinorStatus(percent); }))
+        if (!mAudio.ImportTransportArchive(cart, source, 0,
+                                           {{}, [this](const QString&, qint32 percent) { UnzipMinorStatus(percent); }}))
             return fail("Failed to import!");
         AddResultLine("OK", true);
     } else {

@@ -557,11 +557,17 @@ bool cFluvoEditCommands::ImportIntoCart()
     bool option = false;
     QString text;
     const bool transport = QFileInfo(file).suffix().compare("zip", Qt::CaseInsensitive) == 0;
-    if (transport)
+    bool imported = false;
+    if (transport) {
+        // The window's own panel follows the unpacking, so no archive window of its own.
         progress("Importing...");
-    const bool imported = AudioManipulation_FN::ImportAudioIntoCart(cart, file, nullptr, nullptr, option, text);
-    if (transport)
+        Ui().SetWaitCursor(true);
+        imported = audio()->ImportTransportArchive(cart, file, 0, UnzipProgress);
+        Ui().SetWaitCursor(false);
         progressDone();
+    } else {
+        imported = AudioManipulation_FN::ImportAudioIntoCart(cart, file, nullptr, nullptr, option, text);
+    }
     if (!imported)
         refuse("The file '" + QFileInfo(file).fileName() + "' could not be imported into cart " + mModel.CurrentCart);
     reopen(0);
@@ -608,7 +614,7 @@ bool cFluvoEditCommands::ExportTransportFile()
     // existing file there stays until the new archive is complete.
     Ui().SetWaitCursor(true);
     progress("Exporting...");
-    const bool ok = pa->ExportCartToZip(nullptr, mModel.CurrentCart, file);
+    const bool ok = pa->ExportCartToZip(nullptr, mModel.CurrentCart, file, ZipProgress);
     progressDone();
     Ui().SetWaitCursor(false);
     if (!ok) {

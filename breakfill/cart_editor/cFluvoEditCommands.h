@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/playout/TransportProgress.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -91,6 +93,9 @@ public:
     // The window's progress panel during imports and exports.
     std::function<void(const QString& caption)> DisplayProgressBar;
     std::function<void()> HideProgressBar;
+    // Told as a transport file is written (ZipProgress) or read (UnzipProgress).
+    TransportProgress ZipProgress;
+    TransportProgress UnzipProgress;
     // A section export has taken the editor or given it back: the window shows its commands
     // as they now stand.
     std::function<void()> BusyChanged;

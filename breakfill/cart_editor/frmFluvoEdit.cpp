@@ -469,11 +469,19 @@ void frmFluvoEdit::connectControls()
                 setCopyrightCodeFromCategory();
         }
         const bool music = typeName.contains("Music", Qt::CaseInsensitive);
-        comboCategory->setEnabled(music);
-        lblCategoryDesc->setEnabled(music);
+        if (music) {
+            // A music type offers the categories afresh, on the one the cart holds; moving
+            // there stores it again as the category's own choice does.
+            FillCategoryList();
+            comboCategory->setCurrentIndex(comboCategory->findData(qint32(mModel.CurrentItem->Category())));
+        }
+        showCategoryEnabled(music);
     });
     connect(comboCategory, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
         mModel.Controls.CategoryIndex = index;
+        auto* pa = Globals().gPlayoutSystemAudio.get();
+        if (!pa || !pa->AudiowallSettings().UseCategories())
+            return;
         if (loading() || index < 0)
             return;
         mModel.CurrentItem->SetCategory(qint16(comboCategory->currentData().toInt()));
@@ -780,18 +788,8 @@ void frmFluvoEdit::resetControls(qint32 flags)
         const QStringList types = aw.ContentTypes();
         for (int i = 0; i < types.size(); ++i)
             comboContentType->addItem(types[i], i);
-        if (aw.UseCategories()) {
-            qint32 count = 0, def = 0;
-            aw.ListItemCount(IAudiowallSettings::kCategoryList, count);
-            for (qint32 i = 0; i <= count; ++i) {
-                QString text;
-                aw.ListItemText(IAudiowallSettings::kCategoryList, i, text);
-                if (!text.isEmpty())
-                    comboCategory->addItem(text, i);
-            }
-            aw.ListDefaultIndex(IAudiowallSettings::kCategoryList, def);
-            comboCategory->setCurrentIndex(comboCategory->findData(def));
-        }
+        if (aw.UseCategories())
+            FillCategoryList();
         comboCategory->setVisible(aw.UseCategories());
         lblCategoryDesc->setVisible(aw.UseCategories());
         comboContentType->setCurrentIndex(comboContentType->findData(aw.DefaultContentType()));
@@ -824,6 +822,37 @@ void frmFluvoEdit::resetControls(qint32 flags)
     mModel.Controls.CategoryIndex = comboCategory->currentIndex();
     updateEditorCaption();
     UpdateButtons();
+}
+
+void frmFluvoEdit::FillCategoryList()
+{
+    // Filling selects nothing on the cart's behalf: only a choice made afterwards is stored.
+    const QSignalBlocker quiet(comboCategory);
+    comboCategory->clear();
+    auto* pa = Globals().gPlayoutSystemAudio.get();
+    if (!pa)
+        return;
+    IAudiowallSettings& aw = pa->AudiowallSettings();
+    qint32 count = 0, current = 0;
+    aw.ListItemCount(IAudiowallSettings::kCategoryList, count);
+    for (qint32 i = 0; i <= count; ++i) {
+        QString text;
+        aw.ListItemText(IAudiowallSettings::kCategoryList, i, text);
+        if (!text.isEmpty())
+            comboCategory->addItem(text, i);
+    }
+    aw.ListDefaultIndex(IAudiowallSettings::kCategoryList, current);
+    comboCategory->setCurrentIndex(comboCategory->findData(current));
+    mModel.Controls.CategoryIndex = comboCategory->currentIndex();
+}
+
+void frmFluvoEdit::showCategoryEnabled(bool on)
+{
+    lblCategoryDesc->setEnabled(on);
+    comboCategory->setEnabled(on);
+    QPalette p = comboCategory->palette();
+    p.setColor(QPalette::Base, oleColour(qint32(on ? 0x80000005 : 0x8000000F)));
+    comboCategory->setPalette(p);
 }
 
 void frmFluvoEdit::fillControls()
@@ -867,8 +896,7 @@ void frmFluvoEdit::fillControls()
                 }
         }
         const bool music = comboContentType->currentText().contains("Music", Qt::CaseInsensitive);
-        comboCategory->setEnabled(music);
-        lblCategoryDesc->setEnabled(music);
+        showCategoryEnabled(music);
         if (comboCategory->isVisible() || comboCategory->count() > 0)
             comboCategory->setCurrentIndex(comboCategory->findData(qint32(item.Category())));
         chkDefaultColours->setChecked(mModel.Controls.DefaultColoursTicked);
@@ -1021,9 +1049,15 @@ bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool sh
     const bool ok = mModel.OpenHDItem(reference, openMode);
     loadPreview();
     // With the audio in the preview player its length is the true one and the cart's range
-    // goes to the player.
-    if (ok && mModel.AudioMode != 3)
+    // goes to the player; the editor's markers follow the times shown in either mode.
+    if (ok && mModel.CurrentItem) {
+        const float loopStart = mModel.CurrentItem->LoopStart(), loopEnd = mModel.CurrentItem->LoopEnd();
         DisplayTimes(true);
+        // A stored loop the window had to bring up to its lowest start is shown as it will
+        // be kept: Save offers to store what is shown, and closing asks about it.
+        if (mModel.CurrentItem->LoopStart() != loopStart || mModel.CurrentItem->LoopEnd() != loopEnd)
+            edited();
+    }
     updateNavigation();
     UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))

@@ -280,6 +280,10 @@ private:
     void applyDefaultColours();
     void applyLoopState();
     void setCopyrightCodeFromCategory();
+    // The music categories of the audiowall settings, on the settings' current one.
+    void FillCategoryList();
+    // The category label and list usable (window colour) or not (button-face colour).
+    void showCategoryEnabled(bool on);
     void buildTimingCommands();
     void hardwareLineChanged(int index);
     void storeCopyrightCode();
@@ -391,6 +395,10 @@ public:
     void ctlEditor_MouseActivity();
     // The audio toolbar's paste menu is about to open ("paste").
     void ButtonDropDown(const QString& key);
+    // The minor status of a transport export's zip work and of an import's unzip work moves
+    // prgProgress; their major status shows nothing.
+    void dzip_ZipMinorStatus(const QString& text, qint32 percent);
+    void duzip_UnZipMinorStatus(const QString& text, qint32 percent);
 
 signals:
     // The editor's view or audio changed under the audio controls.

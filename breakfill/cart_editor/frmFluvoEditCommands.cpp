@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +60,18 @@ bool runTransform(cFluvoEditAudio::tyTransform& t, QWidget* owner)
 
 } // namespace
 
+void frmFluvoEdit::dzip_ZipMinorStatus(const QString&, qint32 percent)
+{
+    // The bar paints itself at once when its value shows differently, so it moves while
+    // the archive is worked on this thread.
+    prgProgress->setValue(std::clamp<qint32>(percent, 0, 100));
+}
+
+void frmFluvoEdit::duzip_UnZipMinorStatus(const QString& text, qint32 percent)
+{
+    dzip_ZipMinorStatus(text, percent);
+}
+
 void frmFluvoEdit::buildMainCommands()
 {
     if (mAudio) {
@@ -74,6 +88,12 @@ void frmFluvoEdit::buildMainCommands()
     }
     mCommands.DisplayProgressBar = [this](const QString& caption) { DisplayProgressBar(caption); };
     mCommands.HideProgressBar = [this] { HideProgressBar(); };
+    mCommands.ZipProgress.MinorStatus = [this](const QString& text, qint32 percent) {
+        dzip_ZipMinorStatus(text, percent);
+    };
+    mCommands.UnzipProgress.MinorStatus = [this](const QString& text, qint32 percent) {
+        duzip_UnZipMinorStatus(text, percent);
+    };
     mCommands.BusyChanged = [this] { UpdateButtons(); };
     mCommands.WaveHighlight = [this](float& start, float& length) {
         const cFluvoEditTransport::tyHighlight& h = Transport().Highlight;

@@ -9,10 +9,13 @@
 // rules by which every panel re-arranges its children when its size changes.
 namespace frmFluvoEditLayout {
 
-// The window's inner size as built, and the size below which it is not laid out again.
+// The window's inner size as built, and the size below which it is not laid out again. Any
+// narrower and the record button covers the position panel's captions (the transport buttons
+// stand fixed up to 8775, the panel 2295 from the strip's right edge) and the audio toolbar
+// loses its last buttons: the window goes no narrower than it is built.
 constexpr qint32 kInnerWidth = 11475;
 constexpr qint32 kInnerHeight = 8580;
-constexpr qint32 kMinWidth = 9600;
+constexpr qint32 kMinWidth = kInnerWidth;
 constexpr qint32 kMinHeight = 8520;
 
 // Depth of the tab strip along the top of the details, and of the tab column down the right

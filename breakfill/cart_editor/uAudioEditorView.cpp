@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <vector>
 
 namespace {
 // A drag shorter than this is a click.
@@ -121,25 +122,58 @@ void uAudioEditorView::paintEvent(QPaintEvent*)
     }
     platform::IEditorMarkers& m = mEditor->Markers();
     const QFontMetrics fm(font());
-    for (qint32 i = 1; i <= m.Count(); ++i) {
+    const QList<tyCaption> captions = MarkerCaptions();
+    for (qint32 i = 1, shown = 0; i <= m.Count(); ++i) {
         if (!m.Select(i))
             continue;
         const platform::EditorMarker& k = *m.Selected();
         const QColor colour = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(k.Colour));
         const int a = ColumnOf(k.Start), b = ColumnOf(k.Start + k.Length);
+        const QRect caption = shown < captions.size() ? captions[shown++].Place : QRect(a + 2, 0, 0, fm.height());
         g.setPen(colour);
         g.drawLine(a, 0, a, height());
         if (k.Length > 0) {
             g.drawLine(b, 0, b, height());
             QColor band = colour;
             band.setAlpha(50);
-            g.fillRect(QRect(QPoint(a, 0), QPoint(b, fm.height())), band);
+            g.fillRect(QRect(QPoint(a, caption.top()), QPoint(b, caption.top() + fm.height() - 1)), band);
         }
-        g.drawText(a + 2, fm.ascent(), k.Label);
+        g.drawText(caption.left(), caption.top() + fm.ascent(), k.Label);
     }
     const int play = ColumnOf(pos.PlayPosition());
     g.setPen(Qt::yellow);
     g.drawLine(play, 0, play, height());
+}
+
+QList<uAudioEditorView::tyCaption> uAudioEditorView::MarkerCaptions() const
+{
+    QList<tyCaption> out;
+    if (!mEditor)
+        return out;
+    platform::IEditorMarkers& m = mEditor->Markers();
+    const QFontMetrics fm(font());
+    // A little room between two captions of one row.
+    constexpr int kGap = 4;
+    std::vector<std::vector<QRect>> rows;
+    for (qint32 i = 1; i <= m.Count(); ++i) {
+        if (!m.Select(i))
+            continue;
+        const platform::EditorMarker& k = *m.Selected();
+        tyCaption c;
+        c.Label = k.Label;
+        c.Column = ColumnOf(k.Start);
+        const QRect wanted(c.Column + 2, 0, fm.horizontalAdvance(k.Label), fm.height());
+        size_t row = 0;
+        const auto meets = [&](const QRect& r) { return r.adjusted(-kGap, 0, kGap, 0).intersects(wanted.translated(0, r.top())); };
+        while (row < rows.size() && std::any_of(rows[row].begin(), rows[row].end(), meets))
+            ++row;
+        if (row == rows.size())
+            rows.emplace_back();
+        c.Place = wanted.translated(0, int(row) * fm.height());
+        rows[row].push_back(c.Place);
+        out.append(c);
+    }
+    return out;
 }
 
 void uAudioEditorView::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,9 @@
 #include "platform/audioedit/AudioPeaks.h"
 
 #include <QColor>
+#include <QList>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
 class IHardDiskItem;
@@ -32,6 +35,16 @@ public:
     qint64 SampleAt(int x) const;
     int ColumnOf(qint64 sample) const;
     const platform::AudioPeaks& Peaks() const { return mPeaks; }
+
+    // Where each timing marker's caption is written: beside its line, in the first row down
+    // from the top where it meets no caption already placed, so markers at one spot (an
+    // intro and its middle both at 0 s) stay readable.
+    struct tyCaption {
+        QString Label;
+        int Column = 0;  // the marker's line
+        QRect Place;
+    };
+    QList<tyCaption> MarkerCaptions() const;
 
 signals:
     // A drag changed the selection, or a click moved the position.

@@ -189,6 +189,8 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
             }
             PushHour(d, h, lines, lineIndex, currentLine, currentTime, stopPush, dayItems);
         }
+        // Given back inside the day's transaction: a commit that fails takes the block back too.
+        endNumbers();
         if (dayTransaction && !mStationDatabase->CommitTransaction()) {
             const int lost = mSummary.HoursPushed - beforeDay.HoursPushed;
             const QString why = "Adverts for " + LongDate(d) + " could not be saved in the Scheduled Log: " +
@@ -353,8 +355,10 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     bool written = false;
     if (breaks.empty() && (stopHour || mBreaksInHour > 0))
         WriteApplicationLog(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
-    else
+    else {
+        mLinesLeft = static_cast<qint32>(lines.size() - lineIndex);
         written = WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour, hourItems);
+    }
 
     // An hour just written is known to be there; it is read again only for its new length.
     const qint32 minimum = db.Settings() ? db.Settings()->MinimumHourLength() : 0;
@@ -390,21 +394,18 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
     };
     // Each step runs only while the ones before it succeeded.
     auto write = [&]() {
-        if (!db.BeginTransaction())
-            return failed("the Scheduled Log could not be opened for writing: " + db.LastError());
-        if (count > 0) {
-            bool noNumbers = false;
-            qint32 number = db.NewItemNumbers(count, noNumbers);
-            if (noNumbers)
-                return failed("no item numbers could be had for the hour's adverts: " + db.LastError());
-            for (PendingBreak& b : breaks)
-                for (const IScheduledLogItemPtr& advert : b.Adverts.Items())
-                    advert->SetSuppliedNumber(number++);
-        }
+        if (count > 0 && !takeNumbers(count))
+            return failed("no item numbers could be had for the hour's adverts: " + db.LastError());
+        qint32 number = mNextNumber;
+        for (PendingBreak& b : breaks)
+            for (const IScheduledLogItemPtr& advert : b.Adverts.Items())
+                advert->SetSuppliedNumber(number++);
         if (mProgress)
             mProgress->SetCurrentTaskName("Inserting Adverts into break");
-        // The hour's breaks in one go: a statement is a round trip to a server.
-        std::vector<tyItemsAfter> runs;
+        // The hour's inserts, its mark and its start times in one go: a statement is a round
+        // trip to a server.
+        tyHourPush push;
+        std::vector<tyItemsAfter>& runs = push.Runs;
         for (PendingBreak& b : breaks) {
             if (b.EndsWithStop) {
                 IScheduledLogItemPtr last = b.Adverts.Item(b.Adverts.Count());
@@ -414,18 +415,9 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
             }
             runs.push_back({b.Item, b.NextReference, &b.Adverts});
         }
-        if (!runs.empty() && !db.InsertItemsAfterEach(runs)) {
-            mSummary.FailedBreaks += static_cast<int>(breaks.size());
-            QString times;
-            for (const PendingBreak& b : breaks)
-                times += (times.isEmpty() ? "" : ", ") + ClockText(b.Time);
-            return failed("the adverts of the break(s) at " + times + " could not be inserted: " + db.LastError());
-        }
-        // Read moments ago, and nothing else writes inside this transaction.
+        // Read moments ago, and nothing else writes inside the day's transaction.
         auto again = std::make_shared<IScheduledLogItem>(start);
         again->SetItemStatus(again->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
-        if (!db.SaveItem(again->Reference(), *again, false))
-            return failed("could not marked the Scheduled Log as having adverts: " + db.LastError());
         if (mProgress)
             mProgress->SetCurrentTaskName("Updating Start Times in Scheduled Log");
         // The hour's rows after its start with the new adverts in their places, as now stored.
@@ -444,23 +436,38 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
             for (; b < breaks.size() && breaks[b].Reference == item->Reference(); ++b)
                 rows.insert(rows.end(), breaks[b].Adverts.Items().begin(), breaks[b].Adverts.Items().end());
         }
-        tyStartTimeUpdate request = db.NewStartTimeUpdate();
+        tyStartTimeUpdate& request = push.Times;
+        request = db.NewStartTimeUpdate();
         request.UpdateEstimatedTimes = true;
         request.UpdateHourLengths = true;
         request.StartReference = again->Reference();
         request.Start = again;
         request.Items = &rows;
         request.StartDateTime = ToSerial(hourStart);
-        if (!db.UpdateStartTimes(request))
-            return failed("the start times could not be updated: " + db.LastError());
+        if (!db.WriteHourPush(push)) {
+            switch (push.Failed) {
+            case tyHourPush::Inserting: {
+                mSummary.FailedBreaks += static_cast<int>(breaks.size());
+                QString times;
+                for (const PendingBreak& b : breaks)
+                    times += (times.isEmpty() ? "" : ", ") + ClockText(b.Time);
+                return failed("the adverts of the break(s) at " + times + " could not be inserted: " + db.LastError());
+            }
+            case tyHourPush::Storing:
+                return failed("could not marked the Scheduled Log as having adverts: " + db.LastError());
+            case tyHourPush::Timing:
+                return failed("the start times could not be updated: " + db.LastError());
+            default:
+                return failed("the hour could not be saved: " + db.LastError());
+            }
+        }
         ScheduledLogFN::TestKillPoint("push-hour-written");
-        if (!db.CommitTransaction())
-            return failed("the hour could not be saved: " + db.LastError());
+        // The numbers are the hour's only once it stands.
+        mNextNumber = number;
         ScheduledLogFN::TestKillPoint("push-hour-saved");
         return true;
     };
     if (!write()) {
-        db.RollbackTransaction();
         ++mSummary.HoursFailed;
         noteProblem(hourText + " - " + failure);
         WriteApplicationLog(kScheduledLog, hourText + " - " + failure);
@@ -474,6 +481,31 @@ bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateT
     mSummary.AdvertsPushed += count;
     ++mSummary.HoursPushed;
     return true;
+}
+
+bool cAdvertLogImporter::takeNumbers(qint32 count)
+{
+    if (mEndNumber - mNextNumber >= count)
+        return true;
+    // What is left of the block stays unused: numbers only need to be new.
+    endNumbers();
+    // One block for the rest of the day: each advert still to come is one of its lines.
+    const qint32 size = count + std::max<qint32>(0, mLinesLeft);
+    bool noNumbers = false;
+    const qint32 first = mStationDatabase->NewItemNumbers(size, noNumbers);
+    if (noNumbers)
+        return false;
+    mNextNumber = first;
+    mEndNumber = first + size;
+    return true;
+}
+
+void cAdvertLogImporter::endNumbers()
+{
+    if (mStationDatabase && mEndNumber > mNextNumber)
+        mStationDatabase->GiveBackItemNumbers(mNextNumber, mEndNumber - mNextNumber);
+    mNextNumber = 0;
+    mEndNumber = 0;
 }
 
 void cAdvertLogImporter::FillBreak(const IScheduledLogItem& breakItem, qint32 day, const QString& hourText,

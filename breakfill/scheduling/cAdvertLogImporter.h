@@ -93,12 +93,24 @@ private:
     const KnownCart& cart(const QString& number);
     void history(const QString& line) const;
     void noteProblem(const QString& text);
+    // Count item numbers from the day's block (mNextNumber on), a new block taken first when
+    // the one held has too few left; false (and none taken) when none could be had.
+    bool takeNumbers(qint32 count);
+    // The day's block, its unused numbers given back.
+    void endNumbers();
 
     std::shared_ptr<IStationDatabase> mStationDatabase;
     iScheduleCallback* mProgress = nullptr;
     PushSummary mSummary;
     QString mHistoryFile;
     int mBreaksInHour = 0;
+    // The item numbers taken for the day and not yet used: from mNextNumber to before
+    // mEndNumber. A block is taken between hours, so an hour that fails gives its numbers
+    // to the next one. mLinesLeft: the day file's lines not yet read, which bound the
+    // day's adverts still to come.
+    qint32 mNextNumber = 0;
+    qint32 mEndNumber = 0;
+    qint32 mLinesLeft = 0;
     // The carts met in this push, each asked of the cart store once.
     std::map<QString, KnownCart> mCarts;
 };

@@ -194,6 +194,10 @@ void frmMain::buildWindow()
     buildMenus();
     MDIClient = new cMdiClient(this);
     MDIClient->setObjectName("MDIClient");
+    // A child window larger than the area (the cart editor goes no narrower than it is built)
+    // is scrolled to rather than cut off.
+    MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MDIClient);
     // Document windows (adverts, contacts) open in the client area; they reach each other
     // and the date picker through these.

@@ -70,8 +70,12 @@ public:
     void SetKindCode(qint32 v) { mKind = v; }
     qint32 ClassCode() const { return mClass; }
     void SetClassCode(qint32 v) { mClass = v; }
-    bool ListMode() const { return mListMode; }
-    void SetListMode(bool v) { mListMode = v; }
+    // A player holds a list while its list player has entries.
+    bool ListMode() const
+    {
+        const auto list = ListPlayer();
+        return list && list->Count() > 0;
+    }
     double DetailValue() const { return mDetailValue; }
     QString DetailText() const { return mDetailText; }
     void SetDetails(double value, const QString& text) { mDetailValue = value; mDetailText = text; }
@@ -81,7 +85,7 @@ signals:
     void PlayerEvent(qint32 code, float first, float second, const QString& text);
 
 private:
-    bool mPreview = false, mKeepLines = false, mStopAtHookEnd = false, mListMode = false;
+    bool mPreview = false, mKeepLines = false, mStopAtHookEnd = false;
     qint32 mKind = 0, mClass = 0;
     double mDetailValue = 0;
     QString mDetailText;

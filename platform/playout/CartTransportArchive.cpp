@@ -2,6 +2,7 @@
 
 #include "platform/playout/IPlayoutSystemAudio.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 #include <zip.h>
 
@@ -34,10 +36,40 @@ bool isAllowedName(const QString& name)
     return allowed.match(name).hasMatch();
 }
 
+// Tells a status once for each whole percentage passed, never going back.
+class PercentTeller {
+public:
+    explicit PercentTeller(const TransportProgress::Status& status) : mStatus(status) {}
+    void Start() { mTold = -1; }
+    void Tell(const QString& name, qint64 done, qint64 total)
+    {
+        if (!mStatus)
+            return;
+        const qint32 percent = total > 0 ? static_cast<qint32>(std::clamp<qint64>(done * 100 / total, 0, 100)) : 100;
+        if (percent > mTold) {
+            mTold = percent;
+            mStatus(name, percent);
+        }
+    }
+
+private:
+    const TransportProgress::Status& mStatus;
+    qint32 mTold = -1;
+};
+
+// The progress of an import: the file being unpacked, and all of them against Total.
+struct UnpackReport {
+    explicit UnpackReport(const TransportProgress& progress) : Minor(progress.MinorStatus), Major(progress.MajorStatus) {}
+    PercentTeller Minor;
+    PercentTeller Major;
+    QString Archive;
+    qint64 Done = 0;
+    qint64 Total = 0;
+};
+
 bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target, QByteArray* memory, QString& error,
-               const CartTransportArchive::UnpackProgress& progress = {})
+               const QString& name = {}, UnpackReport* report = nullptr)
 {
-    qint32 told = -1;
     zip_file_t* f = zip_fopen_index(z, index, 0);
     if (!f) {
         error = "An archive entry cannot be read";
@@ -49,6 +81,8 @@ bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target,
         error = "The file '" + target + "' cannot be written";
         return false;
     }
+    if (report)
+        report->Minor.Start();
     char buf[65536];
     qint64 total = 0;
     bool ok = true;
@@ -75,10 +109,13 @@ bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target,
             error = "The file '" + target + "' cannot be written";
             break;
         }
-        const qint32 percent = size > 0 ? static_cast<qint32>(total * 100 / size) : 100;
-        if (progress && percent != told) {
-            told = percent;
-            progress(percent);
+        if (report) {
+            report->Done += n;
+            if (!name.isEmpty())
+                report->Minor.Tell(name, total, size);
+            // The record comes before what is to be read is known.
+            if (report->Total > 0)
+                report->Major.Tell(report->Archive, report->Done, report->Total);
         }
     }
     zip_fclose(f);
@@ -86,13 +123,119 @@ bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target,
         ok = false;
         error = "An archive entry is shorter than it says";
     }
+    // An empty file is there as soon as it is opened.
+    if (ok && report && size == 0 && !name.isEmpty())
+        report->Minor.Tell(name, 0, 0);
     return ok;
+}
+
+// A file packed into the archive, read here so that its packing can be followed.
+struct PackedFile {
+    PackedFile(const QString& source, const QString& member, const TransportProgress::Status& status)
+        : File(source), Name(member), Minor(status)
+    {
+        zip_error_init(&Error);
+    }
+    ~PackedFile() { zip_error_fini(&Error); }
+    QFile File;
+    QString Name;
+    qint64 Size = 0;
+    time_t Modified = 0;
+    PercentTeller Minor;
+    zip_error_t Error;
+};
+
+zip_int64_t packedFileCommand(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* p = static_cast<PackedFile*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        if (!p->File.open(QIODevice::ReadOnly)) {
+            zip_error_set(&p->Error, ZIP_ER_OPEN, 0);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qint64 n = p->File.read(static_cast<char*>(data), static_cast<qint64>(length));
+        if (n < 0) {
+            zip_error_set(&p->Error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        p->Minor.Tell(p->Name, p->File.pos(), p->Size);
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        p->File.close();
+        return 0;
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(p->File.pos()),
+                                                              static_cast<zip_uint64_t>(p->Size), data, length,
+                                                              &p->Error);
+        if (to < 0 || !p->File.seek(to)) {
+            zip_error_set(&p->Error, ZIP_ER_SEEK, 0);
+            return -1;
+        }
+        return 0;
+    }
+    case ZIP_SOURCE_TELL:
+        return p->File.pos();
+    case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &p->Error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(p->Size);
+        st->mtime = p->Modified;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&p->Error, data, length);
+    case ZIP_SOURCE_FREE:
+        delete p;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK,
+                                              ZIP_SOURCE_TELL, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&p->Error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// A source for the file, or null when it is not there to be read.
+zip_source_t* packedFileSource(zip_t* z, const QString& source, const QString& member,
+                               const TransportProgress::Status& status)
+{
+    const QFileInfo info(source);
+    if (!info.isFile())
+        return nullptr;
+    auto* p = new PackedFile(source, member, status);
+    p->Size = info.size();
+    p->Modified = static_cast<time_t>(info.lastModified().toSecsSinceEpoch());
+    zip_source_t* src = zip_source_function(z, packedFileCommand, p);
+    if (!src)
+        delete p;
+    return src;
+}
+
+// The whole archive's progress as libzip writes it out.
+struct ArchiveReport {
+    ArchiveReport(const TransportProgress::Status& status, const QString& name) : Major(status), Name(name) {}
+    PercentTeller Major;
+    QString Name;
+};
+
+void archiveProgress(zip_t*, double done, void* state)
+{
+    auto* r = static_cast<ArchiveReport*>(state);
+    r->Major.Tell(r->Name, static_cast<qint64>(done * 1000.0 + 0.5), 1000);
 }
 
 } // namespace
 
 bool CartTransportArchive::Export(const IPlayoutSystemAudio& audio, const QString& cart, const QString& path,
-                                  QString& error)
+                                  QString& error, const TransportProgress& progress)
 {
     auto item = audio.HardDiskItem(cart, 3);
     if (!item) {
@@ -142,11 +285,14 @@ bool CartTransportArchive::Export(const IPlayoutSystemAudio& audio, const QStrin
     for (const Member& m : members) {
         if (!ok)
             break;
-        zip_source_t* f = zip_source_file(z.get(), QFile::encodeName(m.source).constData(), 0, -1);
+        zip_source_t* f = packedFileSource(z.get(), m.source, m.name, progress.MinorStatus);
         ok = f && zip_file_add(z.get(), m.name.toUtf8().constData(), f, ZIP_FL_ENC_UTF_8) >= 0;
         if (!ok && f)
             zip_source_free(f);
     }
+    ArchiveReport report(progress.MajorStatus, QFileInfo(path).fileName());
+    if (ok && progress.MajorStatus)
+        zip_register_progress_callback_with_state(z.get(), 0.01, archiveProgress, nullptr, &report);
     // The record's buffer must live until the archive is written, which is here.
     if (!ok || zip_close(z.get()) != 0) {
         error = "The archive '" + path + "' could not be written";
@@ -164,7 +310,7 @@ bool CartTransportArchive::Export(const IPlayoutSystemAudio& audio, const QStrin
 }
 
 bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& cart, const QString& path,
-                                  QString& error, const UnpackProgress& progress)
+                                  QString& error, const TransportProgress& progress)
 {
     if (!audio.IsValidCartNumber(cart)) {
         error = "'" + cart + "' is not a cart number";
@@ -202,8 +348,11 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
         error = "The archive holds no cart";
         return false;
     }
+    UnpackReport report(progress);
+    report.Archive = QFileInfo(path).fileName();
     QByteArray json;
-    if (!readEntry(z.get(), rec.first, rec.second, {}, &json, error))
+    // The record is the archive's own: it counts towards the whole, but is no file unpacked.
+    if (!readEntry(z.get(), rec.first, rec.second, {}, &json, error, {}, &report))
         return false;
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     const QJsonObject record = doc.object();
@@ -226,6 +375,13 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
             QFile::remove(p.temp);
     };
     const QString audioName = record.value("Audio").toString();
+    const QJsonArray pictures = record.value("Pictures").toArray();
+    // What is to be read, for the whole import's share.
+    report.Total = rec.second;
+    if (!audioName.isEmpty())
+        report.Total += std::max<qint64>(0, entries.value(audioName.toLower(), {0, 0}).second);
+    for (const QJsonValue& p : pictures)
+        report.Total += std::max<qint64>(0, entries.value(p.toString().toLower(), {0, 0}).second);
     if (!audioName.isEmpty()) {
         const auto e = entries.value(audioName.toLower(), {0, -1});
         const qint32 type = IAudioFormat::TypeOfExtension(QFileInfo(audioName).suffix());
@@ -237,7 +393,7 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
         item->SetAudioFileType(type);
         pending.push_back({target + ".import", target});
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!readEntry(z.get(), e.first, e.second, pending.back().temp, nullptr, error, progress)) {
+        if (!readEntry(z.get(), e.first, e.second, pending.back().temp, nullptr, error, audioName, &report)) {
             cleanUp();
             return false;
         }
@@ -245,7 +401,6 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
     } else {
         item->SetAudioFileName({});
     }
-    const QJsonArray pictures = record.value("Pictures").toArray();
     for (int p = 0; p < pictures.size(); ++p) {
         const auto e = entries.value(pictures[p].toString().toLower(), {0, -1});
         const QString target = audio.CartPictureFile(cart, p + 1, false);
@@ -256,7 +411,8 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
         }
         pending.push_back({target + ".import", target});
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!readEntry(z.get(), e.first, e.second, pending.back().temp, nullptr, error, progress)) {
+        if (!readEntry(z.get(), e.first, e.second, pending.back().temp, nullptr, error, pictures[p].toString(),
+                       &report)) {
             cleanUp();
             return false;
         }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/playout/TransportProgress.h"
+
 #include <QString>
-#include <functional>
 
 class IPlayoutSystemAudio;
 
@@ -20,13 +21,14 @@ public:
 
     // Writes the cart's item, audio and pictures to Path (replaced only once the archive
     // is complete). False, with Error set, when the cart has no item or a file fails.
-    static bool Export(const IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error);
-    // Told how far the file being unpacked has come, in percent, as its bytes are read.
-    using UnpackProgress = std::function<void(qint32 percent)>;
+    // Progress follows the archive as it is written and each file as it is packed.
+    static bool Export(const IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error,
+                       const TransportProgress& progress = {});
     // Puts the archive's item, audio and pictures into Cart. False, with Error set and the
     // cart as it was, for an archive that is not a cart archive or breaks the rules above.
+    // Progress follows the bytes read of each file and of all the files together.
     static bool Import(IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error,
-                       const UnpackProgress& progress = {});
+                       const TransportProgress& progress = {});
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/playout/IAudiowallSettings.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IHardDiskSearch.h"
+#include "platform/playout/TransportProgress.h"
 
 #include <QString>
 #include <QStringList>
@@ -96,10 +97,11 @@ public:
 
     // Transport archives: the cart's item, audio and pictures in one ZIP file. The owner
     // window is accepted for callers' sake. False, and nothing changed, on any failure.
-    virtual bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path) = 0;
-    // Progress, when given, is told how far each unpacked file has come, in percent.
+    // Progress, when given, is told how far the archive and its file in hand have come.
+    virtual bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path,
+                                 const TransportProgress& progress = {}) = 0;
     virtual bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0,
-                                        const std::function<void(qint32 percent)>& progress = {}) = 0;
+                                        const TransportProgress& progress = {}) = 0;
 
     // Copies the source cart's item and audio into the destination, or moves them there
     // (the source is emptied once the destination holds the copy). False, with the

@@ -411,10 +411,11 @@ bool SqlitePlayoutSystemAudio::SetCartPicture(const QString& cart, qint32 number
     return true;
 }
 
-bool SqlitePlayoutSystemAudio::ExportCartToZip(QObject*, const QString& cart, const QString& path)
+bool SqlitePlayoutSystemAudio::ExportCartToZip(QObject*, const QString& cart, const QString& path,
+                                               const TransportProgress& progress)
 {
     QString error;
-    if (CartTransportArchive::Export(*this, cart, path, error))
+    if (CartTransportArchive::Export(*this, cart, path, error, progress))
         return true;
     mLastError = error;
     TraceHook::Write("SqlitePlayoutSystemAudio: " + error);
@@ -422,7 +423,7 @@ bool SqlitePlayoutSystemAudio::ExportCartToZip(QObject*, const QString& cart, co
 }
 
 bool SqlitePlayoutSystemAudio::ImportTransportArchive(const QString& cart, const QString& path, qint32,
-                                                      const std::function<void(qint32 percent)>& progress)
+                                                      const TransportProgress& progress)
 {
     QString error;
     if (CartTransportArchive::Import(*this, cart, path, error, progress))

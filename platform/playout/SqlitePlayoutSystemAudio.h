@@ -74,9 +74,10 @@ public:
     QString CartPictureFile(const QString& cart, qint32 number, bool resized) const override;
     bool SetCartPicture(const QString& cart, qint32 number, const QString& sourceFile) override;
 
-    bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path) override;
+    bool ExportCartToZip(QObject* owner, const QString& cart, const QString& path,
+                         const TransportProgress& progress = {}) override;
     bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0,
-                                const std::function<void(qint32 percent)>& progress = {}) override;
+                                const TransportProgress& progress = {}) override;
 
     std::shared_ptr<IHardDiskSearch> NewHardDiskSearch() const override
     {

@@ -38,6 +38,19 @@ struct tyItemsAfter {
     IScheduledLogItems* Items = nullptr;
 };
 
+// What one hour of a push writes: new items after items of the hour, its start item stored
+// as given, and its start times and length brought up to date.
+struct tyHourPush {
+    // As InsertItemsAfterEach takes them.
+    std::vector<tyItemsAfter> Runs;
+    // As UpdateStartTimes takes it; Start (required, the hour's start item) is stored as it
+    // stands, with the new length and start time, and Items must hold the new items.
+    tyStartTimeUpdate Times;
+    // Which part failed, when the write did.
+    enum Step { None, Inserting, Storing, Timing, Saving };
+    Step Failed = None;
+};
+
 // One station database: its scheduled log, its settings and the connection lent to the
 // scheduler and the reports. Date-times are day serials (days since 30 December 1899 with
 // the time as the fraction), as the date-time columns hold them.
@@ -135,6 +148,9 @@ public:
     virtual tyStartTimeUpdate NewStartTimeUpdate() const { return {}; }
     // Recomputes the estimated start times and the length of the hour of Request.StartReference.
     virtual bool UpdateStartTimes(const tyStartTimeUpdate& request) = 0;
+    // The three writes of Push in one go (one round trip to a server): all stand or none, as
+    // one member's writes; Push.Failed says which part was refused.
+    virtual bool WriteHourPush(tyHourPush& push) = 0;
     // Removes the advert items (type 4 with the advert flag) from Start to End and clears
     // the hours' has-adverts mark, so the hours can be pushed again. 0 when done.
     virtual qint32 RemoveScheduledAdverts(double startDateTime, double endDateTime) = 0;
@@ -145,6 +161,9 @@ public:
     // Count new numbers taken as one block: the first is returned and the others follow it
     // in order. Failed is set (and nothing taken) when the block could not be given.
     virtual qint32 NewItemNumbers(qint32 count, bool& failed) = 0;
+    // Gives back Count numbers of a block from First, the block's last ones, when they are
+    // still the last numbers taken (else they stay unused). False when the store refused.
+    virtual bool GiveBackItemNumbers(qint32 first, qint32 count) = 0;
 
     // --- transactions ---------------------------------------------------------------------
 

@@ -147,10 +147,12 @@ bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString&
 }
 
 bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error,
-                               QByteArray* firstValue)
+                               QByteArray* firstValue, int* failedStatement)
 {
     if (firstValue)
         *firstValue = QByteArray();
+    if (failedStatement)
+        *failedStatement = -1;
     if (!mConn) {
         error = QStringLiteral("no server connection");
         return false;
@@ -187,6 +189,13 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
     for (;;) {
         PGresult* r = PQgetResult(mConn);
         if (!r) {
+            // A connection gone away answers nothing more, not even the pipeline's end.
+            if (PQstatus(mConn) == CONNECTION_BAD || answered >= statements.size() + 2) {
+                if (ok)
+                    error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+                ok = false;
+                break;
+            }
             ++answered;
             continue; // the end of one statement's answer
         }
@@ -196,8 +205,11 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
             break;
         }
         if (status == PGRES_FATAL_ERROR || status == PGRES_PIPELINE_ABORTED || status == PGRES_NONFATAL_ERROR) {
-            if (ok && status != PGRES_PIPELINE_ABORTED)
+            if (ok && status != PGRES_PIPELINE_ABORTED) {
                 error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+                if (failedStatement && answered >= 1 && answered <= statements.size())
+                    *failedStatement = static_cast<int>(answered - 1);
+            }
             ok = false;
         } else if (status == PGRES_TUPLES_OK && answered == 1 && firstValue && PQntuples(r) > 0 && PQnfields(r) > 0
                    && !PQgetisnull(r, 0, 0)) {

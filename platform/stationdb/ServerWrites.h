@@ -31,9 +31,10 @@ public:
     // Runs the statements, in order, inside a savepoint of the open transaction, all sent at
     // once and answered at once (one round trip where each would take its own): they all
     // stand, or none does and the transaction goes on as before them. FirstValue gets the
-    // first value the first statement returns (null when it returns none).
+    // first value the first statement returns (null when it returns none); failedStatement
+    // the index of the statement that failed (-1 when none of them did).
     bool ExecGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error,
-                     QByteArray* firstValue = nullptr);
+                     QByteArray* firstValue = nullptr, int* failedStatement = nullptr);
 
     // "?" placeholders (outside '...' literals and "..." names) numbered "$1", "$2", ...
     static QString NumberedPlaceholders(const QString& sql, int* count = nullptr);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace platform {
 
@@ -73,6 +74,19 @@ QVariantList itemValues(const IScheduledLogItem& i, double reference)
             i.Transition2(),
             double(i.HourLength()),
             double(i.ExtraValue1())};
+}
+
+// Every column of one row but its key, set from an item's values (the key bound last).
+const QString& updateItemText()
+{
+    static const QString text = [] {
+        const QStringList& cols = logColumns();
+        QStringList sets;
+        for (qsizetype i = 1; i < cols.size(); ++i)
+            sets << QLatin1Char('[') + cols.at(i) + QStringLiteral("]=?");
+        return QStringLiteral("UPDATE [Log] SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE [Reference]=?");
+    }();
+    return text;
 }
 
 } // namespace
@@ -381,8 +395,10 @@ bool SqlStationDatabase::endWrite(bool ok)
     return ok && released;
 }
 
-bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantList>>& statements)
+bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantList>>& statements, int* failedStatement)
 {
+    if (failedStatement)
+        *failedStatement = -1;
     if (statements.empty())
         return true;
     if (mServerWrites && mTransactionDepth > 0) {
@@ -393,7 +409,7 @@ bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantLi
         for (const auto& [text, values] : statements)
             engine.emplace_back(engineText(text), values);
         QString error;
-        if (mServerWrites->ExecGuarded(QStringLiteral("station_write"), engine, error))
+        if (mServerWrites->ExecGuarded(QStringLiteral("station_write"), engine, error, nullptr, failedStatement))
             return true;
         mLastError = error;
         return false;
@@ -401,8 +417,10 @@ bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantLi
     if (!beginWrite())
         return false;
     bool ok = true;
-    for (const auto& [text, values] : statements) {
-        if (write(text, values) < 0) {
+    for (size_t k = 0; k < statements.size(); ++k) {
+        if (write(statements[k].first, statements[k].second) < 0) {
+            if (failedStatement)
+                *failedStatement = static_cast<int>(k);
             ok = false;
             break;
         }
@@ -894,13 +912,7 @@ int SqlStationDatabase::writeItemRows(const IScheduledLogItem& item, double refe
         return QStringLiteral("INSERT INTO [Log] ([") + cols.join(QStringLiteral("],[")) + QStringLiteral("]) VALUES (")
                + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }();
-    static const QString updateText = [] {
-        const QStringList& cols = logColumns();
-        QStringList sets;
-        for (qsizetype i = 1; i < cols.size(); ++i)
-            sets << QLatin1Char('[') + cols.at(i) + QStringLiteral("]=?");
-        return QStringLiteral("UPDATE [Log] SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE [Reference]=?");
-    }();
+    const QString& updateText = updateItemText();
     QVariantList values = itemValues(item, reference);
     if (!insert) {
         values.removeFirst();
@@ -956,13 +968,49 @@ bool SqlStationDatabase::InsertItemsAfter(double afterReference, IScheduledLogIt
     return InsertItemsAfterEach(runs);
 }
 
+namespace {
+
+// A new item takes its hour from the item it follows, and its date-time when it has none.
+void stamp(IScheduledLogItem& item, const IScheduledLogItem& after)
+{
+    item.SetScheduledHour(after.ScheduledHour());
+    if (item.ItemDateTime() == 0)
+        item.SetItemDateTime(after.ItemDateTime());
+}
+
+// The runs' new items given the references they were stored at.
+void takeReferences(std::vector<tyItemsAfter>& runs, const std::vector<std::vector<double>>& refs)
+{
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (qint32 k = 0; k < runs[r].Items->Count(); ++k) {
+            IScheduledLogItemPtr item = runs[r].Items->Item(k + 1);
+            item->SetReference(refs[r][static_cast<size_t>(k)]);
+            stamp(*item, *runs[r].After);
+        }
+    }
+}
+
+} // namespace
+
 bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
 {
     if (!IsOpen())
         return false;
+    std::vector<std::pair<QString, QVariantList>> statements;
+    std::vector<std::vector<double>> refs;
+    if (!insertStatements(runs, statements, refs) || !guarded(statements))
+        return false;
+    takeReferences(runs, refs);
+    return true;
+}
+
+bool SqlStationDatabase::insertStatements(const std::vector<tyItemsAfter>& runs,
+                                          std::vector<std::pair<QString, QVariantList>>& statements,
+                                          std::vector<std::vector<double>>& refs)
+{
     // Each run's references, evenly spread between its neighbours; each must be a distinct
     // value strictly between.
-    std::vector<std::vector<double>> refs(runs.size());
+    refs.assign(runs.size(), {});
     qint32 total = 0;
     for (size_t r = 0; r < runs.size(); ++r) {
         const tyItemsAfter& run = runs[r];
@@ -1002,12 +1050,6 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
             marks << QStringLiteral("?");
         return QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }();
-    auto stamp = [](IScheduledLogItem& item, const IScheduledLogItem& after) {
-        item.SetScheduledHour(after.ScheduledHour());
-        if (item.ItemDateTime() == 0)
-            item.SetItemDateTime(after.ItemDateTime());
-    };
-    std::vector<std::pair<QString, QVariantList>> statements;
     QVariantList values;
     qint32 rows = 0;
     auto flush = [&] {
@@ -1035,21 +1077,12 @@ bool SqlStationDatabase::InsertItemsAfterEach(std::vector<tyItemsAfter>& runs)
         }
     }
     flush();
-    if (!guarded(statements))
-        return false;
-    for (size_t r = 0; r < runs.size(); ++r) {
-        for (qint32 k = 0; k < runs[r].Items->Count(); ++k) {
-            IScheduledLogItemPtr item = runs[r].Items->Item(k + 1);
-            item->SetReference(refs[r][static_cast<size_t>(k)]);
-            stamp(*item, *runs[r].After);
-        }
-    }
     return true;
 }
 
 bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths,
                                     std::vector<std::pair<QString, QVariantList>>& statements,
-                                    const std::vector<IScheduledLogItemPtr>* known)
+                                    const std::vector<IScheduledLogItemPtr>* known, IScheduledLogItem* stored)
 {
     std::vector<IScheduledLogItemPtr> read;
     if (!known) {
@@ -1113,6 +1146,18 @@ bool SqlStationDatabase::updateHour(const IScheduledLogItem& start, double start
         }
         statements.emplace_back(text, std::move(values));
     }
+    if (stored) {
+        // One new version of the start row, not one for the caller's change and one for the times.
+        if (lengths)
+            stored->SetHourLength(float(offset));
+        if (times)
+            stored->SetEstimatedStartDateTime(startDateTime);
+        QVariantList values = itemValues(*stored, start.Reference());
+        values.removeFirst();
+        values.append(start.Reference());
+        statements.emplace_back(updateItemText(), std::move(values));
+        return true;
+    }
     QString own;
     QVariantList values;
     if (lengths && times) {
@@ -1151,6 +1196,56 @@ bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
     if (!updateHour(*start, startTime, request.UpdateEstimatedTimes, request.UpdateHourLengths, statements, known))
         return false;
     return guarded(statements);
+}
+
+bool SqlStationDatabase::WriteHourPush(tyHourPush& push)
+{
+    push.Failed = tyHourPush::Inserting;
+    if (!IsOpen())
+        return false;
+    std::vector<std::pair<QString, QVariantList>> statements;
+    std::vector<std::vector<double>> refs;
+    if (!insertStatements(push.Runs, statements, refs))
+        return false;
+    const size_t inserts = statements.size();
+    push.Failed = tyHourPush::Storing;
+    const tyStartTimeUpdate& t = push.Times;
+    if (!t.Start || !t.Items || t.Start->Reference() != t.StartReference || t.Start->ItemType() != IScheduledLogItem::TypeHourStart) {
+        mLastError = QStringLiteral("The hour's start is not in the scheduled log");
+        return false;
+    }
+    IScheduledLogItem stored = *t.Start;
+    const double startTime = t.StartDateTime != 0 ? t.StartDateTime : stored.ItemDateTime();
+    // The rows' new times are only kept once the writes stand; the new items among them are
+    // moved by the references they are inserted at.
+    std::unordered_map<const IScheduledLogItem*, double> inserted;
+    for (size_t r = 0; r < push.Runs.size(); ++r)
+        for (qint32 k = 0; k < push.Runs[r].Items->Count(); ++k)
+            inserted.emplace(push.Runs[r].Items->Item(k + 1).get(), refs[r][static_cast<size_t>(k)]);
+    std::vector<IScheduledLogItemPtr> rows;
+    rows.reserve(t.Items->size());
+    for (const IScheduledLogItemPtr& item : *t.Items) {
+        rows.push_back(std::make_shared<IScheduledLogItem>(*item));
+        const auto found = inserted.find(item.get());
+        if (found != inserted.end())
+            rows.back()->SetReference(found->second);
+    }
+    updateHour(stored, startTime, t.UpdateEstimatedTimes, t.UpdateHourLengths, statements, &rows, &stored);
+    int failed = -1;
+    if (!guarded(statements, &failed)) {
+        const size_t at = static_cast<size_t>(failed);
+        push.Failed = failed < 0                       ? tyHourPush::Saving
+                      : at < inserts                   ? tyHourPush::Inserting
+                      : at + 1 == statements.size()    ? tyHourPush::Storing
+                                                       : tyHourPush::Timing;
+        return false;
+    }
+    takeReferences(push.Runs, refs);
+    *t.Start = stored;
+    for (size_t k = 0; k < rows.size(); ++k)
+        (*t.Items)[k]->SetEstimatedStartDateTime(rows[k]->EstimatedStartDateTime());
+    push.Failed = tyHourPush::None;
+    return true;
 }
 
 qint32 SqlStationDatabase::RemoveScheduledAdverts(double startDateTime, double endDateTime)
@@ -1268,6 +1363,16 @@ qint32 SqlStationDatabase::NewItemNumbers(qint32 count, bool& failed)
         return 0;
     failed = false;
     return static_cast<qint32>(last - count + 1);
+}
+
+bool SqlStationDatabase::GiveBackItemNumbers(qint32 first, qint32 count)
+{
+    if (!IsOpen() || count < 1 || first < 1)
+        return false;
+    // Only while the block's last number is still the last one taken.
+    const qint64 last = qint64(first) + count - 1;
+    return guarded({{QStringLiteral("UPDATE [Settings] SET [Value]=? WHERE [Item]=? AND [Value]=?"),
+                     {QString::number(first - 1), QString::fromLatin1(StationSettingNames::LastItemNumber), QString::number(last)}}});
 }
 
 QString SqlStationDatabase::AdvertLogFileName(qint32 dayNumber, qint32 kind) const

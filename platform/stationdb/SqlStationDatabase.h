@@ -64,10 +64,12 @@ public:
     bool InsertItemsAfter(double afterReference, IScheduledLogItems& items) override;
     bool InsertItemsAfterEach(std::vector<tyItemsAfter>& runs) override;
     bool UpdateStartTimes(const tyStartTimeUpdate& request) override;
+    bool WriteHourPush(tyHourPush& push) override;
     qint32 RemoveScheduledAdverts(double startDateTime, double endDateTime) override;
     bool RecordPush(const QString& program, double when) override;
     qint32 NewItemNumber(bool& failed) override;
     qint32 NewItemNumbers(qint32 count, bool& failed) override;
+    bool GiveBackItemNumbers(qint32 first, qint32 count) override;
     bool BeginTransaction() override;
     bool CommitTransaction() override;
     void RollbackTransaction() override;
@@ -106,12 +108,19 @@ private:
     int writeItemRows(const IScheduledLogItem& item, double reference, bool insert);
     // The statements that bring the hour's start times and length up to date (none for rows
     // that hold theirs), from the rows given or read; false when they could not be read.
+    // The start row's own statement comes last: with stored given, that item's whole row (its
+    // length and start time set as computed), else only those columns.
     bool updateHour(const IScheduledLogItem& start, double startDateTime, bool times, bool lengths,
                     std::vector<std::pair<QString, QVariantList>>& statements,
-                    const std::vector<IScheduledLogItemPtr>* known = nullptr);
+                    const std::vector<IScheduledLogItemPtr>* known = nullptr, IScheduledLogItem* stored = nullptr);
+    // The statements inserting the runs, and each new item's reference; false (mLastError
+    // set) when an item to insert after is missing or no room is left.
+    bool insertStatements(const std::vector<tyItemsAfter>& runs, std::vector<std::pair<QString, QVariantList>>& statements,
+                          std::vector<std::vector<double>>& refs);
     // Write statements (bracketed names) as one member's writes, as beginWrite and endWrite
-    // keep them: all stand or none.
-    bool guarded(const std::vector<std::pair<QString, QVariantList>>& statements);
+    // keep them: all stand or none. failedStatement gets the index of the one refused (-1
+    // when none was).
+    bool guarded(const std::vector<std::pair<QString, QVariantList>>& statements, int* failedStatement = nullptr);
     // The engine's form of a statement written with bracketed names, made once.
     const QString& engineText(const QString& bracketedText);
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/DataRoot.h"
+#include "platform/directory/IUserPreferences.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
@@ -91,12 +92,14 @@ QString AdminTool::Usage()
     return "Usage: breakfill-admin COMMAND [ARGUMENTS]\n"
            "  create-database NAME [--description TEXT] [--advert-logs FOLDER]\n"
            "  add-user LOGIN [--name TEXT] [--company TEXT] [--rights LIST] [--carts RANGES]\n"
-           "           [--unattended] [--password-stdin] [--update] [--directory FOLDER]\n"
+           "           [--personal-carts FIRST-LAST] [--unattended] [--password-stdin] [--update]\n"
+           "           [--directory FOLDER]\n"
            "  list-users [--directory FOLDER]\n"
            "  add-computer NAME [--description TEXT]\n"
            "  fill-sample-week DATABASE [--start YYYY-MM-DD] [--days N]\n"
            "Rights: All or a comma list of " + allRightNames() + "\n"
            "Cart ranges: a comma list of numbers and first-last pairs, as 1-500,900\n"
+           "Personal carts: the user's own area for quick recording and clips, as 1000-1099\n"
            "Log-in and computer names: up to 64 characters; names, companies and descriptions: up to 255.\n"
            "Everything lives under the data root ($BREAKFILL_DATA_ROOT). A relative FOLDER is taken\n"
            "below it and may not leave it; an absolute FOLDER is used as given, also outside it.\n";
@@ -157,7 +160,7 @@ int AdminTool::Run(const QStringList& arguments)
     };
     const Command commands[] = {
         {"create-database", {"--description", "--advert-logs"}, {}, 1, &AdminTool::createDatabase},
-        {"add-user", {"--name", "--company", "--rights", "--carts", "--directory"},
+        {"add-user", {"--name", "--company", "--rights", "--carts", "--personal-carts", "--directory"},
          {"--unattended", "--password-stdin", "--update"}, 1, &AdminTool::addUser},
         {"list-users", {"--directory"}, {}, 0, &AdminTool::listUsers},
         {"add-computer", {"--description"}, {}, 1, &AdminTool::addComputer},
@@ -243,6 +246,18 @@ int AdminTool::addUser(const Parsed& p)
                 return fail("Bad cart range '" + part + "'", ecUsage);
         }
     }
+    qint32 personalFirst = 0, personalLast = 0;
+    if (has(p.options, "--personal-carts")) {
+        static const QRegularExpression pair("^\\s*(\\d{1,9})\\s*-\\s*(\\d{1,9})\\s*$");
+        const QString text = option(p.options, "--personal-carts");
+        const auto m = pair.match(text);
+        if (m.hasMatch()) {
+            personalFirst = m.captured(1).toInt();
+            personalLast = m.captured(2).toInt();
+        }
+        if (personalFirst < 1 || personalLast < personalFirst)
+            return fail("Bad personal cart range '" + text + "' (give FIRST-LAST, as 1000-1099)", ecUsage);
+    }
     QString password;
     if (has(p.options, "--password-stdin")) {
         password = mIn.readLine();
@@ -274,6 +289,13 @@ int AdminTool::addUser(const Parsed& p)
         return fail("The password could not be hashed");
     if (!dir.SaveEntry(entry->Reference(), *entry))
         return fail("The user could not be saved: " + dir.LastError());
+    if (personalFirst > 0) {
+        // The program reads the area from the user's preferences, under these names.
+        auto saved = dir.EntryByLoginName(entry->LoginName());
+        if (!saved || !saved->Preferences().SaveSetting("PersonalCartFirst", QString::number(personalFirst)) ||
+            !saved->Preferences().SaveSetting("PersonalCartLast", QString::number(personalLast)))
+            return fail("The personal cart range could not be saved: " + dir.LastError());
+    }
     mOut << "Saved user '" << entry->LoginName() << "' with rights "
          << rightNames(entry->UserRights().Bits()) << (entry->UnattendedLogIn() ? ", unattended log-in" : "")
          << (entry->HasPassword() ? ", password set" : ", no password") << "\n";

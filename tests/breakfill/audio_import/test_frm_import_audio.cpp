@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,7 +22,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using importtest::TonePcm;
 using importtest::Wall;
@@ -453,4 +457,38 @@ TEST_F(Window, TheSummaryShowsItsNewRowsBeforeTheirProblemIsReported)
     EXPECT_EQ(shownAtTheMessage, (QStringList{"900", "901"}));
     EXPECT_EQ(column(f.lvwSummary, 1), (QStringList{"900", "901"}));
     EXPECT_FALSE(f.ctlWizard->cmdNext()->isEnabled());
+}
+
+TEST_F(Window, UnpackingATransportArchiveMovesTheCurrentProgressBarOnTheImportingPage)
+{
+    // A cart of some seconds carried in an archive, as another audiowall exports it.
+    const QString carried = in + "/carried.wav";
+    ASSERT_TRUE(importtest::WriteWav(carried, 44100, 2, TonePcm(44100, 2, 6.0, 440)));
+    w.PutCart("10", "Carried", carried);
+    const QString zip = in + "/Carried.zip";
+    ASSERT_TRUE(w.Audio->ExportCartToZip(nullptr, "10", zip)) << w.Audio->LastError().toStdString();
+
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CanEditCart = [](const QString&) { return true; };
+    f.Wizard().LogEvent = [](qint32, qint32, const QString&, const QString&, qint32) {};
+    ASSERT_NO_FATAL_FAILURE(toSummary(f, zip));
+    // What the current bar showed while the status line spoke of the unpacking.
+    std::vector<int> shown;
+    QObject::connect(f.prgCurrent, &QProgressBar::valueChanged, &f, [&](int value) {
+        if (f.lblCurrentStatus->text().startsWith("Unpacking Transport File 'Carried"))
+            shown.push_back(value);
+    });
+    root.Ui().Clear();
+    root.Ui().QueueAnswer(platform::vbYes);
+    press(f.ctlWizard->cmdNext());
+    EXPECT_EQ(pageOf(f), uWizard::FinishPageReference) << f.Wizard().txtResults.toStdString();
+    EXPECT_EQ(f.Wizard().mlImportedCount, 1);
+    ASSERT_FALSE(shown.empty()) << f.Wizard().txtResults.toStdString();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int v) { return v > 0 && v < 100; }));
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.back(), 100);
+    auto item = w.Audio->HardDiskItem("500", 3);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->ItemTitle(), "Carried");
+    EXPECT_EQ(bftest::ReadFile(item->AudioFileName()), bftest::ReadFile(w.Audio->HardDiskItem("10", 3)->AudioFileName()));
 }

@@ -5,6 +5,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
 #include "platform/audioedit/IAudioEditor.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -112,6 +113,67 @@ TEST_F(CartEditorTest, AnEditEndsWithTheProgressPanelGoneAndUndoOffered)
     button(w, "undo")->trigger();
     EXPECT_EQ(w->Model().Editor().Frames(), before);
     EXPECT_TRUE(button(w, "redo")->isEnabled());
+}
+
+TEST_F(CartEditorTest, MarkersAtOneSpotKeepTheirCaptionsApartAndReadable)
+{
+    struct Case {
+        const char* what;
+        float introStart, introMid, introEnd, loopStart, loopEnd, extro;
+        QStringList labels;
+    };
+    for (const Case& c : {Case{"intro and its middle at 0 s", 0, 0, 3, 0, 0, 8, {"Intro", "IntroMid", "Extro"}},
+                          Case{"intro and loop at 5 s", 5, 1, 7, 5, 8, 9, {"Intro", "IntroMid", "Extro", "Loop"}},
+                          Case{"middle a hair after the intro", 0.02f, 0.05f, 3, 0, 0, 0.08f,
+                               {"Intro", "IntroMid", "Extro"}}}) {
+        SCOPED_TRACE(c.what);
+        auto item = AddCart("14", "Markers", 10.0);
+        item->SetIntroStart(1, c.introStart);
+        item->SetIntroMid(1, c.introMid);
+        item->SetIntroEnd(1, c.introEnd);
+        item->SetExtro(1, c.extro);
+        item->SetHookStart(1, 0);
+        item->SetHookEnd(1, 0);
+        item->SetLoopStart(c.loopStart);
+        item->SetLoopEnd(c.loopEnd);
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem("14", *item, 3, result));
+        frmFluvoEdit* w = openForEditing("14");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Model().AudioMode, 3);
+        ASSERT_TRUE(w->Model().IntroMidEnabled);
+        const QList<uAudioEditorView::tyCaption> captions = w->ctlEditor->MarkerCaptions();
+        QStringList labels;
+        for (const auto& k : captions)
+            labels << k.Label;
+        labels.sort();
+        QStringList wanted = c.labels;
+        wanted.sort();
+        EXPECT_EQ(labels.join(","), wanted.join(","));
+        const QFontMetrics fm(w->ctlEditor->font());
+        for (int i = 0; i < captions.size(); ++i) {
+            const auto& a = captions[i];
+            // Beside its own line, wide enough for its text, on the view.
+            EXPECT_EQ(a.Place.left(), a.Column + 2) << a.Label.toStdString();
+            EXPECT_GE(a.Place.width(), fm.horizontalAdvance(a.Label)) << a.Label.toStdString();
+            EXPECT_TRUE(w->ctlEditor->rect().contains(a.Place)) << a.Label.toStdString();
+            for (int j = i + 1; j < captions.size(); ++j)
+                EXPECT_FALSE(a.Place.intersects(captions[j].Place))
+                    << a.Label.toStdString() << " meets " << captions[j].Label.toStdString();
+        }
+        // What is drawn there is the caption itself: the view shows ink in each caption's place.
+        const QImage shown = w->ctlEditor->grab().toImage();
+        for (const auto& k : captions) {
+            const QColor back = shown.pixelColor(shown.width() - 1, shown.height() / 2 - 1);
+            int ink = 0;
+            for (int y = k.Place.top(); y <= k.Place.bottom(); ++y)
+                for (int x = k.Place.left(); x <= k.Place.right(); ++x)
+                    ink += shown.pixelColor(x, y) != back;
+            EXPECT_GT(ink, 10) << k.Label.toStdString();
+        }
+        w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
+    }
 }
 
 TEST(AudioOverview, TheBandsAreDrawnOverOneAnotherAcrossTheWidth)

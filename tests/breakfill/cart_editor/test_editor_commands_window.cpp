@@ -14,6 +14,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "services/frmZipStatus.h"
 #include "services/modDebug.h"
 #include "tests/support/Answering.h"
 
@@ -27,9 +28,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using cetest::CartEditorTest;
 using cetest::PcmOf;
@@ -44,7 +49,81 @@ QAction* entry(QMenu* menu, const QString& key)
     return nullptr;
 }
 
+// What prgProgress showed while the progress panel was up: each value with the panel's
+// caption, and how many archive progress windows were in view meanwhile.
+class ProgressWatch {
+public:
+    explicit ProgressWatch(frmFluvoEdit* w)
+    {
+        mConnection = QObject::connect(w->prgProgress, &QProgressBar::valueChanged, [this, w](int value) {
+            if (!w->pnlProgress->isVisibleTo(w))
+                return;
+            values.push_back(value);
+            captions << w->lblProgressDesc->text();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                archiveWindows += qobject_cast<frmZipStatus*>(top) && top->isVisible();
+        });
+    }
+    ~ProgressWatch() { QObject::disconnect(mConnection); }
+    std::vector<int> values;
+    QStringList captions;
+    int archiveWindows = 0;
+
+private:
+    QMetaObject::Connection mConnection;
+};
+
 } // namespace
+
+TEST_F(CartEditorTest, ATransportExportAndImportMoveTheProgressBarAsTheArchiveIsWrittenAndRead)
+{
+    auto item = AddCart("12", "Carried", 3.0);
+    const QByteArray pcm = PcmOf(item->AudioFileName());
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    const QString zip = mRoot.File("carried.ZIP");
+    struct Case {
+        const char* caption;
+        QAction* button;
+        std::function<void()> answers;
+    };
+    const Case cases[] = {
+        {"Exporting... ", w->actExportTransport, [&] { mRoot.Ui().QueueFiles({zip}); }},
+        {"Importing... ", w->actImport,
+         [&] {
+             mRoot.Ui().QueueAnswer(platform::vbYes);
+             mRoot.Ui().QueueFiles({zip});
+         }},
+    };
+    for (const Case& c : cases) {
+        mRoot.Ui().Clear();
+        c.answers();
+        ProgressWatch watch(w);
+        cetest::PressMainTool(w, c.button);
+        EXPECT_TRUE(QFileInfo::exists(zip)) << c.caption << mRoot.Ui().Messages().join("|").toStdString();
+        ASSERT_FALSE(watch.values.empty()) << c.caption;
+        // The audio's progress, one step at a time from its start to its end.
+        EXPECT_TRUE(std::any_of(watch.values.begin(), watch.values.end(), [](int v) { return v > 0 && v < 100; }))
+            << c.caption;
+        EXPECT_EQ(std::adjacent_find(watch.values.begin(), watch.values.end(), std::greater_equal<int>()),
+                  watch.values.end())
+            << c.caption;
+        EXPECT_EQ(watch.values.back(), 100) << c.caption;
+        EXPECT_EQ(watch.captions.filter(c.caption).size(), watch.captions.size()) << watch.captions.join("|").toStdString();
+        // The window's own panel shows it: no archive window comes up over it.
+        EXPECT_EQ(watch.archiveWindows, 0) << c.caption;
+        EXPECT_FALSE(w->pnlProgress->isVisibleTo(w)) << c.caption;
+        EXPECT_EQ(mRoot.Ui().Messages(), c.button == w->actImport
+                                             ? QStringList{"This cart will be completely erased and any entered "
+                                                           "information will be lost.\n\nAre you sure you want to "
+                                                           "continue?"}
+                                             : QStringList{})
+            << c.caption;
+    }
+    // The cart came back through its archive as it went.
+    EXPECT_EQ(PcmOf(Stored("12")->AudioFileName()), pcm);
+    EXPECT_EQ(Stored("12")->ItemTitle(), "Carried");
+}
 
 TEST_F(CartEditorTest, TheSnapshotButtonMakesOneAndItsMenuPutsItBack)
 {

@@ -11,6 +11,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
+#include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 
 #include <QAction>
@@ -289,6 +290,70 @@ TEST_F(CartEditorTest, InTheMainWindowsAreaTheFramesActivationSetsTheEditorUpOnc
     QApplication::processEvents();
     EXPECT_EQ(w->ActivationSetUps(), 2);
     AudioEditor_FN::CloseAudioEditors();
+    ChildWindows::SetClientArea(nullptr);
+}
+
+namespace {
+
+// What keeps the window from being whole: a transport button over the position panel (its
+// "Current:" and "Length:" captions), a toolbar whose last buttons went into its overflow.
+QStringList wholeFaults(frmFluvoEdit* w)
+{
+    QStringList faults;
+    const QRect position = within(w->pnlPosition, w);
+    for (QWidget* b : w->picTransport->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible() && within(b, w).intersects(position))
+            faults << b->objectName() + " covers pnlPosition";
+    for (QToolBar* bar : w->findChildren<QToolBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction* a : bar->actions()) {
+            QWidget* b = bar->widgetForAction(a);
+            if (a->isVisible() && !a->isSeparator() && b && (!b->isVisible() || !bar->rect().contains(b->geometry())))
+                faults << bar->objectName() + " cuts " + (a->objectName().isEmpty() ? a->toolTip() : a->objectName());
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+TEST_F(CartEditorTest, InANarrowClientAreaTheWindowOpensWholeAtItsBuildWidthAndGoesNoSmaller)
+{
+    AddCart("67", "Narrow");
+    // The client area a main window of 1024 pixels leaves beside its side pages.
+    const QRect client(0, 0, 742, 568);
+    QMdiArea area;
+    area.resize(client.size());
+    area.show();
+    ChildWindows::SetClientArea(&area);
+    AudioEditor_FN::tyHost host;
+    host.TempBase = mRoot.File("EditorTemp");
+    host.EditorArea = [client] { return client; };
+    AudioEditor_FN::SetHost(host);
+    struct Case {
+        bool editor;
+        const char* what;
+    };
+    for (const Case& c : {Case{false, "preview"}, Case{true, "audio editor"}}) {
+        SCOPED_TRACE(c.what);
+        User()->Preferences().SaveSetting("EditorUsesAudioEditor", c.editor ? "1" : "0");
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "67");
+        ASSERT_NE(w, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        QApplication::processEvents();
+        EXPECT_GE(w->width(), Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth));
+        EXPECT_GE(w->height(), client.height() - (frame->height() - w->height()));
+        EXPECT_TRUE(frame->rect().contains(QRect(w->mapTo(frame, QPoint(0, 0)), w->size())));
+        EXPECT_EQ(wholeFaults(w).join("; ").toStdString(), "") << "at the size it opens";
+        // As small as a user can drag the frame.
+        frame->resize(1, 1);
+        QApplication::processEvents();
+        EXPECT_GE(w->width(), Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth));
+        EXPECT_EQ(wholeFaults(w).join("; ").toStdString(), "") << "at its smallest";
+        AudioEditor_FN::CloseAudioEditors();
+    }
     ChildWindows::SetClientArea(nullptr);
 }
 

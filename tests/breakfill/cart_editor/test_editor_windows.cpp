@@ -5,6 +5,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "services/ChildWindows.h"
+#include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -283,6 +285,96 @@ TEST_F(CartEditorTest, TheContentTypeDecidesTheCategoryAndTheCopyrightCode)
     w->Model().ClearEdits();
 }
 
+namespace {
+
+// Chooses an entry of a drop-down list from the keyboard, as a user steps to it.
+void stepTo(QComboBox* box, const QString& text)
+{
+    const int wanted = box->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    box->setFocus();
+    while (box->currentIndex() < wanted)
+        QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > wanted)
+        QTest::keyClick(box, Qt::Key_Up);
+}
+
+QColor baseOf(const QWidget* w)
+{
+    return w->palette().color(QPalette::Base);
+}
+
+} // namespace
+
+TEST_F(CartEditorTest, AMusicTypeOffersTheCategoriesAfreshOnTheCartsOwn)
+{
+    const QColor window = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(0x80000005));
+    const QColor buttonFace = GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(0x8000000F));
+    ASSERT_NE(window, buttonFace);
+    IAudiowallSettings& aw = Audio().AudiowallSettings();
+    // Cart 8 stored as a commercial with the category given, open in its window.
+    const auto openCommercial = [this](qint16 category, const QString& text) -> frmFluvoEdit* {
+        auto item = AddCart("8", "Typed");
+        item->SetContentType(0);
+        item->SetCategory(category);
+        item->SetCategoryText(text);
+        qint32 result = 0;
+        return Audio().SaveItem("8", *item, 3, result) ? AudioEditor_FN::EditHDItem(nullptr, "8") : nullptr;
+    };
+    struct Case {
+        qint16 stored;       // the cart's category number
+        const char* shown;   // the entry chosen once the type is music ("" none)
+        qint16 afterwards;   // the cart's category number then
+    };
+    for (const Case& c : {Case{2, "Jazz", 2}, Case{0, "Pop", 0}, Case{7, "", 7}}) {
+        SCOPED_TRACE(c.stored);
+        aw.SetList(IAudiowallSettings::kCategoryList, {"Pop", "Rock", "Jazz"}, 1);
+        frmFluvoEdit* w = openCommercial(c.stored, "");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->comboContentType->currentText(), "Commercial");
+        EXPECT_FALSE(w->comboCategory->isEnabled());
+        EXPECT_FALSE(w->lblCategoryDesc->isEnabled());
+        EXPECT_EQ(baseOf(w->comboCategory), buttonFace);
+        // The station's categories change while the window is open.
+        aw.SetList(IAudiowallSettings::kCategoryList, {"Pop", "Rock", "Jazz", "", "Blues"}, 1);
+        stepTo(w->comboContentType, "Music");
+        EXPECT_TRUE(w->comboCategory->isEnabled());
+        EXPECT_TRUE(w->lblCategoryDesc->isEnabled());
+        EXPECT_EQ(baseOf(w->comboCategory), window);
+        ASSERT_EQ(w->comboCategory->count(), 4);
+        EXPECT_EQ(w->comboCategory->itemText(3), "Blues");
+        EXPECT_EQ(w->comboCategory->itemData(3).toInt(), 4);
+        EXPECT_EQ(w->comboCategory->currentText(), c.shown);
+        EXPECT_EQ(w->Model().CurrentItem->Category(), c.afterwards);
+        EXPECT_EQ(w->Model().CurrentItem->ContentType(), 1);
+        stepTo(w->comboContentType, "Promo");
+        EXPECT_FALSE(w->comboCategory->isEnabled());
+        EXPECT_EQ(baseOf(w->comboCategory), buttonFace);
+        stepTo(w->comboContentType, "Music");
+        mRoot.Ui().Clear();
+        cetest::PressMainTool(w, w->actSave);
+        // A cart whose category the list no longer has must be given one before it is saved.
+        if (*c.shown == 0)
+            EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must select a Music Category"});
+        else {
+            EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+            EXPECT_EQ(Stored("8")->Category(), c.afterwards);
+            EXPECT_EQ(Stored("8")->ContentType(), 1);
+        }
+        w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
+    }
+    // Without music categories in use a music type leaves the cart's category alone.
+    aw.SetUseCategories(false);
+    frmFluvoEdit* w = openCommercial(2, "Modern Jazz");
+    ASSERT_NE(w, nullptr);
+    stepTo(w->comboContentType, "Music");
+    EXPECT_EQ(w->Model().CurrentItem->Category(), 2);
+    EXPECT_EQ(w->Model().CurrentItem->CategoryText(), "Modern Jazz");
+    EXPECT_EQ(w->Model().CurrentItem->ContentType(), 1);
+    w->Model().ClearEdits();
+}
+
 TEST_F(CartEditorTest, EveryControlOfTheLayoutTableIsPlaced)
 {
     frmFluvoEdit w;
@@ -512,4 +604,46 @@ TEST_F(CartEditorTest, CartColoursShowOnTheTitleLinesAndTheSchemeRecoloursEveryE
     EXPECT_NE(other->palette().color(QPalette::Window), before);
     EXPECT_EQ(w->palette().color(QPalette::Window), other->palette().color(QPalette::Window));
     cGraRendSvc().DefaultGraphicsRenderer()->SetToColour(0x00AAAAAA);
+}
+
+TEST_F(CartEditorTest, ALoopStartBelowTheLowestIsSavedAsShownOrRefusedWithItsMessage)
+{
+    struct Case {
+        const char* mode;      // the editor preference: "1" edits the audio, "0" previews it
+        float stored;          // the cart's loop start (its end 8 s when above 0)
+        const char* message;   // what Save says ("" saved)
+        float saved;           // the loop start then stored
+    };
+    const QString refused = "You cannot set a Loop-Start earlier than " + QLocale().toString(4.5) + " seconds";
+    for (const Case& c : {Case{"0", 2.0f, "", 4.5f}, Case{"1", 2.0f, "", 4.5f}, Case{"0", 0.0f, "refused", 0.0f},
+                          Case{"1", 0.0f, "refused", 0.0f}}) {
+        SCOPED_TRACE(std::string("mode ") + c.mode + ", stored " + std::to_string(c.stored));
+        User()->Preferences().SaveSetting("EditorUsesAudioEditor", c.mode);
+        auto item = AddCart("19", "Loop", 10.0);
+        item->SetLoopStart(c.stored);
+        item->SetLoopEnd(c.stored > 0 ? 8.0f : 0.0f);
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem("19", *item, 3, result));
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "19");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Model().AudioMode == 3, *c.mode == '1');
+        w->tbsDetails->setCurrentIndex(1);
+        w->tbsOther->setCurrentIndex(2);
+        if (c.stored > 0) {
+            // The window shows the loop as it keeps it, and offers to store that.
+            EXPECT_TRUE(w->chkLoop->isChecked());
+            EXPECT_EQ(w->mtxtLoopStart->text(), "00:00:04.50");
+        } else {
+            QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+            ASSERT_TRUE(w->chkLoop->isChecked());
+        }
+        ASSERT_TRUE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
+        mRoot.Ui().Clear();
+        cetest::PressMainTool(w, w->actSave);
+        EXPECT_EQ(mRoot.Ui().Messages(), *c.message ? QStringList{refused} : QStringList());
+        EXPECT_FLOAT_EQ(Stored("19")->LoopStart(), c.saved);
+        EXPECT_EQ(w->toolMain->widgetForAction(w->actSave)->isEnabled(), *c.message != 0);
+        w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
+    }
 }

@@ -161,7 +161,7 @@ class WatchingAudiowall : public platform::SqlitePlayoutSystemAudio {
 public:
     using SqlitePlayoutSystemAudio::SqlitePlayoutSystemAudio;
     bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags,
-                                const std::function<void(qint32 percent)>& progress) override
+                                const TransportProgress& progress) override
     {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<frmZipStatus*>(top) && top->isVisible())

@@ -563,6 +563,60 @@ TEST(ListPlayerWindow, AListLoadedIntoAPlayerFloatsAboveItWithTheCuedItemFramed)
     EXPECT_EQ(w->geometry().bottom() + 1 - Twips::ToPixelsY(30), player.top()) << "just above its player";
 }
 
+TEST(ListPlayerWindow, APlayersListButtonFloatsItsListWhileItHoldsOneAlsoAfterACartIsDroppedOnIt)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "One", 2.0);
+    f.AddCart("1201", "Two", 2.0);
+    f.AddCart("1202", "Dropped", 2.0);
+    frmPlayers bar(f.engine);
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    IHardDiskItemList items;
+    items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1200", 3));
+    items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1201", 3));
+    ASSERT_TRUE(f.engine->Player(2)->ListPlayer()->LoadList(items));
+    ASSERT_TRUE(f.engine->Player(2)->CueItem(nullptr, true));
+    auto dropOn = [&](qint32 n, const QString& cart) {
+        uPlayer* control = bar.ctlPlayer[size_t(n - 1)];
+        QMimeData mime;
+        mime.setText("!VMHardDiskItem Reference=\"" + cart + "\"");
+        const QPoint at = control->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &drop);
+        return drop.isAccepted();
+    };
+    struct Case {
+        const char* name;
+        qint32 player;
+        QString dropped; // a cart dropped on the player first, or none
+        bool floats;
+    };
+    const Case cases[] = {
+        {"a player holding a list", 2, {}, true},
+        {"a player holding a list with a cart dropped on it", 2, "1202", true},
+        {"a player without a list", 1, {}, false},
+        {"a player without a list with a cart dropped on it", 3, "1202", false},
+    };
+    for (const Case& c : cases) {
+        if (!c.dropped.isEmpty()) {
+            ASSERT_TRUE(dropOn(c.player, c.dropped)) << c.name;
+            EXPECT_EQ(f.engine->Player(c.player)->CurrentItem()->ItemReference(), c.dropped) << c.name;
+        }
+        frmListPlayerList* w = bar.ListWindows[size_t(c.player - 1)];
+        ASSERT_TRUE(w) << c.name;
+        w->SetFloating(false);
+        QTest::mouseClick(bar.ctlPlayer[size_t(c.player - 1)]->cmdList, Qt::LeftButton);
+        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.floats) << c.name;
+        EXPECT_EQ(w->isVisible(), c.floats) << c.name << ": only a list with entries is shown";
+    }
+    // The list it holds is left as it was by the dropped cart.
+    EXPECT_EQ(f.engine->Player(2)->ListPlayer()->Count(), 2);
+}
+
 TEST(AudioBrowserWindow, PlayPlaysTheCartInTheFirstIdlePlayerOnly)
 {
     PlayersFixture f;

@@ -72,6 +72,24 @@ protected:
         return out;
     }
 
+    // No double lies between the hour's last break and the item after it: an insertion
+    // there fails.
+    void blockLastBreak(int hour)
+    {
+        const IScheduledLogItemsPtr items = station.Db()->ItemsOfHour(ScheduledLogFN::HourKeyNumber(StationFixture::At(kDay, hour)));
+        ASSERT_TRUE(items);
+        IScheduledLogItemPtr lastBreak;
+        for (const auto& i : items->Items())
+            if (ScheduledLogFN::IsAdvertBreak(*i))
+                lastBreak = i;
+        ASSERT_TRUE(lastBreak);
+        IScheduledLogItem blocker = *lastBreak;
+        blocker.SetItemType(IScheduledLogItem::TypeSong);
+        blocker.SetItemSubType(0);
+        blocker.SetItemTitle("Blocker");
+        ASSERT_TRUE(station.Db()->SaveItem(std::nextafter(lastBreak->Reference(), 1e12), blocker));
+    }
+
     IScheduledLogItemPtr hourStart(int hour)
     {
         double ref = station.Db()->HourReference(ScheduledLogFN::ToSerial(StationFixture::At(kDay, hour)));
@@ -340,18 +358,7 @@ TEST_F(AdvertLogPushTest, ACutOffLastLineIsNeverReadAsAnAdvert)
 TEST_F(AdvertLogPushTest, AnHourIsPushedWholeOrNotAtAll)
 {
     station.AddHour(kDay, 16, {10, 40});
-    // No double lies between the second break and the item after it: that insertion fails.
-    auto items = station.Db()->ItemsOfHour(2024050116);
-    IScheduledLogItemPtr secondBreak;
-    for (const auto& i : items->Items())
-        if (ScheduledLogFN::IsAdvertBreak(*i))
-            secondBreak = i;
-    ASSERT_TRUE(secondBreak);
-    IScheduledLogItem blocker = *secondBreak;
-    blocker.SetItemType(IScheduledLogItem::TypeSong);
-    blocker.SetItemSubType(0);
-    blocker.SetItemTitle("Blocker");
-    ASSERT_TRUE(station.Db()->SaveItem(std::nextafter(secondBreak->Reference(), 1e12), blocker));
+    ASSERT_NO_FATAL_FAILURE(blockLastBreak(16));
     const QStringList before = hourItems(16);
     QStringList lines = {AdvertLog_FN::FormatAdvertLogFields("16:10:00", "AD", "", "First Break", "R", 30, ""),
                          AdvertLog_FN::FormatAdvertLogFields("16:40:00", "AD", "", "Second Break", "R", 30, "")};
@@ -375,4 +382,47 @@ TEST_F(AdvertLogPushTest, AnHourIsPushedWholeOrNotAtAll)
     EXPECT_TRUE(push(StationFixture::At(kDay, 16), StationFixture::At(kDay, 16, 59, 59)));
     EXPECT_EQ(hourItems(16).filter("4/2").size(), 2);
     EXPECT_TRUE(hourStart(16)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+}
+
+// The adverts' item numbers follow on from the last one taken, in the order the adverts go
+// in: an hour that cannot be written leaves its numbers to the next hour, and the numbers
+// the day did not use are free again afterwards.
+TEST_F(AdvertLogPushTest, ItemNumbersFollowOnAcrossTheDayWithNoneLostToAFailedHour)
+{
+    for (int h : {10, 11, 12})
+        station.AddHour(kDay, h, {10, 40});
+    ASSERT_NO_FATAL_FAILURE(blockLastBreak(11)); // that hour fails
+    const QString counter = "Log.LastItemNumber";
+    ASSERT_TRUE(station.Db()->SetSettingsItem(counter, "500"));
+    QStringList lines;
+    for (const char* hour : {"10", "11", "12"})
+        for (const char* minute : {"10", "40"})
+            lines << AdvertLog_FN::FormatAdvertLogFields(QString("%1:%2:00").arg(hour, minute), "AD", "",
+                                                         QString("Advert %1:%2").arg(hour, minute), "R", 30, "");
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
+    EXPECT_FALSE(push(StationFixture::At(kDay, 10), StationFixture::At(kDay, 12, 59, 59)));
+    EXPECT_EQ(importer.LastSummary().HoursFailed, 1);
+    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 4);
+
+    struct Expected {
+        int hour;
+        QStringList numbered; // title=number of each advert in log order
+    } table[] = {
+        {10, {"Advert 10:10=501", "Advert 10:40=502"}},
+        {11, {}},
+        {12, {"Advert 12:10=503", "Advert 12:40=504"}},
+    };
+    for (const Expected& e : table) {
+        QStringList numbered;
+        const IScheduledLogItemsPtr items = station.Db()->ItemsOfHour(ScheduledLogFN::HourKeyNumber(StationFixture::At(kDay, e.hour)));
+        ASSERT_TRUE(items) << e.hour;
+        for (const auto& i : items->Items())
+            if (i->ItemType() == IScheduledLogItem::TypeAdvert && (i->ItemStatus() & IScheduledLogItem::StatusAdvert))
+                numbered << QString("%1=%2").arg(i->ItemTitle().trimmed()).arg(i->SuppliedNumber());
+        EXPECT_EQ(numbered, e.numbered) << e.hour;
+    }
+    EXPECT_EQ(station.Db()->SettingsItem(counter).toString(), "504");
+    bool failed = true;
+    EXPECT_EQ(station.Db()->NewItemNumber(failed), 505);
+    EXPECT_FALSE(failed);
 }

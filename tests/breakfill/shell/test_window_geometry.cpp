@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolBar>
@@ -59,6 +60,9 @@ const Exception kExceptions[] = {
     {"frmFluvoEdit", R"(overlap: hovSet\w+ / hovTiming(NudgeLeft|NudgeRight|Play)\d )",
      "the nudge and play buttons are 375 twips high from the timing row's top, the set buttons begin at 360"},
     {"frmPrintPreview", R"(placed: )", "the print preview opens centred across the screen and in its upper third"},
+    {"frmFluvoEdit", R"(placed: \d+x\d+\+0\+0 outside the client area )",
+     "the cart editor goes no narrower than it is built, wider than the client area of the main window at its "
+     "opening size: it opens in the area's top-left corner and the area scrolls to the rest"},
     {"frmFluvoEdit", R"((page "Other": )?outside: picCopyrightMain )",
      "the copyright panel is 2895 twips high in its frame of 2835; its last row ends at 2775"},
 };
@@ -415,4 +419,63 @@ TEST(WindowGeometry, EveryWindowAtTheSizeItOpensAndAtItsSmallest)
     std::printf("looked at %d windows:\n%s\n", walk.mWindows, qPrintable(walk.mNames.join("\n")));
     EXPECT_GE(walk.mWindows, 20);
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join("\n").toStdString();
+}
+
+TEST(WindowGeometry, TheClientAreaScrollsToACartEditorWiderThanItself)
+{
+    qputenv("BREAKFILL_NO_WEBENGINE", "1");
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    frmMain& main = *program.main;
+    const QString wav = program.root.File("spot.wav");
+    platform::PcmWave wave;
+    wave.Samples = QByteArray(44100 * 4, '\x10');
+    ASSERT_TRUE(wave.Write(wav));
+    QString cart = "1001";
+    bool option = true;
+    QString text;
+    ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, wav, nullptr, nullptr, option, text)) << text.toStdString();
+    QApplication::processEvents();
+    const int area = main.MDIClient->viewport()->width();
+    // The cart editor opened from a new advert's cart button, as a user opens it.
+    main.tbsMain->SetSelectedTab(1);
+    main.tbsMain_Click(0);
+    QTreeWidgetItem* add = nullptr;
+    for (QTreeWidgetItemIterator it(main.treeAdverts); *it; ++it)
+        if ((*it)->text(0) == "Add a new Advert")
+            add = *it;
+    ASSERT_NE(add, nullptr);
+    main.treeAdverts->setCurrentItem(add);
+    add->setSelected(true);
+    emit main.treeAdverts->itemClicked(add, 0);
+    QTest::mouseClick(main.cmdOpenAdverts, Qt::LeftButton, {}, main.cmdOpenAdverts->rect().center());
+    QApplication::processEvents();
+    QWidget* editor = nullptr;
+    for (QMdiSubWindow* sub : main.MDIClient->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == "frmAdvert") {
+            auto* box = sub->widget()->findChild<QLineEdit*>("txtHDRef1");
+            ASSERT_NE(box, nullptr);
+            box->clear();
+            QTest::keyClicks(box, "1001");
+            press(*sub->widget(), "cmdEditCart1");
+        }
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : main.MDIClient->subWindowList())
+        if (sub->isVisible() && sub->widget() && sub->widget()->objectName() == "frmFluvoEdit")
+            editor = sub->widget();
+    ASSERT_NE(editor, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GT(frame->width(), area) << "the client area is wide enough: nothing to scroll";
+    // The whole frame can be brought into view.
+    QScrollBar* across = main.MDIClient->horizontalScrollBar();
+    ASSERT_TRUE(across->isVisible());
+    across->setValue(across->maximum());
+    QApplication::processEvents();
+    const QRect shown = main.MDIClient->viewport()->rect();
+    EXPECT_LE(frame->geometry().right(), shown.right());
+    EXPECT_GE(frame->geometry().left(), shown.left() - (frame->width() - shown.width()));
+    across->setValue(across->minimum());
+    QApplication::processEvents();
+    EXPECT_GE(frame->geometry().left(), shown.left());
 }

@@ -3,7 +3,11 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QList>
+#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 #include <zip.h>
 
 using platform::SqlitePlayoutSystemAudio;
@@ -31,25 +35,44 @@ bool makeZip(const QString& path, const std::vector<std::pair<QString, QByteArra
 
 const QByteArray kRecord = R"({"Format":"BreakfillCart 1","Cart":"1","Item":{"Members":{"ItemTitle":"Evil"},"AudioFormat":""},"Audio":"Audio.wav","Pictures":[]})";
 
+// Cart 7 of the audiowall: the full item with a silent WAV of the rate, channels and
+// seconds, and one picture for each text. False when any of it cannot be stored.
+bool saveCartSeven(SqlitePlayoutSystemAudio& wall, bftest::TempDataRoot& root, int rate, int channels, double seconds,
+                   const QList<QByteArray>& pictures, IHardDiskItem& item)
+{
+    item = bftest::FullItem();
+    item.SetAudioFileType(afcWAV);
+    item.SetAudioFileName(wall.CartAudioFileName("7", afcWAV));
+    qint32 result = 0;
+    if (!bftest::WriteSilentWav(item.AudioFileName(), rate, channels, 16, seconds) || !wall.SaveItem("7", item, 0, result))
+        return false;
+    for (int p = 1; p <= pictures.size(); ++p) {
+        const QString file = root.File(QString("p%1.png").arg(p));
+        if (!bftest::WriteFile(file, pictures[p - 1]) || !wall.SetCartPicture("7", p, file))
+            return false;
+    }
+    return true;
+}
+
+// A cart goes from one audiowall to another.
+class TwoAudiowalls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(from.Open());
+        ASSERT_TRUE(to.Open());
+    }
+    bftest::TempDataRoot root;
+    SqlitePlayoutSystemAudio from{root.File("wallA")};
+    SqlitePlayoutSystemAudio to{root.File("wallB")};
+};
+
 } // namespace
 
-TEST(CartArchive, ExportedCartImportsWholeIntoAnotherAudiowall)
+TEST_F(TwoAudiowalls, ExportedCartImportsWholeIntoAnotherAudiowall)
 {
-    bftest::TempDataRoot root;
-    SqlitePlayoutSystemAudio from(root.File("wallA"));
-    SqlitePlayoutSystemAudio to(root.File("wallB"));
-    ASSERT_TRUE(from.Open());
-    ASSERT_TRUE(to.Open());
-    IHardDiskItem item = bftest::FullItem();
-    item.SetAudioFileType(afcWAV);
-    item.SetAudioFileName(from.CartAudioFileName("7", afcWAV));
-    ASSERT_TRUE(bftest::WriteSilentWav(item.AudioFileName(), 8000, 1, 16, 0.5));
-    qint32 result = 0;
-    ASSERT_TRUE(from.SaveItem("7", item, 0, result));
-    ASSERT_TRUE(bftest::WriteFile(root.File("p1.png"), "picture one"));
-    ASSERT_TRUE(bftest::WriteFile(root.File("p2.png"), "picture two"));
-    ASSERT_TRUE(from.SetCartPicture("7", 1, root.File("p1.png")));
-    ASSERT_TRUE(from.SetCartPicture("7", 2, root.File("p2.png")));
+    IHardDiskItem item;
+    ASSERT_TRUE(saveCartSeven(from, root, 8000, 1, 0.5, {"picture one", "picture two"}, item));
 
     const QString zip = root.File("out/cart7.zip");
     QDir().mkpath(root.File("out"));
@@ -171,4 +194,95 @@ TEST(CartArchive, NumbersAMemberCannotHoldAreRefused)
     EXPECT_EQ(item->KillDate(), 2147483647);
     EXPECT_EQ(item->BackColour(), -2147483647 - 1);
     EXPECT_EQ(item->Category(), 32767);
+}
+
+namespace {
+
+// What one status was told, in order: the name and the percentage of each report.
+struct StatusLog {
+    std::vector<std::pair<QString, qint32>> told;
+    TransportProgress::Status Recorder()
+    {
+        return [this](const QString& text, qint32 percent) { told.emplace_back(text, percent); };
+    }
+    // The percentages told for the name, in order.
+    std::vector<qint32> Of(const QString& name) const
+    {
+        std::vector<qint32> out;
+        for (const auto& [text, percent] : told)
+            if (text == name)
+                out.push_back(percent);
+        return out;
+    }
+    // Names in the order they were first told.
+    QStringList Names() const
+    {
+        QStringList out;
+        for (const auto& [text, percent] : told)
+            if (!out.contains(text))
+                out << text;
+        return out;
+    }
+};
+
+// Percentages that only go up, within 0..100, end at 100 and, with steps, pass through the
+// middle rather than jumping from nothing to done.
+void ExpectClimbsToTheEnd(const std::vector<qint32>& p, bool steps, const std::string& what)
+{
+    ASSERT_FALSE(p.empty()) << what;
+    for (size_t i = 0; i < p.size(); ++i) {
+        EXPECT_GE(p[i], 0) << what;
+        EXPECT_LE(p[i], 100) << what;
+        if (i > 0)
+            EXPECT_GT(p[i], p[i - 1]) << what << " at report " << i;
+    }
+    EXPECT_EQ(p.back(), 100) << what;
+    if (steps) {
+        EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](qint32 v) { return v > 0 && v < 100; })) << what;
+    }
+}
+
+} // namespace
+
+TEST_F(TwoAudiowalls, WritingAndReadingTellHowFarTheArchiveAndEachFileHaveCome)
+{
+    IHardDiskItem item;
+    // Audio large enough to be read and written in many pieces; an empty picture.
+    ASSERT_TRUE(saveCartSeven(from, root, 44100, 2, 3.0, {"picture one", QByteArray()}, item));
+    const QByteArray audioBytes = bftest::ReadFile(item.AudioFileName());
+
+    StatusLog packMajor, packMinor;
+    const QString zip = root.File("cart7.zip");
+    ASSERT_TRUE(from.ExportCartToZip(nullptr, "7", zip, {packMajor.Recorder(), packMinor.Recorder()}))
+        << from.LastError().toStdString();
+    StatusLog unpackMajor, unpackMinor;
+    ASSERT_TRUE(to.ImportTransportArchive("30", zip, 0, {unpackMajor.Recorder(), unpackMinor.Recorder()}))
+        << to.LastError().toStdString();
+
+    struct Case {
+        const char* what;
+        const StatusLog& log;
+        QStringList names;
+        QString stepped; // the name whose reports pass through the middle
+    };
+    const Case cases[] = {
+        {"packing", packMinor, {"Audio.wav", "Picture1.pic", "Picture2.pic"}, "Audio.wav"},
+        {"packing, whole", packMajor, {"cart7.zip"}, "cart7.zip"},
+        {"unpacking", unpackMinor, {"Audio.wav", "Picture1.pic", "Picture2.pic"}, "Audio.wav"},
+        {"unpacking, whole", unpackMajor, {"cart7.zip"}, "cart7.zip"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.log.Names(), c.names) << c.what;
+        for (const QString& name : c.names)
+            ExpectClimbsToTheEnd(c.log.Of(name), name == c.stepped, std::string(c.what) + " " + name.toStdString());
+    }
+    // Following the work changes nothing of what is carried.
+    auto back = to.HardDiskItem("30");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(bftest::ReadFile(back->AudioFileName()), audioBytes);
+    EXPECT_EQ(bftest::ReadFile(to.CartPictureFile("30", 1, false)), "picture one");
+    EXPECT_EQ(bftest::ReadFile(to.CartPictureFile("30", 2, false)), QByteArray());
+    // The whole import is at its end only once its last file is.
+    ASSERT_FALSE(unpackMinor.told.empty());
+    EXPECT_EQ(unpackMinor.told.back(), std::make_pair(QString("Picture2.pic"), 100));
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 using platform::ServerWrites;
 
@@ -54,6 +55,33 @@ TEST(ServerWrites, NumbersTravelAsTextThatReadsBackExactlyUnderAnyLocale)
 namespace {
 
 class ServerWritesOnServer : public bftest::StationDbTest {};
+
+// Statements sent together, on a server's station database with a table of the test's own.
+class PipelineOnServer : public bftest::StationDbTest {
+protected:
+    void SetUp() override
+    {
+        bftest::StationDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (GetParam() == bftest::Engine::Sqlite)
+            GTEST_SKIP() << "only servers take this path";
+        db = CreateAndOpen();
+        conn = db->Connection();
+        writes = std::make_unique<ServerWrites>(conn);
+        ASSERT_TRUE(writes->Available());
+    }
+    // A table of the test's own.
+    void MakeTable(const QString& definition)
+    {
+        QSqlQuery q(conn);
+        ASSERT_TRUE(q.exec("CREATE TABLE " + definition)) << q.lastError().text().toStdString();
+    }
+
+    std::shared_ptr<platform::SqlStationDatabase> db;
+    QSqlDatabase conn;
+    std::unique_ptr<ServerWrites> writes;
+};
 
 } // namespace
 
@@ -102,16 +130,11 @@ TEST_P(ServerWritesOnServer, ValuesArriveAsGivenAndAFailureIsReportedInsideTheTr
 
 // Statements sent together inside a savepoint: all stand, or a refused one undoes the others
 // sent with it while the transaction goes on and can still be committed.
-TEST_P(ServerWritesOnServer, StatementsSentTogetherStandOrFallTogether)
+TEST_P(PipelineOnServer, StatementsSentTogetherStandOrFallTogether)
 {
-    auto db = CreateAndOpen();
-    QSqlDatabase conn = db->Connection();
-    ServerWrites writes(conn);
-    if (GetParam() == bftest::Engine::Sqlite)
-        GTEST_SKIP() << "only servers take this path";
-    ASSERT_TRUE(writes.Available());
+    ASSERT_NO_FATAL_FAILURE(MakeTable("bf_together (k INTEGER PRIMARY KEY, n INTEGER)"));
+    ServerWrites& writes = *this->writes;
     QSqlQuery q(conn);
-    ASSERT_TRUE(q.exec("CREATE TABLE bf_together (k INTEGER PRIMARY KEY, n INTEGER)"));
     ASSERT_TRUE(conn.transaction());
     QString error;
     QByteArray first;
@@ -122,9 +145,12 @@ TEST_P(ServerWritesOnServer, StatementsSentTogetherStandOrFallTogether)
     EXPECT_TRUE(first.isNull()) << "no row was there to change";
     ASSERT_TRUE(writes.ExecGuarded("bf_sp", {{"UPDATE bf_together SET n=n+? WHERE k=? RETURNING n", {5, 1}}}, error, &first));
     EXPECT_EQ(first, QByteArray("15"));
-    // The second insertion is refused: the first one sent with it is undone too.
-    EXPECT_FALSE(writes.ExecGuarded("bf_sp", {{insert, {3, 30}}, {insert, {2, 99}}, {insert, {4, 40}}}, error));
+    // The second insertion is refused: the first one sent with it is undone too, and the
+    // refused one is named.
+    int failed = -1;
+    EXPECT_FALSE(writes.ExecGuarded("bf_sp", {{insert, {3, 30}}, {insert, {2, 99}}, {insert, {4, 40}}}, error, nullptr, &failed));
     EXPECT_TRUE(error.contains("duplicate", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_EQ(failed, 1);
     // The connection and its transaction go on.
     EXPECT_TRUE(writes.Exec(insert, {5, 50}, error)) << error.toStdString();
     ASSERT_TRUE(conn.commit()) << conn.lastError().text().toStdString();
@@ -133,5 +159,36 @@ TEST_P(ServerWritesOnServer, StatementsSentTogetherStandOrFallTogether)
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("1=15,2=20,5=50"));
 }
 
+// The server ends the session while statements are on their way: the failure comes back at
+// once with the server's reason, and the connection is seen as lost, instead of waiting for
+// answers that never come.
+TEST_P(PipelineOnServer, StatementsSentToASessionTheServerEndedFail)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeTable("bf_ended (k INTEGER PRIMARY KEY)"));
+    ServerWrites& writes = *this->writes;
+    QSqlQuery q(conn);
+    ASSERT_TRUE(q.exec("SELECT pg_backend_pid()") && q.next());
+    const int pid = q.value(0).toInt();
+    q.finish();
+    ASSERT_TRUE(conn.transaction());
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(conn, "bf_ender");
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery end(other);
+        ASSERT_TRUE(end.exec(QString("SELECT pg_terminate_backend(%1)").arg(pid)) && end.next());
+        EXPECT_TRUE(end.value(0).toBool());
+    }
+    QSqlDatabase::removeDatabase("bf_ender");
+    const QString insert = QStringLiteral("INSERT INTO bf_ended (k) VALUES (?)");
+    QString error;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(writes.ExecGuarded("bf_sp", {{insert, {1}}, {insert, {2}}}, error)) << attempt;
+        EXPECT_FALSE(error.isEmpty()) << attempt;
+    }
+    EXPECT_FALSE(conn.isOpen()) << "the connection is seen as lost";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ServerWritesOnServer, ::testing::Values(bftest::Engine::Sqlite, bftest::Engine::PostgreSql),
+                         bftest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PipelineOnServer, ::testing::Values(bftest::Engine::Sqlite, bftest::Engine::PostgreSql),
                          bftest::EngineName);

@@ -11,6 +11,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -473,6 +474,100 @@ TEST_P(StationDbTest, StartTimeUpdateFromTheCallersRowsStoresWhatAReadWouldGive)
     EXPECT_FLOAT_EQ(held->GetItem(1000)->HourLength(), 440.5f);
 }
 
+namespace {
+
+// An hour's push of two adverts after the 10:00 break, as the push hands it over: the start
+// item marked, the hour's rows after it with the adverts in their place.
+struct HourPushCase {
+    IScheduledLogItemsPtr adverts = advertsToInsert(2);
+    std::vector<IScheduledLogItemPtr> rows;
+    tyHourPush push;
+    HourPushCase(IStationDatabase& db, const TwoHours& h)
+    {
+        for (double r : {h.break10, h.song10a, h.song10b, h.end10}) {
+            rows.push_back(db.GetItem(r));
+            if (r == h.break10)
+                rows.insert(rows.end(), adverts->Items().begin(), adverts->Items().end());
+        }
+        push.Runs = {{db.GetItem(h.break10), h.song10a, adverts.get()}};
+        push.Times = db.NewStartTimeUpdate();
+        push.Times.StartReference = h.start10;
+        push.Times.Start = db.GetItem(h.start10);
+        push.Times.Start->SetItemStatus(push.Times.Start->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+        push.Times.Items = &rows;
+        push.Times.StartDateTime = kDay + 10.0 / 24;
+    }
+};
+
+} // namespace
+
+// The hour's writes in one go leave the log as the three members one after another do; a
+// refusal at any of them leaves the log as it was, names the part refused, and the caller's
+// transaction goes on.
+TEST_P(StationDbTest, AnHoursPushIsWrittenWholeOrNotAtAll)
+{
+    auto apart = CreateAndOpen(QStringLiteral("Apart"));
+    {
+        const TwoHours h = buildTwoHours(*apart);
+        HourPushCase c(*apart, h);
+        ASSERT_TRUE(apart->InsertItemsAfterEach(c.push.Runs));
+        ASSERT_TRUE(apart->SaveItem(h.start10, *c.push.Times.Start));
+        ASSERT_TRUE(apart->UpdateStartTimes(c.push.Times));
+    }
+    const bool server = GetParam() == bftest::Engine::PostgreSql;
+    struct Case {
+        const char* name;
+        const char* when; // the rows whose writes are refused; none refused when empty
+        const char* event;
+        tyHourPush::Step failed;
+    } cases[] = {
+        {"Whole", "", "", tyHourPush::None},
+        {"NoInserts", "1=1", "INSERT", tyHourPush::Inserting},
+        {"NoMark", "NEW.ItemType=98", "UPDATE", tyHourPush::Storing},
+        {"NoTimes", "NEW.ItemType<>98", "UPDATE", tyHourPush::Timing},
+    };
+    for (const Case& k : cases) {
+        auto db = CreateAndOpen(QString::fromLatin1(k.name));
+        const TwoHours h = buildTwoHours(*db);
+        const QStringList before = logRows(*db);
+        if (*k.when) {
+            QSqlQuery q(db->Connection());
+            if (server) {
+                ASSERT_TRUE(q.exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused here'; END $$ LANGUAGE plpgsql"));
+                ASSERT_TRUE(q.exec(QString("CREATE TRIGGER refuse BEFORE %1 ON log FOR EACH ROW WHEN (%2) EXECUTE FUNCTION refuse()")
+                                       .arg(k.event, k.when)))
+                    << q.lastError().text().toStdString();
+            } else {
+                ASSERT_TRUE(q.exec(QString("CREATE TRIGGER refuse BEFORE %1 ON Log WHEN %2 BEGIN SELECT RAISE(ABORT, 'refused here'); END")
+                                       .arg(k.event, k.when)))
+                    << q.lastError().text().toStdString();
+            }
+        }
+        HourPushCase c(*db, h);
+        ASSERT_TRUE(db->BeginTransaction());
+        const bool whole = k.failed == tyHourPush::None;
+        EXPECT_EQ(db->WriteHourPush(c.push), whole) << k.name;
+        EXPECT_EQ(c.push.Failed, k.failed) << k.name;
+        if (!whole)
+            EXPECT_TRUE(db->LastError().contains("refused here")) << k.name << ": " << db->LastError().toStdString();
+        bool noNumbers = true;
+        const qint32 numbers = db->NewItemNumbers(3, noNumbers);
+        EXPECT_FALSE(noNumbers) << k.name << ": the transaction goes on";
+        ASSERT_TRUE(db->CommitTransaction()) << k.name;
+        EXPECT_EQ(db->NewItemNumber(noNumbers), numbers + 3) << k.name;
+        const QStringList after = logRows(*db);
+        if (whole) {
+            EXPECT_EQ(after.join('\n').toStdString(), logRows(*apart).join('\n').toStdString()) << k.name;
+            // The caller's items hold what was stored.
+            for (const IScheduledLogItemPtr& i : c.rows)
+                EXPECT_EQ(i->EstimatedStartDateTime(), db->GetItem(i->Reference())->EstimatedStartDateTime()) << k.name;
+            EXPECT_FLOAT_EQ(c.push.Times.Start->HourLength(), db->GetItem(h.start10)->HourLength()) << k.name;
+        } else {
+            EXPECT_EQ(after.join('\n').toStdString(), before.join('\n').toStdString()) << k.name;
+        }
+    }
+}
+
 TEST_P(StationDbTest, HoursAreReadTogetherAsEachIsReadAlone)
 {
     auto db = CreateAndOpen();
@@ -609,6 +704,13 @@ TEST_P(StationDbTest, ItemNumbersAndPushRecords)
     EXPECT_EQ(db->NewItemNumber(failed), b + 6);
     EXPECT_EQ(db->NewItemNumbers(0, failed), 0);
     EXPECT_TRUE(failed);
+    // The unused end of a block is given back only while nothing was taken after it.
+    const qint32 block = db->NewItemNumbers(10, failed);
+    EXPECT_EQ(block, b + 7);
+    EXPECT_TRUE(db->GiveBackItemNumbers(block + 6, 4));
+    EXPECT_EQ(db->NewItemNumber(failed), block + 6);
+    EXPECT_TRUE(db->GiveBackItemNumbers(block + 3, 3)); // no longer the last ones: kept
+    EXPECT_EQ(db->NewItemNumber(failed), block + 7);
     ASSERT_TRUE(db->RecordPush(QStringLiteral("Velmora Corvane Breakfill v4.0.0"), kDay + 0.5));
     EXPECT_EQ(db->SettingsItem(QString::fromLatin1(platform::StationSettingNames::LastPushProgram)).toString(),
               QStringLiteral("Velmora Corvane Breakfill v4.0.0"));

@@ -40,7 +40,7 @@ TEST(AdminTool, AddsUsersWithRightsCartsAndAPasswordFromStandardInput)
 {
     bftest::TempDataRoot root;
     const AdminRun r = admin({"add-user", "jo", "--name", "Jo Bloggs", "--rights", "EditScheduledLog,schedule",
-                         "--carts", "1-500, 900", "--password-stdin"},
+                         "--carts", "1-500, 900", "--personal-carts", "400-409", "--password-stdin"},
                         "Pa55 word\n");
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     platform::SqliteDirectory dir(directoryFolder(root));
@@ -52,6 +52,9 @@ TEST(AdminTool, AddsUsersWithRightsCartsAndAPasswordFromStandardInput)
     EXPECT_TRUE(jo->CartRights().CanEditCart(900));
     EXPECT_FALSE(jo->CartRights().CanEditCart(501));
     EXPECT_FALSE(jo->UnattendedLogIn());
+    // The personal area is what quick recording and clips take their carts from.
+    EXPECT_EQ(jo->Preferences().ReadSetting("PersonalCartFirst"), "400");
+    EXPECT_EQ(jo->Preferences().ReadSetting("PersonalCartLast"), "409");
     EXPECT_EQ(dir.LogIn("jo", "Pa55 word"), IDirectory::dlrLoggedIn);
     dir.LogOut();
     dir.Close();
@@ -80,6 +83,9 @@ TEST(AdminTool, BadArgumentsAreRefusedAndStoreNothing)
         {{"add-user", "b", "--rights", "Schedule,FlyToTheMoon"}, {}, AdminTool::ecUsage},
         {{"add-user", "c", "--carts", "10-x"}, {}, AdminTool::ecUsage},
         {{"add-user", "d", "--carts", "0-5"}, {}, AdminTool::ecUsage},
+        {{"add-user", "d", "--personal-carts", "1099-1000"}, {}, AdminTool::ecUsage},
+        {{"add-user", "d", "--personal-carts", "1000"}, {}, AdminTool::ecUsage},
+        {{"add-user", "d", "--personal-carts", "0-10"}, {}, AdminTool::ecUsage},
         {{"add-user", "e", "--password-stdin"}, "", AdminTool::ecUsage},
         {{"add-user", "../f"}, {}, AdminTool::ecUsage},
         {{"add-user", "g", "--name"}, {}, AdminTool::ecUsage},
