@@ -1,6 +1,7 @@
 #include "breakfill/adverts/frmDatabaseSettings.h"
 
 #include "breakfill/adverts/AdvertWindowLook.h"
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmDatabaseSettingsLayout.h"
@@ -34,6 +35,8 @@ frmDatabaseSettings::frmDatabaseSettings(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDatabaseSettings"));
     setWindowTitle(QStringLiteral("Database Settings"));
+    // Like every window, it offers its keys to the players' hot keys first.
+    HotKeyRoute::Attach(this, QString());
     setFixedSize(Twips::ToPixelsX(frmDatabaseSettingsLayout::kInnerWidth),
                  Twips::ToPixelsY(frmDatabaseSettingsLayout::kInnerHeight));
     mRenderer = CreateGraRendSvc();

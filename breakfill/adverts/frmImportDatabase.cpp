@@ -1,6 +1,7 @@
 #include "breakfill/adverts/frmImportDatabase.h"
 
 #include "breakfill/adverts/AdvertWindowLook.h"
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmImportDatabaseLayout.h"
 #include "services/Globals.h"
@@ -65,6 +66,8 @@ frmImportDatabase::frmImportDatabase(QWidget* mainWindow) : QDialog(mainWindow)
 {
     setObjectName(QStringLiteral("frmImportDatabase"));
     setWindowTitle(QStringLiteral("Import Advert Database"));
+    // Like every window, it offers its keys to the players' hot keys first.
+    HotKeyRoute::Attach(this, QString());
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::ToPixelsX(frmImportDatabaseLayout::kInnerWidth), Twips::ToPixelsY(frmImportDatabaseLayout::kInnerHeight));
     mRenderer = CreateGraRendSvc();

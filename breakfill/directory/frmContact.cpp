@@ -1,6 +1,7 @@
 #include "breakfill/directory/frmContact.h"
 
 #include "breakfill/adverts/AdvertListRows.h"
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/directory/ContactFN.h"
 #include "breakfill/directory/ContactWindowsFN.h"
@@ -90,6 +91,8 @@ frmContact::frmContact(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmContact");
     setWindowTitle("Contact");
+    // A document window: its keys reach the players' hot keys first.
+    HotKeyRoute::Attach(this, QString());
     resize(Twips::ToPixelsX(10500), Twips::ToPixelsY(8200));
     setMinimumSize(Twips::ToPixelsX(frmContactLayout::MinimumWidth), Twips::ToPixelsY(frmContactLayout::MinimumHeight));
     const QColor light = ContactFN::UseLightBackground(*this);

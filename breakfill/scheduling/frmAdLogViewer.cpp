@@ -1,5 +1,6 @@
 #include "breakfill/scheduling/frmAdLogViewer.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/scheduling/AdLogViewerFN.h"
 #include "services/EmptyListNotice.h"
 #include "services/Globals.h"
@@ -68,6 +69,8 @@ frmAdLogViewer::frmAdLogViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName("frmAdLogViewer");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("View Advert Log");
+    // Its keys reach the players' hot keys before Escape and the controls see them.
+    HotKeyRoute::Attach(this, QString());
     setMinimumSize(Twips::ToPixelsX(6750), Twips::ToPixelsY(4000));
     resize(Twips::ToPixelsX(9000), Twips::ToPixelsY(6500));
     const QColor light = GraphicFunctions::ToQColor(

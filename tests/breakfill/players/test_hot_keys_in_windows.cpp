@@ -1,9 +1,12 @@
 // The players' hot keys pressed in each window of the program, through the real widgets.
 #include "breakfill/adverts/BreakfillFN.h"
 #include "breakfill/adverts/frmAdvert.h"
+#include "breakfill/adverts/frmDatabaseSettings.h"
+#include "breakfill/adverts/frmImportDatabase.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/directory/frmContact.h"
 #include "breakfill/directory/frmQuickWebBrowser.h"
 #include "breakfill/directory/frmWebBrowser.h"
 #include "breakfill/directory/uWebsite.h"
@@ -24,14 +27,17 @@
 #include "breakfill/reports/frmAudioReport.h"
 #include "breakfill/reports/frmScheduledLogReport.h"
 #include "breakfill/reports/frmScheduledLogReportOptions.h"
+#include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "controls/render/uHoverButton.h"
 #include "services/Globals.h"
 #include "controls/render/Twips.h"
+#include "platform/dirctl/uContact.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +147,15 @@ TEST(HotKeysInWindows, AKeyThePlayersTakeNeverReachesTheWindowAndAnotherReachesI
         {"advert window", [](HotKeysFixture&) -> QWidget* { return new frmAdvert(nullptr); },
          [](QWidget* w) -> QWidget* { return static_cast<frmAdvert*>(w)->txtItemTitle; }, Qt::Key_F4,
          Qt::ControlModifier, "Ctrl+F4", Closed},
+        {"advert database settings", [](HotKeysFixture&) -> QWidget* { return new frmDatabaseSettings(); },
+         [](QWidget* w) -> QWidget* { return static_cast<frmDatabaseSettings*>(w)->cmdOK; }, Qt::Key_F10,
+         Qt::NoModifier, "F10", nullptr},
+        {"advert database import", [](HotKeysFixture&) -> QWidget* { return new frmImportDatabase(); },
+         [](QWidget* w) -> QWidget* { return static_cast<frmImportDatabase*>(w)->comboSourceType; }, Qt::Key_F10,
+         Qt::NoModifier, "F10", nullptr},
+        {"contact window", [](HotKeysFixture&) -> QWidget* { return new frmContact(); },
+         [](QWidget* w) -> QWidget* { return static_cast<frmContact*>(w)->ctlContact->findChild<QLineEdit*>(); },
+         Qt::Key_Escape, Qt::NoModifier, "Escape", Closed},
         {"adverts report", [](HotKeysFixture&) -> QWidget* { return new frmAdvertsReport(); },
          [](QWidget* w) -> QWidget* { return static_cast<frmAdvertsReport*>(w)->lvwAdverts; }, Qt::Key_Escape,
          Qt::NoModifier, "Escape", Closed},
@@ -162,6 +177,9 @@ TEST(HotKeysInWindows, AKeyThePlayersTakeNeverReachesTheWindowAndAnotherReachesI
         {"schedule window", [](HotKeysFixture&) -> QWidget* { return new frmSchedule(); },
          [](QWidget* w) -> QWidget* { return static_cast<frmSchedule*>(w)->cmdSchedule; }, Qt::Key_F10,
          Qt::NoModifier, "F10", nullptr},
+        {"advert log viewer", [](HotKeysFixture&) -> QWidget* { return new frmAdLogViewer(); },
+         [](QWidget* w) -> QWidget* { return static_cast<frmAdLogViewer*>(w)->lViewLog; }, Qt::Key_Escape,
+         Qt::NoModifier, "Escape", Closed},
         {"import wizard",
          [](HotKeysFixture&) -> QWidget* {
              return new frmImportAudio(*Globals().gPlayoutSystemAudio, Globals().gDirectory->CurrentUser());
