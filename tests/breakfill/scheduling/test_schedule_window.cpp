@@ -517,7 +517,7 @@ TEST(ScheduleWindowLayout, TheWindowGrowsForAWideRangeOrATallCalendarAndNeverShr
         qint32 rangeWidth, openHeight;
         L::tyLayout expected;
     };
-    for (const Case& c : {Case{"as designed", 4275, 1095, {9900, 5520, 6360, 7860}},
+    for (const Case& c : {Case{"the layout table's own sizes", 4275, 1095, {9900, 5520, 6360, 7860}},
                           Case{"narrow range", 3000, 600, {9900, 5520, 6360, 7860}},
                           Case{"wide range", 4800, 1095, {10380, 5520, 6840, 8340}},
                           Case{"tall calendar", 4275, 4200, {9900, 8040, 6360, 7860}}}) {
