@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/directory/IUserPreferences.h"
+
 // Names of the logged-in user's preferences that the players, the cart helpers and quick
 // recording read (and the last two write).
 namespace PlayerPreferences {
-constexpr const char* PersonalCartFirst = "PersonalCartFirst";
-constexpr const char* PersonalCartLast = "PersonalCartLast";
+constexpr const char* PersonalCartFirst = IUserPreferences::PersonalCartFirst;
+constexpr const char* PersonalCartLast = IUserPreferences::PersonalCartLast;
 constexpr const char* PlayersDisabled = "PlayersDisabled";
 constexpr const char* FadeOnStopKey = "FadeOnStopKey";
 constexpr const char* FadeOnStopButton = "FadeOnStopButton";

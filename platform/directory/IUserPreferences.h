@@ -16,6 +16,11 @@ public:
     void ReadSetting(const QString& name, const QString& defaultValue, QString& value) const;
     bool SaveSetting(const QString& name, const QString& value, const QString& defaultValue = {});
 
+    // The user's own cart area (first and last cart) that quick recording and clips take
+    // free carts from; set by the administration, read by the program.
+    static constexpr const char* PersonalCartFirst = "PersonalCartFirst";
+    static constexpr const char* PersonalCartLast = "PersonalCartLast";
+
     // Whether the cart editor shows the description lines.
     bool EditorDisplayDescriptions() const;
     void SetEditorDisplayDescriptions(bool on);

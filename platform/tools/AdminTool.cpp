@@ -290,10 +290,11 @@ int AdminTool::addUser(const Parsed& p)
     if (!dir.SaveEntry(entry->Reference(), *entry))
         return fail("The user could not be saved: " + dir.LastError());
     if (personalFirst > 0) {
-        // The program reads the area from the user's preferences, under these names.
+        // Preferences are stored under the saved entry's reference.
         auto saved = dir.EntryByLoginName(entry->LoginName());
-        if (!saved || !saved->Preferences().SaveSetting("PersonalCartFirst", QString::number(personalFirst)) ||
-            !saved->Preferences().SaveSetting("PersonalCartLast", QString::number(personalLast)))
+        if (!saved ||
+            !saved->Preferences().SaveSetting(IUserPreferences::PersonalCartFirst, QString::number(personalFirst)) ||
+            !saved->Preferences().SaveSetting(IUserPreferences::PersonalCartLast, QString::number(personalLast)))
             return fail("The personal cart range could not be saved: " + dir.LastError());
     }
     mOut << "Saved user '" << entry->LoginName() << "' with rights "
