@@ -3,6 +3,8 @@
 #include "breakfill/shell/DatabaseSelectionFN.h"
 #include "platform/playout/IPlaySysCallback.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -181,6 +183,15 @@ private:
     void fillTree(QTreeWidget* tree, int which);
     void treeNodeClick(QTreeWidget* tree, uPanel* open);
     void fitTreeTexts(QTreeWidget* tree);
+    // How a tree's node texts are fitted to the tree's width at one moment.
+    struct TreeTextFit {
+        explicit TreeTextFit(QTreeWidget* tree);
+        void Apply(QTreeWidgetItem* item, int level) const;
+        QTreeWidget* Tree;
+        QFont Regular, Narrow;
+        QFontMetrics Wide, Slim;
+        int Width = 0;
+    };
     void treeMouseDown(QTreeWidget* tree, QPoint pos);
     void installReportSettings();
     void openReportNode(int type, const QString& key, int prefixLength);
