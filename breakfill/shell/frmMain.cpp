@@ -100,6 +100,7 @@
 #include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QtMath>
 #include <algorithm>
 #include <unordered_set>
 #include <QTextStream>
@@ -442,7 +443,10 @@ void frmMain::buildTabArea()
         // Long node texts scroll instead of being cut.
         tree->setTextElideMode(Qt::ElideNone);
         tree->header()->setStretchLastSection(false);
-        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // The column is as wide as its widest shown node (sizeTreeColumn), so long texts
+        // scroll: measured from the texts' widths, not by laying out every node again at
+        // each change as the header's own sizing to contents would.
+        tree->header()->setSectionResizeMode(QHeaderView::Fixed);
         tree->viewport()->installEventFilter(this);
     }
     connect(treeAdverts, &QTreeWidget::itemClicked, this, [this] { treeNodeClick(treeAdverts, cmdOpenAdverts); });
@@ -1171,9 +1175,11 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
         tree->setCurrentItem(selected);
         tree->scrollToItem(selected);
     }
-    const auto follow = [picture](QTreeWidgetItem* item) {
+    // Nodes shown or hidden change the widest one.
+    const auto follow = [this, tree, picture](QTreeWidgetItem* item) {
         if (!item->data(0, Qt::UserRole + 3).toString().isEmpty())
             picture(item, item->isExpanded());
+        sizeTreeColumn(tree);
     };
     disconnect(tree, &QTreeWidget::itemExpanded, this, nullptr);
     disconnect(tree, &QTreeWidget::itemCollapsed, this, nullptr);
@@ -1192,21 +1198,39 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
 // The tab area's width is fixed: a node's text that the window's font does not fit takes the
 // narrow one, and one that neither fits shows whole in its tip.
 frmMain::TreeTextFit::TreeTextFit(QTreeWidget* tree)
-    : Tree(tree), Regular(tree->font()), Narrow(WindowFonts::NarrowFont(Regular)), Wide(Regular), Slim(Narrow)
+    : Tree(tree), Regular(tree->font()), Narrow(WindowFonts::NarrowFont(Regular)), Wide(Regular), Slim(Narrow),
+      RegularKey(Regular.key()), NarrowKey(Narrow.key())
 {
     // A vertical scroll bar yet to come takes its width too.
     Width = tree->viewport()->width() -
             (tree->verticalScrollBar()->isVisible() ? 0 : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
+int frmMain::TreeTextFit::TextWidth(const QString& text, bool narrow, bool laidOut) const
+{
+    // The trees are fitted at every fill and resize: each text is measured once per font.
+    // Laid out, as the view lays out a node: its exact advance rounded up.
+    static QHash<QString, int> widths;
+    const QString key = (narrow ? NarrowKey : RegularKey) + QChar(laidOut ? 1 : 0) + text;
+    if (const auto it = widths.constFind(key); it != widths.constEnd())
+        return *it;
+    const QFont& font = narrow ? Narrow : Regular;
+    return widths[key] = laidOut ? qCeil(QFontMetricsF(font).horizontalAdvance(text))
+                                 : (narrow ? Slim : Wide).horizontalAdvance(text);
+}
+
+int frmMain::TreeTextFit::Offset(int level) const
+{
+    return (level + (Tree->rootIsDecorated() ? 1 : 0)) * Tree->indentation() + Tree->iconSize().width();
+}
+
 void frmMain::TreeTextFit::Apply(QTreeWidgetItem* item, int level) const
 {
-    const int depth = level + (Tree->rootIsDecorated() ? 1 : 0);
-    const int room = Width - depth * Tree->indentation() - Tree->iconSize().width() - 14;
+    const int room = Width - Offset(level) - 14;
     const QString text = item->text(0);
-    const bool fits = Wide.horizontalAdvance(text) <= room;
+    const bool fits = TextWidth(text, false) <= room;
     item->setFont(0, fits ? Regular : Narrow);
-    item->setToolTip(0, fits || Slim.horizontalAdvance(text) <= room ? QString() : text);
+    item->setToolTip(0, fits || TextWidth(text, true) <= room ? QString() : text);
 }
 
 void frmMain::fitTreeTexts(QTreeWidget* tree)
@@ -1218,6 +1242,36 @@ void frmMain::fitTreeTexts(QTreeWidget* tree)
             ++level;
         fit.Apply(*it, level);
     }
+    sizeTreeColumn(tree);
+}
+
+void frmMain::sizeTreeColumn(QTreeWidget* tree)
+{
+    const TreeTextFit fit(tree);
+    int widest = 0;
+    QTreeWidgetItem* sample = nullptr;
+    int sampleWidth = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        int level = 0;
+        bool shown = !item->isHidden();
+        for (QTreeWidgetItem* p = item->parent(); p && shown; p = p->parent()) {
+            ++level;
+            shown = p->isExpanded() && !p->isHidden();
+        }
+        if (!shown)
+            continue;
+        const bool narrow = item->font(0).key() == fit.NarrowKey;
+        const int text = fit.TextWidth(item->text(0), narrow, true);
+        widest = std::max(widest, fit.Offset(level) + text);
+        if (!sample) {
+            sample = item;
+            sampleWidth = fit.Offset(0) - (tree->rootIsDecorated() ? tree->indentation() : 0) + text;
+        }
+    }
+    // The delegate's margins around picture and text, taken from one node.
+    const int margins = sample ? tree->sizeHintForIndex(tree->indexFromItem(sample)).width() - sampleWidth : 0;
+    tree->header()->resizeSection(0, std::max(0, widest + margins));
 }
 
 void frmMain::treeNodeClick(QTreeWidget* tree, uPanel* open)

@@ -16,7 +16,9 @@ constexpr int LightGrey = 198;
 void Put(QImage& img, int x, int y, int grey)
 {
     grey = std::clamp(grey, 0, 255);
-    img.setPixel(x, y, qRgb(grey, grey, grey));
+    // Straight into the row: the pictures are made pixel by pixel at every start.
+    if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
+        reinterpret_cast<QRgb*>(img.scanLine(y))[x] = qRgb(grey, grey, grey);
 }
 
 struct BoxShape {
@@ -262,8 +264,12 @@ QImage frmGraphicsHolder::MakeTabs(int index)
         return vertical;
     // Tabs beside a horizontal edge: rows and columns exchanged.
     QImage horizontal(vertical.height(), vertical.width(), QImage::Format_RGB32);
-    for (int y = 0; y < vertical.height(); ++y)
+    auto* out = reinterpret_cast<QRgb*>(horizontal.bits());
+    const qsizetype stride = horizontal.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int y = 0; y < vertical.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(vertical.constScanLine(y));
         for (int x = 0; x < vertical.width(); ++x)
-            horizontal.setPixel(y, x, vertical.pixel(x, y));
+            out[x * stride + y] = in[x];
+    }
     return horizontal;
 }
