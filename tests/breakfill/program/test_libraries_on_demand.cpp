@@ -68,7 +68,7 @@ TEST(LibrariesOnDemand, NoneIsAmongTheProgramsLibraries)
     for (const std::string& lib : needed) {
         qt = qt || lib.rfind("libQt6Core", 0) == 0;
         for (const char* late : {"libavformat", "libavcodec", "libswresample", "libpq", "libSDL2", "libcomedi",
-                                 "libcdio", "libcddb", "libzip", "libQt6Multimedia", "libQt6Network"})
+                                 "libcdio", "libcddb", "libzip", "libQt6Multimedia", "libQt6Network", "libtag"})
             EXPECT_NE(lib.rfind(late, 0), 0u) << lib << " is loaded at every start";
     }
     EXPECT_TRUE(qt) << "the list is the program's";
