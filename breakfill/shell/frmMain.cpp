@@ -1210,13 +1210,13 @@ int frmMain::TreeTextFit::TextWidth(const QString& text, bool narrow, bool laidO
 {
     // The trees are fitted at every fill and resize: each text is measured once per font.
     // Laid out, as the view lays out a node: its exact advance rounded up.
-    static QHash<QString, int> widths;
-    const QString key = (narrow ? NarrowKey : RegularKey) + QChar(laidOut ? 1 : 0) + text;
-    if (const auto it = widths.constFind(key); it != widths.constEnd())
-        return *it;
-    const QFont& font = narrow ? Narrow : Regular;
-    return widths[key] = laidOut ? qCeil(QFontMetricsF(font).horizontalAdvance(text))
-                                 : (narrow ? Slim : Wide).horizontalAdvance(text);
+    // One exact measure serves both: the whole-pixel width is that measure rounded.
+    static QHash<QString, qreal> widths;
+    const QString key = (narrow ? NarrowKey : RegularKey) + QChar(0) + text;
+    auto it = widths.constFind(key);
+    if (it == widths.constEnd())
+        it = widths.insert(key, QFontMetricsF(narrow ? Narrow : Regular).horizontalAdvance(text));
+    return laidOut ? qCeil(*it) : qRound(*it);
 }
 
 int frmMain::TreeTextFit::Offset(int level) const
