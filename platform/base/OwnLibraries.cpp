@@ -49,9 +49,10 @@ QString OwnLibraryPath(const QString& fileName)
 QFunctionPointer OwnLibraryFunction(const QString& fileName, const char* function, const char* what)
 {
     static QMutex guard;
-    static QHash<QString, QLibrary*> libraries;
+    // Kept for the whole run, never taken down at exit (a library's objects may outlive it).
+    static auto* const libraries = new QHash<QString, QLibrary*>;
     const QMutexLocker lock(&guard);
-    QLibrary*& library = libraries[fileName];
+    QLibrary*& library = (*libraries)[fileName];
     if (!library) {
         library = new QLibrary(OwnLibraryPath(fileName));
         if (!library->load())
