@@ -353,18 +353,22 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
         }
     }
     bool written = false;
+    bool tried = false;
     if (breaks.empty() && (stopHour || mBreaksInHour > 0))
         WriteApplicationLog(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
     else {
         mLinesLeft = static_cast<qint32>(lines.size() - lineIndex);
+        tried = true;
         written = WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour, hourItems);
     }
 
-    // An hour just written is known to be there; it is read again only for its new length.
+    // An hour just written is known to be there, and one left alone is as the day's read gave
+    // it (nothing else writes inside the day's transaction); it is read again for its new
+    // length, or after a refused write to tell a lost connection from a refusal.
     const qint32 minimum = db.Settings() ? db.Settings()->MinimumHourLength() : 0;
-    if (written && minimum <= 0)
+    if (minimum <= 0 && (written || !tried))
         return;
-    IScheduledLogItemPtr check = db.GetItem(start->Reference(), false);
+    IScheduledLogItemPtr check = tried ? db.GetItem(start->Reference(), false) : start;
     if (!check) {
         noteProblem(hourText + " - the Scheduled Log could not be read back: " + db.LastError());
         stopPush = true;

@@ -1,5 +1,8 @@
 #include "platform/stationdb/ServerWrites.h"
 
+#include <charconv>
+#include <cstring>
+
 #include <QMetaType>
 #include <QSqlDriver>
 #include <libpq-fe.h>
@@ -143,6 +146,81 @@ bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString&
     if (rows)
         *rows = QByteArray(PQcmdTuples(r)).toLongLong();
     PQclear(r);
+    return true;
+}
+
+bool ServerWrites::Query(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& each,
+                         QString& error)
+{
+    if (!mConn) {
+        error = QStringLiteral("no server connection");
+        return false;
+    }
+    const QByteArray name = prepared(sql, values.size(), error);
+    if (name.isEmpty())
+        return false;
+    const ValueTexts v(values);
+    PGresult* r = PQexecPrepared(mConn, name.constData(), static_cast<int>(values.size()), v.pointers.data(), nullptr,
+                                 nullptr, 0);
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
+        error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
+        if (r)
+            PQclear(r);
+        return false;
+    }
+    const int rows = PQntuples(r);
+    for (int k = 0; k < rows; ++k)
+        each(Row(r, k));
+    PQclear(r);
+    return true;
+}
+
+QVariant ServerWrites::Row::value(int column) const
+{
+    const PGresult* r = mResult;
+    if (column < 0 || column >= PQnfields(r) || PQgetisnull(r, mRow, column))
+        return {};
+    return QString::fromUtf8(PQgetvalue(r, mRow, column));
+}
+
+bool ServerWrites::Row::Integer(int column, qint64& out) const
+{
+    const PGresult* r = mResult;
+    if (column < 0 || column >= PQnfields(r) || PQgetisnull(r, mRow, column))
+        return false;
+    const char* text = PQgetvalue(r, mRow, column);
+    const char* end = text + std::strlen(text);
+    qint64 n = 0;
+    const auto [at, ec] = std::from_chars(text, end, n);
+    if (ec != std::errc() || at != end)
+        return false;
+    out = n;
+    return true;
+}
+
+bool ServerWrites::Row::Real(int column, double& out) const
+{
+    const PGresult* r = mResult;
+    if (column < 0 || column >= PQnfields(r) || PQgetisnull(r, mRow, column))
+        return false;
+    const char* text = PQgetvalue(r, mRow, column);
+    const char* end = text + std::strlen(text);
+    double d = 0;
+    // The server's shortest text that reads back as the same value (and "NaN", "Infinity"),
+    // read whatever the locale.
+    const auto [at, ec] = std::from_chars(text, end, d);
+    if (ec != std::errc() || at != end)
+        return false;
+    out = d;
+    return true;
+}
+
+bool ServerWrites::Row::Text(int column, QString& out) const
+{
+    const PGresult* r = mResult;
+    if (column < 0 || column >= PQnfields(r))
+        return false;
+    out = PQgetisnull(r, mRow, column) ? QString() : QString::fromUtf8(PQgetvalue(r, mRow, column));
     return true;
 }
 

@@ -5,10 +5,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <utility>
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace platform {
 
@@ -26,6 +28,29 @@ public:
     // Runs a statement in the engine's form with "?" placeholders bound by position. False on
     // failure, with the server's message in error. rows gets the rows the statement changed.
     bool Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows = nullptr);
+
+    // One row of a query's answer, each value as the server sent it in its text form.
+    class Row {
+    public:
+        // The value as text (a null QVariant for no value), as the fallback of the others.
+        QVariant value(int column) const;
+        // The column as that kind, when its text is one (false otherwise: the caller then
+        // takes value()).
+        bool Integer(int column, qint64& out) const;
+        bool Real(int column, double& out) const;
+        // Text, or no value as a null text.
+        bool Text(int column, QString& out) const;
+
+    private:
+        friend class ServerWrites;
+        Row(const pg_result* r, int row) : mResult(r), mRow(row) {}
+        const pg_result* mResult;
+        int mRow;
+    };
+    // Runs a query bound as Exec binds, handing each row to Each in the server's order. Qt's
+    // driver turns every value into a variant of its own first, which a read of many rows
+    // pays for more than for the server's work.
+    bool Query(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& each, QString& error);
 
     using Statement = std::pair<QString, QVariantList>;
     // Runs the statements, in order, inside a savepoint of the open transaction, all sent at

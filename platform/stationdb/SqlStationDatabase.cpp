@@ -557,31 +557,36 @@ double doubleAt(const QSqlQuery& q, int c) { return doubleOf(q.value(c)); }
 float floatAt(const QSqlQuery& q, int c) { return floatOf(q.value(c)); }
 QString textAt(const QSqlQuery& q, int c) { return q.value(c).toString(); }
 
-// The same from a row read straight from the engine: the kinds it holds are taken as they
-// are, anything else through the same conversions.
-qint32 wholeAt(const FileStatements::Row& r, int c)
+// The same from a row read straight from the engine (a file's or a server's): the kinds it
+// holds are taken as they are, anything else through the same conversions.
+template <typename Row>
+qint32 wholeAt(const Row& r, int c)
 {
     qint64 n = 0;
     if (r.Integer(c, n) && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
         return static_cast<qint32>(n);
     return wholeOf(r.value(c));
 }
-qint64 longAt(const FileStatements::Row& r, int c)
+template <typename Row>
+qint64 longAt(const Row& r, int c)
 {
     qint64 n = 0;
     return r.Integer(c, n) ? n : longOf(r.value(c));
 }
-double doubleAt(const FileStatements::Row& r, int c)
+template <typename Row>
+double doubleAt(const Row& r, int c)
 {
     double d = 0;
     return r.Real(c, d) ? d : doubleOf(r.value(c));
 }
-float floatAt(const FileStatements::Row& r, int c)
+template <typename Row>
+float floatAt(const Row& r, int c)
 {
     double d = 0;
     return r.Real(c, d) ? static_cast<float>(d) : floatOf(r.value(c));
 }
-QString textAt(const FileStatements::Row& r, int c)
+template <typename Row>
+QString textAt(const Row& r, int c)
 {
     QString t;
     return r.Text(c, t) ? t : r.value(c).toString();
@@ -641,6 +646,32 @@ IScheduledLogItemsPtr SqlStationDatabase::readItems(QSqlQuery& q) const
     if (items->Count() == 0)
         return nullptr;
     return items;
+}
+
+template <typename Each>
+bool SqlStationDatabase::eachRow(const QString& bracketedText, const QVariantList& values, Each&& each)
+{
+    if (mFileStatements)
+        return mFileStatements->Query(engineText(bracketedText), values, [&](const FileStatements::Row& row) { each(row); },
+                                      mLastError);
+    if (mServerWrites)
+        return mServerWrites->Query(engineText(bracketedText), values, [&](const ServerWrites::Row& row) { each(row); },
+                                    mLastError);
+    QSqlQuery* q = statement(bracketedText);
+    if (!q)
+        return false;
+    Finished done{*q};
+    if (!run(*q, values)) {
+        mLastError = q->lastError().text();
+        return false;
+    }
+    while (q->next())
+        each(std::as_const(*q));
+    if (q->lastError().isValid()) {
+        mLastError = q->lastError().text();
+        return false;
+    }
+    return true;
 }
 
 IScheduledLogItemPtr SqlStationDatabase::oneItem(const QString& whereAndOrder, const QVariantList& values)
@@ -710,20 +741,8 @@ std::map<qint64, IScheduledLogItemsPtr> SqlStationDatabase::ItemsOfHours(qint64 
         }
         current->push_back(std::move(item));
     };
-    if (mFileStatements) {
-        if (!mFileStatements->Query(engineText(text), {firstHourKey, lastHourKey},
-                                    [&](const FileStatements::Row& row) { take(itemFrom(row, mCartLookup)); }, mLastError))
-            return hours;
-    } else {
-        QSqlQuery* q = statement(text);
-        if (!q)
-            return hours;
-        Finished done{*q};
-        if (!run(*q, {firstHourKey, lastHourKey}))
-            return hours;
-        while (q->next())
-            take(readItem(*q));
-    }
+    if (!eachRow(text, {firstHourKey, lastHourKey}, [&](const auto& row) { take(itemFrom(row, mCartLookup)); }))
+        return hours;
     for (auto& [key, items] : rows) {
         std::stable_sort(items.begin(), items.end(),
                          [](const IScheduledLogItemPtr& a, const IScheduledLogItemPtr& b) { return a->Reference() < b->Reference(); });
@@ -767,28 +786,9 @@ bool SqlStationDatabase::LogOutline(qint64 firstHourKey, qint64 lastHourKey, std
     static const QString text = QStringLiteral("SELECT [Reference],[ScheduledHour],[ItemType],[ItemSubType],[ItemStatus],"
                                                "[ReferenceTime],[BreakCategory] FROM [Log]"
                                                " WHERE [ScheduledHour]>=? AND [ScheduledHour]<=?");
-    if (mFileStatements) {
-        if (!mFileStatements->Query(engineText(text), {firstHourKey, lastHourKey},
-                                    [&](const FileStatements::Row& row) { rows.push_back(outlineFrom(row)); }, mLastError)) {
-            rows.clear();
-            return false;
-        }
-    } else {
-        QSqlQuery* q = statement(text);
-        if (!q)
-            return false;
-        Finished done{*q};
-        if (!run(*q, {firstHourKey, lastHourKey})) {
-            mLastError = q->lastError().text();
-            return false;
-        }
-        while (q->next())
-            rows.push_back(outlineFrom(*q));
-        if (q->lastError().isValid()) {
-            mLastError = q->lastError().text();
-            rows.clear();
-            return false;
-        }
+    if (!eachRow(text, {firstHourKey, lastHourKey}, [&](const auto& row) { rows.push_back(outlineFrom(row)); })) {
+        rows.clear();
+        return false;
     }
     auto before = [](const tyLogOutline& a, const tyLogOutline& b) {
         return a.ScheduledHour != b.ScheduledHour ? a.ScheduledHour < b.ScheduledHour : a.Reference < b.Reference;

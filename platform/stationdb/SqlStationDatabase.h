@@ -103,6 +103,11 @@ private:
     QString selectItems() const;
     IScheduledLogItemPtr readItem(const QSqlQuery& q) const;
     IScheduledLogItemsPtr readItems(QSqlQuery& q) const;
+    // Runs a query (bracketed names) with its values bound by position, handing each row to
+    // Each (a query's or a row read straight from the engine, which give the same values).
+    // False, with mLastError set, when it failed.
+    template <typename Each>
+    bool eachRow(const QString& bracketedText, const QVariantList& values, Each&& each);
     IScheduledLogItemPtr oneItem(const QString& whereAndOrder, const QVariantList& values);
     bool writeItem(const IScheduledLogItem& item, double reference, bool insert);
     // Rows written, or -1 when the statement failed.

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 
 using namespace bftest;
 using platform::SqlStationDatabase;
@@ -587,6 +588,117 @@ TEST_P(StationDbTest, HoursAreReadTogetherAsEachIsReadAlone)
     EXPECT_EQ(db->ItemsOfHours(kHour11, kHour11).size(), 1u);
     EXPECT_TRUE(db->ItemsOfHours(kHour11 + 1, kHour11 + 10).empty());
     EXPECT_TRUE(db->ItemsOfHours(kHour11, kHour10).empty());
+}
+
+namespace {
+
+// Every value an item holds, as text that tells any two values apart (numbers to the last bit,
+// a null text from an empty one).
+QString everyValue(const IScheduledLogItem& i)
+{
+    auto real = [](double d) { return QString::number(d, 'g', 17); };
+    auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + t + QLatin1Char('"'); };
+    return QStringList{real(i.Reference()), QString::number(i.ScheduledHour()), QString::number(i.ItemType()),
+                       QString::number(i.ItemSubType()), QString::number(i.ItemStatus()), real(i.ReferenceTime()),
+                       real(i.ItemDateTime()), real(i.EstimatedStartDateTime()), QString::number(i.BreakCategory()),
+                       QString::number(i.ScheduledCategory()), text(i.HDReference()), text(i.ItemTitle()),
+                       text(i.ItemDescription()), text(i.ItemNotes()), text(i.SchedulerReference()),
+                       text(i.SchedulerReference2()), QString::number(i.ExternalNumber()), QString::number(i.SuppliedNumber()),
+                       QString::number(i.ItemTitleNumber()), QString::number(i.ArtistNumber(1)), QString::number(i.ArtistNumber(2)),
+                       QString::number(i.ArtistNumber(3)), QString::number(i.AlbumNumber()), real(i.Length1()),
+                       real(i.Length2()), QString::number(i.Transition1()), QString::number(i.Transition2()),
+                       real(i.HourLength()), real(i.ExtraValue1())}
+        .join(QLatin1Char('|'));
+}
+
+} // namespace
+
+// A range of hours read at once gives each hour's items with every value as the hour's own
+// read gives them: across a day's, a month's and a year's end, with values at the edges of
+// their kinds, texts beyond ASCII, empty and missing texts.
+TEST_P(StationDbTest, HoursReadTogetherHoldEveryValueOfEachHoursOwnRead)
+{
+    auto db = CreateAndOpen();
+    struct Row {
+        qint64 hour;
+        qint32 type;
+        double dayTime; // day serial
+        QString title;
+        qint32 number;
+        float length;
+    };
+    const double newYear = 46023; // 1 January 2026
+    const Row rows[] = {
+        {2025123123, 98, newYear - 1.0 / 24, QStringLiteral("Hour start"), 0, 0},
+        {2025123123, 4, newYear - 1.0 / 24 + 1.0 / 86400 / 3, QString(), std::numeric_limits<qint32>::max(), 29.75f},
+        {2025123123, 7, newYear - 1e-9, QStringLiteral(""), std::numeric_limits<qint32>::min(), 1e-7f},
+        {2026010100, 98, newYear, QStringLiteral("Café «Title» \u00e9\n"), -1, 0},
+        {2026010100, 7, newYear + 1.0 / 3, QStringLiteral("Zeile \u2013 \U0001F3B5 'quoted' \"two\" \\ back"), 7, 3599.99f},
+        {2026013123, 98, newYear + 30 + 23.0 / 24, QStringLiteral("Last of January"), 0, 0},
+        {2026020100, 98, newYear + 31, QStringLiteral("First of February"), 0, 0},
+        {2026020100, 97, newYear + 31 + 3599.5 / 86400, QStringLiteral("End"), 123456789, -2.5f},
+    };
+    double reference = 1.0e11 / 3.0;
+    for (const Row& r : rows) {
+        IScheduledLogItem i = makeItem(r.hour, r.type, r.dayTime, r.length, r.type == 4 ? 1 : 0);
+        i.SetItemTitle(r.title);
+        i.SetItemNotes(r.title.isNull() ? QString() : r.title + QStringLiteral(" notes\r\n"));
+        i.SetHDReference(r.number == 0 ? QString() : QString::number(r.number));
+        i.SetSuppliedNumber(r.number);
+        i.SetExternalNumber(-(r.number / 2));
+        i.SetItemStatus(r.type == 98 ? 8 : 3);
+        i.SetReferenceTime(static_cast<float>((r.dayTime - std::floor(r.dayTime)) * 86400));
+        i.SetEstimatedStartDateTime(r.dayTime + 1.0 / 7);
+        i.SetBreakCategory(r.type == 4 ? -32768 : 32767);
+        i.SetHourLength(r.length * 3);
+        i.SetExtraValue1(r.type == 98 ? 2 : 0);
+        ASSERT_TRUE(db->SaveItem(reference, i)) << db->LastError().toStdString();
+        reference += 1.0 / 1024;
+    }
+    struct Range {
+        qint64 first, last;
+        std::vector<qint64> hours;
+    };
+    const Range ranges[] = {
+        {2025123100, 2026020223, {2025123123, 2026010100, 2026013123, 2026020100}},
+        {2025123123, 2026010100, {2025123123, 2026010100}},
+        {2026013123, 2026020100, {2026013123, 2026020100}},
+        {2026010101, 2026013122, {}},
+    };
+    for (const Range& range : ranges) {
+        const std::string at = std::to_string(range.first) + " to " + std::to_string(range.last);
+        const std::map<qint64, IScheduledLogItemsPtr> together = db->ItemsOfHours(range.first, range.last);
+        std::vector<qint64> keys;
+        for (const auto& [key, items] : together)
+            keys.push_back(key);
+        EXPECT_EQ(keys, range.hours) << at;
+        for (qint64 key : range.hours) {
+            IScheduledLogItemsPtr alone = db->ItemsOfHour(key);
+            ASSERT_TRUE(alone) << at << " " << key;
+            ASSERT_TRUE(together.count(key)) << at << " " << key;
+            QStringList a, b;
+            for (const IScheduledLogItemPtr& i : together.at(key)->Items())
+                a << everyValue(*i);
+            for (const IScheduledLogItemPtr& i : alone->Items())
+                b << everyValue(*i);
+            EXPECT_EQ(a.join('\n').toStdString(), b.join('\n').toStdString()) << at << " " << key;
+        }
+    }
+    // The values are the ones stored, not merely the same mistake twice.
+    const IScheduledLogItemsPtr january = db->ItemsOfHours(2026010100, 2026010100).at(2026010100);
+    ASSERT_EQ(january->Count(), 2);
+    EXPECT_EQ(january->Item(1)->ItemTitle(), rows[3].title);
+    EXPECT_EQ(january->Item(2)->ItemTitle(), rows[4].title);
+    EXPECT_EQ(january->Item(1)->SuppliedNumber(), -1);
+    EXPECT_EQ(january->Item(2)->ItemDateTime(), newYear + 1.0 / 3);
+    const IScheduledLogItemsPtr december = db->ItemsOfHours(2025123123, 2025123123).at(2025123123);
+    ASSERT_EQ(december->Count(), 3);
+    EXPECT_TRUE(december->Item(2)->ItemTitle().isNull() || december->Item(2)->ItemTitle().isEmpty());
+    EXPECT_EQ(december->Item(2)->SuppliedNumber(), std::numeric_limits<qint32>::max());
+    EXPECT_EQ(december->Item(3)->SuppliedNumber(), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(december->Item(2)->BreakCategory(), -32768);
+    EXPECT_EQ(december->Item(3)->Length1(), 1e-7f);
+    EXPECT_EQ(december->Item(1)->Reference(), 1.0e11 / 3.0);
 }
 
 // The outline of a range of hours read at once holds, hour by hour, the rows and values each
