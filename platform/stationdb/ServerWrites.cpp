@@ -126,6 +126,10 @@ struct ValueTexts {
 
 bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows)
 {
+    if (!mGroups.empty()) {
+        error = QStringLiteral("the answers of statements sent before are still awaited");
+        return false;
+    }
     if (!mConn) {
         error = QStringLiteral("no server connection");
         return false;
@@ -152,6 +156,10 @@ bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString&
 bool ServerWrites::Query(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& each,
                          QString& error)
 {
+    if (!mGroups.empty()) {
+        error = QStringLiteral("the answers of statements sent before are still awaited");
+        return false;
+    }
     if (!mConn) {
         error = QStringLiteral("no server connection");
         return false;
@@ -231,6 +239,22 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
         *firstValue = QByteArray();
     if (failedStatement)
         *failedStatement = -1;
+    if (!mGroups.empty()) {
+        error = QStringLiteral("the answers of statements sent before are still awaited");
+        return false;
+    }
+    if (!SendGuarded(savepoint, statements, error))
+        return false;
+    return FinishGuarded(error, failedStatement, firstValue) == Answer::Ok;
+}
+
+bool ServerWrites::Prepared(const QString& sql) const
+{
+    return mPrepared.contains(sql);
+}
+
+bool ServerWrites::SendGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error)
+{
     if (!mConn) {
         error = QStringLiteral("no server connection");
         return false;
@@ -238,18 +262,24 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
     // Prepared beforehand: a pipeline takes no waiting call.
     std::vector<QByteArray> names;
     for (const Statement& st : statements) {
+        if (!mGroups.empty() && !mPrepared.contains(st.first)) {
+            error = QStringLiteral("a statement not yet prepared cannot join statements still unanswered");
+            return false;
+        }
         names.push_back(prepared(st.first, st.second.size(), error));
         if (names.back().isEmpty())
             return false;
     }
     const QByteArray open = "SAVEPOINT " + savepoint.toUtf8();
     const QByteArray release = "RELEASE SAVEPOINT " + savepoint.toUtf8();
-    // What a read left unanswered is let go first, as a waiting call would.
-    while (PGresult* left = PQgetResult(mConn))
-        PQclear(left);
-    if (PQenterPipelineMode(mConn) != 1) {
-        error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
-        return false;
+    if (mGroups.empty()) {
+        // What a read left unanswered is let go first, as a waiting call would.
+        while (PGresult* left = PQgetResult(mConn))
+            PQclear(left);
+        if (PQenterPipelineMode(mConn) != 1) {
+            error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+            return false;
+        }
     }
     bool sent = PQsendQueryParams(mConn, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     for (size_t k = 0; k < statements.size() && sent; ++k) {
@@ -259,18 +289,41 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
     }
     sent = sent && PQsendQueryParams(mConn, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     sent = sent && PQpipelineSync(mConn) == 1;
-    // Every answer is read up to the pipeline's end, whatever went wrong on the way.
-    bool ok = sent;
+    // A group that could not be sent whole is answered as failed.
+    Group g;
+    g.Savepoint = savepoint.toUtf8();
+    g.Statements = statements.size();
+    g.Sent = sent;
     if (!sent)
-        error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+        g.Error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+    mGroups.push_back(g);
+    return true;
+}
+
+ServerWrites::Answer ServerWrites::FinishGuarded(QString& error, int* failedStatement, QByteArray* firstValue)
+{
+    if (failedStatement)
+        *failedStatement = -1;
+    if (firstValue)
+        *firstValue = QByteArray();
+    if (mGroups.empty()) {
+        error = QStringLiteral("no statements were sent");
+        return Answer::Failed;
+    }
+    const Group g = mGroups.front();
+    mGroups.pop_front();
+    // Every answer is read up to the group's end, whatever went wrong on the way.
+    bool ok = g.Sent;
+    QString why = g.Error;
+    int failedAt = -1;
     size_t answered = 0; // statements answered, the savepoint first
     for (;;) {
         PGresult* r = PQgetResult(mConn);
         if (!r) {
             // A connection gone away answers nothing more, not even the pipeline's end.
-            if (PQstatus(mConn) == CONNECTION_BAD || answered >= statements.size() + 2) {
+            if (PQstatus(mConn) == CONNECTION_BAD || answered >= g.Statements + 2) {
                 if (ok)
-                    error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+                    why = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
                 ok = false;
                 break;
             }
@@ -284,9 +337,9 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
         }
         if (status == PGRES_FATAL_ERROR || status == PGRES_PIPELINE_ABORTED || status == PGRES_NONFATAL_ERROR) {
             if (ok && status != PGRES_PIPELINE_ABORTED) {
-                error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-                if (failedStatement && answered >= 1 && answered <= statements.size())
-                    *failedStatement = static_cast<int>(answered - 1);
+                why = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+                if (answered >= 1 && answered <= g.Statements)
+                    failedAt = static_cast<int>(answered - 1);
             }
             ok = false;
         } else if (status == PGRES_TUPLES_OK && answered == 1 && firstValue && PQntuples(r) > 0 && PQnfields(r) > 0
@@ -294,14 +347,31 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
             *firstValue = QByteArray(PQgetvalue(r, 0, 0));
         }
         PQclear(r);
-        if (!sent)
+        if (!g.Sent)
             break;
     }
+    // A group sent after one that failed ran nothing of its own: the transaction was refusing
+    // every statement until the failed group is undone.
+    const Answer answer = !mUndo.isEmpty() ? Answer::Skipped : ok ? Answer::Ok : Answer::Failed;
+    if (answer == Answer::Failed)
+        mUndo = g.Savepoint;
+    if (answer == Answer::Failed) {
+        error = why.isEmpty() ? QStringLiteral("the statements could not be sent to the server") : why;
+        if (failedStatement)
+            *failedStatement = failedAt;
+    } else if (answer == Answer::Skipped) {
+        error = QStringLiteral("the statements were not run, as statements sent before them failed");
+    }
+    if (!mGroups.empty())
+        return answer;
     while (PQexitPipelineMode(mConn) != 1) {
         PGresult* left = PQgetResult(mConn);
         if (!left && PQexitPipelineMode(mConn) != 1) {
-            ok = false;
-            error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+            if (answer == Answer::Ok) {
+                error = QString::fromUtf8(PQerrorMessage(mConn)).trimmed();
+                mUndo.clear();
+                return Answer::Failed;
+            }
             break;
         }
         if (left)
@@ -309,17 +379,16 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
         else
             break;
     }
-    if (ok)
-        return true;
-    // Undone to the savepoint, the transaction goes on.
-    for (const QByteArray& undo : {"ROLLBACK TO SAVEPOINT " + savepoint.toUtf8(), release}) {
-        PGresult* r = PQexec(mConn, undo.constData());
-        if (r)
-            PQclear(r);
+    if (!mUndo.isEmpty()) {
+        // Undone to the failed group's savepoint, the transaction goes on.
+        for (const QByteArray& undo : {"ROLLBACK TO SAVEPOINT " + mUndo, "RELEASE SAVEPOINT " + mUndo}) {
+            PGresult* r = PQexec(mConn, undo.constData());
+            if (r)
+                PQclear(r);
+        }
+        mUndo.clear();
     }
-    if (error.isEmpty())
-        error = QStringLiteral("the statements could not be sent to the server");
-    return false;
+    return answer;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -61,6 +62,22 @@ public:
     bool ExecGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error,
                      QByteArray* firstValue = nullptr, int* failedStatement = nullptr);
 
+    // ExecGuarded in two halves, so that the caller can go on while the server works: the
+    // statements are sent as one group (false, with error, when none could be: nothing then
+    // awaits an answer), and their answer is read later (a group not sent whole is answered
+    // as failed). Several groups may be sent before the first is read; they
+    // are answered in the order sent, and until the last is read the connection takes
+    // nothing else. Skipped: the group ran nothing, as a group sent before it failed (its
+    // writes are undone once the last group sent is read).
+    enum class Answer { Ok, Failed, Skipped };
+    bool SendGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error);
+    Answer FinishGuarded(QString& error, int* failedStatement = nullptr, QByteArray* firstValue = nullptr);
+    // Groups sent whose answer is still to be read.
+    bool Awaiting() const { return !mGroups.empty(); }
+    // Whether the statement is prepared on the connection (only those can join groups still
+    // unanswered).
+    bool Prepared(const QString& sql) const;
+
     // "?" placeholders (outside '...' literals and "..." names) numbered "$1", "$2", ...
     static QString NumberedPlaceholders(const QString& sql, int* count = nullptr);
     // The text form a value is sent in; a null value is sent as SQL NULL (isNull is set).
@@ -70,8 +87,17 @@ private:
     // The statement's prepared name, preparing it first; empty (and error set) on failure.
     QByteArray prepared(const QString& sql, qsizetype valueCount, QString& error);
 
+    struct Group {
+        QByteArray Savepoint;
+        size_t Statements = 0;
+        bool Sent = false;
+        QString Error;
+    };
+
     pg_conn* mConn = nullptr;
     QHash<QString, QByteArray> mPrepared; // statement text -> prepared name
+    std::deque<Group> mGroups;             // sent, answer not yet read
+    QByteArray mUndo;                      // the savepoint of a failed group, undone once all are read
 };
 
 } // namespace platform

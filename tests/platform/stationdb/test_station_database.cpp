@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -588,6 +589,126 @@ TEST_P(StationDbTest, HoursAreReadTogetherAsEachIsReadAlone)
     EXPECT_EQ(db->ItemsOfHours(kHour11, kHour11).size(), 1u);
     EXPECT_TRUE(db->ItemsOfHours(kHour11 + 1, kHour11 + 10).empty());
     EXPECT_TRUE(db->ItemsOfHours(kHour11, kHour10).empty());
+}
+
+namespace {
+
+// Hours 10, 11 and 12, each with a start, a break, a song and an end; a push for each hour
+// with two adverts after its break, titled as given.
+struct HoursToPush {
+    struct Hour {
+        IScheduledLogItemsPtr adverts;
+        std::vector<IScheduledLogItemPtr> rows;
+        tyHourPush push;
+    };
+    std::array<Hour, 3> hours;
+    static double base(int k) { return 100000.0 * (k + 1); }
+    static void build(IStationDatabase& db)
+    {
+        for (int k = 0; k < 3; ++k) {
+            const qint64 key = kHour10 + k;
+            const double t = kDay + (10.0 + k) / 24;
+            EXPECT_TRUE(db.SaveItem(base(k), makeItem(key, 98, t, 0)));
+            EXPECT_TRUE(db.SaveItem(base(k) + 1000, makeItem(key, 4, t + 900 / 86400.0, 0, 1)));
+            EXPECT_TRUE(db.SaveItem(base(k) + 2000, makeItem(key, 7, t, 180)));
+            EXPECT_TRUE(db.SaveItem(base(k) + 3000, makeItem(key, 97, t, 0)));
+        }
+    }
+    HoursToPush(IStationDatabase& db, const std::array<QString, 3>& titles)
+    {
+        for (int k = 0; k < 3; ++k) {
+            Hour& h = hours[static_cast<size_t>(k)];
+            h.adverts = advertsToInsert(2);
+            for (const IScheduledLogItemPtr& a : h.adverts->Items())
+                a->SetItemTitle(titles[static_cast<size_t>(k)]);
+            for (double r : {base(k) + 1000, base(k) + 2000, base(k) + 3000}) {
+                h.rows.push_back(db.GetItem(r));
+                if (r == base(k) + 1000)
+                    h.rows.insert(h.rows.end(), h.adverts->Items().begin(), h.adverts->Items().end());
+            }
+            h.push.Runs = {{db.GetItem(base(k) + 1000), base(k) + 2000, h.adverts.get()}};
+            h.push.Times = db.NewStartTimeUpdate();
+            h.push.Times.StartReference = base(k);
+            h.push.Times.Start = db.GetItem(base(k));
+            h.push.Times.Start->SetItemStatus(h.push.Times.Start->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+            h.push.Times.Items = &h.rows;
+            h.push.Times.StartDateTime = kDay + (10.0 + k) / 24;
+        }
+    }
+};
+
+} // namespace
+
+// Hours sent ahead, before the first is answered, are written in the order sent: one refused
+// leaves its hour as it was, and the hours sent after it are not written at all (so that
+// their caller can send them again, changed as need be); sent again they are written as
+// written one by one. A read meanwhile waits for what was sent.
+TEST_P(StationDbTest, HoursSentAheadAreWrittenInOrderAndNoneAfterARefusedOne)
+{
+    auto oneByOne = CreateAndOpen(QStringLiteral("OneByOne"));
+    HoursToPush::build(*oneByOne);
+    {
+        HoursToPush p(*oneByOne, {QStringLiteral("Advert"), QStringLiteral("Refused"), QStringLiteral("Advert")});
+        ASSERT_TRUE(oneByOne->BeginTransaction());
+        ASSERT_TRUE(oneByOne->WriteHourPush(p.hours[0].push)) << oneByOne->LastError().toStdString();
+        ASSERT_TRUE(oneByOne->WriteHourPush(p.hours[2].push)) << oneByOne->LastError().toStdString();
+        ASSERT_TRUE(oneByOne->CommitTransaction());
+    }
+
+    auto db = CreateAndOpen(QStringLiteral("Ahead"));
+    HoursToPush::build(*db);
+    const QStringList before = logRows(*db);
+    {
+        QSqlQuery q(db->Connection());
+        if (GetParam() == bftest::Engine::PostgreSql) {
+            ASSERT_TRUE(q.exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused here'; END $$ LANGUAGE plpgsql"));
+            ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON log FOR EACH ROW WHEN (NEW.itemtitle = 'Refused') "
+                               "EXECUTE FUNCTION refuse()"))
+                << q.lastError().text().toStdString();
+        } else {
+            ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Log WHEN NEW.ItemTitle = 'Refused' BEGIN "
+                               "SELECT RAISE(ABORT, 'refused here'); END"))
+                << q.lastError().text().toStdString();
+        }
+    }
+    HoursToPush p(*db, {QStringLiteral("Advert"), QStringLiteral("Refused"), QStringLiteral("Advert")});
+    tyHourPush never;
+    EXPECT_FALSE(db->FinishHourPush(never)) << "a push never sent has no outcome";
+    EXPECT_EQ(never.Failed, tyHourPush::Saving);
+
+    ASSERT_TRUE(db->BeginTransaction());
+    for (HoursToPush::Hour& h : p.hours)
+        ASSERT_TRUE(db->SendHourPush(h.push)) << db->LastError().toStdString();
+    // A read in between gives the first hour as written.
+    const IScheduledLogItemsPtr first = db->ItemsOfHour(kHour10);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Count(), 6);
+    EXPECT_TRUE(db->FinishHourPush(p.hours[0].push)) << db->LastError().toStdString();
+    EXPECT_EQ(p.hours[0].push.Failed, tyHourPush::None);
+    EXPECT_FALSE(db->FinishHourPush(p.hours[1].push));
+    EXPECT_EQ(p.hours[1].push.Failed, tyHourPush::Inserting);
+    EXPECT_TRUE(db->LastError().contains("refused here")) << db->LastError().toStdString();
+    EXPECT_FALSE(db->FinishHourPush(p.hours[2].push));
+    EXPECT_EQ(p.hours[2].push.Failed, tyHourPush::Unsent);
+    // Sent again, the last hour is written; the refused one is as it was.
+    ASSERT_TRUE(db->SendHourPush(p.hours[2].push));
+    EXPECT_TRUE(db->FinishHourPush(p.hours[2].push)) << db->LastError().toStdString();
+    ASSERT_TRUE(db->CommitTransaction());
+
+    const QStringList after = logRows(*db);
+    EXPECT_EQ(after.join('\n').toStdString(), logRows(*oneByOne).join('\n').toStdString());
+    EXPECT_EQ(after.filter("Refused").size(), 0);
+    EXPECT_EQ(after.filter("Advert").size(), 4);
+    const IScheduledLogItemsPtr refused = db->ItemsOfHour(kHour11);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Count(), 4);
+    EXPECT_FALSE(refused->Item(1)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+    EXPECT_TRUE(db->GetItem(HoursToPush::base(2))->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+    // The caller's items hold what was stored.
+    for (const IScheduledLogItemPtr& i : p.hours[2].rows)
+        EXPECT_EQ(i->EstimatedStartDateTime(), db->GetItem(i->Reference())->EstimatedStartDateTime());
+    EXPECT_EQ(p.hours[0].push.Times.Start->HourLength(), db->GetItem(HoursToPush::base(0))->HourLength());
+    EXPECT_NE(before.join('\n'), after.join('\n'));
 }
 
 namespace {
