@@ -123,3 +123,17 @@ function(bf_test prefix)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8")
   endforeach()
 endfunction()
+
+# bf_module(<name> <source> LIBS <outside libraries...>)
+# A library the programs and tests load at run time (lib<name>.so in the library folder). It
+# links outside libraries only, so loading it brings no second copy of ours, and shows only
+# the functions it marks for export.
+function(bf_module name source)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  add_library(${name} MODULE ${source})
+  set_target_properties(${name} PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${BF_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()

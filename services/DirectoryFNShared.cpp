@@ -107,23 +107,48 @@ void nameRoot(cListItem& item, const QString& caption)
     item.SetParentItemNumber(0);
 }
 
+// A list's two statements, prepared at their first use and run again for every item.
+struct ListStatements {
+    explicit ListStatements(const QSqlDatabase& db) : own(db), children(db)
+    {
+        own.setForwardOnly(true);
+        children.setForwardOnly(true);
+    }
+    QSqlQuery own, children;
+    bool ownPrepared = false, childrenPrepared = false;
+};
+
+bool runPrepared(QSqlQuery& q, bool& prepared, const QString& sql, const QVariantList& values)
+{
+    if (!prepared) {
+        if (!q.prepare(sql))
+            return false;
+        prepared = true;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    return q.exec();
+}
+
 // Loads Item's row and subtree; Path holds the keys from the top of this load down to Item.
 bool loadItems(cListItem& item, const QSqlDatabase& db, const QString& caption, const QString& tableName,
-               bool byItemNumber, bool sortBySortKey, std::vector<qint16>& path)
+               bool byItemNumber, bool sortBySortKey, std::vector<qint16>& path, ListStatements& st)
 {
     if (caption.isEmpty())
         return false;
     const QString key = keyColumn(byItemNumber);
     const QString parent = parentColumn(byItemNumber);
     {
-        QSqlQuery own(db);
-        own.setForwardOnly(true);
-        if (!run(own, sqlText(db, QStringLiteral("SELECT * FROM [%1] WHERE [%2]=?").arg(tableName, key)),
-                 {item.ItemNumber()}))
+        QSqlQuery& own = st.own;
+        if (!runPrepared(own, st.ownPrepared,
+                         sqlText(db, QStringLiteral("SELECT * FROM [%1] WHERE [%2]=?").arg(tableName, key)),
+                         {item.ItemNumber()}))
             return false;
-        if (own.next()) {
+        const bool found = own.next();
+        if (found)
             readRow(item, own, byItemNumber);
-        } else {
+        own.finish();
+        if (!found) {
             if (item.ItemNumber() != 0)
                 return false; // the item's row is missing
             item.SetItemNumber(0);
@@ -137,9 +162,8 @@ bool loadItems(cListItem& item, const QSqlDatabase& db, const QString& caption, 
     // subtrees below them are read.
     std::vector<QVariant> keys;
     {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!run(q, sqlText(db, children), {item.ItemNumber(), item.ItemNumber()})) {
+        QSqlQuery& q = st.children;
+        if (!runPrepared(q, st.childrenPrepared, sqlText(db, children), {item.ItemNumber(), item.ItemNumber()})) {
             QString shown = children;
             shown.replace(QLatin1String("?"), QString::number(item.ItemNumber()));
             ReportProblem("reading the contents of the " + tableName + " table using '" + shown + "'",
@@ -148,6 +172,7 @@ bool loadItems(cListItem& item, const QSqlDatabase& db, const QString& caption, 
         }
         while (q.next())
             keys.push_back(q.value(key));
+        q.finish();
     }
 
     for (const QVariant& value : keys) {
@@ -164,7 +189,7 @@ bool loadItems(cListItem& item, const QSqlDatabase& db, const QString& caption, 
         auto child = std::make_shared<cListItem>();
         child->SetItemNumber(childKey);
         path.push_back(childKey);
-        loadItems(*child, db, caption, tableName, byItemNumber, sortBySortKey, path);
+        loadItems(*child, db, caption, tableName, byItemNumber, sortBySortKey, path, st);
         path.pop_back();
         item.AddItem(child);
     }
@@ -412,7 +437,8 @@ bool LoadListItems(cListItem& item, const QSqlDatabase& connection, const QStrin
     if (caption.isEmpty() || !connection.isOpen() || !checkTableName(tableName, "reading"))
         return false;
     std::vector<qint16> path{item.ItemNumber()};
-    return loadItems(item, connection, caption, tableName, byItemNumber, sortBySortKey, path);
+    ListStatements statements(connection);
+    return loadItems(item, connection, caption, tableName, byItemNumber, sortBySortKey, path, statements);
 }
 
 bool SaveListToDatabase(const QSqlDatabase& connection, const QString& tableName, qint32 itemKey,

@@ -58,20 +58,30 @@ QStringList linesOf(const QString& text)
     return lines;
 }
 
-// Entries of folder matching a wildcard, without regard to case, sorted by name.
-QStringList matching(const QString& folder, const QString& pattern, QDir::Filters filters)
+// A folder's entries by name, sorted without regard to case; read once for all the names
+// looked for in it (the program's folder may hold hundreds of files).
+QStringList entries(const QString& folder)
 {
     QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return {};
+    return dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+// The entries of Folder (listed in Names) matching a wildcard without regard to case: folders
+// or files.
+QStringList matching(const QString& folder, const QStringList& names, const QString& pattern, bool folders)
+{
+    const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern),
+                                      QRegularExpression::CaseInsensitiveOption);
     QStringList out;
-    QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern),
-                                QRegularExpression::CaseInsensitiveOption);
-    const QFileInfoList all =
-        dir.entryInfoList(filters | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : all)
-        if (wildcard.match(info.fileName()).hasMatch())
+    for (const QString& name : names) {
+        if (!wildcard.match(name).hasMatch())
+            continue;
+        const QFileInfo info(QDir(folder).filePath(name));
+        if (folders ? info.isDir() : info.isFile())
             out << info.absoluteFilePath();
+    }
     return out;
 }
 
@@ -83,15 +93,16 @@ struct FoundFiles {
 FoundFiles languageFiles()
 {
     const QString folder = cGeneralFunctions::AppPath();
-    for (const QString& sub : matching(folder, "Languages", QDir::Dirs)) {
-        QStringList files = matching(sub, "lang-*.txt", QDir::Files);
+    const QStringList names = entries(folder);
+    for (const QString& sub : matching(folder, names, "Languages", true)) {
+        QStringList files = matching(sub, entries(sub), "lang-*.txt", false);
         if (!files.isEmpty())
             return {files, false};
     }
-    QStringList files = matching(folder, "lang-*.txt", QDir::Files);
+    QStringList files = matching(folder, names, "lang-*.txt", false);
     if (!files.isEmpty())
         return {files, false};
-    QStringList single = matching(folder, "language.txt", QDir::Files);
+    QStringList single = matching(folder, names, "language.txt", false);
     if (!single.isEmpty())
         return {{single.first()}, true};
     return {};

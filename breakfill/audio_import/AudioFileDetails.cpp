@@ -1,21 +1,10 @@
 #include "breakfill/audio_import/AudioFileDetails.h"
 
+#include "breakfill/audio_import/AudioTags.h"
+#include "platform/base/OwnLibraries.h"
 #include "platform/playout/AudioProbe.h"
 
-#include <QFile>
-#include <taglib/fileref.h>
-#include <taglib/tag.h>
-#include <taglib/tpropertymap.h>
-#include <taglib/wavfile.h>
-
 namespace AudioFileDetails {
-
-namespace {
-QString text(const TagLib::String& s)
-{
-    return QString::fromStdWString(s.toWString()).trimmed();
-}
-} // namespace
 
 bool Read(const QString& fileName, tyAudioFileDetails& d)
 {
@@ -25,25 +14,17 @@ bool Read(const QString& fileName, tyAudioFileDetails& d)
         return false;
     d.Format = f;
     d.Length = static_cast<float>(seconds);
-    const QByteArray name = QFile::encodeName(fileName);
-    TagLib::FileRef ref(name.constData(), false);
-    if (!ref.isNull() && ref.tag()) {
-        auto take = [&d](const TagLib::Tag* t) {
-            if (!t)
-                return;
-            if (d.Title.isEmpty()) d.Title = text(t->title());
-            if (d.Artist.isEmpty()) d.Artist = text(t->artist());
-            if (d.Description.isEmpty()) d.Description = text(t->comment());
-            if (d.Genre.isEmpty()) d.Genre = text(t->genre());
-        };
-        take(ref.tag());
-        // A WAV file's RIFF INFO list is a tag of its own beside any ID3 chunk.
-        if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(ref.file()))
-            take(wav->InfoTag());
-        const TagLib::PropertyMap props = ref.file()->properties();
-        const auto cut = props.find("CUTID");
-        if (cut != props.end() && !cut->second.isEmpty())
-            d.CutID = text(cut->second.front());
+    static const auto readTags = reinterpret_cast<ReadAudioTagsFn>(
+        platform::OwnLibraryFunction(kAudioTagsLibrary, kReadAudioTagsName, "A file's tags cannot be read"));
+    if (readTags) {
+        // Fields already given are kept.
+        tyAudioTags tags{d.Title, d.Artist, d.Description, d.Genre, d.CutID};
+        readTags(fileName, tags);
+        d.Title = tags.Title;
+        d.Artist = tags.Artist;
+        d.Description = tags.Description;
+        d.Genre = tags.Genre;
+        d.CutID = tags.CutID;
     }
     return true;
 }

@@ -8,13 +8,11 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLibrary>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 
@@ -24,13 +22,8 @@ constexpr const char* kEditedMark = "breakfill:document-edited";
 // on standard error) when it cannot be loaded, and the control then falls back.
 CreateWebPageViewFn engine()
 {
-    static const CreateWebPageViewFn create = [] {
-        QLibrary library(platform::OwnLibraryPath(kWebPageViewLibrary));
-        auto fn = reinterpret_cast<CreateWebPageViewFn>(library.resolve(kCreateWebPageViewName));
-        if (!fn)
-            std::fprintf(stderr, "The web page view is not available: %s\n", qPrintable(library.errorString()));
-        return fn;
-    }();
+    static const auto create = reinterpret_cast<CreateWebPageViewFn>(platform::OwnLibraryFunction(
+        kWebPageViewLibrary, kCreateWebPageViewName, "The web page view is not available"));
     return create;
 }
 

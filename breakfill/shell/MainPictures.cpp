@@ -2,7 +2,9 @@
 
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -69,6 +71,13 @@ void pound(QPainter& p, const QColor& c)
 
 QIcon TreeIcon(const QString& key)
 {
+    // Painted once per picture: the trees are filled again at every log-in and settings change.
+    static QHash<QString, QIcon> painted;
+    // Pictures go with the application, not after it.
+    static const bool cleared = (qAddPostRoutine([] { painted.clear(); }), true);
+    Q_UNUSED(cleared);
+    if (const auto it = painted.constFind(key); it != painted.constEnd())
+        return *it;
     QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -126,7 +135,7 @@ QIcon TreeIcon(const QString& key)
         return {};
     }
     p.end();
-    return QIcon(QPixmap::fromImage(img));
+    return painted[key] = QIcon(QPixmap::fromImage(img));
 }
 
 QImage SchedulePicture()

@@ -7,6 +7,7 @@
 #include "breakfill/shell/frmSystemInformation.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
@@ -18,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
-#include <QSoundEffect>
 #include <QStyle>
 
 namespace {
@@ -190,10 +190,11 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == picLogo && mHasSound) {
             if (!mSound) {
-                mSound = new QSoundEffect(this);
-                mSound->setSource(QUrl::fromLocalFile(AboutFN::SoundFile()));
+                platform::PcmWave::Read(AboutFN::SoundFile(), mSoundWave);
+                mSound = platform::AudioOutput::Create(qgetenv(platform::AudioEngine::OutputVariable) != "none");
             }
-            mSound->play();
+            // A file that cannot be read or played stays silent.
+            mSound->Start(mSoundWave, 1.0);
             return true;
         }
     }
@@ -203,7 +204,7 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event)
 void frmAbout::stopSound()
 {
     if (mSound)
-        mSound->stop();
+        mSound->Stop();
 }
 
 void frmAbout::closeEvent(QCloseEvent* e)

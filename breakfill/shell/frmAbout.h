@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/render/cGraRendSvc.h"
+#include "platform/audio/AudioOutput.h"
 
 #include <QDialog>
 #include <QString>
@@ -8,7 +9,6 @@
 
 class QFrame;
 class QLabel;
-class QSoundEffect;
 class uHoverButton;
 
 // The program's about window: product, version with build date, copyright, the support
@@ -54,5 +54,7 @@ private:
     cGraRendSvc mRenderers;
     QString mLogoFile;
     bool mHasSound = false;
-    QSoundEffect* mSound = nullptr;
+    // The logo's sound, read at its first click, played through the sound card when there is one.
+    platform::PcmWave mSoundWave;
+    std::unique_ptr<platform::AudioOutput> mSound;
 };

@@ -100,6 +100,9 @@
 #include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QtMath>
+#include <algorithm>
+#include <unordered_set>
 #include <QTextStream>
 #include <QUrl>
 #include <QDomElement>
@@ -435,10 +438,15 @@ void frmMain::buildTabArea()
         tree->setIconSize(QSize(16, 16));
         tree->setFont(tahoma);
         tree->setIndentation(14);
+        // Every node is one line beside a 16-pixel picture: the tree need not measure each.
+        tree->setUniformRowHeights(true);
         // Long node texts scroll instead of being cut.
         tree->setTextElideMode(Qt::ElideNone);
         tree->header()->setStretchLastSection(false);
-        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // The column is as wide as its widest shown node (sizeTreeColumn), so long texts
+        // scroll: measured from the texts' widths, not by laying out every node again at
+        // each change as the header's own sizing to contents would.
+        tree->header()->setSectionResizeMode(QHeaderView::Fixed);
         tree->viewport()->installEventFilter(this);
     }
     connect(treeAdverts, &QTreeWidget::itemClicked, this, [this] { treeNodeClick(treeAdverts, cmdOpenAdverts); });
@@ -1106,81 +1114,164 @@ void frmMain::LoadSettings()
 void frmMain::fillTree(QTreeWidget* tree, int which)
 {
     tree->clear();
+    // The nodes are made and fitted before they go into the tree, which then lays them out once
+    // instead of once per node and property.
+    const TreeTextFit fit(tree);
+    QList<QTreeWidgetItem*> roots;
     std::vector<QTreeWidgetItem*> parents;
+    std::vector<QTreeWidgetItem*> expanded;
     QTreeWidgetItem* selected = nullptr;
     for (const MainTreesFN::tyTreeNode& n : MainTreesFN::BuildNodes(MainTreesFN::enTree(which))) {
-        QTreeWidgetItem* item = nullptr;
-        parents.resize(size_t(n.Level));
-        if (n.Level == 0)
-            item = new QTreeWidgetItem(tree, QStringList{n.Text});
-        else if (!parents.empty())
-            item = new QTreeWidgetItem(parents.back(), QStringList{n.Text});
-        else
+        if (n.Level > 0 && parents.empty())
             continue;
+        parents.resize(std::min(parents.size(), size_t(n.Level)));
+        auto* item = new QTreeWidgetItem(QStringList{n.Text});
+        if (parents.empty())
+            roots.append(item);
+        else
+            parents.back()->addChild(item);
         parents.push_back(item);
         item->setData(0, Qt::UserRole, n.Key);
         item->setData(0, Qt::UserRole + 1, n.Tag);
         item->setData(0, Qt::UserRole + 2, n.Image);
         item->setData(0, kIdentityRole, n.Identity);
-        item->setIcon(0, MainPictures::TreeIcon(n.Image));
         if (!n.ExpandedImage.isEmpty())
             item->setData(0, Qt::UserRole + 3, n.ExpandedImage);
         if (!n.Enabled)
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         if (n.Expanded)
-            item->setExpanded(true);
+            expanded.push_back(item);
         if (n.Selected)
             selected = item;
+        fit.Apply(item, int(parents.size()) - 1);
     }
     // The node selected at the end brings its ancestors into view.
-    if (selected) {
+    if (selected)
         for (QTreeWidgetItem* p = selected->parent(); p; p = p->parent())
-            p->setExpanded(true);
+            expanded.push_back(p);
+    std::unordered_set<QTreeWidgetItem*> open(expanded.begin(), expanded.end());
+    // Open folders show their open picture.
+    const auto picture = [](QTreeWidgetItem* item, bool isOpen) {
+        const QString openImage = item->data(0, Qt::UserRole + 3).toString();
+        item->setIcon(0, MainPictures::TreeIcon(isOpen && !openImage.isEmpty() ? openImage
+                                                                               : item->data(0, Qt::UserRole + 2).toString()));
+    };
+    std::vector<QTreeWidgetItem*> pending(roots.begin(), roots.end());
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        picture(item, open.count(item) > 0);
+        for (int i = 0; i < item->childCount(); ++i)
+            pending.push_back(item->child(i));
+    }
+    tree->addTopLevelItems(roots);
+    for (QTreeWidgetItem* item : expanded)
+        item->setExpanded(true);
+    // A node that would not open (it has no children) keeps its closed picture.
+    for (QTreeWidgetItem* item : expanded)
+        if (!item->isExpanded())
+            picture(item, false);
+    if (selected) {
         tree->setCurrentItem(selected);
         tree->scrollToItem(selected);
     }
-    // Open folders show their open picture.
-    const auto follow = [](QTreeWidgetItem* item) {
-        const QString open = item->data(0, Qt::UserRole + 3).toString();
-        if (!open.isEmpty())
-            item->setIcon(0, MainPictures::TreeIcon(item->isExpanded() ? open : item->data(0, Qt::UserRole + 2).toString()));
+    // Nodes shown or hidden change the widest one.
+    const auto follow = [this, tree, picture](QTreeWidgetItem* item) {
+        if (!item->data(0, Qt::UserRole + 3).toString().isEmpty())
+            picture(item, item->isExpanded());
+        sizeTreeColumn(tree);
     };
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        follow(*it);
     disconnect(tree, &QTreeWidget::itemExpanded, this, nullptr);
     disconnect(tree, &QTreeWidget::itemCollapsed, this, nullptr);
     connect(tree, &QTreeWidget::itemExpanded, this, follow);
     connect(tree, &QTreeWidget::itemCollapsed, this, follow);
     // "Open >" follows the node chosen at the end, but only while someone may use it.
-    uPanel* open = tree == treeAdverts ? cmdOpenAdverts : cmdOpenAudio;
+    uPanel* openButton = tree == treeAdverts ? cmdOpenAdverts : cmdOpenAudio;
     if (clsVMDirectoryLocal && clsVMDirectoryLocal->CurrentUser())
-        treeNodeClick(tree, open);
+        treeNodeClick(tree, openButton);
     else
-        open->SetEnabled(false);
+        openButton->SetEnabled(false);
+    // A scroll bar the nodes brought may leave less room than they were fitted to.
     fitTreeTexts(tree);
+}
+
+// The tab area's width is fixed: a node's text that the window's font does not fit takes the
+// narrow one, and one that neither fits shows whole in its tip.
+frmMain::TreeTextFit::TreeTextFit(QTreeWidget* tree)
+    : Tree(tree), Regular(tree->font()), Narrow(WindowFonts::NarrowFont(Regular)), Wide(Regular), Slim(Narrow),
+      RegularKey(Regular.key()), NarrowKey(Narrow.key())
+{
+    // A vertical scroll bar yet to come takes its width too.
+    Width = tree->viewport()->width() -
+            (tree->verticalScrollBar()->isVisible() ? 0 : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+int frmMain::TreeTextFit::TextWidth(const QString& text, bool narrow, bool laidOut) const
+{
+    // The trees are fitted at every fill and resize: each text is measured once per font.
+    // Laid out, as the view lays out a node: its exact advance rounded up.
+    // One exact measure serves both: the whole-pixel width is that measure rounded.
+    static QHash<QString, qreal> widths;
+    const QString key = (narrow ? NarrowKey : RegularKey) + QChar(0) + text;
+    auto it = widths.constFind(key);
+    if (it == widths.constEnd())
+        it = widths.insert(key, QFontMetricsF(narrow ? Narrow : Regular).horizontalAdvance(text));
+    return laidOut ? qCeil(*it) : qRound(*it);
+}
+
+int frmMain::TreeTextFit::Offset(int level) const
+{
+    return (level + (Tree->rootIsDecorated() ? 1 : 0)) * Tree->indentation() + Tree->iconSize().width();
+}
+
+void frmMain::TreeTextFit::Apply(QTreeWidgetItem* item, int level) const
+{
+    const int room = Width - Offset(level) - 14;
+    const QString text = item->text(0);
+    const bool fits = TextWidth(text, false) <= room;
+    item->setFont(0, fits ? Regular : Narrow);
+    item->setToolTip(0, fits || TextWidth(text, true) <= room ? QString() : text);
 }
 
 void frmMain::fitTreeTexts(QTreeWidget* tree)
 {
-    // The tab area's width is fixed: a node's text that the window's font does not fit takes
-    // the narrow one, and one that neither fits shows whole in its tip.
-    const QFont regular = tree->font();
-    const QFont narrow = WindowFonts::NarrowFont(regular);
-    const QFontMetrics wide(regular), slim(narrow);
-    // A vertical scroll bar yet to come takes its width too.
-    const int width = tree->viewport()->width() -
-                      (tree->verticalScrollBar()->isVisible() ? 0 : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const TreeTextFit fit(tree);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int level = 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+            ++level;
+        fit.Apply(*it, level);
+    }
+    sizeTreeColumn(tree);
+}
+
+void frmMain::sizeTreeColumn(QTreeWidget* tree)
+{
+    const TreeTextFit fit(tree);
+    int widest = 0;
+    QTreeWidgetItem* sample = nullptr;
+    int sampleWidth = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         QTreeWidgetItem* item = *it;
-        int depth = tree->rootIsDecorated() ? 1 : 0;
-        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-            ++depth;
-        const int room = width - depth * tree->indentation() - tree->iconSize().width() - 14;
-        const QString text = item->text(0);
-        const bool fits = wide.horizontalAdvance(text) <= room;
-        item->setFont(0, fits ? regular : narrow);
-        item->setToolTip(0, fits || slim.horizontalAdvance(text) <= room ? QString() : text);
+        int level = 0;
+        bool shown = !item->isHidden();
+        for (QTreeWidgetItem* p = item->parent(); p && shown; p = p->parent()) {
+            ++level;
+            shown = p->isExpanded() && !p->isHidden();
+        }
+        if (!shown)
+            continue;
+        const bool narrow = item->font(0).key() == fit.NarrowKey;
+        const int text = fit.TextWidth(item->text(0), narrow, true);
+        widest = std::max(widest, fit.Offset(level) + text);
+        if (!sample) {
+            sample = item;
+            sampleWidth = fit.Offset(0) - (tree->rootIsDecorated() ? tree->indentation() : 0) + text;
+        }
     }
+    // The delegate's margins around picture and text, taken from one node.
+    const int margins = sample ? tree->sizeHintForIndex(tree->indexFromItem(sample)).width() - sampleWidth : 0;
+    tree->header()->resizeSection(0, std::max(0, widest + margins));
 }
 
 void frmMain::treeNodeClick(QTreeWidget* tree, uPanel* open)

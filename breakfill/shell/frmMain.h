@@ -3,6 +3,8 @@
 #include "breakfill/shell/DatabaseSelectionFN.h"
 #include "platform/playout/IPlaySysCallback.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -181,6 +183,21 @@ private:
     void fillTree(QTreeWidget* tree, int which);
     void treeNodeClick(QTreeWidget* tree, uPanel* open);
     void fitTreeTexts(QTreeWidget* tree);
+    // How a tree's node texts are fitted to the tree's width at one moment.
+    struct TreeTextFit {
+        explicit TreeTextFit(QTreeWidget* tree);
+        void Apply(QTreeWidgetItem* item, int level) const;
+        int TextWidth(const QString& text, bool narrow, bool laidOut = false) const;
+        // Where a node's text starts at Level: indentation and picture.
+        int Offset(int level) const;
+        QTreeWidget* Tree;
+        QFont Regular, Narrow;
+        QFontMetrics Wide, Slim;
+        QString RegularKey, NarrowKey;
+        int Width = 0;
+    };
+    // The tree's one column as wide as its widest shown node.
+    void sizeTreeColumn(QTreeWidget* tree);
     void treeMouseDown(QTreeWidget* tree, QPoint pos);
     void installReportSettings();
     void openReportNode(int type, const QString& key, int prefixLength);

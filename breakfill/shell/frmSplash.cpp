@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QHash>
 #include <QPainter>
 #include <QSysInfo>
 #include <cmath>
@@ -206,6 +207,13 @@ QString frmSplash::PlatformText() const
 
 QPixmap frmSplash::IconPicture(const QString& key)
 {
+    // Each picture is painted once: the icons are set again at every step of the start.
+    static QHash<QString, QPixmap> painted;
+    static const bool cleared = (qAddPostRoutine([] { painted.clear(); }), true);
+    Q_UNUSED(cleared);
+    const QString sized = key + QChar(0) + QString::number(px(kIconTwips));
+    if (const auto it = painted.constFind(sized); it != painted.constEnd())
+        return *it;
     QPixmap pm(px(kIconTwips), px(kIconTwips));
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -217,7 +225,8 @@ QPixmap frmSplash::IconPicture(const QString& key)
     p.setPen(Qt::white);
     p.setFont(QFont("Tahoma", 10, QFont::Bold));
     p.drawText(pm.rect(), Qt::AlignCenter, key.left(1).toUpper());
-    return pm;
+    p.end();
+    return painted[sized] = pm;
 }
 
 void frmSplash::changeEvent(QEvent* e)

@@ -53,12 +53,18 @@ void RecolourPicture(const QImage& source, QImage& dest, int width, int height, 
     if (source.isNull() || width <= 0 || height <= 0)
         return;
     QImage work = source.convertToFormat(QImage::Format_RGB32).copy(0, 0, width, height);
+    // Each channel's 256 answers once, instead of three roundings per pixel.
+    int red[256], green[256], blue[256];
+    for (int v = 0; v < 256; ++v) {
+        red[v] = Channel(v, factors.RedCustomFactor);
+        green[v] = Channel(v, factors.GreenCustomFactor);
+        blue[v] = Channel(v, factors.BlueCustomFactor);
+    }
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(work.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];
-            const qint32 c = ApplyFactors(RGB(qRed(p), qGreen(p), qBlue(p)), factors);
-            line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+            line[x] = qRgb(red[qRed(p)], green[qGreen(p)], blue[qBlue(p)]);
         }
     }
     if (dest.width() < width || dest.height() < height || dest.format() != QImage::Format_RGB32)

@@ -13,10 +13,24 @@ constexpr int MainGrey = 170;
 constexpr int InnerGrey = 119;
 constexpr int LightGrey = 198;
 
-void Put(QImage& img, int x, int y, int grey)
+// A picture's pixels, written straight into their rows: the pictures are made pixel by pixel
+// at every start.
+struct Canvas {
+    explicit Canvas(QImage& img)
+        : Bits(reinterpret_cast<QRgb*>(img.bits())), Stride(img.bytesPerLine() / qsizetype(sizeof(QRgb))),
+          Width(img.width()), Height(img.height())
+    {
+    }
+    QRgb* Bits;
+    qsizetype Stride;
+    int Width, Height;
+};
+
+void Put(const Canvas& img, int x, int y, int grey)
 {
     grey = std::clamp(grey, 0, 255);
-    img.setPixel(x, y, qRgb(grey, grey, grey));
+    if (x >= 0 && y >= 0 && x < img.Width && y < img.Height)
+        img.Bits[y * img.Stride + x] = qRgb(grey, grey, grey);
 }
 
 struct BoxShape {
@@ -36,6 +50,7 @@ int Profile(const std::vector<int>& p, int depth, int body)
 
 void DrawBoxTemplate(QImage& img, const BoxShape& s)
 {
+    const Canvas canvas(img);
     constexpr int size = 30;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -76,7 +91,7 @@ void DrawBoxTemplate(QImage& img, const BoxShape& s)
                         v = 99 + 8 * (db + dr);
                 }
             }
-            Put(img, s.ox + x, s.oy + y, v);
+            Put(canvas, s.ox + x, s.oy + y, v);
         }
     }
 }
@@ -154,6 +169,7 @@ int FarColumn(const TabGeometry& g, bool selected, int c)
 QImage MakeVerticalTabs(const TabGeometry& g)
 {
     QImage img(g.width, 127, QImage::Format_RGB32);
+    const Canvas canvas(img);
     const int half = g.width / 2;
     for (int r = 0; r < 127; ++r) {
         const RowInfo info = RowOf(r);
@@ -185,7 +201,7 @@ QImage MakeVerticalTabs(const TabGeometry& g)
                 if (inTab || acrossPage || (!onNearEdge && !onFarEdge && acrossPage))
                     v = std::min(v, s);
             }
-            Put(img, c, r, v);
+            Put(canvas, c, r, v);
         }
     }
     return img;
@@ -245,10 +261,11 @@ QImage frmGraphicsHolder::MakePanels()
 QImage frmGraphicsHolder::MakeWave()
 {
     QImage img(47, 28, QImage::Format_RGB32);
+    const Canvas canvas(img);
     for (int x = 0; x < 47; ++x) {
         const double boundary = 22.0 - x * 16.0 / 46.0 + 3.0 * std::sin(x * 2.0 * M_PI / 46.0);
         for (int y = 0; y < 28; ++y)
-            Put(img, x, y, y + 0.5 > boundary ? LightGrey : MainGrey);
+            Put(canvas, x, y, y + 0.5 > boundary ? LightGrey : MainGrey);
     }
     return img;
 }
@@ -262,8 +279,12 @@ QImage frmGraphicsHolder::MakeTabs(int index)
         return vertical;
     // Tabs beside a horizontal edge: rows and columns exchanged.
     QImage horizontal(vertical.height(), vertical.width(), QImage::Format_RGB32);
-    for (int y = 0; y < vertical.height(); ++y)
+    auto* out = reinterpret_cast<QRgb*>(horizontal.bits());
+    const qsizetype stride = horizontal.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int y = 0; y < vertical.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(vertical.constScanLine(y));
         for (int x = 0; x < vertical.width(); ++x)
-            horizontal.setPixel(y, x, vertical.pixel(x, y));
+            out[x * stride + y] = in[x];
+    }
     return horizontal;
 }

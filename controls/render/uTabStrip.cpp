@@ -171,7 +171,7 @@ int uTabStrip::Depth() const
     return (mOrientation == tsoTop || mOrientation == tsoBottom) ? height() : width();
 }
 
-void uTabStrip::DrawTab(QPainter& p, int s, int n, bool selected, bool first, bool last)
+void uTabStrip::DrawTab(QPainter& p, int s, int n, bool selected, bool first, bool last) const
 {
     const bool wide = mTabType != grttNormal;
     const bool vertical = mOrientation == tsoLeft || mOrientation == tsoRight;
@@ -228,11 +228,27 @@ void uTabStrip::UpdateDisplay()
 {
     if (mTabs < 1 || !mRenderer)
         return;
+    mPitch = uTabStripGeometry::Pitch(Length(), mTabs, mTabSize);
+    mImageStale = true;
+    update();
+}
+
+const QImage& uTabStrip::Image() const
+{
+    if (mImageStale)
+        drawImage();
+    return mImage;
+}
+
+void uTabStrip::drawImage() const
+{
+    if (mTabs < 1 || !mRenderer)
+        return;
+    mImageStale = false;
     const int W = std::max(1, width()), H = std::max(1, height());
     mImage = QImage(W, H, QImage::Format_RGB32);
     mImage.fill(GraphicFunctions::ToQColor(static_cast<OLE_COLOR>(mRenderer->LightColour())));
     const int L = Length();
-    mPitch = uTabStripGeometry::Pitch(L, mTabs, mTabSize);
     QPainter p(&mImage);
     const bool known = mOrientation >= tsoLeft && mOrientation <= tsoBottom;
     // The selected tab is drawn last so it stands in front of its neighbours.
@@ -271,7 +287,6 @@ void uTabStrip::UpdateDisplay()
         p.restore();
     }
     p.end();
-    update();
 }
 
 void uTabStrip::paintEvent(QPaintEvent*)
@@ -279,7 +294,7 @@ void uTabStrip::paintEvent(QPaintEvent*)
     if (mImage.size() != size())
         UpdateDisplay();
     QPainter p(this);
-    p.drawImage(0, 0, mImage);
+    p.drawImage(0, 0, Image());
 }
 
 void uTabStrip::resizeEvent(QResizeEvent*)

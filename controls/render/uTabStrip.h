@@ -47,8 +47,8 @@ public:
     void SetTabType(qint32 v);
     WId HWND() { return winId(); }
 
-    // The strip as last drawn, and the pitch of that drawing.
-    const QImage& Image() const { return mImage; }
+    // The strip as drawn for its present settings, and the pitch of that drawing.
+    const QImage& Image() const;
     int Pitch() const { return mPitch; }
     // A press (VB button number, 0 while something is dragged over) at a pixel position.
     void HandleMouseDown(qint16 button, qint16 shift, QPoint pos);
@@ -76,7 +76,7 @@ protected:
 
 private:
     void OnFactorsChanged();
-    void DrawTab(QPainter& p, int s, int n, bool selected, bool first, bool last);
+    void DrawTab(QPainter& p, int s, int n, bool selected, bool first, bool last) const;
     int Length() const;
     int Depth() const;
 
@@ -95,5 +95,8 @@ private:
     int mHitDepth = 20;
     int mPitch = 0;
     bool mInitialising = false;
-    QImage mImage;
+    // Drawn when next shown or asked for: a strip set up property by property is drawn once.
+    void drawImage() const;
+    mutable bool mImageStale = true;
+    mutable QImage mImage;
 };

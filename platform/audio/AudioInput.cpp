@@ -1,71 +1,11 @@
 #include "platform/audio/AudioInput.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QBuffer>
-#include <QMediaDevices>
+#include "platform/audio/SoundDevices.h"
+
 #include <QtMath>
 #include <cstring>
 
 namespace platform {
-
-namespace {
-
-// The computer's input through QAudioSource, into memory.
-class DeviceAudioInput : public AudioInput {
-public:
-    bool Begin(qint32 sampleRate, qint16 channels) override
-    {
-        QAudioFormat format;
-        format.setSampleRate(sampleRate);
-        format.setChannelCount(channels);
-        format.setSampleFormat(QAudioFormat::Int16);
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull() || !device.isFormatSupported(format))
-            return false;
-        mRate = sampleRate;
-        mChannels = channels;
-        mData.clear();
-        mBuffer = std::make_unique<QBuffer>(&mData);
-        mBuffer->open(QIODevice::WriteOnly);
-        mSource = std::make_unique<QAudioSource>(device, format);
-        mSource->start(mBuffer.get());
-        return mSource->error() == QAudio::NoError;
-    }
-    void Pause() override
-    {
-        if (mSource)
-            mSource->suspend();
-    }
-    void Resume() override
-    {
-        if (mSource)
-            mSource->resume();
-    }
-    PcmWave End(double seconds) override
-    {
-        if (mSource)
-            mSource->stop();
-        PcmWave wave;
-        wave.SampleRate = mRate;
-        wave.Channels = mChannels;
-        wave.Samples = mData.left(qsizetype(qMax(0.0, seconds) * double(wave.BytesPerSecond())) / wave.BlockAlign()
-                                  * wave.BlockAlign());
-        mSource.reset();
-        mBuffer.reset();
-        return wave;
-    }
-
-private:
-    qint32 mRate = 44100;
-    qint16 mChannels = 2;
-    QByteArray mData;
-    std::unique_ptr<QBuffer> mBuffer;
-    std::unique_ptr<QAudioSource> mSource;
-};
-
-} // namespace
 
 bool GeneratedAudioInput::Begin(qint32 sampleRate, qint16 channels)
 {
@@ -94,13 +34,17 @@ PcmWave GeneratedAudioInput::End(double seconds)
 
 bool AudioInput::DeviceAvailable()
 {
-    return !QMediaDevices::defaultAudioInput().isNull();
+    if (const CreateSoundInputFn device = SoundDevices::Input())
+        return std::unique_ptr<AudioInput>(device()) != nullptr;
+    return false;
 }
 
 std::unique_ptr<AudioInput> AudioInput::Create(bool allowDevice)
 {
-    if (allowDevice && DeviceAvailable())
-        return std::make_unique<DeviceAudioInput>();
+    if (allowDevice)
+        if (const CreateSoundInputFn device = SoundDevices::Input())
+            if (AudioInput* card = device())
+                return std::unique_ptr<AudioInput>(card);
     return std::make_unique<GeneratedAudioInput>();
 }
 

@@ -1,12 +1,7 @@
 #include "platform/audio/AudioOutput.h"
 
+#include "platform/audio/SoundDevices.h"
 #include "platform/base/Clock.h"
-
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
 
 #include <algorithm>
 #include <cstring>
@@ -19,88 +14,6 @@ qint64 nowMs()
 {
     return Clock::Now().toMSecsSinceEpoch();
 }
-
-// The stream as a device the sink pulls bytes from, a block at a time.
-class StreamDevice : public QIODevice {
-public:
-    explicit StreamDevice(tyPcmStream stream) : mStream(std::move(stream)) {}
-    bool isSequential() const override { return true; }
-    bool atEnd() const override { return mFrame >= mStream.Frames; }
-    qint64 bytesAvailable() const override
-    {
-        return (mStream.Frames - mFrame) * qint64(mStream.Channels) * 2 + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 align = qint64(mStream.Channels) * 2;
-        const qint64 want = std::min(maxSize / align, mStream.Frames - mFrame);
-        if (want <= 0 || !mStream.Read)
-            return 0;
-        const qint64 got = mStream.Read(mFrame, want, reinterpret_cast<qint16*>(data));
-        if (got <= 0) {
-            mFrame = mStream.Frames; // a source that ran dry ends the stream
-            return 0;
-        }
-        mFrame += got;
-        return got * align;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    tyPcmStream mStream;
-    qint64 mFrame = 0;
-};
-
-// A sound card's output through QAudioSink, pulling from the stream.
-class DeviceAudioOutput : public AudioOutput {
-public:
-    using AudioOutput::Start;
-    bool Start(const tyPcmStream& stream, double volume) override
-    {
-        Stop();
-        QAudioFormat format;
-        format.setSampleRate(stream.SampleRate);
-        format.setChannelCount(stream.Channels);
-        format.setSampleFormat(QAudioFormat::Int16);
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull() || !device.isFormatSupported(format))
-            return false;
-        mDevice = std::make_unique<StreamDevice>(stream);
-        mDevice->open(QIODevice::ReadOnly);
-        mSink = std::make_unique<QAudioSink>(device, format);
-        mSink->setVolume(volume);
-        mSink->start(mDevice.get());
-        return mSink->error() == QAudio::NoError;
-    }
-    void Stop() override
-    {
-        if (mSink)
-            mSink->stop();
-        mSink.reset();
-        mDevice.reset();
-    }
-    bool IsActive() const override
-    {
-        if (!mSink)
-            return false;
-        if (mSink->state() == QAudio::ActiveState)
-            return true;
-        // Idle with data left means the card is still being fed.
-        return mSink->state() == QAudio::IdleState && mDevice && !mDevice->atEnd();
-    }
-    double ElapsedSeconds() const override { return mSink ? mSink->processedUSecs() / 1e6 : 0.0; }
-    void SetVolume(double volume) override
-    {
-        if (mSink)
-            mSink->setVolume(volume);
-    }
-
-private:
-    std::unique_ptr<StreamDevice> mDevice;
-    std::unique_ptr<QAudioSink> mSink;
-};
 
 } // namespace
 
@@ -149,13 +62,17 @@ double NullAudioOutput::ElapsedSeconds() const
 
 bool AudioOutput::DeviceAvailable()
 {
-    return !QMediaDevices::defaultAudioOutput().isNull();
+    if (const CreateSoundOutputFn device = SoundDevices::Output())
+        return std::unique_ptr<AudioOutput>(device()) != nullptr;
+    return false;
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::Create(bool allowDevice)
 {
-    if (allowDevice && DeviceAvailable())
-        return std::make_unique<DeviceAudioOutput>();
+    if (allowDevice)
+        if (const CreateSoundOutputFn device = SoundDevices::Output())
+            if (AudioOutput* card = device())
+                return std::unique_ptr<AudioOutput>(card);
     return std::make_unique<NullAudioOutput>();
 }
 

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QLibrary>
+#include <QMutex>
+#include <cstdio>
 
 #include <dlfcn.h>
 
@@ -40,6 +44,25 @@ QString OwnLibraryFolder(const QString& fileName)
 QString OwnLibraryPath(const QString& fileName)
 {
     return QDir(OwnLibraryFolder(fileName)).filePath(fileName);
+}
+
+QFunctionPointer OwnLibraryFunction(const QString& fileName, const char* function, const char* what)
+{
+    static QMutex guard;
+    static QHash<QString, QLibrary*> libraries;
+    const QMutexLocker lock(&guard);
+    QLibrary*& library = libraries[fileName];
+    if (!library) {
+        library = new QLibrary(OwnLibraryPath(fileName));
+        if (!library->load())
+            std::fprintf(stderr, "%s: %s\n", what, qPrintable(library->errorString()));
+    }
+    if (!library->isLoaded())
+        return nullptr;
+    const QFunctionPointer fn = library->resolve(function);
+    if (!fn)
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(library->errorString()));
+    return fn;
 }
 
 } // namespace platform

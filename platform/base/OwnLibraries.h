@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -15,5 +16,10 @@ QString OwnLibraryPath(const QString& fileName);
 // The choice itself, for code living in CodeFolder: CodeFolder when the file is there or
 // nowhere, else CodeFolder/../lib when the file is there.
 QString LibraryFolderFor(const QString& codeFolder, const QString& fileName);
+
+// A function of one such library, loaded at the first call for any of its functions and kept
+// loaded (the objects it makes live on its code); null when the library or the function cannot
+// be had, which is said once on standard error after What ("The sound card cannot be used").
+QFunctionPointer OwnLibraryFunction(const QString& fileName, const char* function, const char* what);
 
 } // namespace platform

@@ -2,20 +2,16 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/DataRoot.h"
+#include "platform/base/OwnLibraries.h"
+#include "platform/supportfile/SupportUpload.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 
 #include <QDir>
 #include <algorithm>
 #include <functional>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
@@ -570,7 +566,13 @@ bool SupportFileGenerator::IsAllowedAddress(const QString& address)
     if (url.scheme() == "https")
         return true;
     // Plain http only to this computer, so personal details never cross a network in clear.
-    return url.scheme() == "http" && (url.host() == "localhost" || QHostAddress(url.host()).isLoopback());
+    if (url.scheme() != "http")
+        return false;
+    if (url.host() == "localhost")
+        return true;
+    const auto loopback = reinterpret_cast<platform::IsLoopbackHostFn>(
+        platform::OwnLibraryFunction(platform::kSupportUploadLibrary, platform::kIsLoopbackHostName, "The support file cannot be sent"));
+    return loopback && loopback(url.host());
 }
 
 qint32 SupportFileGenerator::UploadSupportFile(const QString& uploadText, const QString& customerId,
@@ -591,75 +593,46 @@ qint32 SupportFileGenerator::UploadSupportFile(const QString& uploadText, const 
         if (cancel)
             return sfuCancelled;
     }
-    auto* file = new QFile(mZipPath);
-    if (!file->open(QIODevice::ReadOnly)) {
-        delete file;
+    const auto post = reinterpret_cast<platform::PostSupportFileFn>(
+        platform::OwnLibraryFunction(platform::kSupportUploadLibrary, platform::kPostSupportFileName, "The support file cannot be sent"));
+    if (!post) {
+        emit UploadFailed(sfuNotSent, "this computer cannot send files (the program's upload library is missing)");
+        return sfuNotSent;
+    }
+    if (!QFile(mZipPath).open(QIODevice::ReadOnly)) {
         emit UploadFailed(sfuNotSent, "the support file could not be read");
         return sfuNotSent;
     }
     emit UploadStarted();
-    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    auto field = [multi](const char* name, const QString& value) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, QString("form-data; name=\"%1\"").arg(name));
-        part.setBody(value.toUtf8());
-        multi->append(part);
-    };
-    field("uploadtext", uploadText);
-    field("customerid", customerId);
-    field("customername", customerName);
-    field("stationdatabase", stationDatabase);
-    field("supportid", mSupportID);
-    field("name", mDetails.Name());
-    field("email", mDetails.Email());
-    field("description", mDescription);
-    field("reason", mReason);
-    QHttpPart filePart;
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, "application/zip");
-    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QString("form-data; name=\"supportfile\"; filename=\"%1\"").arg(QFileInfo(mZipPath).fileName()));
-    filePart.setBodyDevice(file);
-    file->setParent(multi);
-    multi->append(filePart);
-
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(60000);
-    QNetworkReply* reply = manager.post(request, multi);
-    multi->setParent(reply);
-    bool cancelled = false;
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::uploadProgress, this, [&](qint64 sent, qint64 total) {
+    platform::tySupportUpload upload;
+    upload.Address = address;
+    upload.FilePath = mZipPath;
+    upload.Fields = {{"uploadtext", uploadText}, {"customerid", customerId}, {"customername", customerName},
+                     {"stationdatabase", stationDatabase}, {"supportid", mSupportID}, {"name", mDetails.Name()},
+                     {"email", mDetails.Email()}, {"description", mDescription}, {"reason", mReason}};
+    upload.Progress = [this](qint32 percent) {
         bool cancel = false;
-        emit UploadProgress(total > 0 ? qint32(sent * 100 / total) : 0, cancel);
-        if (cancel && !cancelled) {
-            cancelled = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+        emit UploadProgress(percent, cancel);
+        return cancel;
+    };
+    platform::tySupportUploadReply reply;
+    post(upload, reply);
     qint32 result = sfuNotSent;
-    const QNetworkReply::NetworkError err = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString body = QString::fromUtf8(reply->readAll()).trimmed();
-    if (cancelled) {
+    const int status = reply.Status;
+    if (reply.Outcome == platform::tySupportUploadReply::uoUnreadable) {
+        emit UploadFailed(sfuNotSent, "the support file could not be read");
+    } else if (reply.Outcome == platform::tySupportUploadReply::uoCancelled) {
         result = sfuCancelled;
-    } else if (err == QNetworkReply::ConnectionRefusedError || err == QNetworkReply::HostNotFoundError
-               || err == QNetworkReply::TimeoutError || err == QNetworkReply::TemporaryNetworkFailureError
-               || err == QNetworkReply::NetworkSessionFailedError || err == QNetworkReply::UnknownNetworkError
-               || err == QNetworkReply::OperationCanceledError) {
+    } else if (reply.Outcome == platform::tySupportUploadReply::uoNoConnection) {
         result = sfuNoConnection;
     } else if (status == 200) {
         bool ok = false;
-        result = ReplyResult(body, ok);
+        result = ReplyResult(reply.Body, ok);
         if (!ok)
             emit UploadFailed(sfuNotSent, "the support service gave an answer that is not understood");
     } else {
-        emit UploadFailed(status, status ? QString("the support service answered %1").arg(status) : reply->errorString());
+        emit UploadFailed(status, status ? QString("the support service answered %1").arg(status) : reply.ErrorString);
     }
-    reply->deleteLater();
     if (result == sfuSent)
         emit UploadFinished();
     return result;

@@ -313,6 +313,59 @@ TEST(MainWindow, EveryNodeOfTheTreesAndEveryFieldOfTheSideListsShowsWhole)
     }
 }
 
+// The trees' one column is as wide as the view itself would lay out its widest shown node,
+// at the start and as folders close and open, so a long text scrolls instead of being cut.
+TEST(MainWindow, EachTreesColumnFollowsItsWidestShownNode)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    for (int tab : {1, 3}) {
+        t.clickTab(tab);
+        QTreeWidget* tree = tab == 1 ? w.treeAdverts : w.treeAudio;
+        ASSERT_TRUE(tree->isVisible());
+        const auto column = [tree] { return tree->header()->sectionSize(0); };
+        // What the view lays out for each shown node: its indentation and the delegate's size.
+        const auto widestShown = [tree] {
+            int widest = 0;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                int level = tree->rootIsDecorated() ? 1 : 0;
+                bool shown = true;
+                for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) {
+                    ++level;
+                    shown = shown && p->isExpanded();
+                }
+                if (shown)
+                    widest = std::max(widest, level * tree->indentation() +
+                                                  tree->sizeHintForIndex(tree->indexFromItem(*it)).width());
+            }
+            return widest;
+        };
+        EXPECT_EQ(column(), widestShown()) << "as built, tab " << tab;
+        // The folder holding the widest node, closed and opened again.
+        QTreeWidgetItem* widest = nullptr;
+        int most = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            QTreeWidgetItem* item = *it;
+            if (!item->parent() || !item->parent()->parent())
+                continue;
+            const int width = tree->visualItemRect(item).right();
+            if (width > most) {
+                most = width;
+                widest = item;
+            }
+        }
+        ASSERT_NE(widest, nullptr);
+        const int open = column();
+        widest->parent()->setExpanded(false);
+        EXPECT_EQ(column(), widestShown()) << "closed, tab " << tab;
+        EXPECT_LE(column(), open);
+        widest->parent()->setExpanded(true);
+        EXPECT_EQ(column(), open) << "open again, tab " << tab;
+        EXPECT_EQ(column(), widestShown());
+    }
+}
+
 TEST(MainWindow, BothTreesHoldEveryNodeWithItsKeyAndOnlyNodesWithABuiltWindowEnabled)
 {
     // The report branches hold the presets a fresh data root stores on first use.
