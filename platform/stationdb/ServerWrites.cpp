@@ -124,19 +124,19 @@ struct ValueTexts {
 
 } // namespace
 
-bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows)
+PGresult* ServerWrites::run(const QString& sql, const QVariantList& values, QString& error)
 {
     if (!mGroups.empty()) {
         error = QStringLiteral("the answers of statements sent before are still awaited");
-        return false;
+        return nullptr;
     }
     if (!mConn) {
         error = QStringLiteral("no server connection");
-        return false;
+        return nullptr;
     }
     const QByteArray name = prepared(sql, values.size(), error);
     if (name.isEmpty())
-        return false;
+        return nullptr;
     const ValueTexts v(values);
     PGresult* r = PQexecPrepared(mConn, name.constData(), static_cast<int>(values.size()), v.pointers.data(), nullptr,
                                  nullptr, 0);
@@ -145,8 +145,16 @@ bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString&
         error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
         if (r)
             PQclear(r);
-        return false;
+        return nullptr;
     }
+    return r;
+}
+
+bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows)
+{
+    PGresult* r = run(sql, values, error);
+    if (!r)
+        return false;
     if (rows)
         *rows = QByteArray(PQcmdTuples(r)).toLongLong();
     PQclear(r);
@@ -156,26 +164,9 @@ bool ServerWrites::Exec(const QString& sql, const QVariantList& values, QString&
 bool ServerWrites::Query(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& each,
                          QString& error)
 {
-    if (!mGroups.empty()) {
-        error = QStringLiteral("the answers of statements sent before are still awaited");
+    PGresult* r = run(sql, values, error);
+    if (!r)
         return false;
-    }
-    if (!mConn) {
-        error = QStringLiteral("no server connection");
-        return false;
-    }
-    const QByteArray name = prepared(sql, values.size(), error);
-    if (name.isEmpty())
-        return false;
-    const ValueTexts v(values);
-    PGresult* r = PQexecPrepared(mConn, name.constData(), static_cast<int>(values.size()), v.pointers.data(), nullptr,
-                                 nullptr, 0);
-    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
-        error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
-        if (r)
-            PQclear(r);
-        return false;
-    }
     const int rows = PQntuples(r);
     for (int k = 0; k < rows; ++k)
         each(Row(r, k));
@@ -191,14 +182,18 @@ QVariant ServerWrites::Row::value(int column) const
     return QString::fromUtf8(PQgetvalue(r, mRow, column));
 }
 
-bool ServerWrites::Row::Integer(int column, qint64& out) const
+namespace {
+
+// A value's text read as a number of that kind, whole or not at all: the server's shortest
+// text that reads back as the same value (and "NaN", "Infinity"), whatever the locale.
+template <typename Number>
+bool numberOf(const PGresult* r, int row, int column, Number& out)
 {
-    const PGresult* r = mResult;
-    if (column < 0 || column >= PQnfields(r) || PQgetisnull(r, mRow, column))
+    if (column < 0 || column >= PQnfields(r) || PQgetisnull(r, row, column))
         return false;
-    const char* text = PQgetvalue(r, mRow, column);
+    const char* text = PQgetvalue(r, row, column);
     const char* end = text + std::strlen(text);
-    qint64 n = 0;
+    Number n{};
     const auto [at, ec] = std::from_chars(text, end, n);
     if (ec != std::errc() || at != end)
         return false;
@@ -206,21 +201,16 @@ bool ServerWrites::Row::Integer(int column, qint64& out) const
     return true;
 }
 
+} // namespace
+
+bool ServerWrites::Row::Integer(int column, qint64& out) const
+{
+    return numberOf(mResult, mRow, column, out);
+}
+
 bool ServerWrites::Row::Real(int column, double& out) const
 {
-    const PGresult* r = mResult;
-    if (column < 0 || column >= PQnfields(r) || PQgetisnull(r, mRow, column))
-        return false;
-    const char* text = PQgetvalue(r, mRow, column);
-    const char* end = text + std::strlen(text);
-    double d = 0;
-    // The server's shortest text that reads back as the same value (and "NaN", "Infinity"),
-    // read whatever the locale.
-    const auto [at, ec] = std::from_chars(text, end, d);
-    if (ec != std::errc() || at != end)
-        return false;
-    out = d;
-    return true;
+    return numberOf(mResult, mRow, column, out);
 }
 
 bool ServerWrites::Row::Text(int column, QString& out) const

@@ -84,6 +84,9 @@ public:
     static QByteArray ValueText(const QVariant& value, bool& isNull);
 
 private:
+    // The prepared statement run with its values: its answer, or nothing (and error set)
+    // when it failed.
+    pg_result* run(const QString& sql, const QVariantList& values, QString& error);
     // The statement's prepared name, preparing it first; empty (and error set) on failure.
     QByteArray prepared(const QString& sql, qsizetype valueCount, QString& error);
 
