@@ -84,8 +84,22 @@ bool cAdvertLogImporter::CheckReady()
 
 void cAdvertLogImporter::noteProblem(const QString& text)
 {
+    if (mInFlight) {
+        mLater.emplace_back(nullptr, text);
+        return;
+    }
     if (mSummary.Problem.isEmpty())
         mSummary.Problem = text;
+}
+
+void cAdvertLogImporter::log(const char* kind, const QString& text)
+{
+    // While an hour's writes are on their way, what the hours after it say waits for its
+    // outcome, so the lines stand in the order of the hours.
+    if (mInFlight)
+        mLater.emplace_back(kind, text);
+    else
+        WriteApplicationLog(kind, text);
 }
 
 void cAdvertLogImporter::history(const QString& line) const
@@ -189,6 +203,7 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
             }
             PushHour(d, h, lines, lineIndex, currentLine, currentTime, stopPush, dayItems);
         }
+        settleHour(stopPush);
         // Given back inside the day's transaction: a commit that fails takes the block back too.
         endNumbers();
         if (dayTransaction && !mStationDatabase->CommitTransaction()) {
@@ -254,7 +269,7 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
         if (db.IsOpen())
             return false;
         noteProblem(hourText + " - " + db.LastError());
-        WriteApplicationLog(kScheduledLog, hourText + " - the Scheduled Log cannot be reached: " + db.LastError());
+        log(kScheduledLog, hourText + " - the Scheduled Log cannot be reached: " + db.LastError());
         stopPush = true;
         return true;
     };
@@ -281,14 +296,14 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     if (!start && lost())
         return;
     if (!start) {
-        WriteApplicationLog(kScheduledLog, hourText + " - was not in the Scheduled log, so adverts were not sent");
+        log(kScheduledLog, hourText + " - was not in the Scheduled log, so adverts were not sent");
         ++mSummary.HoursMissing;
         return;
     }
     // A stored mode that is no small whole number is no mode.
     const int hourMode = cGeneralFunctions::WholeNumberOf<qint32>(std::nearbyint(start->ExtraValue1())).value_or(0);
     if (start->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) {
-        WriteApplicationLog(kScheduledLog, hourText + " - already had adverts in the Scheduled Log so was not re-sent");
+        log(kScheduledLog, hourText + " - already had adverts in the Scheduled Log so was not re-sent");
         ++mSummary.HoursAlreadyPushed;
         return;
     }
@@ -352,135 +367,219 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
             }
         }
     }
-    bool written = false;
-    if (breaks.empty() && (stopHour || mBreaksInHour > 0))
-        WriteApplicationLog(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
-    else {
-        mLinesLeft = static_cast<qint32>(lines.size() - lineIndex);
-        written = WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour, hourItems);
-    }
-
-    // An hour just written is known to be there; it is read again only for its new length.
-    const qint32 minimum = db.Settings() ? db.Settings()->MinimumHourLength() : 0;
-    if (written && minimum <= 0)
+    if (breaks.empty() && (stopHour || mBreaksInHour > 0)) {
+        log(kScheduledLog, hourText + " - no adverts were pushed into the Scheduled Log");
+        checkHour(*start, hourText, false, false, stopPush);
         return;
-    IScheduledLogItemPtr check = db.GetItem(start->Reference(), false);
+    }
+    mLinesLeft = static_cast<qint32>(lines.size() - lineIndex);
+    WriteHour(*start, hourStart, hourMode, breaks, hourText, stopHour, hourItems, stopPush);
+}
+
+void cAdvertLogImporter::checkHour(const IScheduledLogItem& start, const QString& hourText, bool tried, bool written,
+                                   bool& stopPush)
+{
+    IStationDatabase& db = *mStationDatabase;
+    // An hour just written is known to be there, and one left alone is as the day's read gave
+    // it (nothing else writes inside the day's transaction); it is read again for its new
+    // length, or after a refused write to tell a lost connection from a refusal.
+    const qint32 minimum = db.Settings() ? db.Settings()->MinimumHourLength() : 0;
+    if (minimum <= 0 && (written || !tried))
+        return;
+    IScheduledLogItemPtr check = tried ? db.GetItem(start.Reference(), false) : std::make_shared<IScheduledLogItem>(start);
     if (!check) {
         noteProblem(hourText + " - the Scheduled Log could not be read back: " + db.LastError());
         stopPush = true;
         return;
     }
     if (minimum > 0 && check->HourLength() < minimum) {
-        WriteApplicationLog(kScheduledLog, hourText + " - this hour is only " + ClockText(check->HourLength()) +
-                                               " minutes long, so may underrun");
+        log(kScheduledLog, hourText + " - this hour is only " + ClockText(check->HourLength()) +
+                               " minutes long, so may underrun");
         if (mProgress)
             mProgress->IncrementReportCount(2);
     }
 }
 
-bool cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateTime& hourStart, int hourMode,
+void cAdvertLogImporter::WriteHour(const IScheduledLogItem& start, const tyDateTime& hourStart, int hourMode,
                                    std::vector<PendingBreak>& breaks, const QString& hourText, bool partial,
-                                   const std::vector<IScheduledLogItemPtr>& hourItems)
+                                   const std::vector<IScheduledLogItemPtr>& hourItems, bool& stopPush)
 {
     IStationDatabase& db = *mStationDatabase;
-    qint32 count = 0;
-    for (const PendingBreak& b : breaks)
-        count += b.Adverts.Count();
-    QString failure;
-    auto failed = [&](const QString& text) {
-        if (failure.isEmpty())
-            failure = text;
-        return false;
-    };
-    // Each step runs only while the ones before it succeeded.
-    auto write = [&]() {
-        if (count > 0 && !takeNumbers(count))
-            return failed("no item numbers could be had for the hour's adverts: " + db.LastError());
-        qint32 number = mNextNumber;
-        for (PendingBreak& b : breaks)
-            for (const IScheduledLogItemPtr& advert : b.Adverts.Items())
-                advert->SetSuppliedNumber(number++);
-        if (mProgress)
-            mProgress->SetCurrentTaskName("Inserting Adverts into break");
-        // The hour's inserts, its mark and its start times in one go: a statement is a round
-        // trip to a server.
-        tyHourPush push;
-        std::vector<tyItemsAfter>& runs = push.Runs;
-        for (PendingBreak& b : breaks) {
-            if (b.EndsWithStop) {
-                IScheduledLogItemPtr last = b.Adverts.Item(b.Adverts.Count());
-                last->SetTransition2(0);
-                if (hourMode != 2)
-                    last->SetTransition1(0);
-            }
-            runs.push_back({b.Item, b.NextReference, &b.Adverts});
+    auto w = std::make_unique<HourWrite>();
+    w->Breaks = std::move(breaks);
+    w->HourText = hourText;
+    w->Partial = partial;
+    w->Start = std::make_shared<IScheduledLogItem>(start);
+    for (const PendingBreak& b : w->Breaks)
+        w->Count += b.Adverts.Count();
+    if (mProgress)
+        mProgress->SetCurrentTaskName("Inserting Adverts into break");
+    // The hour's inserts, its mark and its start times in one go: a statement is a round
+    // trip to a server.
+    tyHourPush& push = w->Push;
+    for (PendingBreak& b : w->Breaks) {
+        if (b.EndsWithStop) {
+            IScheduledLogItemPtr last = b.Adverts.Item(b.Adverts.Count());
+            last->SetTransition2(0);
+            if (hourMode != 2)
+                last->SetTransition1(0);
         }
-        // Read moments ago, and nothing else writes inside the day's transaction.
-        auto again = std::make_shared<IScheduledLogItem>(start);
-        again->SetItemStatus(again->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
-        if (mProgress)
-            mProgress->SetCurrentTaskName("Updating Start Times in Scheduled Log");
-        // The hour's rows after its start with the new adverts in their places, as now stored.
-        std::vector<IScheduledLogItemPtr> rows;
-        rows.reserve(hourItems.size() + static_cast<size_t>(count));
-        bool past = false;
-        size_t b = 0;
-        for (const IScheduledLogItemPtr& item : hourItems) {
-            if (!past) {
-                past = item->Reference() == start.Reference();
-                continue;
-            }
-            if (item->ItemType() == IScheduledLogItem::TypeHourStart)
-                break;
-            rows.push_back(item);
-            for (; b < breaks.size() && breaks[b].Reference == item->Reference(); ++b)
-                rows.insert(rows.end(), breaks[b].Adverts.Items().begin(), breaks[b].Adverts.Items().end());
-        }
-        tyStartTimeUpdate& request = push.Times;
-        request = db.NewStartTimeUpdate();
-        request.UpdateEstimatedTimes = true;
-        request.UpdateHourLengths = true;
-        request.StartReference = again->Reference();
-        request.Start = again;
-        request.Items = &rows;
-        request.StartDateTime = ToSerial(hourStart);
-        if (!db.WriteHourPush(push)) {
-            switch (push.Failed) {
-            case tyHourPush::Inserting: {
-                mSummary.FailedBreaks += static_cast<int>(breaks.size());
-                QString times;
-                for (const PendingBreak& b : breaks)
-                    times += (times.isEmpty() ? "" : ", ") + ClockText(b.Time);
-                return failed("the adverts of the break(s) at " + times + " could not be inserted: " + db.LastError());
-            }
-            case tyHourPush::Storing:
-                return failed("could not marked the Scheduled Log as having adverts: " + db.LastError());
-            case tyHourPush::Timing:
-                return failed("the start times could not be updated: " + db.LastError());
-            default:
-                return failed("the hour could not be saved: " + db.LastError());
-            }
-        }
-        ScheduledLogFN::TestKillPoint("push-hour-written");
-        // The numbers are the hour's only once it stands.
-        mNextNumber = number;
-        ScheduledLogFN::TestKillPoint("push-hour-saved");
-        return true;
-    };
-    if (!write()) {
-        ++mSummary.HoursFailed;
-        noteProblem(hourText + " - " + failure);
-        WriteApplicationLog(kScheduledLog, hourText + " - " + failure);
-        WriteApplicationLog(kScheduledLog, hourText + " - nothing of the hour was pushed into the Scheduled Log");
-        return false;
+        push.Runs.push_back({b.Item, b.NextReference, &b.Adverts});
     }
-    // An hour with adverts in it is marked even when the rest of it was abandoned, so a
-    // second push cannot insert the same adverts again.
-    if (partial)
-        WriteApplicationLog(kScheduledLog, hourText + " - only part of the hour was pushed; the hour is marked as having adverts");
-    mSummary.AdvertsPushed += count;
-    ++mSummary.HoursPushed;
-    return true;
+    // Read moments ago, and nothing else writes inside the day's transaction.
+    auto again = std::make_shared<IScheduledLogItem>(start);
+    again->SetItemStatus(again->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+    if (mProgress)
+        mProgress->SetCurrentTaskName("Updating Start Times in Scheduled Log");
+    // The hour's rows after its start with the new adverts in their places, as now stored.
+    std::vector<IScheduledLogItemPtr>& rows = w->Rows;
+    rows.reserve(hourItems.size() + static_cast<size_t>(w->Count));
+    bool past = false;
+    size_t b = 0;
+    for (const IScheduledLogItemPtr& item : hourItems) {
+        if (!past) {
+            past = item->Reference() == start.Reference();
+            continue;
+        }
+        if (item->ItemType() == IScheduledLogItem::TypeHourStart)
+            break;
+        rows.push_back(item);
+        for (; b < w->Breaks.size() && w->Breaks[b].Reference == item->Reference(); ++b)
+            rows.insert(rows.end(), w->Breaks[b].Adverts.Items().begin(), w->Breaks[b].Adverts.Items().end());
+    }
+    tyStartTimeUpdate& request = push.Times;
+    request = db.NewStartTimeUpdate();
+    request.UpdateEstimatedTimes = true;
+    request.UpdateHourLengths = true;
+    request.StartReference = again->Reference();
+    request.Start = again;
+    request.Items = &rows;
+    request.StartDateTime = ToSerial(hourStart);
+
+    // A new block of numbers is taken between hours, once the hour before is answered.
+    if (w->Count > 0 && mEndNumber - mNextNumber < w->Count) {
+        settleHour(stopPush);
+        if (stopPush)
+            return;
+        if (!takeNumbers(w->Count)) {
+            w->Number = mNextNumber;
+            finishHour(*w, false, "no item numbers could be had for the hour's adverts: " + db.LastError(), stopPush);
+            return;
+        }
+    }
+    numberHour(*w);
+    if (!db.SendHourPush(push)) {
+        const QString why = failureOf(*w);
+        settleHour(stopPush);
+        if (stopPush)
+            return;
+        // Numbered before the hour before it was answered: the numbers now free are its own.
+        w->Number = mNextNumber;
+        finishHour(*w, false, why, stopPush);
+        return;
+    }
+    // Its numbers are taken back should it fail.
+    mNextNumber = w->Number + w->Count;
+    // The hour before is answered while this one is on its way.
+    if (settleHour(stopPush)) {
+        // That hour failed, so nothing of this one was written: it goes again with the
+        // numbers the failed hour gave back.
+        const bool written = db.FinishHourPush(push);
+        if (push.Failed != tyHourPush::Unsent) {
+            if (written)
+                mNextNumber = std::max(mNextNumber, w->Number + w->Count);
+            finishHour(*w, written, written ? QString() : failureOf(*w), stopPush);
+            return;
+        }
+        if (stopPush)
+            return;
+        numberHour(*w);
+        if (!db.SendHourPush(push)) {
+            finishHour(*w, false, failureOf(*w), stopPush);
+            return;
+        }
+        mNextNumber = w->Number + w->Count;
+    }
+    mInFlight = std::move(w);
+    // An hour after which the push stops is answered now.
+    if (stopPush)
+        settleHour(stopPush);
+}
+
+void cAdvertLogImporter::numberHour(HourWrite& w)
+{
+    w.Number = mNextNumber;
+    qint32 number = w.Number;
+    for (PendingBreak& b : w.Breaks)
+        for (const IScheduledLogItemPtr& advert : b.Adverts.Items())
+            advert->SetSuppliedNumber(number++);
+}
+
+QString cAdvertLogImporter::failureOf(const HourWrite& w) const
+{
+    const IStationDatabase& db = *mStationDatabase;
+    switch (w.Push.Failed) {
+    case tyHourPush::Inserting: {
+        QString times;
+        for (const PendingBreak& b : w.Breaks)
+            times += (times.isEmpty() ? "" : ", ") + ClockText(b.Time);
+        return "the adverts of the break(s) at " + times + " could not be inserted: " + db.LastError();
+    }
+    case tyHourPush::Storing:
+        return "could not marked the Scheduled Log as having adverts: " + db.LastError();
+    case tyHourPush::Timing:
+        return "the start times could not be updated: " + db.LastError();
+    default:
+        return "the hour could not be saved: " + db.LastError();
+    }
+}
+
+bool cAdvertLogImporter::settleHour(bool& stopPush)
+{
+    std::unique_ptr<HourWrite> w = std::move(mInFlight);
+    bool failed = false;
+    const bool stoppedBefore = stopPush;
+    if (w) {
+        const bool written = mStationDatabase->FinishHourPush(w->Push);
+        failed = !written;
+        finishHour(*w, written, written ? QString() : failureOf(*w), stopPush);
+    }
+    // What the hours after it said, unless the push stops at this hour (they were not its).
+    std::vector<std::pair<const char*, QString>> later;
+    later.swap(mLater);
+    if (stopPush && !stoppedBefore)
+        return failed;
+    for (const auto& [kind, text] : later) {
+        if (kind)
+            WriteApplicationLog(kind, text);
+        else
+            noteProblem(text);
+    }
+    return failed;
+}
+
+void cAdvertLogImporter::finishHour(HourWrite& w, bool written, const QString& failure, bool& stopPush)
+{
+    if (!written) {
+        if (w.Push.Failed == tyHourPush::Inserting)
+            mSummary.FailedBreaks += static_cast<int>(w.Breaks.size());
+        // Its numbers go to the next hour.
+        mNextNumber = w.Number;
+        ++mSummary.HoursFailed;
+        noteProblem(w.HourText + " - " + failure);
+        log(kScheduledLog, w.HourText + " - " + failure);
+        log(kScheduledLog, w.HourText + " - nothing of the hour was pushed into the Scheduled Log");
+    } else {
+        ScheduledLogFN::TestKillPoint("push-hour-written");
+        ScheduledLogFN::TestKillPoint("push-hour-saved");
+        // An hour with adverts in it is marked even when the rest of it was abandoned, so a
+        // second push cannot insert the same adverts again.
+        if (w.Partial)
+            log(kScheduledLog, w.HourText + " - only part of the hour was pushed; the hour is marked as having adverts");
+        mSummary.AdvertsPushed += w.Count;
+        ++mSummary.HoursPushed;
+    }
+    checkHour(*w.Start, w.HourText, true, written, stopPush);
 }
 
 bool cAdvertLogImporter::takeNumbers(qint32 count)
@@ -538,7 +637,7 @@ void cAdvertLogImporter::FillBreak(const IScheduledLogItem& breakItem, qint32 da
         if (settings && LineAccepted(currentLine, *settings)) {
             if (LineCorrupt(currentLine, *settings)) {
                 stopHour = true;
-                WriteApplicationLog(kAdLog, hourText + " - Advert log was corrupt");
+                log(kAdLog, hourText + " - Advert log was corrupt");
                 noteProblem(hourText + " - the advert log was refused as corrupt (a line at " +
                             ClockText(breakTime) + " has neither a title nor a cart)");
                 break;
@@ -612,7 +711,7 @@ std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::makeAdvertItem(const QStr
                 item->SetLength1(known.PlayLength);
                 item->SetLength2(known.PlayLength);
             } else {
-                WriteApplicationLog(kAdLog, hourText + " - Cart " + cart + " ('" + item->ItemTitle().trimmed() +
+                log(kAdLog, hourText + " - Cart " + cart + " ('" + item->ItemTitle().trimmed() +
                                                 "') has been scheduled to play, but has no audio");
                 if (mProgress)
                     mProgress->IncrementReportCount(1);
@@ -623,7 +722,7 @@ std::shared_ptr<IScheduledLogItem> cAdvertLogImporter::makeAdvertItem(const QStr
                 item->SetItemDescription(known.Description);
             }
         } else {
-            WriteApplicationLog(kAdLog, hourText + " - Cart " + cart + " ('" + item->ItemTitle().trimmed() +
+            log(kAdLog, hourText + " - Cart " + cart + " ('" + item->ItemTitle().trimmed() +
                                             "') has been scheduled to play, but does not exist");
             if (mProgress)
                 mProgress->IncrementReportCount(1);

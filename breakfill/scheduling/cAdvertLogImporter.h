@@ -3,6 +3,7 @@
 #include "breakfill/scheduling/iLogImporter.h"
 
 #include "platform/stationdb/IScheduledLogItems.h"
+#include "platform/stationdb/IStationDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,11 +77,36 @@ private:
                   int& currentTime, bool& stopPush, const std::map<qint64, IScheduledLogItemsPtr>& dayItems);
     void FillBreak(const IScheduledLogItem& breakItem, qint32 day, const QString& hourText, const QStringList& lines,
                    int& lineIndex, QString& currentLine, int& currentTime, bool& stopHour, PendingBreak& pending);
+    // One hour's writes on their way to the station database, with what its outcome needs.
+    struct HourWrite {
+        tyHourPush Push;
+        std::vector<PendingBreak> Breaks;
+        std::vector<IScheduledLogItemPtr> Rows; // the hour's rows after its start, as the write leaves them
+        IScheduledLogItemPtr Start;              // the start item as read
+        QString HourText;
+        qint32 Count = 0;  // its adverts
+        qint32 Number = 0; // the first of its item numbers
+        bool Partial = false;
+    };
     // Inserts the breaks' adverts, marks the hour and updates its start times, all or nothing.
-    // HourItems: the hour's rows as read, the start among them.
-    bool WriteHour(const IScheduledLogItem& start, const tyDateTime& hourStart, int hourMode,
+    // HourItems: the hour's rows as read, the start among them. The writes are sent, and the
+    // hour before (on its way till now) is answered and accounted for meanwhile; this one is
+    // answered by the next hour's write or the day's end.
+    void WriteHour(const IScheduledLogItem& start, const tyDateTime& hourStart, int hourMode,
                    std::vector<PendingBreak>& breaks, const QString& hourText, bool partial,
-                   const std::vector<IScheduledLogItemPtr>& hourItems);
+                   const std::vector<IScheduledLogItemPtr>& hourItems, bool& stopPush);
+    // Numbers the hour's adverts from mNextNumber on.
+    void numberHour(HourWrite& w);
+    // Why the hour's write failed, as its Push says and the database tells.
+    QString failureOf(const HourWrite& w) const;
+    // The hour on its way (if any) answered and accounted for, then what the hours after it
+    // said; true when it failed.
+    bool settleHour(bool& stopPush);
+    void finishHour(HourWrite& w, bool written, const QString& failure, bool& stopPush);
+    // The hour's length against the minimum, and after a refused write whether the database
+    // can still be read.
+    void checkHour(const IScheduledLogItem& start, const QString& hourText, bool tried, bool written, bool& stopPush);
+    void log(const char* kind, const QString& text);
     std::shared_ptr<IScheduledLogItem> makeAdvertItem(const QString& line, float breakTime, qint32 day,
                                                       const QString& hourText, bool takeNumber);
     // A cart as the push uses it: looked up once a push, with what the adverts take of it.
@@ -111,6 +137,10 @@ private:
     qint32 mNextNumber = 0;
     qint32 mEndNumber = 0;
     qint32 mLinesLeft = 0;
+    // The hour whose writes are on their way, and what the hours after it said meanwhile
+    // (a null kind: a problem noted).
+    std::unique_ptr<HourWrite> mInFlight;
+    std::vector<std::pair<const char*, QString>> mLater;
     // The carts met in this push, each asked of the cart store once.
     std::map<QString, KnownCart> mCarts;
 };

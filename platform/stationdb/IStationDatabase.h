@@ -47,7 +47,9 @@ struct tyHourPush {
     // stands, with the new length and start time, and Items must hold the new items.
     tyStartTimeUpdate Times;
     // Which part failed, when the write did.
-    enum Step { None, Inserting, Storing, Timing, Saving };
+    // Unsent: nothing of it was written, as an hour sent before it failed; it can be sent
+    // again as it stands (or changed).
+    enum Step { None, Inserting, Storing, Timing, Saving, Unsent };
     Step Failed = None;
 };
 
@@ -167,6 +169,15 @@ public:
     // The three writes of Push in one go (one round trip to a server): all stand or none, as
     // one member's writes; Push.Failed says which part was refused.
     virtual bool WriteHourPush(tyHourPush& push) = 0;
+    // WriteHourPush in two halves, so that the caller can go on while a server writes: the
+    // writes are sent (false, with Push.Failed, when they could not even be made), and
+    // FinishHourPush gives their outcome as WriteHourPush would. Several hours may be sent
+    // before the first is finished; they are written in the order sent, and each hour sent
+    // after one that fails is not written at all (Push.Failed is Unsent). Push must stay as it
+    // is until it is finished. Any other use of this object first waits for what was sent
+    // (a file database writes them only then).
+    virtual bool SendHourPush(tyHourPush& push) = 0;
+    virtual bool FinishHourPush(tyHourPush& push) = 0;
     // Removes the advert items (type 4 with the advert flag) from Start to End and clears
     // the hours' has-adverts mark, so the hours can be pushed again. 0 when done.
     virtual qint32 RemoveScheduledAdverts(double startDateTime, double endDateTime) = 0;

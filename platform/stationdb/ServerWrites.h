@@ -5,10 +5,13 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace platform {
 
@@ -27,6 +30,29 @@ public:
     // failure, with the server's message in error. rows gets the rows the statement changed.
     bool Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows = nullptr);
 
+    // One row of a query's answer, each value as the server sent it in its text form.
+    class Row {
+    public:
+        // The value as text (a null QVariant for no value), as the fallback of the others.
+        QVariant value(int column) const;
+        // The column as that kind, when its text is one (false otherwise: the caller then
+        // takes value()).
+        bool Integer(int column, qint64& out) const;
+        bool Real(int column, double& out) const;
+        // Text, or no value as a null text.
+        bool Text(int column, QString& out) const;
+
+    private:
+        friend class ServerWrites;
+        Row(const pg_result* r, int row) : mResult(r), mRow(row) {}
+        const pg_result* mResult;
+        int mRow;
+    };
+    // Runs a query bound as Exec binds, handing each row to Each in the server's order. Qt's
+    // driver turns every value into a variant of its own first, which a read of many rows
+    // pays for more than for the server's work.
+    bool Query(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& each, QString& error);
+
     using Statement = std::pair<QString, QVariantList>;
     // Runs the statements, in order, inside a savepoint of the open transaction, all sent at
     // once and answered at once (one round trip where each would take its own): they all
@@ -36,17 +62,45 @@ public:
     bool ExecGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error,
                      QByteArray* firstValue = nullptr, int* failedStatement = nullptr);
 
+    // ExecGuarded in two halves, so that the caller can go on while the server works: the
+    // statements are sent as one group (false, with error, when none could be: nothing then
+    // awaits an answer), and their answer is read later (a group not sent whole is answered
+    // as failed). Several groups may be sent before the first is read; they
+    // are answered in the order sent, and until the last is read the connection takes
+    // nothing else. Skipped: the group ran nothing, as a group sent before it failed (its
+    // writes are undone once the last group sent is read).
+    enum class Answer { Ok, Failed, Skipped };
+    bool SendGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error);
+    Answer FinishGuarded(QString& error, int* failedStatement = nullptr, QByteArray* firstValue = nullptr);
+    // Groups sent whose answer is still to be read.
+    bool Awaiting() const { return !mGroups.empty(); }
+    // Whether the statement is prepared on the connection (only those can join groups still
+    // unanswered).
+    bool Prepared(const QString& sql) const;
+
     // "?" placeholders (outside '...' literals and "..." names) numbered "$1", "$2", ...
     static QString NumberedPlaceholders(const QString& sql, int* count = nullptr);
     // The text form a value is sent in; a null value is sent as SQL NULL (isNull is set).
     static QByteArray ValueText(const QVariant& value, bool& isNull);
 
 private:
+    // The prepared statement run with its values: its answer, or nothing (and error set)
+    // when it failed.
+    pg_result* run(const QString& sql, const QVariantList& values, QString& error);
     // The statement's prepared name, preparing it first; empty (and error set) on failure.
     QByteArray prepared(const QString& sql, qsizetype valueCount, QString& error);
 
+    struct Group {
+        QByteArray Savepoint;
+        size_t Statements = 0;
+        bool Sent = false;
+        QString Error;
+    };
+
     pg_conn* mConn = nullptr;
     QHash<QString, QByteArray> mPrepared; // statement text -> prepared name
+    std::deque<Group> mGroups;             // sent, answer not yet read
+    QByteArray mUndo;                      // the savepoint of a failed group, undone once all are read
 };
 
 } // namespace platform

@@ -243,6 +243,8 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
 
 void SqlStationDatabase::Close()
 {
+    // Writes sent and not yet answered are undone with the connection's transaction.
+    mPushes.clear();
     // Prepared statements belong to the connection: they go first.
     mStatements.clear();
     mServerWrites.reset();
@@ -281,6 +283,7 @@ bool SqlStationDatabase::IsOpen() const
 
 QSqlDatabase SqlStationDatabase::Connection() const
 {
+    settle();
     return IsOpen() ? mDb : QSqlDatabase();
 }
 
@@ -301,6 +304,7 @@ IStationCategoriesPtr SqlStationDatabase::Categories() const
 
 QVariant SqlStationDatabase::SettingsItem(const QString& item, const QVariant& defaultValue) const
 {
+    settle();
     if (!IsOpen())
         return defaultValue;
     const auto v = StationSettingsTable::Read(mDb, item);
@@ -309,6 +313,7 @@ QVariant SqlStationDatabase::SettingsItem(const QString& item, const QVariant& d
 
 bool SqlStationDatabase::SetSettingsItem(const QString& item, const QVariant& value)
 {
+    settle();
     if (!IsOpen() || item.isEmpty())
         return false;
     return StationSettingsTable::Write(mDb, item, StationSettingsTable::ToText(value));
@@ -318,6 +323,7 @@ bool SqlStationDatabase::SetSettingsItem(const QString& item, const QVariant& va
 
 QSqlQuery* SqlStationDatabase::statement(const QString& bracketedText)
 {
+    settle();
     if (!IsOpen())
         return nullptr;
     auto it = mStatements.find(bracketedText);
@@ -353,6 +359,7 @@ struct Finished {
 
 bool SqlStationDatabase::beginWrite()
 {
+    settle();
     if (mTransactionDepth == 0) {
         if (mDb.transaction())
             return true;
@@ -364,6 +371,7 @@ bool SqlStationDatabase::beginWrite()
 
 bool SqlStationDatabase::command(const QString& text)
 {
+    settle();
     if (mFileStatements)
         return mFileStatements->Exec(text, {}, mLastError);
     // Savepoint commands cannot be prepared on PostgreSQL: run as they stand.
@@ -397,6 +405,7 @@ bool SqlStationDatabase::endWrite(bool ok)
 
 bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantList>>& statements, int* failedStatement)
 {
+    settle();
     if (failedStatement)
         *failedStatement = -1;
     if (statements.empty())
@@ -430,6 +439,7 @@ bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantLi
 
 bool SqlStationDatabase::BeginTransaction()
 {
+    settle();
     if (!IsOpen())
         return false;
     if (mTransactionDepth > 0) {
@@ -445,6 +455,7 @@ bool SqlStationDatabase::BeginTransaction()
 
 bool SqlStationDatabase::CommitTransaction()
 {
+    settle();
     if (mTransactionDepth == 0)
         return false;
     --mTransactionDepth;
@@ -466,6 +477,7 @@ bool SqlStationDatabase::CommitTransaction()
 
 void SqlStationDatabase::RollbackTransaction()
 {
+    settle();
     if (mTransactionDepth == 0)
         return;
     --mTransactionDepth;
@@ -487,6 +499,7 @@ const QString& SqlStationDatabase::engineText(const QString& bracketedText)
 
 qint64 SqlStationDatabase::write(const QString& bracketedText, const QVariantList& values)
 {
+    settle();
     if (!IsOpen())
         return -1;
     if (mServerWrites || mFileStatements) {
@@ -557,31 +570,36 @@ double doubleAt(const QSqlQuery& q, int c) { return doubleOf(q.value(c)); }
 float floatAt(const QSqlQuery& q, int c) { return floatOf(q.value(c)); }
 QString textAt(const QSqlQuery& q, int c) { return q.value(c).toString(); }
 
-// The same from a row read straight from the engine: the kinds it holds are taken as they
-// are, anything else through the same conversions.
-qint32 wholeAt(const FileStatements::Row& r, int c)
+// The same from a row read straight from the engine (a file's or a server's): the kinds it
+// holds are taken as they are, anything else through the same conversions.
+template <typename Row>
+qint32 wholeAt(const Row& r, int c)
 {
     qint64 n = 0;
     if (r.Integer(c, n) && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
         return static_cast<qint32>(n);
     return wholeOf(r.value(c));
 }
-qint64 longAt(const FileStatements::Row& r, int c)
+template <typename Row>
+qint64 longAt(const Row& r, int c)
 {
     qint64 n = 0;
     return r.Integer(c, n) ? n : longOf(r.value(c));
 }
-double doubleAt(const FileStatements::Row& r, int c)
+template <typename Row>
+double doubleAt(const Row& r, int c)
 {
     double d = 0;
     return r.Real(c, d) ? d : doubleOf(r.value(c));
 }
-float floatAt(const FileStatements::Row& r, int c)
+template <typename Row>
+float floatAt(const Row& r, int c)
 {
     double d = 0;
     return r.Real(c, d) ? static_cast<float>(d) : floatOf(r.value(c));
 }
-QString textAt(const FileStatements::Row& r, int c)
+template <typename Row>
+QString textAt(const Row& r, int c)
 {
     QString t;
     return r.Text(c, t) ? t : r.value(c).toString();
@@ -641,6 +659,33 @@ IScheduledLogItemsPtr SqlStationDatabase::readItems(QSqlQuery& q) const
     if (items->Count() == 0)
         return nullptr;
     return items;
+}
+
+template <typename Each>
+bool SqlStationDatabase::eachRow(const QString& bracketedText, const QVariantList& values, Each&& each)
+{
+    settle();
+    if (mFileStatements)
+        return mFileStatements->Query(engineText(bracketedText), values, [&](const FileStatements::Row& row) { each(row); },
+                                      mLastError);
+    if (mServerWrites)
+        return mServerWrites->Query(engineText(bracketedText), values, [&](const ServerWrites::Row& row) { each(row); },
+                                    mLastError);
+    QSqlQuery* q = statement(bracketedText);
+    if (!q)
+        return false;
+    Finished done{*q};
+    if (!run(*q, values)) {
+        mLastError = q->lastError().text();
+        return false;
+    }
+    while (q->next())
+        each(std::as_const(*q));
+    if (q->lastError().isValid()) {
+        mLastError = q->lastError().text();
+        return false;
+    }
+    return true;
 }
 
 IScheduledLogItemPtr SqlStationDatabase::oneItem(const QString& whereAndOrder, const QVariantList& values)
@@ -710,20 +755,8 @@ std::map<qint64, IScheduledLogItemsPtr> SqlStationDatabase::ItemsOfHours(qint64 
         }
         current->push_back(std::move(item));
     };
-    if (mFileStatements) {
-        if (!mFileStatements->Query(engineText(text), {firstHourKey, lastHourKey},
-                                    [&](const FileStatements::Row& row) { take(itemFrom(row, mCartLookup)); }, mLastError))
-            return hours;
-    } else {
-        QSqlQuery* q = statement(text);
-        if (!q)
-            return hours;
-        Finished done{*q};
-        if (!run(*q, {firstHourKey, lastHourKey}))
-            return hours;
-        while (q->next())
-            take(readItem(*q));
-    }
+    if (!eachRow(text, {firstHourKey, lastHourKey}, [&](const auto& row) { take(itemFrom(row, mCartLookup)); }))
+        return hours;
     for (auto& [key, items] : rows) {
         std::stable_sort(items.begin(), items.end(),
                          [](const IScheduledLogItemPtr& a, const IScheduledLogItemPtr& b) { return a->Reference() < b->Reference(); });
@@ -767,28 +800,9 @@ bool SqlStationDatabase::LogOutline(qint64 firstHourKey, qint64 lastHourKey, std
     static const QString text = QStringLiteral("SELECT [Reference],[ScheduledHour],[ItemType],[ItemSubType],[ItemStatus],"
                                                "[ReferenceTime],[BreakCategory] FROM [Log]"
                                                " WHERE [ScheduledHour]>=? AND [ScheduledHour]<=?");
-    if (mFileStatements) {
-        if (!mFileStatements->Query(engineText(text), {firstHourKey, lastHourKey},
-                                    [&](const FileStatements::Row& row) { rows.push_back(outlineFrom(row)); }, mLastError)) {
-            rows.clear();
-            return false;
-        }
-    } else {
-        QSqlQuery* q = statement(text);
-        if (!q)
-            return false;
-        Finished done{*q};
-        if (!run(*q, {firstHourKey, lastHourKey})) {
-            mLastError = q->lastError().text();
-            return false;
-        }
-        while (q->next())
-            rows.push_back(outlineFrom(*q));
-        if (q->lastError().isValid()) {
-            mLastError = q->lastError().text();
-            rows.clear();
-            return false;
-        }
+    if (!eachRow(text, {firstHourKey, lastHourKey}, [&](const auto& row) { rows.push_back(outlineFrom(row)); })) {
+        rows.clear();
+        return false;
     }
     auto before = [](const tyLogOutline& a, const tyLogOutline& b) {
         return a.ScheduledHour != b.ScheduledHour ? a.ScheduledHour < b.ScheduledHour : a.Reference < b.Reference;
@@ -1264,50 +1278,141 @@ bool SqlStationDatabase::UpdateStartTimes(const tyStartTimeUpdate& request)
 
 bool SqlStationDatabase::WriteHourPush(tyHourPush& push)
 {
+    return SendHourPush(push) && FinishHourPush(push);
+}
+
+bool SqlStationDatabase::SendHourPush(tyHourPush& push)
+{
     push.Failed = tyHourPush::Inserting;
     if (!IsOpen())
         return false;
-    std::vector<std::pair<QString, QVariantList>> statements;
-    std::vector<std::vector<double>> refs;
-    if (!insertStatements(push.Runs, statements, refs))
+    auto p = std::make_unique<PendingPush>();
+    p->Push = &push;
+    if (!insertStatements(push.Runs, p->Statements, p->Refs))
         return false;
-    const size_t inserts = statements.size();
+    p->Inserts = p->Statements.size();
     push.Failed = tyHourPush::Storing;
     const tyStartTimeUpdate& t = push.Times;
     if (!t.Start || !t.Items || t.Start->Reference() != t.StartReference || t.Start->ItemType() != IScheduledLogItem::TypeHourStart) {
         mLastError = QStringLiteral("The hour's start is not in the scheduled log");
         return false;
     }
-    IScheduledLogItem stored = *t.Start;
-    const double startTime = t.StartDateTime != 0 ? t.StartDateTime : stored.ItemDateTime();
+    p->Stored = *t.Start;
+    const double startTime = t.StartDateTime != 0 ? t.StartDateTime : p->Stored.ItemDateTime();
     // The rows' new times are only kept once the writes stand; the new items among them are
     // moved by the references they are inserted at.
     std::unordered_map<const IScheduledLogItem*, double> inserted;
     for (size_t r = 0; r < push.Runs.size(); ++r)
         for (qint32 k = 0; k < push.Runs[r].Items->Count(); ++k)
-            inserted.emplace(push.Runs[r].Items->Item(k + 1).get(), refs[r][static_cast<size_t>(k)]);
-    std::vector<IScheduledLogItemPtr> rows;
-    rows.reserve(t.Items->size());
+            inserted.emplace(push.Runs[r].Items->Item(k + 1).get(), p->Refs[r][static_cast<size_t>(k)]);
+    p->Rows.reserve(t.Items->size());
     for (const IScheduledLogItemPtr& item : *t.Items) {
-        rows.push_back(std::make_shared<IScheduledLogItem>(*item));
+        p->Rows.push_back(std::make_shared<IScheduledLogItem>(*item));
         const auto found = inserted.find(item.get());
         if (found != inserted.end())
-            rows.back()->SetReference(found->second);
+            p->Rows.back()->SetReference(found->second);
     }
-    updateHour(stored, startTime, t.UpdateEstimatedTimes, t.UpdateHourLengths, statements, &rows, &stored);
-    int failed = -1;
-    if (!guarded(statements, &failed)) {
-        const size_t at = static_cast<size_t>(failed);
-        push.Failed = failed < 0                       ? tyHourPush::Saving
-                      : at < inserts                   ? tyHourPush::Inserting
-                      : at + 1 == statements.size()    ? tyHourPush::Storing
-                                                       : tyHourPush::Timing;
+    updateHour(p->Stored, startTime, t.UpdateEstimatedTimes, t.UpdateHourLengths, p->Statements, &p->Rows, &p->Stored);
+    // Sent after an hour that failed, and not finished yet: not written, as a server's would
+    // not be.
+    const auto skipped = [&] {
+        if (!std::any_of(mPushes.begin(), mPushes.end(), [](const std::unique_ptr<PendingPush>& e) {
+                return e->Answered && e->Outcome != ServerWrites::Answer::Ok;
+            }))
+            return false;
+        p->Answered = true;
+        p->Outcome = ServerWrites::Answer::Skipped;
+        p->Error = QStringLiteral("the hour was not written, as an hour sent before it failed");
+        return true;
+    };
+    if (!skipped() && mServerWrites && mTransactionDepth > 0) {
+        std::vector<ServerWrites::Statement> engine;
+        engine.reserve(p->Statements.size());
+        for (const auto& [text, values] : p->Statements)
+            engine.emplace_back(engineText(text), values);
+        // A statement new to the connection is prepared by a waiting call: what was sent
+        // before is answered first.
+        for (const ServerWrites::Statement& st : engine) {
+            if (!mServerWrites->Prepared(st.first)) {
+                settle();
+                break;
+            }
+        }
+        if (skipped()) {
+            mPushes.push_back(std::move(p));
+            return true;
+        }
+        // The savepoint, the statements and its release on their way in one go; the answer
+        // is read when it is asked for.
+        QString error;
+        p->Sent = mServerWrites->SendGuarded(QStringLiteral("station_write"), engine, error);
+        if (!p->Sent) {
+            p->Answered = true;
+            p->Error = error;
+        }
+    }
+    mPushes.push_back(std::move(p));
+    return true;
+}
+
+void SqlStationDatabase::settleNow()
+{
+    mSettling = true;
+    // Kept pushes after one that failed are not written, as a server's are not run.
+    bool refused = false;
+    for (const std::unique_ptr<PendingPush>& p : mPushes) {
+        if (p->Answered) {
+            continue;
+        } else if (p->Sent && mServerWrites) {
+            p->Outcome = mServerWrites->FinishGuarded(p->Error, &p->FailedStatement);
+        } else if (p->Sent || refused) {
+            p->Outcome = ServerWrites::Answer::Skipped;
+            p->Error = QStringLiteral("the hour was not written, as an hour sent before it failed");
+        } else {
+            const QString before = mLastError;
+            p->Outcome = guarded(p->Statements, &p->FailedStatement) ? ServerWrites::Answer::Ok : ServerWrites::Answer::Failed;
+            p->Error = mLastError;
+            mLastError = before;
+        }
+        p->Answered = true;
+        refused = refused || p->Outcome != ServerWrites::Answer::Ok;
+    }
+    mSettling = false;
+}
+
+bool SqlStationDatabase::FinishHourPush(tyHourPush& push)
+{
+    auto it = std::find_if(mPushes.begin(), mPushes.end(), [&](const std::unique_ptr<PendingPush>& p) { return p->Push == &push; });
+    if (it == mPushes.end()) {
+        push.Failed = tyHourPush::Saving;
+        mLastError = IsOpen() ? QStringLiteral("The hour's writes were not sent") : QString();
         return false;
     }
-    takeReferences(push.Runs, refs);
-    *t.Start = stored;
-    for (size_t k = 0; k < rows.size(); ++k)
-        (*t.Items)[k]->SetEstimatedStartDateTime(rows[k]->EstimatedStartDateTime());
+    if (!(*it)->Answered) {
+        settle();
+        it = std::find_if(mPushes.begin(), mPushes.end(), [&](const std::unique_ptr<PendingPush>& p) { return p->Push == &push; });
+    }
+    const std::unique_ptr<PendingPush> p = std::move(*it);
+    mPushes.erase(it);
+    if (p->Outcome == ServerWrites::Answer::Skipped) {
+        push.Failed = tyHourPush::Unsent;
+        mLastError = p->Error;
+        return false;
+    }
+    if (p->Outcome != ServerWrites::Answer::Ok) {
+        const size_t at = static_cast<size_t>(p->FailedStatement);
+        push.Failed = p->FailedStatement < 0            ? tyHourPush::Saving
+                      : at < p->Inserts                 ? tyHourPush::Inserting
+                      : at + 1 == p->Statements.size()  ? tyHourPush::Storing
+                                                        : tyHourPush::Timing;
+        mLastError = p->Error;
+        return false;
+    }
+    takeReferences(push.Runs, p->Refs);
+    const tyStartTimeUpdate& t = push.Times;
+    *t.Start = p->Stored;
+    for (size_t k = 0; k < p->Rows.size(); ++k)
+        (*t.Items)[k]->SetEstimatedStartDateTime(p->Rows[k]->EstimatedStartDateTime());
     push.Failed = tyHourPush::None;
     return true;
 }
@@ -1368,6 +1473,7 @@ qint32 SqlStationDatabase::NewItemNumber(bool& failed)
 
 qint32 SqlStationDatabase::NewItemNumbers(qint32 count, bool& failed)
 {
+    settle();
     failed = true;
     if (!IsOpen() || count < 1)
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 
 #include "platform/stationdb/FileStatements.h"
@@ -66,6 +67,8 @@ public:
     bool InsertItemsAfterEach(std::vector<tyItemsAfter>& runs) override;
     bool UpdateStartTimes(const tyStartTimeUpdate& request) override;
     bool WriteHourPush(tyHourPush& push) override;
+    bool SendHourPush(tyHourPush& push) override;
+    bool FinishHourPush(tyHourPush& push) override;
     qint32 RemoveScheduledAdverts(double startDateTime, double endDateTime) override;
     bool RecordPush(const QString& program, double when) override;
     qint32 NewItemNumber(bool& failed) override;
@@ -103,6 +106,11 @@ private:
     QString selectItems() const;
     IScheduledLogItemPtr readItem(const QSqlQuery& q) const;
     IScheduledLogItemsPtr readItems(QSqlQuery& q) const;
+    // Runs a query (bracketed names) with its values bound by position, handing each row to
+    // Each (a query's or a row read straight from the engine, which give the same values).
+    // False, with mLastError set, when it failed.
+    template <typename Each>
+    bool eachRow(const QString& bracketedText, const QVariantList& values, Each&& each);
     IScheduledLogItemPtr oneItem(const QString& whereAndOrder, const QVariantList& values);
     bool writeItem(const IScheduledLogItem& item, double reference, bool insert);
     // Rows written, or -1 when the statement failed.
@@ -125,6 +133,32 @@ private:
     // The engine's form of a statement written with bracketed names, made once.
     const QString& engineText(const QString& bracketedText);
 
+    // An hour's writes sent ahead (or, on a file, kept to be written) whose outcome its caller
+    // has not had yet.
+    struct PendingPush {
+        tyHourPush* Push = nullptr;
+        std::vector<std::pair<QString, QVariantList>> Statements;
+        size_t Inserts = 0;
+        std::vector<std::vector<double>> Refs;
+        std::vector<IScheduledLogItemPtr> Rows;
+        IScheduledLogItem Stored;
+        bool Sent = false; // in the server's pipeline
+        bool Answered = false;
+        ServerWrites::Answer Outcome = ServerWrites::Answer::Failed;
+        int FailedStatement = -1;
+        QString Error;
+    };
+    // Every push sent or kept is answered (written, on a file), in order: done first by
+    // everything else that uses the connection.
+    void settle() const
+    {
+        if (!mSettling && !mPushes.empty())
+            const_cast<SqlStationDatabase*>(this)->settleNow();
+    }
+    void settleNow();
+
+    std::deque<std::unique_ptr<PendingPush>> mPushes;
+    bool mSettling = false;
     QString mConnectionName;
     QSqlDatabase mDb;
     QHash<QString, QSqlQuery> mStatements;

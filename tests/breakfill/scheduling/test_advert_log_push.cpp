@@ -426,3 +426,53 @@ TEST_F(AdvertLogPushTest, ItemNumbersFollowOnAcrossTheDayWithNoneLostToAFailedHo
     EXPECT_EQ(station.Db()->NewItemNumber(failed), 505);
     EXPECT_FALSE(failed);
 }
+
+// With a minimum hour length set, every hour shorter than it is reported as one that may
+// underrun: an hour just pushed by its new length, an hour left alone (its breaks had no
+// lines) by the length it holds; an hour long enough is not reported.
+TEST_F(AdvertLogPushTest, HoursShorterThanTheMinimumAreReportedWhetherPushedOrLeftAlone)
+{
+    station.AddHour(kDay, 7, {15});
+    station.AddHour(kDay, 8, {30});
+    station.AddHour(kDay, 10, {20});
+    struct Stored {
+        int hour;
+        float length;
+    };
+    for (const Stored& s : {Stored{8, 3500}, Stored{10, 100}}) {
+        IScheduledLogItemPtr start = hourStart(s.hour);
+        ASSERT_TRUE(start) << s.hour;
+        start->SetHourLength(s.length);
+        ASSERT_TRUE(station.Db()->SaveItem(start->Reference(), *start)) << s.hour;
+    }
+    auto settings = station.Db()->Settings();
+    ASSERT_TRUE(settings);
+    settings->SetMinimumHourLength(3000);
+    ASSERT_TRUE(settings->Save());
+    const QStringList lines = {AdvertLog_FN::FormatAdvertLogFields("07:15:00", "AD", "", "Only Advert", "R", 1, "")};
+    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
+    cScheduleProgress progress;
+    ASSERT_TRUE(push(StationFixture::At(kDay, 7), StationFixture::At(kDay, 10, 59, 59), &progress));
+    ASSERT_EQ(hourItems(7).filter("Only Advert").size(), 1);
+    EXPECT_TRUE(hourItems(8).filter("4/2").isEmpty());
+
+    struct Case {
+        int hour;
+        bool reported;
+        float length; // the length the report gives
+    };
+    const Case cases[] = {{7, true, hourStart(7)->HourLength()}, {8, false, 3500}, {10, true, 100}};
+    ASSERT_GT(cases[0].length, 0.0f) << "the pushed hour's new length is stored";
+    const QStringList log = station.AppLogLines();
+    for (const Case& c : cases) {
+        const QString hourText = ScheduledLogFN::DateTimeText(StationFixture::At(kDay, c.hour));
+        const QString line = "ScheduledLog:" + hourText + " - this hour is only " + ScheduledLogFN::ClockText(c.length) +
+                             " minutes long, so may underrun";
+        EXPECT_EQ(log.filter(hourText + " - this hour is only").size(), c.reported ? 1 : 0) << c.hour << "\n"
+                                                                                              << log.join("\n").toStdString();
+        if (c.reported)
+            EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.join("\n").toStdString();
+    }
+    EXPECT_TRUE(progress.History().contains("Count2: 2")) << progress.History().join("\n").toStdString();
+    EXPECT_FALSE(progress.History().contains("Count2: 3"));
+}

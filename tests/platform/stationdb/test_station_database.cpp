@@ -15,7 +15,9 @@
 #include <QSqlQuery>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <array>
 #include <cmath>
+#include <limits>
 
 using namespace bftest;
 using platform::SqlStationDatabase;
@@ -587,6 +589,237 @@ TEST_P(StationDbTest, HoursAreReadTogetherAsEachIsReadAlone)
     EXPECT_EQ(db->ItemsOfHours(kHour11, kHour11).size(), 1u);
     EXPECT_TRUE(db->ItemsOfHours(kHour11 + 1, kHour11 + 10).empty());
     EXPECT_TRUE(db->ItemsOfHours(kHour11, kHour10).empty());
+}
+
+namespace {
+
+// Hours 10, 11 and 12, each with a start, a break, a song and an end; a push for each hour
+// with two adverts after its break, titled as given.
+struct HoursToPush {
+    struct Hour {
+        IScheduledLogItemsPtr adverts;
+        std::vector<IScheduledLogItemPtr> rows;
+        tyHourPush push;
+    };
+    std::array<Hour, 3> hours;
+    static double base(int k) { return 100000.0 * (k + 1); }
+    static void build(IStationDatabase& db)
+    {
+        for (int k = 0; k < 3; ++k) {
+            const qint64 key = kHour10 + k;
+            const double t = kDay + (10.0 + k) / 24;
+            EXPECT_TRUE(db.SaveItem(base(k), makeItem(key, 98, t, 0)));
+            EXPECT_TRUE(db.SaveItem(base(k) + 1000, makeItem(key, 4, t + 900 / 86400.0, 0, 1)));
+            EXPECT_TRUE(db.SaveItem(base(k) + 2000, makeItem(key, 7, t, 180)));
+            EXPECT_TRUE(db.SaveItem(base(k) + 3000, makeItem(key, 97, t, 0)));
+        }
+    }
+    HoursToPush(IStationDatabase& db, const std::array<QString, 3>& titles)
+    {
+        for (int k = 0; k < 3; ++k) {
+            Hour& h = hours[static_cast<size_t>(k)];
+            h.adverts = advertsToInsert(2);
+            for (const IScheduledLogItemPtr& a : h.adverts->Items())
+                a->SetItemTitle(titles[static_cast<size_t>(k)]);
+            for (double r : {base(k) + 1000, base(k) + 2000, base(k) + 3000}) {
+                h.rows.push_back(db.GetItem(r));
+                if (r == base(k) + 1000)
+                    h.rows.insert(h.rows.end(), h.adverts->Items().begin(), h.adverts->Items().end());
+            }
+            h.push.Runs = {{db.GetItem(base(k) + 1000), base(k) + 2000, h.adverts.get()}};
+            h.push.Times = db.NewStartTimeUpdate();
+            h.push.Times.StartReference = base(k);
+            h.push.Times.Start = db.GetItem(base(k));
+            h.push.Times.Start->SetItemStatus(h.push.Times.Start->ItemStatus() | IScheduledLogItem::StatusHourHasAdverts);
+            h.push.Times.Items = &h.rows;
+            h.push.Times.StartDateTime = kDay + (10.0 + k) / 24;
+        }
+    }
+};
+
+} // namespace
+
+// Hours sent ahead, before the first is answered, are written in the order sent: one refused
+// leaves its hour as it was, and the hours sent after it are not written at all (so that
+// their caller can send them again, changed as need be); sent again they are written as
+// written one by one. A read meanwhile waits for what was sent.
+TEST_P(StationDbTest, HoursSentAheadAreWrittenInOrderAndNoneAfterARefusedOne)
+{
+    auto oneByOne = CreateAndOpen(QStringLiteral("OneByOne"));
+    HoursToPush::build(*oneByOne);
+    {
+        HoursToPush p(*oneByOne, {QStringLiteral("Advert"), QStringLiteral("Refused"), QStringLiteral("Advert")});
+        ASSERT_TRUE(oneByOne->BeginTransaction());
+        ASSERT_TRUE(oneByOne->WriteHourPush(p.hours[0].push)) << oneByOne->LastError().toStdString();
+        ASSERT_TRUE(oneByOne->WriteHourPush(p.hours[2].push)) << oneByOne->LastError().toStdString();
+        ASSERT_TRUE(oneByOne->CommitTransaction());
+    }
+
+    auto db = CreateAndOpen(QStringLiteral("Ahead"));
+    HoursToPush::build(*db);
+    const QStringList before = logRows(*db);
+    {
+        QSqlQuery q(db->Connection());
+        if (GetParam() == bftest::Engine::PostgreSql) {
+            ASSERT_TRUE(q.exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused here'; END $$ LANGUAGE plpgsql"));
+            ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON log FOR EACH ROW WHEN (NEW.itemtitle = 'Refused') "
+                               "EXECUTE FUNCTION refuse()"))
+                << q.lastError().text().toStdString();
+        } else {
+            ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Log WHEN NEW.ItemTitle = 'Refused' BEGIN "
+                               "SELECT RAISE(ABORT, 'refused here'); END"))
+                << q.lastError().text().toStdString();
+        }
+    }
+    HoursToPush p(*db, {QStringLiteral("Advert"), QStringLiteral("Refused"), QStringLiteral("Advert")});
+    tyHourPush never;
+    EXPECT_FALSE(db->FinishHourPush(never)) << "a push never sent has no outcome";
+    EXPECT_EQ(never.Failed, tyHourPush::Saving);
+
+    ASSERT_TRUE(db->BeginTransaction());
+    for (HoursToPush::Hour& h : p.hours)
+        ASSERT_TRUE(db->SendHourPush(h.push)) << db->LastError().toStdString();
+    // A read in between gives the first hour as written.
+    const IScheduledLogItemsPtr first = db->ItemsOfHour(kHour10);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Count(), 6);
+    EXPECT_TRUE(db->FinishHourPush(p.hours[0].push)) << db->LastError().toStdString();
+    EXPECT_EQ(p.hours[0].push.Failed, tyHourPush::None);
+    EXPECT_FALSE(db->FinishHourPush(p.hours[1].push));
+    EXPECT_EQ(p.hours[1].push.Failed, tyHourPush::Inserting);
+    EXPECT_TRUE(db->LastError().contains("refused here")) << db->LastError().toStdString();
+    EXPECT_FALSE(db->FinishHourPush(p.hours[2].push));
+    EXPECT_EQ(p.hours[2].push.Failed, tyHourPush::Unsent);
+    // Sent again, the last hour is written; the refused one is as it was.
+    ASSERT_TRUE(db->SendHourPush(p.hours[2].push));
+    EXPECT_TRUE(db->FinishHourPush(p.hours[2].push)) << db->LastError().toStdString();
+    ASSERT_TRUE(db->CommitTransaction());
+
+    const QStringList after = logRows(*db);
+    EXPECT_EQ(after.join('\n').toStdString(), logRows(*oneByOne).join('\n').toStdString());
+    EXPECT_EQ(after.filter("Refused").size(), 0);
+    EXPECT_EQ(after.filter("Advert").size(), 4);
+    const IScheduledLogItemsPtr refused = db->ItemsOfHour(kHour11);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Count(), 4);
+    EXPECT_FALSE(refused->Item(1)->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+    EXPECT_TRUE(db->GetItem(HoursToPush::base(2))->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts);
+    // The caller's items hold what was stored.
+    for (const IScheduledLogItemPtr& i : p.hours[2].rows)
+        EXPECT_EQ(i->EstimatedStartDateTime(), db->GetItem(i->Reference())->EstimatedStartDateTime());
+    EXPECT_EQ(p.hours[0].push.Times.Start->HourLength(), db->GetItem(HoursToPush::base(0))->HourLength());
+    EXPECT_NE(before.join('\n'), after.join('\n'));
+}
+
+namespace {
+
+// Every value an item holds, as text that tells any two values apart (numbers to the last bit,
+// a null text from an empty one).
+QString everyValue(const IScheduledLogItem& i)
+{
+    auto real = [](double d) { return QString::number(d, 'g', 17); };
+    auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + t + QLatin1Char('"'); };
+    return QStringList{real(i.Reference()), QString::number(i.ScheduledHour()), QString::number(i.ItemType()),
+                       QString::number(i.ItemSubType()), QString::number(i.ItemStatus()), real(i.ReferenceTime()),
+                       real(i.ItemDateTime()), real(i.EstimatedStartDateTime()), QString::number(i.BreakCategory()),
+                       QString::number(i.ScheduledCategory()), text(i.HDReference()), text(i.ItemTitle()),
+                       text(i.ItemDescription()), text(i.ItemNotes()), text(i.SchedulerReference()),
+                       text(i.SchedulerReference2()), QString::number(i.ExternalNumber()), QString::number(i.SuppliedNumber()),
+                       QString::number(i.ItemTitleNumber()), QString::number(i.ArtistNumber(1)), QString::number(i.ArtistNumber(2)),
+                       QString::number(i.ArtistNumber(3)), QString::number(i.AlbumNumber()), real(i.Length1()),
+                       real(i.Length2()), QString::number(i.Transition1()), QString::number(i.Transition2()),
+                       real(i.HourLength()), real(i.ExtraValue1())}
+        .join(QLatin1Char('|'));
+}
+
+} // namespace
+
+// A range of hours read at once gives each hour's items with every value as the hour's own
+// read gives them: across a day's, a month's and a year's end, with values at the edges of
+// their kinds, texts beyond ASCII, empty and missing texts.
+TEST_P(StationDbTest, HoursReadTogetherHoldEveryValueOfEachHoursOwnRead)
+{
+    auto db = CreateAndOpen();
+    struct Row {
+        qint64 hour;
+        qint32 type;
+        double dayTime; // day serial
+        QString title;
+        qint32 number;
+        float length;
+    };
+    const double newYear = 46023; // 1 January 2026
+    const Row rows[] = {
+        {2025123123, 98, newYear - 1.0 / 24, QStringLiteral("Hour start"), 0, 0},
+        {2025123123, 4, newYear - 1.0 / 24 + 1.0 / 86400 / 3, QString(), std::numeric_limits<qint32>::max(), 29.75f},
+        {2025123123, 7, newYear - 1e-9, QStringLiteral(""), std::numeric_limits<qint32>::min(), 1e-7f},
+        {2026010100, 98, newYear, QStringLiteral("Café «Title» \u00e9\n"), -1, 0},
+        {2026010100, 7, newYear + 1.0 / 3, QStringLiteral("Zeile \u2013 \U0001F3B5 'quoted' \"two\" \\ back"), 7, 3599.99f},
+        {2026013123, 98, newYear + 30 + 23.0 / 24, QStringLiteral("Last of January"), 0, 0},
+        {2026020100, 98, newYear + 31, QStringLiteral("First of February"), 0, 0},
+        {2026020100, 97, newYear + 31 + 3599.5 / 86400, QStringLiteral("End"), 123456789, -2.5f},
+    };
+    double reference = 1.0e11 / 3.0;
+    for (const Row& r : rows) {
+        IScheduledLogItem i = makeItem(r.hour, r.type, r.dayTime, r.length, r.type == 4 ? 1 : 0);
+        i.SetItemTitle(r.title);
+        i.SetItemNotes(r.title.isNull() ? QString() : r.title + QStringLiteral(" notes\r\n"));
+        i.SetHDReference(r.number == 0 ? QString() : QString::number(r.number));
+        i.SetSuppliedNumber(r.number);
+        i.SetExternalNumber(-(r.number / 2));
+        i.SetItemStatus(r.type == 98 ? 8 : 3);
+        i.SetReferenceTime(static_cast<float>((r.dayTime - std::floor(r.dayTime)) * 86400));
+        i.SetEstimatedStartDateTime(r.dayTime + 1.0 / 7);
+        i.SetBreakCategory(r.type == 4 ? -32768 : 32767);
+        i.SetHourLength(r.length * 3);
+        i.SetExtraValue1(r.type == 98 ? 2 : 0);
+        ASSERT_TRUE(db->SaveItem(reference, i)) << db->LastError().toStdString();
+        reference += 1.0 / 1024;
+    }
+    struct Range {
+        qint64 first, last;
+        std::vector<qint64> hours;
+    };
+    const Range ranges[] = {
+        {2025123100, 2026020223, {2025123123, 2026010100, 2026013123, 2026020100}},
+        {2025123123, 2026010100, {2025123123, 2026010100}},
+        {2026013123, 2026020100, {2026013123, 2026020100}},
+        {2026010101, 2026013122, {}},
+    };
+    for (const Range& range : ranges) {
+        const std::string at = std::to_string(range.first) + " to " + std::to_string(range.last);
+        const std::map<qint64, IScheduledLogItemsPtr> together = db->ItemsOfHours(range.first, range.last);
+        std::vector<qint64> keys;
+        for (const auto& [key, items] : together)
+            keys.push_back(key);
+        EXPECT_EQ(keys, range.hours) << at;
+        for (qint64 key : range.hours) {
+            IScheduledLogItemsPtr alone = db->ItemsOfHour(key);
+            ASSERT_TRUE(alone) << at << " " << key;
+            ASSERT_TRUE(together.count(key)) << at << " " << key;
+            QStringList a, b;
+            for (const IScheduledLogItemPtr& i : together.at(key)->Items())
+                a << everyValue(*i);
+            for (const IScheduledLogItemPtr& i : alone->Items())
+                b << everyValue(*i);
+            EXPECT_EQ(a.join('\n').toStdString(), b.join('\n').toStdString()) << at << " " << key;
+        }
+    }
+    // The values are the ones stored, not merely the same mistake twice.
+    const IScheduledLogItemsPtr january = db->ItemsOfHours(2026010100, 2026010100).at(2026010100);
+    ASSERT_EQ(january->Count(), 2);
+    EXPECT_EQ(january->Item(1)->ItemTitle(), rows[3].title);
+    EXPECT_EQ(january->Item(2)->ItemTitle(), rows[4].title);
+    EXPECT_EQ(january->Item(1)->SuppliedNumber(), -1);
+    EXPECT_EQ(january->Item(2)->ItemDateTime(), newYear + 1.0 / 3);
+    const IScheduledLogItemsPtr december = db->ItemsOfHours(2025123123, 2025123123).at(2025123123);
+    ASSERT_EQ(december->Count(), 3);
+    EXPECT_TRUE(december->Item(2)->ItemTitle().isNull() || december->Item(2)->ItemTitle().isEmpty());
+    EXPECT_EQ(december->Item(2)->SuppliedNumber(), std::numeric_limits<qint32>::max());
+    EXPECT_EQ(december->Item(3)->SuppliedNumber(), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(december->Item(2)->BreakCategory(), -32768);
+    EXPECT_EQ(december->Item(3)->Length1(), 1e-7f);
+    EXPECT_EQ(december->Item(1)->Reference(), 1.0e11 / 3.0);
 }
 
 // The outline of a range of hours read at once holds, hour by hour, the rows and values each
