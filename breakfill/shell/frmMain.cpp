@@ -1195,6 +1195,19 @@ void frmMain::fillTree(QTreeWidget* tree, int which)
     fitTreeTexts(tree);
 }
 
+namespace {
+
+// How many ancestors a node has.
+int nodeLevel(const QTreeWidgetItem* item)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        ++level;
+    return level;
+}
+
+} // namespace
+
 // The tab area's width is fixed: a node's text that the window's font does not fit takes the
 // narrow one, and one that neither fits shows whole in its tip.
 frmMain::TreeTextFit::TreeTextFit(QTreeWidget* tree)
@@ -1209,8 +1222,8 @@ frmMain::TreeTextFit::TreeTextFit(QTreeWidget* tree)
 int frmMain::TreeTextFit::TextWidth(const QString& text, bool narrow, bool laidOut) const
 {
     // The trees are fitted at every fill and resize: each text is measured once per font.
-    // Laid out, as the view lays out a node: its exact advance rounded up.
-    // One exact measure serves both: the whole-pixel width is that measure rounded.
+    // The fit takes the whole-pixel width (the measure rounded); LaidOut, the width the view
+    // gives a node (the measure rounded up).
     static QHash<QString, qreal> widths;
     const QString key = (narrow ? NarrowKey : RegularKey) + QChar(0) + text;
     auto it = widths.constFind(key);
@@ -1236,12 +1249,8 @@ void frmMain::TreeTextFit::Apply(QTreeWidgetItem* item, int level) const
 void frmMain::fitTreeTexts(QTreeWidget* tree)
 {
     const TreeTextFit fit(tree);
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        int level = 0;
-        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
-            ++level;
-        fit.Apply(*it, level);
-    }
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        fit.Apply(*it, nodeLevel(*it));
     sizeTreeColumn(tree);
 }
 
@@ -1253,14 +1262,12 @@ void frmMain::sizeTreeColumn(QTreeWidget* tree)
     int sampleWidth = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         QTreeWidgetItem* item = *it;
-        int level = 0;
         bool shown = !item->isHidden();
-        for (QTreeWidgetItem* p = item->parent(); p && shown; p = p->parent()) {
-            ++level;
+        for (QTreeWidgetItem* p = item->parent(); p && shown; p = p->parent())
             shown = p->isExpanded() && !p->isHidden();
-        }
         if (!shown)
             continue;
+        const int level = nodeLevel(item);
         const bool narrow = item->font(0).key() == fit.NarrowKey;
         const int text = fit.TextWidth(item->text(0), narrow, true);
         widest = std::max(widest, fit.Offset(level) + text);

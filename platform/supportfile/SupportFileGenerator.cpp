@@ -155,6 +155,14 @@ QString safeComponent(const QString& component)
     return c;
 }
 
+// A function of the upload's own library (SupportUpload.h); null when it cannot be had.
+template <typename Fn>
+Fn uploadFunction(const char* name)
+{
+    return reinterpret_cast<Fn>(
+        platform::OwnLibraryFunction(platform::kSupportUploadLibrary, name, "The support file cannot be sent"));
+}
+
 } // namespace
 
 // --- personal details -----------------------------------------------------------------
@@ -570,8 +578,7 @@ bool SupportFileGenerator::IsAllowedAddress(const QString& address)
         return false;
     if (url.host() == "localhost")
         return true;
-    const auto loopback = reinterpret_cast<platform::IsLoopbackHostFn>(
-        platform::OwnLibraryFunction(platform::kSupportUploadLibrary, platform::kIsLoopbackHostName, "The support file cannot be sent"));
+    const auto loopback = uploadFunction<platform::IsLoopbackHostFn>(platform::kIsLoopbackHostName);
     return loopback && loopback(url.host());
 }
 
@@ -593,8 +600,7 @@ qint32 SupportFileGenerator::UploadSupportFile(const QString& uploadText, const 
         if (cancel)
             return sfuCancelled;
     }
-    const auto post = reinterpret_cast<platform::PostSupportFileFn>(
-        platform::OwnLibraryFunction(platform::kSupportUploadLibrary, platform::kPostSupportFileName, "The support file cannot be sent"));
+    const auto post = uploadFunction<platform::PostSupportFileFn>(platform::kPostSupportFileName);
     if (!post) {
         emit UploadFailed(sfuNotSent, "this computer cannot send files (the program's upload library is missing)");
         return sfuNotSent;
