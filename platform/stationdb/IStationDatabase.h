@@ -173,7 +173,8 @@ public:
     // writes are sent (false, with Push.Failed, when they could not even be made), and
     // FinishHourPush gives their outcome as WriteHourPush would. Several hours may be sent
     // before the first is finished; they are written in the order sent, and each hour sent
-    // after one that fails is not written at all (Push.Failed is Unsent). Push must stay as it
+    // after one that fails is not written at all (Push.Failed is Unsent). Finishing an hour
+    // waits for it and the hours before it, not for those sent after it. Push must stay as it
     // is until it is finished. Any other use of this object first waits for what was sent
     // (a file database writes them only then).
     virtual bool SendHourPush(tyHourPush& push) = 0;

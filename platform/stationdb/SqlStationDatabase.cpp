@@ -1355,12 +1355,18 @@ bool SqlStationDatabase::SendHourPush(tyHourPush& push)
     return true;
 }
 
-void SqlStationDatabase::settleNow()
+void SqlStationDatabase::settleNow(const PendingPush* upTo)
 {
     mSettling = true;
     // Kept pushes after one that failed are not written, as a server's are not run.
     bool refused = false;
+    bool reached = false;
     for (const std::unique_ptr<PendingPush>& p : mPushes) {
+        // What the server has after the push asked for is left to run while the caller goes
+        // on; it is answered in order when asked for.
+        if (reached && !refused && p->Sent && !p->Answered && mServerWrites)
+            break;
+        reached = reached || p.get() == upTo;
         if (p->Answered) {
             continue;
         } else if (p->Sent && mServerWrites) {
@@ -1389,7 +1395,8 @@ bool SqlStationDatabase::FinishHourPush(tyHourPush& push)
         return false;
     }
     if (!(*it)->Answered) {
-        settle();
+        if (!mSettling)
+            settleNow(it->get());
         it = std::find_if(mPushes.begin(), mPushes.end(), [&](const std::unique_ptr<PendingPush>& p) { return p->Push == &push; });
     }
     const std::unique_ptr<PendingPush> p = std::move(*it);

@@ -155,7 +155,8 @@ private:
         if (!mSettling && !mPushes.empty())
             const_cast<SqlStationDatabase*>(this)->settleNow();
     }
-    void settleNow();
+    // Answered in order up to upTo (every push when null).
+    void settleNow(const PendingPush* upTo = nullptr);
 
     std::deque<std::unique_ptr<PendingPush>> mPushes;
     bool mSettling = false;

@@ -711,6 +711,49 @@ TEST_P(StationDbTest, HoursSentAheadAreWrittenInOrderAndNoneAfterARefusedOne)
     EXPECT_NE(before.join('\n'), after.join('\n'));
 }
 
+// Finishing an hour does not wait for the hours sent after it: the server goes on with them
+// while the caller does. Here the second hour's rows are held by another connection, so a
+// wait for it would last until the lock gives up.
+TEST_P(StationDbTest, FinishingAnHourLeavesTheHoursSentAfterItRunning)
+{
+    if (GetParam() != bftest::Engine::PostgreSql)
+        GTEST_SKIP() << "a file database writes what was sent when it is finished";
+    auto db = CreateAndOpen();
+    HoursToPush::build(*db);
+    HoursToPush p(*db, {QStringLiteral("Advert"), QStringLiteral("Advert"), QStringLiteral("Advert")});
+    {
+        QSqlQuery q(db->Connection());
+        ASSERT_TRUE(q.exec("SET lock_timeout = '3s'")) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db->Connection(), QStringLiteral("holding_hour_11"));
+    {
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        ASSERT_TRUE(other.transaction());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("SELECT reference FROM log WHERE reference = %1 FOR UPDATE")
+                                  .arg(HoursToPush::base(1) + 2000, 0, 'f', 0)))
+            << hold.lastError().text().toStdString();
+        ASSERT_TRUE(hold.next());
+
+        ASSERT_TRUE(db->BeginTransaction());
+        ASSERT_TRUE(db->SendHourPush(p.hours[0].push)) << db->LastError().toStdString();
+        ASSERT_TRUE(db->SendHourPush(p.hours[1].push)) << db->LastError().toStdString();
+        EXPECT_TRUE(db->FinishHourPush(p.hours[0].push)) << db->LastError().toStdString();
+        // Let go only now: had the first hour waited for the second, the second would have
+        // given up on its lock.
+        ASSERT_TRUE(other.commit());
+        EXPECT_TRUE(db->FinishHourPush(p.hours[1].push)) << db->LastError().toStdString();
+        EXPECT_EQ(p.hours[1].push.Failed, tyHourPush::None);
+        ASSERT_TRUE(db->CommitTransaction());
+        other.close();
+    }
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holding_hour_11"));
+    for (int k : {0, 1})
+        EXPECT_TRUE(db->GetItem(HoursToPush::base(k))->ItemStatus() & IScheduledLogItem::StatusHourHasAdverts) << k;
+    EXPECT_EQ(logRows(*db).filter("Advert").size(), 4);
+}
+
 namespace {
 
 // Every value an item holds, as text that tells any two values apart (numbers to the last bit,
