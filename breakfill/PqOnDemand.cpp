@@ -24,6 +24,16 @@ char* PQcmdTuples(PGresult* res)
     BF_ON_DEMAND_CALL(pq(), PQcmdTuples, res);
 }
 
+int PQconsumeInput(PGconn* conn)
+{
+    BF_ON_DEMAND_CALL(pq(), PQconsumeInput, conn);
+}
+
+PGresult* PQdescribePrepared(PGconn* conn, const char* stmt)
+{
+    BF_ON_DEMAND_CALL(pq(), PQdescribePrepared, conn, stmt);
+}
+
 int PQenterPipelineMode(PGconn* conn)
 {
     BF_ON_DEMAND_CALL(pq(), PQenterPipelineMode, conn);
@@ -71,9 +81,19 @@ int PQnfields(const PGresult* res)
     BF_ON_DEMAND_CALL(pq(), PQnfields, res);
 }
 
+int PQnparams(const PGresult* res)
+{
+    BF_ON_DEMAND_CALL(pq(), PQnparams, res);
+}
+
 int PQntuples(const PGresult* res)
 {
     BF_ON_DEMAND_CALL(pq(), PQntuples, res);
+}
+
+Oid PQparamtype(const PGresult* res, int param_num)
+{
+    BF_ON_DEMAND_CALL(pq(), PQparamtype, res, param_num);
 }
 
 int PQpipelineSync(PGconn* conn)

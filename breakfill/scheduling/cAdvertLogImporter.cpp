@@ -206,7 +206,11 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         settleHour(stopPush);
         // Given back inside the day's transaction: a commit that fails takes the block back too.
         endNumbers();
-        if (dayTransaction && !mStationDatabase->CommitTransaction()) {
+        // A day's commit does not wait for a server's disk but the run's last does, and takes
+        // every day before it there (so does the run's record written after it): a server that
+        // crashes meanwhile loses whole days, which the next run pushes again.
+        const bool lastCommit = d == endDay || stopPush;
+        if (dayTransaction && !mStationDatabase->CommitTransaction(lastCommit)) {
             const int lost = mSummary.HoursPushed - beforeDay.HoursPushed;
             const QString why = "Adverts for " + LongDate(d) + " could not be saved in the Scheduled Log: " +
                                 mStationDatabase->LastError();

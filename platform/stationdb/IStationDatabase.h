@@ -200,8 +200,13 @@ public:
     // The members that write run inside it, each undoing only its own part when it fails.
     // One begun inside another is kept or undone on its own, and is stored only when the
     // outermost one is committed. False when none could be started.
+    // With WaitForDisk False a server answers the commit before its journal reaches the disk:
+    // the writes stand and are seen at once, and reach the disk with the next commit that
+    // waits. A crash of the server before then takes the whole transaction back, as the end of
+    // the process before the commit would. A file database's commits are synced at its
+    // journal's checkpoints either way.
     virtual bool BeginTransaction() = 0;
-    virtual bool CommitTransaction() = 0;
+    virtual bool CommitTransaction(bool waitForDisk = true) = 0;
     virtual void RollbackTransaction() = 0;
     virtual bool InTransaction() const = 0;
 

@@ -1,6 +1,9 @@
 #include "platform/stationdb/ServerWrites.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include <QMetaType>
@@ -80,44 +83,171 @@ QByteArray ServerWrites::ValueText(const QVariant& value, bool& isNull)
     }
 }
 
-QByteArray ServerWrites::prepared(const QString& sql, qsizetype valueCount, QString& error)
+namespace {
+
+// Type numbers of the server's catalogue (pg_type) whose binary forms are sent.
+constexpr unsigned int kBool = 16;
+constexpr unsigned int kInt8 = 20;
+constexpr unsigned int kInt2 = 21;
+constexpr unsigned int kInt4 = 23;
+constexpr unsigned int kFloat4 = 700;
+constexpr unsigned int kFloat8 = 701;
+
+template <typename T>
+QByteArray bigEndian(T value)
 {
-    auto it = mPrepared.find(sql);
+    QByteArray out(static_cast<qsizetype>(sizeof(T)), Qt::Uninitialized);
+    for (size_t k = 0; k < sizeof(T); ++k)
+        out[static_cast<qsizetype>(k)] = static_cast<char>((value >> (8 * (sizeof(T) - 1 - k))) & 0xFF);
+    return out;
+}
+
+// A whole number held by the value exactly (a double only when whole and well inside the
+// range where every whole number is one).
+bool wholeNumber(const QVariant& value, qint64& out)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        out = value.toBool() ? 1 : 0;
+        return true;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+        out = value.toLongLong();
+        return true;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return false;
+        out = value.toLongLong();
+        return true;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (!(std::fabs(d) <= 9007199254740992.0) || d != std::trunc(d))
+            return false;
+        out = static_cast<qint64>(d);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool ServerWrites::ValueBinary(const QVariant& value, unsigned int type, QByteArray& out)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    const int id = value.metaType().id();
+    qint64 whole = 0;
+    switch (type) {
+    case kFloat8: {
+        double d = 0;
+        if (id == QMetaType::Double || id == QMetaType::Float)
+            d = value.toDouble();
+        else if (id != QMetaType::Bool && wholeNumber(value, whole))
+            d = static_cast<double>(whole); // rounded to the nearest, as the server reads the text
+        else
+            return false;
+        out = bigEndian(std::bit_cast<quint64>(d));
+        return true;
+    }
+    case kFloat4:
+        // A double's shortest text read as a float may round apart from the double itself.
+        if (id != QMetaType::Float)
+            return false;
+        out = bigEndian(std::bit_cast<quint32>(value.toFloat()));
+        return true;
+    case kInt8:
+        if (!wholeNumber(value, whole))
+            return false;
+        out = bigEndian(static_cast<quint64>(whole));
+        return true;
+    case kInt4:
+        if (!wholeNumber(value, whole) || whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+            return false;
+        out = bigEndian(static_cast<quint32>(static_cast<qint32>(whole)));
+        return true;
+    case kInt2:
+        if (!wholeNumber(value, whole) || whole < std::numeric_limits<qint16>::min() || whole > std::numeric_limits<qint16>::max())
+            return false;
+        out = bigEndian(static_cast<quint16>(static_cast<qint16>(whole)));
+        return true;
+    case kBool:
+        if (id != QMetaType::Bool)
+            return false;
+        out = QByteArray(1, value.toBool() ? '\1' : '\0');
+        return true;
+    default:
+        return false;
+    }
+}
+
+const ServerWrites::PreparedStatement* ServerWrites::prepared(const QString& sql, qsizetype valueCount, QString& error)
+{
+    const auto it = mPrepared.find(sql);
     if (it != mPrepared.end())
-        return it.value();
+        return &it->second;
     int count = 0;
     const QByteArray text = NumberedPlaceholders(sql, &count).toUtf8();
     if (count != valueCount) {
         error = QStringLiteral("the statement takes %1 values, %2 were given").arg(count).arg(valueCount);
-        return {};
+        return nullptr;
     }
-    const QByteArray name = "bf_write_" + QByteArray::number(mPrepared.size() + 1);
-    PGresult* r = PQprepare(mConn, name.constData(), text.constData(), count, nullptr);
-    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
+    PreparedStatement st;
+    st.Name = "bf_write_" + QByteArray::number(mPrepared.size() + 1);
+    auto failed = [&](PGresult* r) {
         error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
         if (r)
             PQclear(r);
-        return {};
-    }
+        return nullptr;
+    };
+    PGresult* r = PQprepare(mConn, st.Name.constData(), text.constData(), count, nullptr);
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK)
+        return failed(r);
     PQclear(r);
-    mPrepared.insert(sql, name);
-    return name;
+    // The types the server gave the parameters, for the values that can go in binary form.
+    r = PQdescribePrepared(mConn, st.Name.constData());
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK)
+        return failed(r);
+    for (int k = 0; k < PQnparams(r); ++k)
+        st.Types.push_back(PQparamtype(r, k));
+    PQclear(r);
+    return &mPrepared.emplace(sql, std::move(st)).first->second;
 }
 
 namespace {
 
-// A statement's values as the texts they are sent in, and pointers to them (null for NULL).
+// A statement's values as they are sent, each in its type's binary form where it has one
+// and as text otherwise, and pointers to them (null for NULL).
 struct ValueTexts {
     std::vector<QByteArray> texts;
     std::vector<const char*> pointers;
-    explicit ValueTexts(const QVariantList& values)
-        : texts(static_cast<size_t>(values.size())), pointers(static_cast<size_t>(values.size()), nullptr)
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    ValueTexts(const QVariantList& values, const std::vector<unsigned int>& types)
+        : texts(static_cast<size_t>(values.size())), pointers(static_cast<size_t>(values.size()), nullptr),
+          lengths(static_cast<size_t>(values.size()), 0), formats(static_cast<size_t>(values.size()), 0)
     {
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            bool isNull = false;
-            texts[static_cast<size_t>(i)] = ServerWrites::ValueText(values.at(i), isNull);
-            if (!isNull)
-                pointers[static_cast<size_t>(i)] = texts[static_cast<size_t>(i)].constData();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const QVariant& value = values.at(static_cast<qsizetype>(i));
+            if (i < types.size() && ServerWrites::ValueBinary(value, types[i], texts[i])) {
+                formats[i] = 1;
+            } else {
+                bool isNull = false;
+                texts[i] = ServerWrites::ValueText(value, isNull);
+                if (isNull)
+                    continue;
+            }
+            pointers[i] = texts[i].constData();
+            lengths[i] = static_cast<int>(texts[i].size());
         }
     }
 };
@@ -134,12 +264,12 @@ PGresult* ServerWrites::run(const QString& sql, const QVariantList& values, QStr
         error = QStringLiteral("no server connection");
         return nullptr;
     }
-    const QByteArray name = prepared(sql, values.size(), error);
-    if (name.isEmpty())
+    const PreparedStatement* st = prepared(sql, values.size(), error);
+    if (!st)
         return nullptr;
-    const ValueTexts v(values);
-    PGresult* r = PQexecPrepared(mConn, name.constData(), static_cast<int>(values.size()), v.pointers.data(), nullptr,
-                                 nullptr, 0);
+    const ValueTexts v(values, st->Types);
+    PGresult* r = PQexecPrepared(mConn, st->Name.constData(), static_cast<int>(values.size()), v.pointers.data(),
+                                 v.lengths.data(), v.formats.data(), 0);
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
@@ -238,9 +368,15 @@ bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<State
     return FinishGuarded(error, failedStatement, firstValue) == Answer::Ok;
 }
 
+void ServerWrites::Probe()
+{
+    if (mConn && PQstatus(mConn) == CONNECTION_OK)
+        PQconsumeInput(mConn);
+}
+
 bool ServerWrites::Prepared(const QString& sql) const
 {
-    return mPrepared.contains(sql);
+    return mPrepared.count(sql) > 0;
 }
 
 bool ServerWrites::SendGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error)
@@ -250,14 +386,14 @@ bool ServerWrites::SendGuarded(const QString& savepoint, const std::vector<State
         return false;
     }
     // Prepared beforehand: a pipeline takes no waiting call.
-    std::vector<QByteArray> names;
+    std::vector<const PreparedStatement*> made;
     for (const Statement& st : statements) {
-        if (!mGroups.empty() && !mPrepared.contains(st.first)) {
+        if (!mGroups.empty() && !Prepared(st.first)) {
             error = QStringLiteral("a statement not yet prepared cannot join statements still unanswered");
             return false;
         }
-        names.push_back(prepared(st.first, st.second.size(), error));
-        if (names.back().isEmpty())
+        made.push_back(prepared(st.first, st.second.size(), error));
+        if (!made.back())
             return false;
     }
     const QByteArray open = "SAVEPOINT " + savepoint.toUtf8();
@@ -273,9 +409,9 @@ bool ServerWrites::SendGuarded(const QString& savepoint, const std::vector<State
     }
     bool sent = PQsendQueryParams(mConn, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     for (size_t k = 0; k < statements.size() && sent; ++k) {
-        const ValueTexts v(statements[k].second);
-        sent = PQsendQueryPrepared(mConn, names[k].constData(), static_cast<int>(statements[k].second.size()),
-                                   v.pointers.data(), nullptr, nullptr, 0) == 1;
+        const ValueTexts v(statements[k].second, made[k]->Types);
+        sent = PQsendQueryPrepared(mConn, made[k]->Name.constData(), static_cast<int>(statements[k].second.size()),
+                                   v.pointers.data(), v.lengths.data(), v.formats.data(), 0) == 1;
     }
     sent = sent && PQsendQueryParams(mConn, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     sent = sent && PQpipelineSync(mConn) == 1;

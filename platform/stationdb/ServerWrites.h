@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <deque>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,9 @@ public:
     Answer FinishGuarded(QString& error, int* failedStatement = nullptr, QByteArray* firstValue = nullptr);
     // Groups sent whose answer is still to be read.
     bool Awaiting() const { return !mGroups.empty(); }
+    // Reads what the server has sent so far without waiting, so that a connection the server
+    // has closed is known to be gone (the driver's IsOpen then says so) and not only failing.
+    void Probe();
     // Whether the statement is prepared on the connection (only those can join groups still
     // unanswered).
     bool Prepared(const QString& sql) const;
@@ -82,13 +86,22 @@ public:
     static QString NumberedPlaceholders(const QString& sql, int* count = nullptr);
     // The text form a value is sent in; a null value is sent as SQL NULL (isNull is set).
     static QByteArray ValueText(const QVariant& value, bool& isNull);
+    // The server's binary form of a value for a parameter of the given type (a type number of
+    // the server's catalogue), when the value is one the type holds exactly as its text would
+    // be read: a number needs no parsing then. False (out untouched) otherwise: it is sent as
+    // text.
+    static bool ValueBinary(const QVariant& value, unsigned int type, QByteArray& out);
 
 private:
     // The prepared statement run with its values: its answer, or nothing (and error set)
     // when it failed.
     pg_result* run(const QString& sql, const QVariantList& values, QString& error);
-    // The statement's prepared name, preparing it first; empty (and error set) on failure.
-    QByteArray prepared(const QString& sql, qsizetype valueCount, QString& error);
+    struct PreparedStatement {
+        QByteArray Name;
+        std::vector<unsigned int> Types; // of its parameters, as the server took them
+    };
+    // The statement prepared, preparing it first; null (and error set) on failure.
+    const PreparedStatement* prepared(const QString& sql, qsizetype valueCount, QString& error);
 
     struct Group {
         QByteArray Savepoint;
@@ -98,7 +111,8 @@ private:
     };
 
     pg_conn* mConn = nullptr;
-    QHash<QString, QByteArray> mPrepared; // statement text -> prepared name
+    // By statement text; its entries stay where they are as others are added.
+    std::unordered_map<QString, PreparedStatement> mPrepared;
     std::deque<Group> mGroups;             // sent, answer not yet read
     QByteArray mUndo;                      // the savepoint of a failed group, undone once all are read
 };

@@ -453,7 +453,7 @@ bool SqlStationDatabase::BeginTransaction()
     return true;
 }
 
-bool SqlStationDatabase::CommitTransaction()
+bool SqlStationDatabase::CommitTransaction(bool waitForDisk)
 {
     settle();
     if (mTransactionDepth == 0)
@@ -465,6 +465,14 @@ bool SqlStationDatabase::CommitTransaction()
         const QString why = mLastError;
         command(QStringLiteral("ROLLBACK TO SAVEPOINT station_nested_%1").arg(mTransactionDepth));
         command(QStringLiteral("RELEASE SAVEPOINT station_nested_%1").arg(mTransactionDepth));
+        mLastError = why;
+        return false;
+    }
+    // A refused setting has spoilt the transaction on a server: nothing of it is kept.
+    const QString unsynced = waitForDisk ? QString() : mDialect.CommitWithoutDiskWait();
+    if (!unsynced.isEmpty() && !command(unsynced)) {
+        const QString why = mLastError;
+        mDb.rollback();
         mLastError = why;
         return false;
     }
@@ -1407,6 +1415,9 @@ bool SqlStationDatabase::FinishHourPush(tyHourPush& push)
         return false;
     }
     if (p->Outcome != ServerWrites::Answer::Ok) {
+        // A server gone away is told from a refusal by what the connection has left.
+        if (mServerWrites && p->Sent)
+            mServerWrites->Probe();
         const size_t at = static_cast<size_t>(p->FailedStatement);
         push.Failed = p->FailedStatement < 0            ? tyHourPush::Saving
                       : at < p->Inserts                 ? tyHourPush::Inserting

@@ -75,7 +75,7 @@ public:
     qint32 NewItemNumbers(qint32 count, bool& failed) override;
     bool GiveBackItemNumbers(qint32 first, qint32 count) override;
     bool BeginTransaction() override;
-    bool CommitTransaction() override;
+    bool CommitTransaction(bool waitForDisk = true) override;
     void RollbackTransaction() override;
     bool InTransaction() const override { return mTransactionDepth > 0; }
     QString AdvertLogFileName(qint32 dayNumber, qint32 kind = 0) const override;

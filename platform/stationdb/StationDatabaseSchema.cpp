@@ -170,7 +170,6 @@ const char* const kIndexes[][3] = {
     {"LogScheduledHour", "Log", "ScheduledHour"},
     {"LogItemDateTime", "Log", "ItemDateTime"},
     {"LogEstimatedStart", "Log", "EstimatedStartDateTime"},
-    {"LogItemType", "Log", "ItemType"},
     {"AdvertsDates", "Adverts", "StartDate"},
     // The scheduler asks every hour whether any advert changed.
     {"AdvertsLastModified", "Adverts", "LastModified"},

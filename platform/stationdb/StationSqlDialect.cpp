@@ -94,6 +94,12 @@ QString StationSqlDialect::IdentityColumn(const QString& column) const
     return Quote(column) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
+QString StationSqlDialect::CommitWithoutDiskWait() const
+{
+    // Local to the transaction: the session's other commits keep the server's own setting.
+    return mEngine == SqlEngine::PostgreSql ? QStringLiteral("SET LOCAL synchronous_commit TO OFF") : QString();
+}
+
 QString StationSqlDialect::InsertReturning(const QString& table, const QStringList& columns, const QString& keyColumn) const
 {
     QStringList marks;

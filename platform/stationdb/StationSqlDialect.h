@@ -57,6 +57,10 @@ public:
     // were copied in with their keys). False when the statement failed.
     bool SyncIdentity(QSqlDatabase& db, const QString& table, const QString& column) const;
 
+    // Run inside a transaction, lets its commit be answered before the journal reaches the
+    // disk (empty when the engine's commits never wait anyway).
+    QString CommitWithoutDiskWait() const;
+
     // The tables of the connection, as the engine names them (lower case on PostgreSQL).
     QStringList Tables(const QSqlDatabase& db) const;
     bool HasTable(const QSqlDatabase& db, const QString& table) const;

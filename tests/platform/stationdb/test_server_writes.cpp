@@ -52,6 +52,52 @@ TEST(ServerWrites, NumbersTravelAsTextThatReadsBackExactlyUnderAnyLocale)
     QLocale::setDefault(QLocale::c());
 }
 
+// Numbers go in the binary form of the parameter's type when they are exactly that type's
+// values as their text would be read; anything else goes as text, for the server to take or
+// refuse as before.
+TEST(ServerWrites, NumbersTakeTheirTypesBinaryFormOnlyWhereItHoldsThemExactly)
+{
+    constexpr unsigned kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701;
+    struct Case {
+        QVariant value;
+        unsigned type;
+        const char* hex; // nullptr: sent as text
+    } cases[] = {
+        {QVariant(1.0 / 3.0), kFloat8, "3fd5555555555555"},
+        {QVariant(-0.0), kFloat8, "8000000000000000"},
+        {QVariant(36900.25f), kFloat8, "40e2048800000000"},
+        {QVariant(qint64(9007199254740993LL)), kFloat8, "4340000000000000"}, // rounded as the text would be
+        {QVariant(7), kFloat8, "401c000000000000"},
+        {QVariant(true), kFloat8, nullptr},
+        {QVariant(QStringLiteral("1.5")), kFloat8, nullptr},
+        {QVariant(36900.25f), kFloat4, "47102440"},
+        {QVariant(0.1), kFloat4, nullptr},
+        {QVariant(-2), kInt4, "fffffffe"},
+        {QVariant(qint64(2147483647)), kInt4, "7fffffff"},
+        {QVariant(qint64(2147483648LL)), kInt4, nullptr},
+        {QVariant(12.0), kInt4, "0000000c"},
+        {QVariant(12.5), kInt4, nullptr},
+        {QVariant(1e300), kInt8, nullptr},
+        {QVariant(true), kInt4, "00000001"},
+        {QVariant(-32768), kInt2, "8000"},
+        {QVariant(32768), kInt2, nullptr},
+        {QVariant(qint64(-9007199254740993LL)), kInt8, "ffdfffffffffffff"},
+        {QVariant(quint64(18446744073709551615ULL)), kInt8, nullptr},
+        {QVariant(false), kBool, "00"},
+        {QVariant(1), kBool, nullptr},
+        {QVariant(QStringLiteral("Café")), kText, nullptr},
+        {QVariant(), kFloat8, nullptr},
+        {QVariant(QMetaType::fromType<double>()), kFloat8, nullptr}, // a null double
+    };
+    for (const Case& c : cases) {
+        QByteArray out("untouched");
+        const bool binary = ServerWrites::ValueBinary(c.value, c.type, out);
+        const std::string at = c.value.toString().toStdString() + " as type " + std::to_string(c.type);
+        EXPECT_EQ(binary, c.hex != nullptr) << at;
+        EXPECT_EQ(out.toHex().toStdString(), c.hex ? c.hex : QByteArray("untouched").toHex().toStdString()) << at;
+    }
+}
+
 namespace {
 
 class ServerWritesOnServer : public bftest::StationDbTest {};
@@ -126,6 +172,56 @@ TEST_P(ServerWritesOnServer, ValuesArriveAsGivenAndAFailureIsReportedInsideTheTr
 
     EXPECT_FALSE(writes.Exec("UPDATE bf_writes SET t=? WHERE k=?", {QStringLiteral("one value short")}, error));
     EXPECT_TRUE(error.contains("2")) << error.toStdString();
+}
+
+// Each column type's values at its limits arrive as given, whichever form they travel in; a
+// value the column cannot hold is refused by the server as its text would be.
+TEST_P(ServerWritesOnServer, ValuesOfEveryColumnTypeArriveExactlyAtTheirLimits)
+{
+    auto db = CreateAndOpen();
+    QSqlDatabase conn = db->Connection();
+    ServerWrites writes(conn);
+    if (GetParam() == bftest::Engine::Sqlite)
+        GTEST_SKIP() << "only servers take this path";
+    ASSERT_TRUE(writes.Available());
+    QSqlQuery q(conn);
+    ASSERT_TRUE(q.exec("CREATE TABLE bf_limits (n INTEGER, s SMALLINT, b BIGINT, d DOUBLE PRECISION, f REAL, t TEXT)"));
+    const QString insert = QStringLiteral("INSERT INTO bf_limits (n,s,b,d,f,t) VALUES (?,?,?,?,?,?)");
+    QString error;
+    const QVariantList rows[] = {
+        {std::numeric_limits<qint32>::min(), qint16(-32768), std::numeric_limits<qint64>::min(), 4.9406564584124654e-324,
+         36900.25f, QStringLiteral("«x»")},
+        {std::numeric_limits<qint32>::max(), 32767, std::numeric_limits<qint64>::max(), 1.7976931348623157e308, 0.1f,
+         QString()},
+        {12.0, true, qint64(9007199254740993LL), 1.0 / 3.0, QVariant(), QStringLiteral("12")},
+    };
+    for (const QVariantList& row : rows)
+        ASSERT_TRUE(writes.Exec(insert, row, error)) << error.toStdString();
+    ASSERT_TRUE(q.exec("SELECT n, s, b, d, f, t FROM bf_limits ORDER BY n"));
+    const char* expected[][6] = {
+        {"-2147483648", "-32768", "-9223372036854775808", "5e-324", "36900.25", "«x»"},
+        {"12", "1", "9007199254740993", "0.3333333333333333", "", "12"},
+        {"2147483647", "32767", "9223372036854775807", "1.7976931348623157e+308", "0.1", ""},
+    };
+    for (const auto& e : expected) {
+        ASSERT_TRUE(q.next());
+        for (int c = 0; c < 6; ++c) {
+            const QVariant v = q.value(c);
+            if (c == 4 && !v.isNull()) {
+                EXPECT_EQ(v.toFloat(), QString::fromUtf8(e[c]).toFloat()) << "column " << c;
+                continue;
+            }
+            const QString got = v.isNull() ? QString()
+                                : c == 3  ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
+                                          : v.toString();
+            EXPECT_EQ(got.toStdString(), e[c]) << "column " << c;
+        }
+    }
+    q.finish();
+    EXPECT_FALSE(writes.Exec(insert, {12.5, 0, 0, 0.0, 0.0f, "x"}, error));
+    EXPECT_TRUE(error.contains("integer", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_FALSE(writes.Exec(insert, {qint64(2147483648LL), 0, 0, 0.0, 0.0f, "x"}, error));
+    EXPECT_TRUE(error.contains("range", Qt::CaseInsensitive)) << error.toStdString();
 }
 
 // Statements sent together inside a savepoint: all stand, or a refused one undoes the others

@@ -963,6 +963,42 @@ TEST_P(StationDbTest, AFileDatabaseKeepsAWriteAheadJournal)
     EXPECT_EQ(allReferences(again).size(), 8u);
 }
 
+// A commit that does not wait for the disk still stands at once, for every connection, and
+// leaves the session's own setting for its other commits as it was.
+TEST_P(StationDbTest, ACommitThatDoesNotWaitForTheDiskStandsAtOnce)
+{
+    auto db = CreateAndOpen();
+    QSqlQuery q(db->Connection());
+    const bool server = GetParam() == Engine::PostgreSql;
+    if (server)
+        ASSERT_TRUE(q.exec(QStringLiteral("SET synchronous_commit TO on"))) << q.lastError().text().toStdString();
+    ASSERT_TRUE(db->BeginTransaction());
+    const TwoHours h = buildTwoHours(*db);
+    ASSERT_TRUE(db->CommitTransaction(false)) << db->LastError().toStdString();
+    EXPECT_FALSE(db->InTransaction());
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db->Connection(), QStringLiteral("seeing_the_commit"));
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery seen(other);
+        ASSERT_TRUE(seen.exec(platform::StationSqlDialect::For(other).Sql(QStringLiteral("SELECT COUNT(*) FROM [Log]"))));
+        ASSERT_TRUE(seen.next());
+        EXPECT_EQ(seen.value(0).toInt(), 8);
+        seen = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("seeing_the_commit"));
+    if (server) {
+        ASSERT_TRUE(q.exec(QStringLiteral("SHOW synchronous_commit")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("on"));
+    }
+    // A later transaction commits as usual, and one rolled back leaves nothing.
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->SaveItem(h.start10 + 1, *db->GetItem(h.start10)));
+    db->RollbackTransaction();
+    EXPECT_FALSE(db->GetItem(h.start10 + 1));
+    EXPECT_EQ(allReferences(*db).size(), 8u);
+}
+
 TEST_P(StationDbTest, NavigatesTheScheduledLog)
 {
     auto db = CreateAndOpen();
