@@ -87,9 +87,10 @@ public:
     // The text form a value is sent in; a null value is sent as SQL NULL (isNull is set).
     static QByteArray ValueText(const QVariant& value, bool& isNull);
     // The server's binary form of a value for a parameter of the given type (a type number of
-    // the server's catalogue), when the value is one the type holds exactly as its text would
-    // be read: a number needs no parsing then. False (out untouched) otherwise: it is sent as
-    // text.
+    // the server's catalogue), when the type holds the value exactly (a whole double goes into
+    // a whole-number column as that number; a count too large for a double is rounded to the
+    // nearest, as the server reads its text): a number needs no parsing then. False (out
+    // untouched) otherwise: it is sent as text, for the server to take or refuse.
     static bool ValueBinary(const QVariant& value, unsigned int type, QByteArray& out);
 
 private:
