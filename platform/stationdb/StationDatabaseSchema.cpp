@@ -165,7 +165,9 @@ std::vector<StationDatabaseSchema::Table> buildTables()
     return t;
 }
 
-// Indexes the readers lean on: the hour look-ups and the history queries.
+// Indexes the readers lean on: the hour look-ups and the history queries. The log's item type
+// has none: it holds a handful of values, which no reader narrows by and every write would
+// pay for.
 const char* const kIndexes[][3] = {
     {"LogScheduledHour", "Log", "ScheduledHour"},
     {"LogItemDateTime", "Log", "ItemDateTime"},
