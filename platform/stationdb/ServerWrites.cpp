@@ -227,12 +227,12 @@ namespace {
 
 // A statement's values as they are sent, each in its type's binary form where it has one
 // and as text otherwise, and pointers to them (null for NULL).
-struct ValueTexts {
+struct SentValues {
     std::vector<QByteArray> texts;
     std::vector<const char*> pointers;
     std::vector<int> lengths;
     std::vector<int> formats;
-    ValueTexts(const QVariantList& values, const std::vector<unsigned int>& types)
+    SentValues(const QVariantList& values, const std::vector<unsigned int>& types)
         : texts(static_cast<size_t>(values.size())), pointers(static_cast<size_t>(values.size()), nullptr),
           lengths(static_cast<size_t>(values.size()), 0), formats(static_cast<size_t>(values.size()), 0)
     {
@@ -267,7 +267,7 @@ PGresult* ServerWrites::run(const QString& sql, const QVariantList& values, QStr
     const PreparedStatement* st = prepared(sql, values.size(), error);
     if (!st)
         return nullptr;
-    const ValueTexts v(values, st->Types);
+    const SentValues v(values, st->Types);
     PGresult* r = PQexecPrepared(mConn, st->Name.constData(), static_cast<int>(values.size()), v.pointers.data(),
                                  v.lengths.data(), v.formats.data(), 0);
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -409,7 +409,7 @@ bool ServerWrites::SendGuarded(const QString& savepoint, const std::vector<State
     }
     bool sent = PQsendQueryParams(mConn, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     for (size_t k = 0; k < statements.size() && sent; ++k) {
-        const ValueTexts v(statements[k].second, made[k]->Types);
+        const SentValues v(statements[k].second, made[k]->Types);
         sent = PQsendQueryPrepared(mConn, made[k]->Name.constData(), static_cast<int>(statements[k].second.size()),
                                    v.pointers.data(), v.lengths.data(), v.formats.data(), 0) == 1;
     }
