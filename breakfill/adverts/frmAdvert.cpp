@@ -138,10 +138,21 @@ void uAdvertGrid::mouseReleaseEvent(QMouseEvent* event)
     emit Released(pos);
 }
 
+void uAdvertGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // Qt scrolls a clicked cell into view a moment after the click: an editor over that cell
+    // moves with it (it lies on the viewport) and stays open.
+    const bool was = mScrollingToCell;
+    mScrollingToCell = true;
+    QTableView::scrollTo(index, hint);
+    mScrollingToCell = was;
+}
+
 void uAdvertGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    emit Scrolled();
+    if (!mScrollingToCell)
+        emit Scrolled();
 }
 
 void frmAdvert::SetHooks(Hooks h) { hooks() = std::move(h); }

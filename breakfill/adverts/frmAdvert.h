@@ -31,9 +31,12 @@ public:
     using QTableView::QTableView;
     // The cell the last press began on.
     QModelIndex PressedIndex() const { return mPressed; }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 signals:
     void Pressed(Qt::MouseButtons buttons);
     void Released(const QPoint& position);
+    // The user scrolled the grid (its bars, the wheel); the grid bringing a cell into view
+    // by itself is no such scroll.
     void Scrolled();
 
 protected:
@@ -43,6 +46,7 @@ protected:
 
 private:
     QPersistentModelIndex mPressed;
+    bool mScrollingToCell = false;
 };
 
 // The advert window: one advert, created, edited, saved, duplicated or deleted.
