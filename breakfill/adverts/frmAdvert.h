@@ -171,6 +171,9 @@ private:
     void applyColours();
     void applyEnabling(bool edited);
     void layOutGrids();
+    void sizeHistoryColumns(qint32 dateWidth);
+    void fitHistoryDates();
+    void showFirstHistoryWeek();
     void fillCategories();
     void displayContact();
     void cartChanged(int index);
@@ -203,6 +206,7 @@ private:
     cCollisionGridModel mCollisions;
     std::unique_ptr<cGraRendSvc> mRenderer;
     bool mGridMouseDown = false;
+    bool mHistoryToFirstWeek = false;
     bool mEditorFilling = false;
     int mEditRow = 0, mEditColumn = 0, mEditEndRow = 0, mEditEndColumn = 0;
     bool mClosing = false;
