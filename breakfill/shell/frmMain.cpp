@@ -105,7 +105,7 @@
 #include <unordered_set>
 #include <QTextStream>
 #include <QUrl>
-#include <QDomElement>
+#include <QDomDocument>
 
 #if __has_include("breakfill/scheduling/ScheduleRun.h")
 #include "breakfill/scheduling/ScheduleRun.h"
@@ -1451,9 +1451,9 @@ void frmMain::installReportSettings()
         const Report_FN::ReportSettingsList sets = Report_FN::LoadReportSettingsList(type);
         for (int i = 1; i < sets.size(); ++i) {
             QString node;
-            if (!sets[i].Settings.isNull()) {
+            if (const QDomElement settings = sets[i].Settings.documentElement(); !settings.isNull()) {
                 QTextStream text(&node);
-                sets[i].Settings.save(text, 0);
+                settings.save(text, 0);
             }
             // A copyright set is known by its file: the folder's order is no place to trust.
             out.append({sets[i].Name, sets[i].LegacySettings, node, sets[i].IconRef, sets[i].File});
@@ -1542,7 +1542,7 @@ void frmMain::newReportSettings(int type)
     }
     if (!ok || settings.trimmed().isEmpty())
         return;
-    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomDocument(), false);
     // A copyright set is a file of its own, stored without the trees being told.
     if (type == Report_FN::rtCopyrightReport)
         LoadSettings();
