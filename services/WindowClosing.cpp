@@ -3,6 +3,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPointer>
 #include <algorithm>
@@ -77,6 +78,20 @@ void SayWait()
     platform::Ui().MsgBox(WaitText(), platform::vbExclamation, cGeneralFunctions::AppTitle());
     if (waiting)
         platform::Ui().SetWaitCursor(true);
+}
+
+bool EscapeBelongsElsewhere(const QObject* receiver)
+{
+    if (QApplication::activePopupWidget())
+        return true;
+    const auto* w = qobject_cast<const QWidget*>(receiver);
+    if (w && w->window()->windowType() == Qt::Popup)
+        return true;
+    // A cell's editor lies inside its view's viewport.
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(p))
+            return w != view && w != view->viewport() && view->viewport()->isAncestorOf(w);
+    return false;
 }
 
 bool NothingInTheWay()

@@ -37,6 +37,10 @@ QList<QWidget*> BusyWindows();
 // hourglass shown before comes back after it).
 void SayWait();
 
+// Escape pressed with the receiver (the control with the focus) belongs to an open menu, a
+// drop-down list or an open editor cell: that closes first, the window stays.
+bool EscapeBelongsElsewhere(const QObject* receiver);
+
 // True when closing may begin: no window is busy (else SayWait) and no window runs modally
 // (it is brought to the front instead, its own roads close it).
 bool NothingInTheWay();

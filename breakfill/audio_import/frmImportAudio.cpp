@@ -1392,6 +1392,15 @@ void frmImportAudio::finished(bool&)
     accept();
 }
 
+void frmImportAudio::reject()
+{
+    if (mClosing) {
+        QDialog::reject();
+        return;
+    }
+    close();
+}
+
 void frmImportAudio::closeEvent(QCloseEvent* event)
 {
     if (!mClosing) {

@@ -98,6 +98,9 @@ public:
     void Progress2(qint32 code, const QString& text, qint16 percent, bool& cancel) override;
     void ProgressEnd(qint32 code, const QString& text) override;
 
+    // Escape: the wizard closes as by its close box, asking first where it asks.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

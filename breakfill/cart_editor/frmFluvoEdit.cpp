@@ -1380,6 +1380,9 @@ FluvoEditKeys::enActive frmFluvoEdit::activeKind(QObject* receiver) const
 bool frmFluvoEdit::keyPreview(QKeyEvent* event, QObject* receiver)
 {
     if (event->key() == Qt::Key_Escape) {
+        // An open toolbar menu or drop-down takes its own Escape.
+        if (WindowClosing::EscapeBelongsElsewhere(receiver))
+            return false;
         // No second close while a load or a save runs.
         if (!turnAway())
             escape();

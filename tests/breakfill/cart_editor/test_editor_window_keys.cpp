@@ -27,7 +27,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 
 using cetest::CartEditorTest;
@@ -547,4 +549,47 @@ TEST_F(CartEditorTest, AClickOnTheSelectionPanelSavesTheSelectionAsAFile)
         ASSERT_TRUE(info.Open(mRoot.File(c.File))) << c.Clicked << mRoot.Ui().Messages().join("|").toStdString();
         EXPECT_NEAR(double(info.Samples()) / info.SampleRate(), selected, 0.01) << c.Clicked;
     }
+}
+
+TEST_F(CartEditorTest, EscapeInAnOpenToolbarMenuClosesTheMenuOnlyAndTheWindowsOwnEscapeAsks)
+{
+    AddCart("45", "Menus");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "45");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    for (const bool edited : {false, true}) {
+        if (edited)
+            type(w->txtDescription[1], "Menus, edited");
+        for (QAction* action : {w->actExportTransport, w->actCreateSnapshot}) {
+            auto* button = qobject_cast<QToolButton*>(w->toolMain->widgetForAction(action));
+            ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+            mRoot.Ui().Clear();
+            bool menuShown = false, menuLeft = true;
+            QTimer::singleShot(0, w, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                menuShown = menu != nullptr;
+                if (!menu)
+                    return;
+                QTest::keyClick(menu, Qt::Key_Escape);
+                menuLeft = QApplication::activePopupWidget() != nullptr;
+                if (menuLeft)
+                    menu->close(); // so that the test goes on
+            });
+            button->showMenu();
+            const std::string name = action->objectName().toStdString() + (edited ? ", edited" : "");
+            EXPECT_TRUE(menuShown) << name;
+            EXPECT_FALSE(menuLeft) << name << ": the menu closed";
+            EXPECT_TRUE(mRoot.Ui().Records().empty()) << name << ": nothing asked";
+            EXPECT_TRUE(w->isVisible()) << name << ": the editor stays";
+            EXPECT_EQ(w->Model().DetailsEdited, edited) << name;
+        }
+    }
+    EXPECT_EQ(w->txtDescription[1]->text(), "Menus, edited");
+    // Once the menu is closed, Escape is the window's own: it asks.
+    mRoot.Ui().QueueAnswer(platform::vbCancel);
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Escape);
+    ASSERT_EQ(mRoot.Ui().Records().size(), 1u);
+    EXPECT_EQ(mRoot.Ui().Records().front().style & 7, platform::vbYesNoCancel);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Stored("45")->ItemTitle(), "Menus");
 }

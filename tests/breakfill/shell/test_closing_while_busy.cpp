@@ -2,9 +2,9 @@
 // different User", "Change Station Database") taken again and again while a window is busy with
 // a job that reports to it: each is refused with the wait message, the program runs on, the
 // job finishes in its window and leaves whole files behind.
-#include "tests/breakfill/shell/fixtures/StartedProgram.h"
+#include "tests/breakfill/shell/fixtures/AdvertWeek.h"
+#include "tests/breakfill/shell/fixtures/MainRoads.h"
 
-#include "breakfill/adverts/cAdvert.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
@@ -18,10 +18,8 @@
 #include "platform/directory/IDirectory.h"
 #include "platform/playout/IAudiowallSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
-#include "platform/playout/cListItem.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
-#include "platform/tools/SampleWeek.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
@@ -52,40 +50,7 @@ namespace {
 
 const QDate kMonday(2027, 1, 4);
 
-enum class Road { CloseBox, FileExit, Login, ChangeDatabase };
-
-const char* nameOf(Road r)
-{
-    switch (r) {
-    case Road::CloseBox:
-        return "the main window's close box";
-    case Road::FileExit:
-        return "File > Exit";
-    case Road::Login:
-        return "Login as a different User";
-    case Road::ChangeDatabase:
-        return "Change Station Database";
-    }
-    return "";
-}
-
-void take(frmMain& main, Road r)
-{
-    switch (r) {
-    case Road::CloseBox:
-        main.close();
-        break;
-    case Road::FileExit:
-        main.Entry("mnuExit")->trigger();
-        break;
-    case Road::Login:
-        main.Entry("mnuLogin")->trigger();
-        break;
-    case Road::ChangeDatabase:
-        main.Entry("mnuChangeStationDatabase")->trigger();
-        break;
-    }
-}
+using bftest::MainRoad;
 
 QTreeWidgetItem* node(QTreeWidget* tree, const QString& text)
 {
@@ -101,32 +66,7 @@ struct Station {
     frmMain& main = *program.main;
     bool ready = false;
 
-    Station()
-    {
-        if (program.status != -1 || !Globals().gStationDatabase || !Globals().gAdvertDatabase)
-            return;
-        if (!platform::SampleWeek::Fill(*Globals().gStationDatabase, kMonday, 7).ok || !program.AddClient())
-            return;
-        qint32 contact = 0;
-        for (const auto& e : Globals().gDirectory->AllEntries())
-            if (e->FullName() == "Jane Gilroy")
-                contact = e->Reference();
-        cListItem* categories = Globals().gAdvertDatabase->Categories();
-        if (!contact || !categories || categories->Count() < 1)
-            return;
-        for (int i = 1; i <= 3; ++i) {
-            cAdvert a;
-            a.SetItemTitle(QString("Bread Week %1").arg(i));
-            a.SetContactReference(contact);
-            a.SetCategory(categories->Item(1)->ItemNumber());
-            a.SetHDReference(1, QString::number(1000 + i));
-            a.SetStartDate(cTimeFunctions::DayFromDate(kMonday));
-            a.SetEndDate(cTimeFunctions::DayFromDate(kMonday.addDays(6)) + 0.99999);
-            if (!Globals().gAdvertDatabase->SaveAdvert(&a))
-                return;
-        }
-        ready = true;
-    }
+    Station() { ready = bftest::AddAdvertWeek(program, kMonday, 3).size() == 3; }
     // The day files of the week: each with its entries and the hours they fall in, and the
     // adverts pushed into the scheduled log.
     QString dayFiles() const
@@ -170,13 +110,13 @@ struct Station {
 // The road taken at every pause for events of the job while its window is busy.
 struct RoadsWhileBusy {
     frmMain& main;
-    Road road;
+    MainRoad road;
     QPointer<QWidget> window;
     QTimer timer;
     int taken = 0;
     bool unloaded = false, windowGone = false, otherUser = false;
 
-    RoadsWhileBusy(frmMain& m, Road r) : main(m), road(r)
+    RoadsWhileBusy(frmMain& m, MainRoad r) : main(m), road(r)
     {
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [this] {
@@ -184,7 +124,7 @@ struct RoadsWhileBusy {
                 return;
             ++taken;
             const auto user = Globals().gDirectory ? Globals().gDirectory->CurrentUser() : nullptr;
-            take(main, road);
+            bftest::Take(main, road);
             unloaded = unloaded || main.IsUnloaded();
             windowGone = windowGone || !window;
             const auto now = Globals().gDirectory ? Globals().gDirectory->CurrentUser() : nullptr;
@@ -301,15 +241,15 @@ TEST(ClosingWhileBusy, EveryRoadOfClosingTheProgramWaitsForTheJobAndTheJobFinish
         {
             Station s;
             ASSERT_TRUE(s.ready) << job.name;
-            RoadsWhileBusy none(s.main, Road::CloseBox);
+            RoadsWhileBusy none(s.main, MainRoad::CloseBox);
             none.timer.stop();
             QWidget* w = job.run(s, none);
             ASSERT_NE(w, nullptr) << job.name;
             expected = job.result(s, w);
             EXPECT_EQ(expected.toStdString(), job.sound.toStdString()) << job.name;
         }
-        for (Road road : {Road::CloseBox, Road::FileExit, Road::Login, Road::ChangeDatabase}) {
-            const std::string cell = std::string(job.name) + " / " + nameOf(road);
+        for (MainRoad road : bftest::kMainRoads) {
+            const std::string cell = std::string(job.name) + " / " + bftest::NameOf(road);
             Station s;
             ASSERT_TRUE(s.ready) << cell;
             const QString database = Globals().gAdvertDatabase->DatabaseInfo()->ShortName();
@@ -328,9 +268,9 @@ TEST(ClosingWhileBusy, EveryRoadOfClosingTheProgramWaitsForTheJobAndTheJobFinish
             EXPECT_EQ(job.result(s, w).toStdString(), expected.toStdString()) << cell;
             // Idle again, the road is open.
             QApplication::processEvents();
-            if (road == Road::CloseBox || road == Road::FileExit) {
+            if (road == MainRoad::CloseBox || road == MainRoad::FileExit) {
                 s.program.root.Ui().QueueAnswer(platform::vbNo); // an editor's question, if any
-                take(s.main, road);
+                bftest::Take(s.main, road);
                 EXPECT_TRUE(s.main.IsUnloaded()) << cell << ": closes once the job is over";
             }
         }

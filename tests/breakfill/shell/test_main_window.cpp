@@ -11,6 +11,7 @@
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/reports/frmAudioReport.h"
 #include "breakfill/reports/frmAudioSearchOptions.h"
+#include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/tools/SampleWeek.h"
@@ -700,12 +701,14 @@ TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfres
     options->setFocus();
     QTest::keyClick(options, Qt::Key_Space);
     ASSERT_TRUE(first->ctlScheduleOptions->Value("FORCEFULL"));
-    tyDateTime later{first->ctlDateRange->GetStartDate().Date + 30, 0};
+    // The scheduled log grows while the window is closed: the preset is its first hour then.
+    const QDate monday(2027, 1, 4);
+    // A day after the preset of the empty log (today), within its week.
+    tyDateTime later{first->ctlDateRange->GetStartDate().Date + 1, 0};
     first->ctlDateRange->SetStartDate(later);
     const tyDateTime moved = first->ctlDateRange->GetStartDate();
+    ASSERT_EQ(moved.Date, later.Date);
 
-    // The scheduled log grows while the window is closed.
-    const QDate monday(2027, 1, 4);
     ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, monday, 7).ok);
     auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     ASSERT_NE(frame, nullptr);
@@ -721,7 +724,9 @@ TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfres
     EXPECT_FALSE(again.ctlScheduleOptions->Value("FORCEFULL")) << "both options off at each loading";
     EXPECT_FALSE(again.ctlScheduleOptions->Value("DIAGNOSTICMODE"));
     EXPECT_NE(again.lblMusicScheduled->text(), "(Log is Empty)") << "the summary read again";
-    EXPECT_NE(again.ctlDateRange->GetStartDate().Date, moved.Date) << "the range preset again";
+    const ScheduleRun::LogDetails log = ScheduleRun::ReadLogDetails(*Globals().gStationDatabase, nullptr);
+    ASSERT_NE(log.PresetStart.Date, moved.Date);
+    EXPECT_EQ(again.ctlDateRange->GetStartDate().Date, log.PresetStart.Date) << "the range preset again";
     EXPECT_EQ(t.childWindows(), QStringList{"frmSchedule"});
 }
 
