@@ -49,6 +49,8 @@ frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qin
 bool QueryCloseAudioEditors();
 void CloseAudioEditors();
 void FluvoEditorClosed(QWidget* editor);
+// The editor stepped to another cart: its slot is found by that cart from now on.
+void FluvoEditorCartChanged(QWidget* editor, const QString& cart);
 void RelayEditorOpened(const QString& name, QWidget* editor);
 void RelayEditorActivated(QWidget* editor);
 void RelayEditorCaption(const QString& caption, QWidget* editor);

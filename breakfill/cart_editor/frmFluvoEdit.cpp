@@ -282,7 +282,7 @@ void frmFluvoEdit::buildControls()
     label(o, "lblISRCDesc", "ISRC:");
     txtISRC = edit(o, "txtISRC");
     cmdISRCLookup = button(o, "cmdISRCLookup", "?", "Search for the ISRC Online");
-    label(o, "lblRightsDesc", "Rights Management Ref:");
+    label(o, "lblRightsDesc", "Rights Manage Ref:");
     txtRightsManagementRef = edit(o, "txtRightsManagementRef");
     chkCopyrightCode = place(o, "chkCopyrightCode", new QCheckBox("Copyright Code:"));
     listCopyrightCode = place(o, "listCopyrightCode", new QComboBox);
@@ -291,9 +291,11 @@ void frmFluvoEdit::buildControls()
     label(o, "lblOnlineStoreReferenceDesc", "Online Store Ref:");
     txtOnlineStoreRef = edit(o, "txtOnlineStoreRef");
     label(o, "lblWebTextDisplayDesc", "Information to Display on the Website:");
-    txtWebNotes = edit(o, "txtWebNotes");
+    txtWebNotes = place(o, "txtWebNotes", new QPlainTextEdit);
     label(o, "lblStudioNotesDesc", "Studio Notes for the Presenter:");
     txtNotes = place(o, "txtNotes", new QPlainTextEdit);
+    for (QPlainTextEdit* notes : {txtNotes, txtWebNotes})
+        notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     QWidget* p = pnlPictures;
     lblPictureReferenceDesc = label(p, "lblPictureReferenceDesc", QString());
@@ -348,6 +350,30 @@ void frmFluvoEdit::buildTimingCommands()
         comboPointHWType[i - 1]->setEnabled(false);
     }
     lblHardwareASNotavail = label(t, "lblHardwareASNotavail", "(Not Applicable)");
+    fraCommandCover = label(t, "fraCommandCover",
+                            "Additional Command options for Intro, Hook and Extro are only available if you are using an "
+                            "AudioWall configured to use 'Individual List Files'");
+    fraCommandCover->setWordWrap(true);
+    fraCommandCover->setAlignment(Qt::AlignCenter);
+    fraCommandCover->setFrameShape(QFrame::StyledPanel);
+    fraCommandCover->setAutoFillBackground(true);
+    fraCommandCover->hide();
+}
+
+void frmFluvoEdit::applyIntroMidSetting()
+{
+    const bool on = mModel.IntroMidEnabled;
+    // Without the intro mid the later points' commands are not offered: the cover lies over
+    // them, and Tab does not reach them beneath it.
+    fraCommandCover->setVisible(!on);
+    if (!on)
+        fraCommandCover->raise();
+    for (int i = 1; i < 6; ++i)
+        comboPointCommand[i]->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{hovSetIntroMid, mtxtIntroMid, hovTimingPlay[3], hovTimingNudgeLeft[3],
+                                                     hovTimingNudgeRight[3]})
+        if (w)
+            w->setVisible(on);
 }
 
 void frmFluvoEdit::hardwareLineChanged(int index)
@@ -444,7 +470,7 @@ void frmFluvoEdit::connectControls()
         {txtPublisher, &IHardDiskItem::SetPublisher},       {txtRecordLabel, &IHardDiskItem::SetRecordLabel},
         {txtRecordNumber, &IHardDiskItem::SetRecordNumber}, {txtISRC, &IHardDiskItem::SetISRC},
         {txtRightsManagementRef, &IHardDiskItem::SetRightsManagementRef}, {txtURL, &IHardDiskItem::SetItemURL},
-        {txtOnlineStoreRef, &IHardDiskItem::SetOnlineStoreRef}, {txtWebNotes, &IHardDiskItem::SetWebNotes},
+        {txtOnlineStoreRef, &IHardDiskItem::SetOnlineStoreRef},
     };
     for (const auto& [box, setter] : texts)
         connect(box, &QLineEdit::textChanged, this, [this, setter = setter](const QString& text) {
@@ -453,12 +479,16 @@ void frmFluvoEdit::connectControls()
             ((*mModel.CurrentItem).*setter)(text.trimmed());
             edited();
         });
-    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] {
-        if (loading())
-            return;
-        mModel.CurrentItem->SetItemNotes(txtNotes->toPlainText());
-        edited();
-    });
+    // The two notes boxes keep their lines; the cart gets them without the blanks around.
+    const std::pair<QPlainTextEdit*, void (IHardDiskItem::*)(const QString&)> notes[] = {
+        {txtNotes, &IHardDiskItem::SetItemNotes}, {txtWebNotes, &IHardDiskItem::SetWebNotes}};
+    for (const auto& [box, setter] : notes)
+        connect(box, &QPlainTextEdit::textChanged, this, [this, box = box, setter = setter] {
+            if (loading())
+                return;
+            ((*mModel.CurrentItem).*setter)(box->toPlainText().trimmed());
+            edited();
+        });
     connect(comboContentType, qOverload<int>(&QComboBox::activated), this, [this](int) {
         const QString typeName = comboContentType->currentText().section('|', 0, 0).trimmed();
         if (!loading()) {
@@ -673,6 +703,7 @@ void frmFluvoEdit::Load()
     mModel.LoadSettings();
     if (QAction* a = toolAudioEditor->findChild<QAction*>("timestretch"))
         a->setVisible(mModel.TimeStretchAllowed);
+    applyIntroMidSetting();
     mModel.LoadingDetails = false;
     mLoaded = true;
     mModel.ClearDetails(0);
@@ -808,10 +839,10 @@ void frmFluvoEdit::resetControls(qint32 flags)
     listCopyrightCode->setCurrentIndex(0);
     listCopyrightCode->setEnabled(false);
     for (QLineEdit* box : {txtProductTitle, txtMusicTitle, txtRecordLabel, txtRecordNumber, txtISRC, txtComposer,
-                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtWebNotes,
-                           txtDAB, txtCustomField[1], txtCustomField[2], txtCustomField[3]})
+                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtDAB, txtCustomField[1], txtCustomField[2], txtCustomField[3]})
         box->clear();
     txtNotes->clear();
+    txtWebNotes->clear();
     chkKillDate->setChecked(false);
     txtKillDate->setText(QLocale::c().toString(cTimeFunctions::DateFromDay(qint32(cTimeFunctions::NowDate())).addYears(1),
                                                "dd MMMM yyyy"));
@@ -930,7 +961,7 @@ void frmFluvoEdit::fillControls()
             }
         txtURL->setText(item.ItemURL());
         txtOnlineStoreRef->setText(item.OnlineStoreRef());
-        txtWebNotes->setText(item.WebNotes());
+        txtWebNotes->setPlainText(item.WebNotes());
         txtDAB->setText(item.DABText());
         for (int i = 1; i <= 3; ++i)
             txtCustomField[i]->setText(item.CustomField(i));
@@ -1266,12 +1297,18 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::FocusIn && selectsAllOnFocus(watched)) {
-        auto* box = static_cast<QLineEdit*>(watched);
+        auto* box = static_cast<QWidget*>(watched);
+        auto selectAll = [box] {
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                line->selectAll();
+            else if (auto* lines = qobject_cast<QPlainTextEdit*>(box))
+                lines->selectAll();
+        };
         // A click places the cursor after the focus came, so its selection waits for the click.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(box, selectAll, Qt::QueuedConnection);
         else
-            box->selectAll();
+            selectAll();
     }
     // A click on the selection panel or its labels saves the selection as a file.
     if (event->type() == QEvent::MouseButtonRelease && pnlSelection &&
@@ -1321,12 +1358,14 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 
 bool frmFluvoEdit::selectsAllOnFocus(QObject* box) const
 {
+    if (box == txtWebNotes)
+        return true;
     if (!qobject_cast<QLineEdit*>(box))
         return false;
     for (int i = 1; i <= 3; ++i)
         if (box == txtDescription[i] || box == txtCustomField[i])
             return true;
-    for (QObject* b : std::initializer_list<QObject*>{txtWebNotes, txtOnlineStoreRef, txtURL, txtProductTitle, txtMusicTitle,
+    for (QObject* b : std::initializer_list<QObject*>{txtOnlineStoreRef, txtURL, txtProductTitle, txtMusicTitle,
                                                       txtComposer, txtPublisher, txtRecordNumber, txtPerformer,
                                                       txtRecordLabel, txtISRC, txtRightsManagementRef, txtMaxLoop,
                                                       txtKillDate})

@@ -60,6 +60,9 @@ public:
     virtual QString NextFreeCart(const QString& from = {}, qint32 mode = 0) const = 0;
     virtual QString NextCart(const QString& cart) const = 0;
     virtual QString PreviousCart(const QString& cart) const = 0;
+    // The audiowall's neighbour of a cart that holds an item: the nearest one after it (Next)
+    // or before it; "" when there is none.
+    virtual QString NeighbourCart(const QString& cart, bool next) const = 0;
     // The carts from First to Last that hold an item, in number order.
     virtual QStringList UsedCarts(const QString& first = {}, const QString& last = {}) const = 0;
 
