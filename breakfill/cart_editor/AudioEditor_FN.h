@@ -32,7 +32,7 @@ struct tyHost {
     std::function<qint32()> PadClipCount;
     // Writes the pad's mix-down to the file in the format; true when it was written.
     std::function<bool(const QString& fileName, const IAudioFormat& format)> ExportPadMixDown;
-    // Base of the editors' temporary folders; empty, the system's temporary folder.
+    // Base of the editors' temporary folders; empty, the user's own under the data root.
     QString TempBase;
 };
 void SetHost(tyHost host);

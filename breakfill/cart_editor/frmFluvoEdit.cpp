@@ -11,6 +11,7 @@
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
+#include "platform/audio/IAudioPlayers.h"
 #include "services/modErrors.h"
 #include "services/modFiles.h"
 #include "controls/render/GraphicFunctions.h"
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -106,6 +108,21 @@ void setBackground(QWidget* w, const QColor& c)
     w->setAutoFillBackground(true);
 }
 
+// Offers the application's key presses to a check before anything else sees them.
+class cEarlyKeys : public QObject {
+public:
+    cEarlyKeys(QObject* owner, std::function<bool(QKeyEvent*)> take) : QObject(owner), mTake(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && mTake(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> mTake;
+};
+
 } // namespace
 
 frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -125,6 +142,19 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     HotKeyRoute::Attach(this, QString());
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // Ctrl+Tab steps the detail pages; inside the main window its document area would take the
+    // key first (to step through its windows), so the window looks at it before the area does.
+    qApp->installEventFilter(new cEarlyKeys(this, [this](QKeyEvent* key) {
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !isVisible() || (focus != this && !isAncestorOf(focus)))
+            return false;
+        const auto& players = Globals().gPlayers;
+        if (players && players->IsHotKey(HotKeyRoute::KeyCode(*key), HotKeyRoute::ShiftState(*key)))
+            return false;
+        return keyPreview(key, focus);
+    }));
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
     mModel.OnSaveButtons = [this](bool save, bool saveAs) {
@@ -503,7 +533,7 @@ void frmFluvoEdit::connectControls()
             // A music type offers the categories afresh, on the one the cart holds; moving
             // there stores it again as the category's own choice does.
             FillCategoryList();
-            comboCategory->setCurrentIndex(comboCategory->findData(qint32(mModel.CurrentItem->Category())));
+            showItemCategory();
         }
         showCategoryEnabled(music);
     });
@@ -514,11 +544,7 @@ void frmFluvoEdit::connectControls()
             return;
         if (loading() || index < 0)
             return;
-        mModel.CurrentItem->SetCategory(qint16(comboCategory->currentData().toInt()));
-        // An entry "group|name" names its category by the part after the bar.
-        const QString text = comboCategory->currentText();
-        mModel.CurrentItem->SetCategoryText(text.contains('|') ? text.section('|', 1, 1) : text);
-        edited();
+        storeChosenCategory();
     });
     connect(chkDefaultColours, &QCheckBox::toggled, this, [this](bool on) {
         mModel.Controls.DefaultColoursTicked = on;
@@ -851,6 +877,19 @@ void frmFluvoEdit::resetControls(qint32 flags)
     showPicture();
     mModel.Controls.DefaultColoursTicked = true;
     mModel.Controls.CategoryIndex = comboCategory->currentIndex();
+    // Nothing of the last item's position, section or selection stays for the next one (the
+    // stop button would go back to the old selection's start).
+    if (ctlFluvoPlayer->State() != platform::uFluvoPlayer4::fpNoFile)
+        ctlFluvoPlayer->Close();
+    Transport().SelectionStart = Transport().SelectionLength = 0;
+    Transport().Highlight = {};
+    mLastPositionText = cTimeFunctions::TimeText(0, 1);
+    lblPosition->setText(mLastPositionText);
+    lblAudioPart->clear();
+    prgPlayProgress->setValue(0);
+    hovWaveExportClip->hide();
+    hoxWaveAddClipToPad->hide();
+    showAudioStatus(QString());
     updateEditorCaption();
     UpdateButtons();
 }
@@ -875,6 +914,28 @@ void frmFluvoEdit::FillCategoryList()
     aw.ListDefaultIndex(IAudiowallSettings::kCategoryList, current);
     comboCategory->setCurrentIndex(comboCategory->findData(current));
     mModel.Controls.CategoryIndex = comboCategory->currentIndex();
+}
+
+void frmFluvoEdit::showItemCategory()
+{
+    const qint16 category = mModel.CurrentItem->Category();
+    if (category >= 0 || comboCategory->currentIndex() < 0) {
+        // One the list no longer has shows none: the user chooses before it is saved.
+        comboCategory->setCurrentIndex(comboCategory->findData(qint32(category)));
+        return;
+    }
+    // A cart of music without any category (imported without one) stays on the audiowall's
+    // default, and takes it, so it is saved as it is shown.
+    storeChosenCategory();
+}
+
+void frmFluvoEdit::storeChosenCategory()
+{
+    mModel.CurrentItem->SetCategory(qint16(comboCategory->currentData().toInt()));
+    // An entry "group|name" names its category by the part after the bar.
+    const QString text = comboCategory->currentText();
+    mModel.CurrentItem->SetCategoryText(text.contains('|') ? text.section('|', 1, 1) : text);
+    edited();
 }
 
 void frmFluvoEdit::showCategoryEnabled(bool on)
@@ -928,8 +989,12 @@ void frmFluvoEdit::fillControls()
         }
         const bool music = comboContentType->currentText().contains("Music", Qt::CaseInsensitive);
         showCategoryEnabled(music);
-        if (comboCategory->isVisible() || comboCategory->count() > 0)
+        if (music) {
+            FillCategoryList();
+            showItemCategory();
+        } else if (comboCategory->isVisible() || comboCategory->count() > 0) {
             comboCategory->setCurrentIndex(comboCategory->findData(qint32(item.Category())));
+        }
         chkDefaultColours->setChecked(mModel.Controls.DefaultColoursTicked);
         applyDefaultColours();
         if (item.LoopStart() > 0) {

@@ -284,6 +284,10 @@ private:
     void setCopyrightCodeFromCategory();
     // The music categories of the audiowall settings, on the settings' current one.
     void FillCategoryList();
+    // The cart's category in the list, or the default one taken when it has none at all.
+    void showItemCategory();
+    // The chosen category into the cart.
+    void storeChosenCategory();
     // The category label and list usable (window colour) or not (button-face colour).
     void showCategoryEnabled(bool on);
     void buildTimingCommands();
