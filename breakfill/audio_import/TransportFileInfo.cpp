@@ -1,5 +1,7 @@
 #include "breakfill/audio_import/TransportFileInfo.h"
 
+#include "platform/playout/CartTransportArchive.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +80,9 @@ qint16 GetItemTypeFromAudioFile(const QString& fileName, bool, bool& isTransport
         }
     }
     zip_close(z);
+    // This program's own archives describe their cart in a record of their own.
+    if (type == 0 && (type = platform::CartTransportArchive::ItemType(fileName, category)) != 0)
+        isTransportFile = true;
     return type;
 }
 

@@ -265,6 +265,13 @@ void FluvoEditorClosed(QWidget* editor)
     trace("Finish AudioEditor_FN:FluvoEditorClosed", vmOutdent);
 }
 
+void FluvoEditorCartChanged(QWidget* editor, const QString& cart)
+{
+    for (int i = 0; i < kEditorSlots; ++i)
+        if (editorSlots()[i].Editor == editor && editorSlots()[i].InUse)
+            editorSlots()[i].CartReference = cart;
+}
+
 void RelayEditorOpened(const QString& name, QWidget* editor)
 {
     if (!unloading() && host().EditorOpened)

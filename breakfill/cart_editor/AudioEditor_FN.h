@@ -32,7 +32,7 @@ struct tyHost {
     std::function<qint32()> PadClipCount;
     // Writes the pad's mix-down to the file in the format; true when it was written.
     std::function<bool(const QString& fileName, const IAudioFormat& format)> ExportPadMixDown;
-    // Base of the editors' temporary folders; empty, the system's temporary folder.
+    // Base of the editors' temporary folders; empty, the user's own under the data root.
     QString TempBase;
 };
 void SetHost(tyHost host);
@@ -49,6 +49,8 @@ frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qin
 bool QueryCloseAudioEditors();
 void CloseAudioEditors();
 void FluvoEditorClosed(QWidget* editor);
+// The editor stepped to another cart: its slot is found by that cart from now on.
+void FluvoEditorCartChanged(QWidget* editor, const QString& cart);
 void RelayEditorOpened(const QString& name, QWidget* editor);
 void RelayEditorActivated(QWidget* editor);
 void RelayEditorCaption(const QString& caption, QWidget* editor);

@@ -296,21 +296,35 @@ bool AudioButtonEnabled(const QString& key, const tyAudioState& s)
         return s.CanUndo;
     if (k == "redo")
         return s.CanRedo;
-    if (k == "paste" || k == "pastemix")
-        return s.ClipHasAudio;
+    // Paste (with its drop-down of other sources) and silence need an idle editor only.
+    if (k == "paste" || k == "silence")
+        return s.Stopped;
+    if (k == "pastemix")
+        return s.Stopped && s.ClipHasAudio;
+    // One channel alone can be edited in stereo audio only.
+    if (k == "stereo" || k == "leftchannel" || k == "rightchannel")
+        return s.Channels == 2;
     if (k == "cut" || k == "copy" || k == "delete" || k == "erase" || k.startsWith("exportsection") || k == "copytocart" ||
         k == "copytoclipboard")
         return s.Selected;
     if (k == "insertpad" || k == "mixinsertpad")
         return s.PadClips;
     // What brings audio in needs none there already.
-    if (k == "silence" || k == "noise" || k == "stereo" || k == "insertfile" || k == "mixinsertfile" ||
-        k == "leftchannel" || k == "rightchannel" || k == "pastecart" || k == "mixpastecart" || k == "pastefromclipboard")
+    if (k == "noise" || k == "insertfile" || k == "mixinsertfile" || k == "pastecart" || k == "mixpastecart" ||
+        k == "pastefromclipboard")
         return true;
     if (k == "audioformat" || k == "rmsnormalise")
         return s.CartFile;
     // Every other command works on the selection or the whole audio.
     return s.Samples;
+}
+
+bool AudioMenuEntryEnabled(const QString& key, const tyAudioState& s)
+{
+    // The clip area's own entry pastes what was copied there.
+    if (key.compare("paste", Qt::CaseInsensitive) == 0)
+        return AudioButtonEnabled(key, s) && s.ClipHasAudio;
+    return AudioButtonEnabled(key, s);
 }
 
 } // namespace FluvoEditAudioFN

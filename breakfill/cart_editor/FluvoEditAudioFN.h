@@ -92,8 +92,13 @@ struct tyAudioState {
     bool CanUndo = false, CanRedo = false;
     bool CartFile = false; // a cart (not a plain file) with an audio file
     bool PadClips = false; // the pad holds a clip to mix down
+    bool Stopped = true;   // the editor neither plays nor records
+    qint32 Channels = 2;   // of the audio in the editor
     qint32 PlayMode = 2;
 };
+// A toolbar button's state, and a drop-down entry's (the paste button's first entries share
+// its key and need the clip, which the button itself does not).
 bool AudioButtonEnabled(const QString& key, const tyAudioState& s);
+bool AudioMenuEntryEnabled(const QString& key, const tyAudioState& s);
 
 } // namespace FluvoEditAudioFN

@@ -5,6 +5,7 @@
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
@@ -66,7 +67,9 @@ QString EditorTempBase()
 {
     const auto& settings = Globals().gAudioSettings;
     const QString folder = settings ? settings->EditorTempFolder().trimmed() : QString();
-    return folder.isEmpty() ? QDir::tempPath() : QDir::cleanPath(folder);
+    // The user's own temporary folder under the data root: another user's or another data
+    // root's editor never meets this one's clip and work files.
+    return folder.isEmpty() ? cFileFunctions::WindowsTempFolder() : QDir::cleanPath(folder);
 }
 
 QString Caption(const IHardDiskItem* item, bool standalone, const QString& line1, qint32 audioMode)

@@ -111,7 +111,7 @@ struct tySavingGuard {
 cFluvoEditModel::cFluvoEditModel()
     : CurrentItem(std::make_shared<IHardDiskItem>()), mEditor(std::make_unique<platform::AudioEditor>())
 {
-    setTempFolder(QDir::tempPath());
+    setTempFolder(EditorTempBase());
 }
 
 void cFluvoEditModel::setTempFolder(const QString& folder)

@@ -59,6 +59,25 @@ bool cFluvoEditTransport::audioSelected() const
 
 // --- seeking ------------------------------------------------------------------------------
 
+void cFluvoEditTransport::moveEditor(qint64 unit)
+{
+    Editor->Positions().SetPlayPosition(unit);
+    positionMoved();
+}
+
+void cFluvoEditTransport::seekPlayer(float seconds)
+{
+    Player->Seek(seconds);
+    positionMoved();
+}
+
+void cFluvoEditTransport::positionMoved()
+{
+    // Stopped, nothing else tells the position display: each move does, by whatever road.
+    if (Hooks.DisplayPosition)
+        Hooks.DisplayPosition(CurrentPosition(), true);
+}
+
 void cFluvoEditTransport::step(float seconds, int sign)
 {
     if (seconds <= 0)
@@ -69,7 +88,7 @@ void cFluvoEditTransport::step(float seconds, int sign)
             return;
         platform::IEditorPositions& p = Editor->Positions();
         const qint64 to = std::clamp<qint64>(EditorTransport->PlayPosition() + sign * toUnit(seconds), 0, p.TotalSamples());
-        p.SetPlayPosition(to);
+        moveEditor(to);
         if (state == AudioEditorTransport::esPlaying) {
             EditorTransport->Play();
             call(Hooks.UpdateButtons);
@@ -78,7 +97,7 @@ void cFluvoEditTransport::step(float seconds, int sign)
     }
     if (playerState() == uFluvoPlayer4::fpNoFile)
         return;
-    Player->Seek(std::clamp(Player->Position() + float(sign) * seconds, 0.0f, Player->Length()));
+    seekPlayer(std::clamp(Player->Position() + float(sign) * seconds, 0.0f, Player->Length()));
 }
 
 void cFluvoEditTransport::SeekForward(float seconds) { step(seconds, 1); }
@@ -134,14 +153,14 @@ void cFluvoEditTransport::SeekPosition(float seconds)
     seconds = std::clamp(seconds, 0.0f, std::max(0.0f, mModel.CurrentItem->EndPoint(1)));
     if (mode() != 3) {
         if (Player)
-            Player->Seek(seconds);
+            seekPlayer(seconds);
         return;
     }
     const qint32 state = editorState();
     if (state < 0)
         return;
     Editor->Positions().SetSelectionOn(false);
-    Editor->Positions().SetPlayPosition(toUnit(seconds));
+    moveEditor(toUnit(seconds));
     if (state == AudioEditorTransport::esPlaying) {
         EditorTransport->Play();
         call(Hooks.UpdateButtons);
@@ -184,7 +203,7 @@ void cFluvoEditTransport::SeekEnd()
     platform::IEditorPositions& p = Editor->Positions();
     const qint64 length = p.TotalSamples();
     const qint64 view = p.ViewEnd() - p.ViewStart();
-    p.SetPlayPosition(length);
+    moveEditor(length);
     Editor->ShowRange(length - view, length);
     call(Hooks.FocusEditor);
 }
@@ -193,14 +212,14 @@ void cFluvoEditTransport::SeekStart()
 {
     if (mode() != 3) {
         if (playerState() != uFluvoPlayer4::fpNoFile)
-            Player->Seek(0.0f);
+            seekPlayer(0.0f);
         return;
     }
     if (!Editor)
         return;
     platform::IEditorPositions& p = Editor->Positions();
     const qint64 view = p.ViewEnd() - p.ViewStart();
-    p.SetPlayPosition(0);
+    moveEditor(0);
     Editor->ShowRange(0, view);
     call(Hooks.FocusEditor);
 }
@@ -209,21 +228,21 @@ void cFluvoEditTransport::ProgressPointerSeek(qint32 buttons, int x, int width)
 {
     if (buttons <= 0 || width <= 0 || playerState() == uFluvoPlayer4::fpNoFile)
         return;
-    Player->Seek(float(x) / float(width) * Player->Length());
+    seekPlayer(float(x) / float(width) * Player->Length());
 }
 
 void cFluvoEditTransport::WavePointerSeek(qint32 buttons, int x, int width)
 {
     if (buttons != 2 || width <= 0 || playerState() == uFluvoPlayer4::fpNoFile)
         return;
-    Player->Seek(float(x) / float(width) * Player->Length());
+    seekPlayer(float(x) / float(width) * Player->Length());
 }
 
 void cFluvoEditTransport::WaveCursorMoved(double cursor, double total)
 {
     if (playerState() == uFluvoPlayer4::fpNoFile || total <= 0)
         return;
-    Player->Seek(float(double(qint64(cursor)) / total * Player->Length()));
+    seekPlayer(float(double(qint64(cursor)) / total * Player->Length()));
     call(Hooks.WaveHighlightChanged);
 }
 
@@ -269,7 +288,7 @@ void cFluvoEditTransport::StartPlayback()
         if (state == AudioEditorTransport::esPaused) {
             EditorTransport->Resume();
         } else {
-            p.SetPlayPosition(p.SelectionOn() ? p.SelectionStart() : p.PlayPosition());
+            moveEditor(p.SelectionOn() ? p.SelectionStart() : p.PlayPosition());
             EditorTransport->Play(playMode());
         }
         call(Hooks.UpdateButtons);
@@ -339,7 +358,7 @@ void cFluvoEditTransport::Stop()
     if (mode() != 3) {
         if (playerState() != uFluvoPlayer4::fpNoFile) {
             Player->Pause();
-            Player->Seek(SelectionStart);
+            seekPlayer(SelectionStart);
             // The pause told the buttons of the old position; back at the start they read stopped.
             call(Hooks.UpdateButtons);
         }
@@ -364,14 +383,14 @@ void cFluvoEditTransport::playSection(float start, float end, float highlightLen
             return;
         platform::IEditorPositions& p = Editor->Positions();
         p.SetSelectionOn(true);
-        p.SetPlayPosition(toUnit(start));
+        moveEditor(toUnit(start));
         p.SetSelection(toUnit(start), toUnit(end));
     } else if (playerState() != uFluvoPlayer4::fpNoFile) {
         if (mode() == 2) {
             Highlight = {start, highlightLength, true};
             call(Hooks.WaveHighlightChanged);
         }
-        Player->Seek(std::clamp(start, 0.0f, std::max(0.0f, mModel.CurrentItem->EndPoint(1))));
+        seekPlayer(std::clamp(start, 0.0f, std::max(0.0f, mModel.CurrentItem->EndPoint(1))));
         Player->SetLooping(false);
     }
     if (Hooks.SetPlayModeButton)
@@ -418,7 +437,7 @@ bool cFluvoEditTransport::PlayLoop()
     }
     if (mode() != 3) {
         if (playerState() != uFluvoPlayer4::fpNoFile) {
-            Player->Seek(std::clamp(item.LoopStart(), 0.0f, std::max(0.0f, item.EndPoint(1))));
+            seekPlayer(std::clamp(item.LoopStart(), 0.0f, std::max(0.0f, item.EndPoint(1))));
             SetUpPlayerLoop();
         }
     } else if (Editor) {

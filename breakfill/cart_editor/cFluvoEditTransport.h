@@ -112,6 +112,10 @@ private:
     float toSeconds(qint64 unit) const;
     bool audioSelected() const;
     void step(float seconds, int sign);
+    // Every move of the position goes through these, so what shows it follows.
+    void moveEditor(qint64 unit);
+    void seekPlayer(float seconds);
+    void positionMoved();
     void playSection(float start, float end, float highlightLength);
     void call(const std::function<void()>& f) const
     {

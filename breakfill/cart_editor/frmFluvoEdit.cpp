@@ -12,6 +12,7 @@
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
+#include "platform/audio/IAudioPlayers.h"
 #include "services/modErrors.h"
 #include "services/modFiles.h"
 #include "controls/render/GraphicFunctions.h"
@@ -33,6 +34,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -108,6 +110,21 @@ void setBackground(QWidget* w, const QColor& c)
     w->setAutoFillBackground(true);
 }
 
+// Offers the application's key presses to a check before anything else sees them.
+class cEarlyKeys : public QObject {
+public:
+    cEarlyKeys(QObject* owner, std::function<bool(QKeyEvent*)> take) : QObject(owner), mTake(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && mTake(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> mTake;
+};
+
 } // namespace
 
 frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -127,6 +144,19 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     HotKeyRoute::Attach(this, QString());
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // Ctrl+Tab steps the detail pages; inside the main window its document area would take the
+    // key first (to step through its windows), so the window looks at it before the area does.
+    qApp->installEventFilter(new cEarlyKeys(this, [this](QKeyEvent* key) {
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !isVisible() || (focus != this && !isAncestorOf(focus)))
+            return false;
+        const auto& players = Globals().gPlayers;
+        if (players && players->IsHotKey(HotKeyRoute::KeyCode(*key), HotKeyRoute::ShiftState(*key)))
+            return false;
+        return keyPreview(key, focus);
+    }));
     // No road of closing the program frees the window under a long command.
     WindowClosing::WatchBusy(this, [this] {
         return mCommandsRunning > 0 || mModel.Busy() || mModel.Editor().IsBusy() || (mAudio && mAudio->Busy());
@@ -290,7 +320,7 @@ void frmFluvoEdit::buildControls()
     label(o, "lblISRCDesc", "ISRC:");
     txtISRC = edit(o, "txtISRC");
     cmdISRCLookup = button(o, "cmdISRCLookup", "?", "Search for the ISRC Online");
-    label(o, "lblRightsDesc", "Rights Management Ref:");
+    label(o, "lblRightsDesc", "Rights Manage Ref:");
     txtRightsManagementRef = edit(o, "txtRightsManagementRef");
     chkCopyrightCode = place(o, "chkCopyrightCode", new QCheckBox("Copyright Code:"));
     listCopyrightCode = place(o, "listCopyrightCode", new QComboBox);
@@ -299,9 +329,11 @@ void frmFluvoEdit::buildControls()
     label(o, "lblOnlineStoreReferenceDesc", "Online Store Ref:");
     txtOnlineStoreRef = edit(o, "txtOnlineStoreRef");
     label(o, "lblWebTextDisplayDesc", "Information to Display on the Website:");
-    txtWebNotes = edit(o, "txtWebNotes");
+    txtWebNotes = place(o, "txtWebNotes", new QPlainTextEdit);
     label(o, "lblStudioNotesDesc", "Studio Notes for the Presenter:");
     txtNotes = place(o, "txtNotes", new QPlainTextEdit);
+    for (QPlainTextEdit* notes : {txtNotes, txtWebNotes})
+        notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     QWidget* p = pnlPictures;
     lblPictureReferenceDesc = label(p, "lblPictureReferenceDesc", QString());
@@ -356,6 +388,30 @@ void frmFluvoEdit::buildTimingCommands()
         comboPointHWType[i - 1]->setEnabled(false);
     }
     lblHardwareASNotavail = label(t, "lblHardwareASNotavail", "(Not Applicable)");
+    fraCommandCover = label(t, "fraCommandCover",
+                            "Additional Command options for Intro, Hook and Extro are only available if you are using an "
+                            "AudioWall configured to use 'Individual List Files'");
+    fraCommandCover->setWordWrap(true);
+    fraCommandCover->setAlignment(Qt::AlignCenter);
+    fraCommandCover->setFrameShape(QFrame::StyledPanel);
+    fraCommandCover->setAutoFillBackground(true);
+    fraCommandCover->hide();
+}
+
+void frmFluvoEdit::applyIntroMidSetting()
+{
+    const bool on = mModel.IntroMidEnabled;
+    // Without the intro mid the later points' commands are not offered: the cover lies over
+    // them, and Tab does not reach them beneath it.
+    fraCommandCover->setVisible(!on);
+    if (!on)
+        fraCommandCover->raise();
+    for (int i = 1; i < 6; ++i)
+        comboPointCommand[i]->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{hovSetIntroMid, mtxtIntroMid, hovTimingPlay[3], hovTimingNudgeLeft[3],
+                                                     hovTimingNudgeRight[3]})
+        if (w)
+            w->setVisible(on);
 }
 
 void frmFluvoEdit::hardwareLineChanged(int index)
@@ -452,7 +508,7 @@ void frmFluvoEdit::connectControls()
         {txtPublisher, &IHardDiskItem::SetPublisher},       {txtRecordLabel, &IHardDiskItem::SetRecordLabel},
         {txtRecordNumber, &IHardDiskItem::SetRecordNumber}, {txtISRC, &IHardDiskItem::SetISRC},
         {txtRightsManagementRef, &IHardDiskItem::SetRightsManagementRef}, {txtURL, &IHardDiskItem::SetItemURL},
-        {txtOnlineStoreRef, &IHardDiskItem::SetOnlineStoreRef}, {txtWebNotes, &IHardDiskItem::SetWebNotes},
+        {txtOnlineStoreRef, &IHardDiskItem::SetOnlineStoreRef},
     };
     for (const auto& [box, setter] : texts)
         connect(box, &QLineEdit::textChanged, this, [this, setter = setter](const QString& text) {
@@ -461,12 +517,16 @@ void frmFluvoEdit::connectControls()
             ((*mModel.CurrentItem).*setter)(text.trimmed());
             edited();
         });
-    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] {
-        if (loading())
-            return;
-        mModel.CurrentItem->SetItemNotes(txtNotes->toPlainText());
-        edited();
-    });
+    // The two notes boxes keep their lines; the cart gets them without the blanks around.
+    const std::pair<QPlainTextEdit*, void (IHardDiskItem::*)(const QString&)> notes[] = {
+        {txtNotes, &IHardDiskItem::SetItemNotes}, {txtWebNotes, &IHardDiskItem::SetWebNotes}};
+    for (const auto& [box, setter] : notes)
+        connect(box, &QPlainTextEdit::textChanged, this, [this, box = box, setter = setter] {
+            if (loading())
+                return;
+            ((*mModel.CurrentItem).*setter)(box->toPlainText().trimmed());
+            edited();
+        });
     connect(comboContentType, qOverload<int>(&QComboBox::activated), this, [this](int) {
         const QString typeName = comboContentType->currentText().section('|', 0, 0).trimmed();
         if (!loading()) {
@@ -481,7 +541,7 @@ void frmFluvoEdit::connectControls()
             // A music type offers the categories afresh, on the one the cart holds; moving
             // there stores it again as the category's own choice does.
             FillCategoryList();
-            comboCategory->setCurrentIndex(comboCategory->findData(qint32(mModel.CurrentItem->Category())));
+            showItemCategory();
         }
         showCategoryEnabled(music);
     });
@@ -492,11 +552,7 @@ void frmFluvoEdit::connectControls()
             return;
         if (loading() || index < 0)
             return;
-        mModel.CurrentItem->SetCategory(qint16(comboCategory->currentData().toInt()));
-        // An entry "group|name" names its category by the part after the bar.
-        const QString text = comboCategory->currentText();
-        mModel.CurrentItem->SetCategoryText(text.contains('|') ? text.section('|', 1, 1) : text);
-        edited();
+        storeChosenCategory();
     });
     connect(chkDefaultColours, &QCheckBox::toggled, this, [this](bool on) {
         mModel.Controls.DefaultColoursTicked = on;
@@ -681,6 +737,7 @@ void frmFluvoEdit::Load()
     mModel.LoadSettings();
     if (QAction* a = toolAudioEditor->findChild<QAction*>("timestretch"))
         a->setVisible(mModel.TimeStretchAllowed);
+    applyIntroMidSetting();
     mModel.LoadingDetails = false;
     mLoaded = true;
     mModel.ClearDetails(0);
@@ -816,10 +873,10 @@ void frmFluvoEdit::resetControls(qint32 flags)
     listCopyrightCode->setCurrentIndex(0);
     listCopyrightCode->setEnabled(false);
     for (QLineEdit* box : {txtProductTitle, txtMusicTitle, txtRecordLabel, txtRecordNumber, txtISRC, txtComposer,
-                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtWebNotes,
-                           txtDAB, txtCustomField[1], txtCustomField[2], txtCustomField[3]})
+                           txtPerformer, txtPublisher, txtRightsManagementRef, txtURL, txtOnlineStoreRef, txtDAB, txtCustomField[1], txtCustomField[2], txtCustomField[3]})
         box->clear();
     txtNotes->clear();
+    txtWebNotes->clear();
     chkKillDate->setChecked(false);
     txtKillDate->setText(QLocale::c().toString(cTimeFunctions::DateFromDay(qint32(cTimeFunctions::NowDate())).addYears(1),
                                                "dd MMMM yyyy"));
@@ -828,6 +885,19 @@ void frmFluvoEdit::resetControls(qint32 flags)
     showPicture();
     mModel.Controls.DefaultColoursTicked = true;
     mModel.Controls.CategoryIndex = comboCategory->currentIndex();
+    // Nothing of the last item's position, section or selection stays for the next one (the
+    // stop button would go back to the old selection's start).
+    if (ctlFluvoPlayer->State() != platform::uFluvoPlayer4::fpNoFile)
+        ctlFluvoPlayer->Close();
+    Transport().SelectionStart = Transport().SelectionLength = 0;
+    Transport().Highlight = {};
+    mLastPositionText = cTimeFunctions::TimeText(0, 1);
+    lblPosition->setText(mLastPositionText);
+    lblAudioPart->clear();
+    prgPlayProgress->setValue(0);
+    hovWaveExportClip->hide();
+    hoxWaveAddClipToPad->hide();
+    showAudioStatus(QString());
     updateEditorCaption();
     UpdateButtons();
 }
@@ -852,6 +922,28 @@ void frmFluvoEdit::FillCategoryList()
     aw.ListDefaultIndex(IAudiowallSettings::kCategoryList, current);
     comboCategory->setCurrentIndex(comboCategory->findData(current));
     mModel.Controls.CategoryIndex = comboCategory->currentIndex();
+}
+
+void frmFluvoEdit::showItemCategory()
+{
+    const qint16 category = mModel.CurrentItem->Category();
+    if (category >= 0 || comboCategory->currentIndex() < 0) {
+        // One the list no longer has shows none: the user chooses before it is saved.
+        comboCategory->setCurrentIndex(comboCategory->findData(qint32(category)));
+        return;
+    }
+    // A cart of music without any category (imported without one) stays on the audiowall's
+    // default, and takes it, so it is saved as it is shown.
+    storeChosenCategory();
+}
+
+void frmFluvoEdit::storeChosenCategory()
+{
+    mModel.CurrentItem->SetCategory(qint16(comboCategory->currentData().toInt()));
+    // An entry "group|name" names its category by the part after the bar.
+    const QString text = comboCategory->currentText();
+    mModel.CurrentItem->SetCategoryText(text.contains('|') ? text.section('|', 1, 1) : text);
+    edited();
 }
 
 void frmFluvoEdit::showCategoryEnabled(bool on)
@@ -905,8 +997,12 @@ void frmFluvoEdit::fillControls()
         }
         const bool music = comboContentType->currentText().contains("Music", Qt::CaseInsensitive);
         showCategoryEnabled(music);
-        if (comboCategory->isVisible() || comboCategory->count() > 0)
+        if (music) {
+            FillCategoryList();
+            showItemCategory();
+        } else if (comboCategory->isVisible() || comboCategory->count() > 0) {
             comboCategory->setCurrentIndex(comboCategory->findData(qint32(item.Category())));
+        }
         chkDefaultColours->setChecked(mModel.Controls.DefaultColoursTicked);
         applyDefaultColours();
         if (item.LoopStart() > 0) {
@@ -938,7 +1034,7 @@ void frmFluvoEdit::fillControls()
             }
         txtURL->setText(item.ItemURL());
         txtOnlineStoreRef->setText(item.OnlineStoreRef());
-        txtWebNotes->setText(item.WebNotes());
+        txtWebNotes->setPlainText(item.WebNotes());
         txtDAB->setText(item.DABText());
         for (int i = 1; i <= 3; ++i)
             txtCustomField[i]->setText(item.CustomField(i));
@@ -1276,12 +1372,18 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::FocusIn && selectsAllOnFocus(watched)) {
-        auto* box = static_cast<QLineEdit*>(watched);
+        auto* box = static_cast<QWidget*>(watched);
+        auto selectAll = [box] {
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                line->selectAll();
+            else if (auto* lines = qobject_cast<QPlainTextEdit*>(box))
+                lines->selectAll();
+        };
         // A click places the cursor after the focus came, so its selection waits for the click.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(box, selectAll, Qt::QueuedConnection);
         else
-            box->selectAll();
+            selectAll();
     }
     // A click on the selection panel or its labels saves the selection as a file.
     if (event->type() == QEvent::MouseButtonRelease && pnlSelection &&
@@ -1331,12 +1433,14 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 
 bool frmFluvoEdit::selectsAllOnFocus(QObject* box) const
 {
+    if (box == txtWebNotes)
+        return true;
     if (!qobject_cast<QLineEdit*>(box))
         return false;
     for (int i = 1; i <= 3; ++i)
         if (box == txtDescription[i] || box == txtCustomField[i])
             return true;
-    for (QObject* b : std::initializer_list<QObject*>{txtWebNotes, txtOnlineStoreRef, txtURL, txtProductTitle, txtMusicTitle,
+    for (QObject* b : std::initializer_list<QObject*>{txtOnlineStoreRef, txtURL, txtProductTitle, txtMusicTitle,
                                                       txtComposer, txtPublisher, txtRecordNumber, txtPerformer,
                                                       txtRecordLabel, txtISRC, txtRightsManagementRef, txtMaxLoop,
                                                       txtKillDate})

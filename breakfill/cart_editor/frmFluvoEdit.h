@@ -153,6 +153,8 @@ public:
     QComboBox* comboPointHWLine[5] = {};
     QComboBox* comboPointHWType[5] = {};
     QLabel* lblHardwareASNotavail = nullptr;
+    // Over the later points' commands when the audiowall hides the intro mid.
+    QLabel* fraCommandCover = nullptr;
     QLineEdit* txtProductTitle = nullptr;
     QLineEdit* txtMusicTitle = nullptr;
     QPushButton* cmdCopyMusicTitle = nullptr;
@@ -169,7 +171,7 @@ public:
     QComboBox* listCopyrightCode = nullptr;
     QLineEdit* txtURL = nullptr;
     QLineEdit* txtOnlineStoreRef = nullptr;
-    QLineEdit* txtWebNotes = nullptr;
+    QPlainTextEdit* txtWebNotes = nullptr;
     QPlainTextEdit* txtNotes = nullptr;
     QLabel* lblPictureReferenceDesc = nullptr;
     QLabel* imgPicture = nullptr;
@@ -282,9 +284,15 @@ private:
     void setCopyrightCodeFromCategory();
     // The music categories of the audiowall settings, on the settings' current one.
     void FillCategoryList();
+    // The cart's category in the list, or the default one taken when it has none at all.
+    void showItemCategory();
+    // The chosen category into the cart.
+    void storeChosenCategory();
     // The category label and list usable (window colour) or not (button-face colour).
     void showCategoryEnabled(bool on);
     void buildTimingCommands();
+    // The intro-mid point's controls and the command cover as the audiowall settings say.
+    void applyIntroMidSetting();
     void hardwareLineChanged(int index);
     void storeCopyrightCode();
     void factorsChanged();

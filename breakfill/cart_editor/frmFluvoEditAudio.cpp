@@ -221,6 +221,8 @@ void frmFluvoEdit::showAudioEditing()
                  mModel.CurrentItem->HasAudioFile();
     s.PlayMode = mAudio->PlayMode();
     s.PadClips = AudioEditor_FN::RelayPadClipCount() > 0;
+    s.Stopped = mEditorTransport->EditorState() == platform::AudioEditorTransport::esStopped;
+    s.Channels = ed.Channels();
     for (QAction* a : toolAudioEditor->actions()) {
         if (a->isSeparator())
             continue;
@@ -228,7 +230,7 @@ void frmFluvoEdit::showAudioEditing()
         if (a->menu())
             for (QAction* e : a->menu()->actions())
                 if (!e->isSeparator())
-                    e->setEnabled(AudioButtonEnabled(e->objectName(), s));
+                    e->setEnabled(AudioMenuEntryEnabled(e->objectName(), s));
     }
     ctlEditor->update();
 }
@@ -316,6 +318,8 @@ void frmFluvoEdit::DisplayPosition(float seconds, bool moveCursor)
             lblPosition->setPalette(p);
         }
     }
+    if (mModel.AudioMode == 3 && ctlEditor)
+        ctlEditor->update();
     if (ctlFluvoPlayer->State() == platform::uFluvoPlayer4::fpNoFile) {
         ctlWaveForm->SetPlayPosition(-1);
         return;

@@ -176,6 +176,8 @@ constexpr Twips::tyPlace kControls[] = {
     {"comboExtroHWLine", 3900, 2430, 2000, 330},
     {"comboExtroHWType", 6000, 2430, 1080, 330},
     {"lblHardwareASNotavail", 3900, 525, 2000, 255},
+    // Over the commands of intro start to extro.
+    {"fraCommandCover", 1380, 870, 2400, 1890},
     // the loop and kill-date tab
     {"fraLooping", 120, 60, 6015, 1995},
     {"chkLoop", 120, 300, 3000, 315},

@@ -3,6 +3,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoControlsFN.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
@@ -338,8 +339,8 @@ void frmFluvoEdit::updateNavigation()
 {
     auto* pa = Globals().gPlayoutSystemAudio.get();
     const bool cart = pa && !mModel.StandaloneMode && !mModel.CurrentCart.isEmpty();
-    hovNavPrevious->setEnabled(cart && !pa->PreviousCart(mModel.CurrentCart).isEmpty());
-    hovNavNext->setEnabled(cart && !pa->NextCart(mModel.CurrentCart).isEmpty());
+    hovNavPrevious->setEnabled(cart && !pa->NeighbourCart(mModel.CurrentCart, false).isEmpty());
+    hovNavNext->setEnabled(cart && !pa->NeighbourCart(mModel.CurrentCart, true).isEmpty());
 }
 
 void frmFluvoEdit::loadPreview()
@@ -362,7 +363,8 @@ void frmFluvoEdit::navigate(bool next)
     auto* pa = Globals().gPlayoutSystemAudio.get();
     if (!pa)
         return;
-    const QString cart = next ? pa->NextCart(mModel.CurrentCart) : pa->PreviousCart(mModel.CurrentCart);
+    // The neighbour that holds something: an empty cart between would open as a blank window.
+    const QString cart = pa->NeighbourCart(mModel.CurrentCart, next);
     if (cart.isEmpty()) {
         Ui().MsgBox(next ? "There are no further Carts to edit!" : "There are no earlier Carts to edit!",
                     platform::vbOKOnly | platform::vbExclamation, QString());
@@ -372,7 +374,8 @@ void frmFluvoEdit::navigate(bool next)
         return;
     if (mModel.CurrentItem)
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
-    OpenHDItem(cart, mModel.AudioMode, true);
+    if (OpenHDItem(cart, mModel.AudioMode, true))
+        AudioEditor_FN::FluvoEditorCartChanged(this, cart);
 }
 
 void frmFluvoEdit::autoExtro()

@@ -14,6 +14,7 @@
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/CartTransportArchive.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/registry/SettingsStore.h"
@@ -175,8 +176,6 @@ QString BrowseForCart(QString& InitialHDRef, qint32& ShowModal)
 bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabase* StationDatabase,
                          cUnzip* ZipComponent, bool& ImportOption, QString& ImportText)
 {
-    Q_UNUSED(ImportOption);
-    Q_UNUSED(ImportText);
     const auto& audio = Globals().gPlayoutSystemAudio;
     if (!audio)
         return false;
@@ -246,8 +245,16 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
         }
         // The archive's own names are taken only as plain names inside the cart.
         ok = audio->ImportTransportArchive(Cart, file, 0);
-    } else
-        ok = audio->ImportAudioFile(Cart, file);
+    } else {
+        // The wizard converts any file to the audiowall's format when asked, so with audio
+        // settings any format the program decodes is taken.
+        qint32 flags = IPlayoutSystemAudio::ifReplaceAudio;
+        if (audio->AudioSettings())
+            flags |= IPlayoutSystemAudio::ifAnyFormat;
+        if (ImportOption)
+            flags |= IPlayoutSystemAudio::ifKeepDetails;
+        ok = audio->ImportAudioFile(Cart, file, flags, ImportText);
+    }
     platform::Ui().SetWaitCursor(false);
     return ok;
 }
@@ -323,6 +330,9 @@ qint32 GetItemTypeFromAudioFile(QString& FileName, bool Silent, bool& FromTransp
         }
     }
     QDir(folder).removeRecursively();
+    // This program's own archives describe their cart in a record of their own.
+    if (result == 0 && (result = platform::CartTransportArchive::ItemType(FileName, Category)) != 0)
+        FromTransportFile = true;
     DebugTrace("Finish AudioManipulation_FN:GetItemTypeFromAudioFile", dbmMax, vmOutdent);
     return result;
 }

@@ -40,11 +40,12 @@ using WebSearchWindow = std::function<bool(const QString& Caption, const QString
 void SetWebSearchWindow(WebSearchWindow Window);
 
 // Puts an audio file (or a transport ZIP file) into the cart; with no file name the user
-// chooses one. True when the cart took it.
+// chooses one. True when the cart took it. With ImportOption a cart keeps its details (only
+// its audio changes); ImportText says why an audio file was not taken.
 bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabase* StationDatabase,
                          cUnzip* ZipComponent, bool& ImportOption, QString& ImportText);
 // 7 song, 3 link, 0 not known; a transport ZIP file's XML is looked at in a temporary folder
-// that is always removed again.
+// that is always removed again, and this program's own archive by its cart record.
 qint32 GetItemTypeFromAudioFile(QString& FileName, bool Silent, bool& FromTransportFile, qint32& Category);
 
 } // namespace AudioManipulation_FN

@@ -77,11 +77,18 @@ void uPlayer::SetGraphicsRenderer(std::shared_ptr<cGraphicsRenderer> renderer)
 
 void uPlayer::SetPlayer(std::shared_ptr<IAudioPlayer> player)
 {
-    if (mPlayer)
+    if (mPlayer) {
         disconnect(mPlayer.get(), nullptr, this, nullptr);
+        if (const auto list = mPlayer->ListPlayer())
+            disconnect(list.get(), nullptr, this, nullptr);
+    }
     mPlayer = std::move(player);
-    if (mPlayer)
+    if (mPlayer) {
         connect(mPlayer.get(), &IAudioPlayer::StateChanged, this, [this] { Refresh(); });
+        // The List button follows whether the player holds a list.
+        if (const auto list = mPlayer->ListPlayer())
+            connect(list.get(), &IListPlayer::PlayerEvent, this, [this] { Refresh(); });
+    }
     Refresh();
 }
 
@@ -111,6 +118,7 @@ void uPlayer::Refresh()
     cmdPause->SetEnabled(state == IAudioPlayer::apsPlaying);
     cmdStop->SetEnabled(state != IAudioPlayer::apsIdle);
     cmdCue->SetEnabled(item != nullptr);
+    cmdList->SetEnabled(mPlayer && mPlayer->ListMode());
     if (state == IAudioPlayer::apsPlaying)
         mRefresh.start();
     else

@@ -660,11 +660,18 @@ bool AudioEditor::MixInsertFile(float originalPercent, const QString& fileName, 
     return mixAt(insertionPoint(), in, originalPercent, newPercent);
 }
 
+QString AudioEditor::workFolder() const
+{
+    // Beside the clip, in the folder the editor's owner gave it.
+    const QString folder = mClipFile.isEmpty() ? QString() : QFileInfo(mClipFile).absolutePath();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::tempPath();
+}
+
 bool AudioEditor::CopyToClipboard()
 {
     if (refuseBusy()) return false;
     if (!mSelOn || mSelStart >= mSelEnd) return finish(false, "Nothing is selected");
-    QTemporaryFile temp(QDir::tempPath() + "/clipboard-XXXXXX.wav");
+    QTemporaryFile temp(workFolder() + "/clipboard-XXXXXX.wav");
     if (!temp.open()) return finish(false, "The selection cannot be put on the clipboard");
     temp.close();
     if (!writeWave(temp.fileName(), mDoc->Extract(mSelStart, mSelEnd - mSelStart), mRate, mChannels))
@@ -689,7 +696,7 @@ bool AudioEditor::PasteFromClipboard()
                 break;
             }
     if (wav.isEmpty()) return finish(false, "There is no audio on the clipboard");
-    QTemporaryFile temp(QDir::tempPath() + "/clipboard-XXXXXX.wav");
+    QTemporaryFile temp(workFolder() + "/clipboard-XXXXXX.wav");
     if (!temp.open() || temp.write(wav) != wav.size() || !temp.flush())
         return finish(false, "The audio on the clipboard cannot be read");
     tyPieces in;

@@ -132,6 +132,8 @@ private:
     void SetProcessingOption(bool on) override { mOption = on; }
 
 private:
+    // Where the editor's own passing files go.
+    QString workFolder() const;
     struct Step {
         qint64 Pos = 0;      // first frame of the changed region
         qint64 Length = 0;   // frames the region holds now

@@ -67,6 +67,14 @@ struct UnpackReport {
     qint64 Total = 0;
 };
 
+// The cart item a record of this program's archives holds, or nothing (Why says why).
+std::shared_ptr<IHardDiskItem> itemOfRecord(const QJsonObject& record, QString& why)
+{
+    if (record.value("Format").toString() != CartTransportArchive::Format)
+        return nullptr;
+    return IHardDiskItem::FromRecord(record.value("Item").toObject(), &why);
+}
+
 bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target, QByteArray* memory, QString& error,
                const QString& name = {}, UnpackReport* report = nullptr)
 {
@@ -309,6 +317,33 @@ bool CartTransportArchive::Export(const IPlayoutSystemAudio& audio, const QStrin
     return true;
 }
 
+qint16 CartTransportArchive::ItemType(const QString& path, qint32& category)
+{
+    category = 0;
+    int zerr = 0;
+    ZipPtr z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr));
+    if (!z)
+        return 0;
+    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    zip_stat_t st;
+    zip_int64_t index = 0;
+    for (; index < count; ++index)
+        if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_NAME) &&
+            QString::fromUtf8(st.name).compare(RecordName, Qt::CaseInsensitive) == 0)
+            break;
+    if (index >= count || !(st.valid & ZIP_STAT_SIZE) || static_cast<qint64>(st.size) > kMaxRecordBytes)
+        return 0;
+    QByteArray json;
+    QString why;
+    if (!readEntry(z.get(), static_cast<zip_uint64_t>(index), static_cast<qint64>(st.size), {}, &json, why))
+        return 0;
+    const auto item = itemOfRecord(QJsonDocument::fromJson(json).object(), why);
+    if (!item)
+        return 0;
+    category = std::max<qint32>(0, item->Category());
+    return item->ContentType() == 1 ? 7 : 3;
+}
+
 bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& cart, const QString& path,
                                   QString& error, const TransportProgress& progress)
 {
@@ -354,12 +389,9 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
     // The record is the archive's own: it counts towards the whole, but is no file unpacked.
     if (!readEntry(z.get(), rec.first, rec.second, {}, &json, error, {}, &report))
         return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(json);
-    const QJsonObject record = doc.object();
+    const QJsonObject record = QJsonDocument::fromJson(json).object();
     QString why;
-    auto item = record.value("Format").toString() == Format
-                    ? IHardDiskItem::FromRecord(record.value("Item").toObject(), &why)
-                    : nullptr;
+    auto item = itemOfRecord(record, why);
     if (!item) {
         error = "The archive's cart record cannot be read" + (why.isEmpty() ? QString() : ": " + why);
         return false;

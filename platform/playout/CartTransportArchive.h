@@ -29,6 +29,10 @@ public:
     // Progress follows the bytes read of each file and of all the files together.
     static bool Import(IPlayoutSystemAudio& audio, const QString& cart, const QString& path, QString& error,
                        const TransportProgress& progress = {});
+    // What the archive's cart is to the playout family, from its record alone (nothing is
+    // unpacked): 7 a song (content type 1, music), 3 a link, 0 when it holds no cart record
+    // this program reads; Category the cart's category (0 for none).
+    static qint16 ItemType(const QString& path, qint32& category);
 };
 
 } // namespace platform

@@ -42,8 +42,8 @@ public:
     // Whether a conversion asks which format to write instead of taking the default one.
     bool AskForAudioFormat() const { return mAskForAudioFormat; }
     void SetAskForAudioFormat(bool v) { mAskForAudioFormat = v; }
-    // The cart editors' temporary folders lie under this folder; empty, the system's
-    // temporary folder.
+    // The cart editors' temporary folders lie under this folder; empty, the user's own
+    // temporary folder under the data root.
     QString EditorTempFolder() const { return mEditorTempFolder; }
     void SetEditorTempFolder(const QString& v) { mEditorTempFolder = v; }
     bool MatchAudiowallFormat() const { return mMatchAudiowallFormat; }

@@ -162,7 +162,19 @@ void IAudiowallSettings::ListItemText(qint32 list, qint32 index, QString& text) 
 
 void IAudiowallSettings::ListDefaultIndex(qint32 list, qint32& index) const
 {
-    index = list == kCategoryList ? mDefaultCategory : 0;
+    index = 0;
+    if (list != kCategoryList)
+        return;
+    index = mDefaultCategory;
+    // A default that names a gap is none: the first category named stands in, so a new cart
+    // of music has one to be saved with.
+    if (!CategoryName(list, index).isEmpty())
+        return;
+    for (qint32 i = 0; i < mCategories.size(); ++i)
+        if (!mCategories[i].isEmpty()) {
+            index = i;
+            return;
+        }
 }
 
 void IAudiowallSettings::SetList(qint32 list, const QStringList& names, qint32 defaultIndex)

@@ -106,7 +106,8 @@ public:
     bool CategoryNumber(qint32 itemType, const QString& name, bool exact, qint32& number) const;
 
     // Numbered lists: entries 0 to the count inclusive (empty names are gaps), and the
-    // entry chosen by default. Only list 7 exists; others answer 0 and empty.
+    // entry chosen by default (the first named one when the stored default is a gap). Only
+    // list 7 exists; others answer 0 and empty.
     void ListItemCount(qint32 list, qint32& count) const;
     void ListItemText(qint32 list, qint32 index, QString& text) const;
     void ListDefaultIndex(qint32 list, qint32& index) const;

@@ -92,25 +92,49 @@ bool IPlayoutSystemAudio::MoveCart(const QString& source, const QString& destina
 
 bool IPlayoutSystemAudio::ImportAudioFile(const QString& cart, const QString& fileName)
 {
-    if (!IsValidCartNumber(cart))
+    QString why;
+    return ImportAudioFile(cart, fileName, ifReplaceAudio | ifAnyFormat | ifKeepDetails, why);
+}
+
+bool IPlayoutSystemAudio::ImportAudioFile(const QString& cart, const QString& fileName, qint32 flags, QString& why)
+{
+    why.clear();
+    if (!IsValidCartNumber(cart)) {
+        why = "the cart number '" + cart + "' is not valid";
         return false;
+    }
     IHardDiskItem read;
-    if (!read.ReadFromFile(fileName))
+    if (!read.ReadFromFile(fileName)) {
+        why = "the audio file could not be read";
         return false;
+    }
+    const qint32 type = read.AudioFileType();
+    if (!(flags & ifAnyFormat) && type != afcWAV && type != afcMP3 && type != afcMP2 && type != afcOggVorbis &&
+        type != afcWMA) {
+        why = "the audio is not in a format the audiowall plays";
+        return false;
+    }
     const auto existing = HardDiskItem(cart, 3);
-    IHardDiskItem item = existing ? *existing : IHardDiskItem();
-    if (!existing)
+    const bool keep = existing && (flags & ifKeepDetails);
+    IHardDiskItem item = keep ? *existing : IHardDiskItem();
+    if (!keep)
         item.SetItemTitle(QFileInfo(fileName).completeBaseName());
-    item.SetAudioFileType(read.AudioFileType());
+    item.SetAudioFileType(type);
     item.SetAudioFormat(read.AudioFormat());
     item.SetLength(read.Length());
     item.SetOriginalFileName(fileName);
-    const QString to = CartAudioFileName(cart, read.AudioFileType());
+    const QString to = CartAudioFileName(cart, type);
     const QString temp = to + ".copying";
     QFile::remove(temp);
-    if (!CopyImportedAudio(fileName, temp, "Importing '" + QFileInfo(fileName).fileName() + "'"))
+    if (!CopyImportedAudio(fileName, temp, "Importing '" + QFileInfo(fileName).fileName() + "'")) {
+        why = "the audio file could not be copied into the cart";
         return false;
-    return storeWithAudio(*this, cart, item, temp, to);
+    }
+    if (!storeWithAudio(*this, cart, item, temp, to)) {
+        why = "cart " + cart + " could not be written";
+        return false;
+    }
+    return true;
 }
 
 bool IPlayoutSystemAudio::CopyImportedAudio(const QString& from, const QString& to, const QString& text)

@@ -60,6 +60,9 @@ public:
     virtual QString NextFreeCart(const QString& from = {}, qint32 mode = 0) const = 0;
     virtual QString NextCart(const QString& cart) const = 0;
     virtual QString PreviousCart(const QString& cart) const = 0;
+    // The audiowall's neighbour of a cart that holds an item: the nearest one after it (Next)
+    // or before it; "" when there is none.
+    virtual QString NeighbourCart(const QString& cart, bool next) const = 0;
     // The carts from First to Last that hold an item, in number order.
     virtual QStringList UsedCarts(const QString& first = {}, const QString& last = {}) const = 0;
 
@@ -108,9 +111,19 @@ public:
     // destination as it was and the source kept, when the destination cannot be written.
     bool CopyCart(const QString& source, const QString& destination);
     bool MoveCart(const QString& source, const QString& destination);
+    // Flags of an audio file's import (ImportFlags).
+    enum ImportFlags : qint32 {
+        ifReplaceAudio = 4,  // the file becomes the cart's audio (every import gives it)
+        ifAnyFormat = 8,     // a format the audiowall does not play as it is is taken too
+                             // (decoded at play); without it only WAV, MP3, MP2, Ogg and WMA
+        ifKeepDetails = 256, // a cart that holds an item keeps its details; without it the
+                             // cart is made afresh, titled by the file's name
+    };
     // Copies an audio file FFmpeg reads into the cart as its audio, with the item's length
-    // and format from the file; the cart keeps its titles when it has an item. False, and
-    // the cart as it was, when the file cannot be read or the cart written.
+    // and format from the file, under the flags. False, with Why saying why and the cart as it
+    // was, when the file cannot be read or taken or the cart written. Without flags: any
+    // format, and a cart's details are kept.
+    bool ImportAudioFile(const QString& cart, const QString& fileName, qint32 flags, QString& why);
     bool ImportAudioFile(const QString& cart, const QString& fileName);
     // Copies an audio file an import brings in to To (a new name its caller puts in place),
     // telling the attached listeners how far it has come in reports of kind kImportProgress

@@ -256,6 +256,22 @@ QString SqlitePlayoutSystemAudio::PreviousCart(const QString& cart) const
     return n > 1 ? QString::number(n - 1) : QString();
 }
 
+QString SqlitePlayoutSystemAudio::NeighbourCart(const QString& cart, bool next) const
+{
+    const qint32 n = cartNumber(cart);
+    if (!n || !IsOpen())
+        return {};
+    QSqlQuery q(QSqlDatabase::database(mConnectionName, false));
+    q.prepare(next ? "SELECT MIN(CartNumber) FROM Carts WHERE CartNumber > ? AND CartNumber <= ?"
+                   : "SELECT MAX(CartNumber) FROM Carts WHERE CartNumber < ? AND CartNumber >= 1");
+    q.addBindValue(n);
+    if (next)
+        q.addBindValue(mAudiowall.HighestCartNumber());
+    if (!q.exec() || !q.next() || q.value(0).isNull())
+        return {};
+    return q.value(0).toString();
+}
+
 QStringList SqlitePlayoutSystemAudio::UsedCarts(const QString& first, const QString& last) const
 {
     QStringList out;

@@ -64,6 +64,7 @@ public:
     QString NextFreeCart(const QString& from = {}, qint32 mode = 0) const override;
     QString NextCart(const QString& cart) const override;
     QString PreviousCart(const QString& cart) const override;
+    QString NeighbourCart(const QString& cart, bool next) const override;
     QStringList UsedCarts(const QString& first = {}, const QString& last = {}) const override;
 
     using IPlayoutSystemAudio::HardDiskItem;

@@ -133,6 +133,37 @@ TEST(TransportArchives, AListedArchiveShowsItsContentType)
     EXPECT_EQ(w.Wizard->lvwFiles.Rows()[0].Cell("CONTENTTYPE"), "Music");
 }
 
+TEST(TransportArchives, OurOwnExportIsListedAsASongOrALink)
+{
+    bftest::TempDataRoot root;
+    importtest::Wall w(root);
+    IAudiowallSettings& aw = w.Audio->AudiowallSettings();
+    QDir().mkpath(root.File("in"));
+    const QString wav = root.File("in/tone.wav");
+    ASSERT_TRUE(importtest::WriteWav(wav, 44100, 2, TonePcm(44100, 2, 0.5, 400)));
+    struct Case {
+        const char* cart;
+        qint16 contentType;
+        QString listed;
+    };
+    for (const Case& c : {Case{"41", 1, aw.ContentTypeName(1)}, Case{"42", 2, aw.ContentTypeName(3)}}) {
+        SCOPED_TRACE(c.cart);
+        w.PutCart(c.cart, "Exported", wav);
+        auto item = w.Audio->HardDiskItem(c.cart, 3);
+        ASSERT_TRUE(item);
+        item->SetContentType(c.contentType);
+        qint32 result = 0;
+        ASSERT_TRUE(w.Audio->SaveItem(c.cart, *item, 3, result));
+        const QString zip = root.File(QString("in/cart%1.zip").arg(c.cart));
+        ASSERT_TRUE(w.Audio->ExportCartToZip(nullptr, c.cart, zip));
+        w.Wizard->lvwFiles.Clear();
+        w.Wizard->AddFileToImportList(zip);
+        ASSERT_EQ(w.Wizard->lvwFiles.Count(), 1);
+        EXPECT_FALSE(c.listed.isEmpty());
+        EXPECT_EQ(w.Wizard->lvwFiles.Rows()[0].Cell("CONTENTTYPE"), c.listed);
+    }
+}
+
 TEST(Drives, ChangesDuringARunWaitAndRemovalsAskTheUser)
 {
     bftest::TempDataRoot root;

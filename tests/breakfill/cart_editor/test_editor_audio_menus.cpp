@@ -68,26 +68,6 @@ int peakOf(const std::vector<qint16>& f, qint64 from, qint64 to)
     return p;
 }
 
-QAction* button(frmFluvoEdit* w, const QString& key)
-{
-    for (QAction* a : w->toolAudioEditor->actions())
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
-}
-
-// The entry of a button's drop-down menu.
-QAction* entry(frmFluvoEdit* w, const QString& owner, const QString& key)
-{
-    QAction* b = button(w, owner);
-    if (!b || !b->menu())
-        return nullptr;
-    for (QAction* a : b->menu()->actions())
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
-}
-
 // Presses OK on every page of the transform dialog, with a changed amplification.
 struct TransformOK {
     QStringList pages;
@@ -120,7 +100,7 @@ TEST_F(CartEditorTest, RemoveSilencesAndExpandKeepProgrammeAudioWithTheirDefault
         frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "21", 3);
         ASSERT_NE(w, nullptr);
         TransformOK ok;
-        QAction* a = *c.owner ? entry(w, c.owner, c.key) : button(w, c.key);
+        QAction* a = *c.owner ? cetest::AudioMenuEntry(w, c.owner, c.key) : cetest::AudioButton(w, c.key);
         ASSERT_TRUE(a && a->isEnabled());
         a->trigger();
         ASSERT_EQ(ok.pages.size(), 1);
@@ -269,7 +249,7 @@ TEST_F(CartEditorTest, EveryAudioToolbarButtonAndMenuEntryDoesItsWork)
         const std::vector<qint16> before = ed.Frames();
         const QByteArray cartFile = bftest::ReadFile(item->AudioFileName());
 
-        QAction* a = c.owner.isEmpty() ? button(w, c.key) : entry(w, c.owner, c.key);
+        QAction* a = c.owner.isEmpty() ? cetest::AudioButton(w, c.key) : cetest::AudioMenuEntry(w, c.owner, c.key);
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(a->isEnabled());
         a->trigger();
@@ -419,7 +399,7 @@ TEST_F(CartEditorTest, TheSectionToCartButtonShowsItsPanelWhileTheCartIsChosenAn
         QTest::mouseClick(b.ctlBrowser->cmdChoose, Qt::LeftButton);
     });
     mRoot.Ui().QueueAnswer(platform::vbYes); // the overwrite question
-    QAction* a = button(w, "exportsectiontohditem");
+    QAction* a = cetest::AudioButton(w, "exportsectiontohditem");
     ASSERT_TRUE(a && a->isEnabled());
     a->trigger();
     const auto made = Stored("40");

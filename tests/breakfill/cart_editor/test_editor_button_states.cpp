@@ -2,6 +2,8 @@
 // and where the editors' temporary folders lie.
 #include "fixtures/CartEditorFixture.h"
 
+#include "platform/vmfunctions/cFileFunctions.h"
+
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoControlsFN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
@@ -150,7 +152,8 @@ TEST_F(ButtonStatesTest, TheEditorsTemporaryFoldersLieInTheAudioSettingsFolder)
         QString setting, base;
     };
     for (const Case& c : {Case{"the settings' folder", mRoot.File("Scratch"), mRoot.File("Scratch")},
-                          Case{"none set", QString(), QDir::tempPath()}}) {
+                          Case{"none set, the user's own under the data root", QString(),
+                               cFileFunctions::WindowsTempFolder()}}) {
         AudioEditor_FN::CloseAudioEditors();
         Globals().gAudioSettings->SetEditorTempFolder(c.setting);
         EXPECT_EQ(FluvoEditFN::EditorTempBase(), c.base) << c.name;

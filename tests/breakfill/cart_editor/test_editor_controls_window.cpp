@@ -619,14 +619,6 @@ TEST_F(EditorControlsWindowTest, ZoomButtonsHandTheFocusBackToTheEditor)
 
 namespace {
 
-QAction* audioButton(frmFluvoEdit* w, const QString& key)
-{
-    for (QAction* a : w->toolAudioEditor->actions())
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
-}
-
 // Lets the window's timers run until the label reads the text (or two seconds have passed).
 bool Reads(QLabel* label, const QString& text)
 {
@@ -674,7 +666,7 @@ TEST_F(EditorControlsWindowTest, ALongAudioCommandMovesTheProgressBarAndTurnsASe
         std::unique_ptr<bftest::Answering<frmFluvoEditTransform>> ok;
         ok = std::make_unique<bftest::Answering<frmFluvoEditTransform>>([](frmFluvoEditTransform& d) { bftest::Press(d.cmdOK); });
         const int turnedAway = w->TurnedAway();
-        QAction* a = audioButton(w, c.key);
+        QAction* a = cetest::AudioButton(w, c.key);
         ASSERT_TRUE(a && a->isEnabled());
         a->trigger();
         QObject::disconnect(watch);

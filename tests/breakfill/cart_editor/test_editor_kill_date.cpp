@@ -51,6 +51,14 @@ TEST_F(CartEditorTest, LeavingTheKillDateWritesItInFullAndItsColourSaysWhetherIt
         EXPECT_EQ(w->Model().CurrentItem->KillDate(), FluvoEditFN::KillDateOf(c.shown));
         EXPECT_EQ(backOf(w->txtKillDate) == QColor(255, 0, 0), c.past);
     }
+    // Left by Tab as by a click.
+    w->txtKillDate->setFocus();
+    w->txtKillDate->selectAll();
+    QTest::keyClicks(w->txtKillDate, "6/1/2027");
+    QTest::keyClick(w->txtKillDate, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->txtKillDate);
+    EXPECT_EQ(w->txtKillDate->text(), "06 January 2027");
+    EXPECT_EQ(w->lblKillDay->text(), "Wednesday");
     // Text that is no date: the weekday goes, the text stays, the box is not red.
     w->txtKillDate->setFocus();
     w->txtKillDate->selectAll();

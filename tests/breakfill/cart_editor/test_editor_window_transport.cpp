@@ -183,6 +183,48 @@ TEST_F(WindowTransportTest, NavigationOpensTheNeighbouringCartsInTheSameWindow)
     EXPECT_EQ(w->Model().CurrentCart, "1");
 }
 
+TEST_F(WindowTransportTest, NavigationStepsOverEmptyCartsToTheNeighboursThatHoldAnItem)
+{
+    // Cart 6 is empty, and nothing lies after 8 or before 5 on the whole audiowall.
+    for (const char* cart : {"5", "7", "8"})
+        AddCart(cart, QString("Cart ") + cart);
+    frmFluvoEdit* w = open("8");
+    EXPECT_FALSE(w->hovNavNext->isEnabled());
+    struct Step {
+        const char* cart;
+        bool previous, next;
+    };
+    for (const Step& s : {Step{"7", true, true}, Step{"5", false, true}}) {
+        SCOPED_TRACE(s.cart);
+        ASSERT_TRUE(w->hovNavPrevious->isEnabled());
+        QTest::mouseClick(w->hovNavPrevious, Qt::LeftButton);
+        EXPECT_EQ(w->Model().CurrentCart, s.cart);
+        EXPECT_EQ(w->txtDescription[1]->text(), QString("Cart ") + s.cart);
+        EXPECT_EQ(w->hovNavPrevious->isEnabled(), s.previous);
+        EXPECT_EQ(w->hovNavNext->isEnabled(), s.next);
+    }
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList());
+    // At the ends of the audiowall the keys say so and the window stays where it is.
+    struct End {
+        Qt::Key key;
+        const char *from, *message;
+    };
+    for (const End& e : {End{Qt::Key_Left, "5", "There are no earlier Carts to edit!"},
+                         End{Qt::Key_Right, "8", "There are no further Carts to edit!"}}) {
+        SCOPED_TRACE(e.message);
+        // The window is found by the cart it shows now, not the one it was opened on.
+        frmFluvoEdit* shown = open(e.from);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->Model().CurrentCart, e.from);
+        w = shown;
+        mRoot.Ui().Clear();
+        QTest::keyClick(w->txtDescription[1], e.key, Qt::ControlModifier);
+        EXPECT_EQ(mRoot.Ui().Messages(), QStringList{e.message});
+        EXPECT_EQ(w->Model().CurrentCart, e.from);
+        EXPECT_EQ(w->txtDescription[1]->text(), QString("Cart ") + e.from);
+    }
+}
+
 TEST_F(WindowTransportTest, KeyboardHelpListsTheTimingShortcutsWithIntroMidOnlyWhenInUse)
 {
     AddCart("5", "Song");

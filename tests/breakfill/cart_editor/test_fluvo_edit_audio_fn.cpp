@@ -217,7 +217,12 @@ TEST(FluvoEditAudioFN, AudioButtonsFollowTheEditorsState)
     EXPECT_TRUE(AudioButtonEnabled("silence", s));
     EXPECT_FALSE(AudioButtonEnabled("cut", s));
     EXPECT_FALSE(AudioButtonEnabled("reverse", s));
-    EXPECT_FALSE(AudioButtonEnabled("paste", s));
+    // Paste offers its other sources before anything was copied; the clip area's own entry
+    // waits for a copy.
+    EXPECT_TRUE(AudioButtonEnabled("paste", s));
+    EXPECT_FALSE(AudioMenuEntryEnabled("paste", s));
+    EXPECT_FALSE(AudioMenuEntryEnabled("pastemix", s));
+    EXPECT_TRUE(AudioMenuEntryEnabled("insertfile", s));
     EXPECT_FALSE(AudioButtonEnabled("undo", s));
     s.Samples = s.Selected = s.ClipHasAudio = s.CanUndo = true;
     for (const char* key : {"cut", "copy", "paste", "undo", "reverse", "fadein", "exportsectiontopad", "playselected"})
@@ -226,6 +231,19 @@ TEST(FluvoEditAudioFN, AudioButtonsFollowTheEditorsState)
     EXPECT_FALSE(AudioButtonEnabled("audioformat", s));
     s.CartFile = true;
     EXPECT_TRUE(AudioButtonEnabled("audioformat", s));
+    EXPECT_TRUE(AudioMenuEntryEnabled("paste", s));
+    // Playing or recording: no paste, no silence.
+    s.Stopped = false;
+    EXPECT_FALSE(AudioButtonEnabled("paste", s));
+    EXPECT_FALSE(AudioButtonEnabled("silence", s));
+    s.Stopped = true;
+    // One channel alone in stereo audio only.
+    for (const char* key : {"stereo", "leftchannel", "rightchannel"}) {
+        EXPECT_TRUE(AudioButtonEnabled(key, s)) << key;
+        s.Channels = 1;
+        EXPECT_FALSE(AudioButtonEnabled(key, s)) << key;
+        s.Channels = 2;
+    }
     s.Busy = true;
     EXPECT_FALSE(AudioButtonEnabled("undo", s));
     EXPECT_TRUE(AudioButtonIsEdit("fadein"));

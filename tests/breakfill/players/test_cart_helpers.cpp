@@ -290,3 +290,80 @@ TEST(CartHelpers, ATransportImportWithoutAZipComponentShowsItsProgressWindowMean
         EXPECT_FALSE(qobject_cast<frmZipStatus*>(w)) << "gone once the import is over";
     EXPECT_EQ(audio.HardDiskItem("1105", 3)->ItemTitle(), "Transported");
 }
+
+// A transport file this program exported tells a song (a cart of music) from a link, with
+// the cart's category, as the playout family's own archives do.
+TEST(CartHelpers, OurOwnTransportExportTellsASongFromALink)
+{
+    PlayersFixture f;
+    IPlayoutSystemAudio& audio = *Globals().gPlayoutSystemAudio;
+    struct Case {
+        const char* name;
+        qint16 contentType, category;
+        qint32 type, expectedCategory;
+    };
+    for (const Case& c : {Case{"music", 1, 4, 7, 4}, Case{"a jingle", 2, 0, 3, 0}, Case{"music without a category", 1, -1, 7, 0}}) {
+        SCOPED_TRACE(c.name);
+        f.AddCart("1200", c.name, 0.5);
+        auto item = audio.HardDiskItem("1200", 3);
+        ASSERT_TRUE(item);
+        item->SetContentType(c.contentType);
+        item->SetCategory(c.category);
+        qint32 result = 0;
+        ASSERT_TRUE(audio.SaveItem("1200", *item, 3, result));
+        QString zip = f.root.File("exported.zip");
+        QFile::remove(zip);
+        ASSERT_TRUE(audio.ExportCartToZip(nullptr, "1200", zip));
+        bool fromTransport = false;
+        qint32 category = -1;
+        EXPECT_EQ(AudioManipulation_FN::GetItemTypeFromAudioFile(zip, true, fromTransport, category), c.type);
+        EXPECT_TRUE(fromTransport);
+        EXPECT_EQ(category, c.expectedCategory);
+    }
+    // A damaged record says nothing.
+    QString bad = f.root.File("bad.zip");
+    ASSERT_TRUE(MakeZip(bad, {{"Cart.json", "{\"Format\": \"BreakfillCart 1\", \"Item\": 7}"}}));
+    bool fromTransport = true;
+    qint32 category = -1;
+    EXPECT_EQ(AudioManipulation_FN::GetItemTypeFromAudioFile(bad, true, fromTransport, category), 0);
+    EXPECT_FALSE(fromTransport);
+    EXPECT_EQ(category, 0);
+}
+
+// The option keeps a cart's details and changes only its audio; without it the cart is made
+// afresh from the file. The text says why a file was not taken.
+TEST(CartHelpers, TheImportOptionKeepsTheCartsDetailsAndTheTextSaysWhyAnImportFailed)
+{
+    PlayersFixture f;
+    IPlayoutSystemAudio& audio = *Globals().gPlayoutSystemAudio;
+    f.AddCart("1300", "Source", 1.0);
+    const QString wav = f.root.File("New Take.wav");
+    ASSERT_TRUE(QFile::copy(audio.HardDiskItem("1300", 3)->AudioFileName(), wav));
+    struct Case {
+        bool option;
+        const char* title;
+    };
+    for (const Case& c : {Case{true, "Breakfast Show"}, Case{false, "New Take"}}) {
+        SCOPED_TRACE(c.option ? "kept" : "afresh");
+        f.AddCart("1301", "Breakfast Show", 2.0);
+        auto item = audio.HardDiskItem("1301", 3);
+        item->SetItemArtist(1, "The Presenter");
+        qint32 result = 0;
+        ASSERT_TRUE(audio.SaveItem("1301", *item, 3, result));
+        QString cart = "1301";
+        bool option = c.option;
+        QString text = "left over";
+        ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, wav, nullptr, nullptr, option, text));
+        EXPECT_EQ(text, QString());
+        const auto now = audio.HardDiskItem("1301", 3);
+        EXPECT_EQ(now->ItemTitle(), c.title);
+        EXPECT_EQ(now->ItemArtist(1), c.option ? "The Presenter" : "");
+        EXPECT_NEAR(now->Length(), 1.0, 0.01);
+        audio.DeleteItem("1301");
+    }
+    QString cart = "0";
+    bool option = true;
+    QString text;
+    EXPECT_FALSE(AudioManipulation_FN::ImportAudioIntoCart(cart, wav, nullptr, nullptr, option, text));
+    EXPECT_EQ(text, "the cart number '0' is not valid");
+}

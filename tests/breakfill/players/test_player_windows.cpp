@@ -545,7 +545,11 @@ TEST(ListPlayerWindow, AListLoadedIntoAPlayerFloatsAboveItWithTheCuedItemFramed)
     items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1200", 3));
     items.Add(Globals().gPlayoutSystemAudio->HardDiskItem("1201", 3));
     auto p = f.engine->Player(2);
+    // The List button is there while the player holds a list, and only then.
+    EXPECT_FALSE(bar.ctlPlayer[1]->cmdList->isEnabled());
     ASSERT_TRUE(p->ListPlayer()->LoadList(items));
+    EXPECT_TRUE(bar.ctlPlayer[1]->cmdList->isEnabled());
+    EXPECT_FALSE(bar.ctlPlayer[0]->cmdList->isEnabled()) << "another player holds none";
     EXPECT_TRUE(w->isVisible()) << "a list with entries shows its window";
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "floating again";
     EXPECT_FALSE(w->shpHighlight->isVisible()) << "nothing in the player yet";
@@ -561,6 +565,11 @@ TEST(ListPlayerWindow, AListLoadedIntoAPlayerFloatsAboveItWithTheCuedItemFramed)
     EXPECT_EQ(w->x(), player.left());
     EXPECT_EQ(w->width(), player.width());
     EXPECT_EQ(w->geometry().bottom() + 1 - Twips::ToPixelsY(30), player.top()) << "just above its player";
+    // Its last entry gone, the player holds no list and its List button goes.
+    ASSERT_TRUE(p->ListPlayer()->Remove(1));
+    EXPECT_TRUE(bar.ctlPlayer[1]->cmdList->isEnabled());
+    ASSERT_TRUE(p->ListPlayer()->Remove(1));
+    EXPECT_FALSE(bar.ctlPlayer[1]->cmdList->isEnabled());
 }
 
 TEST(ListPlayerWindow, APlayersListButtonFloatsItsListWhileItHoldsOneAlsoAfterACartIsDroppedOnIt)
@@ -773,3 +782,4 @@ TEST(AudioBrowserWindow, EscapeWhereverTheFocusIsHidesTheBrowserAsCancelled)
         frmAudioBrowser::UnloadShared();
     }
 }
+
