@@ -9,6 +9,7 @@
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "services/cPrinterDevice.h"
+#include "services/cPrinting.h"
 #include "controls/render/Twips.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -201,10 +202,12 @@ void frmContact::PrintContact()
     std::shared_ptr<IDirectoryEntry> entry = ctlContact->Contact();
     if (!entry)
         return;
-    QPrinter printer;
+    cPrinting printing;
+    QPrinter& printer = printing.Printer();
     printer.setPrintRange(QPrinter::AllPages);
-    if (!platform::Ui().ChoosePrinter(printer, "Print Contact Details"))
+    if (!printing.ChoosePrinter("Print Contact Details"))
         return;
+    printing.PreparePrinter("Contact " + entry->FullName().trimmed());
     cPrinterDevice device(printer);
     if (!device.Begin()) {
         platform::Ui().MsgBox("There was a problem printing the contact and the error's description was reported as : \n\n\""
@@ -213,6 +216,8 @@ void frmContact::PrintContact()
         return;
     }
     ContactFN::PrintEntry(device, *entry, ContactFN::CategoryName(Globals().gDirectory.get(), entry->Category()));
+    device.EndDoc();
+    printing.TellPrintedFile("Contact Details");
 }
 
 void frmContact::toolbarClick(const QString& key)

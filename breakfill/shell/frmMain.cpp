@@ -176,6 +176,8 @@ private:
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     gDefault = this;
+    // The windows of their own the program opens stay above this one.
+    ChildWindows::SetMainWindow(this);
     setObjectName("frmMain");
     setWindowTitle(StartupFN::MainWindowCaption);
     buildWindow();
@@ -674,6 +676,7 @@ int frmMain::Load()
     }
     loadWindow(mPlayers);
     mAudioBrowser = frmAudioBrowser::LoadShared();
+    ChildWindows::OwnByMainWindow(mAudioBrowser);
     splash->SetCurrentAction("Loading FluvoEditors");
     {
         AudioEditor_FN::tyHost host;
@@ -715,7 +718,8 @@ int frmMain::Load()
         });
     }
     splash->SetCurrentAction("Loading Pad");
-    mPad = new frmPad();
+    mPad = new frmPad(this);
+    ChildWindows::OwnByMainWindow(mPad);
     loadWindow(mPad);
     splash->SetIconInfo(2, "playouton", "Audio Systems");
     LayoutSuspended = false;
@@ -1683,7 +1687,7 @@ bool frmMain::DisplayDockedPad(bool Display)
             ChildWindows::CentreOverMainWindow(mPad);
         mPad->show();
     }
-    mPad->raise();
+    ChildWindows::BringToFront(mPad);
     return true;
 }
 

@@ -433,7 +433,7 @@ void frmCopyrightReport::Print()
     });
     const bool ok = printing.PrintListView(lvwResults, "Copyright Report - " + ReportName(), selectedOnly);
     platform::Ui().SetWaitCursor(false);
-    if (ok)
+    if (ok && !printing.TellPrintedFile("report"))
         platform::Ui().MsgBox("Your report has been sent to the printer", platform::vbInformation, QString());
 }
 
