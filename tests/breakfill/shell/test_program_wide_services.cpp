@@ -12,8 +12,6 @@
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/frmChangePassword.h"
 #include "controls/render/uHoverButton.h"
-#include "controls/render/uPanel.h"
-#include "controls/render/uTabStrip.h"
 #include "core/settings/cCrvCore4Settings.h"
 #include "core/settings/frmCorvaneSettings.h"
 #include "platform/audio/PcmWave.h"
@@ -40,33 +38,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <gtest/gtest.h>
 
 BF_TEST_WIDE_SCREEN(1280, 1024)
 
 namespace {
-
-QTreeWidgetItem* nodeOf(QTreeWidget* tree, const QString& key)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key)
-            return *it;
-    return nullptr;
-}
-
-// Opens a node of the audio tree as a user does: its tab, a click on it, "Open >".
-void openAudioNode(frmMain& main, const QString& key)
-{
-    main.tbsMain->SetSelectedTab(3);
-    main.tbsMain_Click(0);
-    QTreeWidgetItem* item = nodeOf(main.treeAudio, key);
-    ASSERT_NE(item, nullptr) << key.toStdString();
-    main.treeAudio->scrollToItem(item);
-    QTest::mouseClick(main.treeAudio->viewport(), Qt::LeftButton, {}, main.treeAudio->visualItemRect(item).center());
-    QTest::mouseClick(main.cmdOpenAudio, Qt::LeftButton, {}, main.cmdOpenAudio->rect().center());
-}
 
 template <class W>
 W* openChild(frmMain& main)
@@ -284,7 +261,7 @@ TEST(ProgramWideServices, EverySaveDialogGivesATypedNameTheFiltersExtension)
                  EXPECT_EQ(w.Wizard().lvwFiles.Rows().size(), 1u) << "the saved list is read back";
                  w.reject();
              });
-             openAudioNode(main, "IMPORTFILES");
+             bftest::OpenAudioNode(main, "IMPORTFILES");
          },
          [](const QString& file) { return bftest::ReadFile(file).contains("Jingle.wav"); }},
         {"history log's print preview", folder + "/history", folder + "/history.rtf",
@@ -397,7 +374,7 @@ TEST(ProgramWideServices, WindowsKeepRunningWhileTheyWaitForAnotherProgram)
                  bftest::Press(w.cmdFilesLoadList);
                  w.reject();
              });
-             openAudioNode(main, "IMPORTFILES");
+             bftest::OpenAudioNode(main, "IMPORTFILES");
              qunsetenv(ImportListReaders::cWorkbookReader::ProgramVariable);
          }},
     };

@@ -8,8 +8,6 @@
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/scheduling/frmAdLogViewer.h"
-#include "controls/render/uPanel.h"
-#include "controls/render/uTabStrip.h"
 #include "tests/support/Answering.h"
 #include "tests/support/WideScreen.h"
 
@@ -20,8 +18,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QTest>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -69,25 +65,6 @@ void clickMainWindow(QWidget& main)
     QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 3000);
     QTest::qWait(200);
-}
-
-QTreeWidgetItem* nodeOf(QTreeWidget* tree, const QString& key)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key)
-            return *it;
-    return nullptr;
-}
-
-void openAudioNode(frmMain& main, const QString& key)
-{
-    main.tbsMain->SetSelectedTab(3);
-    main.tbsMain_Click(0);
-    QTreeWidgetItem* item = nodeOf(main.treeAudio, key);
-    ASSERT_NE(item, nullptr) << key.toStdString();
-    main.treeAudio->scrollToItem(item);
-    QTest::mouseClick(main.treeAudio->viewport(), Qt::LeftButton, {}, main.treeAudio->visualItemRect(item).center());
-    QTest::mouseClick(main.cmdOpenAudio, Qt::LeftButton, {}, main.cmdOpenAudio->rect().center());
 }
 
 } // namespace
@@ -213,7 +190,7 @@ TEST(WindowsOverMainWindow, WindowsOfTheirOwnStayAboveTheMainWindowAndComeToTheF
             wizardAbove = above(&w, &main);
             w.reject();
         });
-        openAudioNode(main, "IMPORTFILES");
+        bftest::OpenAudioNode(main, "IMPORTFILES");
     }
     EXPECT_TRUE(wizardAbove) << "the import wizard is buried by a click in the main window";
 }
