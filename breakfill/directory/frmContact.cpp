@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -152,6 +153,8 @@ frmContact::frmContact(QWidget* parent) : QWidget(parent)
         lvwContactAdverts->setColumnWidth(i, std::max(Twips::ToPixelsX(kColumns[i].width), kColumns[i].width ? caption : 0));
         lvwContactAdverts->setColumnHidden(i, kColumns[i].width == 0);
     }
+    // Item Title takes the room the other columns leave, not the last column.
+    lvwContactAdverts->header()->setStretchLastSection(false);
     lvwContactAdverts->header()->setSectionsClickable(true);
     lvwContactAdverts->header()->setSortIndicatorShown(true);
     connect(lvwContactAdverts->header(), &QHeaderView::sectionClicked, this, [this](int c) { sortAdverts(c); });
@@ -172,6 +175,11 @@ frmContact::frmContact(QWidget* parent) : QWidget(parent)
     connect(ctlContact, &uContact::HistoryKeyChanged, this,
             [this](const QString& key) { ToolbarButton("history")->setEnabled(!key.isEmpty()); });
     connect(ctlContact, &uContact::TabChanged, this, [this](qint16 page) { showAdvertsPage(page); });
+    // The contact control sizes its pages after its own resize (a maximised window): the page
+    // laid over them follows each change.
+    if (auto* pages = ctlContact->findChild<QTabWidget*>("tabPages"))
+        if (QWidget* page = pages->widget(AdvertsPage))
+            page->installEventFilter(this);
     connect(comboAdvertsAvailable, &QComboBox::currentIndexChanged, this, [this] {
         if (ctlContact->CurrentTab() == AdvertsPage)
             fillAdverts();
@@ -385,6 +393,8 @@ void frmContact::openSelectedAdvert()
 
 bool frmContact::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched != lvwContactAdverts->viewport())
+        layoutAdvertsPage();
     // A press away from every row leaves none selected, whatever the button.
     if (watched == lvwContactAdverts->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

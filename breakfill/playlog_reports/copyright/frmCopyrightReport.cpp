@@ -9,6 +9,7 @@
 #include "breakfill/reports/Report_FN.h"
 #include "services/EmptyListNotice.h"
 #include "services/Globals.h"
+#include "services/ListColumnFit.h"
 #include "services/cPrinting.h"
 #include "services/modListExport.h"
 #include "controls/render/Twips.h"
@@ -220,6 +221,7 @@ void frmCopyrightReport::FillList()
         items << item;
     }
     lvwResults->addTopLevelItems(items);
+    ListColumnFit::FitAll(lvwResults);
     mFilling = false;
 }
 

@@ -45,15 +45,6 @@ BF_TEST_WIDE_SCREEN(1280, 1024)
 
 namespace {
 
-template <class W>
-W* openChild(frmMain& main)
-{
-    for (QWidget* w : main.ChildWindows())
-        if (auto* found = qobject_cast<W*>(w))
-            return found;
-    return nullptr;
-}
-
 void pressCommand(QToolBar* bar, const char* key)
 {
     bftest::PressCommand(bar, QString::fromLatin1(key));
@@ -120,7 +111,7 @@ TEST(ProgramWideServices, EveryMessageBoxCarriesTheProgramsTitle)
          }},
         {"directory history", [&] {
              main.Entry("mnuDirectoryLog")->trigger();
-             auto* w = openChild<frmDirectoryHistory>(main);
+             auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
              ASSERT_NE(w, nullptr);
              bftest::Press(w->cmdSearch);
              ASSERT_GT(w->lvwResults->topLevelItemCount(), 0) << "the start-up's log-in is in the history";
@@ -193,7 +184,7 @@ TEST(ProgramWideServices, EveryPrintWithoutAPrinterNamesItsFileAndWrapsLongLines
         {"directory history",
          [&] {
              main.Entry("mnuDirectoryLog")->trigger();
-             auto* w = openChild<frmDirectoryHistory>(main);
+             auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
              ASSERT_NE(w, nullptr);
              bftest::Press(w->cmdSearch);
              program.root.Ui().QueuePrinter(true);
@@ -281,7 +272,7 @@ TEST(ProgramWideServices, EverySaveDialogGivesATypedNameTheFiltersExtension)
         {"directory history's export", folder + "/logins", folder + "/logins.CSV",
          [&](const QString& typed) {
              main.Entry("mnuDirectoryLog")->trigger();
-             auto* w = openChild<frmDirectoryHistory>(main);
+             auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
              ASSERT_NE(w, nullptr);
              bftest::Press(w->cmdSearch);
              program.root.Ui().QueueFiles({typed});
