@@ -456,6 +456,7 @@ void cFluvoEditAudio::AudioUndo()
     editor().Undo();
     if (Window.DisplayTimes)
         Window.DisplayTimes(false);
+    mModel.FollowSavedAudio();
     if (Window.UpdateButtons)
         Window.UpdateButtons();
     if (Window.HideProgressBar)
@@ -470,6 +471,7 @@ void cFluvoEditAudio::AudioRedo()
     editor().Redo();
     if (Window.DisplayTimes)
         Window.DisplayTimes(false);
+    mModel.FollowSavedAudio();
     if (Window.UpdateButtons)
         Window.UpdateButtons();
     if (Window.HideProgressBar)

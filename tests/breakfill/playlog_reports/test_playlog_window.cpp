@@ -1,6 +1,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
+#include "breakfill/playlog_reports/cPlayLogRows.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
@@ -10,6 +11,7 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "platform/playout/IHardDiskItemList.h"
+#include "platform/vmfunctions/cSystemFunctions.h"
 
 #include "services/ChildWindows.h"
 #include "controls/dialogs/frmGoodInputBox.h"
@@ -143,6 +145,42 @@ TEST_F(PlayLogWindow, ListsThePlaysWithItsColumnsAndHiddenSortColumns)
     w->ShowPlayLogsSelectionCount();
     EXPECT_EQ(w->StatusBar1->PanelText(1), "3 play(s) selected.");
     EXPECT_EQ(frmPlayLogsReport::DragText(" 1234 "), "!VMHardDiskItem Reference=\"1234\"");
+}
+
+TEST_F(PlayLogWindow, ClosingTheWindowReleasesItsRowsAndTheMemoryTheyHeld)
+{
+    auto writer = mFx.System().NewPlayLogReader();
+    const int plays = 100000;
+    for (int i = 0; i < plays; ++i) {
+        IPlayLogEntry e = PlayLogFixture::MakePlay(i % 2 ? kDay2 : kDay1, (i / 120) % 24, (i / 2) % 60,
+                                                   i % 3 ? "101" : "102", 30, 1, 1 + i % 2);
+        e.SetPlayReference(QString("R%1").arg(i));
+        writer->AppendPlay(e);
+    }
+    qint64 before = 0, unused = 0;
+    ASSERT_TRUE(cSystemFunctions::GetProcessMemory(before, unused));
+    frmPlayLogsReport* w = Open(Range());
+    ASSERT_EQ(w->lvwHDItems->topLevelItemCount(), plays + 3) << "and the three plays of the fixture";
+    const std::weak_ptr<const cPlayLogRows> rows = w->Rows();
+    ASSERT_FALSE(rows.expired());
+    QPointer<frmPlayLogsReport> open(w);
+    QPointer<QTreeWidget> list(w->lvwHDItems);
+    qint64 holding = 0;
+    ASSERT_TRUE(cSystemFunctions::GetProcessMemory(holding, unused));
+
+    EXPECT_TRUE(w->close());
+    for (int i = 0; i < 5 && open; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(open.isNull()) << "a closed report window goes";
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(rows.expired()) << "and its rows with it";
+    qint64 after = 0;
+    ASSERT_TRUE(cSystemFunctions::GetProcessMemory(after, unused));
+    EXPECT_LT(after - before, (holding - before) / 3)
+        << "resident " << before / 1048576 << " MB before the report, " << holding / 1048576 << " MB with it open, "
+        << after / 1048576 << " MB after it was closed";
 }
 
 TEST_F(PlayLogWindow, KeysInTheFocusedListReachTheWindow)
