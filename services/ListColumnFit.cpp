@@ -62,7 +62,9 @@ int ContentWidth(const QTreeWidget* list, int column)
     int widest = 0;
     if (const QTreeWidgetItem* header = list->headerItem())
         widest = list->header()->fontMetrics().horizontalAdvance(header->text(column)) + captionMargin;
-    const int rows = list->topLevelItemCount();
+    // A long list is measured by its first rows, so a year of plays opens as fast as a day's.
+    constexpr int measuredRows = 1000;
+    const int rows = std::min(list->topLevelItemCount(), measuredRows);
     for (int r = 0; r < rows; ++r) {
         const QTreeWidgetItem* item = list->topLevelItem(r);
         const QString text = item->text(column);

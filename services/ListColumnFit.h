@@ -10,7 +10,8 @@ class QTreeWidget;
 // later fill.
 namespace ListColumnFit {
 
-// Pixels the column needs for its caption and the widest text (with its icon) of its rows.
+// Pixels the column needs for its caption and the widest text (with its icon) of its rows
+// (the first thousand of a longer list).
 int ContentWidth(const QTreeWidget* list, int column);
 // Widens the named visible columns to their content widths, leaving those the user sized
 // and those of no width (hidden by their window).
