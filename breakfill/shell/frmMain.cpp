@@ -872,6 +872,8 @@ int frmMain::scheduleRun()
     DebugTrace("Unattended scheduling from '" + start + "' to '" + end + "'");
     ScheduleRun::Outcome outcome;
     const int status = ScheduleRun::RunUnattendedSchedule(start, end, &outcome);
+    if (!outcome.RangeNote.isEmpty())
+        StartupFN::SayOnStandardError("CorvaneBreakfill4: " + outcome.RangeNote);
     if (status != ScheduleRun::usDone) {
         const QString problem = outcome.Problem();
         StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (the run's application log: %2)")

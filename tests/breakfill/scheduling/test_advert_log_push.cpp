@@ -323,8 +323,9 @@ TEST_F(AdvertLogPushTest, ScanReportsTheEarliestAndLatestTimes)
     EXPECT_EQ(last.Time, 85500.0f);
 }
 
-// A program stopped while it appended an hour leaves the day file's last line cut off: that
-// line is never read as an advert, and the next hour written is not glued onto it.
+// A program stopped while it appended an hour leaves the day file's last line cut off. What
+// the file lacks cannot be told, so the push leaves its day alone and says why; the next hour
+// written is not glued onto the cut-off line.
 TEST_F(AdvertLogPushTest, ACutOffLastLineIsNeverReadAsAnAdvert)
 {
     station.AddHour(kDay, 14, {20});
@@ -333,10 +334,12 @@ TEST_F(AdvertLogPushTest, ACutOffLastLineIsNeverReadAsAnAdvert)
     // Cut inside the two bytes of a character: the lines before still read as UTF-8.
     QByteArray bytes = (whole + "\r\n").toUtf8() + cut.toUtf8().left(27);
     ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), bytes));
-    ASSERT_TRUE(push(StationFixture::At(kDay, 14), StationFixture::At(kDay, 14, 59, 59)));
-    EXPECT_EQ(hourItems(14).filter("4/2").size(), 1);
-    EXPECT_EQ(hourItems(14).filter("Whole Line").size(), 1);
-    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 1);
+    const QStringList before = hourItems(14);
+    EXPECT_FALSE(push(StationFixture::At(kDay, 14), StationFixture::At(kDay, 14, 59, 59)));
+    EXPECT_EQ(hourItems(14), before);
+    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 0);
+    EXPECT_EQ(importer.LastSummary().DaysRefused, 1);
+    EXPECT_TRUE(importer.LastSummary().Problem.contains("ends in a line cut short")) << importer.LastSummary().Problem.toStdString();
 
     QStringList lines;
     bool torn = false;
