@@ -32,6 +32,8 @@ PACKAGES=(
   libpq-dev
   # stable font metrics, screenshots, PDF checks
   fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils xdotool
+  # a window manager on the virtual screen, for the tests of how windows stack, and xprop to read it
+  openbox x11-utils
   # SQLite shell for inspecting station databases; the station database's file writes bind
   # their values through the engine's own library
   sqlite3 libsqlite3-dev

@@ -20,6 +20,12 @@ QPointer<QMdiArea>& area()
     return a;
 }
 
+QPointer<QWidget>& mainWindow()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
 std::vector<QPointer<QWidget>>& registered()
 {
     static std::vector<QPointer<QWidget>> list;
@@ -57,6 +63,48 @@ void fitInside(QMdiSubWindow* frame, const QRect& client)
 
 void SetClientArea(QMdiArea* a) { area() = a; }
 QMdiArea* ClientArea() { return area(); }
+void SetMainWindow(QWidget* window) { mainWindow() = window; }
+QWidget* MainWindow() { return mainWindow(); }
+
+void OwnByMainWindow(QWidget* window)
+{
+    QWidget* owner = mainWindow();
+    if (!window || !owner || window == owner || !window->isWindow() || frameOf(window))
+        return;
+    QWidget* parent = window->parentWidget() ? window->parentWidget() : owner;
+    Qt::WindowFlags flags = window->windowFlags();
+    // The window system keeps an owned window above its owner only when it is of a kind that
+    // has one (X11's transient windows): a plain window becomes such a window with all its
+    // buttons.
+    if ((flags & Qt::WindowType_Mask) == Qt::Window)
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    if (parent == window->parentWidget() && flags == window->windowFlags())
+        return;
+    // A new owner hides the window: it is shown again as it was, where it was.
+    const bool shown = window->isVisible();
+    const Qt::WindowStates state = window->windowState();
+    const QRect place = window->geometry();
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    window->setParent(parent, flags);
+    if (moved)
+        window->setGeometry(place);
+    if (shown) {
+        window->setWindowState(state);
+        window->show();
+    }
+}
+
+void BringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 QRect ClientRect()
 {
@@ -151,10 +199,9 @@ void ShowInFront(QWidget* window)
             a->setActiveSubWindow(frame);
         return;
     }
+    OwnByMainWindow(window);
     CentreOverMainWindow(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    BringToFront(window);
 }
 
 bool Close(QWidget* window)

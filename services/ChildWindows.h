@@ -13,6 +13,15 @@ namespace ChildWindows {
 
 void SetClientArea(QMdiArea* area);
 QMdiArea* ClientArea();
+// The program's main window, which owns the windows of their own it opens.
+void SetMainWindow(QWidget* window);
+QWidget* MainWindow();
+// A window of its own with no owner becomes the main window's, so the window system keeps
+// it above the main window (a click there does not bury it). Nothing for a child, a window
+// with an owner, or with no main window.
+void OwnByMainWindow(QWidget* window);
+// Shows the window, back from minimised where it was, above the others and with the focus.
+void BringToFront(QWidget* window);
 // The client area's size, or the screen's free area when there is none.
 QRect ClientRect();
 
@@ -39,7 +48,7 @@ void KeepInsideClientArea(QWidget* window);
 // (the window of the client area), or of the screen when there is none, and kept on the
 // screen.
 void CentreOverMainWindow(QWidget* window);
-// Shows the window and brings it to the front.
+// Shows the window and brings it to the front with the focus, owned by the main window.
 void ShowInFront(QWidget* window);
 // Closes the window (its child frame too), as the title bar's close does.
 bool Close(QWidget* window);

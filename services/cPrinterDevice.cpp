@@ -166,6 +166,47 @@ void cPrinterDevice::Print(const QString& text, bool lineEnd)
     }
 }
 
+QStringList cPrinterDevice::WrapToWidth(const QString& text, double rightLimit) const
+{
+    const double room = rightLimit - mX;
+    if (text.isEmpty() || room <= 0 || TextWidth(text) <= room)
+        return {text};
+    QStringList lines;
+    QString line;
+    const auto fits = [&](const QString& t) { return TextWidth(t) <= room; };
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        // A word wider than the room is broken where it reaches the edge.
+        while (!line.isEmpty() && !fits(line)) {
+            int n = 1;
+            while (n < line.size() && fits(line.left(n + 1)))
+                ++n;
+            lines << line.left(n);
+            line = line.mid(n);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+void cPrinterDevice::PrintWrapped(const QString& text, double rightLimit)
+{
+    const double left = mX;
+    const QStringList lines = WrapToWidth(text, rightLimit);
+    for (const QString& line : lines) {
+        mX = left;
+        Print(line, true);
+    }
+}
+
 void cPrinterDevice::ApplyPen()
 {
     QPen pen(Qt::black);

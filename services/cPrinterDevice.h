@@ -74,6 +74,12 @@ public:
     // Prints at the current position; without a line end x moves past the text, with one
     // y moves down a line and x goes back to 0.
     void Print(const QString& text, bool lineEnd);
+    // The text broken into the lines that fit between the current x and the right limit
+    // (at blanks, or inside a word longer than the room).
+    QStringList WrapToWidth(const QString& text, double rightLimit) const;
+    // Prints those lines one below the other, each from the current x, ending the last line:
+    // a text longer than the room wraps instead of running off the page.
+    void PrintWrapped(const QString& text, double rightLimit);
     void Line(double x1, double y1, double x2, double y2);
     void Box(double x1, double y1, double x2, double y2);
     void NewPage();

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTreeWidget>
 #include <exception>
 
@@ -90,6 +92,38 @@ void cPrinting::PreparePrinter(const QString& title)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(platform::DataRoot::SubFolder(QStringLiteral("Printouts")) + QLatin1Char('/') + name +
                               QLatin1Char(' ') + stamp + QStringLiteral(".pdf"));
+    mPrintsToFile = true;
+}
+
+bool cPrinting::TellPrintedFile(const QString& what) const
+{
+    if (!mPrintsToFile)
+        return false;
+    platform::Ui().MsgBox("Your " + what + " has been printed on " + PrinterName(), platform::vbInformation, QString());
+    return true;
+}
+
+QTextDocument* cPrinting::WrappedCopy(const QTextDocument& document, QObject* parent)
+{
+    QTextDocument* copy = document.clone(parent);
+    // A view may show its text unwrapped; on paper nothing may run past the margin.
+    QTextOption option = copy->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    copy->setDefaultTextOption(option);
+    return copy;
+}
+
+bool cPrinting::PrintDocument(const QTextDocument& document, const QString& title)
+{
+    PreparePrinter(title);
+    std::unique_ptr<QTextDocument> copy(WrappedCopy(document, nullptr));
+    copy->print(&Printer());
+    mLastError.clear();
+    if (Printer().printerState() == QPrinter::Error) {
+        mLastError = QStringLiteral("The printer refused the document.");
+        return false;
+    }
+    return true;
 }
 
 bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly)
@@ -119,7 +153,7 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
 
         dev.SetFontSize(mHeaderFont.pointSizeF());
         dev.SetFontUnderline(mHeaderFont.underline());
-        dev.Print(title, true);
+        dev.PrintWrapped(title, mPage.rightLimit);
 
         dev.SetFontUnderline(mMainFont.underline());
         dev.SetFontBold(mMainFont.bold());

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QPrinter;
+class QTextDocument;
 class QTreeWidget;
 class cPrinterDevice;
 
@@ -57,6 +58,16 @@ public:
     QString PrinterName() const;
     // Without a printer on the system the print goes to a PDF file named by its title.
     void PreparePrinter(const QString& title);
+    // True once PreparePrinter sent the print to a PDF file for want of a printer.
+    bool PrintsToFile() const { return mPrintsToFile; }
+    // After a print that went to such a file, tells the user its name ("Your <what> has been
+    // printed on <file>"); false, showing nothing, when the print went to a printer.
+    bool TellPrintedFile(const QString& what) const;
+    // Prints a text document on the printer (prepared for the title), its long lines wrapped
+    // within the page; false when the printer refused it.
+    bool PrintDocument(const QTextDocument& document, const QString& title);
+    // A copy of the document whose lines wrap within the page, as every printout's do.
+    static QTextDocument* WrappedCopy(const QTextDocument& document, QObject* parent);
 
     // True when the document was printed and ended; False with the reason in GetLastError.
     bool PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly);
@@ -98,4 +109,5 @@ private:
     double mTableBottom = 0;
     QTreeWidget* mListView = nullptr;
     QString mLastError;
+    bool mPrintsToFile = false;
 };

@@ -1,5 +1,6 @@
 #include "services/modListViewLayout.h"
 
+#include "services/ListColumnFit.h"
 #include "services/PrintLayout.h"
 #include "services/modCommandLine.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -117,16 +118,19 @@ bool LoadListViewLayout(const tyUserSettings& user, QTreeWidget* lvw, const QStr
 
     const QString currentWidths = BuildWidthsList(ColumnsOf(lvw));
     if (!currentWidths.isEmpty()) {
-        QString stored = user.read(scope, name + kWidths, currentWidths);
-        if (stored.isEmpty())
-            stored = currentWidths;
+        const QString saved = user.read(scope, name + kWidths, QString());
+        const QString stored = saved.isEmpty() ? currentWidths : saved;
         const QList<tyLayoutColumn> columns = ColumnsOf(lvw);
         for (int c = 0; c < columns.size(); ++c) {
             if (columns[c].key.isEmpty())
                 continue;
             const QString value = StoredValue(stored, columns[c].key);
-            if (!value.isEmpty())
-                SetWidthTwips(lvw, c, cGeneralFunctions::Val(value)); // no number: 0, the column hides
+            if (value.isEmpty())
+                continue;
+            SetWidthTwips(lvw, c, cGeneralFunctions::Val(value)); // no number: 0, the column hides
+            // A width the user left stays through the list's later fills.
+            if (!saved.isEmpty())
+                ListColumnFit::KeepUserWidth(lvw, c);
         }
     }
 

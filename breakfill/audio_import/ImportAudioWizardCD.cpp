@@ -150,7 +150,10 @@ void cImportAudioWizard::QueryFreeDB(bool Automatic)
     look.ServerName = FreeDBServerOverride.isEmpty() ? aw.FreeDBServer() : FreeDBServerOverride;
     const auto frames = cdGrabber->TrackFrameOffsets();
     msDiscID = cFreeDBLookup::GetDiscID(frames, cdGrabber->LeadOutFrame());
-    const qint32 result = look.QueryDisc(frames, cdGrabber->LeadOutFrame());
+    // The server may take its time: the look-up runs beside the windows, which keep painting.
+    const qint32 leadOut = cdGrabber->LeadOutFrame();
+    qint32 result = 0;
+    cGeneralFunctions::RunWhileWaiting([&] { result = look.QueryDisc(frames, leadOut); }, cGeneralFunctions::wiRepaintOnly);
     if (result == 0) {
         if (!Automatic)
             msg("There is no information available for this CD", platform::vbExclamation);

@@ -436,23 +436,22 @@ bool cWorkbookReader::run(const QStringList& arguments, QByteArray& output, QStr
         return false;
     };
     const QString tooMuch = "the workbook gives more than a list of files can hold";
-    for (;;) {
+    // The output is taken as it comes, so its cap holds; the windows repaint meanwhile.
+    bool overflowed = false;
+    const auto take = [&] {
         output += p.readAllStandardOutput();
-        if (output.size() > mOutputLimit)
-            return stop(tooMuch);
-        if (p.state() == QProcess::NotRunning)
-            break;
-        const qint64 left = mTimeLimit - clock.elapsed();
-        if (left <= 0)
-            return stop("reading the workbook took longer than " + QString::number(mTimeLimit / 1000.0) +
-                        " seconds");
-        // Short waits, so the output is taken in small pieces and its cap holds.
-        if (!p.waitForReadyRead(int(qMin<qint64>(left, 50))))
-            p.waitForFinished(int(qMin<qint64>(left, 50)));
-    }
-    output += p.readAllStandardOutput();
-    if (output.size() > mOutputLimit)
+        if (output.size() > mOutputLimit && !overflowed) {
+            overflowed = true;
+            p.kill();
+        }
+    };
+    const int left = int(qMax<qint64>(0, mTimeLimit - clock.elapsed()));
+    const bool ended = cGeneralFunctions::WaitForProcess(p, left, cGeneralFunctions::wiRepaintOnly, take);
+    take();
+    if (overflowed)
         return stop(tooMuch);
+    if (!ended)
+        return stop("reading the workbook took longer than " + QString::number(mTimeLimit / 1000.0) + " seconds");
     if (p.exitStatus() != QProcess::NormalExit) {
         output.clear();
         error = "the file is damaged or not an Excel 97-2003 workbook (the workbook reader stopped on it)";

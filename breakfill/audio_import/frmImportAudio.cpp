@@ -15,6 +15,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
+#include "services/ListColumnFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1145,6 +1146,9 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
             if (const qsizetype c = keys.indexOf(t.key()); c > 0)
                 item->setToolTip(int(c), t.value());
     }
+    // The summary's sources (whole paths) show whole.
+    if (view == lvwSummary)
+        ListColumnFit::Fit(view, {0});
 }
 
 void frmImportAudio::showFilesPage()

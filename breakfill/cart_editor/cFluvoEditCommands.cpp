@@ -104,8 +104,7 @@ bool defaultRunAndWait(const QString& program, const QString& argument, bool, qi
     if (!p.waitForStarted(10000))
         return false;
     // The window keeps painting while the editor runs.
-    while (!p.waitForFinished(100))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    cGeneralFunctions::WaitForProcess(p, -1, cGeneralFunctions::wiAnswer);
     return true;
 }
 

@@ -654,7 +654,7 @@ void frmFluvoEdit::connectControls()
                         "obtain the permission of the Copyright Holder.\n\nAre you sure you want to continue?\n\n"
                         "(You can disable this Warning messsage via Global Audiowall Settings>Title/Web tab)",
                         platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
-                        "Breakfill") != platform::vbYes)
+                        QString()) != platform::vbYes)
             return;
         OpenWebAddress(LookupAddress(pa->AudiowallSettings().ImageSearchURL(), *mModel.CurrentItem), "Image Search");
     });

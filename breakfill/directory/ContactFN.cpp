@@ -117,7 +117,7 @@ void PrintEntry(cPrinterDevice& printer, const IDirectoryEntry& entry, const QSt
         const QStringList pieces = value.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         for (const QString& piece : pieces) {
             printer.SetCurrentX(valueX);
-            printer.Print(piece, true);
+            printer.PrintWrapped(piece, printer.ScaleWidth());
         }
     };
     const auto blank = [&] {

@@ -9,6 +9,7 @@
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "services/cPrinterDevice.h"
+#include "services/cPrinting.h"
 #include "controls/render/Twips.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -27,6 +28,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -151,6 +153,8 @@ frmContact::frmContact(QWidget* parent) : QWidget(parent)
         lvwContactAdverts->setColumnWidth(i, std::max(Twips::ToPixelsX(kColumns[i].width), kColumns[i].width ? caption : 0));
         lvwContactAdverts->setColumnHidden(i, kColumns[i].width == 0);
     }
+    // Item Title takes the room the other columns leave, not the last column.
+    lvwContactAdverts->header()->setStretchLastSection(false);
     lvwContactAdverts->header()->setSectionsClickable(true);
     lvwContactAdverts->header()->setSortIndicatorShown(true);
     connect(lvwContactAdverts->header(), &QHeaderView::sectionClicked, this, [this](int c) { sortAdverts(c); });
@@ -171,6 +175,11 @@ frmContact::frmContact(QWidget* parent) : QWidget(parent)
     connect(ctlContact, &uContact::HistoryKeyChanged, this,
             [this](const QString& key) { ToolbarButton("history")->setEnabled(!key.isEmpty()); });
     connect(ctlContact, &uContact::TabChanged, this, [this](qint16 page) { showAdvertsPage(page); });
+    // The contact control sizes its pages after its own resize (a maximised window): the page
+    // laid over them follows each change.
+    if (auto* pages = ctlContact->findChild<QTabWidget*>("tabPages"))
+        if (QWidget* page = pages->widget(AdvertsPage))
+            page->installEventFilter(this);
     connect(comboAdvertsAvailable, &QComboBox::currentIndexChanged, this, [this] {
         if (ctlContact->CurrentTab() == AdvertsPage)
             fillAdverts();
@@ -201,10 +210,12 @@ void frmContact::PrintContact()
     std::shared_ptr<IDirectoryEntry> entry = ctlContact->Contact();
     if (!entry)
         return;
-    QPrinter printer;
+    cPrinting printing;
+    QPrinter& printer = printing.Printer();
     printer.setPrintRange(QPrinter::AllPages);
-    if (!platform::Ui().ChoosePrinter(printer, "Print Contact Details"))
+    if (!printing.ChoosePrinter("Print Contact Details"))
         return;
+    printing.PreparePrinter("Contact " + entry->FullName().trimmed());
     cPrinterDevice device(printer);
     if (!device.Begin()) {
         platform::Ui().MsgBox("There was a problem printing the contact and the error's description was reported as : \n\n\""
@@ -213,6 +224,8 @@ void frmContact::PrintContact()
         return;
     }
     ContactFN::PrintEntry(device, *entry, ContactFN::CategoryName(Globals().gDirectory.get(), entry->Category()));
+    device.EndDoc();
+    printing.TellPrintedFile("Contact Details");
 }
 
 void frmContact::toolbarClick(const QString& key)
@@ -387,6 +400,8 @@ void frmContact::openSelectedAdvert()
 
 bool frmContact::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched != lvwContactAdverts->viewport())
+        layoutAdvertsPage();
     // A press away from every row leaves none selected, whatever the button.
     if (watched == lvwContactAdverts->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

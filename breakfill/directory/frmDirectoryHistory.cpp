@@ -309,13 +309,13 @@ void frmDirectoryHistory::printResults()
             platform::Ui().SetWaitCursor(false);
             platform::Ui().MsgBox("There was a problem printing your Directory History on " + printing.PrinterName()
                                       + printing.GetLastError(),
-                                  platform::vbInformation, windowTitle());
+                                  platform::vbInformation, QString());
             return;
         }
     }
     platform::Ui().SetWaitCursor(false);
     platform::Ui().MsgBox("Your Directory History has been printed on " + printing.PrinterName(),
-                          platform::vbInformation, windowTitle());
+                          platform::vbInformation, QString());
 }
 
 void frmDirectoryHistory::saveResults()
@@ -340,7 +340,7 @@ void frmDirectoryHistory::saveResults()
         user->SaveSetting(ExportPathSetting, QFileInfo(path).absolutePath(), documents);
     if (ExportCsv(lvwResults, path, selectedCount() >= 2))
         platform::Ui().MsgBox("Your History Report has been saved into " + QFileInfo(path).absoluteFilePath(),
-                              platform::vbInformation, windowTitle());
+                              platform::vbInformation, QString());
 }
 
 void frmDirectoryHistory::resizeEvent(QResizeEvent* event)

@@ -156,8 +156,12 @@ void frmHTMLPrintPreview::print()
     printer.setPageLayout(mPrinter->pageLayout());
     if (!printing.ChoosePrinter("Print"))
         return;
-    printing.PreparePrinter(windowTitle() + " " + QFileInfo(mFileName).completeBaseName());
-    WebBrowser1->document()->print(&printer);
+    if (!printing.PrintDocument(*WebBrowser1->document(), windowTitle() + " " + QFileInfo(mFileName).completeBaseName())) {
+        platform::Ui().MsgBox("There was a problem printing this page: " + printing.GetLastError(), platform::vbExclamation,
+                              QString());
+        return;
+    }
+    printing.TellPrintedFile("page");
 }
 
 void frmHTMLPrintPreview::pageSetup()

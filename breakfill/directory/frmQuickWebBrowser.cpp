@@ -220,7 +220,11 @@ void frmQuickWebBrowser::printPage()
     if (!printing.ChoosePrinter("Print"))
         return;
     printing.PreparePrinter(lblBandCaption->text().isEmpty() ? windowTitle() : lblBandCaption->text());
-    wbBrowser->Print(printing.Printer());
+    if (!wbBrowser->Print(printing.Printer())) {
+        platform::Ui().MsgBox("There was a problem printing this page", platform::vbExclamation, QString());
+        return;
+    }
+    printing.TellPrintedFile("page");
 }
 
 void frmQuickWebBrowser::saveCopy()
@@ -256,7 +260,7 @@ void frmQuickWebBrowser::closeEvent(QCloseEvent* event)
 {
     if (mSave->isEnabled()) {
         const int answer = platform::Ui().MsgBox("Do you want to save your changes?",
-                                                 platform::vbYesNoCancel | platform::vbQuestion, windowTitle());
+                                                 platform::vbYesNoCancel | platform::vbQuestion, QString());
         if (answer == platform::vbCancel) {
             event->ignore();
             return;

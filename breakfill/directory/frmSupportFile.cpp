@@ -236,30 +236,30 @@ void frmSupportFile::connectGenerator()
     connect(g, &SupportFileGenerator::UploadFinished, this, [this] {
         clearStatus();
         platform::Ui().MsgBox("Your Support File has been successfully sent to Velmora", platform::vbInformation,
-                              windowTitle());
+                              QString());
     });
     connect(g, &SupportFileGenerator::UploadFailed, this, [this](qint32, const QString& description) {
         ReportError("uploading the Support File - " + description, 0, false);
         clearStatus();
     });
-    connect(g, &SupportFileGenerator::UploadWarning, this, [this](qint32 code, bool& cancel) {
+    connect(g, &SupportFileGenerator::UploadWarning, this, [](qint32 code, bool& cancel) {
         if (code != SupportFileGenerator::LargeFileWarning)
             return;
         const int answer = platform::Ui().MsgBox(
             "Caution - this Support File is quite large and may take some time to send.\n\nAre you sure you want to "
             "continue?",
-            platform::vbYesNo | platform::vbQuestion, windowTitle());
+            platform::vbYesNo | platform::vbQuestion, QString());
         if (answer == platform::vbNo)
             cancel = true;
     });
-    connect(g, &SupportFileGenerator::SaveFinished, this, [this](const QString& path) {
+    connect(g, &SupportFileGenerator::SaveFinished, this, [](const QString& path) {
         platform::Ui().MsgBox("Your Support File has been successfully saved to " + path, platform::vbInformation,
-                              windowTitle());
+                              QString());
     });
-    connect(g, &SupportFileGenerator::SaveFailed, this, [this](const QString& path, const QString& description) {
+    connect(g, &SupportFileGenerator::SaveFailed, this, [](const QString& path, const QString& description) {
         platform::Ui().MsgBox("There was a problem saving the Support File to " + path
                                   + " and the Description of the error was:\n\n" + description,
-                              platform::vbInformation, windowTitle());
+                              platform::vbInformation, QString());
     });
 }
 
@@ -341,7 +341,7 @@ void frmSupportFile::keyPressEvent(QKeyEvent* event)
 void frmSupportFile::reject()
 {
     if (mBusy) {
-        platform::Ui().MsgBox(SupportFileFN::CloseRefusal(), platform::vbExclamation, windowTitle());
+        platform::Ui().MsgBox(SupportFileFN::CloseRefusal(), platform::vbExclamation, QString());
         return;
     }
     QDialog::reject();
@@ -350,7 +350,7 @@ void frmSupportFile::reject()
 void frmSupportFile::closeEvent(QCloseEvent* event)
 {
     if (mBusy) {
-        platform::Ui().MsgBox(SupportFileFN::CloseRefusal(), platform::vbExclamation, windowTitle());
+        platform::Ui().MsgBox(SupportFileFN::CloseRefusal(), platform::vbExclamation, QString());
         event->ignore();
         return;
     }
@@ -361,7 +361,7 @@ void frmSupportFile::closeEvent(QCloseEvent* event)
 
 bool frmSupportFile::exclaim(const QString& text, QWidget* focus)
 {
-    platform::Ui().MsgBox(text, platform::vbExclamation, windowTitle());
+    platform::Ui().MsgBox(text, platform::vbExclamation, QString());
     if (focus && focus->isEnabled())
         focus->setFocus();
     return false;
@@ -511,7 +511,7 @@ void frmSupportFile::makeFile()
     if (txtSupportID->text().trimmed().isEmpty()) {
         const int answer = platform::Ui().MsgBox(SupportFileFN::NoSupportIdQuestion(),
                                                  platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
-                                                 windowTitle());
+                                                 QString());
         if (answer != platform::vbYes) {
             txtSupportID->setFocus();
             return;
@@ -622,7 +622,7 @@ void frmSupportFile::uploadQuestion()
         gen->SaveSupportFile();
         return;
     }
-    if (platform::Ui().MsgBox(SupportFileFN::UploadQuestion(), platform::vbYesNo | platform::vbQuestion, windowTitle())
+    if (platform::Ui().MsgBox(SupportFileFN::UploadQuestion(), platform::vbYesNo | platform::vbQuestion, QString())
         != platform::vbYes) {
         gen->SaveSupportFile();
         return;
@@ -636,7 +636,7 @@ void frmSupportFile::uploadQuestion()
                                         database);
         const QString message = SupportFileFN::UploadResultMessage(result);
         if (!message.isEmpty())
-            platform::Ui().MsgBox(message, platform::vbExclamation, windowTitle());
+            platform::Ui().MsgBox(message, platform::vbExclamation, QString());
         if (result == SupportFileGenerator::sfuBadEmail || result == SupportFileGenerator::sfuEmailBlocked) {
             qint32 colour = qint32(modGoodInputBox::ButtonFaceColour());
             bool confirmed = false;

@@ -10,6 +10,7 @@
 #include "breakfill/reports/Report_FN.h"
 #include "services/WindowFonts.h"
 #include "services/ChildWindows.h"
+#include "services/ListColumnFit.h"
 #include "services/Globals.h"
 #include "services/cPrinting.h"
 #include "services/modListExport.h"
@@ -321,6 +322,7 @@ void frmPlayLogsReport::UpdateDisplay()
         return;
     }
     flush();
+    ListColumnFit::FitAll(lvwHDItems);
     if (collate)
         SortBy(colCountNumbers, Qt::DescendingOrder);
     if (lvwHDItems->topLevelItemCount() > 0)

@@ -4,6 +4,7 @@
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
 #include "services/Globals.h"
+#include "services/ListColumnFit.h"
 #include "services/cPrinting.h"
 #include "services/modListExport.h"
 #include "controls/render/Twips.h"
@@ -174,6 +175,7 @@ void frmAdvertsReport::UpdateDisplay()
         return;
     if (!ok)
         platform::Ui().MsgBox("The Adverts Report could not be run: " + error, platform::vbExclamation, QString());
+    ListColumnFit::FitAll(lvwAdverts);
     if (lvwAdverts->topLevelItemCount() > 0)
         ItemClicked(lvwAdverts->topLevelItem(0));
     ShowIdle();

@@ -1,5 +1,6 @@
 #include "breakfill/reports/frmPrintPreview.h"
 
+#include "services/ChildWindows.h"
 #include "services/cPrinting.h"
 #include "services/modDebug.h"
 #include "services/modErrors.h"
@@ -126,6 +127,8 @@ void Present(frmPrintPreview* preview, bool modal)
         delete preview;
         return;
     }
+    // Above the main window, so a click there does not bury it.
+    ChildWindows::OwnByMainWindow(preview);
     if (QScreen* screen = preview->screen()) {
         const QRect s = screen->availableGeometry();
         preview->move(s.left() + (s.width() - preview->width()) / 2, s.top() + (s.height() - preview->height()) / 3);
@@ -235,10 +238,9 @@ void frmPrintPreview::SetShowFunction(ShowFunction show)
 
 void frmPrintPreview::paintPages(QPrinter* printer)
 {
-    QTextDocument* doc = rtfFile->document()->clone(this);
+    std::unique_ptr<QTextDocument> doc(cPrinting::WrappedCopy(*rtfFile->document(), nullptr));
     doc->setDefaultFont(QFont("Courier", 10));
     doc->print(printer);
-    delete doc;
 }
 
 bool frmPrintPreview::LoadFile(const QString& fileName)
@@ -345,20 +347,19 @@ bool frmPrintPreview::PrintDocument(QString* printedOn)
         printing.Printer().setPrintRange(QPrinter::Selection);
     if (!QPrinterInfo::availablePrinterNames().isEmpty() && !printing.ChoosePrinter("Print Document"))
         return false;
-    printing.PreparePrinter(windowTitle());
-    QTextDocument* doc = printing.Printer().printRange() == QPrinter::Selection && selection
-                             ? new QTextDocument(rtfFile->textCursor().selection().toPlainText(), this)
-                             : rtfFile->document()->clone(this);
+    std::unique_ptr<QTextDocument> doc(printing.Printer().printRange() == QPrinter::Selection && selection
+                                           ? new QTextDocument(rtfFile->textCursor().selection().toPlainText())
+                                           : rtfFile->document()->clone());
     doc->setDefaultFont(QFont("Courier", 10));
     printing.Printer().setPrintRange(QPrinter::AllPages);
-    doc->print(&printing.Printer());
-    delete doc;
+    const bool printed = printing.PrintDocument(*doc, windowTitle());
     if (printedOn)
         *printedOn = printing.PrinterName();
-    if (printing.Printer().printerState() == QPrinter::Error) {
-        ReportProblem("while printing.", "The printer refused the document.", false);
+    if (!printed) {
+        ReportProblem("while printing.", printing.GetLastError(), false);
         return false;
     }
+    printing.TellPrintedFile("Document");
     return true;
 }
 

@@ -230,7 +230,8 @@ void frmScheduledLogReport::PrintGrid()
         platform::Ui().MsgBox("There was a problem printing your Schedule: " + error, platform::vbExclamation, QString());
         return;
     }
-    platform::Ui().MsgBox(QStringLiteral("Your Schedule has been sent to the printer"), platform::vbInformation, QString());
+    if (!printing.TellPrintedFile(QStringLiteral("Schedule")))
+        platform::Ui().MsgBox(QStringLiteral("Your Schedule has been sent to the printer"), platform::vbInformation, QString());
 }
 
 void frmScheduledLogReport::OnCommand(const QString& key)

@@ -4,6 +4,7 @@
 #include "breakfill/scheduling/AdLogViewerFN.h"
 #include "services/EmptyListNotice.h"
 #include "services/Globals.h"
+#include "services/ListColumnFit.h"
 #include "services/cPrinting.h"
 #include "services/modWindowHelpers.h"
 #include "controls/render/GraphicFunctions.h"
@@ -247,6 +248,9 @@ void frmAdLogViewer::DisplayLog(const tyDateTime& When)
     const AdLogViewerFN::Display display = AdLogViewerFN::ReadDayFile(path, offset, When.Time);
     for (const AdLogViewerFN::Row& r : display.Rows)
         new QTreeWidgetItem(lViewLog, {r.Time, r.Cart, r.Title, r.SchedulerRef, r.Notes});
+    // The references show whole; Notes takes what room is left.
+    ListColumnFit::Fit(lViewLog, {0, 1, 2, 3});
+    setNotesWidth();
     if (display.FirstRow > 0 && display.FirstRow <= lViewLog->topLevelItemCount()) {
         QTreeWidgetItem* first = lViewLog->topLevelItem(display.FirstRow - 1);
         lViewLog->setCurrentItem(first);

@@ -122,13 +122,17 @@ void frmBreakFinder::resetGrid()
     mGrid = BreakFinderFN::CountGrid();
     grdLog->clearContents();
     grdLog->setRowCount(1);
-    const int w = Twips::FromPixelsX(picLog->width());
     const int dateWidth = std::max(kDateColumn, Twips::FromPixelsX(grdLog->fontMetrics().horizontalAdvance(
                                                     QLocale().toString(QDate(2024, 12, 28), QLocale::ShortFormat)) + 10));
-    const int hourWidth = static_cast<int>(cGeneralFunctions::RoundHalfEven((w - 240 - dateWidth) / 24.0));
+    // 240 twips is left for the vertical scroll bar; a wider bar (and the grid's frame) takes
+    // its own room. The columns are counted in whole pixels, so their rounding never pushes
+    // hour 23 under the bar once the weeks need it.
+    const int barRoom = grdLog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdLog) + 2 * grdLog->frameWidth();
+    const int room = picLog->width() - std::max(Twips::ToPixelsX(240), barRoom);
+    const int hourWidth = std::max(1, (room - Twips::ToPixelsX(dateWidth)) / 24);
     for (int c = 1; c <= 24; ++c)
-        grdLog->setColumnWidth(c, Twips::ToPixelsX(hourWidth));
-    grdLog->setColumnWidth(0, Twips::ToPixelsX(w - 240 - 24 * hourWidth));
+        grdLog->setColumnWidth(c, hourWidth);
+    grdLog->setColumnWidth(0, std::max(1, room - 24 * hourWidth));
 }
 
 bool frmBreakFinder::startRun(const QString& caption, const QString& description)

@@ -58,10 +58,10 @@ void frmChangePassword::cmdOK_Click()
         ChangePasswordFN::Change(mDirectory, *mUser, txtCurrent->text(), txtNew->text(), txtConfirm->text());
     if (!refusal.isEmpty()) {
         // The window stays, so the user can type again.
-        platform::Ui().MsgBox(refusal, platform::vbExclamation, windowTitle());
+        platform::Ui().MsgBox(refusal, platform::vbExclamation, QString());
         return;
     }
-    platform::Ui().MsgBox(ChangePasswordFN::Changed, platform::vbInformation, windowTitle());
+    platform::Ui().MsgBox(ChangePasswordFN::Changed, platform::vbInformation, QString());
     accept();
 }
 

@@ -29,6 +29,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/directory/frmQuickWebBrowser.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
+#include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
 #include "breakfill/playlog_reports/ReconciliationFN.h"
@@ -174,9 +175,38 @@ private:
     QImage mBackground;
 };
 
+namespace {
+
+// The cart editor goes no narrower than it is built: the main window opens wide enough for an
+// editor's frame in its client area, or maximised where the screen is too narrow for that.
+void makeRoomForEditor(frmMain& main)
+{
+    if (!main.MDIClient || main.isMaximized())
+        return;
+    const int frame = 2 * main.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, main.MDIClient) + 2;
+    const int shortBy = Twips::ToPixelsX(frmFluvoEditLayout::kInnerWidth) + frame - main.MDIClient->viewport()->width();
+    if (shortBy <= 0)
+        return;
+    const QRect free = main.screen() ? main.screen()->availableGeometry() : QRect();
+    const int border = main.frameGeometry().width() - main.width();
+    if (free.isEmpty() || main.width() + shortBy + border > free.width()) {
+        main.showMaximized();
+        return;
+    }
+    main.resize(main.width() + shortBy, main.height());
+    // Kept on the screen.
+    const int right = main.frameGeometry().x() + main.width() + border;
+    if (right > free.right() + 1)
+        main.move(std::max(free.left(), main.x() - (right - free.right() - 1)), main.y());
+}
+
+} // namespace
+
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     gDefault = this;
+    // The windows of their own the program opens stay above this one.
+    ChildWindows::SetMainWindow(this);
     setObjectName("frmMain");
     setWindowTitle(StartupFN::MainWindowCaption);
     buildWindow();
@@ -677,6 +707,7 @@ int frmMain::Load()
     }
     loadWindow(mPlayers);
     mAudioBrowser = frmAudioBrowser::LoadShared();
+    ChildWindows::OwnByMainWindow(mAudioBrowser);
     splash->SetCurrentAction("Loading FluvoEditors");
     {
         AudioEditor_FN::tyHost host;
@@ -718,7 +749,8 @@ int frmMain::Load()
         });
     }
     splash->SetCurrentAction("Loading Pad");
-    mPad = new frmPad();
+    mPad = new frmPad(this);
+    ChildWindows::OwnByMainWindow(mPad);
     loadWindow(mPad);
     splash->SetIconInfo(2, "playouton", "Audio Systems");
     LayoutSuspended = false;
@@ -751,6 +783,7 @@ int frmMain::Load()
     if (!mUnattended) {
         show();
         mPlayers->show();
+        makeRoomForEditor(*this);
     }
     LoadSettings();
     mLoaded = true;
@@ -1747,7 +1780,7 @@ bool frmMain::DisplayDockedPad(bool Display)
             ChildWindows::CentreOverMainWindow(mPad);
         mPad->show();
     }
-    mPad->raise();
+    ChildWindows::BringToFront(mPad);
     return true;
 }
 

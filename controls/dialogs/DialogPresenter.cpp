@@ -38,7 +38,8 @@ private:
 void WaitUntilHidden(QWidget& window)
 {
     QPointer<QWidget> guard(&window);
-    window.show();
+    // A window shown again (or minimised) comes to the front with the focus.
+    ChildWindows::BringToFront(&window);
     if (!window.isVisible())
         return;
     QEventLoop loop;
@@ -51,7 +52,8 @@ void WaitUntilHidden(QWidget& window)
 
 void Present(QWidget& window, bool modal)
 {
-    // Over the main window unless its own code placed it.
+    // Above the main window, and over it unless its own code placed it.
+    ChildWindows::OwnByMainWindow(&window);
     ChildWindows::CentreOverMainWindow(&window);
     if (slot()) {
         // A copy runs, so the presenter may install another one while it answers.
@@ -66,6 +68,9 @@ void Present(QWidget& window, bool modal)
             dialog->exec();
             return;
         }
+        // A window already shown takes its new modality when it is shown again.
+        if (window.isVisible() && window.windowModality() != Qt::ApplicationModal)
+            window.hide();
         window.setWindowModality(Qt::ApplicationModal);
     }
     WaitUntilHidden(window);

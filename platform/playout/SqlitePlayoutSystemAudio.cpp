@@ -491,7 +491,7 @@ void SqlitePlayoutSystemAudio::reportProblem(bool report, const QString& text)
     mLastError = text;
     platform::TraceHook::Write("SqlitePlayoutSystemAudio: " + text);
     if (report)
-        platform::Ui().MsgBox(text, platform::vbExclamation, "Audiowall");
+        platform::Ui().MsgBox(text, platform::vbExclamation, QString());
 }
 
 bool SqlitePlayoutSystemAudio::BackupCartInformation(bool report, const QString& folder, qint32)

@@ -56,7 +56,7 @@ void reportUnreadable(const QString& path)
     const QString text = "The settings file \"" + QDir::toNativeSeparators(path) +
                          "\" could not be read as text. It has been left as it is, and default settings are used.";
     TraceHook::Write("IniFile: " + text);
-    Ui().MsgBox(text, vbExclamation, "Settings");
+    Ui().MsgBox(text, vbExclamation, QString());
 }
 
 } // namespace

@@ -253,7 +253,7 @@ void SettingsStore::setAside(Hive hive, bool partly) const
     TraceHook::Write("SettingsStore: " + text);
     // Shown once the store's lock is let go: the box must not wait inside it.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [text] { Ui().MsgBox(text, vbExclamation, "Settings"); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [text] { Ui().MsgBox(text, vbExclamation, QString()); }, Qt::QueuedConnection);
 }
 
 void SettingsStore::writeKey(QString& out, const Key& k, const QString& path)

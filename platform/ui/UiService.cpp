@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace platform {
 
@@ -21,6 +22,12 @@ std::shared_ptr<IUiService>& installed()
 {
     static std::shared_ptr<IUiService> service;
     return service;
+}
+
+QString& programTitle()
+{
+    static QString title;
+    return title;
 }
 
 template <typename T>
@@ -98,6 +105,47 @@ bool IsOpenableUrl(const QUrl& url)
     return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "file";
 }
 
+void SetProgramTitle(const QString& title)
+{
+    programTitle() = title;
+}
+
+QString ProgramTitle()
+{
+    return programTitle();
+}
+
+QString BoxTitle(const QString& title)
+{
+    if (!title.isEmpty())
+        return title;
+    if (!programTitle().isEmpty())
+        return programTitle();
+    return QCoreApplication::applicationName();
+}
+
+QString FilterExtension(const QString& filterEntry)
+{
+    // The patterns are in the entry's last brackets: "CSV Files (*.CSV) (*.CSV *.csv)".
+    const int open = filterEntry.lastIndexOf('(');
+    const int close = filterEntry.lastIndexOf(')');
+    const QString patterns = open >= 0 && close > open ? filterEntry.mid(open + 1, close - open - 1) : filterEntry;
+    const QString first = patterns.simplified().section(' ', 0, 0);
+    if (!first.startsWith("*."))
+        return {};
+    const QString extension = first.mid(2);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return plain.match(extension).hasMatch() ? extension : QString();
+}
+
+QString WithFilterExtension(const QString& path, const QString& filterEntry)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty() || path.endsWith('/'))
+        return path;
+    const QString extension = FilterExtension(filterEntry);
+    return extension.isEmpty() ? path : path + '.' + extension;
+}
+
 IUiService& Ui()
 {
     auto& s = installed();
@@ -122,7 +170,7 @@ std::shared_ptr<IUiService> CurrentUi()
 int QtUiService::MsgBox(const QString& text, int style, const QString& title)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box.setWindowTitle(BoxTitle(title));
     box.setText(text);
     switch (style & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -151,7 +199,7 @@ int QtUiService::MsgBox(const QString& text, int style, const QString& title)
 std::optional<QString> QtUiService::InputBox(const QString& prompt, const QString& title, const QString& def)
 {
     bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, def, &ok);
+    QString text = QInputDialog::getText(QApplication::activeWindow(), BoxTitle(title), prompt, QLineEdit::Normal, def, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -175,10 +223,21 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
         return f;
     }
     case FileRequest::Save: {
-        QString chosen = r.selectedFilter;
-        QString f = QFileDialog::getSaveFileName(parent, r.title, start, r.filter, &chosen);
+        // The dialog adds the chosen filter's extension itself, so it asks about overwriting
+        // the file that will be written.
+        QFileDialog dialog(parent, r.title, start, r.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!r.selectedFilter.isEmpty())
+            dialog.selectNameFilter(r.selectedFilter);
+        dialog.setDefaultSuffix(FilterExtension(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& entry) { dialog.setDefaultSuffix(FilterExtension(entry)); });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = dialog.selectedNameFilter();
         if (r.chosenFilter) *r.chosenFilter = chosen;
-        return f.isEmpty() ? QStringList() : QStringList{f};
+        return {WithFilterExtension(dialog.selectedFiles().first(), chosen)};
     }
     case FileRequest::Folder: {
         if (!r.allowMissingFolder) {
@@ -243,13 +302,13 @@ void QtUiService::DoEvents()
 int SilentUiService::MsgBox(const QString& text, int style, const QString& title)
 {
     int answer = DefaultAnswer(style);
-    TraceHook::Write("Silent message '" + title + "': " + text, 5);
+    TraceHook::Write("Silent message '" + BoxTitle(title) + "': " + text, 5);
     return answer;
 }
 
 std::optional<QString> SilentUiService::InputBox(const QString& prompt, const QString& title, const QString&)
 {
-    TraceHook::Write("Silent input box '" + title + "' cancelled: " + prompt, 5);
+    TraceHook::Write("Silent input box '" + BoxTitle(title) + "' cancelled: " + prompt, 5);
     return std::nullopt;
 }
 
@@ -287,7 +346,7 @@ void SilentUiService::DoEvents()
 
 int ScriptedUiService::MsgBox(const QString& text, int style, const QString& title)
 {
-    mRecords.push_back({"MsgBox", text, title, style, 0, mWaitCursor});
+    mRecords.push_back({"MsgBox", text, BoxTitle(title), style, 0, mWaitCursor});
     int answer = 0;
     if (takeFront(mAnswers, &answer))
         return answer;
@@ -296,7 +355,7 @@ int ScriptedUiService::MsgBox(const QString& text, int style, const QString& tit
 
 std::optional<QString> ScriptedUiService::InputBox(const QString& prompt, const QString& title, const QString&)
 {
-    mRecords.push_back({"InputBox", prompt, title, 0});
+    mRecords.push_back({"InputBox", prompt, BoxTitle(title), 0});
     std::optional<QString> answer;
     if (takeFront(mInputs, &answer))
         return answer;
@@ -311,11 +370,12 @@ QStringList ScriptedUiService::ChooseFiles(const FileRequest& r)
     QStringList answer;
     takeFront(mFiles, &answer);
     // A queued filter is the user's choice; else the chooser keeps the one it showed first.
-    if (r.chosenFilter) {
-        QString filter = r.selectedFilter.isEmpty() ? r.filter.section(";;", 0, 0) : r.selectedFilter;
-        takeFront(mFilters, &filter);
+    QString filter = r.selectedFilter.isEmpty() ? r.filter.section(";;", 0, 0) : r.selectedFilter;
+    takeFront(mFilters, &filter);
+    if (r.chosenFilter)
         *r.chosenFilter = filter;
-    }
+    if (r.mode == FileRequest::Save && !answer.isEmpty())
+        answer.first() = WithFilterExtension(answer.first(), filter);
     return answer;
 }
 

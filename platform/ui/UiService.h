@@ -46,6 +46,18 @@ std::vector<int> ButtonsOf(int style);
 // Only web, mail and local file links are opened.
 bool IsOpenableUrl(const QUrl& url);
 
+// The program's title, which a box or input box given no title of its own carries.
+void SetProgramTitle(const QString& title);
+QString ProgramTitle();
+// The title a box shows: its own, else the program's, else the application's name.
+QString BoxTitle(const QString& title);
+// The extension a save chooser's filter entry gives a name typed without one: the entry's
+// first pattern ("Files List (*.txt)" gives "txt"); empty for "*" and "*.*".
+QString FilterExtension(const QString& filterEntry);
+// The path a save chooser hands back: a file name without an extension gets the one of the
+// filter entry chosen.
+QString WithFilterExtension(const QString& path, const QString& filterEntry);
+
 struct FileRequest {
     enum Mode { Open, OpenMany, Save, Folder };
     Mode mode = Open;

@@ -3,11 +3,13 @@
 #include "platform/base/Clock.h"
 #include "platform/base/TraceHook.h"
 #include "platform/registry/SettingsStore.h"
+#include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/InstanceLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -19,11 +21,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
 #include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -288,6 +292,8 @@ void cGeneralFunctions::SetApp(const QString& exeName, const QString& folder, co
     while (s.appPath.size() > 1 && (s.appPath.endsWith('/') || s.appPath.endsWith('\\')))
         s.appPath.chop(1);
     s.title = title.isEmpty() ? exeName : title;
+    // Boxes given no title of their own carry it.
+    platform::SetProgramTitle(s.title);
 }
 
 QString cGeneralFunctions::AppEXEName()
@@ -1114,8 +1120,54 @@ bool cGeneralFunctions::StartProgram(const QString& program, const QStringList& 
     process.start(program, arguments);
     if (!process.waitForStarted())
         return false;
-    process.waitForFinished(-1);
+    WaitForProcess(process, -1, wiAnswer);
     if (exitCode)
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return true;
+}
+
+namespace {
+
+QEventLoop::ProcessEventsFlags waitFlags(cGeneralFunctions::enWaitInput input)
+{
+    return input == cGeneralFunctions::wiRepaintOnly ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+}
+
+} // namespace
+
+bool cGeneralFunctions::WaitForProcess(QProcess& process, int timeoutMs, enWaitInput input,
+                                       const std::function<void()>& onOutput)
+{
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process] {
+        if (process.state() == QProcess::NotRunning)
+            loop.quit();
+    });
+    if (onOutput)
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] { onOutput(); });
+    if (timeoutMs >= 0)
+        limit.start(timeoutMs);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(waitFlags(input));
+    return process.state() == QProcess::NotRunning;
+}
+
+void cGeneralFunctions::RunWhileWaiting(const std::function<void()>& work, enWaitInput input)
+{
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    if (!done)
+        loop.exec(waitFlags(input));
+    worker.join();
 }

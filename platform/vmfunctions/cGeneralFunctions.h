@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -11,6 +12,7 @@ class QCoreApplication;
 class QFont;
 class QPaintDevice;
 class QPainter;
+class QProcess;
 
 // The general helper object of the outside helper library. Every caller makes its own
 // object (or calls the members statically); the state the program treats as process-wide
@@ -194,8 +196,20 @@ public:
 
     // --- programs -----------------------------------------------------------------------
     // Starts program with the arguments (no shell: nothing in them is interpreted) and,
-    // with wait, returns when it has ended; exitCode its exit code. False when it could
-    // not be started.
+    // with wait, returns when it has ended, the caller's windows painting and answering
+    // meanwhile; exitCode its exit code. False when it could not be started.
     static bool StartProgram(const QString& program, const QStringList& arguments, bool wait,
                              int* exitCode = nullptr);
+
+    // How a wait treats the user's input meanwhile: windows always repaint; with
+    // wiRepaintOnly a click or key is held back until the wait is over.
+    enum enWaitInput { wiAnswer, wiRepaintOnly };
+    // Waits until the started process has ended or the time (ms; -1 for none) is up, in an
+    // event loop that sleeps until something happens, so the windows keep painting. Each
+    // time the process writes, onOutput runs (it may kill the process). True when it ended.
+    static bool WaitForProcess(QProcess& process, int timeoutMs, enWaitInput input,
+                               const std::function<void()>& onOutput = {});
+    // Runs work on a thread of its own and waits for it the same way; work must not touch a
+    // window.
+    static void RunWhileWaiting(const std::function<void()>& work, enWaitInput input);
 };

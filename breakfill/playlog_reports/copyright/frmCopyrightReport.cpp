@@ -10,6 +10,7 @@
 #include "breakfill/reports/Report_FN.h"
 #include "services/EmptyListNotice.h"
 #include "services/Globals.h"
+#include "services/ListColumnFit.h"
 #include "services/cPrinting.h"
 #include "services/modListExport.h"
 #include "controls/render/Twips.h"
@@ -222,6 +223,7 @@ void frmCopyrightReport::FillList()
         items << item;
     }
     lvwResults->addTopLevelItems(items);
+    ListColumnFit::FitAll(lvwResults);
     mFilling = false;
 }
 
@@ -435,7 +437,7 @@ void frmCopyrightReport::Print()
     });
     const bool ok = printing.PrintListView(lvwResults, "Copyright Report - " + ReportName(), selectedOnly);
     platform::Ui().SetWaitCursor(false);
-    if (ok)
+    if (ok && !printing.TellPrintedFile("report"))
         platform::Ui().MsgBox("Your report has been sent to the printer", platform::vbInformation, QString());
 }
 

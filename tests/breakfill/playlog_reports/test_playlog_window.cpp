@@ -129,7 +129,9 @@ TEST_F(PlayLogWindow, ListsThePlaysWithItsColumnsAndHiddenSortColumns)
     QTreeWidgetItem* first = list->topLevelItem(0);
     EXPECT_EQ(first->toolTip(colPlayDate), first->text(colPlayDate));
     EXPECT_EQ(first->font(colPlayDate).family(), QFontInfo(WindowFonts::NarrowFont(list->font())).family());
-    EXPECT_EQ(list->columnWidth(colPlayDate), Twips::ToPixelsX(1500));
+    // Its width is the least it gets: the list widens it to show the date whole.
+    EXPECT_GE(list->columnWidth(colPlayDate), Twips::ToPixelsX(1500));
+    EXPECT_GE(list->columnWidth(colPlayDate), QFontMetrics(first->font(colPlayDate)).horizontalAdvance(first->text(colPlayDate)));
 
     // "Cart" sorts by its padded companion, a second click the other way.
     ClickHeader(list, colHdRef);

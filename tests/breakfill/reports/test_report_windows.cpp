@@ -421,8 +421,10 @@ TEST_F(ReportWindows, ScheduledLogWindowChecksAndPrintsToPdf)
               QFontInfo(WindowFonts::NarrowFont(w.grdResults->font())).family());
     EXPECT_TRUE(w.CanPrint());
     Press(w.toolButtons, "print");
-    EXPECT_EQ(mRoot.Ui().Records().back().text, "Your Schedule has been sent to the printer");
-    EXPECT_EQ(PdfsPrinted().size(), 1);
+    // No printer here: the user is told the file the print went to.
+    ASSERT_EQ(PdfsPrinted().size(), 1);
+    EXPECT_EQ(mRoot.Ui().Records().back().text, "Your Schedule has been printed on " +
+                                                    platform::DataRoot::SubFolder("Printouts") + "/" + PdfsPrinted().first());
 }
 
 TEST_F(ReportWindows, TheCheckPrintsItsTitleAndCellsWrappedWithinThePage)

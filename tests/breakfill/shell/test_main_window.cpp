@@ -558,7 +558,8 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
         bool owned;
     };
     for (const Modal& m : {Modal{"mnuCorvaneSettings", "frmBFSettings", true}, Modal{"mnuHelpAbout", "frmAbout", true},
-                           Modal{"mnuCustomise", "frmCustomise", false},
+                           // Owned too, so a click in the main window does not bury it.
+                           Modal{"mnuCustomise", "frmCustomise", true},
                            Modal{"mnuAudioSettings", "frmSettingsPage", true},
                            Modal{"mnuGlobalAudiowallSettings", "frmSettingsPage", true},
                            Modal{"mnuFileLocations", "frmSettingsPage", true},

@@ -436,6 +436,10 @@ TEST(WindowGeometry, TheClientAreaScrollsToACartEditorWiderThanItself)
     QString text;
     ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, wav, nullptr, nullptr, option, text)) << text.toStdString();
     QApplication::processEvents();
+    // The main window opens wide enough for an editor: the user narrows it.
+    main.showNormal();
+    main.resize(900, main.height());
+    QApplication::processEvents();
     const int area = main.MDIClient->viewport()->width();
     // The cart editor opened from a new advert's cart button, as a user opens it.
     main.tbsMain->SetSelectedTab(1);

@@ -95,8 +95,9 @@ TEST_F(CopyrightWindow, RefreshFillsTheListAndFollowsTheSelection)
     Press(w->toolButtons, "deleteitem");
     ASSERT_EQ(w->lvwResults->topLevelItemCount(), 1);
     QTreeWidgetItem* last = w->lvwResults->topLevelItem(0);
+    // On the row's first cell: its columns show their contents and may reach past the view.
     QTest::mouseClick(w->lvwResults->viewport(), Qt::LeftButton, {},
-                      w->lvwResults->visualItemRect(last).center());
+                      QPoint(10, w->lvwResults->visualItemRect(last).center().y()));
     Press(w->toolButtons, "deleteitem");
     EXPECT_EQ(w->lvwResults->topLevelItemCount(), 0);
     EXPECT_FALSE(Enabled(w->toolButtons, "deleteitem")) << "nothing left to select";
@@ -314,7 +315,11 @@ TEST_F(CopyrightWindow, PrintingSendsTheListAndACancelledDialogSaysNothing)
     EXPECT_TRUE(mRoot->Ui().Messages().isEmpty());
     mRoot->Ui().QueuePrinter(true);
     Press(w->toolButtons, "print");
-    EXPECT_EQ(mRoot->Ui().Messages(), QStringList{"Your report has been sent to the printer"});
+    // Without a printer the print is a PDF file, and the user is told its name.
+    ASSERT_EQ(mRoot->Ui().Messages().size(), 1);
+    const QString told = mRoot->Ui().Messages().first();
+    ASSERT_TRUE(told.startsWith("Your report has been printed on ")) << told.toStdString();
+    EXPECT_TRUE(QFileInfo(told.mid(QString("Your report has been printed on ").size())).isFile()) << told.toStdString();
 }
 
 TEST_F(CopyrightWindow, EditAudioOpensTheSelectedCartInTheCartEditor)
