@@ -363,6 +363,8 @@ put("server_connection", "full.txt", "host=db.local port=5433 user=breakfill pre
 put("server_connection", "password.txt", "host=127.0.0.1 password=secret")
 put("server_connection", "quote.txt", "host=127.0.0.1 user=o'neil")
 put("server_connection", "unknown.txt", "server=a;;port=70000 colour=red")
+# A host that spells "password" is accepted, and its description holds it.
+put("server_connection", "host_spelling_password.txt", "host=127.0.passwOrdcet")
 
 # --- the program's command line (arguments NUL-separated) ----------------------------------
 put("startup_switches", "schedule.txt", b"\x00".join([b"/SCHEDULE", b"/start=2024-05-06", b"/end=2024-05-12 07:00",

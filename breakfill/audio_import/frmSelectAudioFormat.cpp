@@ -31,7 +31,7 @@ int kindOf(const IAudioFormat& f)
 
 } // namespace
 
-frmSelectAudioFormat::frmSelectAudioFormat(const IAudioFormat& format, QWidget* parent)
+frmSelectAudioFormat::frmSelectAudioFormat(const IAudioFormat& format, QWidget* parent, qint32 allowedTypes)
     : QDialog(parent), mFormat(format)
 {
     namespace L = frmSelectAudioFormatLayout;
@@ -54,15 +54,16 @@ frmSelectAudioFormat::frmSelectAudioFormat(const IAudioFormat& format, QWidget* 
     comboSampleRate->setObjectName("comboSampleRate");
     comboChannels->setObjectName("comboChannels");
     comboBitRate->setObjectName("comboBitRate");
-    for (const tyKind& k : kKinds)
-        comboFormatType->addItem(k.Name);
+    for (int i = 0; i < int(std::size(kKinds)); ++i)
+        if ((kKinds[i].Type & allowedTypes) != 0)
+            comboFormatType->addItem(kKinds[i].Name, i);
     for (qint32 r : kRates)
         comboSampleRate->addItem(QString::number(r) + " Hz", r);
     comboChannels->addItem("Mono", 1);
     comboChannels->addItem("Stereo", 2);
     for (qint32 b : kBitRates)
         comboBitRate->addItem(QString::number(b) + " kbit/s", b);
-    comboFormatType->setCurrentIndex(kindOf(format));
+    comboFormatType->setCurrentIndex(std::max(0, comboFormatType->findData(kindOf(format))));
     comboSampleRate->setCurrentIndex(std::max(0, comboSampleRate->findData(format.SampleRate())));
     comboChannels->setCurrentIndex(std::max(0, comboChannels->findData(format.Channels())));
     comboBitRate->setCurrentIndex(std::max(0, comboBitRate->findData(format.BitRate() > 0 ? format.BitRate() : 128)));
@@ -81,16 +82,21 @@ frmSelectAudioFormat::frmSelectAudioFormat(const IAudioFormat& format, QWidget* 
     applyEnabling();
 }
 
+int frmSelectAudioFormat::chosenKind() const
+{
+    return std::clamp(comboFormatType->currentData().toInt(), 0, int(std::size(kKinds)) - 1);
+}
+
 void frmSelectAudioFormat::applyEnabling()
 {
-    const tyKind& k = kKinds[std::max(0, comboFormatType->currentIndex())];
+    const tyKind& k = kKinds[chosenKind()];
     comboBitRate->setEnabled(k.Type != afcWAV);
 }
 
 IAudioFormat frmSelectAudioFormat::ChosenFormat() const
 {
     IAudioFormat f = mFormat;
-    const tyKind& k = kKinds[std::max(0, comboFormatType->currentIndex())];
+    const tyKind& k = kKinds[chosenKind()];
     f.SetFormatType(k.Type);
     f.SetSampleRate(comboSampleRate->currentData().toInt());
     f.SetChannels(comboChannels->currentData().toInt());
@@ -105,9 +111,9 @@ IAudioFormat frmSelectAudioFormat::ChosenFormat() const
     return f;
 }
 
-bool frmSelectAudioFormat::SelectFormat(QWidget* owner, IAudioFormat& format)
+bool frmSelectAudioFormat::SelectFormat(QWidget* owner, IAudioFormat& format, qint32 allowedTypes)
 {
-    frmSelectAudioFormat w(format, owner);
+    frmSelectAudioFormat w(format, owner, allowedTypes);
     DialogPresenter::Present(w, true);
     if (w.result() != QDialog::Accepted)
         return false;

@@ -12,10 +12,11 @@ class uHoverButton;
 class frmSelectAudioFormat : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSelectAudioFormat(const IAudioFormat& format, QWidget* parent = nullptr);
+    // The kinds offered are those whose format code is in the mask (-2: every kind).
+    explicit frmSelectAudioFormat(const IAudioFormat& format, QWidget* parent = nullptr, qint32 allowedTypes = -2);
 
     // Shows the chooser for the format; true, with the format changed, when the user chose.
-    static bool SelectFormat(QWidget* owner, IAudioFormat& format);
+    static bool SelectFormat(QWidget* owner, IAudioFormat& format, qint32 allowedTypes = -2);
     // The format as the controls give it.
     IAudioFormat ChosenFormat() const;
 
@@ -25,5 +26,7 @@ public:
 
 private:
     void applyEnabling();
+    // The kind chosen, as its number in the list of every kind.
+    int chosenKind() const;
     IAudioFormat mFormat;
 };

@@ -211,6 +211,7 @@ tyTransportButtons TransportButtons(const tyTransportInput& in)
     b.Active = b.PlayState == esPlaying || b.PlayState == esRecording || b.PlayState == esPaused;
     b.AudioPresent = in.PlayerState != psNoAudio || in.AudioMode == 3;
     const bool recording = b.PlayState == esRecording;
+    b.PlayLoop = b.AudioPresent && in.HasCart && in.LoopTicked;
     if (b.Active) {
         b.LoopCaption = "Mark";
         b.SetButtons = b.TimingPlay = true;

@@ -125,6 +125,8 @@ struct tyTransportButtons {
     bool Stop = false, PlayPause = false, PausePicture = false;
     bool SeekEnd = false, RewindForward = false, SeekStart = false;
     bool Record = false;
+    // "Play Loop": a cart's audio with "Loop a section" ticked.
+    bool PlayLoop = false;
     bool PlayModeButton = false;
     std::optional<bool> ExportTransport;
     bool Edit = false;

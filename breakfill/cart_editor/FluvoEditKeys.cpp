@@ -268,7 +268,7 @@ tyCommandStates CommandStates(const tyWindowState& s)
     tyCommandStates c;
     const bool open = s.HasCart || s.Standalone;
     c.Save = open && s.Edited && !s.Busy;
-    c.SaveAs = s.AudioLoaded && !s.Busy;
+    c.SaveAs = s.Standalone && s.AudioLoaded && !s.Busy;
     c.Close = !s.Busy;
     c.Open = s.Standalone && !s.Busy;
     c.FullEditor = s.HasCart && !s.Standalone && s.HasAudio && s.FullEditorNamed && !s.CartRecording && !s.Busy;

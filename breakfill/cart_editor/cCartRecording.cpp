@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace {
 
@@ -72,11 +75,40 @@ std::shared_ptr<IHardDiskItem> cCartRecording::FreshItem(IPlayoutSystemAudio& au
     return fresh;
 }
 
+void cCartRecording::putBack()
+{
+    IPlayoutSystemAudio* store = std::exchange(mStore, nullptr);
+    const std::shared_ptr<IHardDiskItem> before = std::move(mBefore);
+    mBefore.reset();
+    if (!store)
+        return;
+    const auto stored = store->HardDiskItem(mReference, 3);
+    if (!stored || stored->Length() != 0 || stored->ItemTitle() != "Editing")
+        return;
+    trace("Putting back cart " + mReference + " as it was before the recording");
+    qint32 result = 0;
+    if (before)
+        store->SaveItem(mReference, *before, 3, result);
+    else
+        store->DeleteItem(mReference);
+}
+
 bool cCartRecording::Start(const QString& reference, const IHardDiskItem& current, platform::IAudioEditor& editor,
-                           std::shared_ptr<IHardDiskItem> fresh)
+                           std::shared_ptr<IHardDiskItem> fresh, IPlayoutSystemAudio* audio)
 {
     if (Recording())
         return false;
+    mReference = reference;
+    if (fresh && audio) {
+        mBefore = audio->CartExists(reference) ? audio->HardDiskItem(reference, 3) : nullptr;
+        qint32 result = 0;
+        if (audio->SaveItem(reference, *fresh, 3, result) && result == 0)
+            mStore = audio;
+        else
+            trace("The fresh details could not be saved into cart " + reference);
+    }
+    // A refused start puts the cart back on every way out below.
+    auto refused = qScopeGuard([this] { putBack(); });
     IAudioFormat format = current.AudioFormat();
     format.SetFormatType(afcWAV);
     if (editor.Positions().TotalSamples() > 0) {
@@ -112,7 +144,7 @@ bool cCartRecording::Start(const QString& reference, const IHardDiskItem& curren
         mFile.clear();
         return false;
     }
-    mReference = reference;
+    refused.dismiss();
     mFresh = std::move(fresh);
     return true;
 }
@@ -134,6 +166,7 @@ cCartRecording::tyStopped cCartRecording::Stop(platform::IAudioEditor& editor, I
     if (stopped != 0 || !(r.Seconds > 0) || !QFileInfo::exists(file)) {
         r.Why = "Nothing was recorded";
         cleanup();
+        putBack();
         return r;
     }
     const bool empty = editor.Positions().TotalSamples() == 0;
@@ -147,8 +180,12 @@ cCartRecording::tyStopped cCartRecording::Stop(platform::IAudioEditor& editor, I
     cleanup();
     if (!placed) {
         r.Why = editor.LastError();
+        putBack();
         return r;
     }
+    // The audio is in the editor: the fresh details stay in the cart.
+    mStore = nullptr;
+    mBefore.reset();
     r.Audio = true;
     const double length = double(editor.Positions().SamplesToMs(editor.Positions().TotalSamples())) / 1000.0;
     FluvoControlsFN::ApplyNewLength(windowItem, length);

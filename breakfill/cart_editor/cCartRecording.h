@@ -11,9 +11,9 @@ class IAudioEditor;
 }
 
 // Recording straight into the cart the editor holds, through a recorder of the audio engine.
-// A cart without a title (or with a stored length below 0) gets fresh details, but they reach
-// the cart store only once the recording has produced audio: a recording that does not start,
-// or stops with nothing, leaves the cart as it was.
+// A cart without a title (or with a stored length below 0) gets fresh details, saved into the
+// cart before the recording starts so that others see who records into it; a recording that
+// does not start, or stops with nothing, puts the cart back as it was.
 class cCartRecording {
 public:
     // A recorder of its own (the players bar's one stays free); tests pass one in.
@@ -34,10 +34,11 @@ public:
                                                     const IHardDiskItem& current);
 
     // Starts a recording for the cart, in the editor's format when it holds audio, else in
-    // the item's; the level trigger is off so it starts at once. Fresh is kept (not stored)
-    // for the stop. False when the recorder refuses.
+    // the item's; the level trigger is off so it starts at once. Fresh details are saved into
+    // the cart first (when a store is given) and kept for the stop. False when the recorder
+    // refuses.
     bool Start(const QString& reference, const IHardDiskItem& current, platform::IAudioEditor& editor,
-               std::shared_ptr<IHardDiskItem> fresh);
+               std::shared_ptr<IHardDiskItem> fresh, IPlayoutSystemAudio* audio = nullptr);
 
     struct tyStopped {
         bool Audio = false;     // the recording produced audio and it is in the editor
@@ -52,8 +53,15 @@ public:
     tyStopped Stop(platform::IAudioEditor& editor, IHardDiskItem& windowItem, IPlayoutSystemAudio* audio);
 
 private:
+    // The fresh details saved at the start go again: the cart takes back what it held (or
+    // none) unless something else was saved into it meanwhile.
+    void putBack();
+
     std::shared_ptr<IAudioRecorder> mRecorder;
     std::shared_ptr<IHardDiskItem> mFresh;
+    // Where the fresh details were saved at the start, and what the cart held before.
+    IPlayoutSystemAudio* mStore = nullptr;
+    std::shared_ptr<IHardDiskItem> mBefore;
     QString mReference;
     QString mFile;
     QString mTempFolder;

@@ -463,6 +463,7 @@ void cFluvoEditAudio::AudioUndo()
     editor().Undo();
     if (Window.DisplayTimes)
         Window.DisplayTimes(false);
+    mModel.FollowSavedAudio();
     if (Window.UpdateButtons)
         Window.UpdateButtons();
     if (Window.HideProgressBar)
@@ -477,6 +478,7 @@ void cFluvoEditAudio::AudioRedo()
     editor().Redo();
     if (Window.DisplayTimes)
         Window.DisplayTimes(false);
+    mModel.FollowSavedAudio();
     if (Window.UpdateButtons)
         Window.UpdateButtons();
     if (Window.HideProgressBar)

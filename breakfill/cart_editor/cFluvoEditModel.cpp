@@ -245,7 +245,19 @@ bool cFluvoEditModel::setupEditor(qint32 options)
         }
         AudioMode = 3;
     } else {
-        const IAudioFormat f = defaultFormat();
+        IAudioFormat f = defaultFormat();
+        // Bit 2 of the options: the format is not offered (a recording takes the default).
+        if (otherFormatsAllowed() && !(options & 2) && SelectFormat) {
+            IAudioFormat chosen = f;
+            if (SelectFormat(chosen, -2)) {
+                f = chosen;
+                // The new audio is saved in the format chosen for it.
+                CurrentItem->SetAudioFileType(f.FormatType());
+                CurrentItem->AudioFormat() = f;
+                if (!CurrentCart.isEmpty() && audio())
+                    CurrentItem->SetAudioFileName(audio()->CartAudioFileName(CurrentCart, f.FormatType()));
+            }
+        }
         AudioMode = 3;
         mEditor->CreateEmpty(f.SampleRate(), f.Channels());
     }
@@ -440,6 +452,7 @@ const tyCommandSetter kPointSetters[cFluvoEditModel::ptCount] = {
 void cFluvoEditModel::SetTextEdited()
 {
     DetailsEdited = true;
+    mTextEdited = true;
     if (OnSaveButtons)
         OnSaveButtons(true, true);
 }
@@ -457,9 +470,20 @@ void cFluvoEditModel::ClearEdits()
     start("ClearEdits");
     DetailsEdited = false;
     AudioEdited = false;
+    mTextEdited = false;
+    // The audio as it stands is the saved one, which an undo or redo may come back to.
+    mEditor->MarkSaved();
     if (OnSaveButtons)
-        OnSaveButtons(false, mEditor && mEditor->Positions().TotalSamples() >= 1);
+        OnSaveButtons(false, mEditor->Positions().TotalSamples() >= 1);
     finish("ClearEdits");
+}
+
+void cFluvoEditModel::FollowSavedAudio()
+{
+    AudioEdited = !mEditor->AtSaved();
+    DetailsEdited = mTextEdited || AudioEdited;
+    if (OnSaveButtons)
+        OnSaveButtons(DetailsEdited, DetailsEdited || mEditor->Positions().TotalSamples() >= 1);
 }
 
 void cFluvoEditModel::SetPointCommand(int point, const QString& comboText)
@@ -760,6 +784,13 @@ bool cFluvoEditModel::SaveFile()
 
 bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
 {
+    // A cart's audio stays in its own file: writing it elsewhere is the export's business.
+    if (!StandaloneMode)
+        return false;
+    if (selectionOnly && !FluvoEditAudioFN::AudioSelected(AudioMode, *mEditor)) {
+        Ui().MsgBox("You must select a section of audio to export", platform::vbOKOnly | platform::vbExclamation, QString());
+        return false;
+    }
     int wavPair = 1;
     const QStringList pairs = SaveFilters(accessSetting("SaveFormats", "|MP2|MP3|OGG|IMA|WAV|"), wavPair);
     const QStringList labels = QtFilter(pairs).split(";;");
@@ -782,8 +813,8 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
         return false;
     savePreference("EditorLastSavePath", cFileFunctions::FolderPart(fileName, true), "");
     savePreference("EditorLastSaveFilter", QString::number(pair), "0");
-    // "All Files" writes what the name's extension says, or refuses a kind it cannot write.
-    const enSaveKind kind = pair == 1 ? KindOfFileName(fileName) : KindOfLabel(pairs[2 * pair - 2]);
+    // "All Files" writes linear WAV whatever the name's extension.
+    const enSaveKind kind = pair == 1 ? skLinearWav : KindOfLabel(pairs[2 * pair - 2]);
     if (kind == skRefused || kind == skRawPcm) {
         Ui().MsgBox(UnwritableExtensionMessage(fileName), platform::vbOKOnly | platform::vbExclamation, QString());
         return false;
@@ -805,8 +836,15 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
                         QString());
             return false;
         }
-        if (stored.isEmpty())
+        if (stored.isEmpty()) {
+            // No stored format: the user chooses one of that kind, and declining writes nothing.
+            format.SetSampleRate(mEditor->SampleRate());
+            format.SetChannels(mEditor->Channels());
+            format.SetFormatTag(0);
             format.SetBitRate(kind == skOgg ? 160 : 128);
+            if (!SelectFormat || !SelectFormat(format, format.FormatType()))
+                return false;
+        }
     }
     Ui().SetWaitCursor(true);
     progress("Saving...");

@@ -64,6 +64,9 @@ public:
     // The window's progress panel while audio is written: the caption shows it, an empty
     // caption hides it again.
     std::function<void(const QString& caption)> OnProgress;
+    // The user's choice of an audio format among the kinds of the mask (-2 any kind); false,
+    // with the format as it was, when declined. Without it nothing is chosen.
+    std::function<bool(IAudioFormat& format, qint32 allowedTypes)> SelectFormat;
 
     // The audio editor control the window's audio commands drive.
     platform::IAudioEditor& Editor() { return *mEditor; }
@@ -139,8 +142,12 @@ public:
     // The edited flags; each also sets the window's "save" and "saveas" buttons at once.
     void SetTextEdited();
     void SetAudioEdited();
-    // Both flags down: "save" off, "saveas" on only with audio in the editor.
+    // Both flags down: "save" off, "saveas" on only with audio in the editor. The audio is
+    // then the saved one.
     void ClearEdits();
+    // After an undo or redo: the audio counts as edited exactly when it is not the saved
+    // audio, and the details when that or a change of the details since the save says so.
+    void FollowSavedAudio();
     // The window's "save" and "saveas" buttons as the edited flags leave them.
     std::function<void(bool save, bool saveAs)> OnSaveButtons;
 
@@ -171,6 +178,8 @@ private:
     void placeMarkers();
 
     std::unique_ptr<platform::IAudioEditor> mEditor;
+    // The details were changed since the last save (besides the audio).
+    bool mTextEdited = false;
     QString mTempFolder;
     qint32 mAudioWrites = 0;
 };

@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QImage>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,7 +130,7 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     mModel.OnDisplay = [this] { fillControls(); };
     mModel.OnSaveButtons = [this](bool save, bool saveAs) {
         actSave->setEnabled(save);
-        actSaveAs->setEnabled(saveAs);
+        actSaveAs->setEnabled(saveAs && mModel.StandaloneMode);
     };
     mModel.OnProgress = [this](const QString& caption) {
         if (caption.isEmpty())
@@ -153,6 +154,8 @@ void frmFluvoEdit::buildControls()
     actSave->setObjectName("save");
     actSaveAs = toolMain->addAction("Save As");
     actSaveAs->setObjectName("saveas");
+    // A plain file's command: a cart's audio never moves to another file.
+    actSaveAs->setVisible(false);
     actClose = toolMain->addAction("Close");
     actClose->setObjectName("close");
     actDescriptions = toolMain->addAction("Descriptions");
@@ -373,7 +376,7 @@ void frmFluvoEdit::connectControls()
             save();
     });
     connect(actSaveAs, &QAction::triggered, this, [this] {
-        if (!turnAway())
+        if (mModel.StandaloneMode && !turnAway())
             saveAs();
     });
     for (int i = 0; i < 6; ++i)
@@ -964,7 +967,9 @@ void frmFluvoEdit::showPicture(bool stepping)
         imgPicture->clear();
     } else {
         lblPictureReferenceDesc->setText(QString::number(mModel.CurrentPicture) + " of " + QString::number(count));
-        QPixmap pixmap(mModel.PictureFile(mModel.CurrentPicture, false));
+        // Read afresh each time: a picture moved into another's name keeps that name's size
+        // and time, which the pixmap cache would take for the old picture.
+        const QPixmap pixmap = QPixmap::fromImage(QImage(mModel.PictureFile(mModel.CurrentPicture, false)));
         if (pixmap.isNull() && stepping)
             ReportProblem("displaying the picture", "The picture file cannot be read", false);
         else if (pixmap.isNull())
@@ -1124,7 +1129,7 @@ void frmFluvoEdit::SetStandaloneMode(bool on)
     picNavigation->setVisible(!on);
     pnlCartNumber->setVisible(!on);
     actOpen->setVisible(on);
-    actSaveAs->setVisible(true);
+    actSaveAs->setVisible(on);
     for (const char* key : {"copytocart", "copytocartsep", "pastecart", "mixpastecart", "exportsectiontohditem",
                             "exportsectiontopad"})
         for (QAction* a : toolAudioEditor->findChildren<QAction*>(key))

@@ -108,7 +108,10 @@ void frmFluvoEdit::buildAudioEditing()
         UpdateButtons();
     };
     w.EnableWindow = [this](bool on) { setEnabled(on); };
-    w.SelectFormat = [this](IAudioFormat& format) { return frmSelectAudioFormat::SelectFormat(this, format); };
+    mModel.SelectFormat = [this](IAudioFormat& format, qint32 allowedTypes) {
+        return frmSelectAudioFormat::SelectFormat(this, format, allowedTypes);
+    };
+    w.SelectFormat = [this](IAudioFormat& format) { return mModel.SelectFormat(format, -2); };
     w.ExportSectionToPad = [this] { ExportSectionToPad(); };
     w.CartChooserExists = [] { return frmAudioBrowser::Shared() != nullptr; };
     w.ChooseCart = [] {

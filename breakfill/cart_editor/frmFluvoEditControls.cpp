@@ -263,6 +263,7 @@ void frmFluvoEdit::buildAudioControls()
             stopRecording();
     });
     connect(ctlEditor, &uAudioEditorView::PositionChanged, this, [this] { ctlEditor_SelectionChanged(); });
+    connect(ctlEditor, &uAudioEditorView::MarkerChanged, this, &frmFluvoEdit::ctlEditor_MarkerChanged);
     connect(mEditorTransport.get(), &platform::AudioEditorTransport::LevelsChanged, this,
             [this](qint32 left, qint32 right) { ctlEditor_LevelsChanged(left, right); });
     // The recorder keeps its samples until it stops and measures no levels meanwhile: its
@@ -648,7 +649,7 @@ void frmFluvoEdit::RecordClicked()
         const QString before[4] = {{}, txtDescription[1]->text(), txtDescription[2]->text(), txtDescription[3]->text()};
         std::shared_ptr<IHardDiskItem> fresh;
         if (cCartRecording::NeedsFreshItem(item)) {
-            // Shown now, stored only once the recording has produced audio.
+            // Shown now and saved into the cart as the recording starts.
             fresh = cCartRecording::FreshItem(*pa, mModel.CurrentCart, item);
             txtDescription[1]->setText(fresh->ItemTitle());
             if (!fresh->ItemArtist(1).isEmpty())
@@ -656,7 +657,7 @@ void frmFluvoEdit::RecordClicked()
             txtDescription[3]->setText(fresh->ItemDescription(1));
         }
         mRecording.SetTempFolder(mModel.TempFolder());
-        if (mRecording.Start(mModel.CurrentCart, item, *editor, fresh)) {
+        if (mRecording.Start(mModel.CurrentCart, item, *editor, fresh, pa)) {
             mRecordingRestore = {before[1], before[2], before[3]};
             mEditorTransport->SetRecording(true);
             tmrRecording->start();

@@ -323,7 +323,7 @@ void frmFluvoEdit::updateTransportButtons()
     hovFastForward->setEnabled(b.RewindForward);
     hovSeekStart->setEnabled(b.SeekStart);
     hovRecord->setEnabled(b.Record);
-    cmdPlayLoop->setEnabled(b.AudioPresent && !mModel.CurrentCart.isEmpty());
+    cmdPlayLoop->setEnabled(b.PlayLoop);
     if (actExportTransport && b.ExportTransport)
         actExportTransport->setEnabled(actExportTransport->isEnabled() && *b.ExportTransport);
     if (actEdit && !b.Edit)

@@ -176,6 +176,33 @@ QList<uAudioEditorView::tyCaption> uAudioEditorView::MarkerCaptions() const
     return out;
 }
 
+qint32 uAudioEditorView::MarkerAt(const QPoint& point, bool* atEnd) const
+{
+    if (atEnd)
+        *atEnd = false;
+    if (!mEditor)
+        return 0;
+    // Only the caption row holds a marker, so a drag over the audio still selects (from its
+    // very start too, where the intro's line stands).
+    platform::IEditorMarkers& m = mEditor->Markers();
+    const QList<tyCaption> captions = MarkerCaptions();
+    qint32 end = 0;
+    for (qint32 i = 1, shown = 0; i <= m.Count(); ++i) {
+        if (!m.Select(i) || shown >= captions.size())
+            continue;
+        const QRect place = captions[shown++].Place;
+        if (place.contains(point))
+            return i;
+        const platform::EditorMarker& k = *m.Selected();
+        if (k.Length > 0 && point.y() >= place.top() && point.y() <= place.bottom() &&
+            std::abs(point.x() - ColumnOf(k.Start + k.Length)) <= kDragPixels && end == 0)
+            end = i;
+    }
+    if (atEnd)
+        *atEnd = end > 0;
+    return end;
+}
+
 void uAudioEditorView::mousePressEvent(QMouseEvent* event)
 {
     if (!mEditor || event->button() != Qt::LeftButton)
@@ -184,6 +211,29 @@ void uAudioEditorView::mousePressEvent(QMouseEvent* event)
     mDragged = false;
     mPressX = int(event->position().x());
     mAnchor = SampleAt(mPressX);
+    mMarker = MarkerAt(event->position().toPoint(), &mMarkerEnd);
+    if (mMarker > 0 && mEditor->Markers().Select(mMarker)) {
+        mMarkerStart = mEditor->Markers().Selected()->Start;
+        mMarkerLength = mEditor->Markers().Selected()->Length;
+    } else {
+        mMarker = 0;
+    }
+}
+
+void uAudioEditorView::dragMarker(int x)
+{
+    platform::IEditorMarkers& m = mEditor->Markers();
+    if (!m.Select(mMarker))
+        return;
+    platform::EditorMarker& k = *m.Selected();
+    const qint64 total = mEditor->Positions().TotalSamples();
+    const qint64 moved = SampleAt(x) - mAnchor;
+    if (mMarkerEnd)
+        k.Length = std::clamp<qint64>(mMarkerLength + moved, 0, std::max<qint64>(0, total - k.Start));
+    else
+        k.Start = std::clamp<qint64>(mMarkerStart + moved, 0, total);
+    update();
+    emit MarkerChanged(mMarker);
 }
 
 void uAudioEditorView::mouseMoveEvent(QMouseEvent* event)
@@ -194,6 +244,8 @@ void uAudioEditorView::mouseMoveEvent(QMouseEvent* event)
     if (!mDragged && std::abs(x - mPressX) < kDragPixels)
         return;
     mDragged = true;
+    if (mMarker > 0)
+        return dragMarker(x);
     mEditor->Positions().SetSelection(mAnchor, SampleAt(x));
     update();
     emit SelectionChanged();
@@ -204,6 +256,12 @@ void uAudioEditorView::mouseReleaseEvent(QMouseEvent* event)
     if (!mPressed || !mEditor)
         return QWidget::mouseReleaseEvent(event);
     mPressed = false;
+    if (mDragged && mMarker > 0) {
+        dragMarker(int(event->position().x()));
+        mMarker = 0;
+        return;
+    }
+    mMarker = 0;
     if (mDragged) {
         mEditor->Positions().SetSelection(mAnchor, SampleAt(int(event->position().x())));
         emit SelectionChanged();

@@ -19,8 +19,10 @@ class IAudioEditor;
 void PaintAudioOverview(QPainter& g, const QRect& area, const IHardDiskItem* item, bool introMidEnabled);
 
 // The audio editor's waveform view: the peaks of the range the editor shows, the selection,
-// the play position and the timing markers. Dragging selects, a click places the position.
-// Peaks are brought up to date before drawing and kept per zoom, so drawing never rescans.
+// the play position and the timing markers. Dragging a marker's caption moves the marker,
+// dragging its end line in the caption's row changes its length; any other drag selects, a
+// click places the position. Peaks are brought up to date before drawing and kept per zoom, so drawing
+// never rescans.
 class uAudioEditorView : public QWidget {
     Q_OBJECT
 public:
@@ -45,11 +47,16 @@ public:
         QRect Place;
     };
     QList<tyCaption> MarkerCaptions() const;
+    // The marker a press at the point takes hold of (its number, 0 for none), and whether
+    // by its end line.
+    qint32 MarkerAt(const QPoint& point, bool* atEnd = nullptr) const;
 
 signals:
     // A drag changed the selection, or a click moved the position.
     void SelectionChanged();
     void PositionChanged();
+    // A drag moved the marker of the number, or changed its length.
+    void MarkerChanged(qint32 number);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +66,8 @@ protected:
 
 private:
     void range(qint64& start, qint64& end) const;
+    // Moves the marker held (or its end) by the distance from the press to the column.
+    void dragMarker(int x);
 
     platform::IAudioEditor* mEditor = nullptr;
     platform::AudioPeaks mPeaks;
@@ -66,4 +75,8 @@ private:
     qint64 mAnchor = 0;
     bool mPressed = false, mDragged = false;
     int mPressX = 0;
+    // The marker being dragged (0 none), by its end line, and where it stood at the press.
+    qint32 mMarker = 0;
+    bool mMarkerEnd = false;
+    qint64 mMarkerStart = 0, mMarkerLength = 0;
 };

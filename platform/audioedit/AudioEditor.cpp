@@ -74,6 +74,7 @@ AudioEditor& AudioEditor::operator=(const AudioEditor& o)
     mMarkers = o.mMarkers; mMarker = o.mMarker;
     mTakes = o.mTakes; mFlags = o.mFlags; mCurrentChannel = o.mCurrentChannel; mOption = o.mOption;
     mUndo = o.mUndo; mRedo = o.mRedo; mChangeDepth = o.mChangeDepth; mGroupOpen = o.mGroupOpen;
+    mSavedDepth = o.mSavedDepth;
     mClip = o.mClip; mClipRate = o.mClipRate; mClipChannels = o.mClipChannels; mClipFile = o.mClipFile;
     mBusy = o.mBusy; mError = o.mError;
     return *this;
@@ -241,6 +242,7 @@ void AudioEditor::CreateEmpty(qint32 sampleRate, qint32 channels)
     mChannels = channels > 0 ? channels : 2;
     mDoc->Clear(mChannels);
     mUndo.clear(); mRedo.clear();
+    mSavedDepth = 0;
     mChangeDepth = 0; mGroupOpen = false;
     mSelOn = false; mSelStart = mSelEnd = mPlay = mViewStart = mViewEnd = 0;
     mMarkers.clear(); mMarker = 0;
@@ -386,9 +388,16 @@ void AudioEditor::replace(qint64 pos, qint64 len, tyPieces&& with)
     Step s{pos, len, std::move(with), pos, pos + newLen, newLen > 0};
     swapIn(s);
     if (mViewEnd == mViewStart || mViewEnd == pos + len) mViewEnd = frames();
+    const qint64 depth = qint64(mUndo.size());
     if (mChangeDepth > 0 && mGroupOpen) {
+        // The step joins the last one, so no undo leads back to the audio after that step.
+        if (depth == mSavedDepth)
+            mSavedDepth = -1;
         mUndo.back().push_back(std::move(s));
     } else {
+        // The steps to redo go, and the saved audio with them when it lay among them.
+        if (depth < mSavedDepth)
+            mSavedDepth = -1;
         mUndo.push_back(Group{});
         mUndo.back().push_back(std::move(s));
         mGroupOpen = mChangeDepth > 0;

@@ -57,6 +57,8 @@ public:
     bool Redo() override;
     bool CanUndo() const override { return !mUndo.empty(); }
     bool CanRedo() const override { return !mRedo.empty(); }
+    void MarkSaved() override { mSavedDepth = qint64(mUndo.size()); }
+    bool AtSaved() const override { return qint64(mUndo.size()) == mSavedDepth; }
     void BeginChange() override;
     void EndChange() override;
     QString ClipFile() const override { return mClipFile; }
@@ -191,6 +193,8 @@ private:
     qint32 mCurrentChannel = 1;
     bool mOption = true;
     std::vector<Group> mUndo, mRedo;
+    // How many steps of undo lead to the saved audio; -1 when no undo or redo leads there.
+    qint64 mSavedDepth = 0;
     int mChangeDepth = 0;
     bool mGroupOpen = false;
     std::vector<tyPiece> mClip;

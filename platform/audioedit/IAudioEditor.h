@@ -131,6 +131,10 @@ public:
     virtual bool Redo() = 0;
     virtual bool CanUndo() const = 0;
     virtual bool CanRedo() const = 0;
+    // The saved point: the audio as it was last opened, created or saved. Undo and redo may
+    // come back to it; a change made after undoing past it leaves it out of reach.
+    virtual void MarkSaved() = 0;
+    virtual bool AtSaved() const = 0;
     // Everything between the two is one step of undo.
     virtual void BeginChange() = 0;
     virtual void EndChange() = 0;

@@ -1,6 +1,6 @@
 // Recording into the cart the editor holds, from the generated input by the one clock: the
-// cart holds exactly the frames delivered, and a recording that produced nothing leaves the
-// cart as it was.
+// cart holds exactly the frames delivered, its fresh details are stored while it records, and
+// a recording that produced nothing leaves the cart as it was.
 #include "fixtures/CartEditorFixture.h"
 
 #include "breakfill/cart_editor/cCartRecording.h"
@@ -76,11 +76,13 @@ TEST_F(CartRecordingTest, AnEmptyCartHoldsExactlyTheRecordedFramesWithFreshDetai
     EXPECT_EQ(fresh->BackColour(), 255);
     EXPECT_EQ(fresh->ForeColour(), 0xFFFFFF);
 
-    ASSERT_TRUE(mRecording->Start("50", window, mEditor, fresh));
+    ASSERT_TRUE(mRecording->Start("50", window, mEditor, fresh, &Audio()));
     EXPECT_TRUE(mRecording->Recording());
     EXPECT_EQ(mRecorder->LevelTrigger(), 0);
-    // Nothing reaches the store while the recording runs.
-    EXPECT_FALSE(Audio().CartExists("50"));
+    // The fresh details are in the store while the recording runs.
+    ASSERT_TRUE(Audio().CartExists("50"));
+    EXPECT_EQ(Stored("50")->ItemTitle(), "Editing");
+    EXPECT_FLOAT_EQ(Stored("50")->Length(), 0.0f);
     mClock->AdvanceMs(1500);
     const cCartRecording::tyStopped r = mRecording->Stop(mEditor, window, &Audio());
     ASSERT_TRUE(r.Audio) << r.Why.toStdString();
@@ -113,7 +115,7 @@ TEST_F(CartRecordingTest, ARecordingThatDoesNotStartLeavesNoEmptyCartBehind)
     mRecording->SetTempFolder(mRoot.File("EditorTemp/R"));
     IHardDiskItem window;
     auto fresh = cCartRecording::FreshItem(Audio(), "51", window);
-    EXPECT_FALSE(mRecording->Start("51", window, mEditor, fresh));
+    EXPECT_FALSE(mRecording->Start("51", window, mEditor, fresh, &Audio()));
     EXPECT_FALSE(mRecording->Recording());
     EXPECT_FALSE(Audio().CartExists("51"));
     // A cart that holds an untitled item keeps it as it was.
@@ -123,7 +125,7 @@ TEST_F(CartRecordingTest, ARecordingThatDoesNotStartLeavesNoEmptyCartBehind)
     qint32 result = 0;
     ASSERT_TRUE(Audio().SaveItem("54", untitled, 3, result));
     const IHardDiskItem before = *Stored("54");
-    EXPECT_FALSE(mRecording->Start("54", before, mEditor, cCartRecording::FreshItem(Audio(), "54", before)));
+    EXPECT_FALSE(mRecording->Start("54", before, mEditor, cCartRecording::FreshItem(Audio(), "54", before), &Audio()));
     EXPECT_TRUE(*Stored("54") == before);
     EXPECT_TRUE(QDir(mRoot.File("EditorTemp/R")).entryList(QDir::Files).isEmpty());
 }
@@ -132,7 +134,8 @@ TEST_F(CartRecordingTest, ARecordingStoppedBeforeAnyAudioLeavesTheCartAsItWas)
 {
     IHardDiskItem window;
     auto fresh = cCartRecording::FreshItem(Audio(), "52", window);
-    ASSERT_TRUE(mRecording->Start("52", window, mEditor, fresh));
+    ASSERT_TRUE(mRecording->Start("52", window, mEditor, fresh, &Audio()));
+    ASSERT_TRUE(Audio().CartExists("52"));
     const cCartRecording::tyStopped r = mRecording->Stop(mEditor, window, &Audio());
     EXPECT_FALSE(r.Audio);
     EXPECT_FALSE(r.Stored);

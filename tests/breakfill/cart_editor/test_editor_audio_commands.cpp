@@ -447,7 +447,8 @@ TEST_F(CartEditorTest, PlayModesShowOnTheButtonAndItsMenu)
     EXPECT_EQ(started, 2);
 }
 
-TEST_F(CartEditorTest, UndoLeavesTheEditedMarksAndRedoSetsThem)
+// Undo away from the saved audio marks it edited; redo back to it, unedited.
+TEST_F(CartEditorTest, UndoAndRedoMarkTheAudioEditedExactlyAwayFromTheSavedAudio)
 {
     AddCart("33", "Undo", 1.0);
     frmFluvoEdit* w = openForEditing("33");
@@ -456,11 +457,11 @@ TEST_F(CartEditorTest, UndoLeavesTheEditedMarksAndRedoSetsThem)
     button(w, "reverse")->trigger();
     w->Model().ClearEdits();
     button(w, "undo")->trigger();
-    EXPECT_FALSE(w->Model().AudioEdited);
-    EXPECT_FALSE(w->Model().DetailsEdited);
-    button(w, "redo")->trigger();
     EXPECT_TRUE(w->Model().AudioEdited);
     EXPECT_TRUE(w->Model().DetailsEdited);
+    button(w, "redo")->trigger();
+    EXPECT_FALSE(w->Model().AudioEdited);
+    EXPECT_FALSE(w->Model().DetailsEdited);
 }
 
 TEST_F(CartEditorTest, PastingAnEmptyClipSaysSoAndMixPasteHoldsItsPercentages)

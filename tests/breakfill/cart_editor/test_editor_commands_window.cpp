@@ -484,9 +484,10 @@ TEST_F(CartEditorTest, ASnapshotPutBackOverwritesNothingWhileItIsCopiedAndAFaile
     EXPECT_NEAR(Stored("12")->Length(), 1.0, 0.01);
 }
 
-// The edited flags set the save buttons themselves: an edit of the audio offers "save" and
-// "saveas" before its operation has ended, and clearing the flags takes "save" away again,
-// leaving "saveas" with the audio there is; the clearing is traced.
+// The edited flags set the save buttons themselves: an edit of the audio offers "save"
+// before its operation has ended, and clearing the flags takes "save" away again; the
+// clearing is traced. "saveas" is a plain file's: there it goes with the flags and, once
+// they are cleared, with the audio there is; in a cart's window it is never offered.
 TEST_F(CartEditorTest, TheEditedFlagsSetTheSaveButtonsThemselvesAndClearingThemIsTraced)
 {
     AddCart("12", "Jingle", 2.0);
@@ -510,7 +511,7 @@ TEST_F(CartEditorTest, TheEditedFlagsSetTheSaveButtonsThemselvesAndClearingThemI
     ASSERT_TRUE(cut && cut->isEnabled());
     cut->trigger();
     EXPECT_TRUE(saveOffered) << "offered by the edit itself, before the operation's end";
-    EXPECT_TRUE(saveAsOffered);
+    EXPECT_FALSE(saveAsOffered) << "a cart's window";
     ed.OperationEnded = ended;
 
     // Traced into a file of the test's own.
@@ -526,12 +527,15 @@ TEST_F(CartEditorTest, TheEditedFlagsSetTheSaveButtonsThemselvesAndClearingThemI
     cGeneralFunctions::SetApp(exe, path, title);
     modDebug::ResetTraceState();
     EXPECT_FALSE(w->actSave->isEnabled());
-    EXPECT_TRUE(w->actSaveAs->isEnabled()) << "the editor holds audio";
+    EXPECT_FALSE(w->actSaveAs->isEnabled());
     EXPECT_FALSE(w->Model().DetailsEdited || w->Model().AudioEdited);
     const qsizetype startAt = trace.indexOf("Start frmFluvoEdit:ClearEdits");
     EXPECT_GE(startAt, 0) << trace.toStdString();
     EXPECT_GT(trace.indexOf("Finish frmFluvoEdit:ClearEdits"), startAt);
 
+    w->SetStandaloneMode(true);
+    w->Model().ClearEdits();
+    EXPECT_TRUE(w->actSaveAs->isEnabled()) << "the editor holds audio";
     w->Model().SetTextEdited();
     EXPECT_TRUE(w->actSave->isEnabled());
     EXPECT_TRUE(w->actSaveAs->isEnabled());

@@ -2,10 +2,13 @@
 // (intro 0.2 to 0.8, extro 1.5, end 2.0 of a 2-second tone) open in the audio editor.
 #include "fixtures/CartEditorFixture.h"
 
+#include "breakfill/audio_import/frmSelectAudioFormat.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
+#include "controls/render/uHoverButton.h"
 #include "platform/audio/AudioInput.h"
 #include "platform/audio/IAudioRecorder.h"
 #include "platform/base/Clock.h"
@@ -25,6 +28,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -281,21 +285,34 @@ TEST_F(EditorControlsWindowTest, AMarkerDraggedInTheEditorShowsInTheFieldsAndLev
     EXPECT_EQ(w->krvRightVol->value(), 0);
 }
 
-TEST_F(EditorControlsWindowTest, TheRecordButtonRecordsIntoAnEmptyCartWhichIsStoredOnlyOnceItHasAudio)
+TEST_F(EditorControlsWindowTest, TheRecordButtonRecordsIntoAnEmptyCartWhoseFreshDetailsAreStoredFirst)
 {
     auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
     platform::Clock::Install(clock);
     AddUntitledCart("46");
     frmFluvoEdit* w = Open("46");
     ASSERT_NE(w, nullptr);
+    // A recording takes the default format without asking.
+    bftest::Answering<frmSelectAudioFormat> chooser([](frmSelectAudioFormat& f) { bftest::Press(f.cmdOK); });
     QTest::mouseClick(w->hovRecord, Qt::LeftButton);
     ASSERT_TRUE(w->Recording().Recording()) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(chooser.shown, 0);
     EXPECT_EQ(w->Model().AudioMode, 3);
     EXPECT_EQ(w->txtDescription[1]->text(), "Editing");
     EXPECT_EQ(w->txtDescription[2]->text(), "By Cart Editor");
     EXPECT_EQ(w->Recording().Recorder().LevelTrigger(), 0);
-    // Nothing is stored while the recording runs.
-    EXPECT_EQ(Stored("46")->ItemTitle(), "");
+    // The cart says who records into it, and where, while the recording runs.
+    {
+        auto during = Stored("46");
+        ASSERT_TRUE(during);
+        EXPECT_EQ(during->ItemTitle(), "Editing");
+        EXPECT_EQ(during->ItemArtist(1), "By Cart Editor");
+        EXPECT_EQ(during->ItemDescription(1), "On " + cFluvoEditModel::ThisSystemName());
+        EXPECT_EQ(during->BackColour(), 255);
+        EXPECT_EQ(during->ForeColour(), 0xFFFFFF);
+        EXPECT_FLOAT_EQ(during->Length(), 0.0f);
+        EXPECT_EQ(during->ItemNotes(), "kept");
+    }
     clock->AdvanceMs(750);
     w->ctlEditor_LevelsChanged(45, 90);
     EXPECT_EQ(w->krvLeftVol->value(), 50);
@@ -353,6 +370,72 @@ TEST_F(EditorControlsWindowTest, ARecordingStoppedAtOnceLeavesTheCartAsItWas)
     EXPECT_TRUE(*Stored("47") == before47);
     EXPECT_EQ(w->txtDescription[1]->text(), before);
     platform::Clock::Install(nullptr);
+}
+
+// A marker's caption dragged along the editor view moves the marker: the cart takes the new
+// point and the field shows it, and no selection is made; a drag elsewhere still selects.
+TEST_F(EditorControlsWindowTest, AMarkerDraggedByItsCaptionMovesTheCartsPointInsteadOfSelecting)
+{
+    frmFluvoEdit* w = OpenEditing("44", "Drag");
+    ASSERT_NE(w, nullptr);
+    uAudioEditorView* view = w->findChild<uAudioEditorView*>("ctlEditor");
+    ASSERT_TRUE(view && view->isVisible());
+    struct Case {
+        const char* label;
+        int by;         // columns moved
+        QLineEdit* field;
+        float (IHardDiskItem::*point)(int) const;
+    };
+    for (const Case& c : {Case{"Extro", -60, w->mtxtExtro, &IHardDiskItem::Extro},
+                          Case{"Intro", 40, w->mtxtIntroStart, &IHardDiskItem::IntroStart}}) {
+        QRect place;
+        for (const uAudioEditorView::tyCaption& caption : view->MarkerCaptions())
+            if (caption.Label == c.label)
+                place = caption.Place;
+        ASSERT_FALSE(place.isNull()) << c.label;
+        const double before = (w->Model().CurrentItem.get()->*c.point)(1);
+        const QPoint from = place.center();
+        const qint64 moved = view->SampleAt(from.x() + c.by) - view->SampleAt(from.x());
+        w->Model().ClearEdits();
+        cetest::DragAcross(view, from.x(), from.x() + c.by, from.y());
+        const double after = (w->Model().CurrentItem.get()->*c.point)(1);
+        EXPECT_NEAR(after, before + double(Pos(w).SamplesToMs(moved)) / 1000.0, 0.002) << c.label;
+        EXPECT_EQ(c.field->text(), cTimeFunctions::FormatTime(after, 1)) << c.label;
+        EXPECT_FALSE(Pos(w).SelectionOn() && Pos(w).SelectionStart() != Pos(w).SelectionEnd()) << c.label;
+        EXPECT_TRUE(w->Model().DetailsEdited) << c.label;
+        EXPECT_TRUE(w->actSave->isEnabled()) << c.label;
+    }
+    // Below the captions a drag selects as before.
+    cetest::DragAcross(view, 100, 200, view->height() - 5);
+    EXPECT_TRUE(Pos(w).SelectionOn());
+    EXPECT_LT(Pos(w).SelectionStart(), Pos(w).SelectionEnd());
+}
+
+// "Play Loop" goes with "Loop a section of this audio:".
+TEST_F(EditorControlsWindowTest, PlayLoopIsOfferedOnlyWhileLoopASectionIsTicked)
+{
+    auto looped = AddCart("43", "Looped");
+    looped->SetLoopStart(0.5f);
+    looped->SetLoopEnd(1.0f);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("43", *looped, 3, result));
+    frmFluvoEdit* w = Open("43");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->chkLoop->isChecked());
+    EXPECT_TRUE(w->cmdPlayLoop->isEnabled());
+    w->tbsDetails->setCurrentIndex(1);
+    w->tbsOther->setCurrentWidget(w->findChild<QWidget*>("picLoopPage"));
+    ASSERT_TRUE(w->chkLoop->isVisible());
+    for (bool ticked : {false, true, false}) {
+        QTest::mouseClick(w->chkLoop, Qt::LeftButton, {}, QPoint(8, w->chkLoop->height() / 2));
+        ASSERT_EQ(w->chkLoop->isChecked(), ticked);
+        EXPECT_EQ(w->cmdPlayLoop->isEnabled(), ticked) << ticked;
+    }
+    // Another cart, without a loop, opens with it off.
+    AddCart("42", "Plain");
+    ASSERT_TRUE(w->OpenHDItem("42", 3, true));
+    EXPECT_FALSE(w->chkLoop->isChecked());
+    EXPECT_FALSE(w->cmdPlayLoop->isEnabled());
 }
 
 TEST_F(EditorControlsWindowTest, DropDownsOfferThePadsClipsAndTheCartsSnapshots)

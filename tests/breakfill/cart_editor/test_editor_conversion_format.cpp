@@ -90,3 +90,53 @@ TEST_F(CartEditorTest, AFormatChangeAsksForTheFormatWhenTheSettingsSaySoAndACanc
     }
     settings.SetAskForAudioFormat(false);
 }
+
+// New audio for a cart without any: where the settings allow other formats the chooser asks
+// for it and the editor makes it in the format chosen, which the cart keeps for its file; a
+// cancelled choice, or settings that allow only the default, make it in the default format.
+TEST_F(CartEditorTest, NewAudioIsMadeInTheFormatChosenWhereOtherFormatsAreAllowed)
+{
+    IAudioSettings& settings = *Globals().gAudioSettings;
+    settings.DefaultAudioFormat().SetFormatType(afcWAV);
+    settings.DefaultAudioFormat().SetSampleRate(44100);
+    settings.DefaultAudioFormat().SetChannels(2);
+    struct Case {
+        const char* name;
+        bool others;
+        std::optional<QString> kind; // the chooser's answer; none cancels it
+        qint32 rate, channels;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"PCM WAV, mono 22050 chosen", true, QString("PCM WAV"), 22050, 1, "wav"},
+        {"MP3 chosen", true, QString("MP3"), 48000, 2, "mp3"},
+        {"cancelled: the default", true, std::nullopt, 44100, 2, "wav"},
+        {"only the default allowed", false, std::nullopt, 44100, 2, "wav"},
+    };
+    int n = 60;
+    for (const Case& c : cases) {
+        const QString cart = QString::number(n++);
+        IHardDiskItem empty;
+        empty.SetLength(0);
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem(cart, empty, 3, result)) << c.name;
+        settings.SetOtherFormatsAllowed(c.others);
+        bftest::Answering<frmSelectAudioFormat> choose([&](frmSelectAudioFormat& f) {
+            if (!c.kind)
+                return bftest::Press(f.cmdCancel);
+            f.comboFormatType->setCurrentText(*c.kind);
+            f.comboSampleRate->setCurrentIndex(f.comboSampleRate->findData(c.rate));
+            f.comboChannels->setCurrentIndex(f.comboChannels->findData(c.channels));
+            bftest::Press(f.cmdOK);
+        });
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, cart, 3);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(choose.shown, c.others ? 1 : 0) << c.name;
+        EXPECT_EQ(w->Model().AudioMode, 3) << c.name;
+        EXPECT_EQ(w->Model().Editor().SampleRate(), c.rate) << c.name;
+        EXPECT_EQ(w->Model().Editor().Channels(), c.channels) << c.name;
+        EXPECT_EQ(QFileInfo(w->Model().CurrentItem->AudioFileName()).suffix().toLower(), c.extension) << c.name;
+        AudioEditor_FN::CloseAudioEditors();
+    }
+    settings.SetOtherFormatsAllowed(true);
+}

@@ -271,17 +271,27 @@ TEST_F(EditorModelTest, ClearingEmptiesTheTemporaryFolderButKeepsTheClipboard)
 
 TEST_F(EditorModelTest, SaveAsWritesTheChosenOrNamedFormatAndRefusesOthers)
 {
-    AddCart("60", "Save As", 1.0);
-    ASSERT_TRUE(mModel.OpenHDItem("60", 3));
+    const QString source = mRoot.File("plain/save-as.wav");
+    QDir().mkpath(mRoot.File("plain"));
+    ASSERT_TRUE(cetest::WriteTone(source, 1.0));
+    mModel.StandaloneMode = true;
+    ASSERT_TRUE(mModel.OpenFile(source));
+    ASSERT_TRUE(mModel.SetupEditor());
+    IAudioFormat mp3;
+    mp3.SetFormatType(afcMP3);
+    mp3.SetBitRate(128);
+    ASSERT_TRUE(User()->WriteAccessSetting("SAVEMP3", mp3.FormatSettings()));
+    ASSERT_TRUE(User()->WriteAccessSetting("SaveFormats", "|G721|MP2|MP3|OGG|IMA|WAV|"));
     struct Case {
         const char* file;
-        int filter; // pair of the default list; 1 is All Files
+        int filter; // 1 All Files, 2 G721, 4 MPEG 3, 7 Windows Linear WAV
         qint32 type;
         bool written;
     };
+    // "All Files" writes linear WAV whatever the name says.
     const Case cases[] = {
-        {"a.wav", 6, afcWAV, true},  {"b.mp3", 3, afcMP3, true},  {"c.mp3", 1, afcMP3, true},
-        {"d.ogg", 1, afcOggVorbis, true}, {"e.flac", 1, 0, false}, {"f.txt", 1, 0, false},
+        {"a.wav", 7, afcWAV, true},  {"b.mp3", 4, afcMP3, true},  {"c.mp3", 1, afcWAV, true},
+        {"d.ogg", 1, afcWAV, true}, {"e.flac", 1, afcWAV, true}, {"f.g721", 2, 0, false},
     };
     for (const Case& c : cases) {
         const QString path = mRoot.File(QString("out/") + c.file);
@@ -302,6 +312,24 @@ TEST_F(EditorModelTest, SaveAsWritesTheChosenOrNamedFormatAndRefusesOthers)
         ASSERT_TRUE(ProbeAudioFile(path, f, seconds)) << c.file;
         EXPECT_EQ(f.FormatType(), c.type) << c.file;
         EXPECT_NEAR(seconds, 1.0, 0.1) << c.file;
+    }
+}
+
+TEST_F(EditorModelTest, ACartsAudioIsNeverSavedAsAnotherFile)
+{
+    AddCart("60", "Save As", 1.0);
+    ASSERT_TRUE(mModel.OpenHDItem("60", 3));
+    const QString own = mModel.CurrentItem->AudioFileName();
+    mModel.SetAudioEdited();
+    for (bool selection : {false, true}) {
+        mRoot.Ui().Clear();
+        mRoot.Ui().QueueFiles({mRoot.File("elsewhere.wav")});
+        QString name;
+        EXPECT_FALSE(mModel.SaveAsFile(name, selection));
+        EXPECT_TRUE(mRoot.Ui().Records().empty());
+        EXPECT_FALSE(QFileInfo::exists(mRoot.File("elsewhere.wav")));
+        EXPECT_EQ(mModel.CurrentItem->AudioFileName(), own);
+        EXPECT_TRUE(mModel.AudioEdited);
     }
 }
 
@@ -369,8 +397,11 @@ TEST_F(EditorModelTest, PicturesAreImportedDeletedAndMoved)
 
 TEST_F(EditorModelTest, ASelectionSavedAsAFileKeepsTheWindowsOwnEdits)
 {
-    AddCart("61", "Selection", 2.0);
-    ASSERT_TRUE(mModel.OpenHDItem("61", 3));
+    const QString source = mRoot.File("selection.wav");
+    ASSERT_TRUE(cetest::WriteTone(source, 2.0));
+    mModel.StandaloneMode = true;
+    ASSERT_TRUE(mModel.OpenFile(source));
+    ASSERT_TRUE(mModel.SetupEditor());
     mModel.CurrentItem->SetItemTitle("Unsaved");
     mModel.SetAudioEdited();
     mModel.Editor().Positions().SetSelection(mModel.Editor().Positions().MsToSamples(500),

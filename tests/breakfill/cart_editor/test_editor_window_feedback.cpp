@@ -7,6 +7,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -55,6 +56,49 @@ TEST_F(WindowFeedbackTest, TheButtonsStepThroughThePicturesAndStopAtEitherEnd)
     EXPECT_TRUE(mRoot.Ui().Messages().isEmpty());
 }
 
+// Deleting or moving a picture renames the others' files, which keep their size and time:
+// the area shows what each file holds now, not what the name held before.
+TEST_F(WindowFeedbackTest, AfterADeleteOrAMoveThePictureAreaShowsWhatTheFileNowHolds)
+{
+    const auto shownColour = [](frmFluvoEdit* w) {
+        const QImage image = w->imgPicture->pixmap().toImage();
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    struct Case {
+        const char* name;
+        bool remove;  // delete the first picture, else move it down
+        QColor shown; // the picture shown afterwards
+        const char* caption;
+    };
+    for (const Case& c : {Case{"delete", true, Qt::green, "1 of 1"}, Case{"move down", false, Qt::red, "2 of 2"}}) {
+        cartWithPictures({Qt::red, Qt::green});
+        // One size and one time for both files, as pictures copied in together have.
+        const QDateTime when = QDateTime::currentDateTime().addSecs(-60);
+        for (int n : {1, 2}) {
+            QFile f(Audio().CartPictureFile("8", n, false));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << c.name;
+            ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime)) << c.name;
+        }
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+        ASSERT_NE(w, nullptr);
+        // Both pictures seen once.
+        EXPECT_EQ(shownColour(w), QColor(Qt::red)) << c.name;
+        w->cmdNextPicture->click();
+        EXPECT_EQ(shownColour(w), QColor(Qt::green)) << c.name;
+        w->cmdPreviousPicture->click();
+        if (c.remove) {
+            mRoot.Ui().QueueAnswer(platform::vbYes);
+            w->cmdClearPic->click();
+        } else {
+            w->cmdMovePicDown->click();
+        }
+        EXPECT_EQ(w->lblPictureReferenceDesc->text(), c.caption) << c.name;
+        EXPECT_EQ(shownColour(w), c.shown) << c.name;
+        AudioEditor_FN::CloseAudioEditors();
+        ASSERT_TRUE(Audio().DeleteItem("8"));
+    }
+}
+
 TEST_F(WindowFeedbackTest, APictureThatCannotBeShownIsReportedAndTheWindowGoesOn)
 {
     cartWithPictures({Qt::red, Qt::green});
@@ -100,6 +144,8 @@ TEST_F(WindowFeedbackTest, WritingAudioShowsTheProgressPanelUntilTheFileIsWritte
     EXPECT_EQ(seen, (QStringList{"shown Saving Cart...", "hidden"}));
     EXPECT_EQ(w->Model().AudioWrites(), 1);
 
+    // A plain file saved as another shows the panel too.
+    ASSERT_NO_FATAL_FAILURE(cetest::OpenPlainFile(w, mRoot, mRoot.File("plain.wav"), 1.0));
     seen.clear();
     User()->Preferences().SaveSetting("EditorLastSaveFilter", "6");
     mRoot.Ui().QueueFiles({mRoot.File("copy.wav")});

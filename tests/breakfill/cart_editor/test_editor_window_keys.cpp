@@ -243,6 +243,7 @@ TEST_F(CartEditorTest, AStandaloneWindowHidesTheCartControlsAndOffersTheFileComm
     frmFluvoEdit w;
     w.Load();
     EXPECT_FALSE(w.actOpen->isVisible());
+    EXPECT_FALSE(w.actSaveAs->isVisible()) << "a cart's audio is never saved as another file";
     EXPECT_FALSE(w.picNavigation->isHidden());
     w.SetStandaloneMode(true);
     EXPECT_TRUE(w.actOpen->isVisible());
@@ -252,6 +253,7 @@ TEST_F(CartEditorTest, AStandaloneWindowHidesTheCartControlsAndOffersTheFileComm
     EXPECT_TRUE(w.pnlPictures->isHidden());
     w.SetStandaloneMode(false);
     EXPECT_FALSE(w.actOpen->isVisible());
+    EXPECT_FALSE(w.actSaveAs->isVisible());
     EXPECT_FALSE(w.pnlPictures->isHidden());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/StillClock.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -135,6 +136,10 @@ TEST_F(WindowTransportTest, SectionButtonsPlayTheCartsIntroAndAskForALoop)
     w->hovPlayEnding->click();
     EXPECT_NEAR(w->CurrentPosition(), 17.5f, 1e-4) << "2 s before the extro at 19.5";
     w->hovStop->click();
+    // "Play Loop" waits for "Loop a section", and then asks for the section.
+    EXPECT_FALSE(w->cmdPlayLoop->isEnabled());
+    w->chkLoop->click();
+    ASSERT_TRUE(w->cmdPlayLoop->isEnabled());
     mRoot.Ui().Clear();
     w->cmdPlayLoop->click();
     EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must select a section to loop first"});

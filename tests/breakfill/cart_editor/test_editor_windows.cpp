@@ -140,11 +140,16 @@ TEST_F(CartEditorTest, CorruptAndMissingFilesEachSayWhy)
 
 TEST_F(CartEditorTest, SaveAsWritesWavAndMp3ThatReadBack)
 {
-    AddCart("9", "Export", 1.5);
+    AddCart("9", "Host", 1.0);
     User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+    IAudioFormat mp3;
+    mp3.SetFormatType(afcMP3);
+    mp3.SetBitRate(128);
+    ASSERT_TRUE(User()->WriteAccessSetting("SAVEMP3", mp3.FormatSettings()));
     frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "9");
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->Model().AudioMode, 3);
+    // A plain file is saved as another; a cart's audio never is.
+    ASSERT_NO_FATAL_FAILURE(cetest::OpenPlainFile(w, mRoot, mRoot.File("export.wav"), 1.5));
     struct Case {
         const char* file;
         const char* filter;

@@ -178,8 +178,9 @@ TEST(FluvoEditKeys, EnablingFollowsAnEmptyARecordedAndAnEditedCart)
     EXPECT_TRUE(r.Pictures);
     EXPECT_TRUE(r.ScanAudio);
     EXPECT_FALSE(r.SaveAs);
+    // A cart's audio is never saved as another file.
     recorded.AudioLoaded = true;
-    EXPECT_TRUE(CommandStates(recorded).SaveAs);
+    EXPECT_FALSE(CommandStates(recorded).SaveAs);
     recorded.AudioLoaded = false;
 
     tyWindowState edited = recorded;

@@ -202,6 +202,55 @@ TEST_F(EditorFixture, UndoWalksBackThroughSeveralEditsAndAChangeGroupIsOneStep)
     EXPECT_FALSE(ed.CanRedo());
 }
 
+// The saved point: undo and redo come back to it, a change after undoing past it drops it,
+// and opened audio is its own saved audio.
+TEST_F(EditorFixture, UndoAndRedoComeBackToTheSavedAudioUntilAChangeDropsIt)
+{
+    load(Ramp(200, 2));
+    EXPECT_TRUE(ed.AtSaved());
+    ed.Positions().SetSelection(10, 20);
+    ASSERT_TRUE(ed.Delete());
+    EXPECT_FALSE(ed.AtSaved());
+    ed.Positions().SetSelection(0, 10);
+    ASSERT_TRUE(ed.Delete());
+    ed.MarkSaved();
+    EXPECT_TRUE(ed.AtSaved());
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_FALSE(ed.AtSaved());
+    ASSERT_TRUE(ed.Redo());
+    EXPECT_TRUE(ed.AtSaved());
+    // Changed and undone: saved again.
+    ed.Positions().SetSelection(0, 100);
+    ASSERT_TRUE(ed.Processing().ChangeVolume(50));
+    EXPECT_FALSE(ed.AtSaved());
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_TRUE(ed.AtSaved());
+    // A step joining the saved step's own change group leaves it out of reach.
+    ed.BeginChange();
+    ed.Positions().SetSelection(0, 5);
+    ASSERT_TRUE(ed.Delete());
+    ed.MarkSaved();
+    ed.Positions().SetSelection(0, 5);
+    ASSERT_TRUE(ed.Delete());
+    ed.EndChange();
+    EXPECT_FALSE(ed.AtSaved());
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_FALSE(ed.AtSaved());
+    // Past the saved audio and changed: no undo or redo leads back.
+    ed.MarkSaved();
+    ASSERT_TRUE(ed.Undo());
+    ed.Positions().SetSelection(0, 1);
+    ASSERT_TRUE(ed.Delete());
+    while (ed.CanUndo())
+        ASSERT_TRUE(ed.Undo());
+    EXPECT_FALSE(ed.AtSaved());
+    while (ed.CanRedo())
+        ASSERT_TRUE(ed.Redo());
+    EXPECT_FALSE(ed.AtSaved());
+    ed.CloseAudio();
+    EXPECT_TRUE(ed.AtSaved());
+}
+
 TEST_F(EditorFixture, CommandsWithNothingToWorkOnFailAndStillEndTheOperation)
 {
     load(Ramp(50, 2));
