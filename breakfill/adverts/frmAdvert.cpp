@@ -884,9 +884,7 @@ void frmAdvert::cmdOK_Click()
 
 void frmAdvert::cmdClear_Click()
 {
-    // Unsaved changes are not dropped without asking.
-    if (!mModel.QueryClose(saveRequest()))
-        return;
+    // "New Advert" starts afresh: unsaved changes go without a question.
     cAdvertPtr fresh;
     LoadAdvert(fresh);
 }
@@ -976,9 +974,17 @@ void frmAdvert::PrintGrid(QTableWidget* grid)
 
 void frmAdvert::reject() { close(); }
 
+bool frmAdvert::QueryClose()
+{
+    // Keep what the week grid's editor holds before it is asked about.
+    if (txtAdvertplays->isVisible())
+        weekEditorLeft();
+    return mModel.QueryClose(saveRequest());
+}
+
 void frmAdvert::closeEvent(QCloseEvent* event)
 {
-    if (!mClosing && !mModel.QueryClose(saveRequest())) {
+    if (!mClosing && !QueryClose()) {
         event->ignore();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "breakfill/adverts/cAdvertWindowModel.h"
+#include "services/WindowClosing.h"
 
 #include <QDialog>
 #include <QTableView>
@@ -45,7 +46,7 @@ private:
 };
 
 // The advert window: one advert, created, edited, saved, duplicated or deleted.
-class frmAdvert : public QDialog {
+class frmAdvert : public QDialog, public WindowClosing::iCloseQuestion {
     Q_OBJECT
 public:
     // What the contacts and history windows lend this window; an unset hook leaves its
@@ -79,6 +80,9 @@ public:
     bool LoadAdvert(cAdvertPtr& advert);
     // Checks and saves the advert; true when it was saved.
     bool SaveAdvert();
+    // The closing question without closing ("Do you want to save this information?" while
+    // edited): false when the window stays.
+    bool QueryClose() override;
     cAdvertPtr Advert() const { return mModel.Advert(); }
     void BeenEdited(bool edited) { mModel.BeenEdited(edited); }
     bool Edited() const { return mModel.Edited(); }

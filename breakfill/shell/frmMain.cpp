@@ -55,6 +55,7 @@
 #include "breakfill/scheduling/frmBreakFinder.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "services/ChildWindows.h"
+#include "services/WindowClosing.h"
 #include "breakfill/shell/frmDatePicker.h"
 #include "breakfill/shell/frmDateRangePicker.h"
 #include "controls/render/uPanel.h"
@@ -850,6 +851,10 @@ void frmMain::Unload()
 {
     if (mUnloaded)
         return;
+    if (const QList<QWidget*> busy = WindowClosing::BusyWindows(); !busy.isEmpty()) {
+        DebugTrace("Exit frmMain:Form_Unload - a window is busy: " + busy.first()->objectName());
+        return;
+    }
     mUnloaded = true;
     ProgramGlobals& g = Globals();
     LayoutSuspended = true;
@@ -891,15 +896,48 @@ void frmMain::Unload()
     hide();
 }
 
+bool frmMain::QueryUnload()
+{
+    if (mUnloaded)
+        return true;
+    // The editors last: their question tidies the editor up for closing.
+    if (!WindowClosing::MayCloseAll(openWindows()))
+        return false;
+    if (!AudioEditor_FN::QueryCloseAudioEditors()) {
+        EditorCloseCancelled = true;
+        return false;
+    }
+    return true;
+}
+
+QList<QWidget*> frmMain::openWindows() const
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* sub : MDIClient->subWindowList())
+        if (sub->widget() && !sub->isHidden())
+            out << sub->widget();
+    for (QWidget* w : ChildWindows::OpenWindows())
+        if (w->isVisible() && !out.contains(w))
+            out << w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !out.contains(w))
+            out << w;
+    return out;
+}
+
 void frmMain::closeEvent(QCloseEvent* e)
 {
-    // An editor with unsaved changes asks first; its Cancel keeps the program running.
-    if (!mUnloaded && !AudioEditor_FN::QueryCloseAudioEditors()) {
-        EditorCloseCancelled = true;
+    // Every road of closing the program comes here: a window's Cancel, a busy one or a modal
+    // one keeps the program running.
+    if (!QueryUnload()) {
         e->ignore();
         return;
     }
     Unload();
+    if (!mUnloaded) {
+        e->ignore();
+        return;
+    }
     e->accept();
     QCoreApplication::quit();
 }
@@ -1044,8 +1082,8 @@ void frmMain::ShowChildWindow(QWidget* window)
     }
     const QSize size = window->size();
     QMdiSubWindow* sub = MDIClient->addSubWindow(window);
-    // The main window decides when a child window goes (CloseDBWindows, log-out, shut-down).
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closed, the window unloads with its frame.
+    sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(sub->sizeHint().expandedTo(size + QSize(0, 24)));
     ChildWindows::KeepInsideClientArea(window);
     window->show();
@@ -1065,7 +1103,11 @@ QList<QWidget*> frmMain::ChildWindows() const
 void frmMain::unloadChildWindows(bool ask)
 {
     for (QMdiSubWindow* sub : MDIClient->subWindowList()) {
-        if (ask && !sub->close())
+        // A window a running job reports to stays, whoever asks.
+        if (WindowClosing::IsBusy(sub))
+            continue;
+        // A hidden one is closed already (a cart editor kept for its slot).
+        if (ask && (sub->isHidden() || !sub->close()))
             continue;
         delete sub;
     }
@@ -1074,8 +1116,13 @@ void frmMain::unloadChildWindows(bool ask)
 bool frmMain::CloseDBWindows()
 {
     DebugTrace("Start frmMain:CloseDBWindows", dbmNormal, vmIndent);
+    if (!WindowClosing::NothingInTheWay()) {
+        DebugTrace("Exit frmMain:CloseDBWindows - a window is busy", dbmNormal, vmOutdent);
+        return false;
+    }
     unloadChildWindows(true);
-    const bool closed = MDIClient->subWindowList().isEmpty();
+    const QList<QMdiSubWindow*> left = MDIClient->subWindowList();
+    const bool closed = std::none_of(left.begin(), left.end(), [](QMdiSubWindow* sub) { return !sub->isHidden(); });
     DebugTrace(closed ? "Finish frmMain:CloseDBWindows" : "Exit frmMain:CloseDBWindows - a window refused to close",
                dbmNormal, vmOutdent);
     return closed;

@@ -12,6 +12,8 @@
 #include "breakfill/reports/frmAudioReport.h"
 #include "breakfill/reports/frmAudioSearchOptions.h"
 #include "breakfill/scheduling/frmSchedule.h"
+#include "platform/commonctl/uListSettings.h"
+#include "platform/tools/SampleWeek.h"
 #include "services/Globals.h"
 #include "breakfill/shell/DirectoryLists.h"
 #include "breakfill/shell/MainMenusFN.h"
@@ -59,6 +61,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -677,6 +680,48 @@ TEST(MainWindow, ChangeStationDatabaseClosesTheScheduleWindowFirstAndStopsWhenAW
     EXPECT_EQ(t.openDatabase(), "Other");
     EXPECT_EQ(t.root.Ui().Records().size(), asked) << "no chooser";
     EXPECT_FALSE(w.CloseDBWindows());
+}
+
+TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfresh)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    w.Entry("mnuAdvertsSend")->trigger();
+    ASSERT_TRUE(frmSchedule::InstanceExists());
+    QPointer<frmSchedule> first = &frmSchedule::Instance();
+    EXPECT_EQ(first->lblMusicScheduled->text(), "(Log is Empty)");
+    // The user ticks "Force any remaining..." and moves the range.
+    QTreeWidget* options = first->ctlScheduleOptions->Tree();
+    for (QTreeWidgetItemIterator it(options); *it; ++it)
+        if ((*it)->text(0).startsWith("Force any remaining"))
+            options->setCurrentItem(*it);
+    options->setFocus();
+    QTest::keyClick(options, Qt::Key_Space);
+    ASSERT_TRUE(first->ctlScheduleOptions->Value("FORCEFULL"));
+    tyDateTime later{first->ctlDateRange->GetStartDate().Date + 30, 0};
+    first->ctlDateRange->SetStartDate(later);
+    const tyDateTime moved = first->ctlDateRange->GetStartDate();
+
+    // The scheduled log grows while the window is closed.
+    const QDate monday(2027, 1, 4);
+    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, monday, 7).ok);
+    auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->close()) << "the close box";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "unloaded, not hidden";
+    EXPECT_FALSE(frmSchedule::InstanceExists());
+    EXPECT_TRUE(t.childWindows().isEmpty());
+
+    w.Entry("mnuAdvertsSend")->trigger();
+    ASSERT_TRUE(frmSchedule::InstanceExists());
+    frmSchedule& again = frmSchedule::Instance();
+    EXPECT_FALSE(again.ctlScheduleOptions->Value("FORCEFULL")) << "both options off at each loading";
+    EXPECT_FALSE(again.ctlScheduleOptions->Value("DIAGNOSTICMODE"));
+    EXPECT_NE(again.lblMusicScheduled->text(), "(Log is Empty)") << "the summary read again";
+    EXPECT_NE(again.ctlDateRange->GetStartDate().Date, moved.Date) << "the range preset again";
+    EXPECT_EQ(t.childWindows(), QStringList{"frmSchedule"});
 }
 
 TEST(MainWindow, LogOutUnloadsTheChildWindowsAndLaysThePlayersOutWithoutTheRecorder)
