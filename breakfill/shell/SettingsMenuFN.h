@@ -30,5 +30,11 @@ void FileLocations(QWidget* owner, bool skinned);
 // Station Database Settings: the open station database's settings page; nothing without one.
 // True when a change was stored.
 bool StationDatabaseSettings(QWidget* owner);
+// Corvane Breakfill Settings: the program's own start-up options.
+void ProgramSettings(QWidget* owner);
+
+// Each entry first refuses a user without the right the directory names for it: the
+// settings right, or for the station database's own settings its settings or
+// administration right.
 
 } // namespace SettingsMenuFN

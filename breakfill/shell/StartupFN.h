@@ -83,6 +83,8 @@ bool LogInNamedUser(IDirectory& directory, const QString& loginName, bool unatte
 // automatic attempt when AutoLogin), and after a failure other than a refusal one prompted
 // log-in. True when a user is logged in.
 bool LoginToDirectory(IDirectory* directory, bool autoLogin, const std::shared_ptr<IDirectoryEntry>& entry);
+// What the program says before it ends because nobody logged in: the directory's reason.
+QString NobodyLoggedIn(const IDirectory* directory);
 
 // A station database name from outside (command line, settings): only a plain name, with
 // a trailing ".mdb" in any case removed; empty for anything else.

@@ -63,7 +63,6 @@
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "breakfill/shell/frmAbout.h"
-#include "breakfill/shell/frmBFSettings.h"
 #include "breakfill/shell/frmChangePassword.h"
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
@@ -530,7 +529,7 @@ void frmMain::connectMenus()
     on("mnuCompactAnyDatabase", [this] { compactAnyDatabase(); });
     on("mnuBackupAW", [this] { backupAudiowall(); });
     on("mnuVerifyAW", [this] { verifyAudiowall(); });
-    on("mnuCorvaneSettings", [this] { frmBFSettings::Display(StartupFN::SettingsFile(), this); });
+    on("mnuCorvaneSettings", [this] { SettingsMenuFN::ProgramSettings(this); });
     on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
     on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
     on("mnuAudioBrowser", [] {
@@ -641,9 +640,11 @@ int frmMain::Load()
     if (g.gDirectory) {
         StartupFN::EnsureFirstUser(*g.gDirectory);
         const bool unattended = mUnattended;
-        g.gDirectory->SetCredentialPrompt([unattended](const QString& product, QString& name, QString& password) {
-            return !unattended && platform::Ui().IsInteractive() && frmLogIn::Ask(product, name, password);
-        });
+        g.gDirectory->SetCredentialPrompt(
+            [unattended](const QString& product, const QString& refusal, QString& name, QString& password) {
+                // The dialog presenter shows nothing where nobody can answer.
+                return !unattended && frmLogIn::Ask(product, refusal, name, password);
+            });
         AttachDirectory(g.gDirectory.get());
     }
     // Step 12: the playout system's callback.
@@ -771,8 +772,13 @@ int frmMain::Load()
     }
     const bool autoLogin = StartupFN::ReadIniInteger(StartupFN::SettingsFile(), "Startup", "AutoLogin", 1) != 0;
     DebugTrace(QString("Logging in to the Directory (AutoLogin %1)").arg(autoLogin ? 1 : 0));
-    if (!StartupFN::LoginToDirectory(clsVMDirectoryLocal.data(), autoLogin, named))
+    if (!StartupFN::LoginToDirectory(clsVMDirectoryLocal.data(), autoLogin, named)) {
+        const QString why = StartupFN::NobodyLoggedIn(clsVMDirectoryLocal.data());
+        StartupFN::NoteStopReason(why);
+        if (!mUnattended)
+            platform::Ui().MsgBox(why, platform::vbExclamation, StartupFN::ProgramTitle);
         return endStartUp(StartupFN::esNoLogIn, "Exit as nobody logged in");
+    }
 
     // Step 25: the station database.
     splash->SetCurrentAction("Choosing Database");
@@ -1621,6 +1627,10 @@ void frmMain::LoginAsDifferentUser()
     SetNoDatabaseState();
     if (!StartupFN::LoginToDirectory(clsVMDirectoryLocal.data(), false, nullptr) || !clsVMDirectoryLocal ||
         !clsVMDirectoryLocal->CurrentUser()) {
+        // The program ends here: it says why first.
+        const QString why = StartupFN::NobodyLoggedIn(clsVMDirectoryLocal.data());
+        DebugTrace("Exit frmMain:LoginAsDifferentUser - " + why);
+        platform::Ui().MsgBox(why, platform::vbExclamation, StartupFN::ProgramTitle);
         close();
         return;
     }

@@ -39,6 +39,7 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseInfo.h"
 #include "platform/stationdb/IStationDatabaseList.h"
@@ -1770,6 +1771,101 @@ TEST(MainWindow, StationDatabaseSettingsShowTheOpenDatabasesOwnAndStoreThem)
         EXPECT_EQ(stored->AdvertsLogsDirectory(), c.folder) << c.name;
         EXPECT_EQ(stored->AdvertLogsPrefix(), c.prefix) << c.name;
     }
+}
+
+TEST(MainWindow, EachSettingsEntryRefusesAUserWithoutItsRightAndWritesNothing)
+{
+    using R = IUserRights;
+    const QString settingsRefusal = "You do not have sufficient permissions to edit the Corvane Settings\n\n"
+                                    "Please contact your System Administrator for more information";
+    const QString stationRefusal = "You do not have sufficient permissions to edit the Station Database Settings\n\n"
+                                   "Please contact your System Administrator for more information";
+    // The directory-settings right opens the Settings menu without any right of its entries.
+    constexpr quint32 base = R::urEditScheduledLog | R::urSchedule | R::urChangeDirectorySettings;
+    struct Case {
+        const char* user;
+        quint32 rights;
+        const char* entry;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"plain", base, "mnuStationDBSettings", false},
+        {"plain", base, "mnuGlobalAudiowallSettings", false},
+        {"plain", base, "mnuFileLocations", false},
+        {"settings", base | R::urChangeSettings, "mnuStationDBSettings", false},
+        {"settings", base | R::urChangeSettings, "mnuGlobalAudiowallSettings", true},
+        {"settings", base | R::urChangeSettings, "mnuFileLocations", true},
+        {"stationsettings", base | R::urChangeStationDatabaseSettings, "mnuStationDBSettings", true},
+        {"stationsettings", base | R::urChangeStationDatabaseSettings, "mnuFileLocations", false},
+        {"stationadmin", base | R::urAdministerStationDatabase, "mnuStationDBSettings", true},
+        {"stationadmin", base | R::urAdministerStationDatabase, "mnuGlobalAudiowallSettings", false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.user) + " " + c.entry;
+        MainWindow t;
+        t.add(c.user, c.rights, false);
+        t.start(c.user);
+        SettingsMenuSetUp s(t);
+        frmMain& w = *t.w;
+        ASSERT_TRUE(w.Entry("mnuSettings")->isEnabled()) << name;
+        ASSERT_TRUE(w.Entry(c.entry)->isEnabled()) << name;
+        const QString hive = platform::SettingsStore::Instance().HiveFile(platform::Hive::LocalMachine);
+        const QByteArray hiveBefore = bftest::ReadFile(hive);
+        const QStringList recordsBefore = SettingsMenuSetUp::records(t);
+        // Allowed, the page opens and takes a change; refused, it never opens.
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            if (auto* box = qobject_cast<QLineEdit*>(p.Field("AdvertLogsPrefix")))
+                box->setText("AD ");
+            bftest::Press(p.cmdCancel);
+        });
+        w.Entry(c.entry)->trigger();
+        EXPECT_EQ(page.shown, c.allowed ? 1 : 0) << name;
+        const QString refusal = QString(c.entry) == "mnuStationDBSettings" ? stationRefusal : settingsRefusal;
+        EXPECT_EQ(t.root.Ui().Messages(), c.allowed ? QStringList{} : QStringList{refusal}) << name;
+        if (!c.allowed && !t.root.Ui().Records().empty())
+            EXPECT_EQ(t.root.Ui().Records().back().style, platform::vbExclamation) << name;
+        // Nothing written: the settings hive, the event log and the station database's settings.
+        EXPECT_EQ(bftest::ReadFile(hive), hiveBefore) << name;
+        EXPECT_EQ(SettingsMenuSetUp::records(t), recordsBefore) << name;
+        IStationDatabaseSettingsPtr stored = Globals().gStationDatabase->Settings();
+        ASSERT_TRUE(stored->Reload());
+        EXPECT_EQ(stored->AdvertLogsPrefix(), "") << name;
+    }
+}
+
+TEST(MainWindow, EntriesGreyedForAUserWithoutTheSettingsRightRefuseWhenReachedAnotherWay)
+{
+    MainWindow t;
+    t.add("plain", IUserRights::urEditScheduledLog | IUserRights::urChangeDirectorySettings, false);
+    t.start("plain");
+    SettingsMenuSetUp s(t);
+    frmMain& w = *t.w;
+    const QString refusal = "You do not have sufficient permissions to edit the Corvane Settings\n\n"
+                            "Please contact your System Administrator for more information";
+    const QString settingsFile = StartupFN::SettingsFile();
+    ASSERT_TRUE(bftest::WriteFile(settingsFile, "[Startup]\nAutoLogin=0\n"));
+    int shown = 0;
+    bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+        ++shown;
+        bftest::Press(p.cmdOK);
+    });
+    bftest::Answering<frmBFSettings> program([&](frmBFSettings& p) {
+        ++shown;
+        p.SetSettingValue("Startup.AutoLogin", true);
+        bftest::Press(p.cmdOK);
+    });
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"mnuAudioSettings", [&] { SettingsMenuFN::AudioSettings(&w, {}); }},
+        {"mnuCorvaneSettings", [&] { SettingsMenuFN::ProgramSettings(&w); }},
+    };
+    for (const auto& [entry, reach] : entries) {
+        EXPECT_FALSE(w.Entry(entry)->isEnabled()) << entry;
+        t.root.Ui().Clear();
+        reach();
+        EXPECT_EQ(shown, 0) << entry;
+        EXPECT_EQ(t.root.Ui().Messages(), QStringList{refusal}) << entry;
+    }
+    EXPECT_EQ(bftest::ReadFile(settingsFile), QByteArray("[Startup]\nAutoLogin=0\n"));
 }
 
 TEST(MainWindow, ChangePasswordAsksForTheCurrentOneAndStoresTheNewOneTypedTwice)
