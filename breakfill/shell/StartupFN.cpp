@@ -160,6 +160,12 @@ void SayOnStandardOutput(const QString& line)
     std::fflush(stdout);
 }
 
+void SayOnStandardError(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 QString SettingsFile()
 {
     return Globals().gToolProfileFolder + "/Settings.ini";

@@ -31,6 +31,7 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
+#include "breakfill/playlog_reports/ReconciliationFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
@@ -105,7 +106,7 @@
 #include <unordered_set>
 #include <QTextStream>
 #include <QUrl>
-#include <QDomElement>
+#include <QDomDocument>
 
 #if __has_include("breakfill/scheduling/ScheduleRun.h")
 #include "breakfill/scheduling/ScheduleRun.h"
@@ -839,6 +840,8 @@ int frmMain::scheduleRun()
     DebugTrace("Unattended scheduling from '" + start + "' to '" + end + "'");
     ScheduleRun::Outcome outcome;
     const int status = ScheduleRun::RunUnattendedSchedule(start, end, &outcome);
+    if (!outcome.RangeNote.isEmpty())
+        StartupFN::SayOnStandardError("CorvaneBreakfill4: " + outcome.RangeNote);
     if (status != ScheduleRun::usDone) {
         const QString problem = outcome.Problem();
         StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (the run's application log: %2)")
@@ -1451,9 +1454,9 @@ void frmMain::installReportSettings()
         const Report_FN::ReportSettingsList sets = Report_FN::LoadReportSettingsList(type);
         for (int i = 1; i < sets.size(); ++i) {
             QString node;
-            if (!sets[i].Settings.isNull()) {
+            if (const QDomElement settings = sets[i].Settings.documentElement(); !settings.isNull()) {
                 QTextStream text(&node);
-                sets[i].Settings.save(text, 0);
+                settings.save(text, 0);
             }
             // A copyright set is known by its file: the folder's order is no place to trust.
             out.append({sets[i].Name, sets[i].LegacySettings, node, sets[i].IconRef, sets[i].File});
@@ -1493,6 +1496,10 @@ void frmMain::installReportSettings()
             return false;
         cart = chosen;
         return true;
+    });
+    // Reconciliation files asked for before the advert logs folder is set: its page sets it.
+    ReconciliationFN::SetSettingsEditor([self = QPointer<frmMain>(this)](IStationDatabase& db) {
+        SettingsMenuFN::EditStationDatabaseSettings(db, self);
     });
 }
 
@@ -1542,7 +1549,7 @@ void frmMain::newReportSettings(int type)
     }
     if (!ok || settings.trimmed().isEmpty())
         return;
-    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomDocument(), false);
     // A copyright set is a file of its own, stored without the trees being told.
     if (type == Report_FN::rtCopyrightReport)
         LoadSettings();
