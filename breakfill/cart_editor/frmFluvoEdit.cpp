@@ -1486,7 +1486,8 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
 
 void frmFluvoEdit::escape()
 {
-    if (mModel.AudioMode == 3 && IsPlaying()) {
+    // Whatever plays, the editor or the preview, stops first; the next Escape closes.
+    if (IsPlaying()) {
         hovStop->click();
         return;
     }
