@@ -327,4 +327,15 @@ bool AudioMenuEntryEnabled(const QString& key, const tyAudioState& s)
     return AudioButtonEnabled(key, s);
 }
 
+bool AudioFormatButtonShown(bool standalone, bool otherFormatsAllowed, const QString& itemFormat,
+                            const QString& defaultFormat)
+{
+    return !standalone && (otherFormatsAllowed || itemFormat != defaultFormat);
+}
+
+bool RmsNormaliseButtonShown(qint32 defaultNormaliseMode)
+{
+    return defaultNormaliseMode == 1;
+}
+
 } // namespace FluvoEditAudioFN
