@@ -6,17 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace AdLogViewerFN {
-
-bool IsAdvertLogEntry(const QString& line)
-{
-    static const QRegularExpression time(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}([ |]|$)"));
-    if (line.contains(QChar(0)))
-        return false;
-    return time.match(AdvertLog_FN::NormaliseAdvertLogLine(line)).hasMatch();
-}
 
 Display ReadDayFile(const QString& path, qint32 cartOffset, double fromSeconds)
 {
@@ -37,10 +28,7 @@ Display ReadDayFile(const QString& path, qint32 cartOffset, double fromSeconds)
             lastTime = -1;
             continue;
         }
-        if (!IsAdvertLogEntry(line)) {
-            ++d.UnreadableLines;
-            continue;
-        }
+        // A line of no known layout is shown as its columns stand.
         Row r;
         const double t = AdvertLog_FN::GetAdvertLogLineTime(line);
         if (t > lastTime) {
@@ -66,10 +54,6 @@ QString ProblemText(const Display& display, const QString& path)
 {
     if (!display.Error.isEmpty())
         return QStringLiteral("The advert log '%1' could not be read completely: %2").arg(path, display.Error);
-    if (display.UnreadableLines > 0)
-        return QStringLiteral("The advert log '%1' holds %2 line(s) that are not advert log entries; they are not shown.")
-            .arg(path)
-            .arg(display.UnreadableLines);
     return {};
 }
 

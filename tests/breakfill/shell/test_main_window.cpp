@@ -36,6 +36,7 @@
 #include "platform/commonctl/uStatusBar.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/registry/SettingsStore.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseInfo.h"
@@ -1173,6 +1174,39 @@ TEST(MainWindow, TheAdvertWindowsCartButtonChoosesThroughTheAudioBrowser)
     ASSERT_TRUE(w.CloseDBWindows());
     frmAudioBrowser::UnloadShared();
     Globals().gPlayoutSystemAudio.reset();
+}
+
+TEST(MainWindow, TheImportEntryIsEnabledByTheOlderAdvertsFilesInThePlayoutAdvertsFolder)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    auto& store = platform::SettingsStore::Instance();
+    const QString serverValue = QString("DataPath%1").arg(IPlayoutSystem::pdpServer);
+    const QString folder = Globals().gPlayoutSystem->DataPath(IPlayoutSystem::pdpMain) + "/Adverts";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString older = folder + "/Clients v3.mdb";
+    struct Case {
+        const char* name;
+        const char* server; // a server that cannot be reached: its databases are never counted
+        bool olderFile;
+        bool shown;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"a server and an older file", "host=127.0.0.1 port=1 connect_timeout=2", true, true, true},
+                          Case{"a server and no older file", "host=127.0.0.1 port=1 connect_timeout=2", false, true, false},
+                          Case{"no server", "", true, false, true}}) {
+        ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey, serverValue,
+                                    c.server));
+        QFile::remove(older);
+        if (c.olderFile)
+            ASSERT_TRUE(bftest::WriteFile(older, QByteArray("SQLite format 3\0", 16) + QByteArray(496, '\0')));
+        w.Entry("mnuImportDatabase")->setEnabled(!c.enabled);
+        w.ShowImportMenu();
+        EXPECT_EQ(w.Entry("mnuFileImport")->isVisible(), c.shown) << c.name;
+        if (c.shown)
+            EXPECT_EQ(w.Entry("mnuImportDatabase")->isEnabled(), c.enabled) << c.name;
+    }
 }
 
 TEST(MainWindow, TheImportEntryShowsOneWindowWhoseResultsOpenInTheHtmlPreview)
