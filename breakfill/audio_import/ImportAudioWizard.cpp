@@ -228,7 +228,7 @@ bool cImportAudioWizard::Begin(qint32 mode, const QString& initialCart, const QS
     else
         *mclsDestFormat = s.AudioFormat();
     if (User) {
-        auto flag = [this](const char* name) { return val(User->ReadSetting(name, "0")) != 0; };
+        auto flag = [this](const char* name) { return cGeneralFunctions::TextIsTrue(User->ReadSetting(name, "0")); };
         // Only the user's own choices are read here; saving them is the page controls' work.
         chkFileSkipSteps = flag("ImportAudio.SkipFileSteps");
         chkCDSkipSteps = flag("ImportAudio.SkipCDSteps");
@@ -541,11 +541,10 @@ void cImportAudioWizard::UpdateFileItemTitles(tyImportRow* Item)
             if (const QString t = named(r.Text, "ItemDescription"); !t.isEmpty())
                 desc = t;
         }
-        if (!title.isEmpty()) {
-            r.Cells["TITLE"] = title;
-            r.Cells["ARTIST"] = artist;
-            r.Cells["DESC"] = desc;
-        }
+        // Every change titles the row afresh: a cut that leaves no title leaves none.
+        r.Cells["TITLE"] = title;
+        r.Cells["ARTIST"] = artist;
+        r.Cells["DESC"] = desc;
         const QString cut = named(r.Text, "ItemCutID");
         r.Cells["CUTID"] = cut;
         if (!cut.isEmpty())

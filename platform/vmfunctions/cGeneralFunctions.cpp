@@ -891,6 +891,14 @@ QString cGeneralFunctions::Soundex(const QString& text, bool wholeText)
 
 // --- VB arithmetic ----------------------------------------------------------------------
 
+bool cGeneralFunctions::TextIsTrue(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    return Val(t) != 0;
+}
+
 double cGeneralFunctions::Val(const QString& text)
 {
     // A few plain digits, the common case (stored counts and codes), read straight.

@@ -160,6 +160,9 @@ public:
     // optional sign, digits, "." fraction, "e"/"d" exponent; stops at the first other
     // character; 0 when nothing is read.
     static double Val(const QString& text);
+    // A stored Boolean: "True" (any case) or a number other than 0, as VB's CBool reads
+    // both ways this system writes one ("True"/"False" and "-1"/"0").
+    static bool TextIsTrue(const QString& text);
     // Rounding half to even ("banker's"), to a number of decimal places.
     static double RoundHalfEven(double value, int decimals = 0);
     // CInt/CLng: half-even rounding; ok is false (and the result 0) when it overflows.

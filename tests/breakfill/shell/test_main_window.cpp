@@ -1254,14 +1254,15 @@ TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
         t.clickNode(w.treeAudio, n);
         QTest::mouseDClick(w.treeAudio->viewport(), Qt::LeftButton, {}, w.treeAudio->visualItemRect(n).center());
     };
-    // Without an audiowall the wizard says so and does not open.
+    // Without an audiowall the wizard does not open, and says nothing.
     Globals().gPlayoutSystemAudio.reset();
     {
         QStringList shown;
         Presenting p([&](QWidget& dialog) { shown << dialog.metaObject()->className(); });
+        const qsizetype before = t.root.Ui().Records().size();
         open("Import Audio files");
         EXPECT_TRUE(shown.isEmpty());
-        EXPECT_TRUE(t.root.Ui().Messages().last().startsWith("The AudioWall Settings Information has not been"));
+        EXPECT_EQ(t.root.Ui().Records().size(), before) << t.root.Ui().Messages().join("\n").toStdString();
     }
     Globals().gPlayoutSystemAudio = std::make_shared<platform::SqlitePlayoutSystemAudio>(t.root.File("Audiowall"), true);
     const struct {
