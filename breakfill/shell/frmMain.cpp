@@ -822,9 +822,11 @@ int frmMain::scheduleRun()
     const int status = ScheduleRun::RunUnattendedSchedule(start, end, &outcome);
     if (status != ScheduleRun::usDone) {
         const QString problem = outcome.Problem();
-        StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (the run's application log: %2)")
-                                      .arg(status)
-                                      .arg(Globals().gApplicationLogFile) +
+        // A run refused before it started wrote no log: name the file only when it is there.
+        const QString log = Globals().gApplicationLogFile;
+        const QString where = !log.isEmpty() && QFileInfo(log).isFile() ? "the run's application log: " + log
+                                                                         : QString("no application log was started");
+        StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (%2)").arg(status).arg(where) +
                                   (problem.isEmpty() ? QString() : ": " + problem));
     }
     return status;

@@ -6,6 +6,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CapturedStandardError.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -359,6 +360,23 @@ TEST_F(Window, AFailedRunStaysOnTheImportingPageSoTheUserCanGoBack)
     EXPECT_TRUE(f.txtResults->toPlainText().contains("Failed!"));
     press(f.ctlWizard->cmdBack());
     EXPECT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+}
+
+TEST_F(Window, AJunkFileAddedToTheListLeavesStandardErrorEmpty)
+{
+    const QString junk = in + "/junk.mp3";
+    QByteArray text;
+    for (int i = 0; i < 50; ++i)
+        text += "this is not audio at all, just some text\n";
+    ASSERT_TRUE(bftest::WriteFile(junk, text));
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2));
+    f.show();
+    QApplication::processEvents();
+    root.Ui().QueueFiles({junk});
+    bftest::CapturedStandardError err;
+    press(f.cmdFilesAddFiles);
+    EXPECT_EQ(err.Text(), QByteArray()) << "FFmpeg's notes belong in the trace";
 }
 
 TEST_F(Window, TheFileListShowsCutIdsAndWhatAnArchiveLeavesForLater)
