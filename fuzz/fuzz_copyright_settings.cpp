@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         m.ResetColumns();
         m.SetSettingsXML(doc.documentElement());
         checkModel(m);
-        const QDomElement written = m.SettingsXML();
+        const QDomDocument written = m.SettingsXML();
         cCopyrightReportModel again;
         again.ResetColumns();
-        again.SetSettingsXML(written);
+        again.SetSettingsXML(written.documentElement());
         checkModel(again);
         BF_FUZZ_CHECK(keysOf(again) == keysOf(m));
         (void)m.GetLegacySettings(true);

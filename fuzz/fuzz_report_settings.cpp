@@ -1,12 +1,14 @@
 // Saved report settings: a copyright report's XML set file (first byte even) or another
 // report's list file (odd; the type from the first byte). Any bytes load without harm; a
-// list that gives sets saves and loads back to the same sets.
+// set's own settings outlive the load and are written out as the main window writes them;
+// a list that gives sets saves and loads back to the same sets.
 #include "fuzz/FuzzSupport.h"
 
 #include "breakfill/reports/Report_FN.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,8 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bffuzz::WriteFile(ReportSettingsFolder(rtCopyrightReport) + "/Fuzzed.xml", body);
         const ReportSettingsList list = LoadReportSettingsList(rtCopyrightReport);
         BF_FUZZ_CHECK(!list.isEmpty() && list[0].Name.isEmpty());
-        for (const ReportSettingsEntry& e : list)
+        const auto settingsText = [](const ReportSettingsEntry& e) {
+            QString text;
+            QTextStream out(&text);
+            e.Settings.documentElement().save(out, 0);
+            return text;
+        };
+        QStringList texts;
+        for (const ReportSettingsEntry& e : list) {
             (void)ReportNameProblem(e.Name, true);
+            BF_FUZZ_CHECK(e.Settings.isNull() || e.Settings.documentElement().tagName() == "settings");
+            texts << settingsText(e);
+        }
+        if (list.size() < 2 || !SaveReportSettingsList(rtCopyrightReport, list, true))
+            return 0;
+        const ReportSettingsList again = LoadReportSettingsList(rtCopyrightReport);
+        for (int i = 1; i < again.size(); ++i)
+            if (again[i].File == list[1].File)
+                BF_FUZZ_CHECK(settingsText(again[i]) == texts[1]);
         return 0;
     }
     static const qint32 types[] = {rtAudioReport, rtPlayLogReport, rtClientReport, rtAdvertReport, rtScheduledLogReport};

@@ -413,6 +413,16 @@ put("cart_type_xml", "archive.zip", b"\x01" + archive([("ITEM.XML", link_xml), (
 put("report_settings", "copyright.xml", b"\x00" + b"<copyrightReport appVersion=\"4.0.0\"><name>PPL return</name>"
     b"<iconRef>copyright</iconRef><legacySettings>CSVFormat=PPL</legacySettings><settings><csvFormat>PPL"
     b"</csvFormat></settings></copyrightReport>")
+# A set as the copyright report's window saves it: its own settings, columns and all.
+put("report_settings", "saved_set.xml", b"\x00" + b"<copyrightReport appVersion=\"4.0.0\">\n <name>PPL Copy</name>\n"
+    b" <iconRef>clockpanel</iconRef>\n <legacySettings>CSVFormat=\"UKPPL\" PlayedRec=\"24\"</legacySettings>\n"
+    b" <settings>\n  <csvFormat>UKPPL</csvFormat>\n  <csvExportSeparator>,</csvExportSeparator>\n"
+    b"  <csvFirstColumnMode>include</csvFirstColumnMode>\n  <playedRecently>24</playedRecently>\n"
+    b"  <collateResults>False</collateResults>\n  <includePreview>False</includePreview>\n"
+    b"  <column>\n   <key>HDREF</key>\n   <title>Cart</title>\n   <position>1</position>\n   <width>795</width>\n"
+    b"  </column>\n  <column>\n   <key>PLAYDATE</key>\n   <title>Date</title>\n   <position>2</position>\n"
+    b"   <width>1005</width>\n   <fieldSource>playLog</fieldSource>\n   <fieldFormat>dd/mm/yyyy</fieldFormat>\n"
+    b"  </column>\n </settings>\n</copyrightReport>\n")
 put("report_settings", "audio.ls3", b"\x01" + b"Wrong length|hditems|AudFmtMode=\"0\" LenErr=\"1\"\r\nNo icon||x\r\nbroken\r\n")
 put("report_settings", "adverts.ls3", b"\x07" + "Caf\u00e9|adverts|Mode=1|extra\n".encode("cp1252"))
 

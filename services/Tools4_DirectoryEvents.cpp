@@ -1,6 +1,7 @@
 #include "services/Tools4_DirectoryEvents.h"
 
 #include "services/Globals.h"
+#include "services/modDebug.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -48,6 +49,24 @@ bool UserCanEditCart(const std::shared_ptr<IDirectoryEntry>& User, const QString
         platform::Ui().MsgBox("You are not allowed to edit cart " + CartReference, platform::vbExclamation,
                               cGeneralFunctions::AppTitle());
     return allowed;
+}
+
+bool UserHasRight(const std::shared_ptr<IDirectoryEntry>& User, quint32 AnyOf, const QString& Refusal)
+{
+    if (User && (User->UserRights().Bits() & AnyOf) != 0)
+        return true;
+    if (!Refusal.isEmpty()) {
+        DebugTrace("Refused to " + (User ? "'" + User->LoginName() + "'" : QString("nobody logged in")) + ": " +
+                   QString(Refusal).replace("\n\n", " "));
+        platform::Ui().MsgBox(Refusal, platform::vbExclamation, cGeneralFunctions::AppTitle());
+    }
+    return false;
+}
+
+bool CurrentUserHasRight(quint32 AnyOf, const QString& Refusal)
+{
+    const auto directory = Globals().gDirectory;
+    return UserHasRight(directory ? directory->CurrentUser() : nullptr, AnyOf, Refusal);
 }
 
 QString GetToolItemText(const QVariant&, bool)

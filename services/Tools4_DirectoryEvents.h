@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/directory/IUserRights.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -34,6 +36,23 @@ bool DirectoryCanEditCart(const std::shared_ptr<IDirectory>& Directory, const QS
 // The same for a given user; the cart number is the value of the reference's leading
 // digits ("0042" and "42A" give 42, "ABC" gives 0).
 bool UserCanEditCart(const std::shared_ptr<IDirectoryEntry>& User, const QString& CartReference, bool Prompt);
+
+// Refusals of the settings windows to a user without the right that the job needs.
+constexpr const char* SettingsRightRefusal =
+    "You do not have sufficient permissions to edit the Corvane Settings\n\n"
+    "Please contact your System Administrator for more information";
+constexpr const char* StationDatabaseSettingsRefusal =
+    "You do not have sufficient permissions to edit the Station Database Settings\n\n"
+    "Please contact your System Administrator for more information";
+// The rights either of which lets a user change a station database's own settings.
+constexpr quint32 StationDatabaseSettingsRights =
+    IUserRights::urChangeStationDatabaseSettings | IUserRights::urAdministerStationDatabase;
+
+// Whether the user holds at least one of the rights (IUserRights bits). Nobody logged in
+// holds none. A refusal with a Refusal text shows it (exclamation) and traces it.
+bool UserHasRight(const std::shared_ptr<IDirectoryEntry>& User, quint32 AnyOf, const QString& Refusal = {});
+// The same for the logged-in user of gDirectory.
+bool CurrentUserHasRight(quint32 AnyOf, const QString& Refusal = {});
 
 // Hook for an extra text about an audio item: this program has none.
 QString GetToolItemText(const QVariant& Item, bool Flag);

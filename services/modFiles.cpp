@@ -200,6 +200,11 @@ QString GetTempFile(const QString& Folder, const QString& Extension)
     return name;
 }
 
+QString TempFilePrefix()
+{
+    return tempPrefix();
+}
+
 QString GetTempFolderName(const QString& Folder)
 {
     const QString folder = tempFolderOr(Folder);

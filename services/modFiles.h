@@ -24,6 +24,8 @@ QString DecodeText(const QByteArray& Bytes);
 // "." and Extension. The file is created atomically, so the name cannot be taken by
 // anyone else before the caller writes it. Empty on failure.
 QString GetTempFile(const QString& Folder, const QString& Extension);
+// How the names GetTempFile makes start (the title part).
+QString TempFilePrefix();
 // A new empty folder of the same kind of name (callers that unpack into a folder).
 QString GetTempFolderName(const QString& Folder);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "breakfill/adverts/cAdvertWindowModel.h"
+#include "services/WindowClosing.h"
 
 #include <QDialog>
 #include <QTableView>
@@ -30,9 +31,12 @@ public:
     using QTableView::QTableView;
     // The cell the last press began on.
     QModelIndex PressedIndex() const { return mPressed; }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 signals:
     void Pressed(Qt::MouseButtons buttons);
     void Released(const QPoint& position);
+    // The user scrolled the grid (its bars, the wheel); the grid bringing a cell into view
+    // by itself is no such scroll.
     void Scrolled();
 
 protected:
@@ -42,10 +46,11 @@ protected:
 
 private:
     QPersistentModelIndex mPressed;
+    bool mScrollingToCell = false;
 };
 
 // The advert window: one advert, created, edited, saved, duplicated or deleted.
-class frmAdvert : public QDialog {
+class frmAdvert : public QDialog, public WindowClosing::iCloseQuestion {
     Q_OBJECT
 public:
     // What the contacts and history windows lend this window; an unset hook leaves its
@@ -79,6 +84,9 @@ public:
     bool LoadAdvert(cAdvertPtr& advert);
     // Checks and saves the advert; true when it was saved.
     bool SaveAdvert();
+    // The closing question without closing ("Do you want to save this information?" while
+    // edited): false when the window stays.
+    bool QueryClose() override;
     cAdvertPtr Advert() const { return mModel.Advert(); }
     void BeenEdited(bool edited) { mModel.BeenEdited(edited); }
     bool Edited() const { return mModel.Edited(); }
@@ -163,6 +171,9 @@ private:
     void applyColours();
     void applyEnabling(bool edited);
     void layOutGrids();
+    void sizeHistoryColumns(qint32 dateWidth);
+    void fitHistoryDates();
+    void showFirstHistoryWeek();
     void fillCategories();
     void displayContact();
     void cartChanged(int index);
@@ -195,6 +206,7 @@ private:
     cCollisionGridModel mCollisions;
     std::unique_ptr<cGraRendSvc> mRenderer;
     bool mGridMouseDown = false;
+    bool mHistoryToFirstWeek = false;
     bool mEditorFilling = false;
     int mEditRow = 0, mEditColumn = 0, mEditEndRow = 0, mEditEndColumn = 0;
     bool mClosing = false;

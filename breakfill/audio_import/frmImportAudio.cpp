@@ -1,4 +1,5 @@
 #include "breakfill/audio_import/frmImportAudio.h"
+#include "services/WindowClosing.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/audio_files/MultimediaAPI.h"
@@ -170,6 +171,10 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
 {
     setObjectName("frmImportAudio");
     setWindowTitle("Import Audio");
+    WindowClosing::WatchBusy(this, [this] {
+        const cImportAudioWizard& z = *mWizard;
+        return z.mbImporting || z.mbAddingFiles || z.mbRipImporting || z.mbSearchRunning;
+    });
     // The players' hot keys come first.
     HotKeyRoute::Attach(this, QString());
     cGraRendSvc renderers;

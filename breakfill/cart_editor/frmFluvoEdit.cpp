@@ -1,4 +1,5 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "services/WindowClosing.h"
 #include "platform/vmfunctions/cControlFunctions.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
@@ -126,6 +127,10 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     HotKeyRoute::Attach(this, QString());
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // No road of closing the program frees the window under a long command.
+    WindowClosing::WatchBusy(this, [this] {
+        return mCommandsRunning > 0 || mModel.Busy() || mModel.Editor().IsBusy() || (mAudio && mAudio->Busy());
+    });
     mModel.OnCleared = [this](qint32 flags) { resetControls(flags); };
     mModel.OnDisplay = [this] { fillControls(); };
     mModel.OnSaveButtons = [this](bool save, bool saveAs) {

@@ -328,6 +328,8 @@ private:
     std::shared_ptr<cGraphicsRenderer> mCoverRenderer;
     bool mLoaded = false;
     int mTurnedAway = 0;
+    // Toolbar commands running now (an import, an export, the full editor).
+    int mCommandsRunning = 0;
     // True while a previewed key goes on to its control.
     bool mDispatching = false;
     bool mClosingWindow = false;

@@ -2,6 +2,7 @@
 // deleting the cart and the original-audio information. The commands themselves are
 // cFluvoEditCommands'; this file builds their buttons and passes each key on.
 #include "breakfill/cart_editor/CartSnapshots.h"
+#include <QScopeGuard>
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
@@ -222,6 +223,8 @@ void frmFluvoEdit::ProcessButton(const QString& key)
         return;
     }
     using C = cFluvoEditCommands;
+    ++mCommandsRunning;
+    const auto ran = qScopeGuard([this] { --mCommandsRunning; });
     switch (C::CommandOfKey(key)) {
     case C::fcInfo:
         mCommands.ShowOriginalAudioInformation(lblAudioFormat->text(), lblOriginalFileName->text());

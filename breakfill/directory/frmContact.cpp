@@ -241,29 +241,36 @@ void frmContact::toolbarClick(const QString& key)
     }
 }
 
+int frmContact::askToSave()
+{
+    if (!ctlContact->Changed())
+        return platform::vbNo;
+    const int answer = platform::Ui().MsgBox(ContactFN::SaveChangesQuestion(ctlContact->Contact().get()),
+                                             platform::vbYesNoCancel | platform::vbExclamation,
+                                             cGeneralFunctions::AppTitle());
+    if (answer == platform::vbYes)
+        return SaveDetails() ? platform::vbYes : platform::vbCancel;
+    return answer == platform::vbNo ? platform::vbNo : platform::vbCancel;
+}
+
+bool frmContact::QueryClose()
+{
+    // The program's end: the entry's flag stays as it is until the window really goes.
+    return askToSave() != platform::vbCancel;
+}
+
 void frmContact::closeEvent(QCloseEvent* event)
 {
-    if (!ctlContact->Changed()) {
-        event->accept();
+    const bool changed = ctlContact->Changed();
+    const int answer = askToSave();
+    if (answer == platform::vbCancel) {
+        event->ignore();
         return;
     }
-    switch (platform::Ui().MsgBox(ContactFN::SaveChangesQuestion(ctlContact->Contact().get()),
-                                  platform::vbYesNoCancel | platform::vbExclamation, cGeneralFunctions::AppTitle())) {
-    case platform::vbYes:
-        if (SaveDetails())
-            event->accept();
-        else
-            event->ignore();
-        break;
-    case platform::vbNo:
+    if (changed && answer == platform::vbNo)
         if (std::shared_ptr<IDirectoryEntry> entry = ctlContact->Contact())
             entry->SetChanged(false);
-        event->accept();
-        break;
-    default:
-        event->ignore();
-        break;
-    }
+    event->accept();
 }
 
 void frmContact::keyPressEvent(QKeyEvent* event)

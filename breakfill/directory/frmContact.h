@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/WindowClosing.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -15,13 +17,15 @@ class uContact;
 
 // One directory entry (a contact or a user) to edit, save and print, with the adverts whose
 // client it is on a page of its own. Opened through ContactWindowsFN::ShowContactWindow.
-class frmContact : public QWidget {
+class frmContact : public QWidget, public WindowClosing::iCloseQuestion {
     Q_OBJECT
 public:
     explicit frmContact(QWidget* parent = nullptr);
 
     // Checks and saves the shown entry; true when it was saved.
     bool SaveDetails();
+    // The closing question without closing: false when the window stays.
+    bool QueryClose() override;
     // Prints the shown entry after the printer dialog (also while the window is hidden).
     void PrintContact();
 
@@ -46,6 +50,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The closing question: vbYes (saved), vbNo (nothing to save, or not to be saved) or
+    // vbCancel (the window stays).
+    int askToSave();
     void toolbarClick(const QString& key);
     void showAdvertsPage(int page);
     void fillAdverts();

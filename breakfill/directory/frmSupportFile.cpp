@@ -1,4 +1,5 @@
 #include "breakfill/directory/frmSupportFile.h"
+#include "services/WindowClosing.h"
 
 #include "controls/dialogs/DialogLook.h"
 #include "breakfill/directory/SupportFileFN.h"
@@ -63,6 +64,7 @@ frmSupportFile::frmSupportFile(QWidget* owner, bool StationDatabaseAllowed)
 {
     setObjectName("frmSupportFile");
     setWindowTitle(SupportFileFN::Caption);
+    WindowClosing::WatchBusy(this, [this] { return mBusy; });
     SupportFileGenerator1 = new SupportFileGenerator(this);
     SupportFileGenerator1->setObjectName("SupportFileGenerator1");
     buildControls();

@@ -1,4 +1,5 @@
 #include "breakfill/players/frmMoveCopyCart.h"
+#include "services/WindowClosing.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/players/PlayerPreferences.h"
@@ -27,6 +28,7 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("frmMoveCopyCart");
     setWindowTitle("Move/Copy Cart");
+    WindowClosing::WatchBusy(this, [this] { return mModel.Busy(); });
     // The players' hot keys come first.
     HotKeyRoute::Attach(this, QString());
     setFixedSize(Twips::ToPixelsX(frmMoveCopyCartLayout::InnerWidth), Twips::ToPixelsY(frmMoveCopyCartLayout::InnerHeight));

@@ -1,5 +1,7 @@
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 
+#include "breakfill/playlog_reports/cPlayLogRows.h"
+
 #include "platform/directory/IDirectory.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayLogReader.h"
@@ -123,7 +125,10 @@ namespace {
 // The per-run memory of what has been asked once already.
 class cRunCache {
 public:
-    cRunCache(const IPlayoutSystemAudio* audio, const IDirectory* directory) : mAudio(audio), mDirectory(directory) {}
+    cRunCache(const IPlayoutSystemAudio* audio, const IDirectory* directory, cPlayLogRows& rows)
+        : mAudio(audio), mDirectory(directory), mRows(rows)
+    {
+    }
 
     bool InRange(const QString& cart, const QString& first, const QString& last)
     {
@@ -143,10 +148,11 @@ public:
         mItems.insert(cart, item);
         return item;
     }
-    QString Login(const QString& login)
+    // The shared text of the login's name.
+    quint32 Login(const QString& login)
     {
         if (login.isEmpty())
-            return {};
+            return 0;
         const QString key = "c" + login.toUpper();
         auto it = mLogins.constFind(key);
         if (it != mLogins.constEnd())
@@ -154,98 +160,56 @@ public:
         QString name = mDirectory ? mDirectory->LoginDisplayName(login) : QString();
         if (name.isEmpty())
             name = login;
-        mLogins.insert(key, name);
-        return name;
+        return *mLogins.insert(key, mRows.SharedText(name));
     }
-    // The cells a cart's item gives every row, made once a run.
-    const QStringList& ItemCellsOf(const std::shared_ptr<IHardDiskItem>& item);
-    const QString& Flags(qint32 flags)
+    quint32 Flags(qint32 flags)
     {
         auto it = mFlags.constFind(flags);
         if (it == mFlags.constEnd())
-            it = mFlags.insert(flags, FlagWords(flags));
+            it = mFlags.insert(flags, mRows.SharedText(FlagWords(flags)));
         return *it;
     }
-    const QString& Number(qint32 n)
+    quint32 Hardware(const QString& packed)
     {
-        auto it = mNumbers.constFind(n);
-        if (it == mNumbers.constEnd())
-            it = mNumbers.insert(n, QString::number(n));
-        return *it;
-    }
-    const QString& LongDate(qint32 day)
-    {
-        auto it = mDates.constFind(day);
-        if (it == mDates.constEnd())
-            it = mDates.insert(day, cTimeFunctions::FormatDate(QDateTime(cTimeFunctions::DateFromDay(day), QTime(0, 0)),
-                                                               QStringLiteral("dddddd")));
+        auto it = mHardware.constFind(packed);
+        if (it == mHardware.constEnd())
+            it = mHardware.insert(packed, mRows.SharedText(HardwareLines(packed)));
         return *it;
     }
 
 private:
     const IPlayoutSystemAudio* mAudio;
     const IDirectory* mDirectory;
+    cPlayLogRows& mRows;
     QHash<QString, bool> mInRange;
     QHash<QString, std::shared_ptr<IHardDiskItem>> mItems;
-    QHash<QString, QString> mLogins;
-    QHash<qint32, QString> mDates;
-    // Keyed by the item, which the entry holds on to for as long as its cells are used.
-    QHash<const IHardDiskItem*, std::pair<std::shared_ptr<IHardDiskItem>, QStringList>> mItemCells;
-    QHash<qint32, QString> mFlags;
-    QHash<qint32, QString> mNumbers;
+    QHash<QString, quint32> mLogins;
+    QHash<qint32, quint32> mFlags;
+    QHash<QString, quint32> mHardware;
 };
-
-QString Description(const IHardDiskItem& item)
-{
-    return (item.ItemTitle() + " " + item.ItemArtist(1)).trimmed();
-}
-
-// The cells every row has from the cart's item.
-void ItemCells(QStringList& c, const IHardDiskItem& item)
-{
-    const double length = item.Length();
-    const QString ref = item.ItemReference().trimmed();
-    c[colDuration] = cTimeFunctions::FormatTime(length, 202);
-    c[colDurationSecs] = ThreeDecimals(length);
-    c[colDurationSort] = SortForm(length);
-    c[colHdRef] = ref;
-    c[colHdRefSort] = cGeneralFunctions::PadLeft(ref, 10, "0");
-    c[colDescription] = Description(item);
-}
-
-const QStringList& cRunCache::ItemCellsOf(const std::shared_ptr<IHardDiskItem>& item)
-{
-    auto it = mItemCells.constFind(item.get());
-    if (it == mItemCells.constEnd()) {
-        QStringList c;
-        for (int k = 0; k < colCount_; ++k)
-            c << QString();
-        ItemCells(c, *item);
-        it = mItemCells.insert(item.get(), {item, c});
-    }
-    return it->second;
-}
 
 } // namespace
 
 Outcome Gather(const PlayLogSettingsFN::ReportState& state, const QString& settings, const IPlayoutSystem* playout,
                const IPlayoutSystemAudio* audio, const IDirectory* directory, const QList<QStringList>& locations,
-               const tyDateTime& now, const Hooks& hooks)
+               const tyDateTime& now, cPlayLogRows& rows, const Hooks& hooks)
 {
     tyDateTime start, end;
     Period(state, now, start, end);
     const std::vector<DayRequest> days = DayRequests(start, end);
     const double dayCount = double(end.Date) - start.Date + 1;
-    cRunCache cache(audio, directory);
-    std::vector<Row> collated;
-    QHash<QString, int> collatedIndex;
+    cRunCache cache(audio, directory, rows);
+    QHash<quint32, qint32> collatedRow; // a cart's row
     std::vector<IPlayLogEntryPtr> entries;
     int lastPercent = -1;
     const auto check = [&] { return hooks.Check ? hooks.Check() : 0; };
-    const QString notApplicable = QStringLiteral("n/a");
-    QStringList locationNames;
+    std::vector<quint32> locationNames;
     for (const QStringList& l : locations)
-        locationNames << l.value(0).trimmed();
+        locationNames.push_back(rows.SharedText(l.value(0).trimmed()));
+    struct Done {
+        cPlayLogRows& rows;
+        ~Done() { rows.FinishAdding(); }
+    } done{rows};
 
     for (const DayRequest& request : days) {
         const qint32 D = request.From.Date;
@@ -253,7 +217,6 @@ Outcome Gather(const PlayLogSettingsFN::ReportState& state, const QString& setti
             return c == 2 ? goAbandoned : goStopped;
         if (hooks.DayStarted)
             hooks.DayStarted(D, int((D - start.Date) / dayCount * 100));
-        const QString dayText = QString::number(D);
         qint32 found = 0;
         if (playout) {
             tyDateTime from = request.From, to = request.To;
@@ -283,67 +246,48 @@ Outcome Gather(const PlayLogSettingsFN::ReportState& state, const QString& setti
             const auto item = entry->HardDiskItem();
             if (!item)
                 continue;
+            const quint32 cart = rows.CartOf(item);
             if (state.CollateByCart) {
-                const QString key = "c" + item->ItemReference().trimmed();
-                auto it = collatedIndex.constFind(key);
-                if (it == collatedIndex.constEnd()) {
-                    Row row;
-                    row.Key = key;
+                auto it = collatedRow.constFind(cart);
+                if (it == collatedRow.constEnd()) {
+                    cPlayLogRows::tyRow row;
+                    row.Cart = cart;
                     row.Plays = 1;
-                    QStringList& c = row.Cells;
-                    for (int k = 0; k < colCount_; ++k)
-                        c << QStringLiteral("n/a");
-                    c[colPlayDate] = cache.LongDate(D);
-                    c[colPlayDateSort] = QString::number(D);
-                    c[colPlayTime] = cTimeFunctions::FormatTime(entry->PlayTime(), 2);
-                    c[colCount] = QStringLiteral("1");
-                    c[colCountNumbers] = QStringLiteral("00001");
-                    ItemCells(c, *item);
-                    c[colPlayLengthSecs] = QStringLiteral("0");
-                    c[colPlayLengthSort] = QStringLiteral("0000000000");
-                    collatedIndex.insert(key, int(collated.size()));
-                    collated.push_back(row);
+                    row.Day = D;
+                    row.Time = entry->PlayTime();
+                    const qint32 added = rows.Append(row);
+                    collatedRow.insert(cart, added);
                     if (hooks.Added)
-                        hooks.Added(collated.back());
+                        hooks.Added(added);
                 } else {
-                    Row& row = collated[size_t(*it)];
+                    cPlayLogRows::tyRow& row = rows.At(*it);
                     ++row.Plays;
-                    row.Cells[colPlayDate] = cache.LongDate(D);
-                    row.Cells[colPlayDateSort] = QString::number(D);
-                    row.Cells[colPlayTime] = cTimeFunctions::FormatTime(entry->PlayTime(), 2);
-                    row.Cells[colCount] = QString::number(row.Plays);
-                    row.Cells[colCountNumbers] = cGeneralFunctions::FormatNumber(row.Plays, "00000");
+                    row.Day = D;
+                    row.Time = entry->PlayTime();
                     if (hooks.Updated)
-                        hooks.Updated(*it, row);
+                        hooks.Updated(*it);
                 }
                 continue;
             }
-            Row row;
-            // Starts from the cart's shared cells, so a year of rows holds each once.
-            row.Cells = cache.ItemCellsOf(item);
-            QStringList& c = row.Cells;
-            c[colPlayDate] = cache.LongDate(entry->PlayDate());
-            c[colPlayDateSort] = dayText;
-            c[colPlayTime] = cTimeFunctions::FormatTime(entry->PlayTime(), 2);
-            c[colCount] = notApplicable;
-            c[colCountNumbers] = notApplicable;
-            const float played = entry->PlayedLength();
-            c[colPlayLength] = cTimeFunctions::FormatTime(played, 202);
-            c[colPlayLengthSecs] = ThreeDecimals(played);
-            c[colPlayLengthSort] = SortForm(played);
-            row.ShortPlay = static_cast<float>(item->Length() - 0.5) >= played;
+            cPlayLogRows::tyRow row;
+            row.Cart = cart;
+            row.Day = entry->PlayDate();
+            row.Time = entry->PlayTime();
+            row.Played = entry->PlayedLength();
+            row.ShortPlay = static_cast<float>(item->Length() - 0.5) >= row.Played;
             const qint32 loc = entry->LocationNumber();
-            c[colLocation] = loc >= 1 && loc < locationNames.size() ? locationNames[loc] : QString();
-            c[colComputer] = entry->Computer().trimmed();
-            c[colFlags] = cache.Flags(entry->PlayFlags());
-            c[colOnAirRef] = entry->OnAirReference();
-            c[colLogin] = cache.Login(entry->Login());
-            c[colPlayReference] = entry->PlayReference().trimmed();
-            c[colLogReference] = entry->LogReference() > 0 ? QString::number(entry->LogReference(), 'g', 15) : QString();
-            c[colPlayer] = cache.Number(entry->PlayerNumber());
-            c[colHardware] = HardwareLines(entry->HardwareLines());
+            row.Location = loc >= 1 && loc < qint32(locationNames.size()) ? locationNames[size_t(loc)] : 0;
+            row.Computer = rows.SharedText(entry->Computer().trimmed());
+            row.Flags = cache.Flags(entry->PlayFlags());
+            row.OnAir = rows.SharedText(entry->OnAirReference());
+            row.Login = cache.Login(entry->Login());
+            row.Reference = rows.OwnText(QStringView(entry->PlayReference()).trimmed());
+            row.LogReference = entry->LogReference();
+            row.Player = entry->PlayerNumber();
+            row.Hardware = cache.Hardware(entry->HardwareLines());
+            const qint32 added = rows.Append(row);
             if (hooks.Added)
-                hooks.Added(row);
+                hooks.Added(added);
         }
         entries.clear();
     }

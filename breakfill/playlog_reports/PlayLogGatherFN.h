@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class cPlayLogRows;
 class IDirectory;
 class IPlayLogEntry;
 class IHardDiskItem;
@@ -55,8 +56,9 @@ struct DayRequest {
 };
 std::vector<DayRequest> DayRequests(const tyDateTime& start, const tyDateTime& end);
 
-// One list row: the 23 cells in column order, and whether the play was cut short (its
-// played length is shown in red).
+// One list row's texts: the 23 cells in column order, and whether the play was cut short
+// (its played length is shown in red). A report keeps its rows small (cPlayLogRows) and
+// makes these when asked.
 struct Row {
     QStringList Cells;
     bool ShortPlay = false;
@@ -75,19 +77,19 @@ struct Hooks {
     std::function<void(int percent)> Progress;
     // Every 100 entries the window may handle its events.
     std::function<void()> DoEvents;
-    // A new row, at the end of the list.
-    std::function<void(const Row& row)> Added;
-    // A collated row's count and last play changed (the row's index, counted from 0).
-    std::function<void(int index, const Row& row)> Updated;
+    // A new row at the end of the rows (its number, counted from 0).
+    std::function<void(qint32 row)> Added;
+    // A collated row's count and last play changed.
+    std::function<void(qint32 row)> Updated;
 };
 
 enum Outcome { goFinished, goStopped, goAbandoned };
 
 // Runs the report over its period: reads each day's plays that the settings string admits,
-// keeps those in the cart range whose cart is on the audiowall, and makes their rows.
-// Locations: entry N names computer N (entry 0 unused).
+// keeps those in the cart range whose cart is on the audiowall, and adds their rows to Rows
+// (which should be empty). Locations: entry N names computer N (entry 0 unused).
 Outcome Gather(const PlayLogSettingsFN::ReportState& state, const QString& settings, const IPlayoutSystem* playout,
                const IPlayoutSystemAudio* audio, const IDirectory* directory, const QList<QStringList>& locations,
-               const tyDateTime& now, const Hooks& hooks);
+               const tyDateTime& now, cPlayLogRows& rows, const Hooks& hooks);
 
 } // namespace PlayLogGatherFN

@@ -2,6 +2,7 @@
 
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "services/Globals.h"
+#include "services/Tools4_DirectoryEvents.h"
 #include "services/modErrors.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -140,8 +141,7 @@ bool GenerateReconciliationFiles(const std::vector<RecRow>& rows, bool collated)
     if (!settings)
         return false;
     if (settings->AdvertsLogsDirectory().isEmpty()) {
-        auto user = g.gDirectory ? g.gDirectory->CurrentUser() : nullptr;
-        if (user && user->UserRights().Has(IUserRights::urChangeStationDatabaseSettings)) {
+        if (Tools4_Common::CurrentUserHasRight(Tools4_Common::StationDatabaseSettingsRights)) {
             const int answer = platform::Ui().MsgBox(
                 QStringLiteral("You must enter a Path for the Advert Logs in Station Database Settings before you can "
                                "create Reconciliation files\n\nDo you want to do this now?"),

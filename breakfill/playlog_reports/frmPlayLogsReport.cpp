@@ -3,6 +3,7 @@
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
 #include "breakfill/playlog_reports/ReconciliationFN.h"
+#include "breakfill/playlog_reports/cPlayLogRows.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/playlog_reports/frmPlayLogsReportLayout.h"
 #include "breakfill/reports/ReportWindowsFN.h"
@@ -22,6 +23,7 @@
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cSystemFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
@@ -71,38 +73,51 @@ protected:
     }
 };
 
-// A row that shows its cells from one shared list of texts: a year of plays makes no
-// copy of each cell.
+// A row of the list holds only its number: what it shows is read from the report's rows when
+// it is shown, so a year of plays costs a little more than the list's own items.
 class cPlayRowItem : public QTreeWidgetItem {
 public:
-    explicit cPlayRowItem(const QStringList& cells) : QTreeWidgetItem(UserType), mCells(cells)
-    {
-        // Every column counts as present for those who ask the row how many it has.
-        QTreeWidgetItem::setData(int(mCells.size()) - 1, Qt::UserRole, QVariant());
-    }
+    cPlayRowItem(const cPlayLogRows& rows, qint32 row) : QTreeWidgetItem(UserType), mRow(row), mRows(&rows) {}
     QVariant data(int column, int role) const override
     {
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < mCells.size())
-            return mCells[column];
-        // The long date is the system's: in its fixed column it takes the narrow font, and
-        // whatever still does not show is in its tip.
-        if (column == colPlayDate && column < mCells.size()) {
-            if (role == Qt::FontRole)
-                return dateFont();
-            if (role == Qt::ToolTipRole)
-                return mCells[column];
+        if (column >= 0 && column < colCount_) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return mRows->Text(mRow, column);
+            case Qt::ForegroundRole:
+                if (column == colPlayLength && mRows->At(mRow).ShortPlay)
+                    return QBrush(QColor(255, 0, 0));
+                break;
+            // The long date is the system's: in its fixed column it takes the narrow font, and
+            // whatever still does not show is in its tip.
+            case Qt::FontRole:
+                if (column == colPlayDate)
+                    return dateFont();
+                break;
+            case Qt::ToolTipRole:
+                if (column == colPlayDate)
+                    return mRows->Text(mRow, column);
+                break;
+            case Qt::UserRole:
+                if (column == 0 && mRows->At(mRow).Plays > 0)
+                    return mRows->Key(mRow);
+                break;
+            default:
+                break;
+            }
         }
         return QTreeWidgetItem::data(column, role);
     }
-    void setData(int column, int role, const QVariant& value) override
+    bool operator<(const QTreeWidgetItem& other) const override
     {
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < mCells.size()) {
-            mCells[column] = value.toString();
-            emitDataChanged();
-            return;
-        }
-        QTreeWidgetItem::setData(column, role, value);
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (other.type() != UserType)
+            return QTreeWidgetItem::operator<(other);
+        return mRows->Less(mRow, static_cast<const cPlayRowItem&>(other).mRow, column);
     }
+    // The row's count or last play changed.
+    void Changed() { emitDataChanged(); }
 
 private:
     static const QFont& dateFont()
@@ -110,7 +125,8 @@ private:
         static const QFont font = WindowFonts::NarrowFont(QApplication::font("QTreeView"));
         return font;
     }
-    QStringList mCells;
+    qint32 mRow;
+    const cPlayLogRows* mRows;
 };
 
 int SelectedCount(const QTreeWidget* list, int stopAt)
@@ -200,7 +216,14 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     Command("stop")->setEnabled(false);
 }
 
-frmPlayLogsReport::~frmPlayLogsReport() = default;
+frmPlayLogsReport::~frmPlayLogsReport()
+{
+    // The rows go with the window, and what they held goes back to the system.
+    lvwHDItems->clear();
+    mRows.reset();
+    cSystemFunctions::ReleaseFreedMemory();
+}
+
 
 void frmPlayLogsReport::SetupPlayLogColumns()
 {
@@ -249,24 +272,25 @@ void frmPlayLogsReport::UpdateDisplay()
     if (!run.Started())
         return;
     ShowRunning();
+    // The items of the last run go before the rows they show.
     lvwHDItems->clear();
+    mRows = std::make_shared<cPlayLogRows>();
     const bool collate = mState.CollateByCart;
-    if (collate && lvwHDItems->columnWidth(colCount) == 0)
+    // A collated report shows its count, also where the user's layout hid the column.
+    if (collate && (lvwHDItems->isColumnHidden(colCount) || lvwHDItems->columnWidth(colCount) == 0)) {
+        lvwHDItems->setColumnHidden(colCount, false);
         lvwHDItems->setColumnWidth(colCount, Twips::ToPixelsX(800));
+    }
     prgProgress->setValue(0);
     prgProgress->show();
 
     QList<QTreeWidgetItem*> pending;
-    std::vector<QTreeWidgetItem*> collated;
+    std::vector<cPlayRowItem*> collated;
     const auto flush = [&] {
         if (!pending.isEmpty()) {
             lvwHDItems->addTopLevelItems(pending);
             pending.clear();
         }
-    };
-    const auto fill = [](QTreeWidgetItem* item, const Row& row) {
-        for (int c = 0; c < row.Cells.size(); ++c)
-            item->setText(c, row.Cells[c]);
     };
     Hooks hooks;
     hooks.Check = [&] { return run.Abandoned() ? 2 : run.Continue() ? 0 : 1; };
@@ -278,22 +302,20 @@ void frmPlayLogsReport::UpdateDisplay()
     };
     hooks.Progress = [&](int percent) { prgProgress->setValue(percent); };
     hooks.DoEvents = [] { platform::Ui().DoEvents(); };
-    hooks.Added = [&](const Row& row) {
-        auto* item = new cPlayRowItem(row.Cells);
-        if (row.ShortPlay)
-            item->setForeground(colPlayLength, QColor(255, 0, 0));
+    const cPlayLogRows& rows = *mRows;
+    hooks.Added = [&](qint32 row) {
+        auto* item = new cPlayRowItem(rows, row);
         if (collate) {
-            item->setData(0, Qt::UserRole, row.Key);
             collated.push_back(item);
             lvwHDItems->addTopLevelItem(item);
         } else {
             pending.append(item);
         }
     };
-    hooks.Updated = [&](int index, const Row& row) { fill(collated[size_t(index)], row); };
+    hooks.Updated = [&](qint32 row) { collated[size_t(row)]->Changed(); };
     tyDateTime now = cTimeFunctions::NowDateTime();
     const Outcome outcome = Gather(mState, Settings(), Globals().gPlayoutSystem.get(), Audio(),
-                                   Globals().gDirectory.get(), mLocations, now, hooks);
+                                   Globals().gDirectory.get(), mLocations, now, *mRows, hooks);
     if (outcome == goAbandoned) {
         qDeleteAll(pending);
         return;

@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
+class cPlayLogRows;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
@@ -38,6 +40,9 @@ public:
     void GenerateReconciliationFiles();
 
     const PlayLogSettingsFN::ReportState& State() const { return mState; }
+    // The rows of the last run, which the list's items show, for as long as the window keeps
+    // them (none before the first run; they go with the window).
+    std::weak_ptr<const cPlayLogRows> Rows() const { return mRows; }
     // The text a dragged row carries.
     static QString DragText(const QString& cart);
 
@@ -61,6 +66,7 @@ private:
     void SortBy(int column, Qt::SortOrder order);
 
     PlayLogSettingsFN::ReportState mState;
+    std::shared_ptr<cPlayLogRows> mRows;
     QList<QStringList> mLocations;
     int mSortColumn = -1;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;

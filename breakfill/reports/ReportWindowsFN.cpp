@@ -159,7 +159,7 @@ QString NewAudioReportSettings()
     if (criteria.trimmed().isEmpty())
         return {};
     return Report_FN::SaveReportSettingsAs(Report_FN::rtAudioReport, QString(), QStringLiteral("hditems"), criteria,
-                                           QDomElement(), false);
+                                           QDomDocument(), false);
 }
 
 QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& iconRef, const QString& settings)

@@ -79,7 +79,7 @@ qint64 DaysBetween(double from, double to);
 
 // --- saved report settings -------------------------------------------------------------
 
-#include <QDomElement>
+#include <QDomDocument>
 #include <QList>
 #include <QString>
 
@@ -98,8 +98,9 @@ enum ReportType : qint32 {
 struct ReportSettingsEntry {
     QString Name;
     QString LegacySettings;
-    // The copyright report's own "settings" element; null for the other types.
-    QDomElement Settings;
+    // The copyright report's own settings: a document of the set's own whose element is
+    // "settings", so they live as long as the set; null for the other types.
+    QDomDocument Settings;
     QString IconRef;
     // The copyright report's file of the set, as it was read (no folder); empty for the
     // legacy lists, whose sets are known by their place.
@@ -133,7 +134,10 @@ ReportSettingsList LoadReportSettingsList(qint32 Type, bool LegacyOnly = false);
 bool SaveReportSettingsList(qint32 Type, const ReportSettingsList& List, bool Silent = false);
 // Stores one set under a name asked for (unless NoPrompt); the name stored, "" when nothing was.
 QString SaveReportSettingsAs(qint32 Type, const QString& Name, const QString& IconRef, const QString& LegacySettings,
-                             const QDomElement& Settings, bool NoPrompt);
+                             const QDomDocument& Settings, bool NoPrompt);
+// A copy of a "settings" element in a document of its own (null for a null element), which
+// outlives the document the element was read from.
+QDomDocument OwnSettingsDocument(const QDomElement& Settings);
 
 // The rename and delete commands of the main window's trees; Index counts the sets from 1,
 // and a File (of the copyright report) names the set instead, wherever it stands now; a

@@ -106,8 +106,8 @@ bool WriteXmlSet(qint32 type, const QString& path, const ReportSettingsEntry& se
     AddXMLElementIfNotDefault(doc, parent, QStringLiteral("name"), set.Name, QString());
     AddXMLElementIfNotDefault(doc, parent, QStringLiteral("iconRef"), set.IconRef, QString());
     AddXMLElementIfNotDefault(doc, parent, QStringLiteral("legacySettings"), set.LegacySettings, QString());
-    if (!set.Settings.isNull())
-        root.appendChild(doc.importNode(set.Settings, true));
+    if (const QDomElement settings = set.Settings.documentElement(); !settings.isNull())
+        root.appendChild(doc.importNode(settings, true));
     QSaveFile out(path);
     const QByteArray bytes = doc.toByteArray(1);
     const bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
@@ -284,7 +284,8 @@ ReportSettingsList LoadXmlReportSettings(qint32 Type)
             e.IconRef = root.firstChildElement(QStringLiteral("iconRef")).text();
             e.Name = root.firstChildElement(QStringLiteral("name")).text();
             e.LegacySettings = root.firstChildElement(QStringLiteral("legacySettings")).text();
-            e.Settings = root.firstChildElement(QStringLiteral("settings"));
+            // The file's document goes with this loop: the set keeps a copy of its own.
+            e.Settings = OwnSettingsDocument(root.firstChildElement(QStringLiteral("settings")));
             e.File = file;
             list.append(e);
         }
@@ -391,8 +392,16 @@ QString ReportNameProblem(const QString& Name, bool RefuseLeadingBracket)
     return {};
 }
 
+QDomDocument OwnSettingsDocument(const QDomElement& Settings)
+{
+    QDomDocument doc;
+    if (!Settings.isNull())
+        doc.appendChild(doc.importNode(Settings, true));
+    return doc;
+}
+
 QString SaveReportSettingsAs(qint32 Type, const QString& Name, const QString& IconRef, const QString& LegacySettings,
-                             const QDomElement& Settings, bool NoPrompt)
+                             const QDomDocument& Settings, bool NoPrompt)
 {
     if (ReportTypeName(Type).isEmpty())
         return {};

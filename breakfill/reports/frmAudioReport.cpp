@@ -1,4 +1,5 @@
 #include "breakfill/reports/frmAudioReport.h"
+#include "services/WindowClosing.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/reports/AudioSearchOptionsFN.h"
@@ -46,6 +47,7 @@ frmAudioReport::frmAudioReport(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmAudioReport");
     setAttribute(Qt::WA_DeleteOnClose);
+    WindowClosing::WatchBusy(this, [this] { return mBusy; });
     // The players' hot keys come first, with the cart of the list's current row.
     HotKeyRoute::Attach(this, [this] {
         const QTreeWidgetItem* row = lvwCarts ? lvwCarts->currentItem() : nullptr;

@@ -1,4 +1,5 @@
 #include "breakfill/reports/frmReportFrame.h"
+#include "services/WindowClosing.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/reports/ReportWindowsFN.h"
@@ -81,6 +82,8 @@ frmReportFrame::frmReportFrame(const QString& objectName, const QString& caption
 {
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
+    // No road of closing the program frees the window under a running report.
+    WindowClosing::WatchBusy(this, [this] { return mRun.Updating(); });
     // The players' hot keys come first, from the list as from anywhere in the window.
     HotKeyRoute::Attach(this, QStringLiteral("0"));
     toolButtons = new QToolBar(this);

@@ -145,6 +145,19 @@ float GetAdvertLogLineTime(const QString& line)
     return static_cast<float>(h * 3600 + m * 60 + s);
 }
 
+bool HasClockTime(const QString& line)
+{
+    const QString n = NormaliseAdvertLogLine(line);
+    if (n.size() < 8 || n[2] != QLatin1Char(':') || n[5] != QLatin1Char(':'))
+        return false;
+    auto two = [&](int i) {
+        const auto digit = [&](int k) { return n[k] >= QLatin1Char('0') && n[k] <= QLatin1Char('9') ? n[k].unicode() - '0' : -100; };
+        return digit(i) * 10 + digit(i + 1);
+    };
+    const int h = two(0), m = two(3), s = two(6);
+    return h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60;
+}
+
 QString GetAdvertLogLineType(const QString& line)
 {
     if (line.isEmpty())

@@ -19,6 +19,9 @@ QString FormatAdvertLogFields(const QString& time, const QString& itemType, cons
 QString NormaliseAdvertLogLine(const QString& line);
 
 float GetAdvertLogLineTime(const QString& line);
+// Whether the line's time field is a time of day ("hh:mm:ss", hours below 24): the getter
+// above reads anything, so a damaged line would give a time no break has.
+bool HasClockTime(const QString& line);
 QString GetAdvertLogLineType(const QString& line);
 QString GetAdvertLogLineCart(const QString& line, qint32 cartOffset);
 QString GetAdvertLogLineTitle(const QString& line);

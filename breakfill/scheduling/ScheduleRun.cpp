@@ -8,6 +8,7 @@
 #include "services/modDebug.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DataRoot.h"
+#include "platform/base/StopSignals.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/ui/UiService.h"
@@ -27,9 +28,10 @@ namespace ScheduleRun {
 
 namespace {
 
-void refuse(Outcome& outcome, const QString& text, int icon)
+void refuse(Outcome& outcome, const QString& text, int icon, Refusal why = Refusal::Checks)
 {
     outcome.Refusal = text;
+    outcome.RefusedFor = why;
     platform::Ui().MsgBox(text, icon, cGeneralFunctions::AppTitle());
     DebugTrace("Scheduling refused - " + text, dbmNormal);
 }
@@ -49,6 +51,22 @@ bool folderWritable(const QString& folder)
 
 const char* const kNoStationDatabase = "You must select a valid Station Database";
 
+// A station database that was open and is no longer: its server went away.
+QString lostText(const IStationDatabase& db)
+{
+    return "The station database's server was lost: " + db.LastError();
+}
+
+// Holds the run's lock of the station database while the run lasts.
+struct RunLock {
+    std::shared_ptr<IStationDatabase> db;
+    ~RunLock()
+    {
+        if (db)
+            db->UnlockRun();
+    }
+};
+
 } // namespace
 
 QString GetAdvertsFolder(const IPlayoutSystem* playoutSystem, const IStationDatabase& stationDatabase)
@@ -66,14 +84,35 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress)
 {
     Outcome outcome;
     std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
-    if (!db || !db->IsOpen()) {
-        refuse(outcome, kNoStationDatabase, platform::vbInformation);
+    if (!db) {
+        refuse(outcome, kNoStationDatabase, platform::vbInformation, Refusal::NoStationDatabase);
         return outcome;
     }
+    // A check that failed for a server that went away says so, not what it checked.
+    auto lost = [&] {
+        if (db->IsOpen())
+            return false;
+        refuse(outcome, lostText(*db), platform::vbExclamation, Refusal::ServerLost);
+        return true;
+    };
+    if (lost())
+        return outcome;
     if (request.Start.IsEmpty() || request.End.IsEmpty() || Difference(request.Start, request.End) <= 0) {
         refuse(outcome, "The start time must be before the end time", platform::vbExclamation);
         return outcome;
     }
+    // One run at a time on a station database: a second would push the same hours again.
+    RunLock runLock;
+    if (QString holder; !db->LockRun(holder)) {
+        if (lost())
+            return outcome;
+        const QString name = db->DatabaseInfo() ? db->DatabaseInfo()->ShortName() : QString();
+        refuse(outcome, "Another scheduling run is working on the Station Database '" + name + "' (" + holder +
+                            "); this run changed nothing. Try again when it has finished",
+               platform::vbExclamation, Refusal::AnotherRun);
+        return outcome;
+    }
+    runLock.db = db;
     auto settings = db->Settings();
     QString folder = settings ? settings->AdvertsLogsDirectory() : QString();
     if (folder.isEmpty() && settings) {
@@ -82,6 +121,8 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress)
         settings->SetAdvertsLogsDirectory(folder);
         settings->Save();
     }
+    if ((folder.isEmpty() || !QFileInfo(folder).isDir()) && lost())
+        return outcome;
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         refuse(outcome, "You must select a valid Advert Logs Directory in Station Database Settings",
                platform::vbExclamation);
@@ -94,21 +135,48 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress)
         return outcome;
     }
 
+    // A range wider than the log would walk hours that cannot be there, one line each: the run
+    // takes the log's own first and last hour.
+    tyDateTime start = request.Start;
+    tyDateTime end = request.End;
+    if (const double earliest = db->EarliestItemTime(), latest = db->LatestItemTime(); earliest > 0 && latest > 0) {
+        const tyDateTime first = hourStartOf(FromSerial(earliest));
+        const tyDateTime last = AddSeconds(hourStartOf(FromSerial(latest)), 3599);
+        if (Difference(start, first) > 0)
+            start = first;
+        if (Difference(last, end) > 0)
+            end = last;
+        if (Difference(start, end) <= 0) {
+            // No hour of the log in it: the hours are walked as asked, and each is said missing.
+            start = request.Start;
+            end = request.End;
+        } else if (Difference(start, request.Start) != 0 || Difference(end, request.End) != 0) {
+            outcome.RangeNote = "The range " + DateTimeText(request.Start) + " to " + DateTimeText(request.End) +
+                                " was narrowed to the Scheduled Log's " + DateTimeText(start) + " to " + DateTimeText(end);
+        }
+    }
+
     QString playoutData = Globals().gPlayoutSystem ? Globals().gPlayoutSystem->DataPath(4) : QString();
     if (playoutData.isEmpty())
         playoutData = platform::DataRoot::Path();
     StartApplicationLog(playoutData + "/Breakfill v4", Tools4_Common::alNumbered | Tools4_Common::alComputerName);
+    if (!outcome.RangeNote.isEmpty()) {
+        WriteApplicationLog("", outcome.RangeNote);
+        DebugTrace(outcome.RangeNote, dbmNormal);
+    }
     outcome.Started = true;
     if (request.Started)
         request.Started();
 
-    const QString rangeText = DateTimeText(request.Start) + " to " + DateTimeText(request.End);
+    const QString rangeText = DateTimeText(start) + " to " + DateTimeText(end);
     cAdvertScheduler scheduler;
     cAdvertLogImporter importer;
     importer.SetStationDatabase(db);
     scheduler.SetProgressCallback(progress);
-    outcome.Scheduled = scheduler.ScheduleAdverts(request.Start, request.End, request.ForceFull, request.DiagnosticMode);
+    outcome.Scheduled = scheduler.ScheduleAdverts(start, end, request.ForceFull, request.DiagnosticMode);
     outcome.Scheduling = scheduler.LastSummary();
+    outcome.StoppedBy = outcome.Scheduling.StoppedBy;
+    outcome.StoppedAt = outcome.Scheduling.StoppedAt;
     QString area = rangeText;
     if (outcome.Scheduling.HoursFailed > 0)
         area += " (" + QString::number(outcome.Scheduling.HoursFailed) + " hour(s) failed)";
@@ -118,13 +186,18 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress)
     // in the day files, and the failure is recorded above.
     if (outcome.Scheduled || outcome.Scheduling.WalkedRange) {
         importer.SetProgressCallback(progress);
-        outcome.Pushed = importer.ImportLogFiles(request.Start, request.End, true);
+        importer.SetScheduledDays(outcome.Scheduling.DaysWritten);
+        outcome.Pushed = importer.ImportLogFiles(start, end, true);
         outcome.Push = importer.LastSummary();
         QString pushArea = rangeText;
         if (outcome.Push.HoursFailed > 0)
             pushArea += " (" + QString::number(outcome.Push.HoursFailed) + " hour(s) could not be pushed)";
         LogActionToDirectory(kEventCategory, kEventType, "Log Adverts Added", pushArea, outcome.Pushed ? 1 : 0);
+        outcome.StoppedBy = outcome.Push.StoppedBy;
+        outcome.StoppedAt = outcome.Push.StoppedAt;
     }
+    if (!db->IsOpen())
+        outcome.ServerLost = db->LastError();
     return outcome;
 }
 
@@ -215,6 +288,9 @@ int ReadUnattendedRange(IStationDatabase& db, const QString& startText, const QS
 
     const double earliest = db.EarliestItemTime();
     const double latest = db.LatestItemTime();
+    // The caller says why a database that went away answered nothing.
+    if ((earliest <= 0 || latest <= 0) && !db.IsOpen())
+        return usNoDatabase;
     if (earliest <= 0 || latest <= 0)
         return refuseRange("The Scheduled Log is empty, so there is nothing to schedule", usNoScheduledLog);
     if (range.StartGiven || range.EndGiven) {
@@ -233,10 +309,20 @@ int ReadUnattendedRange(IStationDatabase& db, const QString& startText, const QS
 
 int ExitStatus(const Outcome& outcome)
 {
-    if (!outcome.Started)
-        return outcome.Refusal == kNoStationDatabase ? usNoStationDatabase : usRefused;
+    if (!outcome.Started) {
+        switch (outcome.RefusedFor) {
+        case Refusal::NoStationDatabase: return usNoStationDatabase;
+        case Refusal::ServerLost: return usNoDatabase;
+        case Refusal::AnotherRun: return usAnotherRun;
+        default: return usRefused;
+        }
+    }
+    if (outcome.StoppedBy)
+        return usStopped;
     if (outcome.Succeeded())
         return usDone;
+    if (!outcome.ServerLost.isEmpty())
+        return usPushFailed;
     return outcome.Scheduled ? usPushFailed : usFailed;
 }
 
@@ -245,6 +331,11 @@ QString Outcome::Problem() const
     // A refused run has said why already (Refusal).
     if (!Started || Succeeded())
         return {};
+    if (StoppedBy)
+        return "stopped by " + platform::StopSignals::Name(StoppedBy) + " at " + DateTimeText(StoppedAt) +
+               ": the hours before it are whole, the others were left as they were";
+    if (!ServerLost.isEmpty())
+        return "the station database's server was lost: " + ServerLost;
     if (!Scheduled)
         return !Scheduling.Problem.isEmpty() ? Scheduling.Problem : QString("the adverts could not be scheduled");
     if (!Push.Problem.isEmpty())
@@ -255,17 +346,28 @@ QString Outcome::Problem() const
 int RunUnattendedSchedule(const QString& startText, const QString& endText, Outcome* result)
 {
     std::shared_ptr<IStationDatabase> db = Globals().gStationDatabase;
-    if (!db || !db->IsOpen()) {
+    if (!db) {
         platform::Ui().MsgBox(kNoStationDatabase, platform::vbInformation, cGeneralFunctions::AppTitle());
         DebugTrace("Unattended scheduling - no station database is open", dbmNormal);
         return usNoStationDatabase;
     }
+    // Lost with its server before the run: whatever was being read, that is the reason.
+    auto lost = [&] {
+        const QString text = lostText(*db);
+        platform::Ui().MsgBox(text, platform::vbExclamation, cGeneralFunctions::AppTitle());
+        DebugTrace("Unattended scheduling - " + text, dbmNormal);
+        return usNoDatabase;
+    };
+    if (!db->IsOpen())
+        return lost();
     UnattendedRange range;
     if (const int status = ReadUnattendedRange(*db, startText, endText, range); status != usDone)
-        return status;
+        return db->IsOpen() ? status : lost();
     tyDateTime start{}, end{};
     // Both ends given: the preset range is not needed.
     if (!(range.StartGiven && range.EndGiven) && !DefaultRange(*db, start, end)) {
+        if (!db->IsOpen())
+            return lost();
         DebugTrace("Unattended scheduling - the scheduled log is empty", dbmNormal);
         return usNoScheduledLog;
     }

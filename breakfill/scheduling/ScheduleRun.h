@@ -30,11 +30,25 @@ struct Request {
     std::function<void()> Started;
 };
 
+// Why a run did not start.
+enum class Refusal {
+    None,
+    NoStationDatabase, // none is open
+    ServerLost,        // the one open was lost with its server
+    AnotherRun,        // another scheduling run holds the station database
+    Checks,            // the range, the advert logs folder
+};
+
 struct Outcome {
     bool Started = false;   // the checks passed and the run began
     bool Scheduled = false; // the scheduler walked the range and every hour succeeded
     bool Pushed = false;    // the push ran to its end and every hour it wrote was stored
     QString Refusal;        // why it did not start (the message shown)
+    enum Refusal RefusedFor = Refusal::None;
+    int StoppedBy = 0;      // the signal (SIGTERM, SIGINT) that stopped the run at an hour's end
+    tyDateTime StoppedAt{0, 0.0f};
+    QString ServerLost;     // the station database's server went away during the run: what it said
+    QString RangeNote;      // how the range was narrowed to the scheduled log's hours (empty when it was not)
     cAdvertScheduler::RunSummary Scheduling;
     cAdvertLogImporter::PushSummary Push;
     bool Succeeded() const { return Started && Scheduled && Pushed; }
@@ -63,7 +77,11 @@ enum UnattendedStatus : int {
     usNoScheduledLog = 3, // the log is empty, or holds no hour of the range asked for
     usRefused = 4,        // bad range or a check refused the run
     usFailed = 5,         // the run started but scheduling failed
-    usPushFailed = 6,     // scheduled, but the push stopped or the scheduled log refused an hour's adverts
+    usPushFailed = 6,     // scheduled, but the push stopped or the scheduled log refused an hour's adverts;
+                          // also the server lost during the run
+    usAnotherRun = 7,     // another scheduling run holds the station database: this one changed nothing
+    usStopped = 8,        // SIGTERM or SIGINT stopped the run at an hour's end
+    usNoDatabase = 15,    // the station database could not be reached before the run (its server lost)
 };
 
 // The range of an unattended run from the "/start" and "/end" texts. An empty text leaves

@@ -8,6 +8,7 @@
 #include "services/Tools4_Common.h"
 #include "services/modDebug.h"
 #include "platform/base/Clock.h"
+#include "platform/base/StopSignals.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
@@ -110,6 +111,7 @@ void cAdvertLogImporter::history(const QString& line) const
 
 bool cAdvertLogImporter::ImportLogFiles(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool)
 {
+    ScheduledLogFN::TestKillPoint("push-begin");
     mSummary = PushSummary();
     mHistoryFile.clear();
     mCarts.clear();
@@ -131,10 +133,17 @@ bool cAdvertLogImporter::ImportLogFiles(const tyDateTime& startDateTime, const t
     mCarts.clear();
     // An hour the station database refused, or whose advert log was refused, is a failed
     // push, even though the others went in.
-    const bool ok = ranToEnd && mSummary.HoursFailed == 0 && mSummary.HoursAbandoned == 0;
+    const bool ok = ranToEnd && mSummary.HoursFailed == 0 && mSummary.HoursAbandoned == 0 && mSummary.HoursRefused == 0 &&
+                    mSummary.DaysRefused == 0;
     if (ranToEnd && mSummary.HoursFailed > 0)
         WriteApplicationLog(kAdLog, "Pushing Adverts failed: " + QString::number(mSummary.HoursFailed) +
                                         " hour(s) could not be written to the Scheduled Log");
+    if (ranToEnd && mSummary.HoursRefused > 0)
+        WriteApplicationLog(kAdLog, "Pushing Adverts failed: " + QString::number(mSummary.HoursRefused) +
+                                        " hour(s) were refused, as rows of theirs in the Scheduled Log could not be read");
+    if (ranToEnd && mSummary.DaysRefused > 0)
+        WriteApplicationLog(kAdLog, "Pushing Adverts failed: the advert logs of " + QString::number(mSummary.DaysRefused) +
+                                        " day(s) could not be read");
     if (ranToEnd && mSummary.HoursAbandoned > 0)
         WriteApplicationLog(kAdLog, "Pushing Adverts failed: the advert logs of " + QString::number(mSummary.HoursAbandoned) +
                                         " hour(s) were refused as corrupt");
@@ -145,7 +154,7 @@ bool cAdvertLogImporter::ImportLogFiles(const tyDateTime& startDateTime, const t
         mProgress->SetCurrentProcessProgressPercent(100);
         mProgress->SetOverallProcessProgressPercent(100);
         mProgress->Clear(QString(), QString());
-    } else if (!ranToEnd) {
+    } else if (!ranToEnd && !mSummary.StoppedBy) {
         WriteApplicationLog(kAdLog, "Pushing Adverts was abandoned");
     }
     return ok;
@@ -172,9 +181,20 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         const int firstHour = d == startDay ? static_cast<int>(std::floor(startDateTime.Time / 3600.0f)) : 0;
         const int lastHour = d == endDay ? std::min(23, static_cast<int>(std::floor(endDateTime.Time / 3600.0f))) : 23;
         const QString path = mStationDatabase->AdvertLogFileName(d, 0);
-        QFileInfo info(path);
         QStringList lines;
-        if (path.isEmpty() || !info.exists() || info.size() <= 0 || !AdvertLogFile::ReadLines(path, lines)) {
+        bool missing = false;
+        QString refused = readDayFile(path, lines, missing);
+        // A day this run wrote lines for cannot have lost its file for nothing.
+        if (missing && mScheduledDays.count(d))
+            refused = "the file is missing or empty";
+        if (!refused.isEmpty()) {
+            const QString why = "The advert log for " + LongDate(d) + " ('" + path + "') cannot be pushed: " + refused;
+            WriteApplicationLog(kAdLog, why);
+            noteProblem(why);
+            ++mSummary.DaysRefused;
+            continue;
+        }
+        if (missing) {
             WriteApplicationLog(kAdLog, "Log for " + LongDate(d) + " ('" + path + "') could not be found.");
             continue;
         }
@@ -191,6 +211,12 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
                                            HourKeyNumber(tyDateTime{d, static_cast<float>(lastHour * 3600)}));
         const PushSummary beforeDay = mSummary;
         for (int h = firstHour; h <= lastHour && !stopPush; ++h) {
+            // Asked to stop: the hours written so far are kept whole with the day's commit.
+            if (const int signal = platform::StopSignals::Received()) {
+                mSummary.StoppedBy = signal;
+                mSummary.StoppedAt = tyDateTime{d, static_cast<float>(h * 3600)};
+                break;
+            }
             if (mProgress) {
                 const int hours = lastHour - firstHour + 1;
                 mProgress->SetCurrentProcessProgressPercent(percentOf(h - firstHour, hours));
@@ -209,7 +235,7 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         // A day's commit does not wait for a server's disk but the run's last does, and takes
         // every day before it there (so does the run's record written after it): a server that
         // crashes meanwhile loses whole days, which the next run pushes again.
-        const bool lastCommit = d == endDay || stopPush;
+        const bool lastCommit = d == endDay || stopPush || mSummary.StoppedBy;
         if (dayTransaction && !mStationDatabase->CommitTransaction(lastCommit)) {
             const int lost = mSummary.HoursPushed - beforeDay.HoursPushed;
             const QString why = "Adverts for " + LongDate(d) + " could not be saved in the Scheduled Log: " +
@@ -224,9 +250,17 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         }
         if (mProgress)
             mProgress->SetCurrentTaskName("Closing Advert Log File");
+        if (mSummary.StoppedBy)
+            break;
     }
     if (stopPush)
         return false;
+    if (mSummary.StoppedBy) {
+        const QString why = "Pushing Adverts was stopped by " + platform::StopSignals::Name(mSummary.StoppedBy) + " at " +
+                            DateTimeText(mSummary.StoppedAt) + ": the hours before it were pushed, the others were left as they were";
+        WriteApplicationLog(kAdLog, why);
+        return false;
+    }
 
     if (mProgress) {
         mProgress->SetCurrentTaskName("Closing Scheduled Log");
@@ -247,6 +281,10 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         text += " " + QString::number(mSummary.FailedBreaks) + " break(s) could not be filled in the Scheduled Log.";
     if (mSummary.HoursAbandoned > 0)
         text += " " + QString::number(mSummary.HoursAbandoned) + " hour(s) were abandoned.";
+    if (mSummary.HoursRefused > 0)
+        text += " " + QString::number(mSummary.HoursRefused) + " hour(s) were refused: their Scheduled Log rows could not be read.";
+    if (mSummary.DaysRefused > 0)
+        text += " " + QString::number(mSummary.DaysRefused) + " day(s) were not pushed: their advert logs could not be read.";
     if (mSummary.HoursFailed > 0)
         text += " " + QString::number(mSummary.HoursFailed) + " hour(s) could not be written to the Scheduled Log.";
     if (mSummary.HoursAlreadyPushed > 0)
@@ -257,6 +295,31 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
     if (!Globals().gSilentMode)
         platform::Ui().MsgBox(text, platform::vbInformation, cGeneralFunctions::AppTitle());
     return true;
+}
+
+QString cAdvertLogImporter::readDayFile(const QString& path, QStringList& lines, bool& missing)
+{
+    lines.clear();
+    missing = false;
+    const QFileInfo info(path);
+    if (info.isDir())
+        return "it is a folder, not a file";
+    if (path.isEmpty() || !info.exists() || info.size() <= 0) {
+        missing = true;
+        return {};
+    }
+    QString error;
+    bool torn = false;
+    if (!AdvertLogFile::ReadLines(path, lines, &error, &torn))
+        return "it cannot be read: " + error;
+    if (torn)
+        return "it ends in a line cut short (the file was not written whole)";
+    // Read by the getters, a damaged time would be one no break has: its adverts would go
+    // nowhere, unsaid.
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (!lines[i].isEmpty() && !AdvertLog_FN::HasClockTime(lines[i]))
+            return QString("line %1 has no time of day: '%2'").arg(i + 1).arg(lines[i].left(24).simplified());
+    return {};
 }
 
 void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines, int& lineIndex,
@@ -302,6 +365,17 @@ void cAdvertLogImporter::PushHour(qint32 day, int hour, const QStringList& lines
     if (!start) {
         log(kScheduledLog, hourText + " - was not in the Scheduled log, so adverts were not sent");
         ++mSummary.HoursMissing;
+        return;
+    }
+    // A row read as something it does not hold would put the adverts in the wrong places.
+    for (const IScheduledLogItemPtr& item : items ? items->Items() : std::vector<IScheduledLogItemPtr>{}) {
+        if (item->ReadProblem().isEmpty())
+            continue;
+        const QString why = hourText + " - the Scheduled Log row " + QString::number(item->Reference(), 'g', 15) +
+                            " cannot be read: " + item->ReadProblem();
+        log(kScheduledLog, why + ", so its adverts were not pushed");
+        noteProblem(why);
+        ++mSummary.HoursRefused;
         return;
     }
     // A stored mode that is no small whole number is no mode.

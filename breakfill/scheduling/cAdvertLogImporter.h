@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class IHardDiskItem;
@@ -31,17 +32,23 @@ public:
         int HoursMissing = 0;       // hours not in the scheduled log
         int HoursAbandoned = 0;     // a corrupt line stopped the hour
         int HoursFailed = 0;        // the station database refused the hour's writes: nothing of it was kept
+        int HoursRefused = 0;       // a row of the hour in the scheduled log could not be read
+        int DaysRefused = 0;        // days whose advert log could not be read: none of their hours was touched
         QString Text;               // the summary as shown and written
         QString Problem;            // why the first hour failed or the push stopped, for whoever started it
         bool Completed = false;     // the push walked its whole range (some hours may have failed)
+        int StoppedBy = 0;          // the signal the push stopped for, at the start of StoppedAt
+        tyDateTime StoppedAt{0, 0.0f};
     };
 
     ~cAdvertLogImporter() override;
 
     QString GetImportLogFileName(qint32 day) override;
     bool ScanLogFileForDateRange(const QString& fileName, tyDateTime& firstDateTime, tyDateTime& lastDateTime) override;
-    // False also when an hour could not be written (LastSummary().HoursFailed) or its advert
-    // log was refused as corrupt (HoursAbandoned); LastSummary().Problem says why.
+    // False also when an hour could not be written (LastSummary().HoursFailed), its advert
+    // log was refused as corrupt (HoursAbandoned), a row of the log (HoursRefused) or a day's
+    // advert log could not be read (DaysRefused);
+    // LastSummary().Problem says why.
     bool ImportLogFiles(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool reserved) override;
     bool CheckReady() override;
     bool ScanLogFilesForDateRanges(tyDateTime& firstDateTime, tyDateTime& lastDateTime) override;
@@ -52,6 +59,9 @@ public:
     void SetStationDatabase(std::shared_ptr<IStationDatabase> db) override { mStationDatabase = std::move(db); }
 
     const PushSummary& LastSummary() const { return mSummary; }
+    // Days whose advert logs the scheduling run before the push wrote lines into: such a day's
+    // file missing is a fault, where another day's only means nothing was due.
+    void SetScheduledDays(std::set<qint32> days) { mScheduledDays = std::move(days); }
 
     // The three steps for one advert log line met while filling a break.
     static bool LineAccepted(const QString& line, const IStationDatabaseSettings& settings);
@@ -72,6 +82,9 @@ private:
     };
 
     bool PushAdvertLog(const tyDateTime& startDateTime, const tyDateTime& endDateTime);
+    // Reads a day's advert log whole: empty when it can be pushed, else why not. Missing is
+    // set (and nothing said) for a file that is not there or empty.
+    static QString readDayFile(const QString& path, QStringList& lines, bool& missing);
     // DayItems: the day's hours as read at its start, by hour key.
     void PushHour(qint32 day, int hour, const QStringList& lines, int& lineIndex, QString& currentLine,
                   int& currentTime, bool& stopPush, const std::map<qint64, IScheduledLogItemsPtr>& dayItems);
@@ -143,4 +156,5 @@ private:
     std::vector<std::pair<const char*, QString>> mLater;
     // The carts met in this push, each asked of the cart store once.
     std::map<QString, KnownCart> mCarts;
+    std::set<qint32> mScheduledDays;
 };

@@ -11,6 +11,7 @@
 #include "services/Tools4_Common.h"
 #include "services/modErrors.h"
 #include "platform/base/Clock.h"
+#include "platform/base/StopSignals.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -349,6 +351,11 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
         }
         for (int h = first; h <= last; ++h) {
             tyDateTime hour{d, static_cast<float>(h * 3600)};
+            if (const int signal = platform::StopSignals::Received()) {
+                mSummary.StoppedBy = signal;
+                mSummary.StoppedAt = hour;
+                break;
+            }
             if (mProgress) {
                 mProgress->SetCurrentProcessProgressPercent(percentOf(h - first, last - first + 1));
                 mProgress->SetOverallProcessProgressPercent(percentOf(Difference(startDateTime, hour), span));
@@ -381,6 +388,17 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
                 ++mSummary.HoursMissing;
                 continue;
             }
+            // A row read as something it does not hold would put the hour's adverts in the
+            // wrong places.
+            if (const auto bad = std::find_if(items.begin(), items.end(), [](const tyLogOutline& i) { return !i.ReadProblem.isEmpty(); });
+                bad != items.end()) {
+                const QString why = DateTimeText(hour) + " - the Scheduled Log row " + QString::number(bad->Reference, 'g', 15) +
+                                    " cannot be read: " + bad->ReadProblem;
+                appLog(why + ", so the hour was refused");
+                noteProblem(why);
+                ++mSummary.HoursRefused;
+                continue;
+            }
             if (HourMarked(items, hour)) {
                 appLog(DateTimeText(hour) + " - already had adverts in the Scheduled Log so was not re-scheduled");
                 ++mSummary.HoursKept;
@@ -401,6 +419,17 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
             }
         }
         FinishDayFile();
+        if (mSummary.StoppedBy)
+            break;
+    }
+    if (mSummary.StoppedBy) {
+        const QString why = "Scheduling was stopped by " + platform::StopSignals::Name(mSummary.StoppedBy) + " at " +
+                            DateTimeText(mSummary.StoppedAt) + ": the hours before it were scheduled, the others were left as they were";
+        appLog(why);
+        mRunAdverts.clear();
+        mDayAdverts.clear();
+        mCartLengths.clear();
+        return false;
     }
 
     if (mProgress) {
@@ -418,6 +447,10 @@ bool cAdvertScheduler::ScheduleAdverts(const tyDateTime& startDateTime, const ty
     bool ok = true;
     if (mSummary.HoursFailed > 0) {
         appLog(QString::number(mSummary.HoursFailed) + " hour(s) could not be scheduled");
+        ok = false;
+    }
+    if (mSummary.HoursRefused > 0) {
+        appLog(QString::number(mSummary.HoursRefused) + " hour(s) were refused: rows of theirs in the Scheduled Log could not be read");
         ok = false;
     }
     if (mSummary.AdvertsSkipped > 0 && mSummary.AdvertsRead == 0) {
@@ -523,7 +556,7 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     QString itemType;
     if (auto settings = db.Settings())
         itemType = settings->AdvertItemType();
-    if (!TakeHour(path, hourOfDay, BreakFilling::HourLines(breaks, IsoText(hour), itemType))) {
+    if (!TakeHour(path, hour.Date, hourOfDay, BreakFilling::HourLines(breaks, IsoText(hour), itemType))) {
         noteProblem("the advert log file " + path + " could not be written");
         modErrors::Err().Raise(75, "The file could not be written");
         ReportError("opening the advert log file: " + path, 75, false);
@@ -550,13 +583,14 @@ cAdvertScheduler::HourResult cAdvertScheduler::ScheduleBreaks(IStationDatabase& 
     return HourResult::Taken;
 }
 
-bool cAdvertScheduler::TakeHour(const QString& path, int hour, QStringList lines)
+bool cAdvertScheduler::TakeHour(const QString& path, qint32 day, int hour, QStringList lines)
 {
     if (path.isEmpty())
         return false;
     if (path != mDayFilePath)
         FinishDayFile();
     mDayFilePath = path;
+    mDayFileDay = day;
     mDayHours.emplace_back(hour, std::move(lines));
     ScheduledLogFN::TestKillPoint("day-file-hour");
     return true;
@@ -571,9 +605,13 @@ void cAdvertScheduler::FinishDayFile()
         return;
     AdvertLogFile file;
     const bool written = file.Load(path) && file.WriteHours(mDayHours);
+    const bool anyLine = std::any_of(mDayHours.begin(), mDayHours.end(), [](const auto& h) { return !h.second.isEmpty(); });
     mDayHours.clear();
     if (written) {
         mSummary.HoursScheduled += hours;
+        // The push must find these lines in the file.
+        if (anyLine)
+            mSummary.DaysWritten.insert(mDayFileDay);
         return;
     }
     mSummary.HoursFailed += hours;

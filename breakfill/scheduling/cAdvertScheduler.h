@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -25,12 +26,16 @@ public:
         int HoursMissing = 0;    // hours not in the scheduled log
         int HoursKept = 0;       // hours already pushed: their old lines stay, not re-scheduled
         int HoursFailed = 0;     // advert query failed or the day file could not be written
+        int HoursRefused = 0;    // a row of the hour in the scheduled log could not be read
         int AdvertsRead = 0;     // adverts of the range read, held ones included
         int AdvertsSkipped = 0;  // advert rows of the range that could not be read
         int AdvertsHeld = 0;     // adverts of the range passed over for their category 0
         int AdvertsUnplayable = 0; // passed over: no line of theirs could be pushed, or their plays are out of range
         QString Problem;         // why the first hour failed, for whoever started the run
         bool WalkedRange = false; // every hour of the range was looked at
+        std::set<qint32> DaysWritten; // days whose advert log this run wrote lines into
+        int StoppedBy = 0;       // the signal the run stopped for, at the start of StoppedAt
+        tyDateTime StoppedAt{0, 0.0f};
     };
 
     cAdvertScheduler();
@@ -43,8 +48,8 @@ public:
 
     // True when the whole range was walked and every hour could be scheduled. False when
     // there is no open station database, an old day file could not be rewritten, any hour
-    // failed, or the range had adverts and none of them could be read (LastSummary() says
-    // how many).
+    // failed, the range had adverts and none of them could be read (LastSummary() says how
+    // many), or a stop signal came (the run stops before the next hour, its day file written).
     bool ScheduleAdverts(const tyDateTime& startDateTime, const tyDateTime& endDateTime, bool forceFull,
                          bool diagnosticMode);
     const RunSummary& LastSummary() const { return mSummary; }
@@ -88,7 +93,7 @@ private:
     bool HourAlreadyPushed(IStationDatabase& db, const tyDateTime& hour);
     // Takes the hour's lines for its day file, written once the day's hours are done: one
     // write a day. False when there is no day file to write.
-    bool TakeHour(const QString& path, int hour, QStringList lines);
+    bool TakeHour(const QString& path, qint32 day, int hour, QStringList lines);
     // Writes the hours taken into their day file: they count as scheduled, or all as failed
     // when the file could not be written.
     void FinishDayFile();
@@ -108,5 +113,6 @@ private:
     QHash<QString, float> mCartLengths;
     // The day file being written and the lines of its hours, kept between the hours of its day.
     QString mDayFilePath;
+    qint32 mDayFileDay = 0;
     std::vector<std::pair<int, QStringList>> mDayHours;
 };

@@ -1,4 +1,5 @@
 #include "breakfill/scheduling/frmBreakFinder.h"
+#include "services/WindowClosing.h"
 
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "services/ChildWindows.h"
@@ -56,6 +57,7 @@ frmBreakFinder::frmBreakFinder(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("frmBreakFinder");
     setWindowTitle("Advert Break Finder");
+    WindowClosing::WatchBusy(this, [this] { return mRunning; });
     lblDescriptionDesc = new QLabel("This displays the number of advert breaks per hour as read from the Scheduled Log:", this);
     lblDescriptionDesc->setObjectName("lblDescriptionDesc");
     chkUseColours = new QCheckBox("Highlight 'busy' hours", this);

@@ -1,4 +1,5 @@
 #include "breakfill/scheduling/frmSchedule.h"
+#include "services/WindowClosing.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/reports/frmPrintPreview.h"
@@ -18,6 +19,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
@@ -31,7 +33,6 @@
 
 namespace {
 
-const char* const kWaitText = "You must wait until the current action has finished";
 const char* const kPictureKey = "pictureKey";
 
 frmSchedule*& instancePointer()
@@ -104,6 +105,8 @@ frmSchedule::frmSchedule(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     // The players' hot keys come first.
     HotKeyRoute::Attach(this, QString());
     buildControls();
+    // No road of closing the program frees the window under a run.
+    WindowClosing::WatchBusy(this, [this] { return mBusy; });
 }
 
 frmSchedule::~frmSchedule()
@@ -446,15 +449,17 @@ void frmSchedule::unloadAnimation()
 void frmSchedule::closeEvent(QCloseEvent* event)
 {
     if (mBusy) {
-        // The pointer goes back to what it was, not to an hourglass nobody turns off.
-        const bool waiting = platform::Ui().WaitCursor();
-        if (waiting)
-            platform::Ui().SetWaitCursor(false);
-        platform::Ui().MsgBox(kWaitText, platform::vbExclamation, cGeneralFunctions::AppTitle());
-        if (waiting)
-            platform::Ui().SetWaitCursor(true);
+        WindowClosing::SayWait();
         event->ignore();
         return;
+    }
+    // Closed, the window unloads: the next opening loads it afresh (options off, the summary
+    // and the range read again).
+    unloadAnimation();
+    if (instancePointer() == this) {
+        instancePointer() = nullptr;
+        if (!qobject_cast<QMdiSubWindow*>(parentWidget()))
+            deleteLater();
     }
     QWidget::closeEvent(event);
 }
@@ -496,7 +501,7 @@ void frmSchedule::cmdSchedule_Click()
 {
     if (mBusy) {
         // The running action's outcome stays as it is.
-        platform::Ui().MsgBox(kWaitText, platform::vbExclamation, cGeneralFunctions::AppTitle());
+        platform::Ui().MsgBox(WindowClosing::WaitText(), platform::vbExclamation, cGeneralFunctions::AppTitle());
         return;
     }
     mLastOutcome = ScheduleRun::Outcome{};
@@ -534,7 +539,7 @@ void frmSchedule::cmdSchedule_Click()
 void frmSchedule::cmdRemoveFromPlayout_Click()
 {
     if (mBusy) {
-        platform::Ui().MsgBox(kWaitText, platform::vbExclamation, cGeneralFunctions::AppTitle());
+        platform::Ui().MsgBox(WindowClosing::WaitText(), platform::vbExclamation, cGeneralFunctions::AppTitle());
         return;
     }
     if (!ctlDateRange->CheckDates(false, true, true))

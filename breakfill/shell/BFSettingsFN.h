@@ -22,4 +22,11 @@ bool Save(const QString& settingsFile, const StartupOptions& options);
 
 constexpr const char* SaveFailed = "The start-up options could not be saved.";
 
+// What turning AutoLogin off means for a user without a password: the log-in window then
+// asks for one, which such a user cannot give.
+QString AutoLoginOffQuestion(const QString& loginName);
+// Before AutoLogin is turned off (Before on, After off) for a logged-in user without a
+// password, asks AutoLoginOffQuestion (Yes/No, No the default). True when the change may go on.
+bool ConfirmAutoLogin(const StartupOptions& before, const StartupOptions& after);
+
 } // namespace BFSettingsFN

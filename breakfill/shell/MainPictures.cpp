@@ -131,6 +131,23 @@ QIcon TreeIcon(const QString& key)
         star(p, 12, 4);
     } else if (key == "poundwhite") {
         pound(p, kPaper);
+    } else if (key == "ear") {
+        // The adverts report's own sets.
+        p.setPen(kInk);
+        p.setBrush(QColor(0xF0, 0xC8, 0xA0));
+        QPainterPath outer;
+        outer.moveTo(5, 13);
+        outer.cubicTo(2, 9, 2, 2, 8, 1.5);
+        outer.cubicTo(13, 1.5, 14, 7, 11, 9.5);
+        outer.cubicTo(9, 11, 10, 14.5, 7, 14.5);
+        outer.closeSubpath();
+        p.drawPath(outer);
+        p.setBrush(Qt::NoBrush);
+        QPainterPath inner;
+        inner.moveTo(6, 9);
+        inner.cubicTo(5, 5, 7, 4, 9, 4.5);
+        inner.cubicTo(11, 5, 11, 7.5, 9, 8.5);
+        p.drawPath(inner);
     } else {
         return {};
     }

@@ -6,7 +6,8 @@ namespace {
 
 using MainWindowParts::enPart;
 
-// A fixed node, or (SavedType >= 0) the place where the saved settings of a type go.
+// A fixed node, or (SavedType >= 0) the place where the saved settings of a type go, with
+// the picture of a saved set whose own picture is unknown.
 struct tyNodeRow {
     int Level;
     const char* Key;
@@ -23,7 +24,7 @@ constexpr tyNodeRow kAdvertRows[] = {
     {1, "", "Advert Options", "pound", "", true, false, -1},
     {2, "ADVERTnew", "Add a new Advert", "poundnew", "", false, true, -1},
     {2, "ADVERTREPORT", "(Run a custom Advert Report)", "pound", "", false, false, -1},
-    {2, "ADVERTREPORT", "", "", "", false, false, rtAdvertReport},
+    {2, "ADVERTREPORT", "", "pound", "", false, false, rtAdvertReport},
     {2, "ADVERTREPORTnew", "(Add a new Advert Report)", "new", "", false, false, -1},
     {1, "", "Scheduling Options", "clock", "", true, false, -1},
     {2, "SCHEDULEADVERTS", "Schedule Adverts", "clock", "", false, false, -1},
@@ -40,19 +41,19 @@ constexpr tyNodeRow kAudioRows[] = {
     {2, "IMPORTFILES", "Import Audio files", "importfile", "", false, false, -1},
     {1, "", "Audio Reports", "closed", "open", true, false, -1},
     {2, "AUDIOREPORT", "(Run a custom Report)", "hditems", "", false, false, -1},
-    {2, "AUDIOREPORT", "", "", "", false, false, rtAudioReport},
+    {2, "AUDIOREPORT", "", "hditems", "", false, false, rtAudioReport},
     {2, "AUDIOREPORTnew", "(Add a new Report)", "new", "", false, false, -1},
     {1, "", "Audio Play Logs Reports", "closed", "open", true, false, -1},
     {2, "PLAYLOGREPORT", "(Run a custom Report)", "logs", "", false, false, -1},
-    {2, "PLAYLOGREPORT", "", "", "", false, false, rtPlayLogReport},
+    {2, "PLAYLOGREPORT", "", "logs", "", false, false, rtPlayLogReport},
     {2, "PLAYLOGREPORTnew", "(Add a new Report)", "new", "", false, false, -1},
     {1, "", "Copyright Reports", "closed", "open", true, false, -1},
     {2, "COPYRIGHT", "(Run a custom Report)", "clockpanel", "", false, false, -1},
-    {2, "COPYRIGHT", "", "", "", false, false, rtCopyrightReport},
+    {2, "COPYRIGHT", "", "clockpanel", "", false, false, rtCopyrightReport},
     {2, "COPYRIGHTnew", "(Add a new Report)", "new", "", false, false, -1},
     {1, "", "Scheduled Log Reports", "closed", "open", true, false, -1},
     {2, "SCHEDULEDLOG", "(Run a custom Report)", "scheduledlog", "", false, false, -1},
-    {2, "SCHEDULEDLOG", "", "", "", false, false, rtScheduledLogReport},
+    {2, "SCHEDULEDLOG", "", "scheduledlog", "", false, false, rtScheduledLogReport},
     {2, "SCHEDULEDLOGnew", "(Add a new Report)", "scheduledlog", "", false, false, -1},
 };
 
@@ -96,10 +97,10 @@ bool knownImage(const QString& key)
 
 } // namespace
 
-const char* const kImageKeys[21] = {"closed",     "clock",      "clockpanel", "logs",        "closedlocl", "hditems",
+const char* const kImageKeys[22] = {"closed",     "clock",      "clockpanel", "logs",        "closedlocl", "hditems",
                                     "openimport", "openlock",   "open",       "openexport",  "cd",         "importaudio",
                                     "importfile", "new",        "scheduledlog", "heads",     "headnew",    "speaker",
-                                    "pound",      "poundnew",   "poundwhite"};
+                                    "pound",      "poundnew",   "poundwhite", "ear"};
 
 void SetReportSettingsStore(tyReportSettingsStore s)
 {
@@ -133,12 +134,11 @@ std::vector<tyTreeNode> BuildNodes(enTree tree)
             const ReportSettingsList list = LoadReportSettingsList(r.SavedType);
             for (int n = 1; n <= list.size(); ++n) {
                 const tyReportSettings& s = list.at(n - 1);
-                // A saved entry that cannot be shown is left out; the next one follows.
-                if (!knownImage(s.IconRef))
-                    continue;
+                // Every saved set is shown: one whose picture is unknown gets its kind's.
+                const QString image = knownImage(s.IconRef) ? s.IconRef : QString::fromLatin1(r.Image);
                 const QString tag = (r.SavedType == rtCopyrightReport && !s.SettingsNode.isEmpty()) ? s.SettingsNode
                                                                                                    : s.LegacySettings;
-                add({r.Level, QString(r.Key) + QString::number(n), s.Name, s.IconRef, {}, false, false, tag, true,
+                add({r.Level, QString(r.Key) + QString::number(n), s.Name, image, {}, false, false, tag, true,
                      s.Identity});
             }
         }

@@ -67,7 +67,7 @@ struct tyTreeNode {
 std::vector<tyTreeNode> BuildNodes(enTree tree);
 
 // The image keys of the trees' pictures, in order.
-extern const char* const kImageKeys[21];
+extern const char* const kImageKeys[22];
 
 enum enNodeAction {
     naNone,

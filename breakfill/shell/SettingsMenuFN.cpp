@@ -2,6 +2,7 @@
 
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/cSettingsPageModel.h"
+#include "breakfill/shell/frmBFSettings.h"
 #include "breakfill/shell/frmSettingsPage.h"
 #include "services/Globals.h"
 #include "services/Tools4_DirectoryEvents.h"
@@ -48,6 +49,8 @@ qint32 BusyPlayer()
 void AudioSettings(QWidget* owner, const std::function<void()>& reload)
 {
     using namespace platform;
+    if (!Tools4_Common::CurrentUserHasRight(IUserRights::urChangeSettings, Tools4_Common::SettingsRightRefusal))
+        return;
     if (BusyPlayer() != 0
         && Ui().MsgBox(AudioSettingsQuestion, vbYesNo | vbQuestion | vbDefaultButton2, StartupFN::ProgramTitle) != vbYes)
         return;
@@ -65,6 +68,8 @@ void AudioSettings(QWidget* owner, const std::function<void()>& reload)
 
 void GlobalAudiowallSettings(QWidget* owner)
 {
+    if (!Tools4_Common::CurrentUserHasRight(IUserRights::urChangeSettings, Tools4_Common::SettingsRightRefusal))
+        return;
     const auto& audio = Globals().gPlayoutSystemAudio;
     if (!audio)
         return;
@@ -77,6 +82,8 @@ void GlobalAudiowallSettings(QWidget* owner)
 
 void FileLocations(QWidget* owner, bool skinned)
 {
+    if (!Tools4_Common::CurrentUserHasRight(IUserRights::urChangeSettings, Tools4_Common::SettingsRightRefusal))
+        return;
     if (BusyPlayer() != 0) {
         platform::Ui().MsgBox(FileLocationsRefusal, platform::vbExclamation, StartupFN::ProgramTitle);
         return;
@@ -99,12 +106,30 @@ bool StationDatabaseSettings(QWidget* owner)
     const ProgramGlobals& g = Globals();
     if (!g.gStationDatabase || !g.gStationDatabase->IsOpen())
         return false;
-    IStationDatabaseSettingsPtr settings = g.gStationDatabaseSettings ? g.gStationDatabaseSettings
-                                                                      : g.gStationDatabase->Settings();
+    return EditStationDatabaseSettings(*g.gStationDatabase, owner);
+}
+
+bool EditStationDatabaseSettings(IStationDatabase& db, QWidget* owner)
+{
+    if (!db.IsOpen())
+        return false;
+    if (!Tools4_Common::CurrentUserHasRight(Tools4_Common::StationDatabaseSettingsRights,
+                                            Tools4_Common::StationDatabaseSettingsRefusal))
+        return false;
+    const ProgramGlobals& g = Globals();
+    IStationDatabaseSettingsPtr settings = &db == g.gStationDatabase.get() && g.gStationDatabaseSettings
+                                               ? g.gStationDatabaseSettings
+                                               : db.Settings();
     if (!settings)
         return false;
     cStationDatabaseSettingsModel page(*settings);
     return frmSettingsPage::Display(page, owner);
+}
+
+void ProgramSettings(QWidget* owner)
+{
+    if (Tools4_Common::CurrentUserHasRight(IUserRights::urChangeSettings, Tools4_Common::SettingsRightRefusal))
+        frmBFSettings::Display(StartupFN::SettingsFile(), owner);
 }
 
 } // namespace SettingsMenuFN

@@ -6,6 +6,7 @@
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/frmMain.h"
 #include "controls/profiles/cProfiles.h"
+#include "platform/base/StopSignals.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <cstdio>
 #include <unistd.h>
 
 namespace ShellProgram {
@@ -41,12 +41,6 @@ public:
         return SilentUiService::MsgBox(text, style, title);
     }
 };
-
-void toStandardError(const QString& line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
 
 QString quoted(const QString& argument)
 {
@@ -100,7 +94,7 @@ int PrepareDisplay(const QString& commandLine)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return -1;
     }
-    toStandardError("CorvaneBreakfill4 needs a display, and none was found (DISPLAY is not set). Start it from a "
+    StartupFN::SayOnStandardError("CorvaneBreakfill4 needs a display, and none was found (DISPLAY is not set). Start it from a "
                     "desktop session, or on a virtual screen: xvfb-run -a -s \"-screen 0 1280x1024x24\" "
                     "CorvaneBreakfill4 (or BREAKFILL_VIRTUAL_SCREEN=1 bash scripts/run.sh). Unattended runs "
                     "(/SILENT or /QUIT) need no display.");
@@ -132,10 +126,13 @@ int Run(QApplication& app)
     const QString commandLine = cGeneralFunctions::CommandLine();
     InstallServices(app, commandLine);
     InitialiseDebugMode();
+    // A stop asked for by a signal ends a run at an hour's end and the window's loop (with
+    // the shut-down after it), then the program with a status of its own.
+    platform::StopSignals::Install([](int) { QCoreApplication::exit(StartupFN::esStopped); });
     for (const QString& unknown : StartupFN::UnknownSwitches(commandLine)) {
         const QString line = "Unknown switch '" + unknown + "' ignored";
         DebugTrace(line, 0);
-        toStandardError("CorvaneBreakfill4: " + line);
+        StartupFN::SayOnStandardError("CorvaneBreakfill4: " + line);
     }
     int status = 0;
     {
@@ -148,11 +145,15 @@ int Run(QApplication& app)
             main.Unload();
         }
     }
+    if (const int signal = platform::StopSignals::Received()) {
+        StartupFN::NoteStopReason("Stopped by " + platform::StopSignals::Name(signal));
+        status = StartupFN::esStopped;
+    }
     if (status != StartupFN::esOk) {
         // One line saying why, where whoever started the run will look.
         const QString line = StartupFN::StopLine(status);
         DebugTrace(line, 0);
-        toStandardError(line);
+        StartupFN::SayOnStandardError(line);
     }
     DebugTrace("Exit status " + QString::number(status));
     return status;

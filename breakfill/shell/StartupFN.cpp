@@ -160,6 +160,12 @@ void SayOnStandardOutput(const QString& line)
     std::fflush(stdout);
 }
 
+void SayOnStandardError(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 QString SettingsFile()
 {
     return Globals().gToolProfileFolder + "/Settings.ini";
@@ -230,9 +236,21 @@ bool LoginToDirectory(IDirectory* directory, bool autoLogin, const std::shared_p
     const qint32 first = directory->LoginDialog(4, ProductName, autoLogin, 0);
     if (first == IDirectory::dlrLoggedIn)
         return true;
+    DebugTrace("Log-in refused: " + directory->LogInRefusal());
     if (first == IDirectory::dlrRefused)
         return false;
-    return directory->LoginDialog(4, ProductName, false, 0) == IDirectory::dlrLoggedIn;
+    // The second window says why the first log-in was refused.
+    if (directory->LoginDialog(4, ProductName, false, 0) == IDirectory::dlrLoggedIn)
+        return true;
+    DebugTrace("Log-in refused: " + directory->LogInRefusal());
+    return false;
+}
+
+QString NobodyLoggedIn(const IDirectory* directory)
+{
+    const QString why = directory ? directory->LogInRefusal() : QString("there is no Directory");
+    return "Nobody is logged in to the Directory" + (why.isEmpty() ? QString() : " (" + why + ")") + ", so " +
+           ProductName + " closes.";
 }
 
 QString PlainDatabaseName(const QString& location)

@@ -25,6 +25,7 @@ constexpr const char* UpdateInformationKey = "Software\\Velmora\\Corvane v4\\Too
 // Exit statuses of the program.
 enum ExitStatus : int {
     esOk = 0,
+    esStopped = 8,           // SIGTERM or SIGINT (ScheduleRun's status for a run they stop)
     esScreen = 10,           // the screen is narrower than 1000 pixels
     esAlreadyRunning = 11,   // another instance runs
     esToolStart = 12,        // tool start-up failed (profile, directory, playout system)
@@ -64,6 +65,8 @@ bool QuitRequested(const QString& commandLine);
 bool OnVirtualScreen();
 // A line for whoever started the run, on standard output.
 void SayOnStandardOutput(const QString& line);
+// A line for whoever started the run, on standard error (where its stop line goes too).
+void SayOnStandardError(const QString& line);
 
 // "Settings.ini" of the tool's profile folder.
 QString SettingsFile();
@@ -83,6 +86,8 @@ bool LogInNamedUser(IDirectory& directory, const QString& loginName, bool unatte
 // automatic attempt when AutoLogin), and after a failure other than a refusal one prompted
 // log-in. True when a user is logged in.
 bool LoginToDirectory(IDirectory* directory, bool autoLogin, const std::shared_ptr<IDirectoryEntry>& entry);
+// What the program says before it ends because nobody logged in: the directory's reason.
+QString NobodyLoggedIn(const IDirectory* directory);
 
 // A station database name from outside (command line, settings): only a plain name, with
 // a trailing ".mdb" in any case removed; empty for anything else.

@@ -75,6 +75,9 @@ void frmBFSettings::cmdOK_Click()
     BFSettingsFN::StartupOptions o;
     o.AutoLogin = SettingValue("Startup.AutoLogin");
     o.OpenPreviousDatabase = SettingValue("Startup.OpenPreviousDatabase");
+    // Asked No, nothing is written and the window stays as it is.
+    if (!BFSettingsFN::ConfirmAutoLogin(BFSettingsFN::Read(mFile), o))
+        return;
     if (!BFSettingsFN::Save(mFile, o)) {
         // The window stays open, so nothing chosen is lost.
         platform::Ui().MsgBox(BFSettingsFN::SaveFailed, platform::vbExclamation, QString());

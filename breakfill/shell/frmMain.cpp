@@ -31,6 +31,7 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
+#include "breakfill/playlog_reports/ReconciliationFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
@@ -55,6 +56,7 @@
 #include "breakfill/scheduling/frmBreakFinder.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "services/ChildWindows.h"
+#include "services/WindowClosing.h"
 #include "breakfill/shell/frmDatePicker.h"
 #include "breakfill/shell/frmDateRangePicker.h"
 #include "controls/render/uPanel.h"
@@ -62,7 +64,6 @@
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "breakfill/shell/frmAbout.h"
-#include "breakfill/shell/frmBFSettings.h"
 #include "breakfill/shell/frmChangePassword.h"
 #include "breakfill/shell/frmCustomise.h"
 #include "breakfill/shell/frmLogIn.h"
@@ -105,7 +106,7 @@
 #include <unordered_set>
 #include <QTextStream>
 #include <QUrl>
-#include <QDomElement>
+#include <QDomDocument>
 
 #if __has_include("breakfill/scheduling/ScheduleRun.h")
 #include "breakfill/scheduling/ScheduleRun.h"
@@ -529,7 +530,7 @@ void frmMain::connectMenus()
     on("mnuCompactAnyDatabase", [this] { compactAnyDatabase(); });
     on("mnuBackupAW", [this] { backupAudiowall(); });
     on("mnuVerifyAW", [this] { verifyAudiowall(); });
-    on("mnuCorvaneSettings", [this] { frmBFSettings::Display(StartupFN::SettingsFile(), this); });
+    on("mnuCorvaneSettings", [this] { SettingsMenuFN::ProgramSettings(this); });
     on("mnuCustomise", [] { frmCustomise::ShowCustomise(nullptr); });
     on("mnuHelpAbout", [this] { frmAbout::ShowAbout(this); });
     on("mnuAudioBrowser", [] {
@@ -640,9 +641,11 @@ int frmMain::Load()
     if (g.gDirectory) {
         StartupFN::EnsureFirstUser(*g.gDirectory);
         const bool unattended = mUnattended;
-        g.gDirectory->SetCredentialPrompt([unattended](const QString& product, QString& name, QString& password) {
-            return !unattended && platform::Ui().IsInteractive() && frmLogIn::Ask(product, name, password);
-        });
+        g.gDirectory->SetCredentialPrompt(
+            [unattended](const QString& product, const QString& refusal, QString& name, QString& password) {
+                // The dialog presenter shows nothing where nobody can answer.
+                return !unattended && frmLogIn::Ask(product, refusal, name, password);
+            });
         AttachDirectory(g.gDirectory.get());
     }
     // Step 12: the playout system's callback.
@@ -758,8 +761,13 @@ int frmMain::Load()
     }
     const bool autoLogin = StartupFN::ReadIniInteger(StartupFN::SettingsFile(), "Startup", "AutoLogin", 1) != 0;
     DebugTrace(QString("Logging in to the Directory (AutoLogin %1)").arg(autoLogin ? 1 : 0));
-    if (!StartupFN::LoginToDirectory(clsVMDirectoryLocal.data(), autoLogin, named))
+    if (!StartupFN::LoginToDirectory(clsVMDirectoryLocal.data(), autoLogin, named)) {
+        const QString why = StartupFN::NobodyLoggedIn(clsVMDirectoryLocal.data());
+        StartupFN::NoteStopReason(why);
+        if (!mUnattended)
+            platform::Ui().MsgBox(why, platform::vbExclamation, StartupFN::ProgramTitle);
         return endStartUp(StartupFN::esNoLogIn, "Exit as nobody logged in");
+    }
 
     // Step 25: the station database.
     splash->SetCurrentAction("Choosing Database");
@@ -820,6 +828,8 @@ int frmMain::scheduleRun()
     DebugTrace("Unattended scheduling from '" + start + "' to '" + end + "'");
     ScheduleRun::Outcome outcome;
     const int status = ScheduleRun::RunUnattendedSchedule(start, end, &outcome);
+    if (!outcome.RangeNote.isEmpty())
+        StartupFN::SayOnStandardError("CorvaneBreakfill4: " + outcome.RangeNote);
     if (status != ScheduleRun::usDone) {
         const QString problem = outcome.Problem();
         // A run refused before it started wrote no log: name the file only when it is there.
@@ -840,6 +850,10 @@ void frmMain::Unload()
 {
     if (mUnloaded)
         return;
+    if (const QList<QWidget*> busy = WindowClosing::BusyWindows(); !busy.isEmpty()) {
+        DebugTrace("Exit frmMain:Form_Unload - a window is busy: " + busy.first()->objectName());
+        return;
+    }
     mUnloaded = true;
     ProgramGlobals& g = Globals();
     LayoutSuspended = true;
@@ -881,15 +895,48 @@ void frmMain::Unload()
     hide();
 }
 
+bool frmMain::QueryUnload()
+{
+    if (mUnloaded)
+        return true;
+    // The editors last: their question tidies the editor up for closing.
+    if (!WindowClosing::MayCloseAll(openWindows()))
+        return false;
+    if (!AudioEditor_FN::QueryCloseAudioEditors()) {
+        EditorCloseCancelled = true;
+        return false;
+    }
+    return true;
+}
+
+QList<QWidget*> frmMain::openWindows() const
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* sub : MDIClient->subWindowList())
+        if (sub->widget() && !sub->isHidden())
+            out << sub->widget();
+    for (QWidget* w : ChildWindows::OpenWindows())
+        if (w->isVisible() && !out.contains(w))
+            out << w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !out.contains(w))
+            out << w;
+    return out;
+}
+
 void frmMain::closeEvent(QCloseEvent* e)
 {
-    // An editor with unsaved changes asks first; its Cancel keeps the program running.
-    if (!mUnloaded && !AudioEditor_FN::QueryCloseAudioEditors()) {
-        EditorCloseCancelled = true;
+    // Every road of closing the program comes here: a window's Cancel, a busy one or a modal
+    // one keeps the program running.
+    if (!QueryUnload()) {
         e->ignore();
         return;
     }
     Unload();
+    if (!mUnloaded) {
+        e->ignore();
+        return;
+    }
     e->accept();
     QCoreApplication::quit();
 }
@@ -1034,8 +1081,8 @@ void frmMain::ShowChildWindow(QWidget* window)
     }
     const QSize size = window->size();
     QMdiSubWindow* sub = MDIClient->addSubWindow(window);
-    // The main window decides when a child window goes (CloseDBWindows, log-out, shut-down).
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closed, the window unloads with its frame.
+    sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(sub->sizeHint().expandedTo(size + QSize(0, 24)));
     ChildWindows::KeepInsideClientArea(window);
     window->show();
@@ -1055,7 +1102,11 @@ QList<QWidget*> frmMain::ChildWindows() const
 void frmMain::unloadChildWindows(bool ask)
 {
     for (QMdiSubWindow* sub : MDIClient->subWindowList()) {
-        if (ask && !sub->close())
+        // A window a running job reports to stays, whoever asks.
+        if (WindowClosing::IsBusy(sub))
+            continue;
+        // A hidden one is closed already (a cart editor kept for its slot).
+        if (ask && (sub->isHidden() || !sub->close()))
             continue;
         delete sub;
     }
@@ -1064,8 +1115,13 @@ void frmMain::unloadChildWindows(bool ask)
 bool frmMain::CloseDBWindows()
 {
     DebugTrace("Start frmMain:CloseDBWindows", dbmNormal, vmIndent);
+    if (!WindowClosing::NothingInTheWay()) {
+        DebugTrace("Exit frmMain:CloseDBWindows - a window is busy", dbmNormal, vmOutdent);
+        return false;
+    }
     unloadChildWindows(true);
-    const bool closed = MDIClient->subWindowList().isEmpty();
+    const QList<QMdiSubWindow*> left = MDIClient->subWindowList();
+    const bool closed = std::none_of(left.begin(), left.end(), [](QMdiSubWindow* sub) { return !sub->isHidden(); });
     DebugTrace(closed ? "Finish frmMain:CloseDBWindows" : "Exit frmMain:CloseDBWindows - a window refused to close",
                dbmNormal, vmOutdent);
     return closed;
@@ -1388,9 +1444,9 @@ void frmMain::installReportSettings()
         const Report_FN::ReportSettingsList sets = Report_FN::LoadReportSettingsList(type);
         for (int i = 1; i < sets.size(); ++i) {
             QString node;
-            if (!sets[i].Settings.isNull()) {
+            if (const QDomElement settings = sets[i].Settings.documentElement(); !settings.isNull()) {
                 QTextStream text(&node);
-                sets[i].Settings.save(text, 0);
+                settings.save(text, 0);
             }
             // A copyright set is known by its file: the folder's order is no place to trust.
             out.append({sets[i].Name, sets[i].LegacySettings, node, sets[i].IconRef, sets[i].File});
@@ -1430,6 +1486,10 @@ void frmMain::installReportSettings()
             return false;
         cart = chosen;
         return true;
+    });
+    // Reconciliation files asked for before the advert logs folder is set: its page sets it.
+    ReconciliationFN::SetSettingsEditor([self = QPointer<frmMain>(this)](IStationDatabase& db) {
+        SettingsMenuFN::EditStationDatabaseSettings(db, self);
     });
 }
 
@@ -1479,7 +1539,7 @@ void frmMain::newReportSettings(int type)
     }
     if (!ok || settings.trimmed().isEmpty())
         return;
-    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomElement(), false);
+    Report_FN::SaveReportSettingsAs(type, QString(), QString::fromLatin1(icon), settings, QDomDocument(), false);
     // A copyright set is a file of its own, stored without the trees being told.
     if (type == Report_FN::rtCopyrightReport)
         LoadSettings();
@@ -1564,6 +1624,10 @@ void frmMain::LoginAsDifferentUser()
     SetNoDatabaseState();
     if (!StartupFN::LoginToDirectory(clsVMDirectoryLocal.data(), false, nullptr) || !clsVMDirectoryLocal ||
         !clsVMDirectoryLocal->CurrentUser()) {
+        // The program ends here: it says why first.
+        const QString why = StartupFN::NobodyLoggedIn(clsVMDirectoryLocal.data());
+        DebugTrace("Exit frmMain:LoginAsDifferentUser - " + why);
+        platform::Ui().MsgBox(why, platform::vbExclamation, StartupFN::ProgramTitle);
         close();
         return;
     }

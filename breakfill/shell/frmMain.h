@@ -44,7 +44,11 @@ public:
     // Runs the start-up. The result is the exit status when start-up ended the program
     // (it has then been unloaded already), or -1 when the program runs on.
     int Load();
-    // Runs the shut-down once; later calls do nothing.
+    // Whether the program may end now: no window busy or modal, and every window with unsaved
+    // work has asked its question (the cart editors last). Every road of closing asks it.
+    bool QueryUnload();
+    // Runs the shut-down once; later calls do nothing. Never while a window is busy: a running
+    // job still reports to it.
     void Unload();
     bool IsUnloaded() const { return mUnloaded; }
 
@@ -216,6 +220,8 @@ private:
     void paintBackground();
     void showSchedule(bool removal);
     void unloadChildWindows(bool ask);
+    // The windows the program's closing asks, in their order of opening.
+    QList<QWidget*> openWindows() const;
     void LoginAsDifferentUser();
     void compactAnyDatabase();
     void backupAudiowall();

@@ -136,10 +136,8 @@ bool cCrvCore4::DisplaySettings()
         return false;
     if (mDirectory) {
         if (const auto user = mDirectory->CurrentUser()) {
-            if (!user->UserRights().CanChangeSettings()) {
-                platform::Ui().MsgBox("You do not have sufficient permissions to edit the Corvane Settings\n\n"
-                                      "Please contact your System Administrator for more information",
-                                      platform::vbExclamation, {});
+            if (!Tools4_Common::UserHasRight(user, IUserRights::urChangeSettings)) {
+                platform::Ui().MsgBox(Tools4_Common::SettingsRightRefusal, platform::vbExclamation, {});
                 return false;
             }
         }

@@ -23,8 +23,10 @@ class IDirectory : public QObject {
 public:
     // Result codes of the log-in calls.
     enum LoginResult : qint32 { dlrLoggedIn = 0, dlrFailed = 1, dlrNoSuchUser = 2, dlrRefused = 16384 };
-    // Asks for a log-in name and password; false when cancelled.
-    using CredentialPrompt = std::function<bool(const QString& product, QString& name, QString& password)>;
+    // Asks for a log-in name and password; false when cancelled. Refusal says why the last
+    // log-in was refused (empty for none); Name comes in as the name to offer.
+    using CredentialPrompt =
+        std::function<bool(const QString& product, const QString& refusal, QString& name, QString& password)>;
 
     using QObject::QObject;
     ~IDirectory() override = default;
@@ -67,6 +69,8 @@ public:
     // credential prompt. dlrLoggedIn, dlrRefused (a listener refused), or another code.
     virtual qint32 LoginDialog(qint32 application, const QString& product, bool autoLogin, qint32 reserved = 0) = 0;
     virtual void SetCredentialPrompt(CredentialPrompt prompt) = 0;
+    // Why the last log-in was refused, as the user should read it; empty after a log-in.
+    virtual QString LogInRefusal() const = 0;
     // Logs the current user out (ContactLogout follows); nothing when nobody is logged in.
     virtual void LogOut() = 0;
 

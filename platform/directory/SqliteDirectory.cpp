@@ -454,6 +454,13 @@ std::vector<std::shared_ptr<IDirectoryEntry>> SqliteDirectory::AllEntries() cons
     return out;
 }
 
+qint32 SqliteDirectory::refused(qint32 code, const QString& name, const QString& why)
+{
+    mRefusedName = name;
+    mRefusal = why;
+    return code;
+}
+
 qint32 SqliteDirectory::logInChecked(const std::shared_ptr<IDirectoryEntry>& entry, const QString& product,
                                      const QString& how)
 {
@@ -462,8 +469,10 @@ qint32 SqliteDirectory::logInChecked(const std::shared_ptr<IDirectoryEntry>& ent
     if (cancel) {
         mEventLog.WriteSystemRecord(kDirectoryCategory, secLogInRefused, "Log In Refused", product, 0,
                                     entry->LoginName());
-        return dlrRefused;
+        return refused(dlrRefused, entry->LoginName(), "The log-in of '" + entry->LoginName() + "' was refused");
     }
+    mRefusal.clear();
+    mRefusedName.clear();
     if (mCurrentUser && mCurrentUser->Reference() == entry->Reference())
         return dlrLoggedIn;
     if (mCurrentUser)
@@ -482,12 +491,13 @@ qint32 SqliteDirectory::LogInEntry(const std::shared_ptr<IDirectoryEntry>& entry
     // Read the stored entry: what the caller holds may have been changed in memory.
     auto stored = Entry(entry->Reference());
     if (!stored || !stored->IsUser())
-        return dlrNoSuchUser;
+        return refused(dlrNoSuchUser, entry->LoginName(),
+                       "There is no user '" + entry->LoginName() + "' in the Directory");
     const bool ownAccount = !mOsUser.isEmpty() && stored->LoginName().compare(mOsUser, Qt::CaseInsensitive) == 0;
     if (!ownAccount && !stored->UnattendedLogIn()) {
         mEventLog.WriteSystemRecord(kDirectoryCategory, secLogInRefused, "Log In Without Password Refused", product,
                                     0, stored->LoginName());
-        return dlrRefused;
+        return refused(dlrRefused, stored->LoginName(), "'" + stored->LoginName() + "' needs a password to log in");
     }
     return logInChecked(stored, product, ownAccount ? "Operating system account" : "Unattended");
 }
@@ -496,17 +506,27 @@ qint32 SqliteDirectory::LogIn(const QString& loginName, const QString& password,
 {
     if (!IsOpen())
         return dlrFailed;
+    const QString name = loginName.trimmed().left(64);
     auto entry = EntryByLoginName(loginName);
     if (!entry) {
-        mEventLog.WriteSystemRecord(kDirectoryCategory, secLogInFailed, "Log In Failed", product, 0,
-                                    loginName.trimmed().left(64));
-        return dlrNoSuchUser;
+        mEventLog.WriteSystemRecord(kDirectoryCategory, secLogInFailed, "Log In Failed", product, 0, name);
+        return refused(dlrNoSuchUser, name,
+                       name.isEmpty() ? QString("No log-in name was given")
+                                      : "There is no user '" + name + "' in the Directory");
     }
     // An entry without a password cannot be logged in by password.
     if (!entry->HasPassword() || !entry->VerifyPassword(password)) {
         mEventLog.WriteSystemRecord(kDirectoryCategory, secLogInFailed, "Log In Failed", product, 0,
                                     entry->LoginName());
-        return dlrFailed;
+        const QString login = entry->LoginName();
+        if (!entry->HasPassword())
+            return refused(dlrFailed, login,
+                           "'" + login + "' has no password, so it cannot log in with one: give it one with "
+                           "breakfill-admin set-password " + login + ", or start with /User=" + login +
+                           " on its own account");
+        return refused(dlrFailed, login,
+                       password.isEmpty() ? "No password was given for '" + login + "'"
+                                          : "The password for '" + login + "' is not right");
     }
     return logInChecked(entry, product, "Password");
 }
@@ -515,20 +535,25 @@ qint32 SqliteDirectory::LoginDialog(qint32, const QString& product, bool autoLog
 {
     if (!IsOpen())
         return dlrFailed;
+    QString noAccount;
     if (autoLogin && !mOsUser.isEmpty()) {
         if (auto own = EntryByLoginName(mOsUser)) {
             const qint32 r = logInChecked(own, product, "Operating system account");
             if (r == dlrLoggedIn || r == dlrRefused)
                 return r;
+        } else {
+            noAccount = "There is no user for this computer's account '" + mOsUser + "' in the Directory";
         }
     }
-    QString name, password;
+    QString name = mRefusedName, password;
+    const QString why = mRefusal;
     bool given = false;
     if (mPrompt) {
-        given = mPrompt(product, name, password);
+        given = mPrompt(product, why, name, password);
     } else {
         // Without a window of the host's own the UI service asks; it cannot hide what is typed.
-        const auto n = Ui().InputBox("Log-in name:", product.isEmpty() ? "Log In" : product, {});
+        const auto n = Ui().InputBox((why.isEmpty() ? QString() : why + "\n\n") + "Log-in name:",
+                                     product.isEmpty() ? "Log In" : product, name);
         if (n) {
             const auto p = Ui().InputBox("Password:", product.isEmpty() ? "Log In" : product, {});
             if (p) {
@@ -538,8 +563,11 @@ qint32 SqliteDirectory::LoginDialog(qint32, const QString& product, bool autoLog
             }
         }
     }
-    if (!given)
-        return dlrFailed;
+    if (!given) {
+        // A log-in given up on keeps the reason a log-in was last refused for, when there is one.
+        const QString reason = !noAccount.isEmpty() ? noAccount : !why.isEmpty() ? why : QString("The log-in was cancelled");
+        return refused(dlrFailed, name.trimmed(), reason);
+    }
     return LogIn(name, password, product);
 }
 

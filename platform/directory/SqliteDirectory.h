@@ -39,6 +39,7 @@ public:
     qint32 LogIn(const QString& loginName, const QString& password, const QString& product = {}) override;
     qint32 LoginDialog(qint32 application, const QString& product, bool autoLogin, qint32 reserved = 0) override;
     void SetCredentialPrompt(CredentialPrompt prompt) override { mPrompt = std::move(prompt); }
+    QString LogInRefusal() const override { return mRefusal; }
     void LogOut() override;
 
     void InsertSecurityKey(const QString& text, const QString& userName) override;
@@ -80,6 +81,8 @@ private:
     qint32 verifySchema();
     std::shared_ptr<IDirectoryEntry> readEntry(const QString& where, const QVariant& value) const;
     qint32 logInChecked(const std::shared_ptr<IDirectoryEntry>& entry, const QString& product, const QString& how);
+    // Keeps why a log-in of that name was refused for the next prompt; gives the code back.
+    qint32 refused(qint32 code, const QString& name, const QString& why);
 
     QString mFolder;
     bool mInMemory = false;
@@ -88,6 +91,8 @@ private:
     QString mOsUser;
     std::shared_ptr<IDirectoryEntry> mCurrentUser;
     CredentialPrompt mPrompt;
+    QString mRefusal;     // why the last log-in was refused
+    QString mRefusedName; // the name it was refused for, offered at the next prompt
     SqliteDirectoryEventLog mEventLog;
 };
 

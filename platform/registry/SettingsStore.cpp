@@ -18,6 +18,9 @@ namespace platform {
 
 namespace {
 
+// What a hive file set aside as unreadable has after its name, before the time.
+constexpr const char* kSetAside = ".unreadable-";
+
 QString lower(const QString& s)
 {
     return s.toLower();
@@ -55,7 +58,9 @@ QString unescape(const QString& s)
             if (n == 'n') out += '\n';
             else if (n == 'r') out += '\r';
             else if (n == '0') out += QChar(0);
-            else out += n;
+            else if (n == '\\' || n == '=' || n == '[' || n == ']') out += n;
+            // No escape of ours: a hive written by hand ("[SOFTWARE\Velmora]") keeps its backslash.
+            else { out += QChar('\\'); out += n; }
         } else {
             out += c;
         }
@@ -118,6 +123,11 @@ QStringList SettingsStore::SplitKey(const QString& key)
     QString k = key;
     k.replace('/', '\\');
     return k.split('\\', Qt::SkipEmptyParts);
+}
+
+bool SettingsStore::IsSetAsideFile(const QString& path)
+{
+    return QFileInfo(path).fileName().contains(QLatin1String(kSetAside), Qt::CaseInsensitive);
 }
 
 QString SettingsStore::HiveFile(Hive hive) const
@@ -220,9 +230,9 @@ void SettingsStore::setAside(Hive hive, bool partly) const
     HiveState& st = state(hive);
     const QString path = HiveFile(hive);
     const QString stamp = Clock::Now().toString("yyyyMMdd-HHmmss");
-    QString aside = path + ".unreadable-" + stamp;
+    QString aside = path + kSetAside + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + ".unreadable-" + stamp + "-" + QString::number(n);
+        aside = path + kSetAside + stamp + "-" + QString::number(n);
     QString text;
     if (QFile::rename(path, aside)) {
         st.loadedSize = -1;

@@ -65,6 +65,8 @@ public:
 
     // Splits a key path into its parts, dropping empty parts.
     static QStringList SplitKey(const QString& key);
+    // Whether a file is a hive file the store set aside as unreadable ("<file>.unreadable-<time>").
+    static bool IsSetAsideFile(const QString& path);
 
 private:
     struct Value {

@@ -125,6 +125,11 @@ public:
     float ExtraValue1() const { return mExtraValue1; }
     void SetExtraValue1(float v) { mExtraValue1 = v; }
 
+    // Why the stored row could not be read whole (a number column holding text), empty when
+    // it could: its values are then not to be trusted.
+    const QString& ReadProblem() const { return mReadProblem; }
+    void SetReadProblem(const QString& v) { mReadProblem = v; }
+
 private:
     double mReference = 0;
     qint64 mScheduledHour = 0;
@@ -156,6 +161,7 @@ private:
     qint32 mTransition2 = 0;
     float mHourLength = 0;
     float mExtraValue1 = 0;
+    QString mReadProblem;
 };
 
 using IScheduledLogItemPtr = std::shared_ptr<IScheduledLogItem>;

@@ -63,6 +63,7 @@ struct tyLogOutline {
     qint32 ItemStatus = 0;
     float ReferenceTime = 0;
     qint16 BreakCategory = 0;
+    QString ReadProblem; // as the item's (IScheduledLogItem::ReadProblem)
 };
 
 // How the plays made while this database is open are marked in the play logs: whether they
@@ -221,6 +222,15 @@ public:
     virtual bool CommitTransaction(bool waitForDisk = true) = 0;
     virtual void RollbackTransaction() = 0;
     virtual bool InTransaction() const = 0;
+
+    // --- the scheduling run's lock ---------------------------------------------------------
+
+    // One scheduling run at a time on a database, whichever program or computer runs it.
+    // True when this object holds the lock afterwards (until UnlockRun or Close); otherwise
+    // Holder says who has it, or why it could not be had. Let go when the holder ends, however
+    // it ends: a run that dies leaves none behind.
+    virtual bool LockRun(QString& holder) = 0;
+    virtual void UnlockRun() = 0;
 
     // The full path of a day's advert log file (Kind 0) or reconciliation file (Kind 1);
     // Day -1 gives the listing pattern of the folder. Empty when no advert logs folder is set.

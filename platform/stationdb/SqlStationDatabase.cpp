@@ -155,6 +155,7 @@ qint32 SqlStationDatabase::openFile(const QString& folder, const QString& name)
     const qint32 opened = finishOpen(name, fi.absoluteFilePath(), false, QString());
     if (opened != OpenOk)
         return opened;
+    mFilePath = fi.absoluteFilePath();
     // Only a station database is changed: a write-ahead journal synced at its checkpoints,
     // not at every commit, so a commit is whole or absent after the program is killed and
     // waits for no disk.
@@ -243,6 +244,9 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
 
 void SqlStationDatabase::Close()
 {
+    // The server's lock goes with the connection.
+    mRunLockFile.reset();
+    mServerRunLock = false;
     // Writes sent and not yet answered are undone with the connection's transaction.
     mPushes.clear();
     // Prepared statements belong to the connection: they go first.
@@ -263,6 +267,68 @@ void SqlStationDatabase::Close()
     mDb = QSqlDatabase();
     QSqlDatabase::removeDatabase(mConnectionName);
     mConnectionName.clear();
+    mFilePath.clear();
+}
+
+bool SqlStationDatabase::LockRun(QString& holder)
+{
+    holder.clear();
+    if (mRunLockFile || mServerRunLock)
+        return true;
+    if (!IsOpen()) {
+        holder = LastError();
+        return false;
+    }
+    if (!mDialect.IsServer()) {
+        if (mFilePath.isEmpty())
+            return true; // in memory: nobody else can reach it
+        auto lock = std::make_unique<QLockFile>(mFilePath + QStringLiteral(".run-lock"));
+        // Stale only when its process has gone, however long a run takes.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            mRunLockFile = std::move(lock);
+            return true;
+        }
+        qint64 pid = 0;
+        QString host, program;
+        if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &program))
+            holder = QStringLiteral("%1, process %2 on %3").arg(program.isEmpty() ? QStringLiteral("a program") : program).arg(pid).arg(host);
+        else
+            holder = QStringLiteral("the lock file '%1' cannot be made").arg(mFilePath + QStringLiteral(".run-lock"));
+        return false;
+    }
+    settle();
+    QSqlQuery q(mDb);
+    if (!q.exec(mDialect.TryRunLock()) || !q.next()) {
+        holder = QStringLiteral("the server's lock could not be asked for: ") + q.lastError().text();
+        return false;
+    }
+    if (q.value(0).toBool()) {
+        mServerRunLock = true;
+        return true;
+    }
+    QSqlQuery who(mDb);
+    if (who.exec(mDialect.RunLockHolders()) && who.next())
+        holder = QStringLiteral("%1, server process %2, connected from %3 since %4")
+                     .arg(who.value(1).toString().isEmpty() ? QStringLiteral("a program") : who.value(1).toString())
+                     .arg(who.value(0).toLongLong())
+                     .arg(who.value(2).toString(), who.value(3).toString());
+    else
+        holder = QStringLiteral("another connection to the server");
+    return false;
+}
+
+void SqlStationDatabase::UnlockRun()
+{
+    mRunLockFile.reset(); // unlocks and removes the file
+    if (!mServerRunLock)
+        return;
+    mServerRunLock = false;
+    if (mDb.isOpen()) {
+        settle();
+        QSqlQuery q(mDb);
+        q.exec(mDialect.RunUnlock());
+    }
 }
 
 QString SqlStationDatabase::LastError() const
@@ -373,15 +439,24 @@ struct Finished {
 
 } // namespace
 
+bool SqlStationDatabase::beginOuter()
+{
+    // A file's writer takes the write lock at the start, so it waits (the busy timeout) for
+    // another program's writes instead of failing at its first write after a read.
+    const QString begin = mDialect.BeginWriteTransaction();
+    if (!begin.isEmpty())
+        return command(begin);
+    if (mDb.transaction())
+        return true;
+    mLastError = mDb.lastError().text();
+    return false;
+}
+
 bool SqlStationDatabase::beginWrite()
 {
     settle();
-    if (mTransactionDepth == 0) {
-        if (mDb.transaction())
-            return true;
-        mLastError = mDb.lastError().text();
-        return false;
-    }
+    if (mTransactionDepth == 0)
+        return beginOuter();
     return command(QStringLiteral("SAVEPOINT station_write"));
 }
 
@@ -461,8 +536,7 @@ bool SqlStationDatabase::BeginTransaction()
     if (mTransactionDepth > 0) {
         if (!command(QStringLiteral("SAVEPOINT station_nested_%1").arg(mTransactionDepth)))
             return false;
-    } else if (!mDb.transaction()) {
-        mLastError = mDb.lastError().text();
+    } else if (!beginOuter()) {
         return false;
     }
     ++mTransactionDepth;
@@ -558,9 +632,37 @@ QString SqlStationDatabase::selectItems() const
 
 namespace {
 
+// A number column holding something that is no number (text in a file database's column):
+// the first such column of a row, for the row's read problem.
+struct Unreadable {
+    int column = -1;
+    QString value;
+    // Called for the values the drivers do not hand out as numbers.
+    void Check(const QVariant& v, int c)
+    {
+        const int type = v.typeId();
+        if (column >= 0 || (type != QMetaType::QString && type != QMetaType::QByteArray))
+            return;
+        bool ok = false;
+        v.toDouble(&ok);
+        if (!ok) {
+            column = c;
+            value = v.toString();
+        }
+    }
+    QString Problem(const QStringList& names) const
+    {
+        if (column < 0)
+            return {};
+        return QStringLiteral("its %1 holds '%2', which is not a number")
+            .arg(column < names.size() ? names.at(column) : QString::number(column + 1), value.left(40));
+    }
+};
+
 // A value as QVariant's own conversions give it, straight from the kinds the drivers hand
-// out for numbers (the general conversion is the slow part of reading a row).
-qint32 wholeOf(const QVariant& v)
+// out for numbers (the general conversion is the slow part of reading a row); Bad notes one
+// that is no number.
+qint32 wholeOf(const QVariant& v, int c, Unreadable& bad)
 {
     if (v.typeId() == QMetaType::LongLong) {
         const qlonglong n = *static_cast<const qlonglong*>(v.constData());
@@ -569,58 +671,68 @@ qint32 wholeOf(const QVariant& v)
     } else if (v.typeId() == QMetaType::Int) {
         return *static_cast<const int*>(v.constData());
     }
+    bad.Check(v, c);
     return v.toInt();
 }
 
-qint64 longOf(const QVariant& v)
+qint64 longOf(const QVariant& v, int c, Unreadable& bad)
 {
-    return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData()) : v.toLongLong();
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData());
+    bad.Check(v, c);
+    return v.toLongLong();
 }
 
-double doubleOf(const QVariant& v)
+double doubleOf(const QVariant& v, int c, Unreadable& bad)
 {
-    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    bad.Check(v, c);
+    return v.toDouble();
 }
 
-float floatOf(const QVariant& v)
+float floatOf(const QVariant& v, int c, Unreadable& bad)
 {
-    return v.typeId() == QMetaType::Double ? static_cast<float>(*static_cast<const double*>(v.constData())) : v.toFloat();
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<float>(*static_cast<const double*>(v.constData()));
+    bad.Check(v, c);
+    return v.toFloat();
 }
 
 // Each column of a query's row as QVariant's own conversions give it.
-qint32 wholeAt(const QSqlQuery& q, int c) { return wholeOf(q.value(c)); }
-qint64 longAt(const QSqlQuery& q, int c) { return longOf(q.value(c)); }
-double doubleAt(const QSqlQuery& q, int c) { return doubleOf(q.value(c)); }
-float floatAt(const QSqlQuery& q, int c) { return floatOf(q.value(c)); }
+qint32 wholeAt(const QSqlQuery& q, int c, Unreadable& bad) { return wholeOf(q.value(c), c, bad); }
+qint64 longAt(const QSqlQuery& q, int c, Unreadable& bad) { return longOf(q.value(c), c, bad); }
+double doubleAt(const QSqlQuery& q, int c, Unreadable& bad) { return doubleOf(q.value(c), c, bad); }
+float floatAt(const QSqlQuery& q, int c, Unreadable& bad) { return floatOf(q.value(c), c, bad); }
 QString textAt(const QSqlQuery& q, int c) { return q.value(c).toString(); }
 
 // The same from a row read straight from the engine (a file's or a server's): the kinds it
 // holds are taken as they are, anything else through the same conversions.
 template <typename Row>
-qint32 wholeAt(const Row& r, int c)
+qint32 wholeAt(const Row& r, int c, Unreadable& bad)
 {
     qint64 n = 0;
     if (r.Integer(c, n) && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
         return static_cast<qint32>(n);
-    return wholeOf(r.value(c));
+    return wholeOf(r.value(c), c, bad);
 }
 template <typename Row>
-qint64 longAt(const Row& r, int c)
+qint64 longAt(const Row& r, int c, Unreadable& bad)
 {
     qint64 n = 0;
-    return r.Integer(c, n) ? n : longOf(r.value(c));
+    return r.Integer(c, n) ? n : longOf(r.value(c), c, bad);
 }
 template <typename Row>
-double doubleAt(const Row& r, int c)
+double doubleAt(const Row& r, int c, Unreadable& bad)
 {
     double d = 0;
-    return r.Real(c, d) ? d : doubleOf(r.value(c));
+    return r.Real(c, d) ? d : doubleOf(r.value(c), c, bad);
 }
 template <typename Row>
-float floatAt(const Row& r, int c)
+float floatAt(const Row& r, int c, Unreadable& bad)
 {
     double d = 0;
-    return r.Real(c, d) ? static_cast<float>(d) : floatOf(r.value(c));
+    return r.Real(c, d) ? static_cast<float>(d) : floatOf(r.value(c), c, bad);
 }
 template <typename Row>
 QString textAt(const Row& r, int c)
@@ -635,35 +747,38 @@ template <typename Source>
 IScheduledLogItemPtr itemFrom(const Source& q, const IScheduledLogItem::CartLookup& lookup)
 {
     auto i = std::make_shared<IScheduledLogItem>();
-    i->SetReference(doubleAt(q, 0));
-    i->SetScheduledHour(longAt(q, 1));
-    i->SetItemType(wholeAt(q, 2));
-    i->SetItemSubType(wholeAt(q, 3));
-    i->SetItemStatus(wholeAt(q, 4));
-    i->SetReferenceTime(floatAt(q, 5));
-    i->SetItemDateTime(doubleAt(q, 6));
-    i->SetEstimatedStartDateTime(doubleAt(q, 7));
-    i->SetBreakCategory(static_cast<qint16>(wholeAt(q, 8)));
-    i->SetScheduledCategory(wholeAt(q, 9));
+    Unreadable bad;
+    i->SetReference(doubleAt(q, 0, bad));
+    i->SetScheduledHour(longAt(q, 1, bad));
+    i->SetItemType(wholeAt(q, 2, bad));
+    i->SetItemSubType(wholeAt(q, 3, bad));
+    i->SetItemStatus(wholeAt(q, 4, bad));
+    i->SetReferenceTime(floatAt(q, 5, bad));
+    i->SetItemDateTime(doubleAt(q, 6, bad));
+    i->SetEstimatedStartDateTime(doubleAt(q, 7, bad));
+    i->SetBreakCategory(static_cast<qint16>(wholeAt(q, 8, bad)));
+    i->SetScheduledCategory(wholeAt(q, 9, bad));
     i->SetHDReference(textAt(q, 10));
     i->SetItemTitle(textAt(q, 11));
     i->SetItemDescription(textAt(q, 12));
     i->SetItemNotes(textAt(q, 13));
     i->SetSchedulerReference(textAt(q, 14));
     i->SetSchedulerReference2(textAt(q, 15));
-    i->SetExternalNumber(wholeAt(q, 16));
-    i->SetSuppliedNumber(wholeAt(q, 17));
-    i->SetItemTitleNumber(wholeAt(q, 18));
-    i->SetArtistNumber(1, wholeAt(q, 19));
-    i->SetArtistNumber(2, wholeAt(q, 20));
-    i->SetArtistNumber(3, wholeAt(q, 21));
-    i->SetAlbumNumber(wholeAt(q, 22));
-    i->SetLength1(floatAt(q, 23));
-    i->SetLength2(floatAt(q, 24));
-    i->SetTransition1(wholeAt(q, 25));
-    i->SetTransition2(wholeAt(q, 26));
-    i->SetHourLength(floatAt(q, 27));
-    i->SetExtraValue1(floatAt(q, 28));
+    i->SetExternalNumber(wholeAt(q, 16, bad));
+    i->SetSuppliedNumber(wholeAt(q, 17, bad));
+    i->SetItemTitleNumber(wholeAt(q, 18, bad));
+    i->SetArtistNumber(1, wholeAt(q, 19, bad));
+    i->SetArtistNumber(2, wholeAt(q, 20, bad));
+    i->SetArtistNumber(3, wholeAt(q, 21, bad));
+    i->SetAlbumNumber(wholeAt(q, 22, bad));
+    i->SetLength1(floatAt(q, 23, bad));
+    i->SetLength2(floatAt(q, 24, bad));
+    i->SetTransition1(wholeAt(q, 25, bad));
+    i->SetTransition2(wholeAt(q, 26, bad));
+    i->SetHourLength(floatAt(q, 27, bad));
+    i->SetExtraValue1(floatAt(q, 28, bad));
+    if (bad.column >= 0)
+        i->SetReadProblem(bad.Problem(logColumns()));
     i->SetCartLookup(lookup);
     return i;
 }
@@ -799,13 +914,20 @@ template <typename Source>
 tyLogOutline outlineFrom(const Source& q)
 {
     tyLogOutline o;
-    o.Reference = doubleAt(q, 0);
-    o.ScheduledHour = longAt(q, 1);
-    o.ItemType = wholeAt(q, 2);
-    o.ItemSubType = wholeAt(q, 3);
-    o.ItemStatus = wholeAt(q, 4);
-    o.ReferenceTime = floatAt(q, 5);
-    o.BreakCategory = static_cast<qint16>(wholeAt(q, 6));
+    Unreadable bad;
+    o.Reference = doubleAt(q, 0, bad);
+    o.ScheduledHour = longAt(q, 1, bad);
+    o.ItemType = wholeAt(q, 2, bad);
+    o.ItemSubType = wholeAt(q, 3, bad);
+    o.ItemStatus = wholeAt(q, 4, bad);
+    o.ReferenceTime = floatAt(q, 5, bad);
+    o.BreakCategory = static_cast<qint16>(wholeAt(q, 6, bad));
+    if (bad.column >= 0) {
+        static const QStringList names = {QStringLiteral("Reference"), QStringLiteral("ScheduledHour"), QStringLiteral("ItemType"),
+                                          QStringLiteral("ItemSubType"), QStringLiteral("ItemStatus"),
+                                          QStringLiteral("ReferenceTime"), QStringLiteral("BreakCategory")};
+        o.ReadProblem = bad.Problem(names);
+    }
     return o;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/stationdb/StationSqlDialect.h"
 
 #include <QHash>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -79,6 +80,11 @@ public:
     bool CommitTransaction(bool waitForDisk = true) override;
     void RollbackTransaction() override;
     bool InTransaction() const override { return mTransactionDepth > 0; }
+    // A file database's lock is the file beside it named for the run (its process and
+    // computer inside, so a lock left by a run that died is seen as stale); a server's is an
+    // advisory lock of the connection.
+    bool LockRun(QString& holder) override;
+    void UnlockRun() override;
     QString AdvertLogFileName(qint32 dayNumber, qint32 kind = 0) const override;
     void SetCartLookup(IScheduledLogItem::CartLookup lookup) override { mCartLookup = std::move(lookup); }
 
@@ -99,6 +105,8 @@ private:
     // One member's writes: a savepoint inside the caller's transaction, else a transaction of
     // their own. endWrite keeps them when Ok, else undoes them; its result is whether they stand.
     bool beginWrite();
+    // The outermost transaction, begun as the dialect begins a writer's.
+    bool beginOuter();
     bool endWrite(bool ok);
     bool command(const QString& text);
     // Runs a write statement (bracketed names) with its values bound by position: rows
@@ -177,6 +185,9 @@ private:
     IStationCategoriesPtr mCategories;
     IScheduledLogItem::CartLookup mCartLookup;
     QString mLastError;
+    QString mFilePath; // a file database's, absolute
+    std::unique_ptr<QLockFile> mRunLockFile;
+    bool mServerRunLock = false;
 };
 
 } // namespace platform

@@ -100,6 +100,41 @@ QString StationSqlDialect::CommitWithoutDiskWait() const
     return mEngine == SqlEngine::PostgreSql ? QStringLiteral("SET LOCAL synchronous_commit TO OFF") : QString();
 }
 
+QString StationSqlDialect::BeginWriteTransaction() const
+{
+    return mEngine == SqlEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QString();
+}
+
+namespace {
+// The advisory lock's key, the same for every program that schedules: "BFRUN" in ASCII.
+constexpr const char* kRunLockKey = "284647642446";
+} // namespace
+
+QString StationSqlDialect::TryRunLock() const
+{
+    return mEngine == SqlEngine::PostgreSql ? QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(QLatin1String(kRunLockKey))
+                                            : QString();
+}
+
+QString StationSqlDialect::RunUnlock() const
+{
+    return mEngine == SqlEngine::PostgreSql ? QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(kRunLockKey))
+                                            : QString();
+}
+
+QString StationSqlDialect::RunLockHolders() const
+{
+    if (mEngine != SqlEngine::PostgreSql)
+        return {};
+    // A bigint key is kept as its high and low halves.
+    return QStringLiteral("SELECT a.pid, COALESCE(a.application_name, ''), COALESCE(host(a.client_addr), 'this server'), "
+                          "to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS') FROM pg_locks l JOIN pg_stat_activity a "
+                          "ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND l.database = "
+                          "(SELECT oid FROM pg_database WHERE datname = current_database()) AND "
+                          "(l.classid::bigint << 32) + l.objid::bigint = %1")
+        .arg(QLatin1String(kRunLockKey));
+}
+
 QString StationSqlDialect::InsertReturning(const QString& table, const QStringList& columns, const QString& keyColumn) const
 {
     QStringList marks;

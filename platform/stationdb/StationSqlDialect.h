@@ -60,6 +60,16 @@ public:
     // Run inside a transaction, lets its commit be answered before the journal reaches the
     // disk (empty when the engine's commits never wait anyway).
     QString CommitWithoutDiskWait() const;
+    // Begins a transaction holding the write lock from its start, so that one that reads and
+    // then writes waits for another writer instead of failing at its first write (SQLite's
+    // deferred transactions cannot wait then). Empty: the driver's own begin does that.
+    QString BeginWriteTransaction() const;
+    // A server's lock of the scheduling run, held by the session until let go or closed
+    // (empty where the engine has none: a file database is locked by a file beside it). The
+    // first answers one row with true when taken; the third names the sessions holding it.
+    QString TryRunLock() const;
+    QString RunUnlock() const;
+    QString RunLockHolders() const;
 
     // The tables of the connection, as the engine names them (lower case on PostgreSQL).
     QStringList Tables(const QSqlDatabase& db) const;

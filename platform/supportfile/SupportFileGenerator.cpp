@@ -62,21 +62,68 @@ QString lineName(const QString& text, QString& value)
     return name;
 }
 
-// Whether a line of a text file gives a credential away: by its name, by a credential named
-// inside its value (a connection string), or by standing in a section named like one.
-bool credentialLine(const QString& line, bool& inCredentialSection)
+// Where a line stands: in a section, an element or a key block that gives credentials away.
+struct tyLineState {
+    bool credentialSection = false;
+    QString element; // an open element named like a credential, until it closes
+    bool privateKey = false;
+};
+
+const QRegularExpression& pemBegin()
+{
+    static const QRegularExpression re("-----BEGIN [A-Z0-9 ]*PRIVATE KEY-----");
+    return re;
+}
+
+// The element names a line opens and whether it closes each: "<Password>" and "<db:Pwd a='1'>".
+const QRegularExpression& xmlOpening()
+{
+    static const QRegularExpression re("<\\s*(?:[A-Za-z_][\\w.\\-]*:)?([A-Za-z_][\\w.\\-]*)(?:\\s[^<>]*)?>");
+    return re;
+}
+
+// Whether a line of a text file gives a credential away: by its name, by what it holds (a
+// connection string, JSON, a URL with a password, a bearer token, a password file's line), by
+// standing in a section or element named like one, or inside a private key block.
+bool credentialLine(const QString& line, tyLineState& state)
 {
     const QString text = line.trimmed();
+    if (state.privateKey) {
+        state.privateKey = !text.contains("-----END");
+        return true;
+    }
+    if (!state.element.isEmpty()) {
+        const QRegularExpression closing("</\\s*(?:[\\w.\\-]*:)?" + QRegularExpression::escape(state.element) + "\\s*>",
+                                         QRegularExpression::CaseInsensitiveOption);
+        if (closing.match(text).hasMatch())
+            state.element.clear();
+        return true;
+    }
     if (text.isEmpty())
         return false;
+    if (pemBegin().match(text).hasMatch()) {
+        state.privateKey = !text.contains("-----END");
+        return true;
+    }
+    for (auto it = xmlOpening().globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QString element = m.captured(1);
+        if (!SupportFileGenerator::IsCredentialName(element))
+            continue;
+        // An element left open on its line holds the lines up to its end.
+        if (!text.mid(m.capturedEnd()).contains("</", Qt::CaseInsensitive) && !m.captured(0).endsWith("/>"))
+            state.element = element;
+        return true;
+    }
     if (text.startsWith('[')) {
         const qsizetype end = text.indexOf(']');
         if (end > 0) {
-            inCredentialSection = SupportFileGenerator::IsCredentialName(text.mid(1, end - 1));
+            // The section's name stays; what it holds goes.
+            state.credentialSection = SupportFileGenerator::IsCredentialName(text.mid(1, end - 1));
             return SupportFileGenerator::IsCredentialValue(text.mid(end + 1));
         }
     }
-    if (inCredentialSection || SupportFileGenerator::IsCredentialValue(text))
+    if (state.credentialSection || SupportFileGenerator::IsCredentialValue(text))
         return true;
     QString value;
     const QString name = lineName(text, value);
@@ -113,6 +160,34 @@ enTextKind textKind(const QByteArray& bytes)
     return tkNotText;
 }
 
+// The lines of a text, each with its own end (CR LF, LF or a CR alone), so kept lines keep
+// their exact form whatever the file's line ends.
+template <typename Text>
+QList<Text> linesWithEnds(const Text& text)
+{
+    QList<Text> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        else if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines << text.mid(start, i + 1 - start);
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+template <typename Text>
+Text withoutEnd(Text line)
+{
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+        line.chop(1);
+    return line;
+}
+
 // The text without its lines that give a credential away, in the encoding it came in; the
 // bytes unchanged when they are no text.
 QByteArray filteredText(const QByteArray& bytes)
@@ -120,28 +195,57 @@ QByteArray filteredText(const QByteArray& bytes)
     const enTextKind kind = textKind(bytes);
     if (kind == tkNotText)
         return bytes;
-    bool section = false;
+    tyLineState state;
     if (kind == tkBytes) {
         // Kept lines keep their bytes exactly; each is only read to be judged.
-        QList<QByteArray> kept;
-        for (const QByteArray& line : bytes.split('\n'))
-            if (!credentialLine(QString::fromUtf8(line), section))
-                kept << line;
-        return kept.join('\n');
+        QByteArray kept;
+        for (const QByteArray& line : linesWithEnds(bytes))
+            if (!credentialLine(QString::fromUtf8(withoutEnd(line)), state))
+                kept += line;
+        return kept;
     }
     const bool bom = bytes.startsWith(kind == tkUtf16LE ? "\xFF\xFE" : "\xFE\xFF");
     const auto encoding = kind == tkUtf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
     QStringDecoder decode(encoding, QStringConverter::Flag::Stateless);
     const QString text = decode(bom ? bytes.mid(2) : bytes);
-    QStringList kept;
-    for (const QString& line : text.split('\n'))
-        if (!credentialLine(line, section))
-            kept << line;
+    QString kept;
+    for (const QString& line : linesWithEnds(text))
+        if (!credentialLine(withoutEnd(line), state))
+            kept += line;
     QStringEncoder encode(encoding, QStringConverter::Flag::Stateless);
-    QByteArray out = encode(kept.join('\n'));
+    QByteArray out = encode(kept);
     if (bom)
         out.prepend(kind == tkUtf16LE ? "\xFF\xFE" : "\xFE\xFF");
     return out;
+}
+
+// The words of a name, in small letters: split at blanks, signs, digits and changes of case
+// ("DbPw" and "db_pw" give db, pw; "PWHash" gives pw, hash).
+QStringList nameWords(const QString& name)
+{
+    QStringList words;
+    QString word;
+    const auto end = [&] {
+        if (!word.isEmpty())
+            words << word.toLower();
+        word.clear();
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (!c.isLetter()) {
+            end();
+            continue;
+        }
+        // "DbPw": a capital after a small letter starts a word; "PWTest": the last capital of
+        // a run before a small letter starts one.
+        const bool starts = !word.isEmpty() && c.isUpper()
+                         && (word.back().isLower() || (i + 1 < name.size() && name[i + 1].isLower()));
+        if (starts)
+            end();
+        word += c;
+    }
+    end();
+    return words;
 }
 
 // A path component inside the ZIP: backslashes and drive colons, which an unpacker could
@@ -228,45 +332,91 @@ void SupportFileGenerator::Setcfgfilesection(const QString& v)
 
 bool SupportFileGenerator::IsCredentialName(const QString& name)
 {
-    static const QRegularExpression re("pass(word|wd)?|pwd|secret|token|key|credential",
-                                       QRegularExpression::CaseInsensitiveOption);
-    if (re.match(name).hasMatch())
+    // Parts that say credential wherever they stand in a name ("dbpassword", "ApiToken").
+    static const QRegularExpression strong("pass(word|wd|phrase)|pwd|secret|token|credential",
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (strong.match(name).hasMatch())
         return true;
-    // Short words count only as words of the name ("DbPw", "PW", "Auth", not "Upward" or
-    // "Author"): the name is split at blanks, signs, digits and changes of case.
-    static const QStringList words = {"pw", "auth", "authorization", "authorisation", "authentication", "cred", "creds"};
-    QString word;
-    const auto ends = [&] {
-        const bool found = words.contains(word.toLower());
-        word.clear();
-        return found;
-    };
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        if (!c.isLetter()) {
-            if (ends())
+    // Short words count only as words of the name ("DbPw", "Auth", not "Upward" or "Author").
+    static const QStringList words = {"pw", "auth", "authorization", "authorisation", "authentication",
+                                      "cred", "creds", "bearer", "apikey", "privatekey"};
+    // "Pass" is a word of its own or ends one ("DbPass", "ftppass"), but not these.
+    static const QStringList plainPass = {"bypass", "compass", "encompass", "overpass", "underpass", "surpass",
+                                          "trespass", "passage", "passenger", "passes", "passed", "passing",
+                                          "passive", "passthrough"};
+    // A key is a secret unless it is one of these kinds: a sort key, a hot key, a registry key...
+    static const QStringList plainKeys = {"sort", "hot", "registry", "reg", "primary", "foreign", "parent", "sub",
+                                          "short", "shortcut", "index", "lookup", "map", "group", "section", "root",
+                                          "search", "music", "musical", "unique", "cache", "partition", "row",
+                                          "column", "table", "natural", "composite", "candidate", "surrogate",
+                                          "jump", "next", "previous", "first", "last", "item", "order"};
+    // ...and in one run-together word ("licencekey", "sortkey") only these kinds are secrets.
+    static const QStringList secretKeys = {"api", "licence", "license", "private", "secret", "access", "auth",
+                                           "client", "encryption", "signing", "master", "session", "product",
+                                           "serial", "activation", "crypt", "shared", "app", "service", "account",
+                                           "ssh", "gpg", "pgp", "rsa", "aes", "hmac", "wpa", "wifi", "network",
+                                           "registration", "unlock"};
+    const QStringList w = nameWords(name);
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        const QString& word = w[i];
+        if (words.contains(word))
+            return true;
+        if (word.contains("pass") && !plainPass.contains(word))
+            return true;
+        if (word == "key" || word == "keys") {
+            if (i == 0 || !plainKeys.contains(w[i - 1]))
                 return true;
             continue;
         }
-        // "DbPw": a capital after a small letter starts a word; "PWTest": the last capital of
-        // a run before a small letter starts one.
-        const bool starts = !word.isEmpty() && c.isUpper()
-                         && (word.back().isLower() || (i + 1 < name.size() && name[i + 1].isLower()));
-        if (starts && ends())
-            return true;
-        word += c;
+        for (const char* suffix : {"keys", "key"}) {
+            const qsizetype n = qsizetype(qstrlen(suffix));
+            if (word.size() > n && word.endsWith(QLatin1String(suffix))) {
+                if (secretKeys.contains(word.chopped(n)))
+                    return true;
+                break;
+            }
+        }
     }
-    return ends();
+    return false;
 }
 
 bool SupportFileGenerator::IsCredentialValue(const QString& value)
 {
-    // A list of names and values ("Server=x;Uid=sa;Password=y", "user=x password=y"): each
-    // name that stands before an "=" is judged.
-    static const QRegularExpression pair("(?:^|[;&,|?\\s])\\s*([A-Za-z_][A-Za-z0-9_.\\-]*)\\s*=");
-    for (auto it = pair.globalMatch(value); it.hasNext();)
-        if (IsCredentialName(it.next().captured(1)))
+    // Escaped signs read as the signs they stand for: the settings hive writes "=" as "\=",
+    // JSON inside a log line writes quotes as \".
+    static const QRegularExpression escaped("\\\\([=:\"'])");
+    const QString text = QString(value).replace(escaped, "\\1");
+    // A private key, a URL with a password in it, a bearer token.
+    if (pemBegin().match(text).hasMatch())
+        return true;
+    static const QRegularExpression urlPassword("[A-Za-z][A-Za-z0-9+.\\-]*://[^/\\s:@]*:[^/\\s@]*@");
+    if (urlPassword.match(text).hasMatch())
+        return true;
+    static const QRegularExpression bearer("\\bbearer\\s+[A-Za-z0-9\\-._~+/]{6,}",
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (bearer.match(text).hasMatch())
+        return true;
+    // A password file's line: host:port:database:user:password.
+    static const QRegularExpression pgpass("^\\s*([^:\\s#][^:\\s]*):(\\d+|\\*):[^:\\s]+:[^:\\s]+:\\S");
+    if (const auto m = pgpass.match(text); m.hasMatch() && !QRegularExpression("^\\d+$").match(m.captured(1)).hasMatch())
+        return true;
+    // Names and values in any list ("Server=x;Uid=sa;Password=y", "user=x password=y",
+    // {"user":"u","password":"p"}, "10:00:01 secret: y"): each name that stands before an
+    // "=" or ":" is judged, with the word before it when a blank parts them ("Sort key: 3").
+    static const QRegularExpression pair(
+        "(?:^|[;&,|?\\s{(\\[<>])[\"']?([A-Za-z_][A-Za-z0-9_.\\-]*)[\"']?\\s*[=:]");
+    for (auto it = pair.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        QString judged = m.captured(1);
+        const QString before = text.left(m.capturedStart(1)).trimmed();
+        if (text.left(m.capturedStart(1)).endsWith(' ')) {
+            static const QRegularExpression lastWord("(^|[^=:\\s])\\s*\\b([A-Za-z]+)$");
+            if (const auto w = lastWord.match(before); w.hasMatch())
+                judged = w.captured(2) + " " + judged;
+        }
+        if (IsCredentialName(judged))
             return true;
+    }
     return false;
 }
 
@@ -284,6 +434,7 @@ bool SupportFileGenerator::InitialiseSupportFile()
 void SupportFileGenerator::ClearSupportFile()
 {
     mEntries.clear();
+    mLeftOut.clear();
     mUsedNames.clear();
     mZipPath.clear();
 }
@@ -315,6 +466,12 @@ void SupportFileGenerator::AddFile(const QString& path)
 {
     if (path.isEmpty())
         return;
+    // A settings file the program set aside as unreadable may hold anything, credentials
+    // in forms no filter knows: it never leaves.
+    if (SettingsStore::IsSetAsideFile(path)) {
+        mLeftOut << path;
+        return;
+    }
     mEntries.push_back({entryName(path), path, {}});
 }
 
@@ -328,7 +485,10 @@ void SupportFileGenerator::AddRegistryKey(Hive root, const QString& key)
 QByteArray SupportFileGenerator::registryText(Hive root, const QString& key) const
 {
     const SettingsStore& store = SettingsStore::Instance();
-    QString out;
+    QString out = "Windows Registry Editor Version 5.00" + mLineBreak + mLineBreak;
+    if (!store.KeyExists(root, key))
+        out += "; " + hiveName(root) + "\\" + SettingsStore::SplitKey(key).join('\\') + " is not in the settings" +
+               mLineBreak;
     std::function<void(const QString&)> walk = [&](const QString& k) {
         if (!store.KeyExists(root, k))
             return;
@@ -368,6 +528,11 @@ QByteArray SupportFileGenerator::infoText() const
     t += "Contents:" + lb;
     for (const Entry& e : mEntries)
         t += e.name + (e.source.isEmpty() ? QString() : "  (" + e.source + ")") + lb;
+    if (!mLeftOut.isEmpty()) {
+        t += lb + "Left out, set aside by the program as unreadable:" + lb;
+        for (const QString& path : mLeftOut)
+            t += path + lb;
+    }
     return t.toUtf8();
 }
 

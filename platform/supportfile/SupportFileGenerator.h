@@ -37,13 +37,16 @@ private:
 // settings, or saves it where the user says. Its temporary folder and every filtered copy
 // go when FinishSupportFile runs or the object is destroyed, whichever comes first.
 //
-// Nothing that names a password, key, token, secret or credential leaves in it: registry
-// values with such names or holding a list that names one (a connection string), and keys
-// named so with all below them, are left out; such lines of every text file ("name=value",
-// "name: value", lines of a section named so), whatever its extension or encoding, are
-// dropped; and in copies of SQLite databases columns with such names are emptied and
-// settings rows with such names deleted. Names inside the ZIP are plain: backslashes and
-// colons in a file's name become underscores.
+// Nothing that names a password, key, token, secret or credential leaves in it. Names are
+// judged as words, so a sort key or a hot key is no secret, but a licence key is. Registry
+// values with such names or holding one (a connection string, a URL with a password, a
+// private key, a bearer token), and keys named so with all below them, are left out; such
+// lines of every text file ("name=value", "name: value" anywhere in the line, JSON, XML
+// elements, password-file lines, lines of a section, element or private key block named
+// so), whatever its extension, encoding or line ends, are dropped; settings files the
+// program set aside as unreadable are left out whole; and in copies of SQLite databases
+// columns with such names are emptied and settings rows with such names deleted. Names
+// inside the ZIP are plain: backslashes and colons in a file's name become underscores.
 class SupportFileGenerator : public QObject {
     Q_OBJECT
 public:
@@ -146,6 +149,7 @@ private:
     SupportPersonalDetails mDetails{"Corvanev4"};
     std::unique_ptr<QTemporaryDir> mWork;
     std::vector<Entry> mEntries;
+    QStringList mLeftOut; // files added that never go in
     QStringList mUsedNames;
     QString mZipPath;
     int mCopies = 0;

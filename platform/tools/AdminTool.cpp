@@ -95,6 +95,7 @@ QString AdminTool::Usage()
            "           [--personal-carts FIRST-LAST] [--unattended] [--password-stdin] [--update]\n"
            "           [--directory FOLDER]\n"
            "  set-preference LOGIN NAME VALUE [--directory FOLDER]\n"
+           "  set-password LOGIN [--clear] [--directory FOLDER]   (the password on standard input)\n"
            "  list-users [--directory FOLDER]\n"
            "  add-computer NAME [--description TEXT]\n"
            "  fill-sample-week DATABASE [--start YYYY-MM-DD] [--days N]\n"
@@ -168,6 +169,7 @@ int AdminTool::Run(const QStringList& arguments)
         {"add-user", {"--name", "--company", "--rights", "--carts", "--personal-carts", "--directory"},
          {"--unattended", "--password-stdin", "--update"}, 1, &AdminTool::addUser},
         {"set-preference", {"--directory"}, {}, 3, &AdminTool::setPreference, 2},
+        {"set-password", {"--directory"}, {"--clear"}, 1, &AdminTool::setPassword},
         {"list-users", {"--directory"}, {}, 0, &AdminTool::listUsers},
         {"add-computer", {"--description"}, {}, 1, &AdminTool::addComputer},
         {"fill-sample-week", {"--start", "--days"}, {}, 1, &AdminTool::fillSampleWeek},
@@ -331,6 +333,35 @@ int AdminTool::setPreference(const Parsed& p)
     if (!entry->Preferences().SaveSetting(name, value))
         return fail("The preference could not be saved: " + dir.LastError());
     mOut << "Set " << name << " = " << value << " for user '" << entry->LoginName() << "'\n";
+    mOut.flush();
+    return ecOk;
+}
+
+int AdminTool::setPassword(const Parsed& p)
+{
+    const QString login = p.positional[0].trimmed();
+    const bool clear = has(p.options, "--clear");
+    QString password;
+    if (!clear) {
+        password = mIn.readLine();
+        if (password.isEmpty())
+            return fail("No password was given on standard input (give --clear to remove the password)", ecUsage);
+    }
+    SqliteDirectory dir(option(p.options, "--directory", SqliteDirectory::DefaultFolder()));
+    if (dir.Open(false) != 0)
+        return fail("The directory could not be opened: " + dir.LastError());
+    auto entry = dir.EntryByLoginName(login);
+    if (!entry)
+        return fail("There is no user '" + login + "'");
+    if (!entry->SetPassword(password))
+        return fail("The password could not be hashed");
+    if (!dir.SaveEntry(entry->Reference(), *entry))
+        return fail("The user could not be saved: " + dir.LastError());
+    if (clear)
+        mOut << "Cleared the password of '" << entry->LoginName()
+             << "': it logs in only on its own account or, when marked so, unattended\n";
+    else
+        mOut << "Set the password of '" << entry->LoginName() << "'\n";
     mOut.flush();
     return ecOk;
 }

@@ -6,6 +6,10 @@
 #include <QSysInfo>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct VersionState {
@@ -116,4 +120,12 @@ bool cSystemFunctions::GetProcessMemory(qint64& workingSet, qint64& pagefileUsag
     if (!file.open(QIODevice::ReadOnly))
         return false;
     return ParseProcessStatus(QString::fromLatin1(file.readAll()), workingSet, pagefileUsage);
+}
+
+void cSystemFunctions::ReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Freed blocks stay with the allocator, counted as resident, until they are trimmed.
+    malloc_trim(0);
+#endif
 }

@@ -37,4 +37,7 @@ public:
     static bool GetProcessMemory(qint64& workingSet, qint64& pagefileUsage);
     // The same figures from the text of a status file.
     static bool ParseProcessStatus(const QString& statusText, qint64& workingSet, qint64& pagefileUsage);
+    // Gives the memory the process has freed back to the system, so that a window that held
+    // much no longer shows in the working set once it has gone.
+    static void ReleaseFreedMemory();
 };

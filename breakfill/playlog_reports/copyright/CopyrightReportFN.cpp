@@ -28,7 +28,7 @@ frmCopyrightReport* OpenSavedCopyrightReport(qint32 index, QWidget*)
     const Report_FN::ReportSettingsEntry& set = list[index];
     frmCopyrightReport* w = show();
     if (!set.Settings.isNull())
-        w->SetSettingsXML(set.Settings);
+        w->SetSettingsXML(set.Settings.documentElement());
     else
         w->SetLegacySettings(set.LegacySettings, true);
     w->SetReportName(set.Name);

@@ -251,10 +251,11 @@ void cCopyrightReportModel::AddColumnDef(const tyCopyrightColumn& Def)
 
 // --- XML ---------------------------------------------------------------------------------
 
-QDomElement cCopyrightReportModel::SettingsXML() const
+QDomDocument cCopyrightReportModel::SettingsXML() const
 {
     QDomDocument doc;
     QDomElement settings = doc.createElement("settings");
+    doc.appendChild(settings);
     QDomNode parent = settings;
     const auto add = [&](QDomNode& to, const QString& name, const QString& value) {
         AddXMLElementIfNotDefault(doc, to, name, value, QString());
@@ -301,7 +302,7 @@ QDomElement cCopyrightReportModel::SettingsXML() const
         if (col.hasChildNodes())
             settings.appendChild(col);
     }
-    return settings;
+    return doc;
 }
 
 void cCopyrightReportModel::SetSettingsXML(const QDomElement& e)

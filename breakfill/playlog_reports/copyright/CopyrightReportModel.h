@@ -3,7 +3,7 @@
 #include "platform/vmfunctions/tyDateTime.h"
 
 #include <QByteArray>
-#include <QDomElement>
+#include <QDomDocument>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -99,7 +99,8 @@ public:
     void AddColumnDef(const tyCopyrightColumn& Def);
     void ClearColumns();
 
-    QDomElement SettingsXML() const;
+    // The settings as a document of their own whose element is "settings".
+    QDomDocument SettingsXML() const;
     void SetSettingsXML(const QDomElement& Settings);
     QString GetLegacySettings(bool IncludeColumnWidths) const;
     void SetLegacySettings(const QString& Settings, bool ApplyColumns);

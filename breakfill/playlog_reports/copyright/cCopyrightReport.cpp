@@ -15,14 +15,17 @@
 #include "platform/ui/UiService.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QtEndian>
 #include <cmath>
 #include <optional>
+#include <sys/file.h>
 
 namespace {
 
@@ -100,14 +103,40 @@ QDate readDate(const QString& text)
 
 // --- scratch files -----------------------------------------------------------------------
 
+namespace {
+
+// A report holds its files locked for as long as it lives.
+bool lockFile(QFile& f)
+{
+    return ::flock(f.handle(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// Files of this kind that no report holds were left by a run that ended without unloading
+// its report (a crash): they would stay for ever, so the next report takes them away.
+void removeLeftovers()
+{
+    const QString folder = cFileFunctions::GetTempFolder();
+    const QRegularExpression ours("^" + QRegularExpression::escape(modFiles::TempFilePrefix()) + "[0-9A-F]{1,4}\\.TMP$");
+    for (const QString& name : QDir(folder).entryList({modFiles::TempFilePrefix() + "*.TMP"}, QDir::Files)) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        QFile f(folder + QLatin1Char('/') + name);
+        if (f.open(QIODevice::ReadOnly) && lockFile(f))
+            f.remove();
+    }
+}
+
+} // namespace
+
 cCopyrightTempFiles::cCopyrightTempFiles()
 {
+    removeLeftovers();
     const QString plays = GetTempFile(QString(), "TMP");
     const QString index = plays.isEmpty() ? QString() : GetTempFile(QString(), "TMP");
     mPlays.setFileName(plays);
     mIndex.setFileName(index);
     if (plays.isEmpty() || index.isEmpty() || !mPlays.open(QIODevice::ReadWrite | QIODevice::Truncate)
-        || !mIndex.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        || !mIndex.open(QIODevice::ReadWrite | QIODevice::Truncate) || !lockFile(mPlays) || !lockFile(mIndex))
         Remove();
 }
 
@@ -141,6 +170,7 @@ bool cCopyrightTempFiles::Reset(QString& error)
             error = f->errorString();
             return false;
         }
+        lockFile(*f);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
+#include "services/WindowClosing.h"
 
 #include "breakfill/adverts/cAdvertDatabase.h"
 
@@ -55,6 +56,7 @@ frmCopyrightReport::frmCopyrightReport(QWidget* parent)
     : frmReportFrame("frmCopyrightReport", "Copyright Report - '", parent),
       mReport(Globals().gPlayoutSystem, Globals().gPlayoutSystemAudio)
 {
+    WindowClosing::WatchBusy(this, [this] { return Run().Updating() || mReport.Busy(); });
     AddRunCommands("Save the Report Settings");
     AddCommand("advanced", "Display Advanced Search Options", "config");
     AddCommand("printsep", {}, {});

@@ -20,7 +20,7 @@ public:
 
     cCopyrightReport& Report() { return mReport; }
 
-    QDomElement SettingsXML() const { return mReport.Model.SettingsXML(); }
+    QDomDocument SettingsXML() const { return mReport.Model.SettingsXML(); }
     void SetSettingsXML(const QDomElement& settings);
     QString GetLegacySettings(bool IncludeColumnWidths) const { return mReport.Model.GetLegacySettings(IncludeColumnWidths); }
     void SetLegacySettings(const QString& settings, bool ApplyColumns);

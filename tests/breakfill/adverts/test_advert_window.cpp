@@ -249,11 +249,6 @@ TEST_P(AdvertWindowTest, ClosingAnEditedWindowAsksAndARefusedSaveKeepsTheEdits)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->txtItemTitle->text(), "Ask me");
 
-    // "New Advert" asks too before the edits go.
-    mRoot.Ui().QueueAnswer(platform::vbCancel);
-    w->cmdClear->click();
-    EXPECT_EQ(w->txtItemTitle->text(), "Ask me");
-
     // A save the database refuses says so and keeps the edits.
     w->cmdChooseContact->click();
     Exec("DROP TABLE [Adverts]");
@@ -269,6 +264,28 @@ TEST_P(AdvertWindowTest, ClosingAnEditedWindowAsksAndARefusedSaveKeepsTheEdits)
     mRoot.Ui().QueueAnswer(platform::vbNo);
     w->close();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_P(AdvertWindowTest, NewAdvertDropsUnsavedChangesWithoutAQuestion)
+{
+    const int before = Scalar("SELECT COUNT(*) FROM [Adverts]").toInt();
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    Type(w->txtItemTitle, "Dropped");
+    Type(w->txtTheirRef, "gone");
+    ASSERT_TRUE(w->Edited());
+    mRoot.Ui().Clear();
+    w->cmdClear->click();
+    EXPECT_TRUE(mRoot.Ui().Records().empty()) << "no question";
+    EXPECT_TRUE(w->txtItemTitle->text().isEmpty());
+    EXPECT_TRUE(w->txtTheirRef->text().isEmpty());
+    EXPECT_EQ(w->windowTitle(), "Advert:");
+    EXPECT_FALSE(w->Edited());
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    // The fresh advert holds nothing to save: it closes at once.
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(mRoot.Ui().Records().empty());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Adverts]").toInt(), before);
 }
 
 TEST_P(AdvertWindowTest, TheEleventhAdvertWindowIsRefusedAndAnOpenAdvertIsReused)

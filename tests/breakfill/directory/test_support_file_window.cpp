@@ -415,6 +415,110 @@ TEST_P(SupportFileWindowTest, ACartThatCannotBeExportedEndsTheRunAndAFailedDirec
     EXPECT_TRUE(ownFile) << own.toStdString();
 }
 
+TEST_P(SupportFileWindowTest, EveryFormOfACredentialInTheDataRootStaysOutAndSortKeysAndTheRegistryGoIn)
+{
+    auto& store = SettingsStore::Instance();
+    // The settings hive: a connection string (written "\=" in the hive file), a URL with a
+    // password, a sort key, a value named Bearer and the hot keys' key.
+    const QString key = "SOFTWARE\\Velmora\\Corvane v3";
+    store.SetString(Hive::LocalMachine, key, "ConnectionString", "sz:host=db;password=hunter2-hive");
+    store.SetString(Hive::LocalMachine, key, "MirrorAddress", "https://u:hunter2-regurl@mirror.example/up");
+    store.SetString(Hive::LocalMachine, key, "Bearer", "hunter2-regbearer");
+    store.SetDword(Hive::LocalMachine, key, "SortKey", 3);
+    store.SetString(Hive::LocalMachine, key + "\\Profiles\\Profile1\\Audio Settings\\HotKeys", "F1", "None");
+    // A hive the program set aside as unreadable beside it.
+    const QString settings = QFileInfo(store.HiveFile(Hive::LocalMachine)).path();
+    ASSERT_TRUE(bftest::WriteFile(settings + "/HKEY_LOCAL_MACHINE.ini.unreadable-20240101-000000",
+                                  QByteArray("[SOFTWARE\\\\Velmora]\nPassword=sz:hunter2-aside\n") + QByteArray(1, '\0')));
+    // Contact categories, whose sort keys must arrive.
+    ASSERT_TRUE(Globals().gDirectory->SetContactCategory(1, "Clients"));
+    ASSERT_TRUE(Globals().gDirectory->SetContactCategory(2, "Suppliers"));
+    // The station's advert logs folder holds a file of each form.
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        const char* secret;
+        QByteArray kept;
+    };
+    const Case cases[] = {
+        {"one-line.json", "{\"user\":\"u\",\"password\":\"hunter2-json\"}\n{\"user\":\"u\"}\n", "hunter2-json",
+         "{\"user\":\"u\"}\n"},
+        {"element.xml", "<Config>\n<Server>db1</Server>\n<Password>hunter2-xml</Password>\n</Config>\n", "hunter2-xml",
+         "<Config>\n<Server>db1</Server>\n</Config>\n"},
+        {"block.xml", "<Config>\n<Password>\nhunter2-xmlblock\n</Password>\n<Sort>1</Sort>\n</Config>\n",
+         "hunter2-xmlblock", "<Config>\n<Sort>1</Sort>\n</Config>\n"},
+        {"stamped.log", "2024-01-01 10:00:01 secret: hunter2-stamp\r\n2024-01-01 10:00:02 Schedule: done\r\n",
+         "hunter2-stamp", "2024-01-01 10:00:02 Schedule: done\r\n"},
+        {"cr-only.txt", "Server=host1\rPassword: hunter2-cr\rDone\r", "hunter2-cr", "Server=host1\rDone\r"},
+        {"address.txt", "Sent to https://u:hunter2-url@upload.example/in\nSent\n", "hunter2-url", "Sent\n"},
+        {"pgpass", "db.example:5432:Station:breakfill:hunter2-pgpass\n10:00:01:Start\n", "hunter2-pgpass",
+         "10:00:01:Start\n"},
+        {"server.txt", "Server postgres://u:hunter2-pgurl@db.example/Station\nServer up\n", "hunter2-pgurl",
+         "Server up\n"},
+        {"key.pem", "before\n-----BEGIN PRIVATE KEY-----\nMIIhunter2pem\n-----END PRIVATE KEY-----\nafter\n",
+         "hunter2pem", "before\nafter\n"},
+        {"bearer.log", "Sent Bearer hunter2bearer to the service\n{\"Bearer\":\"hunter2-named\"}\nSent\n",
+         "hunter2", "Sent\n"},
+        // A "key" that is a sort key, a hot key or a registry key is no secret.
+        {"keys.ini", "[HotKeys]\nF1=None\nSortKey=3\nRegistry key: SOFTWARE\\Velmora\nLicenceKey=hunter2-licence\n",
+         "hunter2-licence", "[HotKeys]\nF1=None\nSortKey=3\nRegistry key: SOFTWARE\\Velmora\n"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(bftest::WriteFile(mLogs + "/" + c.file, c.bytes)) << c.file;
+
+    bftest::LoopbackHttpServer server(200, "0");
+    setAddress(server.Address("/support"));
+    frmSupportFile w(nullptr, true); // the open station database goes too
+    w.show();
+    fill(w);
+    mRoot.Ui().QueueAnswer(vbYes);
+    w.cmdMakeFile->click();
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const auto zip = readZip(server.Requests().front().files.value("supportfile"), mRoot.File("received.zip"));
+    for (const auto& [name, bytes] : zip) {
+        EXPECT_FALSE(bytes.contains("hunter2")) << name.toStdString() << ": " << bytes.toStdString();
+        EXPECT_FALSE(name.contains(".unreadable-")) << name.toStdString();
+    }
+    for (const Case& c : cases) {
+        const auto it = zip.find(QString("Files/AdvertLogs/") + c.file);
+        ASSERT_NE(it, zip.end()) << c.file;
+        EXPECT_EQ(it->second, c.kept) << c.file;
+    }
+    EXPECT_TRUE(QString::fromUtf8(zip.at("SupportInfo.txt")).contains("HKEY_LOCAL_MACHINE.ini.unreadable-20240101-000000"))
+        << "named as left out";
+    // The registry: what the key holds, sort key and hot keys included.
+    const QString reg = QString::fromUtf8(zip.at("Registry/HKEY_LOCAL_MACHINE-SOFTWARE-Velmora.reg"));
+    EXPECT_TRUE(reg.contains("\"SortKey\"=dword:00000003")) << reg.toStdString();
+    EXPECT_TRUE(reg.contains("\\HotKeys]")) << reg.toStdString();
+    EXPECT_TRUE(reg.contains("\"F1\"=\"None\"")) << reg.toStdString();
+    EXPECT_TRUE(reg.contains("\"Location\"=\"Studio A\"")) << reg.toStdString();
+    // The hive file itself goes without its credentials.
+    const QString hive = QString::fromUtf8(zip.at("Files/Settings/HKEY_LOCAL_MACHINE.ini"));
+    EXPECT_TRUE(hive.contains("SortKey=dword:3")) << hive.toStdString();
+    EXPECT_FALSE(hive.contains("ConnectionString")) << hive.toStdString();
+    // The copies of the station database and the directory keep their sort keys.
+    for (const auto& [name, table] : {std::pair{QString("Station"), QString("AdvertCategories")},
+                                      std::pair{QString("Directory.mdb"), QString("ContactCategories")}}) {
+        auto found = std::find_if(zip.begin(), zip.end(), [&](const auto& e) {
+            return e.first.contains(name) && e.second.startsWith("SQLite format 3");
+        });
+        ASSERT_NE(found, zip.end()) << name.toStdString();
+        const QString copy = mRoot.File("copy-" + table + ".db");
+        ASSERT_TRUE(bftest::WriteFile(copy, found->second));
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "sortkeys");
+            d.setDatabaseName(copy);
+            ASSERT_TRUE(d.open());
+            QSqlQuery q(d);
+            ASSERT_TRUE(q.exec("SELECT count(*), sum(SortKey <> 0) FROM " + table + " WHERE ItemNumber > 0") && q.next()) << table.toStdString();
+            EXPECT_GT(q.value(0).toInt(), 0) << table.toStdString();
+            EXPECT_EQ(q.value(1).toInt(), q.value(0).toInt()) << table.toStdString() << ": every sort key kept";
+            d.close();
+        }
+        QSqlDatabase::removeDatabase("sortkeys");
+    }
+}
+
 TEST_P(SupportFileWindowTest, WithTheGateOnTheOpenStationDatabaseIsOffered)
 {
     frmSupportFile w(nullptr, true);

@@ -1,4 +1,5 @@
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
+#include "breakfill/playlog_reports/cPlayLogRows.h"
 
 #include "services/modCommandLine.h"
 #include "fixtures/PlayLogFixture.h"
@@ -38,13 +39,20 @@ protected:
     std::vector<Row> Run(const QString& extra = {}, Outcome* outcome = nullptr, std::function<int()> check = {})
     {
         std::vector<Row> rows;
+        cPlayLogRows kept;
         Hooks h;
         h.Check = check;
-        h.Added = [&](const Row& r) { rows.push_back(r); };
-        h.Updated = [&](int i, const Row& r) { rows[size_t(i)] = r; };
+        h.Added = [&](qint32 r) {
+            EXPECT_EQ(r, qint32(rows.size()));
+            rows.push_back(kept.RowAt(r));
+        };
+        h.Updated = [&](qint32 r) { rows[size_t(r)] = kept.RowAt(r); };
         PlayLogSettingsFN::SetSettings(mState, Range() + " " + extra, &mFx.Audio());
         const Outcome o = Gather(mState, Range() + " " + extra, &mFx.System(), &mFx.Audio(), nullptr, mLocations,
-                                 cTimeFunctions::NowDateTime(), h);
+                                 cTimeFunctions::NowDateTime(), kept, h);
+        EXPECT_EQ(kept.Count(), qint32(rows.size()));
+        for (qint32 r = 0; r < kept.Count(); ++r)
+            EXPECT_EQ(kept.RowAt(r).Cells, rows[size_t(r)].Cells) << "row " << r << " reads the same after the run";
         if (outcome)
             *outcome = o;
         return rows;

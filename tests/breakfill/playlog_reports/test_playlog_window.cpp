@@ -1,6 +1,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
+#include "breakfill/playlog_reports/cPlayLogRows.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
@@ -10,6 +11,7 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "platform/playout/IHardDiskItemList.h"
+#include "platform/vmfunctions/cSystemFunctions.h"
 
 #include "services/ChildWindows.h"
 #include "controls/dialogs/frmGoodInputBox.h"
@@ -141,6 +143,42 @@ TEST_F(PlayLogWindow, ListsThePlaysWithItsColumnsAndHiddenSortColumns)
     w->ShowPlayLogsSelectionCount();
     EXPECT_EQ(w->StatusBar1->PanelText(1), "3 play(s) selected.");
     EXPECT_EQ(frmPlayLogsReport::DragText(" 1234 "), "!VMHardDiskItem Reference=\"1234\"");
+}
+
+TEST_F(PlayLogWindow, ClosingTheWindowReleasesItsRowsAndTheMemoryTheyHeld)
+{
+    auto writer = mFx.System().NewPlayLogReader();
+    const int plays = 100000;
+    for (int i = 0; i < plays; ++i) {
+        IPlayLogEntry e = PlayLogFixture::MakePlay(i % 2 ? kDay2 : kDay1, (i / 120) % 24, (i / 2) % 60,
+                                                   i % 3 ? "101" : "102", 30, 1, 1 + i % 2);
+        e.SetPlayReference(QString("R%1").arg(i));
+        writer->AppendPlay(e);
+    }
+    qint64 before = 0, unused = 0;
+    ASSERT_TRUE(cSystemFunctions::GetProcessMemory(before, unused));
+    frmPlayLogsReport* w = Open(Range());
+    ASSERT_EQ(w->lvwHDItems->topLevelItemCount(), plays + 3) << "and the three plays of the fixture";
+    const std::weak_ptr<const cPlayLogRows> rows = w->Rows();
+    ASSERT_FALSE(rows.expired());
+    QPointer<frmPlayLogsReport> open(w);
+    QPointer<QTreeWidget> list(w->lvwHDItems);
+    qint64 holding = 0;
+    ASSERT_TRUE(cSystemFunctions::GetProcessMemory(holding, unused));
+
+    EXPECT_TRUE(w->close());
+    for (int i = 0; i < 5 && open; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(open.isNull()) << "a closed report window goes";
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(rows.expired()) << "and its rows with it";
+    qint64 after = 0;
+    ASSERT_TRUE(cSystemFunctions::GetProcessMemory(after, unused));
+    EXPECT_LT(after - before, (holding - before) / 3)
+        << "resident " << before / 1048576 << " MB before the report, " << holding / 1048576 << " MB with it open, "
+        << after / 1048576 << " MB after it was closed";
 }
 
 TEST_F(PlayLogWindow, KeysInTheFocusedListReachTheWindow)
@@ -526,6 +564,36 @@ TEST_F(PlayLogWindow, ListLayoutStaysWithTheUserAndLoginsShowTheirNames)
     EXPECT_EQ(next->lvwHDItems->columnWidth(colPlayDate), 61);
     EXPECT_EQ(next->lvwHDItems->header()->logicalIndex(0), int(colHdRef));
     next->close();
+    Globals().gDirectory.reset();
+}
+
+TEST_F(PlayLogWindow, ACollatedReportShowsItsCountColumnForALoggedInUserWhoseLayoutHidesIt)
+{
+    auto dir = std::make_shared<platform::SqliteDirectory>(mFx.Root().File("Directory"));
+    ASSERT_EQ(dir->Open(true), 0) << dir->LastError().toStdString();
+    dir->SetOperatingSystemUser("jo");
+    auto jo = dir->NewEntry();
+    jo->SetLoginName("jo");
+    ASSERT_TRUE(dir->SaveEntry(0, *jo));
+    ASSERT_EQ(dir->LogInEntry(dir->EntryByLoginName("jo"), 0, "Breakfill"), IDirectory::dlrLoggedIn);
+    Globals().gDirectory = dir;
+
+    // The user's layout as the first window leaves it: Count 0 wide.
+    Open(Range())->close();
+    for (int run = 1; run <= 2; ++run) {
+        frmPlayLogsReport* w = Open(Range() + " Collate=\"1\"");
+        QTreeWidget* list = w->lvwHDItems;
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_FALSE(list->isColumnHidden(colCount)) << run;
+        EXPECT_GT(list->columnWidth(colCount), 0) << run;
+        const QRect cell = list->visualRect(list->model()->index(0, colCount));
+        EXPECT_TRUE(cell.isValid() && cell.width() > 0) << run << ": the count is on the screen";
+        EXPECT_EQ(list->topLevelItem(0)->text(colCount), "2");
+        // Another run in the same window shows it too.
+        w->RunCommand("refresh");
+        EXPECT_FALSE(list->isColumnHidden(colCount)) << run;
+        w->close();
+    }
     Globals().gDirectory.reset();
 }
 

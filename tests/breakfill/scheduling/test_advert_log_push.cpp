@@ -4,6 +4,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/cScheduleProgress.h"
+#include "tests/breakfill/scheduling/fixtures/RecordedProgress.h"
 #include "services/Globals.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -161,7 +162,7 @@ TEST_F(AdvertLogPushTest, MissingAndSilentCartsAreReportedButPushed)
     silent->SetContactReference(2);
     station.Save(*silent);
     ASSERT_TRUE(schedule(StationFixture::At(kDay, 8), StationFixture::At(kDay, 8, 59, 59)));
-    cScheduleProgress progress;
+    RecordedProgress progress;
     ASSERT_TRUE(push(StationFixture::At(kDay, 8), StationFixture::At(kDay, 8, 59, 59), &progress));
     EXPECT_EQ(hourItems(8).filter("4/2").size(), 2);
     QStringList log = station.AppLogLines();
@@ -323,8 +324,9 @@ TEST_F(AdvertLogPushTest, ScanReportsTheEarliestAndLatestTimes)
     EXPECT_EQ(last.Time, 85500.0f);
 }
 
-// A program stopped while it appended an hour leaves the day file's last line cut off: that
-// line is never read as an advert, and the next hour written is not glued onto it.
+// A program stopped while it appended an hour leaves the day file's last line cut off. What
+// the file lacks cannot be told, so the push leaves its day alone and says why; the next hour
+// written is not glued onto the cut-off line.
 TEST_F(AdvertLogPushTest, ACutOffLastLineIsNeverReadAsAnAdvert)
 {
     station.AddHour(kDay, 14, {20});
@@ -333,10 +335,12 @@ TEST_F(AdvertLogPushTest, ACutOffLastLineIsNeverReadAsAnAdvert)
     // Cut inside the two bytes of a character: the lines before still read as UTF-8.
     QByteArray bytes = (whole + "\r\n").toUtf8() + cut.toUtf8().left(27);
     ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), bytes));
-    ASSERT_TRUE(push(StationFixture::At(kDay, 14), StationFixture::At(kDay, 14, 59, 59)));
-    EXPECT_EQ(hourItems(14).filter("4/2").size(), 1);
-    EXPECT_EQ(hourItems(14).filter("Whole Line").size(), 1);
-    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 1);
+    const QStringList before = hourItems(14);
+    EXPECT_FALSE(push(StationFixture::At(kDay, 14), StationFixture::At(kDay, 14, 59, 59)));
+    EXPECT_EQ(hourItems(14), before);
+    EXPECT_EQ(importer.LastSummary().AdvertsPushed, 0);
+    EXPECT_EQ(importer.LastSummary().DaysRefused, 1);
+    EXPECT_TRUE(importer.LastSummary().Problem.contains("ends in a line cut short")) << importer.LastSummary().Problem.toStdString();
 
     QStringList lines;
     bool torn = false;
@@ -451,7 +455,7 @@ TEST_F(AdvertLogPushTest, HoursShorterThanTheMinimumAreReportedWhetherPushedOrLe
     ASSERT_TRUE(settings->Save());
     const QStringList lines = {AdvertLog_FN::FormatAdvertLogFields("07:15:00", "AD", "", "Only Advert", "R", 1, "")};
     ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
-    cScheduleProgress progress;
+    RecordedProgress progress;
     ASSERT_TRUE(push(StationFixture::At(kDay, 7), StationFixture::At(kDay, 10, 59, 59), &progress));
     ASSERT_EQ(hourItems(7).filter("Only Advert").size(), 1);
     EXPECT_TRUE(hourItems(8).filter("4/2").isEmpty());

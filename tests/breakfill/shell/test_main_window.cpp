@@ -12,6 +12,8 @@
 #include "breakfill/reports/frmAudioReport.h"
 #include "breakfill/reports/frmAudioSearchOptions.h"
 #include "breakfill/scheduling/frmSchedule.h"
+#include "platform/commonctl/uListSettings.h"
+#include "platform/tools/SampleWeek.h"
 #include "services/Globals.h"
 #include "breakfill/shell/DirectoryLists.h"
 #include "breakfill/shell/MainMenusFN.h"
@@ -38,6 +40,7 @@
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/registry/SettingsStore.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseInfo.h"
 #include "platform/stationdb/IStationDatabaseList.h"
@@ -60,6 +63,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -678,6 +682,48 @@ TEST(MainWindow, ChangeStationDatabaseClosesTheScheduleWindowFirstAndStopsWhenAW
     EXPECT_EQ(t.openDatabase(), "Other");
     EXPECT_EQ(t.root.Ui().Records().size(), asked) << "no chooser";
     EXPECT_FALSE(w.CloseDBWindows());
+}
+
+TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfresh)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    w.Entry("mnuAdvertsSend")->trigger();
+    ASSERT_TRUE(frmSchedule::InstanceExists());
+    QPointer<frmSchedule> first = &frmSchedule::Instance();
+    EXPECT_EQ(first->lblMusicScheduled->text(), "(Log is Empty)");
+    // The user ticks "Force any remaining..." and moves the range.
+    QTreeWidget* options = first->ctlScheduleOptions->Tree();
+    for (QTreeWidgetItemIterator it(options); *it; ++it)
+        if ((*it)->text(0).startsWith("Force any remaining"))
+            options->setCurrentItem(*it);
+    options->setFocus();
+    QTest::keyClick(options, Qt::Key_Space);
+    ASSERT_TRUE(first->ctlScheduleOptions->Value("FORCEFULL"));
+    tyDateTime later{first->ctlDateRange->GetStartDate().Date + 30, 0};
+    first->ctlDateRange->SetStartDate(later);
+    const tyDateTime moved = first->ctlDateRange->GetStartDate();
+
+    // The scheduled log grows while the window is closed.
+    const QDate monday(2027, 1, 4);
+    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, monday, 7).ok);
+    auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->close()) << "the close box";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "unloaded, not hidden";
+    EXPECT_FALSE(frmSchedule::InstanceExists());
+    EXPECT_TRUE(t.childWindows().isEmpty());
+
+    w.Entry("mnuAdvertsSend")->trigger();
+    ASSERT_TRUE(frmSchedule::InstanceExists());
+    frmSchedule& again = frmSchedule::Instance();
+    EXPECT_FALSE(again.ctlScheduleOptions->Value("FORCEFULL")) << "both options off at each loading";
+    EXPECT_FALSE(again.ctlScheduleOptions->Value("DIAGNOSTICMODE"));
+    EXPECT_NE(again.lblMusicScheduled->text(), "(Log is Empty)") << "the summary read again";
+    EXPECT_NE(again.ctlDateRange->GetStartDate().Date, moved.Date) << "the range preset again";
+    EXPECT_EQ(t.childWindows(), QStringList{"frmSchedule"});
 }
 
 TEST(MainWindow, LogOutUnloadsTheChildWindowsAndLaysThePlayersOutWithoutTheRecorder)
@@ -1721,13 +1767,25 @@ TEST(MainWindow, StationDatabaseSettingsShowTheOpenDatabasesOwnAndStoreThem)
     };
     const Case cases[] = {
         {"cancelled", [](frmSettingsPage& p) { bftest::Press(p.cmdCancel); }, {}, {}, {}},
-        {"a folder that is not there",
+        {"a folder that is not there, not made",
          [&](frmSettingsPage& p) {
              edit(p, "AdvertsLogsDirectory", t.root.File("Nowhere"));
              bftest::Press(p.cmdOK);
              bftest::Press(p.cmdCancel);
          },
-         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("Nowhere")) + "' does not exist", {}, {}},
+         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("Nowhere"))
+             + "' does not exist\n\nDo you want to create it?",
+         {}, {}},
+        {"a file named as the folder",
+         [&](frmSettingsPage& p) {
+             QFile file(t.root.File("A File"));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             edit(p, "AdvertsLogsDirectory", t.root.File("A File"));
+             bftest::Press(p.cmdOK);
+             bftest::Press(p.cmdCancel);
+         },
+         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("A File")) + "' is a file, not a folder",
+         {}, {}},
         {"a date form it does not know",
          [&](frmSettingsPage& p) {
              edit(p, "AdvertLogsTemplate", "dd-mm");
@@ -1743,6 +1801,15 @@ TEST(MainWindow, StationDatabaseSettingsShowTheOpenDatabasesOwnAndStoreThem)
              bftest::Press(p.cmdOK);
          },
          {}, logs, "AD "},
+        {"a folder that is not there, made",
+         [&](frmSettingsPage& p) {
+             edit(p, "AdvertsLogsDirectory", t.root.File("New Logs/Station"));
+             t.root.Ui().QueueAnswer(platform::vbYes);
+             bftest::Press(p.cmdOK);
+         },
+         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("New Logs/Station"))
+             + "' does not exist\n\nDo you want to create it?",
+         t.root.File("New Logs/Station"), "AD "},
     };
     for (const Case& c : cases) {
         const int messages = int(t.root.Ui().Messages().size());
@@ -1760,6 +1827,101 @@ TEST(MainWindow, StationDatabaseSettingsShowTheOpenDatabasesOwnAndStoreThem)
         EXPECT_EQ(stored->AdvertsLogsDirectory(), c.folder) << c.name;
         EXPECT_EQ(stored->AdvertLogsPrefix(), c.prefix) << c.name;
     }
+}
+
+TEST(MainWindow, EachSettingsEntryRefusesAUserWithoutItsRightAndWritesNothing)
+{
+    using R = IUserRights;
+    const QString settingsRefusal = "You do not have sufficient permissions to edit the Corvane Settings\n\n"
+                                    "Please contact your System Administrator for more information";
+    const QString stationRefusal = "You do not have sufficient permissions to edit the Station Database Settings\n\n"
+                                   "Please contact your System Administrator for more information";
+    // The directory-settings right opens the Settings menu without any right of its entries.
+    constexpr quint32 base = R::urEditScheduledLog | R::urSchedule | R::urChangeDirectorySettings;
+    struct Case {
+        const char* user;
+        quint32 rights;
+        const char* entry;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"plain", base, "mnuStationDBSettings", false},
+        {"plain", base, "mnuGlobalAudiowallSettings", false},
+        {"plain", base, "mnuFileLocations", false},
+        {"settings", base | R::urChangeSettings, "mnuStationDBSettings", false},
+        {"settings", base | R::urChangeSettings, "mnuGlobalAudiowallSettings", true},
+        {"settings", base | R::urChangeSettings, "mnuFileLocations", true},
+        {"stationsettings", base | R::urChangeStationDatabaseSettings, "mnuStationDBSettings", true},
+        {"stationsettings", base | R::urChangeStationDatabaseSettings, "mnuFileLocations", false},
+        {"stationadmin", base | R::urAdministerStationDatabase, "mnuStationDBSettings", true},
+        {"stationadmin", base | R::urAdministerStationDatabase, "mnuGlobalAudiowallSettings", false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.user) + " " + c.entry;
+        MainWindow t;
+        t.add(c.user, c.rights, false);
+        t.start(c.user);
+        SettingsMenuSetUp s(t);
+        frmMain& w = *t.w;
+        ASSERT_TRUE(w.Entry("mnuSettings")->isEnabled()) << name;
+        ASSERT_TRUE(w.Entry(c.entry)->isEnabled()) << name;
+        const QString hive = platform::SettingsStore::Instance().HiveFile(platform::Hive::LocalMachine);
+        const QByteArray hiveBefore = bftest::ReadFile(hive);
+        const QStringList recordsBefore = SettingsMenuSetUp::records(t);
+        // Allowed, the page opens and takes a change; refused, it never opens.
+        bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+            if (auto* box = qobject_cast<QLineEdit*>(p.Field("AdvertLogsPrefix")))
+                box->setText("AD ");
+            bftest::Press(p.cmdCancel);
+        });
+        w.Entry(c.entry)->trigger();
+        EXPECT_EQ(page.shown, c.allowed ? 1 : 0) << name;
+        const QString refusal = QString(c.entry) == "mnuStationDBSettings" ? stationRefusal : settingsRefusal;
+        EXPECT_EQ(t.root.Ui().Messages(), c.allowed ? QStringList{} : QStringList{refusal}) << name;
+        if (!c.allowed && !t.root.Ui().Records().empty())
+            EXPECT_EQ(t.root.Ui().Records().back().style, platform::vbExclamation) << name;
+        // Nothing written: the settings hive, the event log and the station database's settings.
+        EXPECT_EQ(bftest::ReadFile(hive), hiveBefore) << name;
+        EXPECT_EQ(SettingsMenuSetUp::records(t), recordsBefore) << name;
+        IStationDatabaseSettingsPtr stored = Globals().gStationDatabase->Settings();
+        ASSERT_TRUE(stored->Reload());
+        EXPECT_EQ(stored->AdvertLogsPrefix(), "") << name;
+    }
+}
+
+TEST(MainWindow, EntriesGreyedForAUserWithoutTheSettingsRightRefuseWhenReachedAnotherWay)
+{
+    MainWindow t;
+    t.add("plain", IUserRights::urEditScheduledLog | IUserRights::urChangeDirectorySettings, false);
+    t.start("plain");
+    SettingsMenuSetUp s(t);
+    frmMain& w = *t.w;
+    const QString refusal = "You do not have sufficient permissions to edit the Corvane Settings\n\n"
+                            "Please contact your System Administrator for more information";
+    const QString settingsFile = StartupFN::SettingsFile();
+    ASSERT_TRUE(bftest::WriteFile(settingsFile, "[Startup]\nAutoLogin=0\n"));
+    int shown = 0;
+    bftest::Answering<frmSettingsPage> page([&](frmSettingsPage& p) {
+        ++shown;
+        bftest::Press(p.cmdOK);
+    });
+    bftest::Answering<frmBFSettings> program([&](frmBFSettings& p) {
+        ++shown;
+        p.SetSettingValue("Startup.AutoLogin", true);
+        bftest::Press(p.cmdOK);
+    });
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"mnuAudioSettings", [&] { SettingsMenuFN::AudioSettings(&w, {}); }},
+        {"mnuCorvaneSettings", [&] { SettingsMenuFN::ProgramSettings(&w); }},
+    };
+    for (const auto& [entry, reach] : entries) {
+        EXPECT_FALSE(w.Entry(entry)->isEnabled()) << entry;
+        t.root.Ui().Clear();
+        reach();
+        EXPECT_EQ(shown, 0) << entry;
+        EXPECT_EQ(t.root.Ui().Messages(), QStringList{refusal}) << entry;
+    }
+    EXPECT_EQ(bftest::ReadFile(settingsFile), QByteArray("[Startup]\nAutoLogin=0\n"));
 }
 
 TEST(MainWindow, ChangePasswordAsksForTheCurrentOneAndStoresTheNewOneTypedTwice)

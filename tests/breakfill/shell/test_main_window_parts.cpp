@@ -1,4 +1,5 @@
 #include "breakfill/shell/MainMenusFN.h"
+#include "breakfill/shell/MainPictures.h"
 #include "breakfill/shell/MainTreesFN.h"
 #include "breakfill/shell/frmMainLayout.h"
 #include "platform/directory/IUserRights.h"
@@ -94,12 +95,22 @@ TEST(MainWindowTrees, NodeTablesInOrderWithTheSavedReportsBetweenTheirFixedEntri
     EXPECT_EQ(keysOf(audio),
               (QStringList{"", "", "IMPORTCD", "IMPORTFILES", "", "AUDIOREPORT", "AUDIOREPORTnew", "", "PLAYLOGREPORT",
                            "PLAYLOGREPORTnew", "", "COPYRIGHT", "COPYRIGHT1", "COPYRIGHT2", "COPYRIGHTnew", "",
-                           "SCHEDULEDLOG", "SCHEDULEDLOG2", "SCHEDULEDLOGnew"}))
-        << "a saved entry that cannot be shown is skipped and the next keeps its own number";
+                           "SCHEDULEDLOG", "SCHEDULEDLOG1", "SCHEDULEDLOG2", "SCHEDULEDLOGnew"}))
+        << "every saved set is shown";
     EXPECT_EQ(audio[12].Tag, "<Settings/>") << "copyright keeps its XML settings";
     EXPECT_EQ(audio[13].Tag, "Legacy only");
-    EXPECT_EQ(audio[18].Image, "scheduledlog");
+    EXPECT_EQ(audio[17].Text, "Broken icon");
+    EXPECT_EQ(audio[17].Image, "scheduledlog") << "an unknown picture gives way to its kind's";
+    EXPECT_EQ(audio[18].Image, "logs");
+    EXPECT_EQ(audio[19].Image, "scheduledlog");
     EXPECT_TRUE(audio[2].Selected);
+}
+
+TEST(MainWindowTrees, EveryImageKeyHasAPicture)
+{
+    for (const char* key : kImageKeys)
+        EXPECT_FALSE(MainPictures::TreeIcon(key).isNull()) << key;
+    EXPECT_FALSE(MainPictures::TreeIcon("ear").isNull()) << "the adverts report's sets";
 }
 
 TEST(MainWindowTrees, KeysDecideTheActionWithoutRegardToCase)

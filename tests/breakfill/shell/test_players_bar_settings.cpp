@@ -95,7 +95,8 @@ TEST(PlayersBarSettings, TheNumberOfCartPlayersTakesEffectAtTheNextStart)
     QApplication::processEvents();
     EXPECT_EQ(program.root.Ui().Messages().last(), SettingsMenuFN::AudioSettingsNextStart);
     EXPECT_EQ(shownPlayers(*program.main), before) << "not before the next start";
-    ASSERT_EQ(program.Restart(), -1) << program.root.Ui().Messages().join("\n").toStdString();
+    program.Restart();
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
     ASSERT_TRUE(Globals().gPlayers);
     EXPECT_EQ(Globals().gPlayers->NumberPlayers(), 6);
     EXPECT_EQ(shownPlayers(*program.main), 6);

@@ -113,7 +113,7 @@ TEST(StartupFN, NamedUserWithoutPasswordOnlyForTheOwnAccountOrAnUnattendedEntry)
     }
     int prompts = 0;
     QString give;
-    dir.SetCredentialPrompt([&](const QString&, QString& name, QString& password) {
+    dir.SetCredentialPrompt([&](const QString&, const QString&, QString& name, QString& password) {
         ++prompts;
         name = "bob";
         password = give;

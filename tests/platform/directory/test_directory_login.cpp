@@ -120,7 +120,7 @@ TEST(DirectoryLogin, LoginDialogTriesTheOwnAccountThenAsks)
 
     // Without the automatic attempt the prompt is asked; a cancelled prompt fails.
     int asked = 0;
-    dir->SetCredentialPrompt([&](const QString&, QString& name, QString& password) {
+    dir->SetCredentialPrompt([&](const QString&, const QString&, QString& name, QString& password) {
         ++asked;
         if (asked == 1)
             return false;

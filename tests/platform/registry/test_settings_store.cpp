@@ -54,6 +54,22 @@ TEST(SettingsStore, OddTextSurvivesTheFile)
     EXPECT_TRUE(QDir(root.Path() + "/Settings").entryList({"*.unreadable-*"}).isEmpty());
 }
 
+TEST(SettingsStore, AHiveWrittenByHandKeepsTheBackslashesOfItsKeyPaths)
+{
+    bftest::TempDataRoot root;
+    const QString folder = root.Path() + "/Hives";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SettingsStore s(folder);
+    // As a person writes it, with one backslash between the keys, beside one the store wrote.
+    ASSERT_TRUE(bftest::WriteFile(s.HiveFile(Hive::LocalMachine),
+                                  "[SOFTWARE\\Velmora\\Support]\nUploadAddress=sz:https://support.example/in\n"
+                                  "[SOFTWARE\\\\Velmora\\\\Corvane v3]\nPath=sz:C:\\Data\\Shared\\=x\n"));
+    EXPECT_EQ(s.SubKeys(Hive::LocalMachine, "SOFTWARE\\Velmora"), (QStringList{"Corvane v3", "Support"}));
+    EXPECT_EQ(s.GetString(Hive::LocalMachine, "SOFTWARE\\Velmora\\Support", "UploadAddress"), "https://support.example/in");
+    EXPECT_EQ(s.GetString(Hive::LocalMachine, "SOFTWARE\\Velmora\\Corvane v3", "Path"), "C:\\Data\\Shared=x");
+    EXPECT_TRUE(QDir(folder).entryList({"*.unreadable-*"}).isEmpty());
+}
+
 TEST(SettingsStore, SubkeysListInCaseInsensitiveOrder)
 {
     bftest::TempDataRoot root;

@@ -286,11 +286,40 @@ TEST(SupportFileCredentials, NamesThatSayCredentialAreKnown)
         EXPECT_TRUE(SupportFileGenerator::IsCredentialName(yes)) << yes;
     for (const char* no : {"DataPath", "DebugMode", "Server", "Name", "Author", "Upward", "Power", "PowerMode"})
         EXPECT_FALSE(SupportFileGenerator::IsCredentialName(no)) << no;
+    // Names are read as words: a sort key, a hot key or a registry key is no secret; a licence
+    // key, an API key or a key on its own is.
+    for (const char* yes : {"ApiKey", "api_key", "privatekey", "licencekey", "Key", "DbPass", "Bearer", "SecretKeys"})
+        EXPECT_TRUE(SupportFileGenerator::IsCredentialName(yes)) << yes;
+    for (const char* no : {"SortKey", "sortkey", "HotKeys", "Registry key", "KeyboardLayout", "Monkey", "Compass",
+                           "Passenger"})
+        EXPECT_FALSE(SupportFileGenerator::IsCredentialName(no)) << no;
     for (const char* yes : {"Provider=SQLOLEDB;Data Source=db1;User ID=sa;Password=x", "host=db user=a password=b",
                             "https://example.org/?a=1&token=2", "Server=x; PWD = y"})
         EXPECT_TRUE(SupportFileGenerator::IsCredentialValue(yes)) << yes;
-    for (const char* no : {"/srv/corvane", "Data Source=db1;User ID=sa", "a password is needed", "x=1 y=2"})
+    for (const char* yes : {"host\\=db;password\\=x", "{\"user\":\"u\",\"password\":\"p\"}",
+                            "10:00:01 secret: x", "https://u:p@example.org/", "postgres://u:p@db/x",
+                            "db.example:5432:Station:u:p", "Authorization: Bearer abcdef123456",
+                            "-----BEGIN RSA PRIVATE KEY-----", "mode=hot key=x"})
+        EXPECT_TRUE(SupportFileGenerator::IsCredentialValue(yes)) << yes;
+    for (const char* no : {"/srv/corvane", "Data Source=db1;User ID=sa", "a password is needed", "x=1 y=2",
+                           "Sort key: 3", "10:00:01 Schedule: done", "https://example.org/x", "jo@station.example",
+                           "10:00:01:Start:x", "C:\\Data"})
         EXPECT_FALSE(SupportFileGenerator::IsCredentialValue(no)) << no;
+}
+
+TEST_F(SupportFileGeneratorTest, TheRegistryExportSaysWhatTheKeyHoldsOrThatItIsMissing)
+{
+    ASSERT_TRUE(gen.InitialiseSupportFile());
+    gen.ClearSupportFile();
+    gen.AddRegistryKey(Hive::LocalMachine, "SOFTWARE\\Velmora");
+    gen.AddRegistryKey(Hive::LocalMachine, "SOFTWARE\\Nobody");
+    ASSERT_EQ(gen.CreateSupportFile(true), SupportFileGenerator::sfcMade);
+    const auto entries = readZip(gen.FilePath());
+    const QString held = QString::fromUtf8(entries.at("Registry/HKEY_LOCAL_MACHINE-SOFTWARE-Velmora.reg"));
+    EXPECT_TRUE(held.startsWith("Windows Registry Editor Version 5.00\r\n")) << held.toStdString();
+    EXPECT_TRUE(held.contains("\"DataPath\"=\"/srv/corvane\"")) << held.toStdString();
+    const QString missing = QString::fromUtf8(entries.at("Registry/HKEY_LOCAL_MACHINE-SOFTWARE-Nobody.reg"));
+    EXPECT_TRUE(missing.contains("HKEY_LOCAL_MACHINE\\SOFTWARE\\Nobody is not in the settings")) << missing.toStdString();
 }
 
 TEST_F(SupportFileGeneratorTest, EveryFormACredentialTakesIsLeftOut)

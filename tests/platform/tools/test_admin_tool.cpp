@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using platform::AdminTool;
 
@@ -103,6 +104,40 @@ TEST(AdminTool, SetsAUsersPreference)
     }
     ASSERT_EQ(dir.Open(false), 0);
     EXPECT_EQ(dir.EntryByLoginName("jo")->Preferences().ReadSetting("Notes", "none"), "none");
+}
+
+TEST(AdminTool, SetsAndClearsAUsersPasswordFromStandardInput)
+{
+    bftest::TempDataRoot root;
+    ASSERT_EQ(admin({"add-user", "studio"}).code, 0);
+    struct Case {
+        QStringList args;
+        QString input;
+        int code;
+        std::optional<QString> password; // what logs in afterwards; nothing: no password at all
+    };
+    const Case cases[] = {
+        {{"set-password", "studio"}, "first one\n", AdminTool::ecOk, QString("first one")},
+        {{"set-password", "STUDIO"}, "second one\n", AdminTool::ecOk, QString("second one")},
+        {{"set-password", "studio"}, "", AdminTool::ecUsage, QString("second one")},
+        {{"set-password", "nobody"}, "x\n", AdminTool::ecFailed, QString("second one")},
+        {{"set-password", "studio", "--password", "x"}, {}, AdminTool::ecUsage, QString("second one")},
+        {{"set-password", "studio", "--clear"}, {}, AdminTool::ecOk, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const AdminRun r = admin(c.args, c.input);
+        const std::string name = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, c.code) << name << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("one")) << "the password is never echoed";
+        platform::SqliteDirectory dir(directoryFolder(root));
+        ASSERT_EQ(dir.Open(false), 0);
+        auto studio = dir.EntryByLoginName("studio");
+        ASSERT_TRUE(studio);
+        EXPECT_EQ(studio->HasPassword(), c.password.has_value()) << name;
+        if (c.password)
+            EXPECT_TRUE(studio->VerifyPassword(*c.password)) << name;
+        EXPECT_EQ(studio->UserRights().Bits(), quint32(IUserRights::urEditScheduledLog)) << name << ": rights kept";
+    }
 }
 
 TEST(AdminTool, BadArgumentsAreRefusedAndStoreNothing)

@@ -1,6 +1,7 @@
 #include "tests/breakfill/playlog_reports/copyright/fixtures/CopyrightFixture.h"
 
 #include "platform/vmfunctions/cFileFunctions.h"
+#include "services/modFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,38 @@ TEST_F(CopyrightGathering, ScratchFilesLiveInTheUsersTemporaryFolderUnderOwnName
     }
     EXPECT_FALSE(QFileInfo::exists(plays));
     EXPECT_FALSE(QFileInfo::exists(index));
+}
+
+TEST_F(CopyrightGathering, FilesLeftByARunThatNeverUnloadedItsReportGoWithTheNextReportAndNoOtherFileDoes)
+{
+    const QString folder = cFileFunctions::GetTempFolder();
+    // What a crash leaves: the report's two files, still named, never deleted.
+    const QString leftPlays = GetTempFile(QString(), "TMP");
+    const QString leftIndex = GetTempFile(QString(), "TMP");
+    ASSERT_FALSE(leftPlays.isEmpty());
+    ASSERT_FALSE(leftIndex.isEmpty());
+    const QStringList others = {folder + "/notes.TMP", folder + "/" + modFiles::TempFilePrefix() + "1234.WAV",
+                                folder + "/" + modFiles::TempFilePrefix() + "12345.TMP"};
+    for (const QString& other : others) {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << other.toStdString();
+    }
+    cCopyrightReport a(mSystem, mAudio);
+    ASSERT_TRUE(a.Loaded());
+    EXPECT_FALSE(QFileInfo::exists(leftPlays));
+    EXPECT_FALSE(QFileInfo::exists(leftIndex));
+    for (const QString& other : others)
+        EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString() << " is no report's file";
+    // A report that lives keeps its files while the next one loads.
+    cCopyrightReport b(mSystem, mAudio);
+    ASSERT_TRUE(b.Loaded());
+    EXPECT_TRUE(QFileInfo::exists(a.Files()->PlayFileName()));
+    EXPECT_TRUE(QFileInfo::exists(a.Files()->IndexFileName()));
+    QString error;
+    ASSERT_TRUE(a.Files()->Reset(error)) << error.toStdString();
+    cCopyrightReport c(mSystem, mAudio);
+    EXPECT_TRUE(QFileInfo::exists(a.Files()->PlayFileName())) << "still held after a run empties it";
+    EXPECT_TRUE(QFileInfo::exists(b.Files()->IndexFileName()));
 }
 
 TEST_F(CopyrightGathering, WhatAFileHeldBeforeTheRunIsNeverReadAsThisRunsPlays)

@@ -53,13 +53,13 @@ TEST_F(CopyrightSettings, TheAudiowallsOwnCartRangeIsNotWrittenAndComesBackCurre
 {
     cCopyrightReportModel m(mAudio.get());
     EXPECT_EQ(m.Settings.HDStart, mAudio->FirstCart());
-    EXPECT_FALSE(childNames(m.SettingsXML()).contains("hdStart"));
-    EXPECT_FALSE(childNames(m.SettingsXML()).contains("hdEnd"));
+    EXPECT_FALSE(childNames(m.SettingsXML().documentElement()).contains("hdStart"));
+    EXPECT_FALSE(childNames(m.SettingsXML().documentElement()).contains("hdEnd"));
     EXPECT_FALSE(m.GetLegacySettings(false).contains("HDStart"));
     m.Settings.HDStart = "10";
-    EXPECT_TRUE(childNames(m.SettingsXML()).contains("hdStart"));
+    EXPECT_TRUE(childNames(m.SettingsXML().documentElement()).contains("hdStart"));
     EXPECT_TRUE(m.GetLegacySettings(false).contains("HDStart=\"10\""));
-    m.SetSettingsXML(cCopyrightReportModel(mAudio.get()).SettingsXML());
+    m.SetSettingsXML(cCopyrightReportModel(mAudio.get()).SettingsXML().documentElement());
     EXPECT_EQ(m.Settings.HDStart, mAudio->FirstCart());
     EXPECT_EQ(m.Settings.HDEnd, mAudio->LastCart());
 }
@@ -67,17 +67,17 @@ TEST_F(CopyrightSettings, TheAudiowallsOwnCartRangeIsNotWrittenAndComesBackCurre
 TEST_F(CopyrightSettings, PeriodElementsFollowTheKindOfPeriod)
 {
     cCopyrightReportModel m(mAudio.get());
-    QStringList names = childNames(m.SettingsXML());
+    QStringList names = childNames(m.SettingsXML().documentElement());
     EXPECT_TRUE(names.contains("playedRecently"));
     EXPECT_FALSE(names.contains("playedStart"));
     m.SetDateRange({Monday(), 3600}, {Monday() + 2, 7200});
-    names = childNames(m.SettingsXML());
+    names = childNames(m.SettingsXML().documentElement());
     EXPECT_FALSE(names.contains("playedRecently"));
     EXPECT_TRUE(names.contains("playedStart"));
     EXPECT_TRUE(names.contains("playedEnd"));
 
     cCopyrightReportModel back(mAudio.get());
-    back.SetSettingsXML(m.SettingsXML());
+    back.SetSettingsXML(m.SettingsXML().documentElement());
     EXPECT_EQ(back.Settings.PlayedStart, (tyDateTime{Monday(), 3600}));
     EXPECT_EQ(back.Settings.PlayedEnd, (tyDateTime{Monday() + 2, 7200}));
     EXPECT_EQ(back.Settings.RecentHours, 0);
@@ -144,7 +144,7 @@ TEST_F(CopyrightSettings, ColumnsReadFromXml)
 
     // Written and read back, the columns stay as they were.
     cCopyrightReportModel back(mAudio.get());
-    back.SetSettingsXML(m.SettingsXML());
+    back.SetSettingsXML(m.SettingsXML().documentElement());
     ASSERT_EQ(back.Columns.size(), m.Columns.size());
     for (size_t i = 0; i < m.Columns.size(); ++i) {
         EXPECT_EQ(back.Columns[i].Key, m.Columns[i].Key);
@@ -167,7 +167,7 @@ TEST_F(CopyrightSettings, XmlSettingsRoundTrip)
     m.Settings.Computers = "1,3";
     m.Settings.OnAirSettings = "OnAirEnabled=\"1\"";
     cCopyrightReportModel back(mAudio.get());
-    back.SetSettingsXML(m.SettingsXML());
+    back.SetSettingsXML(m.SettingsXML().documentElement());
     EXPECT_EQ(back.Settings.CsvFormat, "UKPRS");
     EXPECT_EQ(back.Settings.CsvFilename, "PRS <STARTDATE>.csv");
     EXPECT_EQ(back.Settings.CsvSeparator, QChar('\t'));

@@ -1,0 +1,264 @@
+// What the real program does when what it reads or runs on is at fault: a day file the push
+// cannot read, a scheduled log row that holds no number, a range far wider than the log, a
+// second run on the same station database, a stop signal. Each ends with a status that says
+// so and the reason on standard error, and every hour stays whole or untouched.
+#include "breakfill/scheduling/ScheduleRun.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
+#include "services/Globals.h"
+#include "platform/stationdb/IStationDatabase.h"
+#include "tests/breakfill/scheduling/fixtures/ScheduleProgramFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+using namespace bftest;
+
+namespace {
+
+// The stop line the program wrote for its status, or nothing.
+QString stopLine(const ProgramRun& run, int status)
+{
+    const QStringList lines = run.OutputLines(QString("CorvaneBreakfill4 stopped (exit status %1)").arg(status));
+    return lines.size() == 1 ? lines[0] : QString();
+}
+
+} // namespace
+
+// A day the run scheduled whose advert log the push then cannot read: missing, garbled, cut
+// short, a folder, or with times that are no time of day. The day is not pushed, the other is,
+// and the run ends with the push's status and the reason.
+TEST_P(ScheduleProgram, ADayFileThePushCannotReadFailsThePushWithItsReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const QString& path) { QFile::remove(path); }, "the file is missing or empty"},
+        {"garbled",
+         [](const QString& path) {
+             QByteArray junk;
+             for (int i = 0; i < 4000; ++i)
+                 junk += char((i * 37 + 11) % 251 + 1);
+             WriteFile(path, junk + "\r\n");
+         },
+         "has no time of day"},
+        {"cut short",
+         [](const QString& path) {
+             QByteArray bytes = ReadFile(path);
+             bytes.truncate(bytes.size() / 2);
+             while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+                 bytes.chop(1);
+             WriteFile(path, bytes);
+         },
+         "ends in a line cut short"},
+        {"a folder",
+         [](const QString& path) {
+             QFile::remove(path);
+             QDir().mkpath(path);
+         },
+         "is a folder, not a file"},
+        {"times like 99:",
+         [](const QString& path) {
+             QByteArray bytes = ReadFile(path);
+             bytes.replace("\n05:", "\n99:");
+             WriteFile(path, bytes);
+         },
+         "has no time of day: '99:"},
+    };
+    // The day files lie in the data root, which the run fills in as the advert logs folder.
+    const auto clear = [this](const QString& path) {
+        if (!path.isEmpty() && path.startsWith(root.Path() + "/"))
+            QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+    };
+    for (const Case& c : cases) {
+        reset();
+        QString path;
+        bool paused = false;
+        const ProgramRun run = RunWithPause(root.Path(), args("2024-05-06", "2024-05-07"), "push-begin", 1,
+                                            [&] {
+                                                path = dayFile(0);
+                                                ASSERT_TRUE(path.startsWith(root.Path() + "/")) << path.toStdString();
+                                                c.damage(path);
+                                            },
+                                            paused);
+        ASSERT_TRUE(paused) << c.name << "\n" << run.output.toStdString();
+        ASSERT_TRUE(run.finished) << c.name;
+        EXPECT_EQ(run.exitCode, ScheduleRun::usPushFailed) << c.name << "\n" << run.output.toStdString();
+        const QString stop = stopLine(run, ScheduleRun::usPushFailed);
+        EXPECT_TRUE(stop.contains("The advert log for ") && stop.contains(path) && stop.contains(c.reason))
+            << c.name << ": " << run.output.toStdString();
+        const State s = state();
+        // The damaged day is left as it was; the day after it is pushed whole.
+        EXPECT_EQ(s.markedHours, 24) << c.name;
+        EXPECT_EQ(s.adverts, 24 * 4) << c.name;
+        const QStringList broken = brokenHours();
+        EXPECT_TRUE(broken.isEmpty()) << c.name << ": " << broken.join("\n").toStdString();
+        EXPECT_EQ(lastRunLog().filter("cannot be pushed: ").size(), 1) << c.name << "\n"
+                                                                       << lastRunLog().join("\n").toStdString();
+        clear(path);
+    }
+}
+
+// A day the run had nothing to schedule for (no advert was due) needs no advert log: its
+// hours stay as they were and the run succeeds.
+TEST_P(ScheduleProgram, ADayWithNothingDueNeedsNoDayFile)
+{
+    ASSERT_TRUE(open());
+    {
+        QSqlQuery q(Globals().gStationDatabase->Connection());
+        ASSERT_TRUE(q.exec("DELETE FROM Adverts"));
+    }
+    close();
+    const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(state().adverts, 0);
+}
+
+// A week over the whole calendar runs over the log's own hours, and says so.
+TEST_P(ScheduleProgram, ARangeOverTheWholeCalendarIsNarrowedToTheLog)
+{
+    const ProgramRun run = RunProgram(root.Path(), args("1900-01-01", "9999-12-31"));
+    ASSERT_TRUE(run.finished) << "the run took longer than the test waits";
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.OutputLines("narrowed to the Scheduled Log's 2024-05-06 00:00:00 to 2024-05-12 23:59:59").size(), 1)
+        << run.output.toStdString();
+    const QStringList log = lastRunLog();
+    EXPECT_EQ(log.filter("narrowed to the Scheduled Log's").size(), 1) << log.mid(0, 5).join("\n").toStdString();
+    EXPECT_TRUE(log.filter("was not in the Scheduled log").isEmpty()) << log.filter("was not in").size();
+    const State s = state();
+    EXPECT_EQ(s.markedHours, 7 * 24);
+    EXPECT_EQ(s.adverts, 7 * 24 * 4);
+    const auto records = events();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Notes, "2024-05-06 00:00:00 to 2024-05-12 23:59:59");
+}
+
+// A scheduled log row whose number column holds text: its hour is refused, named with the row
+// and the reason, and every other hour is scheduled and pushed. Only the file engine keeps text
+// in a number column.
+class FileScheduleProgram : public ScheduleProgram {};
+
+TEST_P(FileScheduleProgram, ALogRowHoldingTextForANumberIsNamedAndItsHourRefused)
+{
+    int refusedHours = 0;
+    ASSERT_TRUE(open());
+    {
+        QSqlQuery q(Globals().gStationDatabase->Connection());
+        ASSERT_TRUE(q.exec("UPDATE Log SET ReferenceTime='abc' WHERE rowid % 61 = 3"));
+        ASSERT_TRUE(q.exec("SELECT COUNT(DISTINCT ScheduledHour) FROM Log WHERE typeof(ReferenceTime)='text'") && q.next());
+        refusedHours = q.value(0).toInt();
+    }
+    close();
+    ASSERT_GT(refusedHours, 0);
+    ASSERT_LT(refusedHours, 7 * 24);
+    const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-12"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, ScheduleRun::usFailed) << run.output.toStdString();
+    const QString stop = stopLine(run, ScheduleRun::usFailed);
+    EXPECT_TRUE(stop.contains("the Scheduled Log row ") && stop.contains("its ReferenceTime holds 'abc', which is not a number"))
+        << run.output.toStdString();
+    const QStringList log = lastRunLog();
+    EXPECT_EQ(log.filter("so the hour was refused").size(), refusedHours) << log.join("\n").toStdString();
+    const State s = state();
+    EXPECT_EQ(s.markedHours, 7 * 24 - refusedHours);
+    const QStringList broken = brokenHours();
+    EXPECT_TRUE(broken.isEmpty()) << broken.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(File, FileScheduleProgram, ::testing::Values(Engine::Sqlite), EngineName);
+
+// Two runs started together on one station database, twenty times: one takes the database and
+// the other waits for nothing of it; it ends at once with its own status and says who holds it.
+// Every pair leaves every hour whole, each pushed once.
+TEST_P(ScheduleProgram, TwoRunsAtOnceNeverShareTheHours)
+{
+    QStringList quiet = args("2024-05-06", "2024-05-07");
+    quiet.removeAll("/DEBUG=MAX");
+    const QProcessEnvironment env = ProgramEnvironment(root.Path());
+    int refused = 0;
+    for (int pair = 0; pair < 20; ++pair) {
+        reset();
+        QProcess first, second;
+        StartProgram(first, env, quiet);
+        StartProgram(second, env, quiet);
+        ProgramRun runs[2];
+        FinishProgram(first, runs[0]);
+        FinishProgram(second, runs[1]);
+        for (const ProgramRun& r : runs) {
+            ASSERT_TRUE(r.finished) << pair;
+            EXPECT_TRUE(r.exitCode == 0 || r.exitCode == ScheduleRun::usAnotherRun) << pair << ": " << r.output.toStdString();
+            if (r.exitCode == ScheduleRun::usAnotherRun) {
+                ++refused;
+                const QString stop = stopLine(r, ScheduleRun::usAnotherRun);
+                EXPECT_TRUE(stop.contains("Another scheduling run is working on the Station Database 'Studio' (") &&
+                            stop.contains("this run changed nothing"))
+                    << pair << ": " << r.output.toStdString();
+            }
+        }
+        EXPECT_TRUE(runs[0].exitCode == 0 || runs[1].exitCode == 0) << pair << ": one of the two ran";
+        const State s = state();
+        EXPECT_EQ(s.markedHours, 48) << pair;
+        EXPECT_EQ(s.adverts, 48 * 4) << pair;
+        EXPECT_EQ(s.collisions, 0) << pair;
+        const QStringList broken = brokenHours();
+        EXPECT_TRUE(broken.isEmpty()) << pair << ": " << broken.join("\n").toStdString();
+    }
+    RecordProperty("RefusedRuns", refused);
+}
+
+// SIGTERM or SIGINT (a service manager, a time limit, Ctrl+C) stops the run at the end of the
+// hour it is in: the program says so on standard error and in the trace and ends with its own
+// status; the hours before are whole, the rest untouched, and a run after it finishes the week.
+TEST_P(ScheduleProgram, AStopSignalEndsTheRunAtAnHoursEndWithItsOwnStatus)
+{
+    struct Case {
+        int signal;
+        const char* point; // where the signal comes
+        int n;
+        int leastMarked;
+        int mostMarked;
+    };
+    const Case cases[] = {
+        {SIGTERM, "push-hour-saved", 30, 30, 32}, // in the push's second day
+        {SIGINT, "push-hour-saved", 75, 75, 77},  // in its fourth
+        {SIGTERM, "day-file-hour", 40, 0, 0},     // while scheduling: nothing is pushed
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::string(c.point) + " " + std::to_string(c.n) + (c.signal == SIGTERM ? " SIGTERM" : " SIGINT");
+        reset();
+        TraceLines(root.Path(), true);
+        bool paused = false;
+        const ProgramRun run = RunPausedProcess(root.Path(), args("2024-05-06", "2024-05-12"), c.point, c.n,
+                                                [&](qint64 pid) { ::kill(static_cast<pid_t>(pid), c.signal); }, paused);
+        ASSERT_TRUE(paused) << at;
+        ASSERT_TRUE(run.finished) << at;
+        EXPECT_EQ(run.exitCode, ScheduleRun::usStopped) << at << "\n" << run.output.toStdString();
+        const QString name = c.signal == SIGTERM ? "SIGTERM" : "SIGINT";
+        const QString stop = stopLine(run, ScheduleRun::usStopped);
+        EXPECT_TRUE(stop.contains("stopped by " + name + " at 2024-05-")) << at << "\n" << run.output.toStdString();
+        EXPECT_EQ(TraceLines(root.Path()).filter(stop).size(), 1) << at;
+        const State s = state();
+        EXPECT_GE(s.markedHours, c.leastMarked) << at;
+        EXPECT_LE(s.markedHours, c.mostMarked) << at;
+        const QStringList broken = brokenHours();
+        EXPECT_TRUE(broken.isEmpty()) << at << ": " << broken.join("\n").toStdString();
+
+        QStringList quiet = args("2024-05-06", "2024-05-12");
+        quiet.removeAll("/DEBUG=MAX");
+        const ProgramRun again = RunProgram(root.Path(), quiet);
+        EXPECT_EQ(again.exitCode, 0) << at << "\n" << again.output.toStdString();
+        const State after = state();
+        EXPECT_EQ(after.markedHours, 7 * 24) << at;
+        EXPECT_EQ(after.adverts, 7 * 24 * 4) << at;
+        EXPECT_TRUE(brokenHours().isEmpty()) << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ScheduleProgram, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), EngineName);
