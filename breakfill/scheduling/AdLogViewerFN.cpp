@@ -6,8 +6,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace AdLogViewerFN {
+
+bool IsAdvertLogEntry(const QString& line)
+{
+    static const QRegularExpression time(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}([ |]|$)"));
+    if (line.contains(QChar(0)))
+        return false;
+    return time.match(AdvertLog_FN::NormaliseAdvertLogLine(line)).hasMatch();
+}
 
 Display ReadDayFile(const QString& path, qint32 cartOffset, double fromSeconds)
 {
@@ -28,7 +37,9 @@ Display ReadDayFile(const QString& path, qint32 cartOffset, double fromSeconds)
             lastTime = -1;
             continue;
         }
-        // A line of no known layout is shown as its columns stand.
+        // A line of no known layout is shown as its columns stand, and counted.
+        if (!IsAdvertLogEntry(line))
+            ++d.ForeignLines;
         Row r;
         const double t = AdvertLog_FN::GetAdvertLogLineTime(line);
         if (t > lastTime) {

@@ -18,6 +18,8 @@ struct Display {
     std::vector<Row> Rows;
     // The row (from 1) of the first entry at or after the asked time; 0 for none.
     int FirstRow = 0;
+    // Lines in none of the advert log layouts (another format, cut short): shown all the same.
+    int ForeignLines = 0;
     // Why the file could not be read at all; "" when it could (or is missing or empty).
     QString Error;
 };
@@ -26,6 +28,9 @@ struct Display {
 // empty row between breaks; a line of no known layout shows what its columns hold. A
 // missing or empty file gives no rows and no error.
 Display ReadDayFile(const QString& path, qint32 cartOffset, double fromSeconds);
+
+// True when the line is in one of the advert log layouts.
+bool IsAdvertLogEntry(const QString& line);
 
 // The message for a file that could not be read to its end; "" for none.
 QString ProblemText(const Display& display, const QString& path);
