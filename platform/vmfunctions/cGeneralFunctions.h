@@ -160,9 +160,6 @@ public:
     // optional sign, digits, "." fraction, "e"/"d" exponent; stops at the first other
     // character; 0 when nothing is read.
     static double Val(const QString& text);
-    // A stored Boolean: "True" (any case) or a number other than 0, as VB's CBool reads
-    // both ways this system writes one ("True"/"False" and "-1"/"0").
-    static bool TextIsTrue(const QString& text);
     // Rounding half to even ("banker's"), to a number of decimal places.
     static double RoundHalfEven(double value, int decimals = 0);
     // CInt/CLng: half-even rounding; ok is false (and the result 0) when it overflows.
@@ -181,6 +178,15 @@ public:
     }
     // Whether a number is finite and within the range of a single-precision number.
     static bool FitsSingle(double value);
+    // The shortest text (C locale) that Val reads back to the same single-precision
+    // number: 2.3f is "2.3", not the "2.299999952" of its double.
+    static QString SingleText(float value);
+    // A flag as the programs store it: "True" or "False" (any case, blanks around), or a
+    // number, where 0 is False and any other (VB's -1, or 1) True; an empty or unreadable
+    // value gives the default.
+    static bool StoredFlag(const QString& text, bool defaultValue = false);
+    // The same, with nothing for an empty or unreadable value.
+    static std::optional<bool> StoredFlagValue(const QString& text);
     // A number by a VB-style pattern: "0", "00", "0.00", "#,##0", "#0.0"; other text kept.
     static QString FormatNumber(double value, const QString& pattern);
     // Texts compared by character code (VB binary compare): <0, 0, >0.
