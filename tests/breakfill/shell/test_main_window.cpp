@@ -705,8 +705,11 @@ TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfres
     first->ctlDateRange->SetStartDate(later);
     const tyDateTime moved = first->ctlDateRange->GetStartDate();
 
-    // The scheduled log grows while the window is closed.
-    const QDate monday(2027, 1, 4);
+    // The scheduled log grows while the window is closed, by a week that starts two weeks
+    // or more from today, so its first day is never where the moved range was held.
+    QDate monday = cTimeFunctions::DateFromDay(cTimeFunctions::NowDateTime().Date).addDays(14);
+    while (monday.dayOfWeek() != Qt::Monday)
+        monday = monday.addDays(1);
     ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, monday, 7).ok);
     auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     ASSERT_NE(frame, nullptr);
