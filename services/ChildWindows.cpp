@@ -1,5 +1,6 @@
 #include "services/ChildWindows.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,6 +58,31 @@ void fitInside(QMdiSubWindow* frame, const QRect& client)
     const int y = std::max(client.top(), std::min(frame->y(), client.bottom() + 1 - frame->height()));
     if (x != frame->x() || y != frame->y())
         frame->move(x, y);
+}
+
+// The keys typed next belong to the window shown: its control that last had the focus (or
+// the one it chose), else its first control in the tab order. An activated child frame
+// would otherwise focus the bare window, where typing goes nowhere.
+void focusInside(QWidget* window)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (now && now != window && window->isAncestorOf(now))
+        return;
+    QWidget* chosen = window->focusWidget();
+    const auto takes = [window](QWidget* w) {
+        return w && w != window && window->isAncestorOf(w) && w->isVisibleTo(window) && w->isEnabled()
+               && (w->focusPolicy() & Qt::TabFocus);
+    };
+    if (!takes(chosen)) {
+        chosen = nullptr;
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+            if (takes(w)) {
+                chosen = w;
+                break;
+            }
+    }
+    if (chosen)
+        chosen->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace
@@ -208,6 +234,7 @@ void ShowInFront(QWidget* window)
         frame->show();
         if (QMdiArea* a = frame->mdiArea())
             a->setActiveSubWindow(frame);
+        focusInside(window);
         return;
     }
     OwnByMainWindow(window);

@@ -208,6 +208,8 @@ frmAdvert::frmAdvert(QWidget* mainWindow) : QDialog(mainWindow, Qt::Window)
     LoadAdvert(fresh);
     tbsDetails->setCurrentIndex(3);
     mModel.BeenEdited(false);
+    // A window just opened takes its typing in the title.
+    txtItemTitle->setFocus();
     if (mainWindow) {
         // Kept inside the main window's area.
         const QRect area = mainWindow->geometry();

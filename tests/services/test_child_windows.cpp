@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,4 +122,46 @@ TEST(ChildWindows, ClosingAWindowBringsBackTheOneActiveBeforeIt)
     EXPECT_EQ(main.area->activeSubWindow(), frameOf(windows[1]));
     for (QWidget* w : windows)
         ChildWindows::Close(w);
+}
+
+TEST(ChildWindows, AChildWindowShownTakesTheTyping)
+{
+    // A child window opened from a menu or the tree takes the keys typed next: in the box it
+    // chose, else in its first box; shown again, in the box the user was in.
+    bftest::TempDataRoot root;
+    MainWindow main;
+    main.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main.window));
+    struct Case {
+        const char* name;
+        int chosen;  // the box the window gives the focus before it is shown, -1 none
+        int expected;
+    };
+    const Case cases[] = {{"no choice: the first box", -1, 0}, {"the window's own choice", 2, 2}};
+    // The main window's own box (its tree, say) holds the focus when the window is asked for.
+    auto* outside = new QLineEdit(&main.window);
+    main.window.setMenuWidget(outside);
+    for (const Case& c : cases) {
+        outside->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), outside);
+        auto* w = new QWidget;
+        w->resize(300, 200);
+        auto* layout = new QVBoxLayout(w);
+        QList<QLineEdit*> boxes;
+        for (int i = 0; i < 3; ++i) {
+            boxes << new QLineEdit(w);
+            layout->addWidget(boxes.back());
+        }
+        if (c.chosen >= 0)
+            boxes[c.chosen]->setFocus();
+        ChildWindows::Place(w, {});
+        ChildWindows::ShowInFront(w);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), boxes[c.expected]) << c.name;
+        QTest::keyClicks(QApplication::focusWidget(), "typed");
+        EXPECT_EQ(boxes[c.expected]->text(), "typed") << c.name;
+        ChildWindows::Close(w);
+        QApplication::processEvents();
+    }
 }

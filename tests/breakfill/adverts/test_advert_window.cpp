@@ -333,6 +333,18 @@ TEST_P(AdvertWindowTest, EnterAndEscapeInTheCategoryBoxReachTheWindow)
     }
 }
 
+TEST_P(AdvertWindowTest, ANewAdvertWindowTakesTheTypingInItsTitle)
+{
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtItemTitle);
+    QTest::keyClicks(QApplication::focusWidget(), "Typed at once");
+    EXPECT_EQ(w->txtItemTitle->text(), "Typed at once");
+    EXPECT_EQ(w->windowTitle(), "Advert: Typed at once");
+}
+
 TEST_P(AdvertWindowTest, TheEleventhAdvertWindowIsRefusedAndAnOpenAdvertIsReused)
 {
     std::vector<qint32> keys;
