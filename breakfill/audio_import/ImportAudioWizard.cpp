@@ -10,7 +10,9 @@
 #include "breakfill/audio_import/TransportFileInfo.h"
 #include "services/Tools4_DirectoryEvents.h"
 #include "services/modCommandLine.h"
+#include "services/modDebug.h"
 #include "services/modFiles.h"
+#include "platform/base/StoreFileMode.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -126,6 +128,8 @@ bool putInPlace(IPlayoutSystemAudio& audio, const QString& source, const QString
             return false;
         }
     }
+    // A temporary file is owner-only; in the store it reads as the others do.
+    platform::GiveStoreMode(staged, backup.isEmpty() ? target : backup);
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(staged);
         if (!backup.isEmpty())
@@ -936,7 +940,7 @@ qint32 cImportAudioWizard::runFileRow(tyImportRow& row, bool& rowFailed)
         AddResultLine("Unpacking Transport File '" + source + "'...", false);
         if (!mAudio.ImportTransportArchive(cart, source, 0,
                                            {{}, [this](const QString&, qint32 percent) { UnzipMinorStatus(percent); }}))
-            return fail("Failed to import!");
+            return fail("Failed to import! " + mAudio.LastError());
         AddResultLine("OK", true);
     } else {
         std::shared_ptr<IAudioFormat> rowFormat = mclsDestFormat;

@@ -26,7 +26,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <cmath>
+#include <sys/stat.h>
 
 using cetest::CartEditorTest;
 
@@ -59,6 +61,13 @@ void select(frmFluvoEdit* w, double fromSeconds, double toSeconds)
 }
 
 qint64 frames(frmFluvoEdit* w) { return w->Model().Editor().Positions().TotalSamples(); }
+
+// A file's permission bits, -1 when it is not there.
+int modeOf(const QString& file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 // The frequency of the left channel from its rising zero crossings.
 double frequencyOf(const std::vector<qint16>& f, int rate)
@@ -303,10 +312,13 @@ TEST_F(CartEditorTest, AFormatChangeRenamesTheResultIntoPlaceAndAFailedOneKeepsT
     frmFluvoEdit* w = openForEditing("27");
     ASSERT_NE(w, nullptr);
     const QString wav = item->AudioFileName();
+    const int storeMode = modeOf(wav);
+    ASSERT_NE(storeMode & 044, 0) << "the store's files are readable by others";
     button(w, "audioformat")->trigger();
     EXPECT_TRUE(w->isEnabled());
     const QString mp3 = QFileInfo(wav).path() + "/" + QFileInfo(wav).completeBaseName() + ".mp3";
     EXPECT_TRUE(QFileInfo::exists(mp3));
+    EXPECT_EQ(modeOf(mp3), storeMode) << "the converted file reads as the one it replaced";
     EXPECT_FALSE(QFileInfo::exists(wav));
     EXPECT_EQ(Stored("27")->AudioFileName(), mp3);
     EXPECT_EQ(Stored("27")->AudioFileType(), afcMP3);
@@ -338,6 +350,7 @@ TEST_F(CartEditorTest, RmsNormalisingKeepsTheNameAndAsksToSaveFirst)
     frmFluvoEdit* w = openForEditing("29");
     ASSERT_NE(w, nullptr);
     const QString file = item->AudioFileName();
+    const int storeMode = modeOf(file);
     const QByteArray before = cetest::PcmOf(file);
     float proposed = -1;
     w->AudioCommands().RunTransform = [&](cFluvoEditAudio::tyTransform& t) {
@@ -356,6 +369,7 @@ TEST_F(CartEditorTest, RmsNormalisingKeepsTheNameAndAsksToSaveFirst)
     const QByteArray after = cetest::PcmOf(file);
     EXPECT_EQ(after.size(), before.size());
     EXPECT_NE(after, before);
+    EXPECT_EQ(modeOf(file), storeMode) << "the normalised file reads as the one it replaced";
     EXPECT_EQ(w->Model().AudioMode, 3);
     EXPECT_FALSE(w->Model().AudioEdited);
 }
