@@ -6,6 +6,8 @@
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
+#include "breakfill/players/frmAudioBrowser.h"
+#include "breakfill/players/uAudioBrowser.h"
 #include "services/modFiles.h"
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
@@ -15,9 +17,12 @@
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/Answering.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -530,4 +535,35 @@ TEST_F(CartEditorTest, TimesAreKeptInsideTheAudioAndTheMarkersFollowThem)
     EXPECT_NEAR(w->Model().CurrentItem->Length(), 5.0f, 0.001f);
     EXPECT_NEAR(w->Model().CurrentItem->LoopEnd(), 5.0f, 0.001f);
     EXPECT_EQ(w->lblLength->text(), "00:00:05.00");
+}
+
+TEST_F(CartEditorTest, TheAudioBrowserShowsTheLengthTheStoreHoldsOnceTheEditorPutsItRight)
+{
+    // The cart's record says 3 s, its audio holds 2 s.
+    auto item = AddCart("41", "Stale", 2.0);
+    item->SetLength(3.0f);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("41", *item, 3, result));
+    AddCart("141", "Elsewhere", 1.0);
+    frmAudioBrowser* browser = frmAudioBrowser::LoadShared();
+    ASSERT_NE(browser, nullptr);
+    browser->SetHDReference("41");
+    browser->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+    QApplication::processEvents();
+    auto lengthShown = [&](const QString& cart) {
+        const auto rows = browser->ctlBrowser->lvwCarts->findItems(cart, Qt::MatchExactly, 0);
+        return rows.isEmpty() ? QString("(no row)") : rows.first()->text(3);
+    };
+    ASSERT_EQ(lengthShown("41"), cTimeFunctions::FormatTime(3.0, 1));
+
+    // Opening the cart measures its audio and stores the length it holds; the browser, still
+    // in view behind the editor, follows without being clicked.
+    frmFluvoEdit* w = openForEditing("41");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NEAR(Stored("41")->Length(), 2.0, 0.01);
+    QApplication::processEvents();
+    EXPECT_EQ(lengthShown("41"), cTimeFunctions::FormatTime(Stored("41")->Length(), 1));
+    EXPECT_NE(lengthShown("41"), cTimeFunctions::FormatTime(3.0, 1));
+    frmAudioBrowser::UnloadShared();
 }
