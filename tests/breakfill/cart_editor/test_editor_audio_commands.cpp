@@ -4,6 +4,7 @@
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
+#include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
 #include "breakfill/players/frmAudioBrowser.h"
@@ -312,6 +313,7 @@ TEST_F(CartEditorTest, ACommandWhileALongJobRunsIsTurnedAway)
 TEST_F(CartEditorTest, AFormatChangeRenamesTheResultIntoPlaceAndAFailedOneKeepsTheAudio)
 {
     auto item = AddCart("27", "Convert", 1.0);
+    const QString wavFormat = Globals().gAudioSettings->DefaultAudioFormat().FormatText();
     Globals().gAudioSettings->DefaultAudioFormat().SetFormatType(afcMP3);
     Globals().gAudioSettings->DefaultAudioFormat().SetBitRate(128);
     frmFluvoEdit* w = openForEditing("27");
@@ -336,6 +338,13 @@ TEST_F(CartEditorTest, AFormatChangeRenamesTheResultIntoPlaceAndAFailedOneKeepsT
     button(w, "audioformat")->trigger();
     ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
     EXPECT_TRUE(mRoot.Ui().Messages().first().startsWith("The file is already in the format '"));
+    // And back to the WAV it was: written over its owner-only temporary file, it still takes
+    // the store's mode.
+    Globals().gAudioSettings->DefaultAudioFormat().SetFormatText(wavFormat);
+    button(w, "audioformat")->trigger();
+    ASSERT_TRUE(QFileInfo::exists(wav));
+    EXPECT_FALSE(QFileInfo::exists(mp3));
+    EXPECT_EQ(modeOf(wav), storeMode) << "the file converted back reads as the one it replaced";
 
     // A copy that fails leaves the old file, and the window comes back enabled.
     auto broken = AddCart("28", "Broken", 1.0);
@@ -557,10 +566,10 @@ TEST_F(CartEditorTest, TheAudioBrowserShowsTheLengthTheStoreHoldsOnceTheEditorPu
     };
     ASSERT_EQ(lengthShown("41"), cTimeFunctions::FormatTime(3.0, 1));
 
-    // Opening the cart measures its audio and stores the length it holds; the browser, still
-    // in view behind the editor, follows without being clicked.
-    frmFluvoEdit* w = openForEditing("41");
-    ASSERT_NE(w, nullptr);
+    // Opening the cart in the editor measures its audio and stores the length it holds; the
+    // browser, in view meanwhile, follows without being clicked.
+    cFluvoEditModel editor;
+    ASSERT_TRUE(editor.OpenHDItem("41", 1));
     ASSERT_NEAR(Stored("41")->Length(), 2.0, 0.01);
     QApplication::processEvents();
     EXPECT_EQ(lengthShown("41"), cTimeFunctions::FormatTime(Stored("41")->Length(), 1));
