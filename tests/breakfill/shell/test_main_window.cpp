@@ -706,8 +706,10 @@ TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfres
     first->ctlDateRange->SetStartDate(later);
     const tyDateTime moved = first->ctlDateRange->GetStartDate();
 
-    // The scheduled log grows while the window is closed.
-    const QDate monday(2027, 1, 4);
+    // The scheduled log grows while the window is closed, some weeks ahead: clear of the
+    // range's own limit, a few days from today, where the moved start may have stopped.
+    QDate monday = QDate::currentDate().addDays(56);
+    monday = monday.addDays(1 - monday.dayOfWeek());
     ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, monday, 7).ok);
     auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     ASSERT_NE(frame, nullptr);
