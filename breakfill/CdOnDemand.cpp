@@ -238,6 +238,11 @@ void cddb_set_timeout(cddb_conn_t* c, unsigned int t)
     BF_ON_DEMAND_CALL(cddb(), cddb_set_timeout, c, t);
 }
 
+const char* cddb_track_get_artist(cddb_track_t* track)
+{
+    BF_ON_DEMAND_CALL(cddb(), cddb_track_get_artist, track);
+}
+
 const char* cddb_track_get_title(const cddb_track_t* track)
 {
     BF_ON_DEMAND_CALL(cddb(), cddb_track_get_title, track);

@@ -14,7 +14,7 @@ namespace vmaudio4 {
 VMAudio4::~VMAudio4()
 {
     if (state_.load() != csClosed)
-        ShutdownConversion();
+        ShutdownConversion(true);
 }
 
 int32_t VMAudio4::StartConversion(const char* destPath, const char* sourcePath, int format, int rate,
@@ -124,9 +124,10 @@ int32_t VMAudio4::GetPercentDone(double* percent) const
     return kOk;
 }
 
-int32_t VMAudio4::ShutdownConversion()
+int32_t VMAudio4::ShutdownConversion(bool abandon)
 {
-    stop_ = true;
+    if (abandon)
+        stop_ = true;
     if (worker_.joinable())
         worker_.join();
     state_ = csClosed;

@@ -35,8 +35,9 @@ public:
     int32_t StartConversion(const char* destPath, const char* sourcePath, int format, int rate,
                             int bits, int channels);
     int32_t GetPercentDone(double* percent) const;
-    // Stops a running conversion (its file is removed) and waits for the worker.
-    int32_t ShutdownConversion();
+    // Waits for the worker: a running conversion goes on to its end and leaves its WAV whole,
+    // unless Abandon tells it to stop, which removes its file.
+    int32_t ShutdownConversion(bool abandon = false);
 
     int32_t State() const { return state_.load(); }
 

@@ -70,7 +70,8 @@ public:
                 return kBadHandle;
             convertor = std::move(slots_[index]);
         }
-        // Joined outside the lock, so the other handles stay usable meanwhile.
+        // The conversion is let finish, its WAV complete, before the handle goes. Waited for
+        // outside the lock, so the other handles stay usable meanwhile.
         return convertor->ShutdownConversion();
     }
 
@@ -83,7 +84,7 @@ public:
         }
         for (auto& c : all) {
             if (c)
-                c->ShutdownConversion();
+                c->ShutdownConversion(true);
         }
     }
 

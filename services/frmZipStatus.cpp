@@ -91,6 +91,27 @@ cUnzip::ProgressHandler frmZipStatus::ProgressHandler()
     };
 }
 
+TransportProgress frmZipStatus::ImportProgress()
+{
+    QPointer<frmZipStatus> window(this);
+    TransportProgress progress;
+    progress.MinorStatus = [window](const QString& file, qint32 percent) {
+        if (!window)
+            return;
+        window->lblMinor->setText(file);
+        window->SetMinorProgress(percent);
+        platform::Ui().DoEvents();
+    };
+    progress.MajorStatus = [window](const QString&, qint32 percent) {
+        if (!window)
+            return;
+        window->SetMajorProgress(percent);
+        platform::Ui().DoEvents();
+    };
+    progress.Cancelled = [window] { return window && window->Cancelled(); };
+    return progress;
+}
+
 void frmZipStatus::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/playout/TransportProgress.h"
 #include "services/cUnzip.h"
 
 #include <QDialog>
@@ -25,6 +26,8 @@ public:
     // For an unzip object: shows its progress on the bars, lets the window system run, and
     // stops the work once Cancel was pressed.
     cUnzip::ProgressHandler ProgressHandler();
+    // The same for a transport archive going into a cart: the file in hand over the first bar.
+    TransportProgress ImportProgress();
 
     bool Cancelled() const { return mCancelled; }
     void SetCancelled(bool value) { mCancelled = value; }

@@ -77,6 +77,10 @@ qint32 cFreeDBLookup::QueryDisc(const std::vector<qint32>& frames, qint32 leadOu
         for (int i = 0; i < mInfo.NumTracks; ++i) {
             cddb_track_t* t = cddb_disc_get_track(disc, i);
             mInfo.TrackTitles << (t ? s(cddb_track_get_title(t)) : QString());
+            // The library splits "Artist / Song" into the two and answers the disc's artist
+            // for a track without one of its own.
+            const char* artist = t ? cddb_track_get_artist(t) : nullptr;
+            mInfo.TrackArtists << (artist && artist != cddb_disc_get_artist(disc) ? s(artist) : QString());
         }
         result = 1;
     } else if (matches < 0 || cddb_errno(conn) != CDDB_ERR_OK) {

@@ -10,6 +10,9 @@ struct tyFreeDBDiscInfo {
     QString AlbumArtist, AlbumName, Genre, Year;
     qint16 NumTracks = 0;
     QStringList TrackTitles; // index 0 holds track 1
+    // A track's own artist, where the disc gives one ("Artist / Song" in its title line);
+    // empty where the track is the album artist's.
+    QStringList TrackArtists;
 };
 
 class cFreeDBLookup {

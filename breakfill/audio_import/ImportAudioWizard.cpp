@@ -10,7 +10,9 @@
 #include "breakfill/audio_import/TransportFileInfo.h"
 #include "services/Tools4_DirectoryEvents.h"
 #include "services/modCommandLine.h"
+#include "services/modDebug.h"
 #include "services/modFiles.h"
+#include "platform/base/StoreFileMode.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -91,6 +93,29 @@ double val(const QString& s)
     return cGeneralFunctions::Val(s);
 }
 
+// The item's end type for one as lists and side-cars write it: the item's own word or its
+// first letter ("C", "F", "S", "U"), in any case, or a phrase led by the word ("Fade out",
+// "Cold-end"). Empty for anything else.
+QString endTypeName(const QString& text)
+{
+    static const QStringList kNames = {"Unknown", "Cold", "Fade", "Segue"};
+    const QString t = text.trimmed();
+    if (t.size() == 1) {
+        for (const QString& n : kNames)
+            if (n.startsWith(t, Qt::CaseInsensitive))
+                return n;
+        return {};
+    }
+    qsizetype letters = 0;
+    while (letters < t.size() && t[letters].isLetter())
+        ++letters;
+    const QString word = t.left(letters);
+    for (const QString& n : kNames)
+        if (word.compare(n, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+
 // Replaces Target by Source: Source is first moved or copied beside it, the old file kept
 // under a spare name until the new one stands, so Target is never lost for a bad copy.
 // The copy reports its progress to the engine's listeners.
@@ -126,6 +151,8 @@ bool putInPlace(IPlayoutSystemAudio& audio, const QString& source, const QString
             return false;
         }
     }
+    // A temporary file is owner-only; in the store it reads as the others do.
+    platform::GiveStoreMode(staged, backup.isEmpty() ? target : backup);
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(staged);
         if (!backup.isEmpty())
@@ -935,7 +962,7 @@ qint32 cImportAudioWizard::runFileRow(tyImportRow& row, bool& rowFailed)
         AddResultLine("Unpacking Transport File '" + source + "'...", false);
         if (!mAudio.ImportTransportArchive(cart, source, 0,
                                            {{}, [this](const QString&, qint32 percent) { UnzipMinorStatus(percent); }}))
-            return fail("Failed to import!");
+            return fail("Failed to import! " + mAudio.LastError());
         AddResultLine("OK", true);
     } else {
         std::shared_ptr<IAudioFormat> rowFormat = mclsDestFormat;
@@ -1109,8 +1136,12 @@ bool cImportAudioWizard::fillImportedItem(const QString& cart, const tyImportRow
                 (item.*p.set)(1, bounded(c, (item.*p.bound)(1)));
         }
     }
-    if (const QString e = row.Cell("ENDTYPE").trimmed(); !e.isEmpty())
-        item.SetItemEndTypeText(e, 2);
+    if (const QString e = row.Cell("ENDTYPE").trimmed(); !e.isEmpty()) {
+        if (const QString name = endTypeName(e); !name.isEmpty())
+            item.SetItemEndTypeText(name, 2);
+        else
+            DebugTrace("The end type '" + e + "' of '" + row.Key.mid(1) + "' is none the cart knows", 5);
+    }
     const QString raw = row.Cell("RAW");
     const std::pair<const char*, void (IHardDiskItem::*)(const QString&)> rights[] = {
         {"Composer", &IHardDiskItem::SetComposer},       {"Performer", &IHardDiskItem::SetPerformer},
@@ -1150,8 +1181,7 @@ void cImportAudioWizard::HandleDeviceChange(qint32 EventType, const QString& Mou
     if (EventType != DeviceArrival && EventType != DeviceQueryRemove && EventType != DeviceRemovePending &&
         EventType != DeviceRemoveComplete)
         return;
-    // Asking whether a drive may go changes nothing: the removal may yet be refused.
-    if (EventType == DeviceQueryRemove || MountPath.isEmpty())
+    if (MountPath.isEmpty())
         return;
     if (mbImporting || mbAddingFiles) {
         mPendingDevices.emplace_back(EventType, MountPath);
@@ -1165,23 +1195,19 @@ void cImportAudioWizard::HandleDeviceChange(qint32 EventType, const QString& Mou
         emit FilesListChanged();
         return;
     }
-    if (EventType != DeviceRemoveComplete)
-        return;
+    // A drive on its way out takes its files with it at once, already when its removal is
+    // asked: they could not be read any more.
     QString prefix = QDir::cleanPath(MountPath);
     if (!prefix.endsWith('/'))
         prefix += '/';
-    std::vector<qsizetype> gone;
-    for (qsizetype i = 0; i < lvwFiles.Count(); ++i)
-        if (lvwFiles.Rows()[size_t(i)].Key.mid(1).startsWith(prefix))
-            gone.push_back(i);
-    if (gone.empty())
+    bool removed = false;
+    for (qsizetype i = lvwFiles.Count() - 1; i >= 0; --i)
+        if (lvwFiles.Rows()[size_t(i)].Key.mid(1).startsWith(prefix)) {
+            lvwFiles.RemoveAt(i);
+            removed = true;
+        }
+    if (!removed)
         return;
-    if (msg("The drive " + MountPath + " has been removed. Would you like its " + QString::number(gone.size()) +
-                " files to be removed from the list?",
-            platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2) != platform::vbYes)
-        return;
-    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-        lvwFiles.RemoveAt(*it);
     CountList(lvwFiles);
     emit FilesListChanged();
 }
@@ -1204,7 +1230,10 @@ void cImportAudioWizard::AttachDriveMonitor(cDriveMonitor& monitor)
         (*look)();
     });
     connect(&monitor, &cDriveMonitor::VolumeRemoved, this, [this](const QString& node) {
-        const QString mount = mMounts.take(node);
+        // A drive mounted before the window opened is known only while its mount stands.
+        QString mount = mMounts.take(node);
+        if (mount.isEmpty())
+            mount = cDriveMonitor::MountPointOf(node);
         if (!mount.isEmpty())
             HandleDeviceChange(DeviceRemoveComplete, mount);
     });

@@ -170,7 +170,11 @@ void cImportAudioWizard::QueryFreeDB(bool Automatic)
     setCDStatus("Reading...", true);
     const qsizetype N = std::min<qsizetype>(lvwCDTracks.Count(), info.NumTracks);
     for (qsizetype i = 0; i < N; ++i) {
-        const QString title = info.TrackTitles.value(i);
+        // A track with an artist of its own is titled as the disc lists it, "Artist / Song",
+        // for the separators to part again as the page's order says.
+        const QString song = info.TrackTitles.value(i);
+        const QString artist = info.TrackArtists.value(i).trimmed();
+        const QString title = song.isEmpty() || artist.isEmpty() ? song : artist + " / " + song;
         QString text;
         if (!title.isEmpty()) {
             text = pairs({{"Title", title}, {"AlbumName", info.AlbumName}, {"AlbumYear", info.Year}, {"AlbumNotes", ""},

@@ -567,8 +567,11 @@ bool cFluvoEditCommands::ImportIntoCart()
     } else {
         imported = AudioManipulation_FN::ImportAudioIntoCart(cart, file, nullptr, nullptr, option, text);
     }
-    if (!imported)
-        refuse("The file '" + QFileInfo(file).fileName() + "' could not be imported into cart " + mModel.CurrentCart);
+    if (!imported) {
+        const QString why = transport ? audio()->LastError() : QString();
+        refuse("The file '" + QFileInfo(file).fileName() + "' could not be imported into cart " + mModel.CurrentCart
+               + (why.isEmpty() ? QString() : ".\n\n" + why + "."));
+    }
     reopen(0);
     IHardDiskItem& item = *mModel.CurrentItem;
     if (item.ContentType() == 0 && contentType > 0) {

@@ -315,6 +315,12 @@ bool cFluvoEditModel::OpenHDItem(const QString& reference, qint32 openMode)
         return exitWith("OpenHDItem", "No Edit HD Reference");
     }
     std::shared_ptr<IHardDiskItem> item = pa->HardDiskItem(reference, 3);
+    if (!item && pa->IsValidCartNumber(cart) && !pa->CartExists(cart)) {
+        // A usable cart nothing was put into yet opens as a new, empty cart of its own,
+        // stored when the user saves it.
+        item = std::make_shared<IHardDiskItem>();
+        item->SetItemReference(QString::number(cart.toLongLong()));
+    }
     if (!item) {
         ClearDetails(cfNoSaveQuestion | (openMode == 3 ? 0 : cfPreview));
         return exitWith("OpenHDItem", "No HD Item Object");

@@ -243,8 +243,18 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
             status->show();
             platform::Ui().DoEvents();
         }
-        // The archive's own names are taken only as plain names inside the cart.
-        ok = audio->ImportTransportArchive(Cart, file, 0);
+        // The archive's own names are taken only as plain names inside the cart; the window
+        // follows the unpacking, and its Cancel stops it.
+        ok = audio->ImportTransportArchive(Cart, file, 0, status ? status->ImportProgress() : TransportProgress{});
+        const bool cancelled = status && status->Cancelled();
+        status.reset();
+        if (!ok && !cancelled) {
+            platform::Ui().SetWaitCursor(false);
+            const QString why = audio->LastError();
+            platform::Ui().MsgBox("The file '" + info.fileName() + "' could not be imported into cart " + Cart + "."
+                                      + (why.isEmpty() ? QString() : "\n\n" + why + "."),
+                                  platform::vbExclamation, cGeneralFunctions::AppTitle());
+        }
     } else {
         // The wizard converts any file to the audiowall's format when asked, so with audio
         // settings any format the program decodes is taken.

@@ -218,8 +218,9 @@ void frmAudioBrowser::play(const QString& cart)
 
 void frmAudioBrowser::edit(const QString& cart)
 {
+    // An empty row's cart opens in the editor as a new cart.
     const auto& audio = Globals().gPlayoutSystemAudio;
-    if (cartEditor() && audio && audio->HardDiskItem(cart, 3))
+    if (cartEditor() && audio && audio->IsValidCartNumber(cart))
         cartEditor()(cart);
 }
 

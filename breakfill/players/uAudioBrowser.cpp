@@ -118,10 +118,45 @@ void uAudioBrowser::SetDisplayMode(qint32 mode)
     layOut();
 }
 
+uAudioBrowser::~uAudioBrowser()
+{
+    if (mAudio)
+        mAudio->DetachCallback(this);
+}
+
 void uAudioBrowser::SetPlayoutAudio(std::shared_ptr<IPlayoutSystemAudio> audio)
 {
+    if (mAudio)
+        mAudio->DetachCallback(this);
     mAudio = std::move(audio);
+    if (mAudio)
+        mAudio->AttachCallback(this);
     fill();
+}
+
+void uAudioBrowser::Callback(qint32 reason, const QString& cart1, const QString& cart2)
+{
+    if (reason != acrItemSaved && reason != acrItemDeleted)
+        return;
+    // Only a cart of the page shown changes it.
+    const qint64 first = firstOnPage();
+    bool shown = false;
+    for (const QString& cart : {cart1, cart2}) {
+        const qint64 n = qint64(cGeneralFunctions::Val(cart));
+        shown = shown || (n >= first && n < first + PageSize);
+    }
+    if (!shown || mRefillQueued)
+        return;
+    // Told from inside the save: the page is read again once the saving is over, and once for
+    // a run of saves.
+    mRefillQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mRefillQueued = false;
+            fill();
+        },
+        Qt::QueuedConnection);
 }
 
 void uAudioBrowser::StartUp(const QString&, const QString&)
@@ -144,6 +179,12 @@ void uAudioBrowser::Closing()
     lvwCarts->clear();
 }
 
+qint64 uAudioBrowser::firstOnPage() const
+{
+    const qint64 current = qint64(cGeneralFunctions::Val(mCurrent));
+    return qMax<qint64>(1, current > 0 ? current - current % PageSize : 1);
+}
+
 void uAudioBrowser::fill()
 {
     mFilling = true;
@@ -154,7 +195,7 @@ void uAudioBrowser::fill()
     std::vector<Row> rows;
     const qint64 current = qint64(cGeneralFunctions::Val(mCurrent));
     if (mAudio) {
-        const qint64 first = qMax<qint64>(1, current > 0 ? current - current % PageSize : 1);
+        const qint64 first = firstOnPage();
         for (qint64 n = first; n < first + PageSize; ++n) {
             const QString cart = QString::number(n);
             if (!mAudio->IsValidCartNumber(cart))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/playout/IAudioCallback.h"
 #include "platform/playout/IHardDiskItemList.h"
 
 #include <QWidget>
@@ -16,13 +17,16 @@ class cGraphicsRenderer;
 
 // The audiowall browser control: a page of carts around the current one, a cart number
 // box and buttons to choose, play, edit or send carts to the pad. Display modes: 1 the
-// whole wall, 2 a list, 3 compact.
-class uAudioBrowser : public QWidget {
+// whole wall, 2 a list, 3 compact. The page follows the carts the audiowall saves or deletes.
+class uAudioBrowser : public QWidget, public IAudioCallback {
     Q_OBJECT
 public:
     static constexpr qint32 PageSize = 40;
 
     explicit uAudioBrowser(QWidget* parent = nullptr);
+    ~uAudioBrowser() override;
+
+    void Callback(qint32 reason, const QString& cart1, const QString& cart2) override;
 
     QString CurrentCart() const { return mCurrent; }
     void SetCurrentCart(const QString& cart);
@@ -70,12 +74,15 @@ protected:
 private:
     void layOut();
     void fill();
+    // The first cart of the page around the current one.
+    qint64 firstOnPage() const;
     QString selectedCart() const;
 
     QString mCurrent;
     qint32 mDisplayMode = 2;
     bool mPreviewing = false;
     bool mFilling = false;
+    bool mRefillQueued = false;
     std::shared_ptr<IPlayoutSystemAudio> mAudio;
     std::shared_ptr<IDirectoryEntry> mUser;
 };

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioFileObjects.h"
 #include "platform/audio/PcmFrameSource.h"
 #include "platform/audio/PcmWave.h"
+#include "platform/base/StoreFileMode.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -37,6 +38,8 @@ bool ReplaceAudioFile(const QString& converted, const QString& source, const QSt
         if (error) *error = "The converted file " + converted + " does not exist";
         return false;
     }
+    // The result was written owner-only; in the store it reads as the file it replaces did.
+    GiveStoreMode(converted, source);
     // A rename replaces a file of the new name in one step; the source goes only afterwards.
     std::filesystem::rename(converted.toStdString(), newName.toStdString(), ec);
     if (ec) {

@@ -59,9 +59,13 @@ private:
 
 // The progress of an import: the file being unpacked, and all of them against Total.
 struct UnpackReport {
-    explicit UnpackReport(const TransportProgress& progress) : Minor(progress.MinorStatus), Major(progress.MajorStatus) {}
+    explicit UnpackReport(const TransportProgress& progress)
+        : Minor(progress.MinorStatus), Major(progress.MajorStatus), Cancelled(progress.Cancelled)
+    {
+    }
     PercentTeller Minor;
     PercentTeller Major;
+    const std::function<bool()>& Cancelled;
     QString Archive;
     qint64 Done = 0;
     qint64 Total = 0;
@@ -124,6 +128,11 @@ bool readEntry(zip_t* z, zip_uint64_t index, qint64 size, const QString& target,
             // The record comes before what is to be read is known.
             if (report->Total > 0)
                 report->Major.Tell(report->Archive, report->Done, report->Total);
+            if (report->Cancelled && report->Cancelled()) {
+                ok = false;
+                error = "The import was cancelled";
+                break;
+            }
         }
     }
     zip_fclose(f);
@@ -354,7 +363,7 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
     int zerr = 0;
     ZipPtr z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr));
     if (!z) {
-        error = "'" + path + "' is not a ZIP archive";
+        error = "It is not a ZIP archive";
         return false;
     }
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
@@ -368,7 +377,7 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
         }
         const QString name = QString::fromUtf8(st.name);
         if (!isAllowedName(name) || entries.contains(name.toLower())) {
-            error = "The archive holds '" + name + "', which a cart archive does not";
+            error = "It is not a cart archive: it holds '" + name + "', which a cart archive does not";
             return false;
         }
         const qint64 cap = name.compare(RecordName, Qt::CaseInsensitive) == 0 ? kMaxRecordBytes : kMaxFileBytes;
@@ -380,7 +389,7 @@ bool CartTransportArchive::Import(IPlayoutSystemAudio& audio, const QString& car
     }
     const auto rec = entries.value(QString(RecordName).toLower(), {0, -1});
     if (rec.second < 0) {
-        error = "The archive holds no cart";
+        error = "It is not a cart archive: it holds no cart";
         return false;
     }
     UnpackReport report(progress);

@@ -105,6 +105,8 @@ public:
                                  const TransportProgress& progress = {}) = 0;
     virtual bool ImportTransportArchive(const QString& cart, const QString& path, qint32 flags = 0,
                                         const TransportProgress& progress = {}) = 0;
+    // Why the last import or export that failed did so, in words a user can read.
+    virtual QString LastError() const { return {}; }
 
     // Copies the source cart's item and audio into the destination, or moves them there
     // (the source is emptied once the destination holds the copy). False, with the

@@ -455,7 +455,7 @@ bool SqlitePlayoutSystemAudio::ImportTransportArchive(const QString& cart, const
     if (CartTransportArchive::Import(*this, cart, path, error, progress))
         return true;
     mLastError = error;
-    TraceHook::Write("SqlitePlayoutSystemAudio: " + error);
+    TraceHook::Write("SqlitePlayoutSystemAudio: importing '" + path + "' into cart " + cart + ": " + error);
     return false;
 }
 

@@ -30,7 +30,7 @@ public:
     bool Open(const QString& settingsKey = DefaultSettingsKey());
     void Close();
     bool IsOpen() const;
-    QString LastError() const { return mLastError; }
+    QString LastError() const override { return mLastError; }
     QString Folder() const { return mFolder; }
     bool InMemory() const { return mInMemory; }
     QString SettingsKey() const { return mSettingsKey; }

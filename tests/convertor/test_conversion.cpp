@@ -302,6 +302,24 @@ TEST_F(Conversion, ProgressRisesToAHundredAndStaysZeroWhileTheDurationIsUnknown)
     }
 }
 
+TEST_F(Conversion, ClosingARunningConversionWaitsForItsEndAndLeavesTheWavWhole)
+{
+    // Two minutes, mostly a file hole: long enough to be still converting when closed.
+    WriteSineWav(dir / "long.wav", 48000, 2, 0.5, 120);
+    const Layout l {44100, 16, 2};
+    const int16_t h = static_cast<int16_t>(lib.CreateConvertor());
+    ASSERT_EQ(lib.ConvertFile(h, Path("long.wav").c_str(), Path("out.wav").c_str(), 0, l.rate, l.bits, l.channels), 0);
+    int32_t state = -1;
+    ASSERT_EQ(lib.GetState(h, &state), 0);
+    ASSERT_EQ(state, 1) << "still converting as it is closed";
+    EXPECT_EQ(lib.CloseConvertor(h), 0);
+    EXPECT_EQ(lib.GetState(h, &state), -2);
+    const auto b = ReadBytes(dir / "out.wav");
+    ExpectHeader(b, l);
+    EXPECT_NEAR(Seconds(b, l), 120.5, 0.01);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string> {"long.wav", "out.wav"}));
+}
+
 TEST_F(Conversion, ASourceWithoutSamplesGivesAHeaderOnly)
 {
     WriteSineWav(dir / "silent.wav", 44100, 2, 0.0);

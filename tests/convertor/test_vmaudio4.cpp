@@ -131,22 +131,3 @@ TEST_F(ConvertorTest, UnloadingWithTwoConversionsRunningStopsThemAndLeavesNoFile
     EXPECT_FALSE(Library::IsLoaded());
     EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"long.wav"});
 }
-
-TEST_F(ConvertorTest, ClosingARunningConversionStopsItAndRemovesItsFile)
-{
-    WriteSineWav(dir / "long.wav", 48000, 2, 0.5, 3600);
-    const int16_t h = static_cast<int16_t>(lib.CreateConvertor());
-    ASSERT_EQ(lib.ConvertFile(h, Path("long.wav").c_str(), Path("out.wav").c_str(), 0, 44100, 16, 2), 0);
-    int32_t state = -1;
-    ASSERT_EQ(lib.GetState(h, &state), 0);
-    ASSERT_EQ(state, 1);
-    double percent = -1;
-    ASSERT_EQ(lib.GetProgress(h, &percent), 0);
-    EXPECT_GE(percent, 0.0);
-    EXPECT_LT(percent, 50.0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(lib.CloseConvertor(h), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"long.wav"});
-    EXPECT_EQ(lib.GetState(h, &state), -2);
-}

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <gtest/gtest.h>
 
 using importtest::Ffmpeg;
@@ -256,4 +257,37 @@ TEST_F(FileImport, ACroppedImportMovesItsTimingPointsWithTheStart)
     // The cropped audio is the source from its second second on.
     const QByteArray src = importtest::ReadWavPcm(in + "/e_csvcar.wav");
     EXPECT_EQ(importtest::ReadWavPcm(item->AudioFileName()), src.mid(44100 * 4));
+}
+
+TEST_F(FileImport, EndTypesAsListsAndSideCarsWriteThemReachTheCart)
+{
+    const struct {
+        const char* given;
+        const char* stored; // empty: the cart's own default
+    } cases[] = {
+        {"F", "Fade"}, {"C", "Cold"}, {"s", "Segue"}, {"u", "Unknown"}, {"cold", "Cold"},
+        {"SEGUE", "Segue"}, {"Fade out", "Fade"}, {"X", ""}, {"Fadeaway", ""},
+    };
+    const QString ends = root.File("ends");
+    QDir().mkpath(ends);
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString base = ends + QString("/end%1").arg(n++);
+        ASSERT_TRUE(importtest::WriteWav(base + ".wav", 44100, 2, TonePcm(44100, 2, 0.5, 440)));
+        ASSERT_TRUE(bftest::WriteFile(base + ".csv", QString("Title,Ending\r\nCase %1,%2\r\n").arg(c.given, c.given).toUtf8()));
+    }
+    cImportAudioWizard& z = *w.Wizard;
+    z.AddFolderToImportList(ends);
+    ASSERT_EQ(z.lvwFiles.Count(), qsizetype(std::size(cases)));
+    z.txtInitialHDRef = "200";
+    ASSERT_TRUE(z.BuildImportSummary(true));
+    z.StartImport();
+    ASSERT_EQ(z.mlImportedCount, qint32(std::size(cases))) << z.txtResults.toStdString();
+    const QString plain = IHardDiskItem().ItemEndTypeName();
+    QHash<QString, QString> stored;
+    for (int c = 200; c < 200 + int(std::size(cases)); ++c)
+        if (auto item = cart(QString::number(c)))
+            stored[item->ItemTitle()] = item->ItemEndTypeName();
+    for (const auto& c : cases)
+        EXPECT_EQ(stored.value(QString("Case ") + c.given, "(no cart)"), *c.stored ? QString(c.stored) : plain) << c.given;
 }

@@ -306,6 +306,57 @@ TEST_F(Pages, TheCdPageShowsWhatItIsDoingAndEnablesItsControlsAfterTheScan)
     }
 }
 
+TEST_F(Pages, ACompilationsLookUpGivesEachTrackItsArtistAndOffersTheSlashAsSeparator)
+{
+    const QStringList entry = {"# xmcd", "#", "# Track frame offsets:", "#\t150", "#\t300", "#",
+                               "# Disc length: 7 seconds", "#", "# Revision: 1", "# Submitted via: test 1.0", "#",
+                               "DISCID=06000502", "DTITLE=Various / Summer Hits", "DYEAR=2024", "DGENRE=Pop",
+                               "TTITLE0=Anna Reed / First Song", "TTITLE1=The Tide / Second Song", "EXTD=", "EXTT0=",
+                               "EXTT1=", "PLAYORDER="};
+    importtest::CddbServer server("06000502", entry);
+    const QString cue = importtest::WriteDiscImage(root, {2.0, 3.0});
+    ASSERT_FALSE(cue.isEmpty());
+    IAudiowallSettings& s = w.Audio->AudiowallSettings();
+    s.SetFreeDBEnabled(true);
+    s.SetFreeDBLookupAfterScan(false);
+    s.SetFreeDBEmail("studio@example.com");
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CDDrivePath = cue;
+    f.Wizard().FreeDBServerOverride = "127.0.0.1:" + QString::number(server.Port());
+    ASSERT_TRUE(f.Prepare(1));
+    f.show();
+    QApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(f.lvwCDTracks->topLevelItemCount(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.cmdCDQueryCDDB->isEnabled(), 5000);
+    press(f.cmdCDQueryCDDB);
+    QTRY_VERIFY_WITH_TIMEOUT(f.imgFreeDB->isVisibleTo(f.fraRipCD), 5000);
+    EXPECT_EQ(f.comboCdTitleSeparator[0]->currentText(), "/") << "the one separator every title holds";
+    const struct {
+        const char* order;
+        int index;
+        QString title0, artist0, title1, artist1;
+    } cases[] = {
+        {"Normal", 0, "First Song", "Anna Reed", "Second Song", "The Tide"},
+        {"Reversed", 1, "Anna Reed", "First Song", "The Tide", "Second Song"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        // Chosen as a user does, which the page follows.
+        f.comboCDTitleOrder->setFocus();
+        while (f.comboCDTitleOrder->currentIndex() < c.index)
+            QTest::keyClick(f.comboCDTitleOrder, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(f.comboCDTitleOrder->currentIndex(), c.index);
+        QTreeWidgetItem* first = f.lvwCDTracks->topLevelItem(0);
+        QTreeWidgetItem* second = f.lvwCDTracks->topLevelItem(1);
+        EXPECT_EQ(first->text(2), c.title0);
+        EXPECT_EQ(first->text(3), c.artist0);
+        EXPECT_EQ(second->text(2), c.title1);
+        EXPECT_EQ(second->text(3), c.artist1);
+    }
+    f.Wizard().mbClosing = true;
+}
+
 TEST_F(Pages, EngineReportsShowOnlyWhileTheirRunIs)
 {
     frmImportAudio f(*w.Audio, user);
@@ -698,6 +749,44 @@ TEST_F(Pages, AFolderScanShowsItsProgressEveryTenthFileAndHoldsTheButtons)
     EXPECT_FALSE(f.progScanForMatch[0]->isVisible());
     EXPECT_TRUE(f.cmdFilesAddFolder->isEnabled());
     EXPECT_TRUE(f.ctlWizard->cmdNext()->isEnabled());
+}
+
+TEST_F(Pages, ADriveOnItsWayOutTakesItsFilesOffTheListAtOnceWithoutAQuestion)
+{
+    const QString stick = root.File("media/STICK");
+    QDir().mkpath(stick + "/sub");
+    for (const char* n : {"/one.wav", "/two.wav", "/sub/three.wav"})
+        ASSERT_TRUE(QFile::copy(tone, stick + n));
+    // A folder whose name begins like the drive's is not on it.
+    QDir().mkpath(root.File("media/STICKER"));
+    ASSERT_TRUE(QFile::copy(tone, root.File("media/STICKER/kept.wav")));
+    const struct {
+        const char* name;
+        qint32 event;
+    } cases[] = {
+        {"removal asked", cImportAudioWizard::DeviceQueryRemove},
+        {"removal pending", cImportAudioWizard::DeviceRemovePending},
+        {"removal complete", cImportAudioWizard::DeviceRemoveComplete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(f.Prepare(2));
+        f.show();
+        QApplication::processEvents();
+        for (const QString& folder : {stick, root.File("media/STICKER")}) {
+            root.Ui().QueueFiles({folder});
+            press(f.cmdFilesAddFolder);
+        }
+        ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 4);
+        root.Ui().Clear();
+        f.Wizard().HandleDeviceChange(c.event, stick);
+        EXPECT_TRUE(root.Ui().Messages().isEmpty()) << root.Ui().Messages().join("|").toStdString();
+        ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 1);
+        EXPECT_EQ(f.lvwFiles->topLevelItem(0)->text(1), "kept.wav");
+        EXPECT_EQ(f.Wizard().lvwFiles.Count(), 1);
+        f.Wizard().mbClosing = true;
+    }
 }
 
 TEST_F(Pages, TheOnlineStoreOpensOnlyAWebAddressAndThePageStays)

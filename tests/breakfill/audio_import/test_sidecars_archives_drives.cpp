@@ -164,7 +164,7 @@ TEST(TransportArchives, OurOwnExportIsListedAsASongOrALink)
     }
 }
 
-TEST(Drives, ChangesDuringARunWaitAndRemovalsAskTheUser)
+TEST(Drives, ChangesDuringARunWaitAndARemovedDrivesRowsGoWithoutAQuestion)
 {
     bftest::TempDataRoot root;
     importtest::Wall w(root);
@@ -189,19 +189,24 @@ TEST(Drives, ChangesDuringARunWaitAndRemovalsAskTheUser)
     EXPECT_EQ(z.PendingDeviceChanges(), 0);
     EXPECT_EQ(z.lvwFiles.Count(), 3);
 
-    // Asking whether the drive may go, or its going pending, removes nothing.
+    // Removing while files are being added waits for the adding to end too; then the drive's
+    // rows go with no question asked.
+    z.mbAddingFiles = true;
     z.HandleDeviceChange(cImportAudioWizard::DeviceQueryRemove, stick);
-    z.HandleDeviceChange(cImportAudioWizard::DeviceRemovePending, stick);
     EXPECT_EQ(z.lvwFiles.Count(), 3);
-    // Gone: the user is asked, and No keeps the rows.
-    root.Ui().QueueAnswer(platform::vbNo);
-    z.HandleDeviceChange(cImportAudioWizard::DeviceRemoveComplete, stick);
-    EXPECT_EQ(z.lvwFiles.Count(), 3);
-    EXPECT_TRUE(root.Ui().Messages().last().contains("has been removed"));
-    root.Ui().QueueAnswer(platform::vbYes);
-    z.HandleDeviceChange(cImportAudioWizard::DeviceRemoveComplete, stick);
+    EXPECT_EQ(z.PendingDeviceChanges(), 1);
+    z.mbAddingFiles = false;
+    root.Ui().Clear();
+    QDir().mkpath(root.File("empty"));
+    z.AddFolderToImportList(root.File("empty"));
+    EXPECT_EQ(z.PendingDeviceChanges(), 0);
     ASSERT_EQ(z.lvwFiles.Count(), 1);
     EXPECT_EQ(z.lvwFiles.Rows()[0].Cell("FILENAME"), "home.wav");
+    for (const QString& m : root.Ui().Messages())
+        EXPECT_FALSE(m.contains("has been removed")) << m.toStdString();
+    // The removal's later events find nothing more to take.
+    z.HandleDeviceChange(cImportAudioWizard::DeviceRemoveComplete, stick);
+    EXPECT_EQ(z.lvwFiles.Count(), 1);
 }
 
 TEST(Drives, UdevPropertiesAndMountPoints)

@@ -4,9 +4,12 @@
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
+#include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
+#include "breakfill/players/frmAudioBrowser.h"
+#include "breakfill/players/uAudioBrowser.h"
 #include "services/modFiles.h"
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
@@ -16,9 +19,12 @@
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/Answering.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -28,7 +34,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <cmath>
+#include <sys/stat.h>
 
 using cetest::CartEditorTest;
 
@@ -61,6 +69,13 @@ void select(frmFluvoEdit* w, double fromSeconds, double toSeconds)
 }
 
 qint64 frames(frmFluvoEdit* w) { return w->Model().Editor().Positions().TotalSamples(); }
+
+// A file's permission bits, -1 when it is not there.
+int modeOf(const QString& file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 // The frequency of the left channel from its rising zero crossings.
 double frequencyOf(const std::vector<qint16>& f, int rate)
@@ -300,15 +315,19 @@ TEST_F(CartEditorTest, ACommandWhileALongJobRunsIsTurnedAway)
 TEST_F(CartEditorTest, AFormatChangeRenamesTheResultIntoPlaceAndAFailedOneKeepsTheAudio)
 {
     auto item = AddCart("27", "Convert", 1.0);
+    const QString wavFormat = Globals().gAudioSettings->DefaultAudioFormat().FormatText();
     Globals().gAudioSettings->DefaultAudioFormat().SetFormatType(afcMP3);
     Globals().gAudioSettings->DefaultAudioFormat().SetBitRate(128);
     frmFluvoEdit* w = openForEditing("27");
     ASSERT_NE(w, nullptr);
     const QString wav = item->AudioFileName();
+    const int storeMode = modeOf(wav);
+    ASSERT_NE(storeMode & 044, 0) << "the store's files are readable by others";
     button(w, "audioformat")->trigger();
     EXPECT_TRUE(w->isEnabled());
     const QString mp3 = QFileInfo(wav).path() + "/" + QFileInfo(wav).completeBaseName() + ".mp3";
     EXPECT_TRUE(QFileInfo::exists(mp3));
+    EXPECT_EQ(modeOf(mp3), storeMode) << "the converted file reads as the one it replaced";
     EXPECT_FALSE(QFileInfo::exists(wav));
     EXPECT_EQ(Stored("27")->AudioFileName(), mp3);
     EXPECT_EQ(Stored("27")->AudioFileType(), afcMP3);
@@ -321,6 +340,13 @@ TEST_F(CartEditorTest, AFormatChangeRenamesTheResultIntoPlaceAndAFailedOneKeepsT
     button(w, "audioformat")->trigger();
     ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
     EXPECT_TRUE(mRoot.Ui().Messages().first().startsWith("The file is already in the format '"));
+    // And back to the WAV it was: written over its owner-only temporary file, it still takes
+    // the store's mode.
+    Globals().gAudioSettings->DefaultAudioFormat().SetFormatText(wavFormat);
+    button(w, "audioformat")->trigger();
+    ASSERT_TRUE(QFileInfo::exists(wav));
+    EXPECT_FALSE(QFileInfo::exists(mp3));
+    EXPECT_EQ(modeOf(wav), storeMode) << "the file converted back reads as the one it replaced";
 
     // A copy that fails leaves the old file, and the window comes back enabled.
     auto broken = AddCart("28", "Broken", 1.0);
@@ -340,6 +366,7 @@ TEST_F(CartEditorTest, RmsNormalisingKeepsTheNameAndAsksToSaveFirst)
     frmFluvoEdit* w = openForEditing("29");
     ASSERT_NE(w, nullptr);
     const QString file = item->AudioFileName();
+    const int storeMode = modeOf(file);
     const QByteArray before = cetest::PcmOf(file);
     float proposed = -1;
     w->AudioCommands().RunTransform = [&](cFluvoEditAudio::tyTransform& t) {
@@ -358,6 +385,7 @@ TEST_F(CartEditorTest, RmsNormalisingKeepsTheNameAndAsksToSaveFirst)
     const QByteArray after = cetest::PcmOf(file);
     EXPECT_EQ(after.size(), before.size());
     EXPECT_NE(after, before);
+    EXPECT_EQ(modeOf(file), storeMode) << "the normalised file reads as the one it replaced";
     EXPECT_EQ(w->Model().AudioMode, 3);
     EXPECT_FALSE(w->Model().AudioEdited);
 }
@@ -518,6 +546,37 @@ TEST_F(CartEditorTest, TimesAreKeptInsideTheAudioAndTheMarkersFollowThem)
     EXPECT_NEAR(w->Model().CurrentItem->Length(), 5.0f, 0.001f);
     EXPECT_NEAR(w->Model().CurrentItem->LoopEnd(), 5.0f, 0.001f);
     EXPECT_EQ(w->lblLength->text(), "00:00:05.00");
+}
+
+TEST_F(CartEditorTest, TheAudioBrowserShowsTheLengthTheStoreHoldsOnceTheEditorPutsItRight)
+{
+    // The cart's record says 3 s, its audio holds 2 s.
+    auto item = AddCart("41", "Stale", 2.0);
+    item->SetLength(3.0f);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("41", *item, 3, result));
+    AddCart("141", "Elsewhere", 1.0);
+    frmAudioBrowser* browser = frmAudioBrowser::LoadShared();
+    ASSERT_NE(browser, nullptr);
+    browser->SetHDReference("41");
+    browser->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+    QApplication::processEvents();
+    auto lengthShown = [&](const QString& cart) {
+        const auto rows = browser->ctlBrowser->lvwCarts->findItems(cart, Qt::MatchExactly, 0);
+        return rows.isEmpty() ? QString("(no row)") : rows.first()->text(3);
+    };
+    ASSERT_EQ(lengthShown("41"), cTimeFunctions::FormatTime(3.0, 1));
+
+    // Opening the cart in the editor measures its audio and stores the length it holds; the
+    // browser, in view meanwhile, follows without being clicked.
+    cFluvoEditModel editor;
+    ASSERT_TRUE(editor.OpenHDItem("41", 1));
+    ASSERT_NEAR(Stored("41")->Length(), 2.0, 0.01);
+    QApplication::processEvents();
+    EXPECT_EQ(lengthShown("41"), cTimeFunctions::FormatTime(Stored("41")->Length(), 1));
+    EXPECT_NE(lengthShown("41"), cTimeFunctions::FormatTime(3.0, 1));
+    frmAudioBrowser::UnloadShared();
 }
 
 // A value typed into a proposal comes back as typed the next time, not as the nearest

@@ -223,6 +223,9 @@ TEST_F(ExportTest, AnArchiveThatNamesPathsOutsideTheCartIsRefusedAndWritesNothin
     EXPECT_EQ(Stored("30")->ItemTitle(), "Keep Me");
     EXPECT_EQ(bytesOf(Stored("30")->AudioFileName()), before);
     EXPECT_TRUE(mRoot.Ui().Messages().last().contains("could not be imported")) << mRoot.Ui().Messages().last().toStdString();
+    EXPECT_TRUE(mRoot.Ui().Messages().last().endsWith(
+        "It is not a cart archive: it holds '../../escaped.wav', which a cart archive does not."))
+        << mRoot.Ui().Messages().last().toStdString();
 }
 
 TEST_F(ExportTest, AnAudioFileIsImportedUnderTheNameAsChosenAndKeepsTheContentType)

@@ -16,6 +16,7 @@
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/dirctl/uContact.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
 #include "platform/tools/SampleWeek.h"
@@ -202,18 +203,30 @@ TEST_P(AdvertEndToEnd, TheEditButtonOpensTheCartInTheCartEditor)
     AudioEditor_FN::tyHost host;
     host.TempBase = mRoot.File("EditorTemp");
     AudioEditor_FN::SetHost(host);
-    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
-    ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->cmdEditCart[2]->isEnabled());
-    type(w->txtHDRef[1], "1001");
-    ASSERT_TRUE(w->cmdEditCart[1]->isEnabled());
-    QTest::mouseClick(w->cmdEditCart[1], Qt::LeftButton);
-    const AudioEditor_FN::tySlot slot = AudioEditor_FN::Slot(1);
-    EXPECT_TRUE(slot.InUse);
-    EXPECT_EQ(slot.CartReference, "1001");
-    ASSERT_NE(slot.Editor, nullptr);
-    EXPECT_EQ(slot.Editor->windowTitle(), "Cart 1001 - Bakery Spot");
-    AudioEditor_FN::CloseAudioEditors();
+    const QString nextFree = Globals().gPlayoutSystemAudio->NextFreeCart(QString(), 0);
+    ASSERT_FALSE(nextFree.isEmpty());
+    // A cart with audio, and an empty box, which takes the next free cart: a new, empty cart
+    // opens in the editor for it.
+    struct Case { QString typed, cart, caption; };
+    for (const Case& c : {Case{"1001", "1001", "Cart 1001 - Bakery Spot"}, Case{"", nextFree, "Cart " + nextFree + " - "}}) {
+        frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->cmdEditCart[2]->isEnabled());
+        type(w->txtHDRef[1], c.typed);
+        ASSERT_TRUE(w->cmdEditCart[1]->isEnabled()) << c.cart.toStdString();
+        QTest::mouseClick(w->cmdEditCart[1], Qt::LeftButton);
+        EXPECT_EQ(w->txtHDRef[1]->text(), c.cart);
+        const AudioEditor_FN::tySlot slot = AudioEditor_FN::Slot(1);
+        EXPECT_TRUE(slot.InUse) << c.cart.toStdString();
+        EXPECT_EQ(slot.CartReference, c.cart);
+        ASSERT_NE(slot.Editor, nullptr);
+        EXPECT_TRUE(slot.Editor->isVisible());
+        EXPECT_EQ(slot.Editor->windowTitle().toStdString(), c.caption.toStdString());
+        EXPECT_EQ(slot.Editor->Model().CurrentCart, c.cart);
+        AudioEditor_FN::CloseAudioEditors();
+        CloseAdvertWindows();
+    }
+    EXPECT_FALSE(Globals().gPlayoutSystemAudio->CartExists(nextFree)) << "nothing is stored until the editor saves";
     AudioEditor_FN::SetHost({});
 }
 

@@ -11,7 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -199,6 +205,71 @@ TEST(CartHelpers, ATransportArchiveGoesInUnderTheImportingWindowUnlessTheCallerH
     cUnzip own;
     AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, &own, option, text);
     EXPECT_TRUE(wall->shown.isEmpty()) << "a caller with its own progress shows that instead";
+}
+
+TEST(CartHelpers, AnArchiveThatIsNoCartArchiveIsRefusedWithItsReason)
+{
+    PlayersFixture f;
+    f.AddCart("1100", "Kept", 1.0);
+    const QString zip = f.root.File("songs.zip");
+    ASSERT_TRUE(MakeZip(zip, {{"6.wav", "RIFF"}}));
+    bool option = false;
+    QString text;
+    QString cart = "1100";
+    EXPECT_FALSE(AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, nullptr, option, text));
+    EXPECT_EQ(f.root.Ui().Messages(), QStringList{"The file 'songs.zip' could not be imported into cart 1100.\n\n"
+                                                  "It is not a cart archive: it holds '6.wav', which a cart archive does not."});
+    EXPECT_EQ(Globals().gPlayoutSystemAudio->HardDiskItem("1100", 3)->ItemTitle(), "Kept");
+    EXPECT_EQ(ZipStatusWindows(), 0);
+}
+
+TEST(CartHelpers, TheImportingWindowsBarsFollowTheArchiveAndItsCancelStopsIt)
+{
+    PlayersFixture f;
+    f.AddCart("1101", "Transported", 30.0);
+    auto& audio = *Globals().gPlayoutSystemAudio;
+    const QString zip = f.root.File("cart.zip");
+    ASSERT_TRUE(audio.ExportCartToZip(nullptr, "1101", zip));
+    bool option = false;
+    QString text;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "whole");
+        // What the window shows each time the import lets the window system run.
+        QList<int> major, minor;
+        QStringList files;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* w = qobject_cast<frmZipStatus*>(top);
+                if (!w || !w->isVisible())
+                    continue;
+                major << w->prgMajor->value();
+                minor << w->prgMinor->value();
+                files << w->lblMinor->text();
+                if (cancel && w->prgMajor->value() >= 30 && !w->Cancelled())
+                    QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+            }
+        });
+        look.start();
+        f.root.Ui().Clear();
+        QString cart = cancel ? "1106" : "1105";
+        const bool imported = AudioManipulation_FN::ImportAudioIntoCart(cart, zip, nullptr, nullptr, option, text);
+        look.stop();
+        EXPECT_EQ(imported, !cancel);
+        EXPECT_EQ(audio.CartExists(cart), !cancel);
+        EXPECT_TRUE(f.root.Ui().Messages().isEmpty()) << f.root.Ui().Messages().join("|").toStdString();
+        EXPECT_EQ(ZipStatusWindows(), 0);
+        ASSERT_GT(major.size(), 5);
+        EXPECT_TRUE(std::is_sorted(major.begin(), major.end())) << "the whole only goes forward";
+        EXPECT_TRUE(std::any_of(major.begin(), major.end(), [](int v) { return v > 0 && v < 100; }));
+        EXPECT_TRUE(std::any_of(minor.begin(), minor.end(), [](int v) { return v > 0 && v < 100; }));
+        EXPECT_TRUE(files.contains("Audio.wav"));
+        if (cancel)
+            EXPECT_LT(major.back(), 100) << "stopped on the way";
+        else
+            EXPECT_EQ(major.back(), 100);
+    }
 }
 
 TEST(CartHelpers, WebSearchesFillTheirTemplateAndOpenInTheQuickWebBrowser)

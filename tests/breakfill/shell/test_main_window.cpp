@@ -29,6 +29,8 @@
 #include "breakfill/shell/frmDateRangePicker.h"
 #include "breakfill/shell/frmMain.h"
 #include "breakfill/audio_import/frmImportAudio.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/shell/frmMainLayout.h"
 #include "breakfill/shell/frmSettingsPage.h"
 #include "controls/render/cGraphicsRenderer.h"
@@ -1189,6 +1191,21 @@ TEST(MainWindow, TheAudioBrowsersEditButtonReachesTheCartEditor)
         EXPECT_EQ(shown, page);
         EXPECT_EQ(first, "42");
     }
+    // Edit on an empty row opens the editor on that cart, as a new cart.
+    browser->SetHDReference("1042");
+    QTreeWidget* rows = browser->ctlBrowser->lvwCarts;
+    QList<QTreeWidgetItem*> empty = rows->findItems("1043", Qt::MatchExactly, 0);
+    ASSERT_EQ(empty.size(), 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(empty[0]).center());
+    ASSERT_EQ(browser->ctlBrowser->CurrentCart(), "1043");
+    QTest::mouseClick(browser->ctlBrowser->cmdEdit, Qt::LeftButton);
+    const AudioEditor_FN::tySlot slot = AudioEditor_FN::Slot(1);
+    EXPECT_TRUE(slot.InUse);
+    EXPECT_EQ(slot.CartReference, "1043");
+    ASSERT_NE(slot.Editor, nullptr);
+    EXPECT_TRUE(slot.Editor->isVisible());
+    EXPECT_EQ(slot.Editor->Model().CurrentCart, "1043");
+    AudioEditor_FN::CloseAudioEditors();
     browser->hide();
     frmAudioBrowser::UnloadShared();
     Globals().gPlayoutSystemAudio.reset();
