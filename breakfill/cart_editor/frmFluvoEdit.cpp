@@ -125,8 +125,11 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     // Key preview: the window sees every key before the focused control, and the players'
     // hot keys before the window.
     HotKeyRoute::Attach(this, QString());
-    for (QWidget* w : findChildren<QWidget*>())
+    for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
+        if (selectsAllOnFocus(w))
+            cControlFunctions::SelectAllOnFocus(w);
+    }
     // No road of closing the program frees the window under a long command.
     WindowClosing::WatchBusy(this, [this] {
         return mCommandsRunning > 0 || mModel.Busy() || mModel.Editor().IsBusy() || (mAudio && mAudio->Busy());
@@ -1274,14 +1277,6 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
         } else {
             lblKillDay->clear();
         }
-    }
-    if (event->type() == QEvent::FocusIn && selectsAllOnFocus(watched)) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        // A click places the cursor after the focus came, so its selection waits for the click.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
-        else
-            box->selectAll();
     }
     // A click on the selection panel or its labels saves the selection as a file.
     if (event->type() == QEvent::MouseButtonRelease && pnlSelection &&

@@ -7,6 +7,7 @@
 #include "core/settings/frmSignOnHelperLayout.h"
 #include "core/settings/SecretStore.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
 
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
 {
@@ -54,8 +54,9 @@ frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
     DialogLook::SkinButton(cmdOk, *renderer);
     DialogLook::Place(this, Window);
     DialogLook::Place(frame, Details);
+    // Entering a box selects its whole text.
     for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
-        box->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(box);
 
     // Loading.
     chkAutomaticLogon->setChecked(
@@ -82,15 +83,6 @@ bool frmSignOnHelper::ShouldDisplay()
     if (cRegistryFunctions::GetRegistryDWORD(HKEY_LOCAL_MACHINE, ReminderKey, "NoReminder", 0) != 0)
         return false;
     return !cGeneralFunctions::StoredFlag(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "AutoAdminLogon"));
-}
-
-bool frmSignOnHelper::eventFilter(QObject* watched, QEvent* e)
-{
-    // Entering a box selects its whole text.
-    if (e->type() == QEvent::FocusIn)
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    return QDialog::eventFilter(watched, e);
 }
 
 void frmSignOnHelper::applyEnabling()

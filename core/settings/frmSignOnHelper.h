@@ -29,9 +29,6 @@ public:
     QCheckBox* chkShowAgain = nullptr;
     uHoverButton* cmdOk = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void applyEnabling();
     void cmdOk_Click();

@@ -700,9 +700,13 @@ TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfres
     options->setFocus();
     QTest::keyClick(options, Qt::Key_Space);
     ASSERT_TRUE(first->ctlScheduleOptions->Value("FORCEFULL"));
-    tyDateTime later{first->ctlDateRange->GetStartDate().Date + 30, 0};
+    // A day on: thirty days on can be the day the range is preset to once the log below is
+    // filled, and the range's latest day can stop it there.
+    const qint32 shown = first->ctlDateRange->GetStartDate().Date;
+    tyDateTime later{shown + 1, 0};
     first->ctlDateRange->SetStartDate(later);
     const tyDateTime moved = first->ctlDateRange->GetStartDate();
+    ASSERT_EQ(moved.Date, shown + 1);
 
     // The scheduled log grows while the window is closed.
     const QDate monday(2027, 1, 4);
