@@ -55,7 +55,14 @@ void fitInside(QMdiSubWindow* frame, const QRect& client)
 
 } // namespace
 
-void SetClientArea(QMdiArea* a) { area() = a; }
+void SetClientArea(QMdiArea* a)
+{
+    area() = a;
+    // A closed window gives the focus back to the one the user worked in before it (the
+    // window that opened it), not to whichever was created next.
+    if (a)
+        a->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+}
 QMdiArea* ClientArea() { return area(); }
 
 QRect ClientRect()

@@ -148,10 +148,7 @@ void AttachWithKeys(QWidget* Window, const QString& Cart, WindowKeys Keys)
             r->Attach(Window, {[Cart] { return Cart; }, hkrWindowFirst, std::move(Keys)});
 }
 
-qint16 KeyCode(const QKeyEvent& event)
-{
-    return VbEvents::KeyCode(event);
-}
+qint16 KeyCode(const QKeyEvent& event) { return VbEvents::KeyCode(event.key(), event.modifiers()); }
 
 qint16 ShiftState(const QKeyEvent& event)
 {

@@ -2,8 +2,6 @@
 
 #include "controls/render/Twips.h"
 
-#include <QKeyEvent>
-
 namespace VbEvents {
 
 qint16 Button(Qt::MouseButton button)
@@ -28,13 +26,12 @@ qint16 Shift(Qt::KeyboardModifiers m)
                                ((m & Qt::AltModifier) ? 4 : 0));
 }
 
-qint16 KeyCode(const QKeyEvent& event)
+qint16 KeyCode(int k, Qt::KeyboardModifiers modifiers)
 {
-    const int k = event.key();
     if (k >= Qt::Key_A && k <= Qt::Key_Z)
         return qint16('A' + (k - Qt::Key_A));
     if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return qint16((event.modifiers() & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0));
+        return qint16((modifiers & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0));
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
         return qint16(112 + (k - Qt::Key_F1));
     switch (k) {
@@ -60,14 +57,14 @@ qint16 KeyCode(const QKeyEvent& event)
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     case Qt::Key_Asterisk: return 106;
-    case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) ? 107 : 187;
+    case Qt::Key_Plus: return (modifiers & Qt::KeypadModifier) ? 107 : 187;
     case Qt::Key_Equal: return 187;
     case Qt::Key_Comma:
     case Qt::Key_Less: return 188;
-    case Qt::Key_Minus: return (event.modifiers() & Qt::KeypadModifier) ? 109 : 189;
+    case Qt::Key_Minus: return (modifiers & Qt::KeypadModifier) ? 109 : 189;
     case Qt::Key_Period:
-    case Qt::Key_Greater: return (event.modifiers() & Qt::KeypadModifier) ? 110 : 190;
-    case Qt::Key_Slash: return (event.modifiers() & Qt::KeypadModifier) ? 111 : 191;
+    case Qt::Key_Greater: return (modifiers & Qt::KeypadModifier) ? 110 : 190;
+    case Qt::Key_Slash: return (modifiers & Qt::KeypadModifier) ? 111 : 191;
     default: return 0;
     }
 }

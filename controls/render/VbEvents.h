@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QPointF>
 
-class QKeyEvent;
-
 // Mouse, key and drop values as the controls' events carry them to their hosts.
 namespace VbEvents {
 
@@ -17,9 +15,9 @@ qint16 Button(Qt::MouseButton button);
 qint16 Buttons(Qt::MouseButtons buttons);
 // 1 Shift, 2 Ctrl, 4 Alt.
 qint16 Shift(Qt::KeyboardModifiers modifiers);
-// The Windows key code of a key (letters and digits as their capitals, function keys 112
-// on, Enter 13, Escape 27, Space 32 and the rest), 0 for a key without one.
-qint16 KeyCode(const QKeyEvent& event);
+// The key code of a Qt key (65 'A', 13 Enter, 27 Esc, 112 F1, 46 Delete…); 0 for a key
+// that has none.
+qint16 KeyCode(int key, Qt::KeyboardModifiers modifiers);
 // Drop effects: 0 none, 1 copy, 2 move.
 qint32 DropEffect(Qt::DropActions actions);
 Qt::DropAction DropAction(qint32 effect);

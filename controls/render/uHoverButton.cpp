@@ -305,7 +305,7 @@ void uHoverButton::focusOutEvent(QFocusEvent*) { FocusChanged(false); }
 void uHoverButton::keyPressEvent(QKeyEvent* e)
 {
     // The host sees the key first and takes it by setting it to 0.
-    qint16 code = VbEvents::KeyCode(*e);
+    qint16 code = VbEvents::KeyCode(e->key(), e->modifiers());
     if (code != 0) {
         emit KeyDown(code, VbEvents::Shift(e->modifiers()));
         if (code == 0)
@@ -329,7 +329,7 @@ void uHoverButton::keyPressEvent(QKeyEvent* e)
 
 void uHoverButton::keyReleaseEvent(QKeyEvent* e)
 {
-    qint16 code = VbEvents::KeyCode(*e);
+    qint16 code = VbEvents::KeyCode(e->key(), e->modifiers());
     if (code != 0) {
         emit KeyUp(code, VbEvents::Shift(e->modifiers()));
         if (code == 0)
