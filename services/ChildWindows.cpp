@@ -135,6 +135,10 @@ void CentreOverMainWindow(QWidget* window)
     if (!owner || !owner->isVisible())
         owner = area() && area()->window()->isVisible() ? area()->window() : nullptr;
     const QRect over = owner ? owner->frameGeometry() : free;
+    // A window nobody sized takes its layout's size when it is first shown: centre it at
+    // that size, not at the size it was made with.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     // A window not shown yet has no frame: it will get one like its owner's.
     QSize frame = window->frameGeometry().size();
     if (!window->isVisible() && owner)
