@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolTip>
 
 frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
 {
@@ -54,9 +56,11 @@ frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
     DialogLook::SkinButton(cmdOk, *renderer);
     DialogLook::Place(this, Window);
     DialogLook::Place(frame, Details);
-    // Entering a box selects its whole text.
-    for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
+    // Entering a box selects its whole text; a click into one that is off says why.
+    for (QLineEdit* box : {txtUsername, txtPassword, txtDomain}) {
+        box->installEventFilter(this);
         cControlFunctions::SelectAllOnFocus(box);
+    }
 
     // Loading.
     chkAutomaticLogon->setChecked(
@@ -85,12 +89,37 @@ bool frmSignOnHelper::ShouldDisplay()
     return !cGeneralFunctions::StoredFlag(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "AutoAdminLogon"));
 }
 
+bool frmSignOnHelper::eventFilter(QObject* watched, QEvent* e)
+{
+    // A click into a box that is off leaves the focus where it was, so what is typed next
+    // (a password, say) would land in the box before it: the focus leaves the boxes, and
+    // the user is told why this one is off.
+    if (e->type() == QEvent::MouseButtonPress)
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && !box->isEnabled()) {
+            setFocus(Qt::MouseFocusReason);
+            QToolTip::showText(static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), whyOff(box), box);
+            return true;
+        }
+    return QDialog::eventFilter(watched, e);
+}
+
+QString frmSignOnHelper::whyOff(const QLineEdit* box) const
+{
+    if (!chkAutomaticLogon->isChecked())
+        return QStringLiteral("Tick \"Automatically Logon\" to enter the details.");
+    if (box == txtPassword && !mCanKeepPassword)
+        return lblPasswordStore->text();
+    return {};
+}
+
 void frmSignOnHelper::applyEnabling()
 {
     const bool on = chkAutomaticLogon->isChecked();
     txtUsername->setEnabled(on);
     txtPassword->setEnabled(on && mCanKeepPassword);
     txtDomain->setEnabled(on);
+    for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
+        box->setToolTip(box->isEnabled() ? QString() : whyOff(box));
 }
 
 void frmSignOnHelper::cmdOk_Click()

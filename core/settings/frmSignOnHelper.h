@@ -29,8 +29,13 @@ public:
     QCheckBox* chkShowAgain = nullptr;
     uHoverButton* cmdOk = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void applyEnabling();
+    // Why a box is off, as the user is told on a click into it.
+    QString whyOff(const QLineEdit* box) const;
     void cmdOk_Click();
 
     bool mCanKeepPassword = false;

@@ -407,6 +407,7 @@ bool SqliteDirectory::SaveEntry(qint32 reference, IDirectoryEntry& entry, bool, 
     entry.AttachDirectory(this);
     entry.SetChanged(false);
     mLastError.clear();
+    emit EntriesChanged();
     return true;
 }
 
@@ -436,6 +437,7 @@ bool SqliteDirectory::DeleteEntry(qint32 reference)
         db.rollback();
         return false;
     }
+    emit EntriesChanged();
     return true;
 }
 
@@ -697,6 +699,7 @@ bool SqliteDirectory::AddWebsite(IDirectoryWebsite& site)
         return false;
     if (site.Reference() <= 0)
         site.SetReference(q.lastInsertId().toInt());
+    emit WebsitesChanged();
     return true;
 }
 
