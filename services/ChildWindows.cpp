@@ -1,7 +1,10 @@
 #include "services/ChildWindows.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
@@ -18,6 +21,27 @@ QPointer<QMdiArea>& area()
 {
     static QPointer<QMdiArea> a;
     return a;
+}
+
+// Ctrl+F4 closes the active document window on every desktop: the frame's own Close keys
+// are the desktop's (Ctrl+W alone on X11), so the key is added to them.
+void giveCloseKey(QMdiSubWindow* frame)
+{
+    QMenu* menu = frame ? frame->systemMenu() : nullptr;
+    if (!menu)
+        return;
+    QAction* close = nullptr;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            close = action;
+    if (!close)
+        return;
+    const QKeySequence key(Qt::CTRL | Qt::Key_F4);
+    QList<QKeySequence> keys = close->shortcuts();
+    if (!keys.contains(key)) {
+        keys.prepend(key);
+        close->setShortcuts(keys);
+    }
 }
 
 std::vector<QPointer<QWidget>>& registered()
@@ -60,8 +84,13 @@ void SetClientArea(QMdiArea* a)
     area() = a;
     // A closed window gives the focus back to the one the user worked in before it (the
     // window that opened it), not to whichever was created next.
-    if (a)
+    if (a) {
         a->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+        if (!a->property("bfCloseKey").toBool()) {
+            a->setProperty("bfCloseKey", true);
+            QObject::connect(a, &QMdiArea::subWindowActivated, a, &giveCloseKey);
+        }
+    }
 }
 QMdiArea* ClientArea() { return area(); }
 

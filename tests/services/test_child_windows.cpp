@@ -3,7 +3,12 @@
 #include "services/ChildWindows.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -119,4 +124,31 @@ TEST(ChildWindows, ClosingAWindowBringsBackTheOneActiveBeforeIt)
     EXPECT_EQ(main.area->activeSubWindow(), frameOf(windows[1]));
     for (QWidget* w : windows)
         ChildWindows::Close(w);
+}
+
+TEST(ChildWindows, CtrlF4ClosesTheActiveWindowWhereTheDesktopsCloseKeyIsCtrlW)
+{
+    // X11 desktops give a child frame's Close Ctrl+W alone; Ctrl+F4 must still close it, by
+    // the same road as its close box.
+    bftest::TempDataRoot root;
+    MainWindow main;
+    auto* w = new QWidget;
+    auto* box = new QLineEdit(w);
+    w->resize(200, 150);
+    ChildWindows::Place(w, {});
+    QMenu* menu = frameOf(w)->systemMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* close = menu->actions().last();
+    close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
+    ChildWindows::ShowInFront(w);
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(main.area->activeSubWindow(), frameOf(w));
+    QPointer<QWidget> alive(w);
+    QTest::keyClick(box, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "Ctrl+F4 left the window open";
+    if (alive)
+        ChildWindows::Close(alive);
 }
