@@ -18,6 +18,7 @@ namespace {
 struct tyRoute {
     std::function<QString()> CartOf;
     enRoute Route = hkrWindowFirst;
+    WindowKeys Keys;
 };
 
 // One filter on the application sees every key before any window's own filters and before
@@ -84,6 +85,12 @@ protected:
             key->accept();
             return true;
         }
+        // A copy: the window's keys may open a window, which changes the routes.
+        const WindowKeys keys = route->Keys;
+        if (keys && keys(*key)) {
+            key->accept();
+            return true;
+        }
         mPassed = {event, key->key(), key->modifiers(), widget};
         return false;
     }
@@ -132,6 +139,13 @@ void Attach(QWidget* Window, std::function<QString()> CartOf, enRoute Route)
 void Attach(QWidget* Window, const QString& Cart, enRoute Route)
 {
     Attach(Window, [Cart] { return Cart; }, Route);
+}
+
+void AttachWithKeys(QWidget* Window, const QString& Cart, WindowKeys Keys)
+{
+    if (Window)
+        if (cKeyRouter* r = router())
+            r->Attach(Window, {[Cart] { return Cart; }, hkrWindowFirst, std::move(Keys)});
 }
 
 qint16 KeyCode(const QKeyEvent& event) { return VbEvents::KeyCode(event.key(), event.modifiers()); }

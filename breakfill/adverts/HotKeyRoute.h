@@ -22,6 +22,12 @@ enum enRoute {
 void Attach(QWidget* Window, std::function<QString()> CartOf, enRoute Route = hkrWindowFirst);
 void Attach(QWidget* Window, const QString& Cart, enRoute Route = hkrWindowFirst);
 
+// The window's own keys, offered next to every key the players let pass, whichever of its
+// controls has the focus (the window's key preview); true when the window took the key,
+// which then goes no further.
+using WindowKeys = std::function<bool(QKeyEvent& Key)>;
+void AttachWithKeys(QWidget* Window, const QString& Cart, WindowKeys Keys);
+
 // The Windows key code of a key (letters and digits as their capitals, function keys 112
 // on, Enter 13 and the rest), 0 for a key without one; and the shift state (1 Shift,
 // 2 Ctrl, 4 Alt).

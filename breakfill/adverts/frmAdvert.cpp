@@ -20,6 +20,7 @@
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
@@ -362,8 +363,10 @@ void frmAdvert::buildControls()
     txtAdvertplays->hide();
     txtAdvertplays->installEventFilter(this);
 
-    for (QLineEdit* e : {txtItemTitle, txtTheirRef, txtHDRef[1], txtHDRef[2]})
+    for (QLineEdit* e : {txtItemTitle, txtTheirRef, txtHDRef[1], txtHDRef[2]}) {
         e->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(e);
+    }
     txtNotes->installEventFilter(this);
     for (QLineEdit* e : ctlDateRange->findChildren<QLineEdit*>())
         e->installEventFilter(this);
@@ -884,8 +887,6 @@ bool frmAdvert::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::FocusIn) {
-        if (watched == txtItemTitle || watched == txtTheirRef || watched == txtHDRef[1] || watched == txtHDRef[2])
-            QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll, Qt::QueuedConnection);
         if (watched == txtNotes || qobject_cast<QLineEdit*>(watched))
             cmdOK->setDefault(watched != txtNotes && !ctlDateRange->isAncestorOf(static_cast<QWidget*>(watched)));
     } else if (event->type() == QEvent::FocusOut) {

@@ -14,6 +14,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "services/ListColumnFit.h"
 
@@ -176,8 +177,8 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
         const cImportAudioWizard& z = *mWizard;
         return z.mbImporting || z.mbAddingFiles || z.mbRipImporting || z.mbSearchRunning;
     });
-    // The players' hot keys come first.
-    HotKeyRoute::Attach(this, QString());
+    // The players' hot keys come first, then the window's own, whichever control has the focus.
+    HotKeyRoute::AttachWithKeys(this, QString(), [this](QKeyEvent& key) { return selectionKey(key); });
     cGraRendSvc renderers;
     mRenderer = renderers.DefaultGraphicsRenderer();
     mWizard->User = mUser;
@@ -633,7 +634,7 @@ void frmImportAudio::buildCD()
     // A typed title or artist counts once the box is left; entering it selects its text.
     for (QComboBox* c : {comboCDTitle, comboCDArtist}) {
         connect(c->lineEdit(), &QLineEdit::editingFinished, this, retitle);
-        c->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(c);
     }
     connect(lvwCDTracks, &QTreeWidget::itemSelectionChanged, this, [this] {
         for (int i = 0; i < lvwCDTracks->topLevelItemCount(); ++i) {
@@ -707,6 +708,8 @@ void frmImportAudio::buildCarts()
     example->setEnabled(false);
     txtInitialHDRef->installEventFilter(this);
     txtHDOffset->installEventFilter(this);
+    cControlFunctions::SelectAllOnFocus(txtInitialHDRef);
+    cControlFunctions::SelectAllOnFocus(txtHDOffset);
     DialogLook::Place(fraHDRefs, L::Carts);
 }
 
@@ -757,6 +760,7 @@ void frmImportAudio::buildFormat()
     cmdNormaliseDefault->SetCaption("Audiowall Default");
     DialogLook::Place(fraNormalise, L::Normalise);
     txtNormalise->installEventFilter(this);
+    cControlFunctions::SelectAllOnFocus(txtNormalise);
     DialogLook::Place(other, L::OtherOptions);
     DialogLook::Place(fraAudioFormat, L::Format);
 
@@ -1293,14 +1297,9 @@ void frmImportAudio::selectFiles(int rule)
 
 bool frmImportAudio::eventFilter(QObject* watched, QEvent* event)
 {
-    // The combo box takes the focus for its edit box, so the combo is the one watched.
-    if (event->type() == QEvent::FocusIn && (watched == comboCDTitle || watched == comboCDArtist))
-        QTimer::singleShot(0, static_cast<QComboBox*>(watched)->lineEdit(), &QLineEdit::selectAll);
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (field && (field == txtInitialHDRef || field == txtHDOffset || field == txtNormalise)) {
-        if (event->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, field, &QLineEdit::selectAll);
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
             if (text.size() == 1 && text[0].unicode() >= 32) {
                 const bool sign = field == txtHDOffset && (text == "+" || text == "-");
@@ -1313,19 +1312,19 @@ bool frmImportAudio::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmImportAudio::keyPressEvent(QKeyEvent* event)
+bool frmImportAudio::selectionKey(const QKeyEvent& event)
 {
     // The selection keys work on the files page only, with Ctrl alone.
     const auto page = ctlWizard->CurrentPage();
-    if (page && page->PageReference() == cImportAudioWizard::PageFiles && event->modifiers() == Qt::ControlModifier) {
-        for (QAction* a : mnuSelect->findChildren<QAction*>()) {
-            if (!a->shortcut().isEmpty() && a->shortcut() == QKeySequence(event->keyCombination())) {
-                a->trigger();
-                return;
-            }
+    if (!page || page->PageReference() != cImportAudioWizard::PageFiles || event.modifiers() != Qt::ControlModifier)
+        return false;
+    for (QAction* a : mnuSelect->findChildren<QAction*>()) {
+        if (!a->shortcut().isEmpty() && a->shortcut() == QKeySequence(event.keyCombination())) {
+            a->trigger();
+            return true;
         }
     }
-    QDialog::keyPressEvent(event);
+    return false;
 }
 
 void frmImportAudio::pageChanging(cWizardPagePtr& current, cWizardPagePtr& next, enWizDirection& direction,

@@ -103,11 +103,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    // The number fields take digits only (the offset its sign too) and select all on entry.
+    // The number fields take digits only (the offset its sign too).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The files page's selection keys (those its Select menu shows); true when one ran.
+    bool selectionKey(const QKeyEvent& event);
     void buildPages();
     void addPages();
     void showOptions();

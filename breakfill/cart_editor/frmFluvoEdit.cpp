@@ -144,8 +144,11 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     // Key preview: the window sees every key before the focused control, and the players'
     // hot keys before the window.
     HotKeyRoute::Attach(this, QString());
-    for (QWidget* w : findChildren<QWidget*>())
+    for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
+        if (selectsAllOnFocus(w))
+            cControlFunctions::SelectAllOnFocus(w);
+    }
     // Ctrl+Tab steps the detail pages; inside the main window its document area would take the
     // key first (to step through its windows), so the window looks at it before the area does.
     qApp->installEventFilter(new cEarlyKeys(this, [this](QKeyEvent* key) {
@@ -1380,20 +1383,6 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
         } else {
             lblKillDay->clear();
         }
-    }
-    if (event->type() == QEvent::FocusIn && selectsAllOnFocus(watched)) {
-        auto* box = static_cast<QWidget*>(watched);
-        auto selectAll = [box] {
-            if (auto* line = qobject_cast<QLineEdit*>(box))
-                line->selectAll();
-            else if (auto* lines = qobject_cast<QPlainTextEdit*>(box))
-                lines->selectAll();
-        };
-        // A click places the cursor after the focus came, so its selection waits for the click.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(box, selectAll, Qt::QueuedConnection);
-        else
-            selectAll();
     }
     // A click on the selection panel or its labels saves the selection as a file.
     if (event->type() == QEvent::MouseButtonRelease && pnlSelection &&

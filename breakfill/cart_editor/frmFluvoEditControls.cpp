@@ -17,6 +17,7 @@
 #include "platform/audioedit/IAudioEditor.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QAction>
@@ -93,12 +94,6 @@ public:
     explicit cTimingButtonFilter(frmFluvoEdit& w) : QObject(&w), mWindow(w) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The copyright durations select their whole text on focus, so typing replaces it.
-        if (event->type() == QEvent::FocusIn && watched->property("selectAllOnFocus").toBool()) {
-            auto* box = static_cast<QLineEdit*>(watched);
-            QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
-            return false;
-        }
         if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
             event->type() != QEvent::MouseButtonDblClick)
             return false;
@@ -338,10 +333,9 @@ void frmFluvoEdit::connectAudioControls()
         if (!loading())
             mTimings.SetText(F::tfCopyrightTotal, mtxtCopyrightTotalDuration->displayText());
     });
-    for (QLineEdit* box : {mtxtCopyrightMusicDuration, mtxtCopyrightTotalDuration}) {
-        box->setProperty("selectAllOnFocus", true);
-        box->installEventFilter(mTimingFilter);
-    }
+    // The copyright durations select their whole text on entry, so typing replaces it.
+    for (QLineEdit* box : {mtxtCopyrightMusicDuration, mtxtCopyrightTotalDuration})
+        cControlFunctions::SelectAllOnFocus(box);
     QPushButton* sets[8] = {hovSetIntroStart, hovSetIntroMid, hovSetIntroEnd, hovSetHookStart,
                             hovSetHookEnd,    hovSetExtro,    cmdSetLoopStart, cmdSetLoopEnd};
     for (int i = 0; i < 8; ++i)

@@ -3,6 +3,7 @@
 #include "controls/dialogs/DialogPresenter.h"
 #include "controls/dialogs/modGoodInputBox.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -116,6 +116,9 @@ void frmFluvoEditTransform::buildControls()
             } else if (n.startsWith("txt")) {
                 auto* t = new QLineEdit(frame);
                 t->installEventFilter(this);
+                // Every box but the delay time selects its whole text on entry.
+                if (n != "txtDelayTimems")
+                    cControlFunctions::SelectAllOnFocus(t);
                 mTexts.insert(n, t);
                 c = t;
             } else if (n.startsWith("sld")) {
@@ -300,10 +303,6 @@ bool frmFluvoEditTransform::eventFilter(QObject* watched, QEvent* event)
             return true;
         break;
     }
-    case QEvent::FocusIn:
-        if (box != mTexts.value("txtDelayTimems"))
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        break;
     case QEvent::FocusOut:
         if (entry && isVisible())
             leaveBox(*entry);

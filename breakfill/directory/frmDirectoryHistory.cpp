@@ -10,6 +10,7 @@
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace DirectoryHistoryFN;
@@ -144,8 +144,10 @@ void frmDirectoryHistory::buildControls()
     txtComputer->setText("<All Computers>");
     make<QLabel>(this, "lblNotes", "Notes:");
     txtNotes = make<QLineEdit>(this, "txtNotes");
-    for (QLineEdit* t : {txtComputer, txtNotes})
+    for (QLineEdit* t : {txtComputer, txtNotes}) {
         t->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(t);
+    }
     cmdSearch = make<QPushButton>(this, "cmdSearch", "Search");
     cmdPrint = make<QPushButton>(this, "cmdPrint");
     cmdPrint->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -194,10 +196,7 @@ void frmDirectoryHistory::buildControls()
 
 bool frmDirectoryHistory::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == txtComputer || watched == txtNotes) && event->type() == QEvent::FocusIn) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    } else if (watched == txtComputer && event->type() == QEvent::FocusOut) {
+    if (watched == txtComputer && event->type() == QEvent::FocusOut) {
         if (txtComputer->text().trimmed().isEmpty())
             txtComputer->setText("<All Computers>");
     }

@@ -18,6 +18,7 @@
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/supportfile/SupportFileGenerator.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
@@ -133,6 +134,10 @@ void frmSupportFile::buildControls()
     fraReason = DialogLook::Make<QGroupBox>(page, "fraReason", "&Reason for sending Support File:");
     txtReason = DialogLook::Make<QPlainTextEdit>(fraReason, "txtReason");
     txtReason->installEventFilter(this);
+    // Typing replaces the placeholder, however the box was entered.
+    cControlFunctions::SelectAllOnFocus(txtReason, [this] {
+        return txtReason->toPlainText().contains(SupportFileFN::ReasonPlaceholder, Qt::CaseInsensitive);
+    });
     lblSupportIDDesc = DialogLook::Make<QLabel>(page, "lblSupportIDDesc", "Velmora Support &ID:");
     QFont fixed("Monospace");
     fixed.setStyleHint(QFont::TypeWriter);
@@ -144,6 +149,7 @@ void frmSupportFile::buildControls()
         w->setFont(fixed);
     lblSupportIDDesc->setBuddy(txtSupportID);
     txtSupportID->installEventFilter(this);
+    cControlFunctions::SelectAllOnFocus(txtSupportID);
 
     fraInformation = DialogLook::Make<QGroupBox>(page, "fraInformation", "Information to include:");
     QWidget* f = fraInformation;
@@ -315,13 +321,9 @@ void frmSupportFile::nameLabelChanged()
 bool frmSupportFile::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtReason && event->type() == QEvent::FocusIn) {
-        if (txtReason->toPlainText().contains(SupportFileFN::ReasonPlaceholder, Qt::CaseInsensitive))
-            txtReason->selectAll();
         cmdMakeFile->setDefault(false);
     } else if (watched == txtReason && event->type() == QEvent::FocusOut) {
         cmdMakeFile->setDefault(true);
-    } else if (watched == txtSupportID && event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(txtSupportID, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (watched == txtSupportID && event->type() == QEvent::KeyPress) {
         // Digits and editing keys only.
         auto* key = static_cast<QKeyEvent*>(event);

@@ -15,6 +15,7 @@
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QEvent>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 
 frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -101,6 +101,7 @@ frmMoveCopyCart::frmMoveCopyCart(QWidget* parent) : QWidget(parent, Qt::Window)
             new QRegularExpressionValidator(QRegularExpression("[0-9]*"), txtDestinationCartNumber));
     }
     txtDestinationCartNumber->installEventFilter(this);
+    cControlFunctions::SelectAllOnFocus(txtDestinationCartNumber);
     connect(txtDestinationCartNumber, &QLineEdit::textChanged, this, [this] { showDestination(); });
     connect(cmdFindNextEmptyCart, &uHoverButton::Click, this, [this] {
         mModel.Destination = txtDestinationCartNumber->text();
@@ -232,8 +233,6 @@ void frmMoveCopyCart::keyPressEvent(QKeyEvent* e)
 bool frmMoveCopyCart::eventFilter(QObject* o, QEvent* e)
 {
     if (o == txtDestinationCartNumber) {
-        if (e->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, txtDestinationCartNumber, &QLineEdit::selectAll);
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             // Letters are the window's keys, even in the number box.

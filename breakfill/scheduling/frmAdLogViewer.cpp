@@ -156,6 +156,8 @@ frmAdLogViewer::frmAdLogViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     page->installEventFilter(this);
     txtStartDate->installEventFilter(this);
     txtStarthour->installEventFilter(this);
+    cControlFunctions::SelectAllOnFocus(txtStartDate);
+    cControlFunctions::SelectAllOnFocus(txtStarthour);
     connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
     connect(cmdView, &uHoverButton::Click, this, [this] { cmdView_Click(); });
     connect(cmdPrint, &uHoverButton::Click, this, [this] { PrintInfo(); });
@@ -289,8 +291,6 @@ bool frmAdLogViewer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == tbsView->widget(0))
         layoutPage();
-    if (event->type() == QEvent::FocusIn && (watched == txtStartDate || watched == txtStarthour))
-        cControlFunctions::SelectAllText(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::FocusOut && watched == txtStartDate)
         rewriteDate();
     if (event->type() == QEvent::KeyPress && watched == txtStarthour) {

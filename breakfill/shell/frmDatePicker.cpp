@@ -20,9 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -201,8 +199,10 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
     connect(txtDate, &QLineEdit::textChanged, this, &frmDatePicker::txtDate_Change);
     // Focus in selects the whole text; only leaving a box tidies it, so Enter on the default
     // button judges the hour as it was typed.
-    for (QLineEdit* box : {txtDate, txtHours, txtMinutes})
+    for (QLineEdit* box : {txtDate, txtHours, txtMinutes}) {
         box->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(box);
+    }
     connect(txtHours, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (mSettingHours)
             return;
@@ -345,12 +345,7 @@ bool frmDatePicker::eventFilter(QObject* watched, QEvent* e)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && (box == txtDate || box == txtHours || box == txtMinutes)) {
-        if (e->type() == QEvent::FocusIn) {
-            cControlFunctions::SelectAllText(box);
-            // A click places the cursor after the focus arrives; select once it has.
-            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, box, [box] { cControlFunctions::SelectAllText(box); });
-        } else if (e->type() == QEvent::FocusOut) {
+        if (e->type() == QEvent::FocusOut) {
             if (box == txtDate)
                 txtDate_LostFocus();
             else if (box == txtHours)

@@ -5,17 +5,16 @@
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -35,8 +34,8 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner, enInputBoxBuild build) : QDialo
     comboCombo->setEditable(true);
     comboCombo->setInsertPolicy(QComboBox::NoInsert);
     // Coming back to either text field selects all of it, however the focus came.
-    Text1->installEventFilter(this);
-    comboCombo->installEventFilter(this);
+    cControlFunctions::SelectAllOnFocus(Text1);
+    cControlFunctions::SelectAllOnFocus(comboCombo);
     comboSortedList = new QComboBox(this);
     listMultiSorted = new QListWidget(this);
     listMultiSorted->setSortingEnabled(true);
@@ -220,18 +219,6 @@ void frmGoodInputBox::reject()
     // Escape does nothing in the program's box; the controls library's box cancels.
     if (mBuild == ibControls)
         cmdCancel->AccessKeyPress(27);
-}
-
-bool frmGoodInputBox::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::FocusIn && (watched == Text1 || watched == comboCombo)) {
-        QLineEdit* box = watched == Text1 ? Text1 : comboCombo->lineEdit();
-        box->selectAll();
-        // A click places the cursor after the focus arrives; select once it has.
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 void frmGoodInputBox::keyPressEvent(QKeyEvent* e)

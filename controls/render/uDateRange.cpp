@@ -5,6 +5,7 @@
 #include "controls/render/cPropertyBag.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
@@ -113,6 +114,7 @@ uDateRange::uDateRange(QWidget* parent)
         if (maxLength > 0)
             e->setMaxLength(maxLength);
         e->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(e);
         return e;
     };
     mStartDate = makeBox(TwipsRect(1860, 270, 1620, 315), true, 0);
@@ -419,9 +421,7 @@ bool uDateRange::eventFilter(QObject* watched, QEvent* event)
                 chk->setChecked(false);
         }
     } else if (event->type() == QEvent::FocusIn) {
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        else if (auto* chk = qobject_cast<QPushButton*>(watched); chk && chk->isChecked() && mMonthPicker->isVisible())
+        if (auto* chk = qobject_cast<QPushButton*>(watched); chk && chk->isChecked() && mMonthPicker->isVisible())
             chk->setChecked(false);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -304,14 +304,52 @@ void uHoverButton::focusOutEvent(QFocusEvent*) { FocusChanged(false); }
 
 void uHoverButton::keyPressEvent(QKeyEvent* e)
 {
-    emit KeyDown(static_cast<qint16>(e->key()), VbEvents::Shift(e->modifiers()));
-    if (!e->text().isEmpty())
-        emit KeyPress(static_cast<qint16>(e->text().at(0).unicode()));
+    // The host sees the key first and takes it by setting it to 0.
+    qint16 code = VbEvents::KeyCode(e->key(), e->modifiers());
+    if (code != 0) {
+        emit KeyDown(code, VbEvents::Shift(e->modifiers()));
+        if (code == 0)
+            return e->accept();
+    }
+    if (!e->text().isEmpty()) {
+        qint16 ascii = static_cast<qint16>(e->text().at(0).unicode());
+        emit KeyPress(ascii);
+        if (ascii == 0)
+            return e->accept();
+    }
+    // Space presses the button (once, however long it is held); every other key is the
+    // window's, so its Escape, Enter and shortcuts work while a button has the focus.
+    if (e->key() == Qt::Key_Space && mStyle != hcPanel && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        if (!e->isAutoRepeat())
+            PressByKey();
+        return e->accept();
+    }
+    e->ignore();
 }
 
 void uHoverButton::keyReleaseEvent(QKeyEvent* e)
 {
-    emit KeyUp(static_cast<qint16>(e->key()), VbEvents::Shift(e->modifiers()));
+    qint16 code = VbEvents::KeyCode(e->key(), e->modifiers());
+    if (code != 0) {
+        emit KeyUp(code, VbEvents::Shift(e->modifiers()));
+        if (code == 0)
+            return e->accept();
+    }
+    if (e->key() == Qt::Key_Space && mStyle != hcPanel)
+        return e->accept();
+    e->ignore();
+}
+
+void uHoverButton::PressByKey()
+{
+    if (mStyle == hcCheckbox) {
+        mValue = !mValue;
+    } else if (mStyle == hcOption) {
+        mValue = true;
+        ClearOtherOptions();
+    }
+    Repaint();
+    emit Click();
 }
 
 

@@ -120,6 +120,9 @@ public:
     void HandleDblClick();
     // The access key (or Enter / Escape routed by the window) was pressed.
     void AccessKeyPress(qint16 keyAscii);
+    // Space on the focused button: pressed as by a click (a check box or option button
+    // changes its value first).
+    void PressByKey();
 
     void InitProperties();
     void ReadProperties(const cPropertyBag& bag);
@@ -135,9 +138,13 @@ signals:
     void GetPictureOrg(qint32& X, qint32& Y);
     void OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16 Button, qint16 Shift, float X, float Y);
     void OLEDragOver(const QMimeData* Data, qint32& Effect, qint16 Button, qint16 Shift, float X, float Y, qint16 State);
-    void KeyDown(qint16 KeyCode, qint16 Shift);
-    void KeyPress(qint16 KeyAscii);
-    void KeyUp(qint16 KeyCode, qint16 Shift);
+    // Keys typed while the button has the focus (Windows key codes, characters), for its host
+    // first: a host that sets the code to 0 takes the key. Space then presses the button;
+    // every other key goes on to the window, so its own keys (Escape, Enter, its shortcuts,
+    // Ctrl+Tab) work while a button has the focus.
+    void KeyDown(qint16& KeyCode, qint16 Shift);
+    void KeyPress(qint16& KeyAscii);
+    void KeyUp(qint16& KeyCode, qint16 Shift);
     void PropertyChanged(const QString& name);
 
 protected:

@@ -75,7 +75,8 @@ frmJumpProperties::frmJumpProperties(QWidget* parent) : QDialog(parent), mModel(
     });
     connect(cmdOk, &uHoverButton::Click, this, &frmJumpProperties::cmdOk_Click);
     connect(cmdCancel, &uHoverButton::Click, this, &frmJumpProperties::cmdCancel_Click);
-    txtCaption->installEventFilter(this);
+    cControlFunctions::SelectAllOnFocus(txtCaption);
+    cControlFunctions::SelectAllOnFocus(txtDestination);
     txtDestination->installEventFilter(this);
 }
 
@@ -141,8 +142,6 @@ void frmJumpProperties::closeEvent(QCloseEvent* e)
 
 bool frmJumpProperties::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && (watched == txtCaption || watched == txtDestination))
-        cControlFunctions::SelectAllText(static_cast<QWidget*>(watched));
     if (e->type() == QEvent::KeyPress && watched == txtDestination
         && cControlFunctions::FilterTypedKey(txtDestination, static_cast<QKeyEvent*>(e), 1))
         return true;

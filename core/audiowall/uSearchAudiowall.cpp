@@ -281,10 +281,15 @@ void uSearchAudiowall::buildControls()
     connect(lvwHDItems->header(), &QHeaderView::sectionClicked, this, &uSearchAudiowall::sortBy);
     connect(lvwHDItems, &QTreeWidget::itemClicked, this, [this] { itemClicked(false); });
     connect(lvwHDItems, &QTreeWidget::itemDoubleClicked, this, [this] { itemClicked(true); });
-    for (QObject* o : {static_cast<QObject*>(comboSearch->lineEdit()), static_cast<QObject*>(txtRangeStart),
+    // The combo holds the focus for its edit field and hands the field its keys itself, so
+    // the combo is the one watched.
+    for (QObject* o : {static_cast<QObject*>(comboSearch), static_cast<QObject*>(txtRangeStart),
                        static_cast<QObject*>(txtRangeEnd), static_cast<QObject*>(lvwHDItems),
                        static_cast<QObject*>(mskLength), static_cast<QObject*>(this)})
         o->installEventFilter(this);
+    for (QWidget* box : {static_cast<QWidget*>(comboSearch), static_cast<QWidget*>(txtRangeStart),
+                         static_cast<QWidget*>(txtRangeEnd)})
+        cControlFunctions::SelectAllOnFocus(box);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -844,17 +849,13 @@ void uSearchAudiowall::rangeLeft(bool start)
 bool uSearchAudiowall::eventFilter(QObject* watched, QEvent* e)
 {
     const auto type = e->type();
-    QLineEdit* search = comboSearch->lineEdit();
     if (type == QEvent::FocusIn) {
-        if (watched == search || watched == txtRangeStart || watched == txtRangeEnd)
-            cControlFunctions::SelectAllText(watched == search ? static_cast<QWidget*>(comboSearch)
-                                                               : static_cast<QWidget*>(watched));
         if (watched == lvwHDItems) {
             itemClicked(false);
             setFindDefault(false);
         }
     } else if (type == QEvent::FocusOut) {
-        if (watched == search && comboSearch->currentText().trimmed().isEmpty())
+        if (watched == comboSearch && comboSearch->currentText().trimmed().isEmpty())
             comboSearch->setEditText(kAllAudio);
         else if (watched == txtRangeStart)
             rangeLeft(true);
@@ -869,7 +870,7 @@ bool uSearchAudiowall::eventFilter(QObject* watched, QEvent* e)
             cmdFind_Click();
             return true;
         }
-        if (watched == search && (enter || key->text() == "+")) {
+        if (watched == comboSearch && (enter || key->text() == "+")) {
             cmdFind_Click();
             return true;
         }

@@ -40,7 +40,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace CorvaneSettingsFN;
@@ -559,7 +558,7 @@ void frmCorvaneSettings::wireRules()
     // Entering one of these boxes selects its whole text, so typing replaces it.
     for (QLineEdit* box : {txtAWRecentMultiple, txtAWRefreshInterval, txtNPXAddress, txtNPXNextItemsCount,
                            txtOnAirAdvancedReleaseDuration, txtStartupMessage, mskAWRecentDuration})
-        box->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(box);
 
     // Number boxes take digits; the address boxes drop what cannot stand in an address.
     auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
@@ -1311,14 +1310,6 @@ void frmCorvaneSettings::closeEvent(QCloseEvent* e)
     // The close box acts as Cancel.
     e->ignore();
     cmdCancel_Click();
-}
-
-bool frmCorvaneSettings::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::FocusIn)
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, [box] { cControlFunctions::SelectAllText(box); });
-    return QDialog::eventFilter(watched, e);
 }
 
 void frmCorvaneSettings::keyPressEvent(QKeyEvent* e)

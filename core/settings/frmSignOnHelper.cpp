@@ -7,6 +7,7 @@
 #include "core/settings/frmSignOnHelperLayout.h"
 #include "core/settings/SecretStore.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cControlFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
 
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QToolTip>
 
 frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
@@ -56,8 +56,11 @@ frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
     DialogLook::SkinButton(cmdOk, *renderer);
     DialogLook::Place(this, Window);
     DialogLook::Place(frame, Details);
-    for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
+    // Entering a box selects its whole text; a click into one that is off says why.
+    for (QLineEdit* box : {txtUsername, txtPassword, txtDomain}) {
         box->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(box);
+    }
 
     // Loading.
     chkAutomaticLogon->setChecked(
@@ -88,10 +91,6 @@ bool frmSignOnHelper::ShouldDisplay()
 
 bool frmSignOnHelper::eventFilter(QObject* watched, QEvent* e)
 {
-    // Entering a box selects its whole text.
-    if (e->type() == QEvent::FocusIn)
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
     // A click into a box that is off leaves the focus where it was, so what is typed next
     // (a password, say) would land in the box before it: the focus leaves the boxes, and
     // the user is told why this one is off.

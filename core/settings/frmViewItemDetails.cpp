@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 
 using platform::Ui;
 
@@ -53,8 +52,9 @@ frmViewItemDetails::frmViewItemDetails(QWidget* parent) : QDialog(parent)
     cmdCancel = button("cmdCancel", "Cancel", this);
     DialogLook::Place(this, Window);
     DialogLook::Place(fraLocation, Location);
-    txtViewName->installEventFilter(this);
-    txtLocation->installEventFilter(this);
+    // Entering either box selects its whole text, so typing replaces it.
+    cControlFunctions::SelectAllOnFocus(txtViewName);
+    cControlFunctions::SelectAllOnFocus(txtLocation);
 
     connect(optLocation, &QRadioButton::toggled, this, &frmViewItemDetails::applyOption);
     // Choosing an option, even the one already chosen, counts as a change.
@@ -69,14 +69,6 @@ frmViewItemDetails::frmViewItemDetails(QWidget* parent) : QDialog(parent)
     });
     connect(cmdSelectLocation, &uHoverButton::Click, this, &frmViewItemDetails::cmdSelectLocation_Click);
     optLocation->setChecked(true);
-}
-
-bool frmViewItemDetails::eventFilter(QObject* watched, QEvent* e)
-{
-    // Entering either box selects its whole text, so typing replaces it.
-    if (e->type() == QEvent::FocusIn && (watched == txtViewName || watched == txtLocation))
-        QTimer::singleShot(0, static_cast<QLineEdit*>(watched), &QLineEdit::selectAll);
-    return QDialog::eventFilter(watched, e);
 }
 
 void frmViewItemDetails::applyOption()

@@ -2,6 +2,7 @@
 
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
 #include <QPlainTextEdit>
@@ -31,45 +33,125 @@ QString field(const QString& text, const QString& separator)
     return "\"" + t + "\"";
 }
 
-// What a box does on its own once asked to: select its text on entry, filter typed keys.
-class cBoxBehaviour : public QObject {
+// The part of a box that a mouse click reaches: the text area of a multi-line box, the edit
+// field of an editable combo or a spin box, else the box itself.
+QWidget* clickedPartOf(QWidget* box)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(box))
+        return area->viewport();
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->lineEdit() ? static_cast<QWidget*>(combo->lineEdit()) : box;
+    if (qobject_cast<QAbstractSpinBox*>(box))
+        if (auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            return edit;
+    return box;
+}
+
+bool hasSelection(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->hasSelectedText();
+    if (auto* text = qobject_cast<QTextEdit*>(box))
+        return text->textCursor().hasSelection();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        return plain->textCursor().hasSelection();
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->lineEdit() && combo->lineEdit()->hasSelectedText();
+    if (qobject_cast<QAbstractSpinBox*>(box))
+        if (auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            return edit->hasSelectedText();
+    return false;
+}
+
+// Selects a box's whole text on entry. By the keyboard the text is selected at once and again
+// after the box's own focus handling (a masked box puts its caret on the first blank). A
+// click places its caret when it is pressed, so the text is selected when the button is let
+// go, unless the press dragged over part of it.
+class cSelectOnEntry : public QObject {
 public:
-    cBoxBehaviour(QWidget* box, bool selectAll, int filterMode)
-        : QObject(box), mSelectAll(selectAll), mFilterMode(filterMode)
+    cSelectOnEntry(QWidget* box, std::function<bool()> when)
+        : QObject(box), mBox(box), mClicked(clickedPartOf(box)), mWhen(std::move(when))
     {
         box->installEventFilter(this);
+        if (mClicked != box)
+            mClicked->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* box = qobject_cast<QWidget*>(watched);
-        if (mSelectAll && box && event->type() == QEvent::FocusIn)
-            // After the box's own focus handling, which places the caret.
-            QTimer::singleShot(0, box, [box] { cControlFunctions::SelectAllText(box); });
-        if (mFilterMode > 0 && event->type() == QEvent::KeyPress)
-            if (auto* line = qobject_cast<QLineEdit*>(watched))
-                return cControlFunctions::FilterTypedKey(line, static_cast<QKeyEvent*>(event), mFilterMode);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (watched != mBox || (mWhen && !mWhen()))
+                break;
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+                mAwaitingRelease = true;
+            } else {
+                cControlFunctions::SelectAllText(mBox);
+                QTimer::singleShot(0, mBox, [box = mBox] { cControlFunctions::SelectAllText(box); });
+            }
+            break;
+        case QEvent::FocusOut:
+            if (watched == mBox)
+                mAwaitingRelease = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == mClicked && mAwaitingRelease &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                mAwaitingRelease = false;
+                // Now, and again once the box has handled the release itself: a multi-line box
+                // pressed inside its old selection drops it on the release.
+                const auto selectUnlessDragged = [box = mBox] {
+                    if (!hasSelection(box))
+                        cControlFunctions::SelectAllText(box);
+                };
+                selectUnlessDragged();
+                QTimer::singleShot(0, mBox, selectUnlessDragged);
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
-    bool mSelectAll;
-    int mFilterMode;
+    QWidget* mBox;
+    QWidget* mClicked;
+    std::function<bool()> mWhen;
+    bool mAwaitingRelease = false;
+};
+
+// Passes every key typed into a line edit through the numeric key filter.
+class cKeyFilter : public QObject {
+public:
+    cKeyFilter(QLineEdit* box, int mode) : QObject(box), mMode(mode) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (mMode > 0 && event->type() == QEvent::KeyPress)
+            if (auto* line = qobject_cast<QLineEdit*>(watched))
+                return cControlFunctions::FilterTypedKey(line, static_cast<QKeyEvent*>(event), mMode);
+        return false;
+    }
+
+private:
+    int mMode;
 };
 
 } // namespace
 
-void cControlFunctions::SelectAllOnFocus(QWidget* box)
+void cControlFunctions::SelectAllOnFocus(QWidget* box, std::function<bool()> when)
 {
     if (box)
-        new cBoxBehaviour(box, true, 0);
+        new cSelectOnEntry(box, std::move(when));
 }
 
 void cControlFunctions::FilterTypedKeys(QLineEdit* box, int mode)
 {
     if (box)
-        new cBoxBehaviour(box, false, mode);
+        new cKeyFilter(box, mode);
 }
 
 bool cControlFunctions::FilterTypedKey(QLineEdit* box, const QKeyEvent* event, int mode)

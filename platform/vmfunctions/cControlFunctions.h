@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QComboBox;
 class QKeyEvent;
@@ -18,8 +19,11 @@ public:
     // Passes a key typed into a line edit through the numeric key filter (its mode): a key
     // the filter drops or replaces is handled here (true); the event then goes no further.
     static bool FilterTypedKey(QLineEdit* box, const QKeyEvent* event, int mode = 1);
-    // From now on the box selects its whole text whenever it gets the focus.
-    static void SelectAllOnFocus(QWidget* box);
+    // From now on the box selects its whole text whenever it gets the focus, by the keyboard
+    // or by a mouse click (the click places the caret first; a drag over part of the text
+    // keeps what it selected), so typing replaces the text either way. With a condition,
+    // only while it holds when the focus comes.
+    static void SelectAllOnFocus(QWidget* box, std::function<bool()> when = {});
     // From now on every key typed into the box passes FilterTypedKey with the mode.
     static void FilterTypedKeys(QLineEdit* box, int mode = 1);
     // Enables or disables a text box and shows it so (window or button-face background).

@@ -489,3 +489,69 @@ TEST(uHoverButton, TheAccessKeyWithAltClicksFromAnywhereInTheWindow)
     QTest::keyClick(other, Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(clicks.count(), 2);
 }
+
+namespace {
+
+// The window a button stands in, noting the keys that reach it.
+class KeyWindow : public QWidget {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
+};
+
+} // namespace
+
+TEST(uHoverButton, AFocusedButtonsKeysGoToItsHostThenSpacePressesAndTheRestGoToTheWindow)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool hostTakes; // the host sets the code it is given to 0
+        qint16 code;    // the code the host is given
+        int clicks;
+        bool reachesWindow;
+    };
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, {}, false, 27, 0, true},
+        {"Enter", Qt::Key_Return, {}, false, 13, 0, true},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, false, 9, 0, true},
+        {"a letter", Qt::Key_S, {}, false, 'S', 0, true},
+        {"F1", Qt::Key_F1, {}, false, 112, 0, true},
+        {"Space", Qt::Key_Space, {}, false, 32, 1, false},
+        {"Escape the host takes", Qt::Key_Escape, {}, true, 27, 0, false},
+        {"Space the host takes", Qt::Key_Space, {}, true, 32, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyWindow window;
+        auto* b = new uHoverButton(&window);
+        QList<qint16> codes;
+        QObject::connect(b, &uHoverButton::KeyDown, [&](qint16& code, qint16) {
+            codes << code;
+            if (c.hostTakes)
+                code = 0;
+        });
+        QSignalSpy clicks(b, &uHoverButton::Click);
+        QTest::keyClick(b, c.key, c.modifiers);
+        ASSERT_FALSE(codes.isEmpty());
+        EXPECT_EQ(codes.last(), c.code); // after Ctrl's own press
+        EXPECT_EQ(clicks.count(), c.clicks);
+        EXPECT_EQ(window.keys.contains(c.key), c.reachesWindow);
+    }
+    // A character the host takes through KeyPress goes no further either.
+    KeyWindow window;
+    auto* b = new uHoverButton(&window);
+    QObject::connect(b, &uHoverButton::KeyPress, [](qint16& ascii) {
+        if (ascii == 's')
+            ascii = 0;
+    });
+    QTest::keyClick(b, Qt::Key_S);
+    EXPECT_TRUE(window.keys.isEmpty());
+    // Space ticks a check-box button as a click does.
+    b->SetStyle(hcCheckbox);
+    QTest::keyClick(b, Qt::Key_Space);
+    EXPECT_TRUE(b->Value());
+}

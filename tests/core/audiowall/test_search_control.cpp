@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using platform::SqlitePlayoutSystemAudio;
@@ -225,11 +226,79 @@ TEST_F(SearchControl, TypedTextAndFindListTheMatchingCartsInCartOrder)
 
     // "+" in the search box searches too, and leaves no "+" behind.
     Type("nothing like this");
-    QTest::keyClick(control->comboSearch->lineEdit(), '+');
+    QTest::keyClick(control->comboSearch, '+'); // the combo holds the focus for its edit field
     ASSERT_TRUE(WaitEnded());
     EXPECT_EQ(control->comboSearch->currentText(), "nothing like this");
     ASSERT_EQ(control->lvwHDItems->topLevelItemCount(), 1);
     EXPECT_EQ(control->lvwHDItems->topLevelItem(0)->text(2), "No carts found.");
+}
+
+// The search box's keys and entry as they arrive: the combo box holds the focus for its edit
+// field, so the keys and the focus changes come to the combo.
+TEST_F(SearchControl, TheSearchBoxsKeysAndEntryWorkWhereTheFocusIs)
+{
+    IDirectoryEntry user; // searches the titles
+    control->SetCurrentUser(&user);
+    QApplication::setActiveWindow(control.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(control.get()));
+    control->SetRangeSearchEnabled(true);
+    QComboBox* search = control->comboSearch;
+    // Enters the search box by Tab or by a click into its text, with that text in it first.
+    const auto enter = [&](bool click, const QString& before) {
+        control->txtRangeStart->setFocus(Qt::TabFocusReason);
+        search->setEditText(before);
+        if (click)
+            QTest::mouseClick(search->lineEdit(), Qt::LeftButton, {}, QPoint(search->lineEdit()->width() - 6, 5));
+        else
+            search->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    };
+    const auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    struct Case {
+        const char* name;
+        bool click;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"entered by Tab, typing replaces the text", false, [&] { type("Title 77"); },
+         [&] { EXPECT_EQ(search->currentText(), "Title 77"); }},
+        {"entered by a click, typing replaces the text", true, [&] { type("Title 77"); },
+         [&] { EXPECT_EQ(search->currentText(), "Title 77"); }},
+        {"Enter searches", false,
+         [&] {
+             type("Title 77");
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         [&] {
+             ASSERT_TRUE(WaitEnded());
+             EXPECT_EQ(Carts().size(), 111);
+         }},
+        {"\"+\" searches and is not typed", true,
+         [&] {
+             type("Title 77");
+             QTest::keyClick(QApplication::focusWidget(), '+');
+         },
+         [&] {
+             ASSERT_TRUE(WaitEnded());
+             EXPECT_EQ(Carts().size(), 111);
+             EXPECT_EQ(search->currentText(), "Title 77");
+         }},
+        {"emptied and left, it reads <All Audio>", false,
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+             control->txtRangeEnd->setFocus(Qt::TabFocusReason);
+         },
+         [&] { EXPECT_EQ(search->currentText(), "<All Audio>"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->lvwHDItems->clear();
+        enter(c.click, "Old text");
+        ASSERT_TRUE(search->hasFocus());
+        c.act();
+        c.check();
+    }
 }
 
 TEST_F(SearchControl, TheTimeAndEndingRulesAndARangeNarrowTheFinds)

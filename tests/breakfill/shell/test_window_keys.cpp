@@ -1,0 +1,185 @@
+// A window's own keys work whichever of its controls holds the focus, a hover button too,
+// in the windows reached from the main window: Escape and Enter where the window binds them,
+// the import wizard's selection keys, the players' hot keys, Space on a focused
+// hover button; and the input box's Enter and Escape still do nothing.
+#include "tests/breakfill/shell/fixtures/ReachedWindows.h"
+
+#include "breakfill/audio_import/frmImportAudio.h"
+#include "breakfill/directory/frmSupportFile.h"
+#include "breakfill/players/frmAudioBrowser.h"
+#include "controls/dialogs/frmGoodInputBox.h"
+#include "platform/audio/IAudioPlayers.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "services/Globals.h"
+#include "tests/support/Answering.h"
+#include "tests/support/WideScreen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QCheckBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+BF_TEST_WIDE_SCREEN(1280, 1024)
+
+namespace {
+
+using bftest::StartedProgram;
+
+// How the control comes to hold the focus: a click on it, or Tab onto it (for a button whose
+// press would open something that takes the focus away).
+enum enFocus { fcClick, fcTab };
+
+struct Case {
+    const char* name;
+    const char* window;
+    std::function<void(StartedProgram&)> open;
+    const char* control;
+    enFocus focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    // What the key did, seen in the window.
+    std::function<bool(QWidget& window)> done;
+    // What the user did in the window first; nothing for most.
+    std::function<void(QWidget& window)> before = {};
+};
+
+} // namespace
+
+TEST(WindowKeys, AWindowsOwnKeysWorkWhicheverControlHoldsTheFocus)
+{
+    qputenv("BREAKFILL_NO_WEBENGINE", "1");
+    StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    QStringList files;
+    for (const char* name : {"one.wav", "two.wav"}) {
+        files << bftest::WriteWave(program, name, 4);
+        ASSERT_FALSE(files.back().isEmpty());
+    }
+    ASSERT_EQ(bftest::AddCart("1001", files[0]).toStdString(), "");
+    auto player = Globals().gPlayers->Player(1);
+    ASSERT_TRUE(player);
+
+    const auto menu = [](const char* entry) { return [entry](StartedProgram& p) { p.main->Entry(entry)->trigger(); }; };
+    // The audio browser as the program loads it at start-up, opened from the menu.
+    const auto browser = [](StartedProgram& p) {
+        frmAudioBrowser::UnloadShared();
+        frmAudioBrowser::LoadShared();
+        p.main->Entry("mnuAudioBrowser")->trigger();
+    };
+    const auto inputBox = [](StartedProgram& p) {
+        bftest::Answering<frmSupportFile> support([](frmSupportFile& w) {
+            w.show();
+            w.chkSendCart->setChecked(true);
+            bftest::PressNamed(w, "cmdAddCart");
+        });
+        p.main->Entry("mnuCreateSupportFile")->trigger();
+    };
+    const auto datePicker = [](StartedProgram& p) {
+        p.main->Entry("mnuAdvertsViewLogs")->trigger();
+        QTest::qWaitFor([&p] { return bftest::ShownWindow(p, "frmAdLogViewer") != nullptr; }, 3000);
+        if (QWidget* viewer = bftest::ShownWindow(p, "frmAdLogViewer"))
+            bftest::PressNamed(*viewer, "cmdStart");
+    };
+    // The import wizard's files page with two files added by its Add Files button; the
+    // selection entry a key ran is noted.
+    QString ran;
+    const auto wizard = [&](StartedProgram& p) {
+        p.root.Ui().QueueFiles(files);
+        bftest::OpenTreeEntry(p, p.main->treeAudio, "Import Audio using Wizard", "Import Audio files");
+    };
+    const auto addFiles = [&](QWidget& w) {
+        ran.clear();
+        auto& import = static_cast<frmImportAudio&>(w);
+        for (QAction* a : import.findChild<QMenu*>("mnuSelect")->findChildren<QAction*>())
+            QObject::connect(a, &QAction::triggered, &w, [&ran, a] { ran = a->objectName(); });
+        bftest::PressNamed(w, "cmdFilesAddFiles");
+        QApplication::processEvents();
+        ASSERT_EQ(import.lvwFiles->topLevelItemCount(), 2);
+        import.lvwFiles->clearSelection();
+    };
+    const auto selected = [](QWidget& w) { return static_cast<frmImportAudio&>(w).lvwFiles->selectedItems().size(); };
+    const auto selects = [&](const char* entry) { return [&ran, entry](QWidget&) { return ran == entry; }; };
+    const auto hidden = [](QWidget& w) { return !w.isVisible(); };
+    const auto stillOpen = [](QWidget& w) { return w.isVisible(); };
+    const auto cancelledBrowser = [](QWidget& w) {
+        return !w.isVisible() && static_cast<frmAudioBrowser&>(w).Cancelled;
+    };
+    const Case cases[] = {
+        {"Escape with the support file's help button focused", "frmSupportFile", menu("mnuCreateSupportFile"), "cmdHelp",
+         fcClick, Qt::Key_Escape, {}, hidden},
+        {"Escape after Play in the audio browser", "frmAudioBrowser", browser, "cmdPlay", fcClick,
+         Qt::Key_Escape, {}, cancelledBrowser},
+        {"Escape after Edit in the audio browser", "frmAudioBrowser", browser, "cmdEdit", fcClick,
+         Qt::Key_Escape, {}, cancelledBrowser},
+        {"F1, player 1's hot key, with the audio browser's Play focused", "frmAudioBrowser", browser,
+         "cmdPlay", fcTab, Qt::Key_F1, {},
+         [&](QWidget& w) {
+             const bool playing = player->State() == IAudioPlayer::apsPlaying;
+             player->Stop(0);
+             return playing && w.isVisible();
+         },
+         [&](QWidget&) { ASSERT_TRUE(player->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1001", 3))); }},
+        {"Escape with the customise window's colour button focused", "frmCustomise", menu("mnuCustomise"),
+         "cmdChangeColour", fcTab, Qt::Key_Escape, {}, hidden},
+        {"Enter with the customise window's default colours button focused", "frmCustomise", menu("mnuCustomise"),
+         "cmdDefaultColours", fcTab, Qt::Key_Return, {},
+         [](QWidget& w) { return !w.isVisible() && static_cast<QDialog&>(w).result() == QDialog::Accepted; }},
+        {"Space on the customise window's Cancel", "frmCustomise", menu("mnuCustomise"), "cmdCancel", fcTab,
+         Qt::Key_Space, {},
+         [](QWidget& w) { return !w.isVisible() && static_cast<QDialog&>(w).result() == QDialog::Rejected; }},
+        {"Escape with the date picker's OK focused", "frmDatePicker", datePicker, "cmdOK", fcTab, Qt::Key_Escape, {},
+         hidden},
+        {"Ctrl+A after Add Files", "frmImportAudio", wizard, "cmdFilesAddFiles", fcTab, Qt::Key_A, Qt::ControlModifier,
+         [&](QWidget& w) { return ran == "mnuSelectAll" && selected(w) == 2; }, addFiles},
+        {"Ctrl+I after Add Files", "frmImportAudio", wizard, "cmdFilesAddFiles", fcTab, Qt::Key_I, Qt::ControlModifier,
+         [&](QWidget& w) { return ran == "mnuSelectInvert" && selected(w) == 2; }, addFiles},
+        {"Ctrl+H with the title handling focused", "frmImportAudio", wizard, "comboFilesTitleProcessing", fcTab,
+         Qt::Key_H, Qt::ControlModifier, selects("mnuSelectCutID"), addFiles},
+        {"Ctrl+J with the Select button focused", "frmImportAudio", wizard, "cmdFilesSelect", fcTab, Qt::Key_J,
+         Qt::ControlModifier, selects("mnuSelectSameCutID"), addFiles},
+        {"Ctrl+K after Add Files", "frmImportAudio", wizard, "cmdFilesAddFiles", fcTab, Qt::Key_K, Qt::ControlModifier,
+         selects("mnuSelectSameCutIDNewest"), addFiles},
+        {"Ctrl+L with the title handling focused", "frmImportAudio", wizard, "comboFilesTitleProcessing", fcTab,
+         Qt::Key_L, Qt::ControlModifier, selects("mnuSelectSameCutIDOldest"), addFiles},
+        {"Ctrl+N after Add Files", "frmImportAudio", wizard, "cmdFilesAddFiles", fcTab, Qt::Key_N, Qt::ControlModifier,
+         selects("mnuSelectNumericCutID"), addFiles},
+        {"Ctrl+O with the Select button focused", "frmImportAudio", wizard, "cmdFilesSelect", fcTab, Qt::Key_O,
+         Qt::ControlModifier, selects("mnuSelectNumericCutIDOlderCarts"), addFiles},
+        {"Ctrl+U after Add Files", "frmImportAudio", wizard, "cmdFilesAddFiles", fcTab, Qt::Key_U, Qt::ControlModifier,
+         selects("mnuSelectNumericCutIDExistingCarts"), addFiles},
+        {"Enter with the input box's OK focused", "frmGoodInputBox", inputBox, "cmdOK", fcTab, Qt::Key_Return, {},
+         stillOpen},
+        {"Escape with the input box's OK focused", "frmGoodInputBox", inputBox, "cmdOK", fcTab, Qt::Key_Escape, {},
+         stillOpen},
+        {"Escape with the input box's Cancel focused", "frmGoodInputBox", inputBox, "cmdCancel", fcTab, Qt::Key_Escape,
+         {}, stillOpen},
+        {"Escape with the input box's text focused", "frmGoodInputBox", inputBox, "Text1", fcTab, Qt::Key_Escape, {},
+         stillOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool reached = bftest::WithWindow(program, c.window, c.open, [&](QWidget& w) {
+            if (c.before)
+                c.before(w);
+            auto* control = w.findChild<QWidget*>(c.control);
+            ASSERT_NE(control, nullptr);
+            if (c.focus == fcClick)
+                QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+            else
+                control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(control->hasFocus() || control->isAncestorOf(focus))
+                << "the focus is on " << (focus ? focus->objectName().toStdString() : "nothing")
+                << (w.isActiveWindow() ? "" : ", the window is not active");
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+            QApplication::processEvents();
+            EXPECT_TRUE(c.done(w));
+        });
+        EXPECT_TRUE(reached);
+    }
+}
