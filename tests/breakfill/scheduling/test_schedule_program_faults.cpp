@@ -6,9 +6,11 @@
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "services/Globals.h"
 #include "platform/stationdb/IStationDatabase.h"
+#include "platform/stationdb/IStationDatabaseSettings.h"
 #include "tests/breakfill/scheduling/fixtures/ScheduleProgramFixture.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -259,6 +261,62 @@ TEST_P(ScheduleProgram, AStopSignalEndsTheRunAtAnHoursEndWithItsOwnStatus)
         EXPECT_EQ(after.adverts, 7 * 24 * 4) << at;
         EXPECT_TRUE(brokenHours().isEmpty()) << at;
     }
+}
+
+// A disk that fills up while the day files are written: the run fails with the scheduling
+// step's status and the disk's reason, and no day file is left empty as if it were written.
+TEST_P(ScheduleProgram, AFullDiskWhileSchedulingFailsTheRunAndLeavesNoEmptyDayFile)
+{
+    SmallFileSystem disk(root.File("Full"), 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString logs = disk.Path() + "/Adverts";
+    ASSERT_TRUE(QDir().mkpath(logs));
+    ASSERT_TRUE(open());
+    Globals().gStationDatabase->Settings()->SetAdvertsLogsDirectory(logs);
+    ASSERT_TRUE(Globals().gStationDatabase->Settings()->Save());
+    close();
+    ASSERT_TRUE(disk.Fill());
+    const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-07"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, ScheduleRun::usFailed) << run.output.toStdString();
+    const QString stop = stopLine(run, ScheduleRun::usFailed);
+    EXPECT_TRUE(stop.contains("could not be written") && stop.contains("No space left on device")) << run.output.toStdString();
+    for (const QFileInfo& f : QDir(logs).entryInfoList(QDir::Files | QDir::Hidden))
+        EXPECT_GT(f.size(), 0) << f.fileName().toStdString() << " was left empty";
+    const State s = state();
+    EXPECT_EQ(s.markedHours, 0);
+    EXPECT_EQ(s.adverts, 0);
+}
+
+// A scheduled log that refuses an hour's mark: the whole hour goes back out, and the stop line
+// says what was refused in plain words.
+TEST_P(ScheduleProgram, ARefusedHourMarkIsNamed)
+{
+    ASSERT_TRUE(open());
+    {
+        QSqlQuery q(Globals().gStationDatabase->Connection());
+        if (server.isEmpty()) {
+            ASSERT_TRUE(q.exec("CREATE TRIGGER RefuseMark BEFORE UPDATE ON Log WHEN NEW.ItemType = 98 AND "
+                               "(NEW.ItemStatus & 32) <> (OLD.ItemStatus & 32) BEGIN SELECT RAISE(ABORT, 'marks are refused'); END"));
+        } else {
+            ASSERT_TRUE(q.exec("CREATE FUNCTION refuse_mark() RETURNS trigger AS $$ BEGIN "
+                               "RAISE EXCEPTION 'marks are refused'; END $$ LANGUAGE plpgsql"));
+            ASSERT_TRUE(q.exec("CREATE TRIGGER refuse_mark BEFORE UPDATE ON log FOR EACH ROW WHEN (NEW.itemtype = 98 AND "
+                               "(NEW.itemstatus & 32) <> (OLD.itemstatus & 32)) EXECUTE FUNCTION refuse_mark()"));
+        }
+    }
+    close();
+    const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, ScheduleRun::usPushFailed) << run.output.toStdString();
+    const QString stop = stopLine(run, ScheduleRun::usPushFailed);
+    EXPECT_TRUE(stop.contains("2024-05-06 00:00:00 - could not mark the Scheduled Log as having adverts: ") &&
+                stop.contains("marks are refused"))
+        << run.output.toStdString();
+    const State s = state();
+    EXPECT_EQ(s.markedHours, 0);
+    EXPECT_EQ(s.adverts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ScheduleProgram, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), EngineName);
