@@ -12,6 +12,13 @@
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/ui/UiService.h"
 
+#if __has_include("breakfill/scheduling/ScheduledLogFN.h")
+#include "breakfill/scheduling/ScheduledLogFN.h"
+#define BF_TEST_POINT(name) ScheduledLogFN::TestKillPoint(name)
+#else
+#define BF_TEST_POINT(name)
+#endif
+
 namespace DatabaseSelectionFN {
 
 namespace {
@@ -85,6 +92,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
             for (const QString& known : locator->DatabaseNames(IStationDatabaseLocator::KindStation, folder, connection))
                 if (known.compare(location, Qt::CaseInsensitive) == 0)
                     location = known;
+        BF_TEST_POINT("startup-find");
         if (!locator || !locator->FindDatabase(folder, connection, location)) {
             const bool missing = !locator || locator->LastFindResult() == IStationDatabaseLocator::NotFound;
             if (missing) {
@@ -192,6 +200,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
         g.gAdvertDatabase = std::make_shared<cAdvertDatabase>();
         g.gAdvertDatabase->SetSilentMode(g.gSilentMode);
         splash.SetCurrentAction("Opening the Database");
+        BF_TEST_POINT("startup-open");
         if (g.gAdvertDatabase->OpenAdvertDatabase(folder, connection, location)) {
             splash.SetIconInfo(next, "opendatabaseon", "Open Database");
             WriteINISetting("Databases", "LastDatabase", location, StartupFN::SettingsFile(), "");

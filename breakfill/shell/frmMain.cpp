@@ -109,6 +109,7 @@
 
 #if __has_include("breakfill/scheduling/ScheduleRun.h")
 #include "breakfill/scheduling/ScheduleRun.h"
+#include "breakfill/scheduling/ScheduledLogFN.h"
 #define BF_HAVE_SCHEDULE_RUN 1
 #endif
 
@@ -797,6 +798,9 @@ int frmMain::Load()
 
     // Step 26: the unattended scheduling run.
     int status = StartupFN::esOk;
+#ifdef BF_HAVE_SCHEDULE_RUN
+    ScheduledLogFN::TestKillPoint("startup-opened");
+#endif
     if (g.gScheduleMode)
         status = scheduleRun();
     g.gScheduleMode = false;

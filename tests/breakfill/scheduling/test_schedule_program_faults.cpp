@@ -8,6 +8,7 @@
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
 #include "tests/breakfill/scheduling/fixtures/ScheduleProgramFixture.h"
+#include "tests/support/PgTestServer.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -319,4 +320,75 @@ TEST_P(ScheduleProgram, ARefusedHourMarkIsNamed)
     EXPECT_EQ(s.adverts, 0);
 }
 
+// A station database stamped by a newer program is refused before anything is written, with
+// its version and the program's own; an older stamp opens as it always has.
+TEST_P(ScheduleProgram, ANewerSchemaIsRefusedBeforeAnyWrite)
+{
+    struct Case {
+        const char* version;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"999", ScheduleRun::usNoDatabase, "its schema version is 999, this program's is 1, so it was left as it is"},
+        {"2.5x", ScheduleRun::usNoDatabase, "holds the schema version '2.5x', which is no version this program knows (its own is 1)"},
+        {"0", ScheduleRun::usDone, ""},
+    };
+    const QString logsItem = "SELECT COUNT(*) FROM Settings WHERE Item LIKE 'Adverts Logs%' AND Value <> ''";
+    for (const Case& c : cases) {
+        reset();
+        ASSERT_TRUE(rawQuery(QString("UPDATE Settings SET Value='%1' WHERE Item='Database.SchemaVersion'").arg(c.version)).isValid());
+        // A run that opens the database fills in the advert logs folder when none is set.
+        ASSERT_TRUE(rawQuery("UPDATE Settings SET Value='' WHERE Item LIKE 'Adverts Logs%'").isValid());
+        const QVariant itemsBefore = rawQuery("SELECT COUNT(*) FROM Log");
+        const QByteArray fileBefore = server.isEmpty() ? ReadFile(databaseFile()) : QByteArray();
+        const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+        ASSERT_TRUE(run.finished) << c.version;
+        EXPECT_EQ(run.exitCode, c.status) << c.version << "\n" << run.output.toStdString();
+        if (c.status != ScheduleRun::usDone) {
+            EXPECT_TRUE(stopLine(run, c.status).contains(c.said)) << c.version << "\n" << run.output.toStdString();
+            EXPECT_EQ(rawQuery("SELECT COUNT(*) FROM Log"), itemsBefore) << c.version;
+            EXPECT_EQ(rawQuery(logsItem).toInt(), 0) << c.version << ": no setting was written";
+            if (server.isEmpty())
+                EXPECT_TRUE(ReadFile(databaseFile()) == fileBefore) << c.version << ": the file was written";
+        } else {
+            EXPECT_GT(rawQuery(logsItem).toInt(), 0) << c.version << ": an older stamp opens and is written as always";
+        }
+        ASSERT_TRUE(rawQuery("UPDATE Settings SET Value='1' WHERE Item='Database.SchemaVersion'").isValid());
+    }
+}
+
+// The server lost while the program starts, before the run: whichever step of the start it is
+// in, the program ends with the start-up's status for a station database it cannot use and the
+// server's own reason, never as a database that "does not exist" or one nobody chose.
+class ServerStartProgram : public ScheduleProgram {};
+
+TEST_P(ServerStartProgram, AServerLostDuringStartUpEndsWithItsStatusAndTheServersReason)
+{
+    bftest::PgTestServer& pg = bftest::PgTestServer::Shared();
+    for (const char* point : {"startup-find", "startup-open", "startup-opened"}) {
+        bool paused = false;
+        bool halted = false;
+        const ProgramRun run =
+            RunWithPause(root.Path(), args("2024-05-06", "2024-05-06"), point, 1, [&] { halted = pg.Halt(); }, paused);
+        const bool resumed = pg.Resume();
+        ASSERT_TRUE(paused) << point << "\n" << run.output.toStdString();
+        ASSERT_TRUE(halted) << point;
+        ASSERT_TRUE(resumed) << point << ": the test server did not start again";
+        ASSERT_TRUE(run.finished) << point;
+        EXPECT_EQ(run.exitCode, ScheduleRun::usNoDatabase) << point << "\n" << run.output.toStdString();
+        const QString stop = stopLine(run, ScheduleRun::usNoDatabase);
+        EXPECT_TRUE(stop.contains(QRegularExpression("Connection refused|server closed the connection|could not connect|"
+                                                     "terminating connection|no connection to the server")))
+            << point << ": " << run.output.toStdString();
+        EXPECT_TRUE(stop.contains("server")) << point << ": " << stop.toStdString();
+        EXPECT_FALSE(stop.contains("does not exist")) << point << ": " << stop.toStdString();
+        EXPECT_FALSE(run.output.contains("You must select a valid Station Database")) << point;
+        const State s = state();
+        EXPECT_EQ(s.markedHours, 0) << point;
+        EXPECT_EQ(s.adverts, 0) << point;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ScheduleProgram, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), EngineName);
+INSTANTIATE_TEST_SUITE_P(Server, ServerStartProgram, ::testing::Values(Engine::PostgreSql), EngineName);
