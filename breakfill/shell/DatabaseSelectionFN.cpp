@@ -6,18 +6,12 @@
 #include "services/modIniSettings.h"
 #include "breakfill/shell/ISplash.h"
 #include "breakfill/shell/StartupFN.h"
+#include "platform/base/TestPoints.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/ui/UiService.h"
-
-#if __has_include("breakfill/scheduling/ScheduledLogFN.h")
-#include "breakfill/scheduling/ScheduledLogFN.h"
-#define BF_TEST_POINT(name) ScheduledLogFN::TestKillPoint(name)
-#else
-#define BF_TEST_POINT(name)
-#endif
 
 namespace DatabaseSelectionFN {
 
@@ -92,7 +86,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
             for (const QString& known : locator->DatabaseNames(IStationDatabaseLocator::KindStation, folder, connection))
                 if (known.compare(location, Qt::CaseInsensitive) == 0)
                     location = known;
-        BF_TEST_POINT("startup-find");
+        platform::TestPoint("startup-find");
         if (!locator || !locator->FindDatabase(folder, connection, location)) {
             const bool missing = !locator || locator->LastFindResult() == IStationDatabaseLocator::NotFound;
             if (missing) {
@@ -200,7 +194,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
         g.gAdvertDatabase = std::make_shared<cAdvertDatabase>();
         g.gAdvertDatabase->SetSilentMode(g.gSilentMode);
         splash.SetCurrentAction("Opening the Database");
-        BF_TEST_POINT("startup-open");
+        platform::TestPoint("startup-open");
         if (g.gAdvertDatabase->OpenAdvertDatabase(folder, connection, location)) {
             splash.SetIconInfo(next, "opendatabaseon", "Open Database");
             WriteINISetting("Databases", "LastDatabase", location, StartupFN::SettingsFile(), "");

@@ -60,6 +60,7 @@
 #include "breakfill/shell/frmDateRangePicker.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
+#include "platform/base/TestPoints.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "breakfill/shell/frmAbout.h"
@@ -109,7 +110,6 @@
 
 #if __has_include("breakfill/scheduling/ScheduleRun.h")
 #include "breakfill/scheduling/ScheduleRun.h"
-#include "breakfill/scheduling/ScheduledLogFN.h"
 #define BF_HAVE_SCHEDULE_RUN 1
 #endif
 
@@ -798,9 +798,7 @@ int frmMain::Load()
 
     // Step 26: the unattended scheduling run.
     int status = StartupFN::esOk;
-#ifdef BF_HAVE_SCHEDULE_RUN
-    ScheduledLogFN::TestKillPoint("startup-opened");
-#endif
+    platform::TestPoint("startup-opened");
     if (g.gScheduleMode)
         status = scheduleRun();
     g.gScheduleMode = false;

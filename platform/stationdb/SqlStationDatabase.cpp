@@ -1,6 +1,7 @@
 #include "platform/stationdb/SqlStationDatabase.h"
 
 #include "platform/base/SqlitePaths.h"
+#include "platform/base/TestPoints.h"
 #include "platform/base/TraceHook.h"
 #include "platform/stationdb/StationCategories.h"
 #include "platform/stationdb/StationDatabaseInfo.h"
@@ -208,6 +209,7 @@ qint32 SqlStationDatabase::openServer(const QString& serverConnection, const QSt
         const QString err = mDb.lastError().text();
         return fail(OpenServerFailed, QStringLiteral("The server %1 refused the station database '%2': %3").arg(c.Describe(), name, err));
     }
+    TestPoint("station-open-connected");
     return finishOpen(stationName, c.Describe() + QLatin1Char('/') + c.ServerDatabaseName(stationName), true, serverConnection);
 }
 
@@ -249,6 +251,11 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
                 return fail(OpenFailed, QStringLiteral("The station database '%1' cannot be used: the file cannot be written to (%2)")
                                             .arg(location, e.text()));
         }
+        // A server that went away between the connection and the first question: the
+        // database is not to blame.
+        if (server && (!mDb.isOpen() || e.type() == QSqlError::ConnectionError))
+            return fail(OpenServerFailed, QStringLiteral("The connection to the server was lost while '%1' was being opened: %2")
+                                              .arg(location, e.text()));
         return fail(OpenCorrupt, QStringLiteral("'%1' is not a station database: %2").arg(location, e.text()));
     }
     const QStringList missing = StationDatabaseSchema::MissingTables(mDb);

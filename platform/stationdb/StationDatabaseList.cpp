@@ -1,6 +1,7 @@
 #include "platform/stationdb/StationDatabaseList.h"
 
 #include "platform/base/SqlitePaths.h"
+#include "platform/base/TestPoints.h"
 #include "platform/base/TraceHook.h"
 #include "platform/stationdb/ScopedSqlConnection.h"
 #include "platform/stationdb/SqlStationDatabase.h"
@@ -84,6 +85,7 @@ QStringList StationDatabaseLocator::DatabaseNames(qint32 kind, const QString& fo
             fail(Failed, QStringLiteral("The server %1 cannot be reached: %2").arg(s.Describe(), c.db().lastError().text()));
             return names;
         }
+        TestPoint("server-list-connected");
         QSqlQuery q(c.db());
         q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND left(datname, ?) = ?"));
         q.addBindValue(int(s.prefix.size()));

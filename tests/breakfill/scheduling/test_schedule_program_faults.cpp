@@ -366,11 +366,21 @@ class ServerStartProgram : public ScheduleProgram {};
 TEST_P(ServerStartProgram, AServerLostDuringStartUpEndsWithItsStatusAndTheServersReason)
 {
     bftest::PgTestServer& pg = bftest::PgTestServer::Shared();
-    for (const char* point : {"startup-find", "startup-open", "startup-opened"}) {
+    struct Case {
+        const char* point;
+        int n;
+    };
+    // Before the database is looked for; with the server's list connected, before its question
+    // (the name's spelling, then the search); connected to the database, before its first
+    // question; before it is opened; opened, before the run.
+    const Case cases[] = {{"startup-find", 1},           {"server-list-connected", 1}, {"server-list-connected", 2},
+                          {"station-open-connected", 1}, {"startup-open", 1},          {"startup-opened", 1}};
+    for (const auto& [name, n] : cases) {
+        const std::string point = std::string(name) + ":" + std::to_string(n);
         bool paused = false;
         bool halted = false;
         const ProgramRun run =
-            RunWithPause(root.Path(), args("2024-05-06", "2024-05-06"), point, 1, [&] { halted = pg.Halt(); }, paused);
+            RunWithPause(root.Path(), args("2024-05-06", "2024-05-06"), name, n, [&] { halted = pg.Halt(); }, paused);
         const bool resumed = pg.Resume();
         ASSERT_TRUE(paused) << point << "\n" << run.output.toStdString();
         ASSERT_TRUE(halted) << point;
