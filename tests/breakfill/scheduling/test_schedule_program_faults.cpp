@@ -371,10 +371,11 @@ TEST_P(ServerStartProgram, AServerLostDuringStartUpEndsWithItsStatusAndTheServer
         int n;
     };
     // Before the database is looked for; with the server's list connected, before its question
-    // (the name's spelling, then the search); connected to the database, before its first
+    // (each of the start's first three lists); connected to the database, before its first
     // question; before it is opened; opened, before the run.
-    const Case cases[] = {{"startup-find", 1},           {"server-list-connected", 1}, {"server-list-connected", 2},
-                          {"station-open-connected", 1}, {"startup-open", 1},          {"startup-opened", 1}};
+    const Case cases[] = {{"startup-find", 1},          {"server-list-connected", 1},  {"server-list-connected", 2},
+                          {"server-list-connected", 3}, {"station-open-connected", 1}, {"startup-open", 1},
+                          {"startup-opened", 1}};
     for (const auto& [name, n] : cases) {
         const std::string point = std::string(name) + ":" + std::to_string(n);
         bool paused = false;
@@ -393,6 +394,7 @@ TEST_P(ServerStartProgram, AServerLostDuringStartUpEndsWithItsStatusAndTheServer
             << point << ": " << run.output.toStdString();
         EXPECT_TRUE(stop.contains("server")) << point << ": " << stop.toStdString();
         EXPECT_FALSE(stop.contains("does not exist")) << point << ": " << stop.toStdString();
+        EXPECT_FALSE(stop.contains("is not a station database")) << point << ": " << stop.toStdString();
         EXPECT_FALSE(run.output.contains("You must select a valid Station Database")) << point;
         const State s = state();
         EXPECT_EQ(s.markedHours, 0) << point;
