@@ -124,6 +124,18 @@ function(bf_test prefix)
   endforeach()
 endfunction()
 
+# bf_xcb_test(<prefix> <program> <name> <gtest filter>)
+# Runs the tests of a bf_test program that the filter picks once more on a real X server
+# (tests/with-xvfb.sh starts an Xvfb of its own), where timing and focus differ from the
+# offscreen platform's; without Xvfb they run offscreen. Named <prefix>.xcb.<name>.
+function(bf_xcb_test prefix program name filter)
+  add_test(NAME ${prefix}.xcb.${name}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/with-xvfb.sh $<TARGET_FILE:${program}> --gtest_filter=${filter})
+  # A filter that picks no test fails, so a renamed test is not passed by running nothing.
+  set_tests_properties(${prefix}.xcb.${name} PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8"
+    FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
+endfunction()
+
 # bf_module(<name> <source> LIBS <outside libraries...>)
 # A library the programs and tests load at run time (lib<name>.so in the library folder). It
 # links outside libraries only, so loading it brings no second copy of ours, and shows only

@@ -94,6 +94,47 @@ QString cPrinterDevice::FitTextToWidth(const QString& text, double widthTwips) c
     return cGeneralFunctions::FitTextToWidth(mFont, &mPrinter, text, widthTwips);
 }
 
+QStringList cPrinterDevice::WrapTextToWidth(const QString& text, double widthTwips) const
+{
+    QStringList lines;
+    for (QString paragraph : text.split(QLatin1Char('\n'))) {
+        if (paragraph.endsWith(QLatin1Char('\r')))
+            paragraph.chop(1);
+        if (widthTwips <= 0 || TextWidth(paragraph) <= widthTwips) {
+            lines << paragraph;
+            continue;
+        }
+        QString line;
+        for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (TextWidth(longer) <= widthTwips) {
+                line = longer;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            // A word wider than the width goes over several lines, each as full as it fits.
+            while (word.size() > 1 && TextWidth(word) > widthTwips) {
+                qsizetype fits = 1;
+                for (qsizetype low = 1, high = word.size() - 1; low <= high;) {
+                    const qsizetype mid = (low + high) / 2;
+                    if (TextWidth(word.left(mid)) <= widthTwips) {
+                        fits = mid;
+                        low = mid + 1;
+                    } else {
+                        high = mid - 1;
+                    }
+                }
+                lines << word.left(fits);
+                word = word.mid(fits);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 void cPrinterDevice::Print(const QString& text, bool lineEnd)
 {
     Operation op;

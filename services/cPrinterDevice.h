@@ -67,6 +67,9 @@ public:
     double TextHeight() const;
     // The text shortened (with "...") until it fits the width.
     QString FitTextToWidth(const QString& text, double widthTwips) const;
+    // The text as lines that each fit the width: broken at its line feeds, then between
+    // words, and a word wider than the width between its characters. At least one line.
+    QStringList WrapTextToWidth(const QString& text, double widthTwips) const;
 
     // Prints at the current position; without a line end x moves past the text, with one
     // y moves down a line and x goes back to 0.

@@ -46,6 +46,27 @@
 
 namespace {
 
+// The schedule history's row that begins the week of its first play: the "Week beginning"
+// row above it (a row merged across the hours), else the play's own day; 0 with no play.
+int firstPlayWeekRow(const QTableWidget* grid)
+{
+    const auto merged = [grid](int row) { return grid->columnSpan(row, 1) > 1; };
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        if (merged(row))
+            continue;
+        bool played = false;
+        for (int c = 1; c < grid->columnCount() && !played; ++c)
+            played = grid->item(row, c) && !grid->item(row, c)->text().isEmpty();
+        if (!played)
+            continue;
+        for (int above = row - 1; above >= 1 && above >= row - 7; --above)
+            if (merged(above))
+                return above;
+        return row;
+    }
+    return 0;
+}
+
 frmAdvert::Hooks& hooks()
 {
     static frmAdvert::Hooks h;
@@ -138,10 +159,21 @@ void uAdvertGrid::mouseReleaseEvent(QMouseEvent* event)
     emit Released(pos);
 }
 
+void uAdvertGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // Qt scrolls a clicked cell into view a moment after the click: an editor over that cell
+    // moves with it (it lies on the viewport) and stays open.
+    const bool was = mScrollingToCell;
+    mScrollingToCell = true;
+    QTableView::scrollTo(index, hint);
+    mScrollingToCell = was;
+}
+
 void uAdvertGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    emit Scrolled();
+    if (!mScrollingToCell)
+        emit Scrolled();
 }
 
 void frmAdvert::SetHooks(Hooks h) { hooks() = std::move(h); }
@@ -443,10 +475,7 @@ void frmAdvert::layOutGrids()
     grdCollisions->setCurrentIndex(mCollisions.index(0, 1));
 
     // Schedule history grid.
-    const qint32 logWidth = Find("grdLog")->Width;
-    grdLog->setColumnWidth(0, Twips::ToPixelsX(HistoryDateWidth(logWidth)));
-    for (int c = 1; c <= 24; ++c)
-        grdLog->setColumnWidth(c, Twips::ToPixelsX(HistoryHourWidth(logWidth)));
+    sizeHistoryColumns(0);
     grdLog->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Date:")));
     for (int c = 1; c <= 24; ++c) {
         auto* item = new QTableWidgetItem(QString::number(c - 1));
@@ -455,8 +484,44 @@ void frmAdvert::layOutGrids()
     }
     QFont headerFont = grdLog->font();
     headerFont.setBold(true);
-    for (int c = 0; c <= 24; ++c)
+    // The history keeps row 0 as its heading; it heads the columns, so it stays in view.
+    for (int c = 0; c <= 24; ++c) {
         grdLog->item(0, c)->setFont(headerFont);
+        grdLog->setHorizontalHeaderItem(c, grdLog->item(0, c)->clone());
+    }
+    grdLog->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdLog->horizontalHeader()->show();
+    grdLog->setRowHidden(0, true);
+}
+
+void frmAdvert::sizeHistoryColumns(qint32 dateWidth)
+{
+    using namespace frmAdvertLayout;
+    const qint32 logWidth = Find("grdLog")->Width;
+    grdLog->setColumnWidth(0, Twips::ToPixelsX(HistoryDateWidth(logWidth, dateWidth)));
+    for (int c = 1; c <= 24; ++c)
+        grdLog->setColumnWidth(c, Twips::ToPixelsX(HistoryHourWidth(logWidth, dateWidth)));
+}
+
+void frmAdvert::fitHistoryDates()
+{
+    // Every date whole: the widest label and the room a cell keeps either side of its text.
+    const int margin = 2 * (grdLog->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdLog) + 1) + 1;
+    int widest = 0;
+    for (int r = 1; r < grdLog->rowCount(); ++r)
+        if (const QTableWidgetItem* label = grdLog->item(r, 0); label && !label->text().isEmpty())
+            widest = qMax(widest, QFontMetrics(label->font()).horizontalAdvance(label->text()) + margin);
+    sizeHistoryColumns(widest > 0 ? Twips::FromPixelsX(widest + 1) : 0);
+}
+
+void frmAdvert::showFirstHistoryWeek()
+{
+    const int row = firstPlayWeekRow(grdLog);
+    if (row <= 0)
+        return;
+    // The rows just filled are laid out later; a scroll before that is lost.
+    grdLog->doItemsLayout();
+    grdLog->scrollTo(grdLog->model()->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
 void frmAdvert::fillCategories()
@@ -752,10 +817,22 @@ void frmAdvert::fillHistory()
 {
     if (hooks().fillHistory && mModel.Advert())
         hooks().fillHistory(mModel.Advert()->Reference(), grdLog, StatusBar1);
+    fitHistoryDates();
+    // The history opens at the week of its first play, once the grid has its size.
+    mHistoryToFirstWeek = true;
+    if (grdLog->isVisible()) {
+        showFirstHistoryWeek();
+        mHistoryToFirstWeek = false;
+    }
 }
 
 bool frmAdvert::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == grdLog && event->type() == QEvent::Show && mHistoryToFirstWeek) {
+        // After the grid's own show, which scrolls to its current cell (today).
+        mHistoryToFirstWeek = false;
+        QMetaObject::invokeMethod(this, &frmAdvert::showFirstHistoryWeek, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::KeyPress) {
         // Ctrl+Enter saves and closes, Ctrl+F4 closes, whatever the buttons' states.
         auto* key = static_cast<QKeyEvent*>(event);

@@ -31,9 +31,12 @@ public:
     using QTableView::QTableView;
     // The cell the last press began on.
     QModelIndex PressedIndex() const { return mPressed; }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 signals:
     void Pressed(Qt::MouseButtons buttons);
     void Released(const QPoint& position);
+    // The user scrolled the grid (its bars, the wheel); the grid bringing a cell into view
+    // by itself is no such scroll.
     void Scrolled();
 
 protected:
@@ -43,6 +46,7 @@ protected:
 
 private:
     QPersistentModelIndex mPressed;
+    bool mScrollingToCell = false;
 };
 
 // The advert window: one advert, created, edited, saved, duplicated or deleted.
@@ -167,6 +171,9 @@ private:
     void applyColours();
     void applyEnabling(bool edited);
     void layOutGrids();
+    void sizeHistoryColumns(qint32 dateWidth);
+    void fitHistoryDates();
+    void showFirstHistoryWeek();
     void fillCategories();
     void displayContact();
     void cartChanged(int index);
@@ -199,6 +206,7 @@ private:
     cCollisionGridModel mCollisions;
     std::unique_ptr<cGraRendSvc> mRenderer;
     bool mGridMouseDown = false;
+    bool mHistoryToFirstWeek = false;
     bool mEditorFilling = false;
     int mEditRow = 0, mEditColumn = 0, mEditEndRow = 0, mEditEndColumn = 0;
     bool mClosing = false;

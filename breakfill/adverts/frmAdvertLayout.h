@@ -96,5 +96,9 @@ constexpr qint32 CollisionNameWidth(qint32 gridWidth, bool allRowsVisible)
 // Schedule history grid: the 24 hour columns and the date column.
 qint32 HistoryHourWidth(qint32 gridWidth);
 qint32 HistoryDateWidth(qint32 gridWidth);
+// The same for dates that need dateWidth: the hour columns give up what the date column
+// lacks, and the date column takes the rest.
+qint32 HistoryHourWidth(qint32 gridWidth, qint32 dateWidth);
+qint32 HistoryDateWidth(qint32 gridWidth, qint32 dateWidth);
 
 } // namespace frmAdvertLayout

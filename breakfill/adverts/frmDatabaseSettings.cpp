@@ -111,8 +111,17 @@ void frmDatabaseSettings::setUpGrid(uAdvertGrid* grid)
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setColumnWidth(0, Twips::ToPixelsX(frmDatabaseSettingsLayout::kNumberColumn));
-    grid->setColumnWidth(1, Twips::ToPixelsX(frmDatabaseSettingsLayout::NameColumnWidth(
-                                frmDatabaseSettingsLayout::Find("grdCategories")->Width)));
+    fitNameColumn(grid);
+    grid->viewport()->installEventFilter(this);
+}
+
+void frmDatabaseSettings::fitNameColumn(uAdvertGrid* grid)
+{
+    // The name column ends at the view's edge whatever this style's scroll bar takes: a
+    // pixel more and the grid scrolls sideways to a clicked name.
+    const int room = grid->viewport()->width() - grid->columnWidth(0);
+    const int wanted = Twips::ToPixelsX(frmDatabaseSettingsLayout::NameColumnWidth(frmDatabaseSettingsLayout::Find("grdCategories")->Width));
+    grid->setColumnWidth(1, qMax(1, qMin(wanted, room)));
 }
 
 void frmDatabaseSettings::Fill(const cAdvertDatabase& database) { mModel.Read(database); }
@@ -144,6 +153,11 @@ void frmDatabaseSettings::editorChanged(uAdvertGrid* grid, QLineEdit* editor)
 
 bool frmDatabaseSettings::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize) {
+        for (uAdvertGrid* grid : {grdCategories, grdCollisions})
+            if (grid && watched == grid->viewport())
+                fitNameColumn(grid);
+    }
     auto* editor = qobject_cast<QLineEdit*>(watched);
     if (editor && (editor == txtCategoryName || editor == txtCollisionName)) {
         if (event->type() == QEvent::KeyPress) {

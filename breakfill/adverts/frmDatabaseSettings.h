@@ -59,6 +59,7 @@ public slots:
 private:
     void buildControls();
     void setUpGrid(uAdvertGrid* grid);
+    void fitNameColumn(uAdvertGrid* grid);
     void openEditor(uAdvertGrid* grid, QLineEdit* editor);
     void editorChanged(uAdvertGrid* grid, QLineEdit* editor);
 

@@ -83,7 +83,7 @@ QString stripUnderscoresAndQuotes(QString s)
 
 QString numberText(float v)
 {
-    return QString::number(static_cast<double>(v), 'g', 7);
+    return cGeneralFunctions::SingleText(v);
 }
 
 double val(const QString& s)
@@ -228,7 +228,7 @@ bool cImportAudioWizard::Begin(qint32 mode, const QString& initialCart, const QS
     else
         *mclsDestFormat = s.AudioFormat();
     if (User) {
-        auto flag = [this](const char* name) { return val(User->ReadSetting(name, "0")) != 0; };
+        auto flag = [this](const char* name) { return User->ReadFlag(name); };
         // Only the user's own choices are read here; saving them is the page controls' work.
         chkFileSkipSteps = flag("ImportAudio.SkipFileSteps");
         chkCDSkipSteps = flag("ImportAudio.SkipCDSteps");

@@ -119,8 +119,7 @@ frmFluvoEdit* openEditorWindow(const QString& reference, qint32 openMode, IAudio
     if (auto user = Globals().gDirectory ? Globals().gDirectory->LoggedInUser() : nullptr) {
         trace("Setting Display Scale");
         w->SetDisplayDescriptions(user->Preferences().EditorDisplayDescriptions());
-        const QString t = user->Preferences().ReadSetting("EditorDisplayTimings", "1").trimmed().toLower();
-        w->SetDisplayTimings(t != "0" && t != "false");
+        w->SetDisplayTimings(user->Preferences().ReadFlag("EditorDisplayTimings", true));
     }
     ChildWindows::Place(w, area);
     w->SetEditorCallback(callback);

@@ -6,7 +6,6 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QStringList>
-#include <charconv>
 
 namespace StretchPresets {
 
@@ -24,9 +23,7 @@ double NumberOf(const QString& text) { return cGeneralFunctions::Val(text); }
 
 QString NumberText(float value)
 {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return QString::fromLatin1(buf, int(r.ptr - buf));
+    return cGeneralFunctions::SingleText(value);
 }
 
 QList<tyStretchPreset> Parse(const QString& stored)

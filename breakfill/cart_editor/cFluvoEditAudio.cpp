@@ -59,6 +59,13 @@ void save(const char* name, double value, double second)
         u->Preferences().SaveSetting(name, QString::number(value), QString::number(second));
 }
 
+// A single-precision value, stored as it is shown.
+void saveSingle(const char* name, float value, double second)
+{
+    if (auto u = user())
+        u->Preferences().SaveSetting(name, cGeneralFunctions::SingleText(value), QString::number(second));
+}
+
 // One stored value of an effect: its setting, default, range and the second value it is saved with.
 struct tySetting {
     const char* Name;
@@ -103,7 +110,7 @@ const std::vector<tyEffect>& effects()
     return kEffects;
 }
 
-QString number(double v) { return QString::number(v, 'g', 10); }
+QString number(float v) { return cGeneralFunctions::SingleText(v); }
 
 } // namespace
 
@@ -233,7 +240,7 @@ void cFluvoEditAudio::generate(bool noise, bool wasEmpty)
         Ui().MsgBox("You must enter a duration from 0.001 to 1500", platform::vbOKOnly | platform::vbExclamation, QString());
         return;
     }
-    save(setting, duration, 1.5);
+    saveSingle(setting, duration, 1.5);
     platform::IAudioEditor& ed = editor();
     const qint32 ms = MillisecondsOf(double(duration));
     if (!noise) {
@@ -274,7 +281,7 @@ bool cFluvoEditAudio::effect(const QString& key)
         }
         if (!RunTransform || !RunTransform(t))
             return false;
-        save("EditorTimeStretchNewLength", t.Values[0], -1);
+        saveSingle("EditorTimeStretchNewLength", t.Values[0], -1);
         save("EditorTimeStretchPreservePitch", t.Option ? 1 : 0, 0);
         const float percentage = StretchPercentage(current, t.Values[0]);
         processing("Time Stretching...");

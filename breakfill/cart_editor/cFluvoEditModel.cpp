@@ -59,6 +59,12 @@ QString preference(const QString& name, const QString& def)
     return u ? u->Preferences().ReadSetting(name, def) : def;
 }
 
+bool preferenceFlag(const QString& name)
+{
+    auto u = loggedInUser();
+    return u && u->Preferences().ReadFlag(name);
+}
+
 void savePreference(const QString& name, const QString& value, const QString& def)
 {
     if (auto u = loggedInUser())
@@ -69,12 +75,6 @@ QString accessSetting(const QString& name, const QString& def)
 {
     auto u = loggedInUser();
     return u ? u->AccessSettings().ReadSetting(name, def) : def;
-}
-
-bool isTrue(const QString& v)
-{
-    const QString t = v.trimmed().toLower();
-    return t == "1" || t == "-1" || t == "true" || t == "yes";
 }
 
 IAudioFormat defaultFormat()
@@ -288,7 +288,7 @@ void cFluvoEditModel::displayDetails(qint32 openMode)
     }
     qint32 mode = openMode;
     if (mode == 0)
-        mode = isTrue(preference("EditorUsesAudioEditor", "0")) ? 3 : 1;
+        mode = preferenceFlag("EditorUsesAudioEditor") ? 3 : 1;
     if (mode == 3) {
         if (!setupEditor(0))
             AudioMode = 1;

@@ -144,7 +144,7 @@ bool PlayerStartAllowed()
     const auto user = currentUser();
     if (!user)
         return true;
-    return preferenceNumber(user, PlayerPreferences::PlayersDisabled) == 0;
+    return !user->Preferences().ReadFlag(PlayerPreferences::PlayersDisabled);
 }
 
 QString BrowseForCart(QString& InitialHDRef, qint32& ShowModal)

@@ -30,7 +30,7 @@ bool userFlag(const char* name, float* time)
     auto prefs = user->Preferences();
     if (time)
         *time = float(cGeneralFunctions::Val(prefs.ReadSetting(PlayerPreferences::FadeTime, "0")));
-    return cGeneralFunctions::Val(prefs.ReadSetting(name, "0")) != 0;
+    return prefs.ReadFlag(name);
 }
 
 } // namespace

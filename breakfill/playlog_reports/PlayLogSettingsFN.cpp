@@ -28,6 +28,11 @@ QString ReadEx(const QString& text, const QString& key)
     return GetCommandLineParameterEx(text, key, "=", false, " ", true);
 }
 
+bool Flag(const QString& text, const QString& key)
+{
+    return cGeneralFunctions::StoredFlag(Read(text, key));
+}
+
 QString Set(const QString& text, const QString& key, const QString& value, bool escape = false)
 {
     return cGeneralFunctions::SetNamedValue(text, key, value, "=", escape, " ");
@@ -136,8 +141,8 @@ Options ReadOptions(const QString& settings, const IPlayoutSystemAudio* audio, c
                 break;
             }
     }
-    o.Collate = WholeNumber(Read(settings, "Collate")) != 0;
-    o.IncludePreview = WholeNumber(Read(settings, "IncludePreview")) != 0;
+    o.Collate = Flag(settings, "Collate");
+    o.IncludePreview = Flag(settings, "IncludePreview");
 
     // Computer numbers are 32-bit: a station's table can pass 32767.
     const QString computers = Read(settings, "Computers").trimmed();
@@ -149,7 +154,7 @@ Options ReadOptions(const QString& settings, const IPlayoutSystemAudio* audio, c
         }
 
     const QString block = Read(settings, "OnAirSettings", true);
-    o.OnAirEnabled = WholeNumber(ReadEx(block, "OnAirEnabled")) != 0;
+    o.OnAirEnabled = cGeneralFunctions::StoredFlag(ReadEx(block, "OnAirEnabled"));
     for (int i = 0; i < 6; ++i)
         o.References[i] = Read(block, QStringLiteral("OnAirReference%1").arg(i + 1)).trimmed();
     for (int d = 0; d < 7; ++d) {
@@ -275,8 +280,8 @@ void SetSettings(ReportState& s, const QString& settings, const IPlayoutSystemAu
         s.PlayedEnd = e < 1 ? tyDateTime{d, kEndOfDay}
                             : cTimeFunctions::MakeDateTime(e, TimeOf(Read(settings, "PlayedEndT")));
     }
-    s.CollateByCart = WholeNumber(Read(settings, "Collate")) != 0;
-    s.IncludePreviewPlays = WholeNumber(Read(settings, "IncludePreview")) != 0;
+    s.CollateByCart = Flag(settings, "Collate");
+    s.IncludePreviewPlays = Flag(settings, "IncludePreview");
     s.ComputerNumbers = Read(settings, "Computers").trimmed();
     s.OnAirBlock = Read(settings, "OnAirSettings", true).trimmed();
 }

@@ -276,8 +276,11 @@ void frmPlayLogsReport::UpdateDisplay()
     lvwHDItems->clear();
     mRows = std::make_shared<cPlayLogRows>();
     const bool collate = mState.CollateByCart;
-    if (collate && lvwHDItems->columnWidth(colCount) == 0)
+    // A collated report shows its count, also where the user's layout hid the column.
+    if (collate && (lvwHDItems->isColumnHidden(colCount) || lvwHDItems->columnWidth(colCount) == 0)) {
+        lvwHDItems->setColumnHidden(colCount, false);
         lvwHDItems->setColumnWidth(colCount, Twips::ToPixelsX(800));
+    }
     prgProgress->setValue(0);
     prgProgress->show();
 

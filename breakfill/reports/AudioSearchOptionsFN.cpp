@@ -19,7 +19,7 @@ QString valueOf(const QString& text, const char* key)
 
 bool flag(const QString& text, const char* key)
 {
-    return valueOf(text, key) == QLatin1String("1");
+    return cGeneralFunctions::StoredFlag(valueOf(text, key));
 }
 
 // Seconds as the search reads them: a number in the C locale, not below 0.

@@ -16,7 +16,6 @@
 #include <QFont>
 #include <QLocale>
 #include <QPalette>
-#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -93,6 +92,13 @@ void setMerged(QTableWidget* g, int row, bool merged)
         g->setSpan(row, 1, 1, g->columnCount() - 1);
     else if (!merged && spanned)
         g->setSpan(row, 1, 1, 1);
+}
+
+// By the row, not the scroll bar's value, which counts only the rows shown (a caller may
+// hide its header row and head the columns with it instead).
+void setFirstVisibleRow(QTableWidget* g, int row)
+{
+    g->scrollTo(g->model()->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
 bool runQuery(const QSqlDatabase& db, Query& q)
@@ -517,11 +523,11 @@ ItemHistorySummary FillItemHistoryGrid(const QSqlDatabase& StationConnection, QT
                 const int first = ReferenceNearBottom
                                       ? referenceRow - static_cast<int>(std::floor(visible)) + 3
                                       : referenceRow - static_cast<int>(cGeneralFunctions::RoundHalfEven(visible)) / 2;
-                HourGrid->verticalScrollBar()->setValue(std::clamp(first, 1, std::max(1, rowCount - 1)));
+                setFirstVisibleRow(HourGrid, std::clamp(first, 1, std::max(1, rowCount - 1)));
             } else {
                 const QRect r = HourGrid->visualItemRect(cell(HourGrid, referenceRow, 0));
                 if (!HourGrid->viewport()->rect().contains(r))
-                    HourGrid->verticalScrollBar()->setValue(referenceRow);
+                    setFirstVisibleRow(HourGrid, referenceRow);
             }
             HourGrid->clearSelection();
             HourGrid->setCurrentCell(referenceRow, 0);

@@ -197,13 +197,17 @@ bool PrintRows(cPrinting& printing, const QString& title, const std::vector<Prin
         return false;
     }
     const double tppx = dev.TwipsPerPixelX(), tppy = dev.TwipsPerPixelY();
+    const double top = 10 * tppy;
     dev.SetFontBold(true);
     dev.SetFontSize(16);
-    dev.SetCurrentY(10 * tppy);
+    dev.SetCurrentY(top);
     const double left = std::round(20 * tppx);
     const double right = std::round(dev.ScaleWidth() - 20 * tppx);
-    dev.SetCurrentX(left);
-    dev.Print(title, true);
+    // A title longer than the page goes on over further lines.
+    for (const QString& line : dev.WrapTextToWidth(title, right - left)) {
+        dev.SetCurrentX(left);
+        dev.Print(line, true);
+    }
     const double headingsTop = dev.CurrentY() + std::round(20 * tppy) + 10 * tppy;
     dev.SetFontSize(12);
     const double tableLeft = left + 10 * tppy;
@@ -212,52 +216,76 @@ bool PrintRows(cPrinting& printing, const QString& title, const std::vector<Prin
         if (c.Width > 0)
             totalWidth += c.Width + 60;
     const double scale = totalWidth > 0 ? (right - tableLeft) / double(totalWidth) : 1.0;
-    std::vector<double> positions(columns.size() + 1, dev.CurrentX());
-
-    auto header = [&] {
+    // Each shown column's place and the width its texts wrap in; a column 0 wide is not printed.
+    std::vector<double> positions(columns.size(), tableLeft), widths(columns.size(), 0);
+    double x = tableLeft;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].Width <= 0)
+            continue;
+        const double start = std::round(x);
+        positions[c] = start;
+        widths[c] = std::round(scale * columns[c].Width);
+        x = start + (columns[c].Width + 60) * scale;
+    }
+    // Prints the cells' lines side by side from the current line down, a new page (with the
+    // headings) whenever a line would pass the page's foot.
+    std::function<void()> header;
+    const auto printLines = [&](const std::vector<QStringList>& cells, bool headings) {
+        size_t count = 1;
+        for (const QStringList& lines : cells)
+            count = std::max<size_t>(count, size_t(lines.size()));
+        for (size_t i = 0; i < count; ++i) {
+            if (!headings && dev.CurrentY() + dev.TextHeight() > dev.ScaleHeight()) {
+                dev.NewPage();
+                dev.SetCurrentY(top);
+                header();
+            }
+            const double y = dev.CurrentY();
+            for (size_t c = 0; c < cells.size(); ++c) {
+                if (i >= size_t(cells[c].size()) || cells[c][qsizetype(i)].trimmed().isEmpty())
+                    continue;
+                dev.SetCurrentX(positions[c]);
+                dev.SetCurrentY(y);
+                dev.Print(cells[c][qsizetype(i)], false);
+            }
+            dev.SetCurrentY(y);
+            dev.Print(QString(), true);
+        }
+    };
+    const auto wrapped = [&](const QStringList& texts) {
+        std::vector<QStringList> cells(columns.size());
+        for (size_t c = 0; c < columns.size() && c < size_t(texts.size()); ++c)
+            if (columns[c].Width > 0 && !texts[qsizetype(c)].trimmed().isEmpty())
+                cells[c] = dev.WrapTextToWidth(texts[qsizetype(c)], widths[c]);
+        return cells;
+    };
+    header = [&] {
         dev.SetFontBold(true);
         dev.SetFontSize(14);
-        dev.SetCurrentX(tableLeft);
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const double start = std::round(dev.CurrentX());
-            if (columns[c].Width > 0 && !columns[c].Header.trimmed().isEmpty()) {
-                positions[c] = dev.CurrentX();
-                dev.Print(dev.FitTextToWidth(columns[c].Header, std::round(scale * columns[c].Width)), false);
-                dev.SetCurrentX(start + (columns[c].Width + 60) * scale);
-            }
-        }
-        positions[columns.size()] = dev.CurrentX();
-        dev.Print(QString(), true);
+        QStringList headings;
+        for (const PrintColumn& c : columns)
+            headings << c.Header;
+        printLines(wrapped(headings), true);
         dev.SetFontBold(false);
         dev.SetFontSize(12);
     };
     dev.SetCurrentY(headingsTop);
     header();
     for (const QStringList& row : rows) {
-        // A page ends once less than 600 twips are left (checked before a row, so the last
-        // page is never one of headings alone).
-        if (dev.CurrentY() + 600 > dev.ScaleHeight()) {
+        const std::vector<QStringList> cells = wrapped(row);
+        size_t lines = 1;
+        for (const QStringList& c : cells)
+            lines = std::max<size_t>(lines, size_t(c.size()));
+        // A row starts on a new page when it would not fit (nor 600 twips of it) where it
+        // stands, so the last page is never one of headings alone and a row stays whole.
+        const double needs = std::max(600.0, 60 + double(lines) * dev.TextHeight());
+        if (dev.CurrentY() + needs > dev.ScaleHeight()) {
             dev.NewPage();
-            dev.SetCurrentY(10 * tppy);
+            dev.SetCurrentY(top);
             header();
         }
         dev.SetCurrentY(dev.CurrentY() + 60);
-        const double top = dev.CurrentY();
-        int lines = 1;
-        for (size_t c = 0; c < columns.size() && c < size_t(row.size()); ++c) {
-            if (row[int(c)].trimmed().isEmpty() || columns[c].Width <= 0)
-                continue;
-            // A cell of several lines prints them one under the other.
-            const QStringList parts = row[int(c)].split(QLatin1Char('\n'));
-            lines = std::max<int>(lines, parts.size());
-            for (int i = 0; i < parts.size(); ++i) {
-                dev.SetCurrentY(top + i * dev.TextHeight());
-                dev.SetCurrentX(positions[c]);
-                dev.Print(dev.FitTextToWidth(parts[i], std::round(scale * columns[c].Width)), false);
-            }
-        }
-        dev.SetCurrentY(top + (lines - 1) * dev.TextHeight());
-        dev.Print(QString(), true);
+        printLines(cells, false);
     }
     dev.EndDoc();
     return true;

@@ -56,8 +56,10 @@ std::vector<Row> Run(IStationDatabase& db, const State& state, const tyDateTime&
 // The check of one hour; false when it has no problem.
 bool CheckHour(IStationDatabase& db, qint32 day, qint32 hour, qint64 underrunMins, Row& row);
 
-// The printed report: a title line, the column headings on every page, one line per row
-// (Date, Hour, Reason), the columns scaled to the page. Widths are the grid's in twips.
+// The printed report: a title, the column headings on every page, a row per result (Date,
+// Hour, Reason), the columns scaled to the page. The title and every heading and cell wrap
+// within the page and their column; a row starts on a new page when it would not fit. Widths
+// are the grid's in twips.
 struct PrintColumn {
     QString Header;
     qint32 Width = 0;

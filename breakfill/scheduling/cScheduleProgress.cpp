@@ -10,12 +10,6 @@ qint16 cScheduleProgress::clamp(qint16 percent)
     return percent < 0 ? qint16(0) : (percent > 100 ? qint16(100) : percent);
 }
 
-void cScheduleProgress::note(const QString& what)
-{
-    mHistory << what;
-    Changed();
-}
-
 void cScheduleProgress::SetCurrentlySchedulingTime(double when)
 {
     // OLE date: whole days since 30 December 1899 and the fraction of the day.
@@ -29,38 +23,38 @@ void cScheduleProgress::SetCurrentlySchedulingTime(double when)
     } else {
         mProcessShown = mProcessKept;
     }
-    note("Process: " + mProcessShown);
+    Changed();
 }
 
 void cScheduleProgress::SetCurrentTaskName(const QString& name)
 {
     mTask = name;
-    note("Task: " + name);
+    Changed();
 }
 
 void cScheduleProgress::SetCurrentProcessName(const QString& name)
 {
     mProcessKept = name;
     mProcessShown = name;
-    note("Process: " + name);
+    Changed();
 }
 
 void cScheduleProgress::SetCurrentProcessProgressPercent(qint16 percent)
 {
     mProcessPercent = clamp(percent);
-    note("Process%: " + QString::number(mProcessPercent));
+    Changed();
 }
 
 void cScheduleProgress::SetOverallProcessName(const QString& name)
 {
     mOverall = name;
-    note("Overall: " + name);
+    Changed();
 }
 
 void cScheduleProgress::SetOverallProcessProgressPercent(qint16 percent)
 {
     mOverallPercent = clamp(percent);
-    note("Overall%: " + QString::number(mOverallPercent));
+    Changed();
 }
 
 void cScheduleProgress::Clear(const QString& reportDescription1, const QString& reportDescription2)
@@ -70,7 +64,7 @@ void cScheduleProgress::Clear(const QString& reportDescription1, const QString& 
         mDescription[i] = d[i]->isEmpty() ? QStringLiteral("n/a") : *d[i];
         mCount[i] = d[i]->isEmpty() ? QString() : QStringLiteral("0");
     }
-    note("Clear: " + reportDescription1 + " / " + reportDescription2);
+    Changed();
 }
 
 void cScheduleProgress::IncrementReportCount(qint16 reportIndex)
@@ -79,7 +73,7 @@ void cScheduleProgress::IncrementReportCount(qint16 reportIndex)
         return;
     QString& count = mCount[reportIndex - 1];
     count = QString::number(count.toLongLong() + 1);
-    note("Count" + QString::number(reportIndex) + ": " + count);
+    Changed();
 }
 
 QString cScheduleProgress::ReportDescription(int n) const

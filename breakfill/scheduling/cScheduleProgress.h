@@ -2,11 +2,11 @@
 
 #include "breakfill/scheduling/iScheduleCallback.h"
 
-#include <QStringList>
+#include <QString>
 
 // What the schedule window shows of a run, without the window: the texts, the clamped
-// percentages and the two report lines. The window draws this; unattended runs and tests
-// use it alone. Every change is also kept in History() so a run can be followed afterwards.
+// percentages and the two report lines, and nothing more (the window lives as long as the
+// program, through every run). The window draws this; unattended runs and tests use it alone.
 class cScheduleProgress : public iScheduleCallback {
 public:
     void SetCurrentlySchedulingTime(double when) override;
@@ -27,7 +27,6 @@ public:
     // Report line n (1 or 2): its description ("n/a" when none) and its count text.
     QString ReportDescription(int n) const;
     QString ReportCount(int n) const;
-    const QStringList& History() const { return mHistory; }
 
 protected:
     // Called after every change, so a window can repaint.
@@ -35,7 +34,6 @@ protected:
 
 private:
     static qint16 clamp(qint16 percent);
-    void note(const QString& what);
 
     QString mTask;
     QString mProcessKept;
@@ -45,5 +43,4 @@ private:
     qint16 mOverallPercent = 0;
     QString mDescription[2] = {"n/a", "n/a"};
     QString mCount[2];
-    QStringList mHistory;
 };

@@ -106,11 +106,20 @@ bool StationDatabaseSettings(QWidget* owner)
     const ProgramGlobals& g = Globals();
     if (!g.gStationDatabase || !g.gStationDatabase->IsOpen())
         return false;
+    return EditStationDatabaseSettings(*g.gStationDatabase, owner);
+}
+
+bool EditStationDatabaseSettings(IStationDatabase& db, QWidget* owner)
+{
+    if (!db.IsOpen())
+        return false;
     if (!Tools4_Common::CurrentUserHasRight(Tools4_Common::StationDatabaseSettingsRights,
                                             Tools4_Common::StationDatabaseSettingsRefusal))
         return false;
-    IStationDatabaseSettingsPtr settings = g.gStationDatabaseSettings ? g.gStationDatabaseSettings
-                                                                      : g.gStationDatabase->Settings();
+    const ProgramGlobals& g = Globals();
+    IStationDatabaseSettingsPtr settings = &db == g.gStationDatabase.get() && g.gStationDatabaseSettings
+                                               ? g.gStationDatabaseSettings
+                                               : db.Settings();
     if (!settings)
         return false;
     cStationDatabaseSettingsModel page(*settings);

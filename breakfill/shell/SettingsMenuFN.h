@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <functional>
 
+class IStationDatabase;
 class QWidget;
 
 // The Settings menu's entries of the playout family's settings: each shows its own page,
@@ -30,6 +31,9 @@ void FileLocations(QWidget* owner, bool skinned);
 // Station Database Settings: the open station database's settings page; nothing without one.
 // True when a change was stored.
 bool StationDatabaseSettings(QWidget* owner);
+// The same page for a station database that is open, the program's own or another one (the
+// reconciliation files of a database chosen for them). True when a change was stored.
+bool EditStationDatabaseSettings(IStationDatabase& db, QWidget* owner);
 // Corvane Breakfill Settings: the program's own start-up options.
 void ProgramSettings(QWidget* owner);
 

@@ -5,6 +5,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
 #include "platform/stationdb/StationDatabaseSettings.h"
+#include "platform/ui/UiService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +44,14 @@ bool cSettingsPageModel::Changed() const
 
 QString cSettingsPageModel::Store()
 {
+    mDeclined = false;
     return Changed() ? write() : QString();
+}
+
+QString cSettingsPageModel::declined()
+{
+    mDeclined = true;
+    return QStringLiteral("Not stored: the question was answered No");
 }
 
 void cSettingsPageModel::add(tySettingRow row)
@@ -194,11 +202,21 @@ QString cStationDatabaseSettingsModel::write()
 {
     // An empty folder lets the next scheduling run choose the usual one.
     const QString folder = QDir::fromNativeSeparators(textOf("AdvertsLogsDirectory").trimmed());
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-        return "The Advert Logs Directory '" + QDir::toNativeSeparators(folder) + "' does not exist";
     const QString dateForm = textOf("AdvertLogsTemplate").trimmed().toLower();
     if (!platform::StationDatabaseSettings::IsKnownTemplate(dateForm))
         return QStringLiteral("The date in Advert Log names must be one of yyyymmdd, yymmdd, yyddmm, ddmmyy or mmddyy");
+    // A folder that is not there yet may be made here, once the user says so.
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString shown = QDir::toNativeSeparators(folder);
+        if (QFileInfo::exists(folder))
+            return "The Advert Logs Directory '" + shown + "' is a file, not a folder";
+        if (platform::Ui().MsgBox("The Advert Logs Directory '" + shown + "' does not exist\n\nDo you want to create it?",
+                                  platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, QString())
+            != platform::vbYes)
+            return declined();
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+            return "The Advert Logs Directory '" + shown + "' could not be created";
+    }
     mSettings.SetAdvertsLogsDirectory(folder);
     mSettings.SetAdvertLogsPrefix(textOf("AdvertLogsPrefix"));
     mSettings.SetAdvertLogsTemplate(dateForm);

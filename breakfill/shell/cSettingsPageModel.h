@@ -36,6 +36,9 @@ public:
     bool Changed() const;
     // Writes the rows back (nothing when nothing changed); empty when stored, else why not.
     QString Store();
+    // The last Store was refused by the user's own answer to a question it asked: there is
+    // nothing more to tell them.
+    bool Declined() const { return mDeclined; }
 
 protected:
     void add(tySettingRow row);
@@ -44,8 +47,11 @@ protected:
     QString textOf(const QString& key) const;
     // The work of Store once something changed.
     virtual QString write() = 0;
+    // What write gives when the user said No to its question.
+    QString declined();
 
 private:
+    bool mDeclined = false;
     std::vector<tySettingRow> mRows;
     std::vector<QVariant> mOpened;
 };

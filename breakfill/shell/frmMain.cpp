@@ -31,6 +31,7 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/playlog_reports/PlayLogWindowsFN.h"
+#include "breakfill/playlog_reports/ReconciliationFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
@@ -1497,6 +1498,10 @@ void frmMain::installReportSettings()
             return false;
         cart = chosen;
         return true;
+    });
+    // Reconciliation files asked for before the advert logs folder is set: its page sets it.
+    ReconciliationFN::SetSettingsEditor([self = QPointer<frmMain>(this)](IStationDatabase& db) {
+        SettingsMenuFN::EditStationDatabaseSettings(db, self);
     });
 }
 

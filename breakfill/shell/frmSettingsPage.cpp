@@ -105,7 +105,8 @@ void frmSettingsPage::cmdOK_Click()
     const QString refusal = mModel.Store();
     if (!refusal.isEmpty()) {
         // The window stays open, so nothing chosen is lost.
-        platform::Ui().MsgBox(refusal, platform::vbExclamation, QString());
+        if (!mModel.Declined())
+            platform::Ui().MsgBox(refusal, platform::vbExclamation, QString());
         return;
     }
     accept();

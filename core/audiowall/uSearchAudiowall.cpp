@@ -87,12 +87,6 @@ const std::pair<const char*, qint32> kTolerances[] = {{"3 Secs", tsf3Seconds},  
 const std::pair<const char*, qint32> kEndings[] = {
     {"Ends", 1}, {"Fades", 2}, {"Slow Fade", 8}, {"Sustain", 4}, {"Non-Specific", 0}};
 
-bool isTrue(const QString& v)
-{
-    const QString t = v.trimmed().toLower();
-    return t == "1" || t == "-1" || t == "true";
-}
-
 QString flag(bool v)
 {
     return v ? "1" : "0";
@@ -341,9 +335,9 @@ void uSearchAudiowall::fillOptions()
     ctlOptions->SetValue("SearchNotes", mUser->SearchNotes());
     ctlOptions->SetValue("SearchCopyright", mUser->SearchCopyright());
     for (const char* key : {"SearchTitle", "SearchArtist", "SearchDescription"})
-        ctlOptions->SetValue(key, isTrue(mUser->ReadSetting(key, "1")));
+        ctlOptions->SetValue(key, mUser->ReadFlag(key, true));
     for (const char* key : {"SearchSoundex", "ExcludeRecent"})
-        ctlOptions->SetValue(key, isTrue(mUser->ReadSetting(key, "0")));
+        ctlOptions->SetValue(key, mUser->ReadFlag(key, false));
     ctlOptions->Tree()->expandAll();
 }
 

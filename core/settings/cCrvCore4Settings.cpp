@@ -171,7 +171,7 @@ struct CrvSettingsTable {
                 } else if constexpr (std::is_same_v<T, float>) {
                     if (s.*member > 0)
                         cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, sub, name,
-                                                              QString::number(static_cast<double>(s.*member), 'g', 7));
+                                                              cGeneralFunctions::SingleText(s.*member));
                 } else if constexpr (std::is_same_v<T, bool>) {
                     cRegistryFunctions::SetRegistryDWORD(HKEY_LOCAL_MACHINE, sub, name, s.*member ? 1 : 0);
                 } else {

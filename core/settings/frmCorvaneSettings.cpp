@@ -991,7 +991,8 @@ void frmCorvaneSettings::loadProfile()
 
     // Mixer
     const auto handshaking = [&](const QString&) {
-        return NumberOf(GetCommandLineParameterEx(s.MixerConfiguration(), "UseHandshaking", "=", false, " ", true)) != 0;
+        return cGeneralFunctions::StoredFlag(
+            GetCommandLineParameterEx(s.MixerConfiguration(), "UseHandshaking", "=", false, " ", true));
     };
     fillList(ctlCIOptions, mixerRows(), s, [](const QString&) { return true; }, handshaking);
     if (s.MixerType() != mitNone) {

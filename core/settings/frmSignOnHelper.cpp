@@ -59,7 +59,7 @@ frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
 
     // Loading.
     chkAutomaticLogon->setChecked(
-        cGeneralFunctions::Val(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "AutoAdminLogon")) == 1);
+        cGeneralFunctions::StoredFlag(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "AutoAdminLogon")));
     txtUsername->setText(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "DefaultUserName"));
     txtDomain->setText(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "DefaultDomainName"));
     chkShowAgain->setChecked(cRegistryFunctions::GetRegistryDWORD(HKEY_LOCAL_MACHINE, ReminderKey, "NoReminder", 0) == 1);
@@ -81,7 +81,7 @@ bool frmSignOnHelper::ShouldDisplay()
 {
     if (cRegistryFunctions::GetRegistryDWORD(HKEY_LOCAL_MACHINE, ReminderKey, "NoReminder", 0) != 0)
         return false;
-    return cGeneralFunctions::Val(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "AutoAdminLogon")) == 0;
+    return !cGeneralFunctions::StoredFlag(cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, WinlogonKey, "AutoAdminLogon"));
 }
 
 bool frmSignOnHelper::eventFilter(QObject* watched, QEvent* e)

@@ -2,6 +2,7 @@
 
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/PasswordHash.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 
 IDirectoryEntry::IDirectoryEntry(IDirectory* directory) : mDirectory(directory) {}
 
@@ -83,6 +84,11 @@ QString IDirectoryEntry::ReadSetting(const QString& name, const QString& default
     return readValue({}, name, defaultValue);
 }
 
+bool IDirectoryEntry::ReadFlag(const QString& name, bool defaultValue) const
+{
+    return cGeneralFunctions::StoredFlag(readValue({}, name, {}), defaultValue);
+}
+
 bool IDirectoryEntry::SaveSetting(const QString& name, const QString& value, const QString&)
 {
     if (!writeValue({}, name, value))
@@ -117,7 +123,7 @@ bool IDirectoryEntry::WriteAccessSetting(const QString& name, const QString& val
 
 bool IDirectoryEntry::SearchWholeWords() const
 {
-    return readValue(SearchGroup, "WholeWords", "0") == "1";
+    return cGeneralFunctions::StoredFlag(readValue(SearchGroup, "WholeWords", {}));
 }
 
 void IDirectoryEntry::SetSearchWholeWords(bool v)
@@ -127,7 +133,7 @@ void IDirectoryEntry::SetSearchWholeWords(bool v)
 
 bool IDirectoryEntry::SearchMatchCase() const
 {
-    return readValue(SearchGroup, "MatchCase", "0") == "1";
+    return cGeneralFunctions::StoredFlag(readValue(SearchGroup, "MatchCase", {}));
 }
 
 void IDirectoryEntry::SetSearchMatchCase(bool v)
@@ -137,7 +143,7 @@ void IDirectoryEntry::SetSearchMatchCase(bool v)
 
 bool IDirectoryEntry::SearchNotes() const
 {
-    return readValue(SearchGroup, "Notes", "0") == "1";
+    return cGeneralFunctions::StoredFlag(readValue(SearchGroup, "Notes", {}));
 }
 
 void IDirectoryEntry::SetSearchNotes(bool v)
@@ -147,7 +153,7 @@ void IDirectoryEntry::SetSearchNotes(bool v)
 
 bool IDirectoryEntry::SearchCopyright() const
 {
-    return readValue(SearchGroup, "Copyright", "0") == "1";
+    return cGeneralFunctions::StoredFlag(readValue(SearchGroup, "Copyright", {}));
 }
 
 void IDirectoryEntry::SetSearchCopyright(bool v)

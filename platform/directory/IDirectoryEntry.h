@@ -96,6 +96,8 @@ public:
 
     // Preferences: a named value with a default; saving tells PreferencesChanged.
     QString ReadSetting(const QString& name, const QString& defaultValue = {}) const;
+    // A preference that holds a flag, in any of the forms flags are stored in.
+    bool ReadFlag(const QString& name, bool defaultValue = false) const;
     bool SaveSetting(const QString& name, const QString& value, const QString& defaultValue = {});
     // The same within a named group (a window's scope).
     QString ReadUserSetting(const QString& group, const QString& name, const QString& defaultValue = {}) const;

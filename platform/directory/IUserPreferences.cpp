@@ -14,6 +14,11 @@ void IUserPreferences::ReadSetting(const QString& name, const QString& defaultVa
     value = ReadSetting(name, defaultValue);
 }
 
+bool IUserPreferences::ReadFlag(const QString& name, bool defaultValue) const
+{
+    return mEntry ? mEntry->ReadFlag(name, defaultValue) : defaultValue;
+}
+
 bool IUserPreferences::SaveSetting(const QString& name, const QString& value, const QString& defaultValue)
 {
     return mEntry && mEntry->SaveSetting(name, value, defaultValue);
@@ -21,7 +26,7 @@ bool IUserPreferences::SaveSetting(const QString& name, const QString& value, co
 
 bool IUserPreferences::EditorDisplayDescriptions() const
 {
-    return ReadSetting("EditorDisplayDescriptions", "1") != "0";
+    return ReadFlag("EditorDisplayDescriptions", true);
 }
 
 void IUserPreferences::SetEditorDisplayDescriptions(bool on)

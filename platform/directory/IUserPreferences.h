@@ -14,6 +14,9 @@ public:
     QString ReadSetting(const QString& name, const QString& defaultValue = {}) const;
     // The same, the value given back by reference as some callers take it.
     void ReadSetting(const QString& name, const QString& defaultValue, QString& value) const;
+    // A preference that holds a flag: "True"/"False" or a number (0 False); the default
+    // when it is missing or unreadable.
+    bool ReadFlag(const QString& name, bool defaultValue = false) const;
     bool SaveSetting(const QString& name, const QString& value, const QString& defaultValue = {});
 
     // The user's own cart area (first and last cart) that quick recording and clips take

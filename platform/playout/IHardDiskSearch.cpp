@@ -55,7 +55,7 @@ QString valueOf(const QString& text, const char* name)
 
 bool flag(const QString& text, const char* name)
 {
-    return valueOf(text, name).trimmed().toInt() != 0;
+    return cGeneralFunctions::StoredFlag(valueOf(text, name));
 }
 
 bool containsWord(const QStringList& fields, const QString& word, bool soundex)

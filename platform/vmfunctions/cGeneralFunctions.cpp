@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -1013,6 +1015,32 @@ std::optional<qint64> cGeneralFunctions::WholeNumber(double value, qint64 minimu
 bool cGeneralFunctions::FitsSingle(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+}
+
+QString cGeneralFunctions::SingleText(float value)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+bool cGeneralFunctions::StoredFlag(const QString& text, bool defaultValue)
+{
+    return StoredFlagValue(text).value_or(defaultValue);
+}
+
+std::optional<bool> cGeneralFunctions::StoredFlagValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double n = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(n))
+        return std::nullopt;
+    return n != 0;
 }
 
 QString cGeneralFunctions::FormatNumber(double value, const QString& pattern)

@@ -178,6 +178,15 @@ public:
     }
     // Whether a number is finite and within the range of a single-precision number.
     static bool FitsSingle(double value);
+    // The shortest text (C locale) that Val reads back to the same single-precision
+    // number: 2.3f is "2.3", not the "2.299999952" of its double.
+    static QString SingleText(float value);
+    // A flag as the programs store it: "True" or "False" (any case, blanks around), or a
+    // number, where 0 is False and any other (VB's -1, or 1) True; an empty or unreadable
+    // value gives the default.
+    static bool StoredFlag(const QString& text, bool defaultValue = false);
+    // The same, with nothing for an empty or unreadable value.
+    static std::optional<bool> StoredFlagValue(const QString& text);
     // A number by a VB-style pattern: "0", "00", "0.00", "#,##0", "#0.0"; other text kept.
     static QString FormatNumber(double value, const QString& pattern);
     // Texts compared by character code (VB binary compare): <0, 0, >0.

@@ -75,10 +75,14 @@ bool LoadHardwareSettings(const QString& file, bool Silent, QString* why)
         for (qint16 line = 1; line <= MaxLinesPerCard && problem.isEmpty(); ++line) {
             const QString ls = QStringLiteral("Card%1.Line%2").arg(card).arg(line);
             tyHardwareLine& l = c.Line[line];
-            qint32 inverted = 0;
             take(l.LineType, ls, "LineType");
-            take(inverted, ls, "Inverted");
-            l.Inverted = inverted != 0;
+            const QString inverted = ini.Read(ls, QStringLiteral("Inverted"));
+            if (problem.isEmpty() && !inverted.trimmed().isEmpty()) {
+                if (const auto v = cGeneralFunctions::StoredFlagValue(inverted))
+                    l.Inverted = *v;
+                else
+                    problem = QStringLiteral("[%1] Inverted is not True, False or a number: \"%2\".").arg(ls, inverted);
+            }
             l.Description = ini.Read(ls, QStringLiteral("Description"));
             take(l.CommandId, ls, "CommandId");
             take(l.Param1, ls, "Param1");

@@ -1,5 +1,6 @@
 #include "breakfill/playlog_reports/copyright/CopyrightFormatFN.h"
 
+#include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QDate>
@@ -567,7 +568,7 @@ QString GetTextByFormat(const QVariant& value, const QString& format)
 {
     if (format.isEmpty() || !IsNumberOrDate(value)) {
         if (value.metaType().id() == QMetaType::Float)
-            return QString::number(value.toFloat(), 'g', 7);
+            return cGeneralFunctions::SingleText(value.toFloat());
         if (value.metaType().id() == QMetaType::Double)
             return QString::number(value.toDouble(), 'g', 15);
         if (value.metaType().id() == QMetaType::QDateTime)

@@ -347,14 +347,14 @@ void cCopyrightReportModel::SetSettingsXML(const QDomElement& e)
         else
             s.PlayedEnd = cTimeFunctions::UniversalToLocal(cTimeFunctions::ParseISODate(end));
     }
-    s.Collate = childText(e, "collateResults").compare("True", Qt::CaseInsensitive) == 0;
+    s.Collate = cGeneralFunctions::StoredFlag(childText(e, "collateResults"));
     t = childText(e, "onAirSettings", &found);
     if (found)
         s.OnAirSettings = t;
     t = childText(e, "computers", &found);
     if (found)
         s.Computers = t;
-    s.IncludePreview = childText(e, "includePreview").compare("True", Qt::CaseInsensitive) == 0;
+    s.IncludePreview = cGeneralFunctions::StoredFlag(childText(e, "includePreview"));
 
     // Columns: the cart-number column again, then one per "column" element.
     const tyCopyrightColumn first = Defs.empty() ? tyCopyrightColumn{} : Defs.front();

@@ -88,6 +88,13 @@ TEST_P(AdvertWindowTest, EveryControlOfTheLayoutIsPlaced)
     EXPECT_EQ(w->ctlDateRange->geometry().bottom() + 1, w->lineDateRangeFoot->y());
     EXPECT_EQ(frmAdvertLayout::HistoryHourWidth(9540), 340);
     EXPECT_EQ(frmAdvertLayout::HistoryDateWidth(9540), 9540 - 30 - 285 - 24 * 340);
+    // Dates that need more room take it from the hours; narrower ones keep the widths above.
+    struct Case { qint32 dateWidth, hour, date; };
+    for (const Case& c : {Case{0, 340, 1065}, Case{1065, 340, 1065}, Case{1500, 321, 1521}, Case{1521, 321, 1521}}) {
+        EXPECT_EQ(frmAdvertLayout::HistoryHourWidth(9540, c.dateWidth), c.hour) << c.dateWidth;
+        EXPECT_EQ(frmAdvertLayout::HistoryDateWidth(9540, c.dateWidth), c.date) << c.dateWidth;
+        EXPECT_EQ(frmAdvertLayout::HistoryDateWidth(9540, c.dateWidth) + 24 * c.hour, 9540 - 30 - 285);
+    }
 }
 
 TEST_P(AdvertWindowTest, CollisionTicksMoveBetweenSoftAndHardAndUnnamedGroupsStayHidden)

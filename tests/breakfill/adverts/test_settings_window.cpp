@@ -173,6 +173,40 @@ TEST_P(SettingsWindowTest, WhatIsTypedStaysWithTheNameThatWasClicked)
     EXPECT_EQ(names->index(0, 1).data().toString().toStdString(), "General");
 }
 
+TEST_P(SettingsWindowTest, TheFirstClickOnANameOpensAnEditorThatStaysForTyping)
+{
+    frmDatabaseSettings w;
+    w.Fill(Adverts());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (int tab : {1, 2}) {
+        w.tbsOptions->setCurrentIndex(tab);
+        uAdvertGrid* grid = tab == 1 ? w.grdCategories : w.grdCollisions;
+        QLineEdit* editor = tab == 1 ? w.txtCategoryName : w.txtCollisionName;
+        QTest::qWait(50);
+        EXPECT_LE(grid->columnViewportPosition(1) + grid->columnWidth(1), grid->viewport()->width()) << tab;
+        // A name in full view, then the one cut off at the grid's foot, which the grid
+        // scrolls up into view by itself.
+        const int bottom = grid->rowAt(grid->viewport()->height() - 2);
+        for (int row : {3, bottom}) {
+            const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            // Qt's scroll to a clicked cell comes after the double-click time.
+            QTest::qWait(QApplication::doubleClickInterval() + 300);
+            EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << tab;
+            ASSERT_TRUE(editor->isVisible()) << tab << " " << row;
+            EXPECT_EQ(editor->geometry(), grid->visualRect(grid->model()->index(row, 1))) << "over its cell";
+            ASSERT_EQ(QApplication::focusWidget(), editor) << tab;
+            QTest::keyClicks(QApplication::focusWidget(), "Weather");
+            EXPECT_EQ(grid->model()->index(row, 1).data().toString().toStdString(), "Weather") << tab;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(w.isVisible()) << "Enter closes the editor, not the window";
+            EXPECT_FALSE(editor->isVisible());
+        }
+    }
+}
+
 TEST_P(SettingsWindowTest, EveryControlOfTheLayoutIsPlaced)
 {
     frmDatabaseSettings w;

@@ -5,6 +5,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "breakfill/cart_editor/frmFluvoEditTransform.h"
 #include "breakfill/cart_editor/uAudioEditorView.h"
 #include "services/modFiles.h"
 #include "controls/dialogs/frmGoodInputBox.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 #include <cmath>
 
@@ -516,4 +518,61 @@ TEST_F(CartEditorTest, TimesAreKeptInsideTheAudioAndTheMarkersFollowThem)
     EXPECT_NEAR(w->Model().CurrentItem->Length(), 5.0f, 0.001f);
     EXPECT_NEAR(w->Model().CurrentItem->LoopEnd(), 5.0f, 0.001f);
     EXPECT_EQ(w->lblLength->text(), "00:00:05.00");
+}
+
+// A value typed into a proposal comes back as typed the next time, not as the nearest
+// double of its single ("2.3", never "2.299999952").
+TEST_F(CartEditorTest, AProposalShowsTheLastValueAsItWasTyped)
+{
+    AddCart("27", "Proposals", 6.0);
+    frmFluvoEdit* w = openForEditing("27");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* name;
+        const char* owner;
+        const char* entry;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"Insert Silence", "silence", "silence", "2.3"}, {"Insert Noise", "silence", "noise", "2.3"},
+        {"Insert Silence, hundredths", "silence", "silence", "0.07"}, {"Insert Noise, tenths", "silence", "noise", "12.1"},
+        {"Time Stretch", "timestretch", nullptr, "2.3"}, {"Time Stretch, seven digits", "timestretch", nullptr, "12.34567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto press = [&] {
+            w->AudioCommands().AudioSelectAll();
+            if (c.entry)
+                pressEntry(w, c.owner, c.entry);
+            else
+                button(w, c.owner)->trigger();
+        };
+        if (c.entry) {
+            {
+                InputAnswer first{QString(c.typed)};
+                press();
+            }
+            w->ProcessAudioButton("undo");
+            InputAnswer again(std::nullopt);
+            press();
+            EXPECT_EQ(again.proposed.toStdString(), c.typed);
+            continue;
+        }
+        QString proposed;
+        bool typing = true;
+        bftest::Answering<frmFluvoEditTransform> page([&](frmFluvoEditTransform& t) {
+            proposed = t.txtStretchNewLength->text();
+            if (typing) {
+                t.txtStretchNewLength->setText(c.typed);
+                bftest::Press(t.cmdOK);
+            } else {
+                bftest::Press(t.cmdCancel);
+            }
+        });
+        press();
+        w->ProcessAudioButton("undo");
+        typing = false;
+        press();
+        EXPECT_EQ(proposed.toStdString(), c.typed);
+    }
 }

@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -136,6 +138,62 @@ TEST_P(AdvertEndToEnd, AContactAndAnAdvertMadeInTheWindowsAreScheduledAndShowThe
     ASSERT_GT(tuesday, 0);
     for (int c = 1; c <= 24; ++c)
         EXPECT_EQ(grid->item(tuesday, c)->text(), "1") << c;
+}
+
+TEST_P(AdvertEndToEnd, TheSchedulePageKeepsItsHeadingOpensAtTheFirstWeekWithPlaysAndShowsDatesWhole)
+{
+    cAdvert a;
+    a.SetItemTitle("Bread Week");
+    a.SetContactReference(mContact);
+    ASSERT_TRUE(Adverts().SaveAdvert(&a));
+    // Played two weeks after today (Monday 1 January), on Tuesday 16 January.
+    const double tuesday = cTimeFunctions::DayFromDate(kMonday.addDays(15));
+    for (int hour : {9, 10, 10, 17})
+        Exec("INSERT INTO [Log] ([CrvSchedulerReference],[ItemType],[ItemNumber],[EstimatedStartDateTime]) VALUES (?,4,?,?)",
+             {QString::number(100 + hour), a.Reference(), tuesday + hour / 24.0});
+    frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+    ASSERT_TRUE(w);
+    w->tbsDetails->setCurrentIndex(0);
+    QApplication::processEvents();
+    QTableWidget* grid = w->grdLog;
+    ASSERT_TRUE(grid->isVisible());
+
+    // The heading stands over the columns, whichever rows are in view.
+    QHeaderView* heading = grid->horizontalHeader();
+    EXPECT_TRUE(heading->isVisible());
+    ASSERT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Date:");
+    for (int c = 1; c <= 24; ++c)
+        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), QString::number(c - 1));
+    EXPECT_NE(grid->rowAt(1), 0) << "the heading is no row that scrolls";
+
+    // It opens at the week of the first play.
+    const int top = grid->rowAt(1);
+    ASSERT_GT(top, 0);
+    EXPECT_EQ((grid->item(top, 1) ? grid->item(top, 1)->text() : QString()).toStdString(),
+              ("Week beginning : " + QLocale().toString(kMonday.addDays(14), QLocale::LongFormat)).toStdString());
+    int played = -1;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->item(r, 11) && grid->item(r, 11)->text() == "2")
+            played = r;
+    ASSERT_GT(played, 0);
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(played, 11)))) << "the plays are in view";
+    EXPECT_EQ(grid->item(played, 10)->text(), "1");
+    EXPECT_EQ(grid->item(played, 18)->text(), "1");
+
+    // Every date whole in its column, the hours still side by side across the grid.
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    int dates = 0;
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        const QTableWidgetItem* label = grid->item(r, 0);
+        if (!label || label->text().isEmpty())
+            continue;
+        ++dates;
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()) + margin, grid->columnWidth(0))
+            << label->text().toStdString();
+    }
+    EXPECT_GE(dates, 7);
+    EXPECT_LE(grid->columnViewportPosition(24) + grid->columnWidth(24), grid->viewport()->width());
+    EXPECT_GE(grid->columnWidth(1), QFontMetrics(heading->font()).horizontalAdvance("23"));
 }
 
 TEST_P(AdvertEndToEnd, TheEditButtonOpensTheCartInTheCartEditor)

@@ -92,15 +92,7 @@ struct HotKeysFixture : PlayersFixture {
     {
         AddCart("1200", "Song", 20.0);
         AddCart("1201", "Jingle", 5.0);
-        AudioEditor_FN::tyHost host;
-        host.TempBase = root.File("EditorTemp");
-        host.EditorArea = [] { return QRect(0, 0, 900, 640); };
-        AudioEditor_FN::SetHost(host);
-    }
-    ~HotKeysFixture()
-    {
-        AudioEditor_FN::CloseAudioEditors();
-        AudioEditor_FN::SetHost({});
+        HostCartEditors();
     }
     std::shared_ptr<IAudioPlayer> Cued(qint32 n, const QString& cart = "1200")
     {

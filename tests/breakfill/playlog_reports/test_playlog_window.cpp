@@ -567,6 +567,36 @@ TEST_F(PlayLogWindow, ListLayoutStaysWithTheUserAndLoginsShowTheirNames)
     Globals().gDirectory.reset();
 }
 
+TEST_F(PlayLogWindow, ACollatedReportShowsItsCountColumnForALoggedInUserWhoseLayoutHidesIt)
+{
+    auto dir = std::make_shared<platform::SqliteDirectory>(mFx.Root().File("Directory"));
+    ASSERT_EQ(dir->Open(true), 0) << dir->LastError().toStdString();
+    dir->SetOperatingSystemUser("jo");
+    auto jo = dir->NewEntry();
+    jo->SetLoginName("jo");
+    ASSERT_TRUE(dir->SaveEntry(0, *jo));
+    ASSERT_EQ(dir->LogInEntry(dir->EntryByLoginName("jo"), 0, "Breakfill"), IDirectory::dlrLoggedIn);
+    Globals().gDirectory = dir;
+
+    // The user's layout as the first window leaves it: Count 0 wide.
+    Open(Range())->close();
+    for (int run = 1; run <= 2; ++run) {
+        frmPlayLogsReport* w = Open(Range() + " Collate=\"1\"");
+        QTreeWidget* list = w->lvwHDItems;
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_FALSE(list->isColumnHidden(colCount)) << run;
+        EXPECT_GT(list->columnWidth(colCount), 0) << run;
+        const QRect cell = list->visualRect(list->model()->index(0, colCount));
+        EXPECT_TRUE(cell.isValid() && cell.width() > 0) << run << ": the count is on the screen";
+        EXPECT_EQ(list->topLevelItem(0)->text(colCount), "2");
+        // Another run in the same window shows it too.
+        w->RunCommand("refresh");
+        EXPECT_FALSE(list->isColumnHidden(colCount)) << run;
+        w->close();
+    }
+    Globals().gDirectory.reset();
+}
+
 TEST_F(PlayLogWindow, HotlistsSaveUnderACleanNameAndLoadIntoTheGrid)
 {
     QString settings;

@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -422,6 +423,58 @@ TEST_F(ReportWindows, ScheduledLogWindowChecksAndPrintsToPdf)
     Press(w.toolButtons, "print");
     EXPECT_EQ(mRoot.Ui().Records().back().text, "Your Schedule has been sent to the printer");
     EXPECT_EQ(PdfsPrinted().size(), 1);
+}
+
+TEST_F(ReportWindows, TheCheckPrintsItsTitleAndCellsWrappedWithinThePage)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    frmScheduledLogReport w;
+    w.SetSettings(QString("DateStartD=\"%1\" DateStartT=\"05:00:00\" DateEndD=\"%1\" DateEndT=\"06:59:59\"")
+                      .arg(cTimeFunctions::DayFromDate(kToday)));
+    w.SetReportName("Underrunning Hours+Missing Items");
+    w.show();
+    Press(w.toolButtons, "refresh");
+    ASSERT_EQ(w.grdResults->rowCount(), 2);
+    // A narrow Reason column, as a user may leave it.
+    w.grdResults->setColumnWidth(3, 60);
+    Press(w.toolButtons, "print");
+    const QStringList pdfs = PdfsPrinted();
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess text;
+    text.start(pdftotext, {"-bbox", platform::DataRoot::SubFolder("Printouts") + "/" + pdfs.first(), "-"});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const QRegularExpressionMatch page = QRegularExpression("<page width=\"([0-9.]+)\"").match(out);
+    ASSERT_TRUE(page.hasMatch()) << out.toStdString();
+    const double width = page.captured(1).toDouble();
+    QStringList words;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>").globalMatch(out);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        words << QString(m.captured(3))
+                     .replace("&apos;", "'")
+                     .replace("&quot;", "\"")
+                     .replace("&lt;", "<")
+                     .replace("&gt;", ">")
+                     .replace("&amp;", "&");
+        EXPECT_LE(m.captured(2).toDouble(), width) << m.captured(3).toStdString() << " runs past the page";
+    }
+    const QString title = w.windowTitle() + ", Underrunning Hours+Missing Items";
+    QStringList expected = title.split(' ', Qt::SkipEmptyParts);
+    expected << QString("Hour is missing from the Scheduled Log").split(' ');
+    const QString printed = words.join(' ');
+    qsizetype at = 0;
+    for (const QString& word : expected) {
+        const qsizetype found = printed.indexOf(word, at);
+        EXPECT_GE(found, 0) << word.toStdString() << " is printed, in its place: " << printed.toStdString();
+        if (found >= 0)
+            at = found + word.size();
+    }
 }
 
 TEST_F(ReportWindows, AudioReportSearchesAndSavesItsCriteria)

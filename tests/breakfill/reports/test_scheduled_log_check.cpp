@@ -174,7 +174,8 @@ TEST_F(ScheduledLogCheck, PrintedPagesCarryTitleHeadingsAndRows)
     const QString all = pages.join("\n");
     EXPECT_TRUE(all.contains("Hour only has 00:30:00 hours:mins:secs"));
     EXPECT_EQ(all.count("Hour is missing from the Scheduled Log"), 71);
-    // The date column is narrower than a long date: the fit-text shortens it with "...".
-    EXPECT_TRUE(all.contains(QLocale().toString(kDay.addDays(2), QLocale::LongFormat).left(10)));
-    EXPECT_EQ(all.count("..."), 3);
+    // The date column is narrower than a long date: the date wraps within it, whole.
+    for (const QString& word : QLocale().toString(kDay.addDays(2), QLocale::LongFormat).split(' '))
+        EXPECT_TRUE(all.contains(word)) << word.toStdString();
+    EXPECT_EQ(all.count("..."), 0);
 }

@@ -4,6 +4,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/cScheduleProgress.h"
+#include "tests/breakfill/scheduling/fixtures/RecordedProgress.h"
 #include "services/Globals.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -161,7 +162,7 @@ TEST_F(AdvertLogPushTest, MissingAndSilentCartsAreReportedButPushed)
     silent->SetContactReference(2);
     station.Save(*silent);
     ASSERT_TRUE(schedule(StationFixture::At(kDay, 8), StationFixture::At(kDay, 8, 59, 59)));
-    cScheduleProgress progress;
+    RecordedProgress progress;
     ASSERT_TRUE(push(StationFixture::At(kDay, 8), StationFixture::At(kDay, 8, 59, 59), &progress));
     EXPECT_EQ(hourItems(8).filter("4/2").size(), 2);
     QStringList log = station.AppLogLines();
@@ -454,7 +455,7 @@ TEST_F(AdvertLogPushTest, HoursShorterThanTheMinimumAreReportedWhetherPushedOrLe
     ASSERT_TRUE(settings->Save());
     const QStringList lines = {AdvertLog_FN::FormatAdvertLogFields("07:15:00", "AD", "", "Only Advert", "R", 1, "")};
     ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay), (lines.join("\r\n") + "\r\n").toUtf8()));
-    cScheduleProgress progress;
+    RecordedProgress progress;
     ASSERT_TRUE(push(StationFixture::At(kDay, 7), StationFixture::At(kDay, 10, 59, 59), &progress));
     ASSERT_EQ(hourItems(7).filter("Only Advert").size(), 1);
     EXPECT_TRUE(hourItems(8).filter("4/2").isEmpty());

@@ -3,6 +3,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/cScheduleProgress.h"
+#include "tests/breakfill/scheduling/fixtures/RecordedProgress.h"
 #include "services/Globals.h"
 #include "tests/breakfill/scheduling/fixtures/StationFixture.h"
 #include "platform/playout/IHardDiskItem.h"
@@ -446,7 +447,7 @@ TEST_F(AdvertSchedulerTest, TheBarStepsBreakByBreakWhileTheHourIsWritten)
     for (const auto& c : cases) {
         station.AddHour(kDay, hour, c.breaks);
         station.AddAdvert("Stepping " + QString::number(hour), kDay, kDay, "1");
-        cScheduleProgress progress;
+        RecordedProgress progress;
         ASSERT_TRUE(run(StationFixture::At(kDay, hour), StationFixture::At(kDay, hour, 59, 59), false, false, &progress));
         // From the 80 set just before the file is opened to the closing of the file.
         const QStringList& history = progress.History();

@@ -1,6 +1,7 @@
 #include "breakfill/scheduling/BreakFilling.h"
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/cScheduleProgress.h"
+#include "tests/breakfill/scheduling/fixtures/RecordedProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST(BreakFilling, AllowedAdvertCollisionsPlaceEveryPlayInPassOne)
     std::vector<tyAdvertDue> list{due(a, 3)};
     Sequence random({0.0, 0.0, 0.0});
     LogCapture capture;
-    cScheduleProgress progress;
+    RecordedProgress progress;
     PlaceAdverts(breaks, list, false, random, capture.Log(true), &progress);
     EXPECT_EQ(list[0].PlaysScheduled, 3);
     EXPECT_TRUE(capture.lines.contains("Start Pass 1"));

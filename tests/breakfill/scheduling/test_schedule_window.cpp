@@ -2,6 +2,7 @@
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "breakfill/scheduling/frmSchedule.h"
+#include "platform/vmfunctions/cSystemFunctions.h"
 #include "breakfill/scheduling/frmScheduleLayout.h"
 #include "controls/render/uHoverButton.h"
 #include "services/Globals.h"
@@ -236,6 +237,27 @@ TEST_F(ScheduleWindowTest, ProgressDisplayFollowsTheCallback)
         cb.IncrementReportCount(index);
     EXPECT_EQ(w.lblReportCount[1]->text(), "2");
     EXPECT_EQ(w.lblReportCount[2]->text(), "");
+}
+
+TEST_F(ScheduleWindowTest, TheWindowKeepsOnlyWhatItShowsHoweverLongItFollowsRuns)
+{
+    frmSchedule w;
+    w.show();
+    iScheduleCallback& cb = w;
+    qint64 before = 0, unused = 0;
+    ASSERT_TRUE(cSystemFunctions::GetProcessMemory(before, unused));
+    // As many calls as a year's runs make while the program stays open.
+    const QString task = QStringLiteral("Inserting Adverts into break");
+    for (int i = 0; i < 1000000; ++i) {
+        cb.SetCurrentProcessProgressPercent(40);
+        cb.SetCurrentTaskName(task);
+    }
+    qint64 after = 0;
+    ASSERT_TRUE(cSystemFunctions::GetProcessMemory(after, unused));
+    EXPECT_LT(after - before, 16 * 1024 * 1024) << "resident " << before / 1048576 << " MB before, "
+                                                 << after / 1048576 << " MB after two million calls";
+    EXPECT_EQ(w.progCurrentProcess->value(), 40);
+    EXPECT_EQ(w.lblCurrentTask->text(), task);
 }
 
 TEST_F(ScheduleWindowTest, SchedulingRunPushesRecordsRefreshesAndPreviewsItsLog)

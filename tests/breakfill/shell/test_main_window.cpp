@@ -1732,13 +1732,25 @@ TEST(MainWindow, StationDatabaseSettingsShowTheOpenDatabasesOwnAndStoreThem)
     };
     const Case cases[] = {
         {"cancelled", [](frmSettingsPage& p) { bftest::Press(p.cmdCancel); }, {}, {}, {}},
-        {"a folder that is not there",
+        {"a folder that is not there, not made",
          [&](frmSettingsPage& p) {
              edit(p, "AdvertsLogsDirectory", t.root.File("Nowhere"));
              bftest::Press(p.cmdOK);
              bftest::Press(p.cmdCancel);
          },
-         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("Nowhere")) + "' does not exist", {}, {}},
+         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("Nowhere"))
+             + "' does not exist\n\nDo you want to create it?",
+         {}, {}},
+        {"a file named as the folder",
+         [&](frmSettingsPage& p) {
+             QFile file(t.root.File("A File"));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             edit(p, "AdvertsLogsDirectory", t.root.File("A File"));
+             bftest::Press(p.cmdOK);
+             bftest::Press(p.cmdCancel);
+         },
+         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("A File")) + "' is a file, not a folder",
+         {}, {}},
         {"a date form it does not know",
          [&](frmSettingsPage& p) {
              edit(p, "AdvertLogsTemplate", "dd-mm");
@@ -1754,6 +1766,15 @@ TEST(MainWindow, StationDatabaseSettingsShowTheOpenDatabasesOwnAndStoreThem)
              bftest::Press(p.cmdOK);
          },
          {}, logs, "AD "},
+        {"a folder that is not there, made",
+         [&](frmSettingsPage& p) {
+             edit(p, "AdvertsLogsDirectory", t.root.File("New Logs/Station"));
+             t.root.Ui().QueueAnswer(platform::vbYes);
+             bftest::Press(p.cmdOK);
+         },
+         "The Advert Logs Directory '" + QDir::toNativeSeparators(t.root.File("New Logs/Station"))
+             + "' does not exist\n\nDo you want to create it?",
+         t.root.File("New Logs/Station"), "AD "},
     };
     for (const Case& c : cases) {
         const int messages = int(t.root.Ui().Messages().size());

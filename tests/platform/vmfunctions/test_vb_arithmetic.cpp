@@ -155,3 +155,40 @@ TEST(VbArithmetic, BinaryCompareAndLike)
     for (const auto& c : cases)
         EXPECT_EQ(cGeneralFunctions::Like(c.text, c.pattern), c.match) << c.text << " like " << c.pattern;
 }
+
+TEST(VbArithmetic, StoredFlagsInEveryFormTheyAreWrittenIn)
+{
+    const struct {
+        const char* text;
+        std::optional<bool> flag;
+    } cases[] = {
+        {"True", true},   {"true", true},   {" TRUE ", true}, {"False", false}, {"false", false},
+        {"1", true},      {"-1", true},     {"0", false},     {"2", true},      {" 0 ", false},
+        {"0.0", false},   {"", std::nullopt}, {"  ", std::nullopt}, {"yes please", std::nullopt},
+        {"1x", std::nullopt}, {"nan", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cGeneralFunctions::StoredFlagValue(c.text), c.flag) << c.text;
+        for (const bool def : {false, true})
+            EXPECT_EQ(cGeneralFunctions::StoredFlag(c.text, def), c.flag.value_or(def)) << c.text << " default " << def;
+    }
+}
+
+TEST(VbArithmetic, ASingleIsShownAsTheShortestTextThatReadsBack)
+{
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {2.3f, "2.3"},       {1.5f, "1.5"},  {0.001f, "0.001"}, {1500.0f, "1500"}, {0.1f, "0.1"},
+        {123.456f, "123.456"}, {-7.25f, "-7.25"}, {0.0f, "0"}, {16777216.0f, "16777216"},
+    };
+    for (const auto& c : cases) {
+        const QString text = cGeneralFunctions::SingleText(c.value);
+        EXPECT_EQ(text, QString(c.text)) << c.text;
+        EXPECT_EQ(float(cGeneralFunctions::Val(text)), c.value) << c.text;
+    }
+    // Every text reads back to its value, whichever single it is.
+    for (float v = 0.001f; v < 2000.0f; v = v * 1.37f + 0.0137f)
+        EXPECT_EQ(float(cGeneralFunctions::Val(cGeneralFunctions::SingleText(v))), v) << v;
+}

@@ -5,6 +5,7 @@
 #include "services/Globals.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Hardware3_FN;
 using bftest::HardwareEnvironment;
@@ -83,4 +84,24 @@ TEST(HardwareSettings, StartingLoadsTheManagerOnlyWhenACardIsInUse)
     EXPECT_EQ(frmHardwareManager3::Existing(), nullptr);
     EXPECT_EQ(env.daq->OpenCount(), 0);
     Globals().gToolProfileFolder = previous;
+}
+
+TEST(HardwareSettings, ALineIsInvertedByAnyFormOfAStoredFlag)
+{
+    const struct {
+        const char* text;
+        std::optional<bool> inverted; // nothing: the file is refused
+    } cases[] = {{"True", true}, {"false", false}, {"1", true}, {"0", false}, {"-1", true}, {"", false}, {"sometimes", std::nullopt}};
+    for (const auto& c : cases) {
+        HardwareEnvironment env;
+        const QString file = env.File("Hardware.ini");
+        ASSERT_TRUE(bftest::WriteFile(file, QString("[Card1]\r\nCardType=6\r\nNumberLines=8\r\nNumberOutputs=8\r\n"
+                                                    "[Card1.Line1]\r\nLineType=2\r\nInverted=%1\r\n").arg(c.text).toUtf8()));
+        QString why;
+        EXPECT_EQ(HardwareSettingsFN::LoadHardwareSettings(file, true, &why), c.inverted.has_value()) << c.text;
+        if (c.inverted)
+            EXPECT_EQ(Card(1).Line[1].Inverted, *c.inverted) << c.text;
+        else
+            EXPECT_TRUE(why.contains("[Card1.Line1] Inverted")) << why.toStdString();
+    }
 }
