@@ -55,7 +55,14 @@ void fitInside(QMdiSubWindow* frame, const QRect& client)
 
 } // namespace
 
-void SetClientArea(QMdiArea* a) { area() = a; }
+void SetClientArea(QMdiArea* a)
+{
+    area() = a;
+    // A closed window gives the focus back to the one the user worked in before it (the
+    // window that opened it), not to whichever was created next.
+    if (a)
+        a->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+}
 QMdiArea* ClientArea() { return area(); }
 
 QRect ClientRect()
@@ -128,6 +135,10 @@ void CentreOverMainWindow(QWidget* window)
     if (!owner || !owner->isVisible())
         owner = area() && area()->window()->isVisible() ? area()->window() : nullptr;
     const QRect over = owner ? owner->frameGeometry() : free;
+    // A window nobody sized takes its layout's size when it is first shown: centre it at
+    // that size, not at the size it was made with.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     // A window not shown yet has no frame: it will get one like its owner's.
     QSize frame = window->frameGeometry().size();
     if (!window->isVisible() && owner)

@@ -1,6 +1,7 @@
 #include "breakfill/adverts/HotKeyRoute.h"
 
 #include "breakfill/adverts/BreakfillFN.h"
+#include "controls/render/VbEvents.h"
 #include "services/Globals.h"
 #include "platform/audio/IAudioPlayers.h"
 
@@ -133,49 +134,7 @@ void Attach(QWidget* Window, const QString& Cart, enRoute Route)
     Attach(Window, [Cart] { return Cart; }, Route);
 }
 
-qint16 KeyCode(const QKeyEvent& event)
-{
-    const int k = event.key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return qint16('A' + (k - Qt::Key_A));
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return qint16((event.modifiers() & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0));
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return qint16(112 + (k - Qt::Key_F1));
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Asterisk: return 106;
-    case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) ? 107 : 187;
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Comma:
-    case Qt::Key_Less: return 188;
-    case Qt::Key_Minus: return (event.modifiers() & Qt::KeypadModifier) ? 109 : 189;
-    case Qt::Key_Period:
-    case Qt::Key_Greater: return (event.modifiers() & Qt::KeypadModifier) ? 110 : 190;
-    case Qt::Key_Slash: return (event.modifiers() & Qt::KeypadModifier) ? 111 : 191;
-    default: return 0;
-    }
-}
+qint16 KeyCode(const QKeyEvent& event) { return VbEvents::KeyCode(event.key(), event.modifiers()); }
 
 qint16 ShiftState(const QKeyEvent& event)
 {

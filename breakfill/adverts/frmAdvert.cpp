@@ -46,6 +46,9 @@
 
 namespace {
 
+// The schedule history's status panels as they read before a history is shown.
+const char* const kHistoryPanelTexts[] = {"Time Range: ", "Play Count: ", "Average Interval : "};
+
 // The schedule history's row that begins the week of its first play: the "Week beginning"
 // row above it (a row merged across the hours), else the play's own day; 0 with no play.
 int firstPlayWeekRow(const QTableWidget* grid)
@@ -290,13 +293,12 @@ void frmAdvert::buildControls()
     grdLog->setWordWrap(false);
     grdLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StatusBar1 = make(s, "StatusBar1", new uStatusBar(nullptr, 3));
-    const char* const panelTexts[] = {"Time Range: ", "Play Count: ", "Average Interval : "};
     const char* const panelTips[] = {"The amount of days this History shows", "The number of times it has been scheduled to play",
                                      "The average time between being scheduled"};
     for (int i = 1; i <= 3; ++i) {
         StatusPanel[i] = StatusBar1->Panel(i);
         StatusPanel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusPanel[i]->setText(QString::fromLatin1(panelTexts[i - 1]));
+        StatusPanel[i]->setText(QString::fromLatin1(kHistoryPanelTexts[i - 1]));
         StatusPanel[i]->setToolTip(QString::fromLatin1(panelTips[i - 1]));
         StatusBar1->SetPanelAutoSize(i, uStatusBar::sbrSpring);
     }
@@ -540,6 +542,9 @@ bool frmAdvert::LoadAdvert(cAdvertPtr& advert)
     cAdvert& a = *mModel.Advert();
     txtAdvertplays->hide();
     grdLog->setRowCount(1);
+    // The last advert's figures go with its rows: an advert never scheduled has none.
+    for (int i = 1; i <= 3; ++i)
+        StatusPanel[i]->setText(QString::fromLatin1(kHistoryPanelTexts[i - 1]));
     lblID->setText(a.Reference() > 0 ? QString::number(a.Reference()) : QString());
     comboCategory->SetListIndex(-1);
     comboCategory->SetByItemTag(QVariant(qint16(a.Category())));

@@ -63,6 +63,19 @@ frmSelectAudioFormat::frmSelectAudioFormat(const IAudioFormat& format, QWidget* 
     comboChannels->addItem("Stereo", 2);
     for (qint32 b : kBitRates)
         comboBitRate->addItem(QString::number(b) + " kbit/s", b);
+    // A rate or bit rate the lists do not hold is offered as it stands, in its place, so that OK
+    // keeps the format shown rather than the first entry of a list.
+    const auto offer = [](QComboBox* combo, qint32 value, const QString& text) {
+        if (value <= 0 || combo->findData(value) >= 0)
+            return;
+        int at = 0;
+        while (at < combo->count() && combo->itemData(at).toInt() < value)
+            ++at;
+        combo->insertItem(at, text, value);
+    };
+    offer(comboSampleRate, format.SampleRate(), QString::number(format.SampleRate()) + " Hz");
+    if (format.FormatType() != afcWAV)
+        offer(comboBitRate, format.BitRate(), QString::number(format.BitRate()) + " kbit/s");
     comboFormatType->setCurrentIndex(std::max(0, comboFormatType->findData(kindOf(format))));
     comboSampleRate->setCurrentIndex(std::max(0, comboSampleRate->findData(format.SampleRate())));
     comboChannels->setCurrentIndex(std::max(0, comboChannels->findData(format.Channels())));

@@ -313,4 +313,15 @@ bool AudioButtonEnabled(const QString& key, const tyAudioState& s)
     return s.Samples;
 }
 
+bool AudioFormatButtonShown(bool standalone, bool otherFormatsAllowed, const QString& itemFormat,
+                            const QString& defaultFormat)
+{
+    return !standalone && (otherFormatsAllowed || itemFormat != defaultFormat);
+}
+
+bool RmsNormaliseButtonShown(qint32 defaultNormaliseMode)
+{
+    return defaultNormaliseMode == 1;
+}
+
 } // namespace FluvoEditAudioFN

@@ -96,4 +96,11 @@ struct tyAudioState {
 };
 bool AudioButtonEnabled(const QString& key, const tyAudioState& s);
 
+// Converting the cart's file is offered where its format may change: other formats allowed, or
+// a cart whose format is not the default one (never for a plain file). RMS normalising the
+// whole file is offered where the audiowall normalises by RMS (mode 1).
+bool AudioFormatButtonShown(bool standalone, bool otherFormatsAllowed, const QString& itemFormat,
+                            const QString& defaultFormat);
+bool RmsNormaliseButtonShown(qint32 defaultNormaliseMode);
+
 } // namespace FluvoEditAudioFN

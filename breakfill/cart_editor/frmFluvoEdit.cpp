@@ -5,6 +5,7 @@
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/FluvoControlsFN.h"
+#include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
@@ -19,6 +20,7 @@
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uPanel.h"
 #include "platform/audio/uFluvoPlayer4.h"
+#include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
@@ -887,6 +889,14 @@ void frmFluvoEdit::fillControls()
     if (!mModel.CurrentCart.isEmpty())
         pnlCartNumber->setText(" Cart No: " + mModel.CurrentCart);
     if (mModel.AllowEditInformation) {
+        const auto& settings = Globals().gAudioSettings;
+        if (QAction* a = toolAudioEditor->findChild<QAction*>("audioformat"))
+            a->setVisible(FluvoEditAudioFN::AudioFormatButtonShown(
+                mModel.StandaloneMode, settings ? settings->OtherFormatsAllowed() : true,
+                item.AudioFormat().FormatSettings(), settings ? settings->DefaultAudioFormat().FormatSettings() : QString()));
+        if (QAction* a = toolAudioEditor->findChild<QAction*>("rmsnormalise"))
+            if (auto* pa = Globals().gPlayoutSystemAudio.get())
+                a->setVisible(FluvoEditAudioFN::RmsNormaliseButtonShown(pa->AudiowallSettings().DefaultNormaliseMode()));
         txtDescription[1]->setText(item.ItemTitle());
         txtDescription[2]->setText(item.ItemArtist(1));
         txtDescription[3]->setText(item.ItemDescription(1));
@@ -1476,7 +1486,8 @@ void frmFluvoEdit::carryOut(const FluvoEditKeys::tyKeyAction& action)
 
 void frmFluvoEdit::escape()
 {
-    if (mModel.AudioMode == 3 && IsPlaying()) {
+    // Whatever plays, the editor or the preview, stops first; the next Escape closes.
+    if (IsPlaying()) {
         hovStop->click();
         return;
     }

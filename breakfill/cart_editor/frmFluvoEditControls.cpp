@@ -604,9 +604,8 @@ void frmFluvoEdit::WaveHighlightChanged()
     }
     lblSelectionLength->setText(cTimeFunctions::FormatTime(h.SelectionLength, 1));
     lblSelectionLength->repaint();
+    // Only shown: the focus stays where the selection was made, so the editor's keys work on it.
     pnlSelection->setVisible(h.SelectionPanelVisible);
-    if (h.SelectionPanelVisible && isVisible())
-        pnlSelection->setFocus();
     UpdateZoomButtons();
     // With a selection one wide button sets the whole loop.
     const QRect end = cmdSetLoopEnd->geometry();

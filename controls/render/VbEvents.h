@@ -15,6 +15,9 @@ qint16 Button(Qt::MouseButton button);
 qint16 Buttons(Qt::MouseButtons buttons);
 // 1 Shift, 2 Ctrl, 4 Alt.
 qint16 Shift(Qt::KeyboardModifiers modifiers);
+// The key code of a Qt key (65 'A', 13 Enter, 27 Esc, 112 F1, 46 Delete…); 0 for a key
+// that has none.
+qint16 KeyCode(int key, Qt::KeyboardModifiers modifiers);
 // Drop effects: 0 none, 1 copy, 2 move.
 qint32 DropEffect(Qt::DropActions actions);
 Qt::DropAction DropAction(qint32 effect);

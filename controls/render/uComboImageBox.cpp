@@ -2,6 +2,7 @@
 
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/Twips.h"
+#include "controls/render/VbEvents.h"
 #include "controls/render/cPropertyBag.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
@@ -327,21 +328,24 @@ bool uComboImageBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == mCombo || watched == mCombo->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
-            const int vk = k->key() == Qt::Key_Delete ? 46
-                         : k->key() == Qt::Key_Left  ? 37
-                         : k->key() == Qt::Key_Up    ? 38
-                         : k->key() == Qt::Key_Right ? 39
-                         : k->key() == Qt::Key_Down  ? 40
-                                                     : k->key();
-            if (HandleKeyDown(vk, 0))
+            // The host gets the key's code as its other controls give it (27 for Esc, not the
+            // Qt key, whose low bits read as a swallowed 0).
+            const int vk = VbEvents::KeyCode(k->key(), k->modifiers());
+            if (vk != 0 && HandleKeyDown(vk, VbEvents::Shift(k->modifiers())))
                 return true;
             if (!k->text().isEmpty() && HandleKeyPress(k->text().at(0).unicode()))
                 return true;
+            // Enter and Esc belong to the host window (its default and cancel buttons): an
+            // editable Qt combo would keep them, so they go on to the parent as a list's do.
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
+                k->ignore();
+                return true;
+            }
         } else if (event->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(event);
-            const int vk = k->key() == Qt::Key_Left ? 37 : k->key() == Qt::Key_Up ? 38
-                         : k->key() == Qt::Key_Right ? 39 : k->key() == Qt::Key_Down ? 40 : k->key();
-            HandleKeyUp(vk, 0);
+            const int vk = VbEvents::KeyCode(k->key(), k->modifiers());
+            if (vk != 0)
+                HandleKeyUp(vk, VbEvents::Shift(k->modifiers()));
         }
     }
     return QWidget::eventFilter(watched, event);

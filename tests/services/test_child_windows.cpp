@@ -92,3 +92,31 @@ TEST(ChildWindows, AWindowOfItsOwnOpensOverTheMiddleOfTheMainWindowOnce)
         delete w;
     }
 }
+
+TEST(ChildWindows, ClosingAWindowBringsBackTheOneActiveBeforeIt)
+{
+    // Four windows, the second one in use when the fourth is opened from it (a contact or a
+    // cart editor opened from an advert): closing the fourth gives the second back.
+    bftest::TempDataRoot root;
+    MainWindow main;
+    QList<QWidget*> windows;
+    for (int i = 0; i < 3; ++i) {
+        auto* w = new QWidget;
+        w->resize(200, 150);
+        ChildWindows::Place(w, {});
+        ChildWindows::ShowInFront(w);
+        windows << w;
+    }
+    ChildWindows::ShowInFront(windows[1]);
+    ASSERT_EQ(main.area->activeSubWindow(), frameOf(windows[1]));
+    auto* opened = new QWidget;
+    opened->resize(200, 150);
+    ChildWindows::Place(opened, {});
+    ChildWindows::ShowInFront(opened);
+    ASSERT_EQ(main.area->activeSubWindow(), frameOf(opened));
+    ChildWindows::Close(opened);
+    QApplication::processEvents();
+    EXPECT_EQ(main.area->activeSubWindow(), frameOf(windows[1]));
+    for (QWidget* w : windows)
+        ChildWindows::Close(w);
+}

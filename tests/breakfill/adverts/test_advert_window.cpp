@@ -280,6 +280,51 @@ TEST_P(AdvertWindowTest, NewAdvertDropsUnsavedChangesWithoutAQuestion)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Adverts]").toInt(), before);
 }
 
+TEST_P(AdvertWindowTest, EnterAndEscapeInTheCategoryBoxReachTheWindow)
+{
+    // The category box is a picture combo; a click into it and then Enter or Esc work as they
+    // do in any other box of the window: Esc is Cancel, Enter the default button (OK).
+    AddCart("1001", "Spot");
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        bool edit;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Esc on an unedited advert closes it", Qt::Key_Escape, false, false},
+        {"Esc on an edited advert asks, No closes it", Qt::Key_Escape, true, false},
+        {"Enter on an edited advert is OK", Qt::Key_Return, true, true},
+    };
+    for (const Case& c : cases) {
+        const int before = Scalar("SELECT COUNT(*) FROM [Adverts]").toInt();
+        mRoot.Ui().Clear();
+        frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+        ASSERT_TRUE(w) << c.name;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window())) << c.name;
+        if (c.edit) {
+            Type(w->txtItemTitle, "Keys");
+            w->cmdChooseContact->click();
+            Type(w->txtHDRef[1], "1001");
+        }
+        QComboBox* box = w->comboCategory->cboItems();
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        box->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(box->hasFocus()) << c.name;
+        if (c.edit && !c.saved)
+            mRoot.Ui().QueueAnswer(platform::vbNo);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(BreakfillFN::AdvertWindows().isEmpty()) << c.name;
+        if (c.edit && !c.saved) {
+            EXPECT_EQ(mRoot.Ui().Messages().value(0).toStdString(), "Do you want to save this information?") << c.name;
+        }
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Adverts]").toInt(), before + (c.saved ? 1 : 0)) << c.name;
+        CloseAdvertWindows();
+    }
+}
+
 TEST_P(AdvertWindowTest, TheEleventhAdvertWindowIsRefusedAndAnOpenAdvertIsReused)
 {
     std::vector<qint32> keys;

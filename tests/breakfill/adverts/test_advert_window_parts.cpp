@@ -16,6 +16,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -419,6 +421,37 @@ TEST_P(AdvertWindowTest, TheScheduleHistoryIsAskedForASavedAdvertOnly)
     EXPECT_EQ(w->grdLog->rowCount(), 2);
     EXPECT_EQ(w->grdLog->item(0, 0)->text(), "Date:");
     EXPECT_EQ(w->grdLog->item(0, 24)->text(), "23");
+}
+
+TEST_P(AdvertWindowTest, AnAdvertShownAfterAScheduledOneKeepsNoneOfItsHistoryFigures)
+{
+    // The schedule page of a saved advert shows its figures; the same window then showing a
+    // copy or a new advert (never scheduled) shows neither the rows nor the figures.
+    frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+    hooks.fillHistory = [&](qint32, QTableWidget* grid, uStatusBar*) { grid->setRowCount(3); };
+    frmAdvert::SetHooks(hooks);
+    cAdvert a;
+    a.SetItemTitle("Scheduled");
+    a.SetContactReference(mContact);
+    ASSERT_TRUE(Adverts().SaveAdvert(&a));
+    const QStringList designed{"Time Range: ", "Play Count: ", "Average Interval : "};
+    for (const char* button : {"cmdDuplicate", "cmdClear"}) {
+        frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+        ASSERT_TRUE(w);
+        w->tbsDetails->setCurrentIndex(0);
+        // What the history routine writes for a scheduled advert.
+        w->StatusPanel[1]->setText("Time Range : 6 days");
+        w->StatusPanel[2]->setText("Play Count : 168");
+        w->StatusPanel[3]->setText("Average Interval : 0.99 hours (0.04 days)");
+        ASSERT_EQ(w->grdLog->rowCount(), 3);
+        auto* press = w->findChild<QAbstractButton*>(button);
+        ASSERT_TRUE(press) << button;
+        QTest::mouseClick(press, Qt::LeftButton);
+        EXPECT_EQ(w->grdLog->rowCount(), 1) << button;
+        EXPECT_EQ((QStringList{w->StatusPanel[1]->text(), w->StatusPanel[2]->text(), w->StatusPanel[3]->text()}), designed)
+            << button;
+        CloseAdvertWindows();
+    }
 }
 
 TEST_P(AdvertWindowTest, ImportAudioAsksBeforeReplacingACartsAudio)

@@ -941,3 +941,38 @@ TEST_F(Pages, EveryPageFitsTheWizardAsItOpensWithNothingOverlappingOrCut)
         expectPageFits(f, "CD");
     }
 }
+
+// The format chooser shows the format it is given, also a rate or bit rate its lists do not
+// hold, so OK without a change gives that format back.
+TEST_F(Pages, TheFormatChooserKeepsARateOrBitRateItsListsDoNotHold)
+{
+    struct Case {
+        const char* name;
+        qint32 type, rate, bitRate;
+    };
+    const Case cases[] = {{"MP3 11025 Hz 112 kbit/s", afcMP3, 11025, 112},
+                          {"PCM WAV 8000 Hz", afcWAV, 8000, 0},
+                          {"PCM WAV 96000 Hz", afcWAV, 96000, 0},
+                          {"MP3 44100 Hz 128 kbit/s", afcMP3, 44100, 128}};
+    for (const Case& c : cases) {
+        IAudioFormat given;
+        given.SetFormatType(c.type);
+        given.SetSampleRate(c.rate);
+        given.SetChannels(1);
+        given.SetBitRate(c.bitRate);
+        frmSelectAudioFormat d(given, nullptr, 32767);
+        d.show();
+        EXPECT_EQ(d.comboSampleRate->currentText(), QString::number(c.rate) + " Hz") << c.name;
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted) << c.name;
+        const IAudioFormat chosen = d.ChosenFormat();
+        EXPECT_EQ(chosen.FormatType(), c.type) << c.name;
+        EXPECT_EQ(chosen.SampleRate(), c.rate) << c.name;
+        EXPECT_EQ(chosen.Channels(), 1) << c.name;
+        if (c.type != afcWAV)
+            EXPECT_EQ(chosen.BitRate(), c.bitRate) << c.name;
+        // The rates stay in order.
+        for (int i = 1; i < d.comboSampleRate->count(); ++i)
+            EXPECT_LT(d.comboSampleRate->itemData(i - 1).toInt(), d.comboSampleRate->itemData(i).toInt()) << c.name;
+    }
+}

@@ -167,6 +167,8 @@ TEST_F(CartEditorTest, EveryAudioToolbarButtonAndMenuEntryDoesItsWork)
     AddCart("40", "Old Clip", 1.0);
     const QString insert = mRoot.File("insert.wav");
     ASSERT_TRUE(cetest::WriteTone(insert, 0.7));
+    // The audiowall normalises by RMS, so the whole-file RMS button is there to press.
+    Audio().AudiowallSettings().SetDefaultNormaliseMode(1);
     frmAudioBrowser::LoadShared();
     QString chosen;
     bftest::Answering<frmAudioBrowser> browse([&](frmAudioBrowser& b) {

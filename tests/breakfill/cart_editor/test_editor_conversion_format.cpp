@@ -140,3 +140,51 @@ TEST_F(CartEditorTest, NewAudioIsMadeInTheFormatChosenWhereOtherFormatsAreAllowe
     }
     settings.SetOtherFormatsAllowed(true);
 }
+
+// The audio toolbar offers converting the cart's file only where its format may change (other
+// formats allowed, or a cart not in the default format), and RMS normalising the whole file only
+// where the audiowall normalises by RMS.
+TEST_F(CartEditorTest, TheFormatAndRmsButtonsShowWhereTheSettingsOfferThem)
+{
+    IAudioSettings& settings = *Globals().gAudioSettings;
+    IAudiowallSettings& aw = Audio().AudiowallSettings();
+    settings.DefaultAudioFormat() = IAudioFormat();
+    struct Case {
+        const char* name;
+        qint32 normaliseMode;
+        bool others;
+        qint32 cartFormat;
+        bool formatShown, rmsShown;
+    };
+    const Case cases[] = {
+        {"peak, others allowed", 0, true, afcWAV, true, false},
+        {"RMS, only the default, a default cart", 1, false, afcWAV, false, true},
+        {"RMS, only the default, an MP3 cart", 1, false, afcMP3, true, true},
+        {"peak, only the default, a default cart", 0, false, afcWAV, false, false},
+    };
+    int n = 70;
+    for (const Case& c : cases) {
+        const QString cart = QString::number(n++);
+        // The cart stores its format as an import in the default format (or as an MP3) leaves it.
+        auto item = AddCart(cart, c.name);
+        item->AudioFormat() = settings.DefaultAudioFormat();
+        if (c.cartFormat != afcWAV) {
+            item->AudioFormat().SetFormatType(c.cartFormat);
+            item->AudioFormat().SetBitRate(128);
+        }
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem(cart, *item, 3, result)) << c.name;
+        aw.SetDefaultNormaliseMode(c.normaliseMode);
+        settings.SetOtherFormatsAllowed(c.others);
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, cart, 3);
+        ASSERT_NE(w, nullptr) << c.name;
+        QAction* format = w->toolAudioEditor->findChild<QAction*>("audioformat");
+        QAction* rms = w->toolAudioEditor->findChild<QAction*>("rmsnormalise");
+        ASSERT_TRUE(format && rms) << c.name;
+        EXPECT_EQ(format->isVisible(), c.formatShown) << c.name;
+        EXPECT_EQ(rms->isVisible(), c.rmsShown) << c.name;
+        AudioEditor_FN::CloseAudioEditors();
+    }
+    aw.SetDefaultNormaliseMode(0);
+    settings.SetOtherFormatsAllowed(true);
+}

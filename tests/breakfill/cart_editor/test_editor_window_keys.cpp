@@ -548,3 +548,45 @@ TEST_F(CartEditorTest, AClickOnTheSelectionPanelSavesTheSelectionAsAFile)
         EXPECT_NEAR(double(info.Samples()) / info.SampleRate(), selected, 0.01) << c.Clicked;
     }
 }
+
+TEST_F(CartEditorTest, AfterASelectionMadeWithTheMouseTheEditorKeysStillWork)
+{
+    struct Case {
+        const char* Description;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Shorter, Plays;
+    };
+    const Case cases[] = {{"Delete", Qt::Key_Delete, {}, true, false},
+                          {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, true, false},
+                          {"Space", Qt::Key_Space, {}, false, true}};
+    int cart = 64;
+    for (const Case& c : cases) {
+        const QString number = QString::number(cart++);
+        AddCart(number, "Mouse", 2.0);
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, number, 3);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Model().AudioMode, 3);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        platform::IAudioEditor& editor = w->Model().Editor();
+        const auto seconds = [&] { return double(editor.Frames().size()) / 2.0 / editor.SampleRate(); };
+        // Dragged across the middle of the view, as a user marks a section.
+        const int y = w->ctlEditor->height() / 2, width = w->ctlEditor->width();
+        QTest::mousePress(w->ctlEditor, Qt::LeftButton, {}, QPoint(width / 4, y));
+        QTest::mouseMove(w->ctlEditor, QPoint(width / 2, y));
+        QTest::mouseRelease(w->ctlEditor, Qt::LeftButton, {}, QPoint(3 * width / 4, y));
+        ASSERT_TRUE(editor.Positions().SelectionOn()) << c.Description;
+        ASSERT_TRUE(w->pnlSelection->isVisible()) << c.Description;
+        EXPECT_EQ(QApplication::focusWidget(), w->ctlEditor) << c.Description;
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(focused, c.Key, c.Modifiers);
+        EXPECT_EQ(seconds() < 1.9, c.Shorter) << c.Description << " " << seconds();
+        EXPECT_EQ(w->IsPlaying(), c.Plays) << c.Description;
+        if (w->IsPlaying())
+            QTest::keyClick(w->ctlEditor, Qt::Key_Space);
+        w->Model().ClearEdits();
+        w->close();
+    }
+}

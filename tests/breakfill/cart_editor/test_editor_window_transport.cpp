@@ -310,3 +310,19 @@ TEST_F(WindowTransportTest, ClosingThePreviewsAudioClearsTheSectionItWasIn)
     w->ctlFluvoPlayer->Close();
     EXPECT_EQ(w->lblAudioPart->text(), "");
 }
+
+TEST_F(WindowTransportTest, EscapeStopsThePreviewBeforeItClosesTheWindow)
+{
+    AddCart("6", "Song", 20.0);
+    frmFluvoEdit* w = open("6");
+    ASSERT_EQ(w->Model().AudioMode, 1);
+    w->show();
+    QTest::mouseClick(w->hovPlayPause, Qt::LeftButton);
+    ASSERT_TRUE(w->IsPlaying());
+    still.Advance(500);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->IsPlaying());
+    EXPECT_TRUE(w->isVisible()) << "the first Escape stops the play only";
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible()) << "the second closes the window";
+}

@@ -18,6 +18,7 @@
 #include "tests/support/WideScreen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -253,4 +254,44 @@ TEST(LogIn, TurningAutoLoginOffForAUserWithoutAPasswordSaysWhatWillHappenFirst)
     const QString q = BFSettingsFN::AutoLoginOffQuestion("studio");
     EXPECT_TRUE(q.contains("breakfill-admin set-password studio")) << q.toStdString();
     EXPECT_TRUE(q.contains("/User=studio")) << q.toStdString();
+}
+
+TEST(LogIn, TheLogInWindowOpensInTheMiddleOfTheMainWindowAtTheSizeItShowsWith)
+{
+    struct Case {
+        const char* name;
+        QString refusal; // shown above the boxes: a taller window
+    };
+    const Case cases[] = {
+        {"Login as a different User", {}},
+        {"after a refused log-in", "The password for 'bob' is not right"},
+    };
+    for (const Case& c : cases) {
+        bftest::StartedProgram program("/NOPREVCHECK");
+        ASSERT_EQ(program.status, -1) << c.name;
+        AddUser("bob", "secret");
+        frmMain& main = *program.main;
+        ASSERT_TRUE(main.isVisible()) << c.name;
+        QRect shownAt;
+        bftest::Answering<frmLogIn> window([&](frmLogIn& w) {
+            // Shown as the user sees it: a window nobody sized takes its layout's size now.
+            w.show();
+            QApplication::processEvents();
+            shownAt = w.frameGeometry();
+            w.hide();
+            w.reject();
+        });
+        if (c.refusal.isEmpty()) {
+            main.Entry("mnuLogin")->trigger();
+        } else {
+            QString name = "bob", password;
+            frmLogIn::Ask("Corvane Breakfill", c.refusal, name, password);
+        }
+        ASSERT_GE(window.shown, 1) << c.name;
+        const QPoint off = shownAt.center() - main.frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4)
+            << c.name << ": " << shownAt.width() << "x" << shownAt.height() << "+" << shownAt.x() << "+"
+            << shownAt.y() << " over the main window " << main.frameGeometry().width() << "x"
+            << main.frameGeometry().height() << "+" << main.frameGeometry().x() << "+" << main.frameGeometry().y();
+    }
 }

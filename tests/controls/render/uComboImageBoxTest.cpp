@@ -1,6 +1,7 @@
 #include "controls/render/uComboImageBox.h"
 
 #include <QComboBox>
+#include <QTest>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -96,4 +97,51 @@ TEST(uComboImageBox, TheSelectedItemShowsItsSelectedImage)
     c.SetListIndex(1);
     EXPECT_EQ(shown(0), QColor(Qt::red));
     EXPECT_EQ(shown(1), QColor(Qt::green)) << "back to its own image once another is selected";
+}
+
+TEST(uComboImageBox, KeysReachTheHostWithTheirKeyCodes)
+{
+    // Keys pressed in the box: KeyDown carries the key's code and shift state; Esc and
+    // Enter then go on to the window (its cancel and default buttons) as the keys the box
+    // has no use for do, while the arrows stay with the box.
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int code, shift;
+        bool reachesWindow;
+    };
+    const Case cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, 27, 0, true},
+        {Qt::Key_Return, Qt::NoModifier, 13, 0, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, 13, 0, true},
+        {Qt::Key_F5, Qt::ShiftModifier, 116, 1, true},
+        {Qt::Key_Down, Qt::NoModifier, 40, 0, false},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* box = new uComboImageBox(&window);
+        box->AddItem("One", 1);
+        box->AddItem("Two", 2);
+        struct Catcher : QObject {
+            int keys = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress)
+                    ++keys;
+                return false;
+            }
+        } catcher;
+        window.installEventFilter(&catcher);
+        QList<int> codes, shifts;
+        QObject::connect(box, &uComboImageBox::KeyDown, [&](qint16& code, qint16 shift) {
+            codes << code;
+            shifts << shift;
+        });
+        QTest::keyClick(box->cboItems(), c.key, c.modifiers);
+        // A key held with Shift comes after the Shift key's own KeyDown (16).
+        ASSERT_FALSE(codes.isEmpty()) << c.code;
+        EXPECT_EQ(codes.last(), c.code);
+        EXPECT_EQ(shifts.last(), c.shift) << c.code;
+        EXPECT_EQ(catcher.keys > 0, c.reachesWindow) << c.code;
+    }
 }
