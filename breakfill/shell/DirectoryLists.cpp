@@ -46,7 +46,43 @@ std::shared_ptr<IDirectoryEntry> uDirectoryList::currentContact() const
 
 void uDirectoryList::SetDirectory(IDirectory* directory)
 {
+    if (mDirectory)
+        disconnect(mDirectory, nullptr, this, nullptr);
     mDirectory = directory;
+    if (!directory)
+        return;
+    // While updating is on, a shown list follows what is saved; a hidden one loads when shown.
+    auto follow = [this] {
+        if (mAutoUpdate && isVisible())
+            reload();
+    };
+    if (mKind == dlContacts)
+        connect(directory, &IDirectory::EntriesChanged, this, follow);
+    else
+        connect(directory, &IDirectory::WebsitesChanged, this, follow);
+}
+
+void uDirectoryList::reload()
+{
+    // The row that was current stays current when it is still there.
+    qint32 reference = 0;
+    if (mKind == dlContacts) {
+        if (const auto contact = currentContact())
+            reference = contact->Reference();
+    } else if (const int i = indexOfTopLevelItem(currentItem()); i >= 0 && size_t(i) < mSites.size()) {
+        reference = mSites[size_t(i)].Reference();
+    }
+    Load();
+    if (reference <= 0)
+        return;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const qint32 r = mKind == dlContacts ? (size_t(i) < mContacts.size() ? mContacts[size_t(i)]->Reference() : 0)
+                                             : (size_t(i) < mSites.size() ? mSites[size_t(i)].Reference() : 0);
+        if (r == reference) {
+            setCurrentItem(topLevelItem(i));
+            return;
+        }
+    }
 }
 
 void uDirectoryList::Load()

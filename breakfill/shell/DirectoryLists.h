@@ -40,6 +40,7 @@ protected:
 
 private:
     std::shared_ptr<IDirectoryEntry> currentContact() const;
+    void reload();
 
     enKind mKind;
     QAction* mSendMail = nullptr;

@@ -33,6 +33,7 @@ const std::vector<tyMenuRow> kRows = {
     {"mnuViewLogFiles", 1, "View &All Log Files", "", false, true, mpNone},
     {"mnuViewICSep", 1, "-", "", false, true, mpNone},
     {"mnuDisplayPad", 1, "Display &Pad", "", false, true, mpPlayers},
+    {"mnuHardwareManager", 1, "&Hardware Manager", "", false, false, mpNone},
     {"mnuTools", 0, "&Tools", "", true, true, mpNone},
     {"mnuCustomise", 1, "&Customise Corvane", "", false, true, mpCustomise},
     {"mnuUsersChangePassword", 1, "Change &Password", "", false, true, mpChangePassword},

@@ -198,6 +198,8 @@ frmMain* frmMain::Default()
 void frmMain::buildWindow()
 {
     buildMenus();
+    // Shown only while the hardware manager runs where no icon can bring it back.
+    Entry("mnuHardwareManager")->setVisible(false);
     MDIClient = new cMdiClient(this);
     MDIClient->setObjectName("MDIClient");
     // A child window larger than the area (the cart editor goes no narrower than it is built)
@@ -539,6 +541,7 @@ void frmMain::connectMenus()
             ChildWindows::ShowInFront(browser);
     });
     on("mnuDisplayPad", [this] { DisplayDockedPad(true); });
+    on("mnuHardwareManager", [] { HardwareSettingsFN::ShowHardwareManager(); });
     on("mnuQuickRecord", [] {
         QString cart;
         AudioPlayer_FN::QuickRecord(cart, QString(), 0, false);
@@ -758,6 +761,9 @@ int frmMain::Load()
     // The station's hardware lines are followed from here on when a card is set up.
     if (!mUnattended && HardwareSettingsFN::StartHardware(false))
         PlayerLines::SetLines(std::make_shared<cHardwarePlayerLines>());
+    // Without a notification area the manager's icon is missing, so the menu opens it.
+    Entry("mnuHardwareManager")->setVisible(HardwareSettingsFN::NeedsMenuEntry());
+    setEntryEnabled("mnuHardwareManager", HardwareSettingsFN::NeedsMenuEntry());
 
     // Step 24: log-in.
     std::shared_ptr<IDirectoryEntry> named;

@@ -15,7 +15,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QToolTip>
 
 frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
 {
@@ -90,7 +92,25 @@ bool frmSignOnHelper::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusIn)
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    // A click into a box that is off leaves the focus where it was, so what is typed next
+    // (a password, say) would land in the box before it: the focus leaves the boxes, and
+    // the user is told why this one is off.
+    if (e->type() == QEvent::MouseButtonPress)
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && !box->isEnabled()) {
+            setFocus(Qt::MouseFocusReason);
+            QToolTip::showText(static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), whyOff(box), box);
+            return true;
+        }
     return QDialog::eventFilter(watched, e);
+}
+
+QString frmSignOnHelper::whyOff(const QLineEdit* box) const
+{
+    if (!chkAutomaticLogon->isChecked())
+        return QStringLiteral("Tick \"Automatically Logon\" to enter the details.");
+    if (box == txtPassword && !mCanKeepPassword)
+        return lblPasswordStore->text();
+    return {};
 }
 
 void frmSignOnHelper::applyEnabling()
@@ -99,6 +119,8 @@ void frmSignOnHelper::applyEnabling()
     txtUsername->setEnabled(on);
     txtPassword->setEnabled(on && mCanKeepPassword);
     txtDomain->setEnabled(on);
+    for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
+        box->setToolTip(box->isEnabled() ? QString() : whyOff(box));
 }
 
 void frmSignOnHelper::cmdOk_Click()

@@ -34,6 +34,8 @@ protected:
 
 private:
     void applyEnabling();
+    // Why a box is off, as the user is told on a click into it.
+    QString whyOff(const QLineEdit* box) const;
     void cmdOk_Click();
 
     bool mCanKeepPassword = false;

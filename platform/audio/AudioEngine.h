@@ -4,6 +4,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/HotKeyTable.h"
 #include "platform/audio/IAudioPlayers.h"
+#include "platform/audio/SoundDevices.h"
 
 #include <QTimer>
 #include <vector>
@@ -20,7 +21,7 @@ class AudioEngine : public IAudioPlayers {
     Q_OBJECT
 public:
     // "none" in this environment variable keeps every player on the silent sink.
-    static constexpr const char* OutputVariable = "BREAKFILL_AUDIO_OUTPUT";
+    static constexpr const char* OutputVariable = kSoundOutputVariable;
 
     explicit AudioEngine(bool allowDevice = true, QObject* parent = nullptr);
     ~AudioEngine() override;

@@ -2,6 +2,8 @@
 
 #include "platform/base/OwnLibraries.h"
 
+#include <QByteArray>
+
 namespace platform::SoundDevices {
 
 namespace {
@@ -10,8 +12,15 @@ constexpr const char* kWhy = "The sound card cannot be used";
 
 } // namespace
 
+bool Wanted()
+{
+    return qgetenv(kSoundOutputVariable) != "none";
+}
+
 CreateSoundOutputFn Output()
 {
+    if (!Wanted())
+        return nullptr;
     static const auto fn =
         reinterpret_cast<CreateSoundOutputFn>(OwnLibraryFunction(kSoundDevicesLibrary, kCreateSoundOutputName, kWhy));
     return fn;
@@ -19,6 +28,8 @@ CreateSoundOutputFn Output()
 
 CreateSoundInputFn Input()
 {
+    if (!Wanted())
+        return nullptr;
     static const auto fn =
         reinterpret_cast<CreateSoundInputFn>(OwnLibraryFunction(kSoundDevicesLibrary, kCreateSoundInputName, kWhy));
     return fn;

@@ -16,9 +16,16 @@ using CreateSoundInputFn = AudioInput* (*)();
 constexpr const char* kCreateSoundOutputName = "bfCreateSoundOutput";
 constexpr const char* kCreateSoundInputName = "bfCreateSoundInput";
 
+// "none" in this environment variable asks for no sound card at all: nothing plays aloud or
+// records from a card, and neither the library nor the sound server is touched.
+constexpr const char* kSoundOutputVariable = "BREAKFILL_AUDIO_OUTPUT";
+
 namespace SoundDevices {
-// Null when the library cannot be loaded (said once on standard error): the program then
-// plays silently and records the generated tone, as on a computer without a card.
+// Whether the environment leaves the card to be used.
+bool Wanted();
+// Null when no card is wanted, or when the library cannot be loaded (said once on standard
+// error): the program then plays silently and records the generated tone, as on a computer
+// without a card.
 CreateSoundOutputFn Output();
 CreateSoundInputFn Input();
 } // namespace SoundDevices

@@ -113,6 +113,9 @@ signals:
     void SecurityKeyInserted(const QString& text, const QString& userName, bool& switchUser);
     void SecurityKeyRemoved(const QString& text, bool& logOut);
     void PreferencesChanged(IDirectoryEntry* entry, qint32 kinds, const QString& name);
+    // An entry was saved or deleted; a web site was saved.
+    void EntriesChanged();
+    void WebsitesChanged();
 
 private:
     qint32 mDebugMode = 0;

@@ -414,6 +414,7 @@ bool SqliteDirectory::SaveEntry(qint32 reference, IDirectoryEntry& entry, bool, 
     entry.AttachDirectory(this);
     entry.SetChanged(false);
     mLastError.clear();
+    emit EntriesChanged();
     return true;
 }
 
@@ -443,6 +444,7 @@ bool SqliteDirectory::DeleteEntry(qint32 reference)
         db.rollback();
         return false;
     }
+    emit EntriesChanged();
     return true;
 }
 
@@ -704,6 +706,7 @@ bool SqliteDirectory::AddWebsite(IDirectoryWebsite& site)
         return false;
     if (site.Reference() <= 0)
         site.SetReference(q.lastInsertId().toInt());
+    emit WebsitesChanged();
     return true;
 }
 

@@ -126,4 +126,16 @@ void StopHardware()
     frmHardwareManager3::UnloadWindow();
 }
 
+bool NeedsMenuEntry()
+{
+    const frmHardwareManager3* w = frmHardwareManager3::Existing();
+    return w && !w->TrayIcon;
+}
+
+void ShowHardwareManager()
+{
+    if (frmHardwareManager3* w = frmHardwareManager3::Existing())
+        w->Restore();
+}
+
 } // namespace HardwareSettingsFN

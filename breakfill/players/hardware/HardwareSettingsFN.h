@@ -28,4 +28,11 @@ bool StartHardware(bool Silent);
 // At shut-down: unloads the hardware manager, closing every card.
 void StopHardware();
 
+// Whether the hardware manager runs without an icon in a notification area (the desktop
+// has none), so that only a menu entry can bring its window back.
+bool NeedsMenuEntry();
+// Shows the running hardware manager's window at its normal size, in front; nothing when
+// it does not run.
+void ShowHardwareManager();
+
 } // namespace HardwareSettingsFN

@@ -428,15 +428,15 @@ void cHardwareManager::pollSerial(qint16 card, qint16 mode)
     if (value != mLastPortValue[card][1] && (mode & 2))
         port->write(QByteArray("!W") + QByteArray::number(value) + '\r');
     if (hasInput && (mode & 1)) {
-        if (++mUnanswered[card] > SerialAnswerPolls) {
-            if (reportOnce(QStringLiteral("serial:%1").arg(card),
-                           QStringLiteral("reading the inputs of the serial I/O card for Hardware Card %1").arg(card),
-                           QStringLiteral("The card on %1 has not answered for %2 ms.")
-                               .arg(mSerialPath[card])
-                               .arg(SerialAnswerPolls * PollIntervalMs)))
-                for (qint16 line = 1; line <= SerialCardLines; ++line)
-                    if (c.Line[line].LineType == hltInput)
-                        markUnknown(card, line, line);
+        // A silent card keeps its lines as they are and is asked again at every poll; it is
+        // said once, in the trace and on its row, and never in a box that stops the station.
+        if (mUnanswered[card] <= SerialAnswerPolls && ++mUnanswered[card] > SerialAnswerPolls) {
+            const QString text = QStringLiteral("has not answered for %1 ms").arg(SerialAnswerPolls * PollIntervalMs);
+            DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1 on %2 %3; its lines are kept as they are")
+                           .arg(card)
+                           .arg(mSerialPath[card], text),
+                       dbmNormal);
+            setCardNote(card, text);
         }
         port->write("!R\r");
     }
@@ -620,8 +620,12 @@ void cHardwareManager::handleSerialMessage(qint16 card, const QString& message)
         return;
     const int value = *report;
     tyHardwareCard& c = Card(card);
+    if (mUnanswered[card] > SerialAnswerPolls) {
+        DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1 on %2 answers again").arg(card).arg(mSerialPath[card]),
+                   dbmNormal);
+        setCardNote(card, {});
+    }
     mUnanswered[card] = 0;
-    recovered(QStringLiteral("serial:%1").arg(card));
     for (qint16 line = 1; line <= SerialCardLines; ++line) {
         tyHardwareLine& l = c.Line[line];
         if (l.LineType == hltInput) {
@@ -646,6 +650,19 @@ void cHardwareManager::handleSerialMessage(qint16 card, const QString& message)
 }
 
 // --- the list -------------------------------------------------------------------------------
+
+void cHardwareManager::setCardNote(qint16 card, const QString& note)
+{
+    const QString key = QStringLiteral("c%1").arg(card);
+    for (tyHardwareRow& row : mRows) {
+        if (row.Key != key)
+            continue;
+        row.Description = note.isEmpty() ? CardDescription(card) : CardDescription(card) + QStringLiteral(" - ") + note;
+        // The row is kept right while the window is hidden too, so it is right when shown.
+        emit DisplayUpdated();
+        return;
+    }
+}
 
 void cHardwareManager::UpdateDisplay()
 {

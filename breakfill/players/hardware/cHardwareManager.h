@@ -105,6 +105,8 @@ private:
     quint8 outputPortValue(qint16 card, qint16 p);
     void applyInput(qint16 card, qint16 line, bool bit);
     void markUnknown(qint16 card, qint16 firstLine, qint16 lastLine);
+    // What the card's header row says after its description (nothing: the description alone).
+    void setCardNote(qint16 card, const QString& note);
     // A failure is shown once; the same failure again stays quiet until Recovered(key).
     bool reportOnce(const QString& key, const QString& what, const QString& description);
     void showOnce(const QString& key, const QString& text);

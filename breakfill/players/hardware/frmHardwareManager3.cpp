@@ -218,6 +218,8 @@ void frmHardwareManager3::updateRows()
             item->setCheckState(colRef, want);
         if (item->text(colStatus) != rows[i].Status)
             item->setText(colStatus, rows[i].Status);
+        if (item->text(colDescription) != rows[i].Description)
+            item->setText(colDescription, rows[i].Description);
     }
     mFilling = false;
 }

@@ -2,9 +2,12 @@
 // root of the test's own, holding a station database with a sample week and adverts.
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "services/Globals.h"
+#include "platform/playout/LocalPlayoutSystem.h"
 #include "tests/breakfill/scheduling/fixtures/ScheduleProgramFixture.h"
 #include "tests/support/PgTestServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -271,3 +274,37 @@ TEST_P(ScheduleProgram, BadInputEndsWithAMessageAndANonZeroStatus)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ScheduleProgram, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), EngineName);
 INSTANTIATE_TEST_SUITE_P(Server, ServerScheduleProgram, ::testing::Values(Engine::PostgreSql), EngineName);
+
+// What the README says an unattended run leaves, beside what a run that works leaves: no
+// line in a numbered application log (it has nothing to pass over), and the push's range
+// and summary in RecentHistory.log beside where those logs go.
+TEST_P(ScheduleProgram, AWorkingRunLeavesTheLogsTheReadmeGives)
+{
+    const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-12"));
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.traceText().toStdString();
+    const QString logs = platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpData) + "/Breakfill v4";
+    QStringList numbered = QDir(logs).entryList({"*.log"}, QDir::Files, QDir::Name);
+    numbered.removeAll("RecentHistory.log");
+    EXPECT_TRUE(numbered.isEmpty()) << numbered.join(", ").toStdString();
+    const QStringList history = ReadLines(logs + "/RecentHistory.log");
+    EXPECT_TRUE(history.contains("Begin Advert Push, 2024-05-06 00:00:00 to 2024-05-12 23:59:59"))
+        << history.join("\n").toStdString();
+    EXPECT_TRUE(history.contains("Finish Advert Push, 672 adverts pushed into 504 ad break(s)"))
+        << history.join("\n").toStdString();
+
+    // A run with something to say writes it there, a line an hour.
+    const ProgramRun again = RunProgram(root.Path(), args("2024-05-06", "2024-05-07"));
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0) << again.traceText().toStdString();
+    const QStringList lines = lastRunLog();
+    EXPECT_EQ(lines.filter(QRegularExpression("2024-05-0[67].* - already had adverts in the Scheduled Log so was not re-sent$")).size(),
+              48)
+        << lines.join("\n").toStdString();
+
+    QFile readme(QStringLiteral(BF_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    EXPECT_TRUE(text.contains("A run that had nothing of that kind to say writes no line there, so that file is not made"));
+    EXPECT_TRUE(text.contains("`RecentHistory.log` in the same folder gets each push's range and its summary"));
+}

@@ -2,6 +2,7 @@
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/adverts/frmImportDatabase.h"
+#include "breakfill/directory/frmContact.h"
 #include "breakfill/directory/frmHTMLPrintPreview.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 #include "breakfill/reports/frmReportOptions.h"
@@ -14,6 +15,7 @@
 #include "breakfill/scheduling/frmSchedule.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/tools/SampleWeek.h"
+#include "services/ChildWindows.h"
 #include "services/Globals.h"
 #include "breakfill/shell/DirectoryLists.h"
 #include "breakfill/shell/MainMenusFN.h"
@@ -36,6 +38,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/commonctl/uStatusBar.h"
+#include "platform/dirctl/uContact.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
@@ -1973,4 +1976,52 @@ TEST(MainWindow, LogOutTakesTheUserFromTheSharedAudioBrowser)
     t.dir->LogOut();
     EXPECT_EQ(browser->ctlBrowser->User(), nullptr);
     frmAudioBrowser::UnloadShared();
+}
+
+TEST(MainWindow, AContactSavedInItsWindowShowsInTheContactsListAtOnce)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    t.clickTab(2);
+    QTreeWidget* list = w.DirectoryContactsList;
+    QTreeWidgetItem* row = t.listContact("Sam Miller");
+    ASSERT_NE(row, nullptr);
+    const int before = list->topLevelItemCount();
+    auto openRow = [&](QTreeWidgetItem* item) -> frmContact* {
+        list->scrollToItem(item);
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        const auto open = ChildWindows::OpenWindowsOf<frmContact>();
+        return open.isEmpty() ? nullptr : open.front();
+    };
+    auto typeName = [](frmContact* c, const QString& name) {
+        QLineEdit* box = c->ctlContact->txtFullName();
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, name);
+    };
+    struct Case {
+        const char* name;
+        bool fresh; // a new entry from the window's toolbar
+        QString typed;
+        int rows;
+    };
+    for (const Case& c : {Case{"renamed", false, "Sam Millar", before}, Case{"new", true, "Ann Jones", before + 1}}) {
+        QTreeWidgetItem* item = list->findItems(c.fresh ? "Sam Millar" : "Sam Miller", Qt::MatchContains).value(0);
+        ASSERT_NE(item, nullptr) << c.name;
+        frmContact* contact = openRow(item);
+        ASSERT_NE(contact, nullptr) << c.name;
+        if (c.fresh)
+            QTest::mouseClick(contact->toolbarMain->widgetForAction(contact->ToolbarButton("new")), Qt::LeftButton);
+        typeName(contact, c.typed);
+        QTest::mouseClick(contact->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(ChildWindows::OpenWindowsOf<frmContact>().isEmpty()) << c.name;
+        EXPECT_EQ(list->topLevelItemCount(), c.rows) << c.name;
+        EXPECT_EQ(list->findItems(c.typed, Qt::MatchContains).size(), 1) << c.name << ": without changing the tab";
+        EXPECT_TRUE(list->findItems("Sam Miller", Qt::MatchContains).isEmpty()) << c.name;
+    }
+    EXPECT_EQ(w.tbsMain->SelectedTab(), 2);
 }

@@ -2,17 +2,24 @@
 // the program's title, which the start-up must not lose; a menu hot key works on the window.
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 
+#include "breakfill/players/hardware/Hardware3_FN.h"
+#include "breakfill/players/hardware/HardwareSettingsFN.h"
+#include "breakfill/players/hardware/frmHardwareManager3.h"
 #include "breakfill/shell/StartupFN.h"
 #include "services/Globals.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/audio/IAudioRecorder.h"
 #include "platform/directory/IDirectory.h"
+#include "platform/hwio/HardwareDevices.h"
+#include "platform/hwio/SimulatedDaqDriver.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/WideScreen.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -68,4 +75,57 @@ TEST(StartedProgramMenus, ShiftCtrlF12OnTheMainWindowStopsAQuickRecording)
     EXPECT_NE(players->Recorder()->State(), IAudioRecorder::arsRecording);
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(main.Entry("mnuQuickRecord")->isEnabled());
+}
+
+// On a desktop without a notification area the hardware manager has no icon to come back
+// from: the View menu opens its window, while a card is in use.
+TEST(StartedProgramMenus, WithoutANotificationAreaTheViewMenuOpensTheHardwareManager)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "this desktop has a notification area";
+    auto daq = std::make_shared<hwio::SimulatedDaqDriver>();
+    daq->AddBoard(0);
+    hwio::InstallDaqDriver(daq);
+    struct Undo {
+        ~Undo()
+        {
+            hwio::InstallDaqDriver(nullptr);
+            Hardware3_FN::ResetHardwareCards();
+        }
+    } undo;
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    QAction* entry = program.main->Entry("mnuHardwareManager");
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->isVisible()) << "no card is in use";
+    EXPECT_EQ(frmHardwareManager3::Existing(), nullptr);
+
+    ASSERT_TRUE(bftest::WriteFile(HardwareSettingsFN::SettingsFile(),
+                                  "[Card1]\r\nCardType=6\r\nDeviceNumber=0\r\nNumberLines=8\r\nNumberInputs=8\r\n"));
+    program.Restart();
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    entry = program.main->Entry("mnuHardwareManager");
+    ASSERT_TRUE(entry);
+    frmHardwareManager3* manager = frmHardwareManager3::Existing();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->isVisible()) << "it starts hidden";
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(entry->text(), "&Hardware Manager");
+    QMenu* view = program.main->Entry("mnuView")->menu();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->actions().contains(entry));
+
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_FALSE(manager->isMinimized());
+    EXPECT_EQ(manager->windowTitle(), "Velmora Hardware Manager v3");
+    // Its close box sends it back; the entry brings it again.
+    manager->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(manager->isVisible());
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(manager->isVisible());
 }

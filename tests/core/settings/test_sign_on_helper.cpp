@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,4 +168,53 @@ TEST(frmSignOnHelper, ReminderFlag)
     cRegistryFunctions::SetRegistryDWORD(HKEY_LOCAL_MACHINE, frmSignOnHelper::ReminderKey, "NoReminder", 0);
     cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "AutoAdminLogon", "1");
     EXPECT_FALSE(frmSignOnHelper::ShouldDisplay());
+}
+
+// A click into a box that is off must not leave the focus in the box before it, where a
+// password typed next would be stored in the clear as part of the user name.
+TEST(frmSignOnHelper, AClickIntoABoxThatIsOffTakesNoTypingAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        bool store;     // the computer has a secret store
+        bool automatic; // "Automatically Logon" ticked
+        const char* box;
+        const char* told;
+    };
+    for (const Case& c : {Case{"no secret store", false, true, "txtPassword", "no secret store"},
+                          Case{"automatic logon off", true, false, "txtPassword", "Automatically Logon"},
+                          Case{"automatic logon off, domain", true, false, "txtDomain", "Automatically Logon"}}) {
+        bftest::TempDataRoot root;
+        Secrets secrets;
+        secrets.store->CanKeep = c.store;
+        cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "AutoAdminLogon", c.automatic ? "1" : "0");
+        cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "DefaultUserName", "presenter");
+        frmSignOnHelper w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QWidget* before = c.automatic ? static_cast<QWidget*>(w.txtUsername) : w.chkAutomaticLogon;
+        if (c.automatic)
+            QTest::mouseClick(before, Qt::LeftButton, {}, before->rect().center());
+        else
+            before->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), before) << c.name;
+        ASSERT_EQ(w.chkAutomaticLogon->isChecked(), c.automatic) << c.name;
+        QLineEdit* off = w.findChild<QLineEdit*>(c.box);
+        ASSERT_FALSE(off->isEnabled()) << c.name;
+        QTest::mouseClick(off, Qt::LeftButton, {}, off->rect().center());
+        QApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_FALSE(qobject_cast<QLineEdit*>(focused)) << c.name << ": " << (focused ? focused->objectName().toStdString() : "");
+        EXPECT_NE(focused, w.chkAutomaticLogon) << c.name << ": a blank typed would tick it";
+        EXPECT_TRUE(QToolTip::text().contains(c.told)) << c.name << ": " << QToolTip::text().toStdString();
+        EXPECT_TRUE(off->toolTip().contains(c.told)) << c.name;
+        QTest::keyClicks(focused ? focused : &w, "pw word");
+        EXPECT_EQ(w.txtUsername->text(), "presenter") << c.name;
+        EXPECT_EQ(w.chkAutomaticLogon->isChecked(), c.automatic) << c.name;
+        EXPECT_TRUE(w.isVisible()) << c.name;
+        bftest::Press(w.cmdOk);
+        EXPECT_EQ(Reg("DefaultUserName"), "presenter") << c.name;
+        EXPECT_TRUE(FilesHolding(root, "pw word").isEmpty()) << c.name;
+        EXPECT_TRUE(secrets.store->Secret.isEmpty()) << c.name;
+    }
 }

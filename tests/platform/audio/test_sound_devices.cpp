@@ -55,3 +55,24 @@ TEST(SoundDevices, TheCardsLibraryIsLoadedAtTheFirstCallAndTheOthersFallBackWith
         EXPECT_EQ(in->End(0.1).Samples.size(), 1600) << "the generated tone, 0.1 s of it";
     }
 }
+
+// With no sound output asked for, nothing that could play or record reaches for the card:
+// the sound server is never contacted (nor its libraries loaded), whoever asks.
+TEST(SoundDevices, WithNoSoundOutputAskedForTheCardIsNeverTouched)
+{
+    qputenv("BREAKFILL_AUDIO_OUTPUT", "none");
+    EXPECT_EQ(SoundDevices::Output(), nullptr);
+    EXPECT_EQ(SoundDevices::Input(), nullptr);
+    EXPECT_FALSE(AudioOutput::DeviceAvailable());
+    EXPECT_FALSE(AudioInput::DeviceAvailable());
+    auto out = AudioOutput::Create(true);
+    EXPECT_NE(dynamic_cast<NullAudioOutput*>(out.get()), nullptr) << "the silent sink, though the card was allowed";
+    auto in = AudioInput::Create(true);
+    ASSERT_NE(in, nullptr);
+    ASSERT_TRUE(in->Begin(8000, 1));
+    EXPECT_EQ(in->End(0.1).Samples.size(), 1600) << "the generated tone";
+    EXPECT_FALSE(mapped("libbfp_sound_devices"));
+    EXPECT_FALSE(mapped("libQt6Multimedia"));
+    EXPECT_FALSE(mapped("libpulse"));
+    qunsetenv("BREAKFILL_AUDIO_OUTPUT");
+}

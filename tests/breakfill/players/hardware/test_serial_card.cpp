@@ -1,10 +1,12 @@
 #include "fixtures/HardwareEnvironment.h"
 
 #include "breakfill/players/hardware/SerialCardFN.h"
+#include "breakfill/players/hardware/frmHardwareManager3.h"
 #include "platform/hwio/cPtySerialCard.h"
 
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace Hardware3_FN;
@@ -208,29 +210,49 @@ TEST(SerialCard, ReportsForOutputsBringTheirLastStateUpToDate)
     EXPECT_EQ(f.hook.Calls, (QStringList{"process 1 2"}));
 }
 
-TEST(SerialCard, ACardThatStopsAnsweringIsReportedOnceUntilItAnswers)
+TEST(SerialCard, ACardThatStopsAnsweringIsSaidOnceOnItsRowAndInTheTraceWithNoBoxAndKeepsItsLines)
 {
     SerialFixture f(false);
+    const QString trace = f.TraceInto(5);
+    struct Unload {
+        ~Unload() { frmHardwareManager3::UnloadWindow(); }
+    } unload;
+    frmHardwareManager3& w = frmHardwareManager3::Instance();
     f.Manager().LoadSettings(true);
     f.Manager().hwTimer().stop();
+    w.Restore();
+    auto header = [&w]() -> QTreeWidgetItem* {
+        for (int i = 0; i < w.lvwHardware->topLevelItemCount(); ++i)
+            if (w.lvwHardware->topLevelItem(i)->data(0, Qt::UserRole).toString() == "c1")
+                return w.lvwHardware->topLevelItem(i);
+        return nullptr;
+    };
+    ASSERT_NE(header(), nullptr);
+    const QString description = header()->text(2);
+    f.CardSends("!I1\r");
+    ASSERT_TRUE(Card(1).Line[1].State);
+
+    const QString silent = "Serial I/O card of Hardware Card 1 on " + f.card.SlavePath() + " has not answered for 1000 ms";
     for (int i = 0; i < 3 * cHardwareManager::SerialAnswerPolls; ++i)
         f.Manager().UpdateHardware(3);
-    ASSERT_TRUE(f.card.WaitForMessages(1 + 1 + 3 * cHardwareManager::SerialAnswerPolls));
-    const QStringList messages = f.Ui().Messages();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(
-        "There was a problem reading the inputs of the serial I/O card for Hardware Card 1"));
-    EXPECT_TRUE(messages[0].contains(f.card.SlavePath()));
-    EXPECT_TRUE(Card(1).Line[1].Unknown);
-    EXPECT_TRUE(Card(1).Line[3].Unknown);
-    EXPECT_FALSE(Card(1).Line[2].Unknown) << "outputs are not read";
-
-    f.CardSends("!I1\r");
+    ASSERT_TRUE(f.card.WaitForMessages(1 + 1 + 3 * cHardwareManager::SerialAnswerPolls)) << "asked at every poll";
+    EXPECT_TRUE(f.Ui().Messages().isEmpty()) << f.Ui().Messages().join("|").toStdString();
+    EXPECT_TRUE(Card(1).Line[1].State) << "the lines are kept as they were";
     EXPECT_FALSE(Card(1).Line[1].Unknown);
-    EXPECT_TRUE(Card(1).Line[1].State);
+    EXPECT_FALSE(Card(1).Line[3].Unknown);
+    EXPECT_EQ(HardwareEnvironment::ReadText(trace).count(silent), 1);
+    EXPECT_EQ(header()->text(2), description + " - has not answered for 1000 ms");
+
+    f.CardSends("!I0\r");
+    EXPECT_FALSE(Card(1).Line[1].State);
+    EXPECT_EQ(header()->text(2), description);
+    EXPECT_TRUE(HardwareEnvironment::ReadText(trace).contains("Serial I/O card of Hardware Card 1 on " +
+                                                              f.card.SlavePath() + " answers again"));
     for (int i = 0; i <= cHardwareManager::SerialAnswerPolls; ++i)
         f.Manager().UpdateHardware(3);
-    EXPECT_EQ(f.Ui().Messages().size(), 2) << "silent again after answering: a new report";
+    EXPECT_TRUE(f.Ui().Messages().isEmpty());
+    EXPECT_EQ(HardwareEnvironment::ReadText(trace).count(silent), 2) << "silent again after answering";
+    EXPECT_EQ(header()->text(2), description + " - has not answered for 1000 ms");
 }
 
 TEST(SerialCard, TalkWithoutLineEndsIsCappedAndTraced)
