@@ -128,6 +128,16 @@ void av_log_set_level(int level)
     BF_ON_DEMAND_CALL(ffmpeg(), av_log_set_level, level);
 }
 
+void av_log_set_callback(void (*callback)(void*, int, const char*, va_list))
+{
+    BF_ON_DEMAND_CALL(ffmpeg(), av_log_set_callback, callback);
+}
+
+int av_log_format_line2(void* ptr, int level, const char* fmt, va_list vl, char* line, int line_size, int* print_prefix)
+{
+    BF_ON_DEMAND_CALL(ffmpeg(), av_log_format_line2, ptr, level, fmt, vl, line, line_size, print_prefix);
+}
+
 AVPacket* av_packet_alloc(void)
 {
     BF_ON_DEMAND_CALL(ffmpeg(), av_packet_alloc);

@@ -76,7 +76,7 @@ QString ErrorText(qint32 number)
     return it == texts.end() ? QString() : QString::fromLatin1(it->second);
 }
 
-QString ReportProblem(const QString& What, const QString& Description, bool Silent)
+QString ReportProblem(const QString& What, const QString& Description, bool Silent, WhatText whatText)
 {
     platform::IUiService& ui = platform::Ui();
     // A busy pointer must not hang over the message; it comes back afterwards.
@@ -84,7 +84,7 @@ QString ReportProblem(const QString& What, const QString& Description, bool Sile
     if (wasBusy)
         ui.SetWaitCursor(false);
 
-    const QString what = What.trimmed();
+    const QString what = whatText == WhatText::AsGiven ? What : What.trimmed();
     const QString description = Description.trimmed();
     QString sentence = "There was a problem " + what;
     if (!description.isEmpty())

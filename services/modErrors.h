@@ -20,9 +20,14 @@ ErrObject& Err();
 // The standard message text of an error number; empty for a number without one.
 QString ErrorText(qint32 number);
 
+// How What goes into the sentence: trimmed (the main program's report), or as the caller
+// wrote it, its blanks kept (the playout-core library's report).
+enum class WhatText { Trimmed, AsGiven };
+
 // "There was a problem " & What, and with a description
 // " and the error's description was reported as : " LF LF "Description" in double quotes.
-QString ReportProblem(const QString& What, const QString& Description, bool Silent);
+QString ReportProblem(const QString& What, const QString& Description, bool Silent,
+                      WhatText what = WhatText::Trimmed);
 // The same from an error number: its standard text, or, when it has none and the current
 // error has that number, the current error's description and number in brackets.
 QString ReportError(const QString& What, qint32 ErrNumber, bool Silent);

@@ -7,6 +7,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/StationSqlDialect.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QLocale>
 #include <QTreeWidget>
@@ -83,9 +84,14 @@ std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, q
         const qint64 reference = rs.Value("Reference").toLongLong();
         const QString cart = text(rs, "HDReference1");
         QString length;
+        // The length sorts by the seconds its text shows (the text itself reads as 0 or
+        // its hours).
+        double lengthSeconds = 0;
         if (AdvertHelpers::Val(cart) > 0 && g.gPlayoutSystemAudio) {
-            if (const auto item = g.gPlayoutSystemAudio->HardDiskItem(cart, 3))
+            if (const auto item = g.gPlayoutSystemAudio->HardDiskItem(cart, 3)) {
                 length = AdvertHelpers::FormatTime(item->Length(), 2);
+                lengthSeconds = cGeneralFunctions::TimeTextToSeconds(length, 2);
+            }
         }
         QString client;
         qint32 contact = 0;
@@ -107,7 +113,7 @@ std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, q
         row.clientKey = "c" + QString::number(contact);
         row.subItems << text(rs, "ItemTitle") << client << cart << length << dates
                      << eightDigits(static_cast<double>(reference)) << eightDigits(AdvertHelpers::Val(cart))
-                     << eightDigits(AdvertHelpers::Val(length)) << startSort;
+                     << eightDigits(lengthSeconds) << startSort;
         rows.push_back(std::move(row));
     }
     return rows;

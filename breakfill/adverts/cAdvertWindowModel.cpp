@@ -184,16 +184,28 @@ QString cAdvertWindowModel::DuplicateTitle(const QString& title)
     const int blank = title.lastIndexOf(QLatin1Char(' '));
     if (blank < 0)
         return title + QStringLiteral(" 2");
-    const QString word = title.mid(blank + 1);
+    // The last word with its blank: read backwards it must start with a number other than
+    // 0, and read forwards its number (0 when none) is the one counted up.
+    const QString last = title.mid(blank);
+    QString backwards;
+    for (auto c = last.crbegin(); c != last.crend(); ++c)
+        backwards += *c;
+    if (cGeneralFunctions::Val(backwards) == 0)
+        return title + QStringLiteral(" 2");
+    const QString word = last.mid(1);
     bool digits = !word.isEmpty();
     for (QChar c : word)
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    QString number = word;
-    while (number.size() > 1 && number.startsWith(QLatin1Char('0')))
-        number.remove(0, 1);
-    if (!digits || number == QLatin1String("0"))
-        return title + QStringLiteral(" 2");
-    return title.left(blank + 1) + incremented(number);
+    if (digits) {
+        // Plain digits count up exactly, however many there are.
+        QString number = word;
+        while (number.size() > 1 && number.startsWith(QLatin1Char('0')))
+            number.remove(0, 1);
+        return title.left(blank + 1) + incremented(number);
+    }
+    // "+ 0.0" keeps a rounded -0.5 from reading "-0".
+    const double next = cGeneralFunctions::RoundHalfEven(cGeneralFunctions::Val(last) + 1) + 0.0;
+    return title.left(blank + 1) + QString::number(next, 'f', 0);
 }
 
 // --- the week grid ------------------------------------------------------------------------

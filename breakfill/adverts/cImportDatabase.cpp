@@ -201,39 +201,6 @@ bool cImportDatabase::ImportV3AdvertsFile(const QString& path, const QString& so
         }
     }
 
-    // Renaming a group that already has a name, or that adverts belong to, changes what
-    // those adverts mean: ask first.
-    if (!names.empty()) {
-        RowSet used;
-        used.Open(target_db, "SELECT [Collisions] FROM [Adverts]");
-        QStringList clashes;
-        for (const NewName& n : names) {
-            const QString current = target.CollisionName(n.group);
-            int users = 0;
-            for (used.MoveFirst(); !used.EndOfSet(); used.MoveNext()) {
-                const QString c = used.Value(0).toString();
-                if (n.group <= c.size() && c.at(n.group - 1) != QLatin1Char('0') && c.at(n.group - 1) != QLatin1Char(' '))
-                    ++users;
-            }
-            if ((!current.isEmpty() && current != n.name) || users > 0) {
-                QString line = QStringLiteral("%1: '%2' becomes '%3'").arg(n.group).arg(current, n.name);
-                if (users > 0)
-                    line += QStringLiteral(" (used by %1 adverts)").arg(users);
-                clashes << line;
-            }
-        }
-        if (!clashes.isEmpty()) {
-            const int answer = platform::Ui().MsgBox(
-                "The import renames collision groups that are already named or in use:\n" + clashes.join("\n") +
-                    "\nDo you want to continue?",
-                platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, AdvertHelpers::AppTitle());
-            if (answer != platform::vbYes) {
-                AdvertHelpers::Trace("Exit: Collision groups kept", 5);
-                return false;
-            }
-        }
-    }
-
     // Names, adverts and collisions are stored together or not at all.
     if (!target_db.transaction()) {
         AdvertHelpers::ReportError("opening the database '" + sourceName + "'", target_db.lastError().text(), false);
@@ -281,7 +248,12 @@ bool cImportDatabase::ImportV3AdvertsFile(const QString& path, const QString& so
             AdvertHelpers::Trace("Copy of Adverts failed - " + copied.errorText, 5);
             return abandon("The Adverts could not be imported");
         }
-        AddResultRow("Importing Adverts", QStringLiteral("Imported %1 adverts").arg(copied.rowsCopied), StatusDone);
+        // Every advert the database holds now, those that were there before included.
+        RowSet count;
+        if (!count.Open(target_db, "SELECT COUNT([Reference]) FROM [Adverts]") || count.EndOfSet())
+            return abandon("The Adverts could not be imported");
+        AddResultRow("Importing Adverts", QStringLiteral("Imported %1 adverts").arg(count.Value(0).toLongLong()),
+                     StatusDone);
 
         const auto dialect = platform::StationSqlDialect::For(target_db);
         for (; !oldRows.EndOfSet(); oldRows.MoveNext()) {

@@ -1,6 +1,7 @@
 #include "breakfill/audio_files/VMAudio4Library.h"
 
 #include "platform/base/OwnLibraries.h"
+#include "platform/playout/FfmpegLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +49,8 @@ Fn resolve(Fn Binding::*slot, const char* name)
     QMutexLocker l(&b.lock);
     if (b.*slot) return b.*slot;
     if (!b.lib) {
+        // The convertor reads files through FFmpeg in this process: its notes go to the trace.
+        platform::RouteFfmpegLog();
         auto lib = std::make_unique<QLibrary>(LibraryPath());
         if (!lib->load()) {
             b.error = lib->errorString();

@@ -543,14 +543,20 @@ QString cCopyAudioFileKRV::PreConvertToWav(const QString& SourceFile, const IAud
     emit ScanAudioStart(cancel);
     if (cancel) return giveUp(false);
     // The destination's figures when it has them, else the source's own (a destination
-    // format may still be empty here); rates the convertor refuses become 44100.
+    // format may still be empty here). A destination rate of none of the known ones cannot
+    // be converted to; a source's own such rate becomes 44100.
     float seconds = 0;
     VMAudio4Library::GetAudioLength(SourceFile, seconds);
     platform::IAudioFileInfo info;
     info.Open(SourceFile);
-    qint32 rate = AudioFormat && AudioFormat->SampleRate() > 0 ? AudioFormat->SampleRate() : info.SampleRate();
+    const bool destinationRate = AudioFormat && AudioFormat->SampleRate() > 0;
+    qint32 rate = destinationRate ? AudioFormat->SampleRate() : info.SampleRate();
     qint32 channels = AudioFormat && AudioFormat->Channels() > 0 ? AudioFormat->Channels() : std::min(2, info.Channels());
-    if (std::find(std::begin(kRates), std::end(kRates), rate) == std::end(kRates)) rate = 44100;
+    if (std::find(std::begin(kRates), std::end(kRates), rate) == std::end(kRates)) {
+        if (destinationRate)
+            return giveUp(true);
+        rate = 44100;
+    }
     if (channels < 1 || channels > 2) channels = 2;
     if (VMAudio4Library::ConvertFile(qint16(handle), SourceFile, tmp, 0, rate, 16, qint16(channels)) != 0)
         return giveUp(true);

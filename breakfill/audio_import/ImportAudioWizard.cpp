@@ -541,11 +541,10 @@ void cImportAudioWizard::UpdateFileItemTitles(tyImportRow* Item)
             if (const QString t = named(r.Text, "ItemDescription"); !t.isEmpty())
                 desc = t;
         }
-        if (!title.isEmpty()) {
-            r.Cells["TITLE"] = title;
-            r.Cells["ARTIST"] = artist;
-            r.Cells["DESC"] = desc;
-        }
+        // Every change titles the row afresh: a cut that leaves no title leaves none.
+        r.Cells["TITLE"] = title;
+        r.Cells["ARTIST"] = artist;
+        r.Cells["DESC"] = desc;
         const QString cut = named(r.Text, "ItemCutID");
         r.Cells["CUTID"] = cut;
         if (!cut.isEmpty())

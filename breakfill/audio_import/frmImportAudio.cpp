@@ -73,7 +73,7 @@ QPointer<QWidget>& openWizard()
 
 QString flag(bool on)
 {
-    return on ? "-1" : "0";
+    return on ? "True" : "False";
 }
 
 QColor colourOf(quint32 oleColour)
@@ -239,15 +239,8 @@ qint32 frmImportAudio::DisplayWizard(IPlayoutSystemAudio* audio, std::shared_ptr
 {
     if (openWizard())
         return 0;
-    // Without an audiowall the wizard could only fail later: say so before it opens.
-    if (!audio) {
-        platform::Ui().MsgBox("The AudioWall Settings Information has not been correctly initialised - Please contact "
-                              "Velmora for more information about any updates that are available for this software",
-                              platform::vbCritical, cGeneralFunctions::AppTitle());
-        return 0;
-    }
-    // Nobody logged in: nothing to import for.
-    if (!user)
+    // No audiowall, or nobody logged in: nothing to import into or for.
+    if (!audio || !user)
         return 0;
     if (user->AudiowallRightsCount() <= 0) {
         platform::Ui().MsgBox("You do not have the correct permissions to add carts to the AudioWall - you will need "
@@ -508,6 +501,12 @@ void frmImportAudio::buildFiles()
         showFiles();
     };
     connect(comboFilesContentType, &QComboBox::currentTextChanged, this, retitle);
+    // Choosing a music content starts its category list afresh, on its default entry.
+    connect(comboFilesContentType, &QComboBox::activated, this, [this] {
+        const QString type = comboFilesContentType->currentText().section('|', 0, 0).trimmed();
+        if (chkFilesContentType->isChecked() && type.contains("Music", Qt::CaseInsensitive))
+            fillCategories(comboFilesCategory);
+    });
     connect(comboFilesCategory, &QComboBox::currentTextChanged, this, retitle);
     connect(chkFilesContentType, &QCheckBox::toggled, this, retitle);
     connect(chkFilesGenre, &QCheckBox::toggled, this, retitle);
@@ -688,10 +687,13 @@ void frmImportAudio::buildCarts()
     fraCZOptions->hide();
     for (QRadioButton* o : {optAssignHDRefs, optReadHDRefs, optUseCutIDs})
         connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
+            if (on && !mShowingOptions)
                 cartNumbering();
         });
-    connect(chkHDRefOffset, &QCheckBox::toggled, this, [this] { cartNumbering(); });
+    connect(chkHDRefOffset, &QCheckBox::toggled, this, [this] {
+        if (!mShowingOptions)
+            cartNumbering();
+    });
     connect(chkHDRefOffset, &QCheckBox::toggled, this, [this, amount, example] {
         const bool e = chkHDRefOffset->isChecked() && !optAssignHDRefs->isChecked();
         amount->setEnabled(e);
@@ -917,15 +919,8 @@ void frmImportAudio::enableCDControls(bool enable)
     // The title order, the separators and the page's search are worth having only with
     // titles looked up: they follow the look-up setting as well.
     const bool titles = enable && mAudio.AudiowallSettings().FreeDBEnabled();
-    if (titles != cmdCDQueryCDDB->Enabled()) {
-        cmdCDQueryCDDB->SetEnabled(titles);
-        for (QWidget* c : {static_cast<QWidget*>(comboCDTitleOrder), static_cast<QWidget*>(comboCdTitleSeparator[0]),
-                           static_cast<QWidget*>(comboCdTitleSeparator[1]), static_cast<QWidget*>(lblCDTitleHandlingDesc),
-                           static_cast<QWidget*>(lblCDTitleSeparatorDesc), static_cast<QWidget*>(lblSeperatorDescOr)})
-            c->setEnabled(titles);
-        mCDSearchAllowed = titles;
-        showSearch(1);
-    }
+    if (titles != cmdCDQueryCDDB->Enabled())
+        enableTitleLookUps(titles);
     if (enable != chkCDTitle->isEnabled()) {
         cmdCDSelectAll->SetEnabled(enable);
         cmdCDDeselectAll->SetEnabled(enable);
@@ -943,6 +938,17 @@ void frmImportAudio::enableCDControls(bool enable)
         l->setEnabled(enable);
     if (enable && lvwCDTracks->isVisible())
         lvwCDTracks->setFocus();
+}
+
+void frmImportAudio::enableTitleLookUps(bool titles)
+{
+    cmdCDQueryCDDB->SetEnabled(titles);
+    for (QWidget* c : {static_cast<QWidget*>(comboCDTitleOrder), static_cast<QWidget*>(comboCdTitleSeparator[0]),
+                       static_cast<QWidget*>(comboCdTitleSeparator[1]), static_cast<QWidget*>(lblCDTitleHandlingDesc),
+                       static_cast<QWidget*>(lblCDTitleSeparatorDesc), static_cast<QWidget*>(lblSeperatorDescOr)})
+        c->setEnabled(titles);
+    mCDSearchAllowed = titles;
+    showSearch(1);
 }
 
 void frmImportAudio::showCDStatus()
@@ -1047,6 +1053,7 @@ void frmImportAudio::showOptions()
 {
     cImportAudioWizard& z = *mWizard;
     IAudiowallSettings& aw = z.Audio().AudiowallSettings();
+    mShowingOptions = true;
     optUseDownloadService->setChecked(z.optUseDownloadService);
     optImportFiles->setChecked(z.optImportFiles);
     optRipCD->setChecked(z.optRipCD);
@@ -1057,18 +1064,8 @@ void frmImportAudio::showOptions()
             c->addItem(types[i], i);
         c->setCurrentIndex(std::max<int>(0, int(types.indexOf("Music"))));
     }
-    qint32 count = 0, def = 0;
-    aw.ListItemCount(IAudiowallSettings::kCategoryList, count);
-    aw.ListDefaultIndex(IAudiowallSettings::kCategoryList, def);
     for (QComboBox* c : {comboFilesCategory, comboCDCategory}) {
-        c->clear();
-        for (qint32 n = 0; n <= count; ++n) {
-            QString t;
-            aw.ListItemText(IAudiowallSettings::kCategoryList, n, t);
-            if (!t.isEmpty())
-                c->addItem(t, n);
-        }
-        c->setCurrentIndex(c->findData(def));
+        fillCategories(c);
         c->setVisible(aw.UseCategories());
     }
     chkFilesGenre->setVisible(aw.UseCategories());
@@ -1088,6 +1085,7 @@ void frmImportAudio::showOptions()
     txtHDOffset->setText(z.txtHDOffset);
     chkHDRefOffset->setChecked(z.chkHDRefOffset);
     chkOverwriteHDItems->setChecked(z.chkOverwriteHDItems);
+    mShowingOptions = false;
     cartNumbering();
     optAudioFormatDefault->setChecked(z.AudioFormatChoice == cImportAudioWizard::AudioFormatDefault);
     optAudioFormatConvert->setChecked(z.AudioFormatChoice == cImportAudioWizard::AudioFormatConvert);
@@ -1107,12 +1105,29 @@ void frmImportAudio::showOptions()
                               " Normalise to: ");
     comboNormalisationMode->setCurrentIndex(std::max(0, comboNormalisationMode->findData(z.NormalisationModeData)));
     showNormalise();
-    cmdCDQueryCDDB->setVisible(aw.FreeDBEnabled());
+    // Without look-ups the button stays in its place, greyed, and the title controls with it.
+    enableTitleLookUps(aw.FreeDBEnabled());
     for (int i = 0; i < 2; ++i) {
         const QSignalBlocker block(comboFileNameSeparator[i]);
         comboFileNameSeparator[i]->setEditText(z.comboFileNameSeparator[i]);
     }
     showFiles();
+}
+
+void frmImportAudio::fillCategories(QComboBox* combo)
+{
+    IAudiowallSettings& aw = mAudio.AudiowallSettings();
+    qint32 count = 0, def = 0;
+    aw.ListItemCount(IAudiowallSettings::kCategoryList, count);
+    aw.ListDefaultIndex(IAudiowallSettings::kCategoryList, def);
+    combo->clear();
+    for (qint32 n = 0; n <= count; ++n) {
+        QString t;
+        aw.ListItemText(IAudiowallSettings::kCategoryList, n, t);
+        if (!t.isEmpty())
+            combo->addItem(t, n);
+    }
+    combo->setCurrentIndex(combo->findData(def));
 }
 
 void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const QStringList& keys)

@@ -108,6 +108,10 @@ private:
     void buildPages();
     void addPages();
     void showOptions();
+    // Get Titles and the controls of looked-up titles (their order, separators, the search).
+    void enableTitleLookUps(bool titles);
+    // The audiowall's categories, on the default one.
+    void fillCategories(QComboBox* combo);
     void showList(QTreeWidget* view, const cImportList& list, const QStringList& keys);
     void showFiles();
     void showProgress();
@@ -157,4 +161,7 @@ private:
     bool mCDSearchAllowed = true;
     // A page shown by the window itself, not by the wizard's buttons: no page rule applies.
     bool mDirectPage = false;
+    // The stored choices are being put into the controls: the cart page's handlers wait
+    // until all of them stand, or they would read (and keep) a half-set page.
+    bool mShowingOptions = false;
 };

@@ -284,6 +284,9 @@ bool AudioButtonEnabled(const QString& key, const tyAudioState& s)
     const QString k = key.toLower();
     if (k.endsWith("sep"))
         return true;
+    // RMS normalising rewrites the cart's file, so the preview offers it as well.
+    if (k == "rmsnormalise")
+        return !s.Busy && s.CartFile;
     if (s.Busy || !s.Loaded)
         return false;
     if (k == "playselected")

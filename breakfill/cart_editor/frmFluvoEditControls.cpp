@@ -264,6 +264,8 @@ void frmFluvoEdit::buildAudioControls()
     });
     connect(ctlEditor, &uAudioEditorView::PositionChanged, this, [this] { ctlEditor_SelectionChanged(); });
     connect(ctlEditor, &uAudioEditorView::MarkerChanged, this, &frmFluvoEdit::ctlEditor_MarkerChanged);
+    // Whatever the mouse did in the view, the keys go to the view after it.
+    connect(ctlEditor, &uAudioEditorView::MouseActivity, this, &frmFluvoEdit::ctlEditor_MouseActivity);
     connect(mEditorTransport.get(), &platform::AudioEditorTransport::LevelsChanged, this,
             [this](qint32 left, qint32 right) { ctlEditor_LevelsChanged(left, right); });
     // The recorder keeps its samples until it stops and measures no levels meanwhile: its
@@ -604,8 +606,9 @@ void frmFluvoEdit::WaveHighlightChanged()
     }
     lblSelectionLength->setText(cTimeFunctions::FormatTime(h.SelectionLength, 1));
     lblSelectionLength->repaint();
-    // Only shown: the focus stays where the selection was made, so the editor's keys work on it.
     pnlSelection->setVisible(h.SelectionPanelVisible);
+    if (h.SelectionPanelVisible && isVisible())
+        pnlSelection->setFocus();
     UpdateZoomButtons();
     // With a selection one wide button sets the whole loop.
     const QRect end = cmdSetLoopEnd->geometry();

@@ -259,6 +259,7 @@ void uAudioEditorView::mouseReleaseEvent(QMouseEvent* event)
     if (mDragged && mMarker > 0) {
         dragMarker(int(event->position().x()));
         mMarker = 0;
+        emit MouseActivity();
         return;
     }
     mMarker = 0;
@@ -274,4 +275,5 @@ void uAudioEditorView::mouseReleaseEvent(QMouseEvent* event)
         emit PositionChanged();
     }
     update();
+    emit MouseActivity();
 }

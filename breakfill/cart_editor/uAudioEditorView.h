@@ -57,6 +57,8 @@ signals:
     void PositionChanged();
     // A drag moved the marker of the number, or changed its length.
     void MarkerChanged(qint32 number);
+    // The mouse was used in the view: a click, a selection or a marker dragged.
+    void MouseActivity();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

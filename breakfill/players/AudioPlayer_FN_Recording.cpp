@@ -14,6 +14,8 @@
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/ui/UiService.h"
+#include "platform/stationdb/IStationDatabase.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cSystemFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
@@ -104,11 +106,8 @@ bool QuickRecord(QString& CartReference, const QString& Title, qint32 RecorderOp
     }
     IPlayoutSystemAudio& audio = *g.gPlayoutSystemAudio;
     if (!audio.IsValidCartNumber(CartReference)) {
-        bool rangeFull = false;
-        CartReference = GetFreePersonalCart(&rangeFull);
-        // A full range has had its own message; one is enough.
-        if (rangeFull)
-            return false;
+        // A full range has its own message, and this one follows it.
+        CartReference = GetFreePersonalCart();
         if (!audio.IsValidCartNumber(CartReference)) {
             say("You must set a Personal Cart range setup before you can use Quick Record!", platform::vbExclamation);
             return false;
@@ -292,6 +291,19 @@ void ProcessPlayerItem(const std::shared_ptr<IPlayLogEntry>& Entry)
     if (const auto user = currentUser())
         Entry->SetLogin(user->LoginName());
     Entry->SetHardwareLines(HardwareLineSet());
+    // The station database the play was made with, so reconciliation can tell stations apart.
+    const auto& station = g.gStationDatabase;
+    if (!station || !station->IsOpen())
+        return;
+    const tyStationDatabaseState state = station->State();
+    if (!state.NameFlag)
+        return;
+    if (const auto info = station->DatabaseInfo())
+        Entry->SetOnAirReference(cFileFunctions::GetFileNameFromPath(info->ShortName()));
+    if (state.ModeCode & 2) {
+        const qint32 bits = state.ModeCode == 14 && state.Count <= 0 ? 0x9 : 0x19;
+        Entry->SetPlayFlags(Entry->PlayFlags() | bits);
+    }
 }
 
 void SetPlayerDetails(qint16 PlayerNumber, double Value, const QString& Text)

@@ -37,10 +37,9 @@ Display ReadDayFile(const QString& path, qint32 cartOffset, double fromSeconds)
             lastTime = -1;
             continue;
         }
-        if (!IsAdvertLogEntry(line)) {
-            ++d.UnreadableLines;
-            continue;
-        }
+        // A line of no known layout is shown as its columns stand, and counted.
+        if (!IsAdvertLogEntry(line))
+            ++d.ForeignLines;
         Row r;
         const double t = AdvertLog_FN::GetAdvertLogLineTime(line);
         if (t > lastTime) {
@@ -66,10 +65,6 @@ QString ProblemText(const Display& display, const QString& path)
 {
     if (!display.Error.isEmpty())
         return QStringLiteral("The advert log '%1' could not be read completely: %2").arg(path, display.Error);
-    if (display.UnreadableLines > 0)
-        return QStringLiteral("The advert log '%1' holds %2 line(s) that are not advert log entries; they are not shown.")
-            .arg(path)
-            .arg(display.UnreadableLines);
     return {};
 }
 

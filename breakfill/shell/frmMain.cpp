@@ -737,19 +737,7 @@ int frmMain::Load()
         mnuHelpBar2->setVisible(false);
     }
     // Step 21: the import menu.
-    const QString server = g.gPlayoutSystem ? g.gPlayoutSystem->DataPath(IPlayoutSystem::pdpServer) : QString();
-    mnuImportSep->setVisible(!server.isEmpty());
-    mnuFileImport->setVisible(!server.isEmpty());
-    mnuImportDatabase->setVisible(!server.isEmpty());
-    if (!server.isEmpty() && g.gPlayoutSystem) {
-        if (auto list = g.gPlayoutSystem->NewStationDatabaseList()) {
-            QString first;
-            const qint32 older = list->Locator()->CountDatabases(
-                IStationDatabaseLocator::KindOldAdverts, g.gPlayoutSystem->DataPath(IPlayoutSystem::pdpMain) + "/Adverts",
-                server, first);
-            setEntryEnabled("mnuImportDatabase", older >= 1);
-        }
-    }
+    ShowImportMenu();
     // Steps 22 and 23.
     SetNoDatabaseState();
     if (!mUnattended) {
@@ -852,9 +840,11 @@ int frmMain::scheduleRun()
         StartupFN::SayOnStandardError("CorvaneBreakfill4: " + outcome.RangeNote);
     if (status != ScheduleRun::usDone) {
         const QString problem = outcome.Problem();
-        StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (the run's application log: %2)")
-                                      .arg(status)
-                                      .arg(Globals().gApplicationLogFile) +
+        // A run refused before it started wrote no log: name the file only when it is there.
+        const QString log = Globals().gApplicationLogFile;
+        const QString where = !log.isEmpty() && QFileInfo(log).isFile() ? "the run's application log: " + log
+                                                                         : QString("no application log was started");
+        StartupFN::NoteStopReason(QString("The scheduling run ended with status %1 (%2)").arg(status).arg(where) +
                                   (problem.isEmpty() ? QString() : ": " + problem));
     }
     return status;
@@ -1767,6 +1757,27 @@ ISplash& frmMain::Splash()
 void frmMain::UpdateMainCaption()
 {
     setWindowTitle(DatabaseSelectionFN::MainCaption());
+}
+
+void frmMain::ShowImportMenu()
+{
+    const auto& playout = Globals().gPlayoutSystem;
+    const QString server = playout ? playout->DataPath(IPlayoutSystem::pdpServer) : QString();
+    mnuImportSep->setVisible(!server.isEmpty());
+    mnuFileImport->setVisible(!server.isEmpty());
+    mnuImportDatabase->setVisible(!server.isEmpty());
+    if (server.isEmpty())
+        return;
+    // The older adverts databases are files in the playout adverts folder, wherever the
+    // station databases live.
+    const auto list = playout->NewStationDatabaseList();
+    const auto locator = list ? list->Locator() : nullptr;
+    QString first;
+    const qint32 older = locator ? locator->CountDatabases(IStationDatabaseLocator::KindOldAdverts,
+                                                           playout->DataPath(IPlayoutSystem::pdpMain) + "/Adverts",
+                                                           QString(), first)
+                                 : 0;
+    setEntryEnabled("mnuImportDatabase", older >= 1);
 }
 
 void frmMain::SetNoDatabaseState()

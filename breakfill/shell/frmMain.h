@@ -57,6 +57,9 @@ public:
     bool CloseDBWindows();
     bool OpenBFDatabase(const QString& Location, bool Prompt);
     bool DisplayDockedPad(bool Display);
+    // The import menu: shown while the playout system names a server, the import of an
+    // older adverts database enabled while its folder holds one.
+    void ShowImportMenu();
     void Speak(const QString&) {}
     void StopSpeaking() {}
     void FluvoEditorOpened(QWidget*, qint32) {}

@@ -102,7 +102,7 @@ void frmRadioClockTester::activate()
     if (device.isEmpty() || !commRadioClock->open(QIODevice::ReadWrite)) {
         ReportProblem(" opening Com Port " + QString::number(mPort) + " to test the Radio Clock",
                       device.isEmpty() ? QString("There is no such port on this computer") : commRadioClock->errorString(),
-                      false);
+                      false, modErrors::WhatText::AsGiven);
         return;
     }
     send("i");

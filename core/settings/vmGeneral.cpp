@@ -19,28 +19,65 @@ QStringList systemPorts()
     QStringList devices;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         devices << info.systemLocation();
-    std::sort(devices.begin(), devices.end());
     return devices;
 }
 
-// The device of a port: the one the settings name, else the n-th the system lists.
-QString deviceOf(qint32 port, const QStringList& devices)
+// A device's name without its closing number, and that number (-1 for none).
+std::pair<QString, qint64> nameAndNumber(const QString& device)
+{
+    qsizetype i = device.size();
+    while (i > 0 && device.at(i - 1).isDigit())
+        --i;
+    bool ok = false;
+    const qint64 number = device.mid(i).toLongLong(&ok);
+    return {device.left(i), ok ? number : -1};
+}
+
+// The device of a port: the one the settings name, else the system's by its number.
+QString deviceOf(qint32 port, const std::map<qint32, QString>& numbered)
 {
     const QString configured =
         cRegistryFunctions::GetRegistryString(HKEY_LOCAL_MACHINE, ComPortsKey, "Com" + QString::number(port));
     if (!configured.isEmpty())
         return configured;
-    return port <= devices.size() ? devices.at(port - 1) : QString();
+    const auto it = numbered.find(port);
+    return it == numbered.end() ? QString() : it->second;
 }
 
 } // namespace
 
+std::map<qint32, QString> NumberComPorts(const QStringList& devices)
+{
+    std::map<qint32, QString> ports;
+    QStringList others;
+    qint32 highest = 0;
+    for (const QString& device : devices) {
+        const auto [name, number] = nameAndNumber(device);
+        if (name == QLatin1String("/dev/ttyS") && number >= 0 && number < 255) {
+            ports.emplace(qint32(number) + 1, device);
+            highest = std::max(highest, qint32(number) + 1);
+        } else if (!others.contains(device)) {
+            others << device;
+        }
+    }
+    // USB adapters and the like after the built-in ports, by name and then by number.
+    std::sort(others.begin(), others.end(), [](const QString& a, const QString& b) {
+        const auto x = nameAndNumber(a), y = nameAndNumber(b);
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    });
+    qint32 next = highest + 1;
+    for (const QString& device : others)
+        if (next <= 255)
+            ports.emplace(next++, device);
+    return ports;
+}
+
 QList<qint32> GetComPortList()
 {
-    const QStringList devices = systemPorts();
+    const auto numbered = NumberComPorts(systemPorts());
     QList<qint32> ports;
     for (qint32 n = 1; n <= 255; ++n)
-        if (!deviceOf(n, devices).isEmpty())
+        if (!deviceOf(n, numbered).isEmpty())
             ports << n;
     return ports;
 }
@@ -49,7 +86,7 @@ QString ComPortDevice(qint32 port)
 {
     if (port < 1 || port > 255)
         return {};
-    return deviceOf(port, systemPorts());
+    return deviceOf(port, NumberComPorts(systemPorts()));
 }
 
 bool IsLibraryPresent(const QString& Name)

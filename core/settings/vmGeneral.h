@@ -2,16 +2,21 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <map>
 
 // General procedures of the playout-core library.
 namespace vmGeneral {
 
-// The serial ports present, ascending, each once: "Com Port n" is the n-th port the system
-// lists (the settings store can name a port's device for a number, see ComPortDevice).
+// The serial ports present, ascending, each once (the settings store can name a port's
+// device for a number, see ComPortDevice).
 QList<qint32> GetComPortList();
-// The device path of "Com Port n": the value "Com<n>" under ComPortsKey, else the n-th
-// serial port the system lists; empty when there is none.
+// The device path of "Com Port n": the value "Com<n>" under ComPortsKey, else the system's
+// device of that number (NumberComPorts); empty when there is none.
 QString ComPortDevice(qint32 port);
+// "Com Port n" of each serial device the system lists: /dev/ttyS<n - 1>, then the others
+// (USB adapters and the like) after the highest of those, by name and number; 1 to 255.
+std::map<qint32, QString> NumberComPorts(const QStringList& devices);
 constexpr const char* ComPortsKey = "SOFTWARE\\Velmora\\Utils\\SerialPorts";
 
 bool IsLibraryPresent(const QString& Name);

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/playout/FfmpegLog.h"
 #include "platform/audio/PcmWave.h"
 
 #include <QDir>
@@ -352,9 +353,8 @@ struct IAudioFile::Impl {
 
 IAudioFile::IAudioFile() : d(std::make_unique<Impl>())
 {
-    // FFmpeg's notes on damaged frames are not the program's business; errors still show.
-    static const bool quiet = [] { av_log_set_level(AV_LOG_ERROR); return true; }();
-    (void)quiet;
+    // FFmpeg's notes on damaged frames and doubtful formats go to the trace.
+    RouteFfmpegLog();
 }
 IAudioFile::~IAudioFile() = default;
 
@@ -699,6 +699,7 @@ bool IAudioFileInfo::Open(const QString& fileName)
 {
     mKind = 0; mLayer = 0; mChannels = mRate = mTag = 0; mBitRate = mSamples = 0;
     mDescription.clear(); mTags.clear();
+    RouteFfmpegLog();
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, ("file:" + QFile::encodeName(fileName)).constData(), nullptr, nullptr) < 0) return false;
     bool ok = avformat_find_stream_info(fmt, nullptr) >= 0;
@@ -738,6 +739,7 @@ bool IAudioFileInfo::Open(const QString& fileName)
 bool IAudioFileInfo::WriteInfo(const QString& fileName) const
 {
     const QString dest = QFileInfo(fileName).absoluteFilePath();
+    RouteFfmpegLog();
     AVFormatContext* in = nullptr;
     if (avformat_open_input(&in, ("file:" + QFile::encodeName(dest)).constData(), nullptr, nullptr) < 0) return false;
     bool ok = avformat_find_stream_info(in, nullptr) >= 0;

@@ -1,4 +1,5 @@
 #include "platform/playout/AudioProbe.h"
+#include "platform/playout/FfmpegLog.h"
 
 #include "platform/playout/IAudioFormat.h"
 
@@ -29,6 +30,7 @@ qint32 typeOfCodec(AVCodecID id, const char* demux)
 bool ProbeAudioFile(const QString& fileName, IAudioFormat& format, double& seconds)
 {
     seconds = 0;
+    platform::RouteFfmpegLog();
     AVFormatContext* ctx = nullptr;
     if (avformat_open_input(&ctx, QFile::encodeName(fileName).constData(), nullptr, nullptr) < 0)
         return false;

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <algorithm>
 #include <map>
 
 // The audio settings of one configuration profile: default and recording formats, the
@@ -49,10 +50,11 @@ public:
     bool MatchAudiowallFormat() const { return mMatchAudiowallFormat; }
     void SetMatchAudiowallFormat(bool v) { mMatchAudiowallFormat = v; }
 
-    // The players bar: its number of columns, which players take a column (always, or
-    // while shown on demand), each player's colour (-1: the shared renderer's) and title,
-    // the options copied to every player control.
-    qint32 BarColumns() const { return mBarColumns; }
+    // The players bar: its number of columns (one per player unless the profile sets a
+    // number of its own), which players take a column (always, or while shown on demand),
+    // each player's colour (-1: the shared renderer's) and title, the options copied to
+    // every player control.
+    qint32 BarColumns() const { return mBarColumns > 0 ? mBarColumns : std::max<qint32>(0, mNumberPlayers); }
     void SetBarColumns(qint32 v) { mBarColumns = v; }
     bool PlayerAlwaysShown(qint32 n) const { return value(mAlwaysShown, n, true); }
     void SetPlayerAlwaysShown(qint32 n, bool v) { mAlwaysShown[n] = v; }
@@ -123,7 +125,7 @@ private:
     bool mMatchAudiowallFormat = true;
     bool mAskForAudioFormat = false;
     QString mEditorTempFolder;
-    qint32 mBarColumns = 4;
+    qint32 mBarColumns = 0; // 0: one per player
     std::map<qint32, bool> mAlwaysShown, mShownOnDemand;
     std::map<qint32, qint32> mColour;
     std::map<qint32, QString> mTitle;

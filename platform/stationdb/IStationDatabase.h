@@ -66,6 +66,16 @@ struct tyLogOutline {
     QString ReadProblem; // as the item's (IScheduledLogItem::ReadProblem)
 };
 
+// How the plays made while this database is open are marked in the play logs: whether they
+// carry the database's name (NameFlag), the mode whose bit 2 has them marked as the station's
+// own plays (ModeCode; 14 marks them fully only while Count is above 0), and that count.
+// Kept in the database's [Settings] ("PlayLog.Mode", default 2; "PlayLog.Count", default 0).
+struct tyStationDatabaseState {
+    bool NameFlag = false;
+    qint32 ModeCode = 0;
+    qint16 Count = 0;
+};
+
 // One station database: its scheduled log, its settings and the connection lent to the
 // scheduler and the reports. Date-times are day serials (days since 30 December 1899 with
 // the time as the fraction), as the date-time columns hold them.
@@ -100,6 +110,8 @@ public:
     // Nothing while closed.
     virtual IStationDatabaseSettingsPtr Settings() const = 0;
     virtual IStationDatabaseInfoPtr DatabaseInfo() const = 0;
+    // Nothing set while closed.
+    virtual tyStationDatabaseState State() const = 0;
     virtual IStationCategoriesPtr Categories() const = 0;
 
     // A [Settings] item, or Default when it is missing or the database is closed.

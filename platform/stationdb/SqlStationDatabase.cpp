@@ -408,6 +408,22 @@ IStationDatabaseInfoPtr SqlStationDatabase::DatabaseInfo() const
     return IsOpen() ? mInfo : nullptr;
 }
 
+tyStationDatabaseState SqlStationDatabase::State() const
+{
+    tyStationDatabaseState state;
+    if (!IsOpen())
+        return state;
+    state.NameFlag = true;
+    auto whole = [this](const char* item, qint64 fallback, qint64 lowest, qint64 highest) {
+        bool ok = false;
+        const qint64 v = SettingsItem(QString::fromLatin1(item)).toString().trimmed().toLongLong(&ok);
+        return ok && v >= lowest && v <= highest ? v : fallback;
+    };
+    state.ModeCode = qint32(whole(StationSettingNames::PlayLogMode, 2, INT32_MIN, INT32_MAX));
+    state.Count = qint16(whole(StationSettingNames::PlayLogCount, 0, INT16_MIN, INT16_MAX));
+    return state;
+}
+
 IStationCategoriesPtr SqlStationDatabase::Categories() const
 {
     return IsOpen() ? mCategories : nullptr;

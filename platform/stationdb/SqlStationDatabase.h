@@ -37,6 +37,7 @@ public:
     QSqlDatabase Connection() const override;
     IStationDatabaseSettingsPtr Settings() const override;
     IStationDatabaseInfoPtr DatabaseInfo() const override;
+    tyStationDatabaseState State() const override;
     IStationCategoriesPtr Categories() const override;
     QVariant SettingsItem(const QString& item, const QVariant& defaultValue = {}) const override;
     bool SetSettingsItem(const QString& item, const QVariant& value) override;

@@ -16,6 +16,9 @@ inline constexpr const char* LastPushProgram = "Adverts.LastPushProgram";
 inline constexpr const char* LastPush = "Adverts.LastPush";
 inline constexpr const char* Description = "Database.Description";
 inline constexpr const char* SchemaVersion = "Database.SchemaVersion";
+// How this station's plays are marked in the play logs (see tyStationDatabaseState).
+inline constexpr const char* PlayLogMode = "PlayLog.Mode";
+inline constexpr const char* PlayLogCount = "PlayLog.Count";
 } // namespace StationSettingNames
 
 } // namespace platform

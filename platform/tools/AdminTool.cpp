@@ -95,6 +95,7 @@ QString AdminTool::Usage()
            "  add-user LOGIN [--name TEXT] [--company TEXT] [--rights LIST] [--carts RANGES]\n"
            "           [--personal-carts FIRST-LAST] [--unattended] [--password-stdin] [--update]\n"
            "           [--directory FOLDER]\n"
+           "  set-preference LOGIN NAME VALUE [--directory FOLDER]\n"
            "  set-password LOGIN [--clear] [--directory FOLDER]   (the password on standard input)\n"
            "  list-users [--directory FOLDER]\n"
            "  add-computer NAME [--description TEXT]\n"
@@ -102,6 +103,8 @@ QString AdminTool::Usage()
            "Rights: All or a comma list of " + allRightNames() + "\n"
            "Cart ranges: a comma list of numbers and first-last pairs, as 1-500,900\n"
            "Personal carts: the user's own area for quick recording and clips, as 1000-1099\n"
+           "Preferences: a name as the program spells it and its value, as EditorUsesAudioEditor True\n"
+           "  (the cart editor edits the audio instead of only previewing it)\n"
            "Log-in and computer names: up to 64 characters; names, companies and descriptions: up to 255.\n"
            "Everything lives under the data root ($BREAKFILL_DATA_ROOT). A relative FOLDER is taken\n"
            "below it and may not leave it; an absolute FOLDER is used as given, also outside it.\n";
@@ -159,11 +162,14 @@ int AdminTool::Run(const QStringList& arguments)
         QStringList flags;
         int positional;
         int (AdminTool::*run)(const Parsed&);
+        // The positional argument that is a text (a value) rather than a name; -1 for none.
+        int textPositional = -1;
     };
     const Command commands[] = {
         {"create-database", {"--description", "--advert-logs"}, {}, 1, &AdminTool::createDatabase},
         {"add-user", {"--name", "--company", "--rights", "--carts", "--personal-carts", "--directory"},
          {"--unattended", "--password-stdin", "--update"}, 1, &AdminTool::addUser},
+        {"set-preference", {"--directory"}, {}, 3, &AdminTool::setPreference, 2},
         {"set-password", {"--directory"}, {"--clear"}, 1, &AdminTool::setPassword},
         {"list-users", {"--directory"}, {}, 0, &AdminTool::listUsers},
         {"add-computer", {"--description"}, {}, 1, &AdminTool::addComputer},
@@ -186,8 +192,10 @@ int AdminTool::Run(const QStringList& arguments)
             if (it != p.options.end() && !withinLength(name, it->second, kMaxTextLength, error))
                 return fail(error, ecUsage);
         }
-        for (const QString& name : p.positional) {
-            if (!withinLength(QString("The name '%1...'").arg(name.left(20)), name, kMaxNameLength, error))
+        for (int i = 0; i < p.positional.size(); ++i) {
+            const QString& name = p.positional[i];
+            if (!withinLength(QString("The %1 '%2...'").arg(i == c.textPositional ? "value" : "name", name.left(20)), name,
+                              i == c.textPositional ? kMaxTextLength : kMaxNameLength, error))
                 return fail(error, ecUsage);
         }
         if (p.positional.size() != c.positional)
@@ -316,6 +324,29 @@ int AdminTool::addUser(const Parsed& p)
     mOut << "Saved user '" << entry->LoginName() << "' with rights "
          << rightNames(entry->UserRights().Bits()) << (entry->UnattendedLogIn() ? ", unattended log-in" : "")
          << (entry->HasPassword() ? ", password set" : ", no password") << "\n";
+    mOut.flush();
+    return ecOk;
+}
+
+int AdminTool::setPreference(const Parsed& p)
+{
+    const QString login = p.positional[0].trimmed();
+    const QString name = p.positional[1].trimmed();
+    const QString value = p.positional[2];
+    static const QRegularExpression word("^[A-Za-z][A-Za-z0-9._]*$");
+    if (!word.match(name).hasMatch())
+        return fail("A preference name is one word of letters, digits, '.' and '_', as EditorUsesAudioEditor", ecUsage);
+    if (value.contains('\n') || value.contains('\r'))
+        return fail("A preference value is one line", ecUsage);
+    SqliteDirectory dir(option(p.options, "--directory", SqliteDirectory::DefaultFolder()));
+    if (dir.Open(false) != 0)
+        return fail("The directory could not be opened: " + dir.LastError());
+    const auto entry = dir.EntryByLoginName(login);
+    if (!entry || !entry->IsUser())
+        return fail("There is no user '" + login + "' (add-user makes one)");
+    if (!entry->Preferences().SaveSetting(name, value))
+        return fail("The preference could not be saved: " + dir.LastError());
+    mOut << "Set " << name << " = " << value << " for user '" << entry->LoginName() << "'\n";
     mOut.flush();
     return ecOk;
 }

@@ -12,6 +12,7 @@ namespace platform {
 //   create-database NAME [--description TEXT] [--advert-logs FOLDER]
 //   add-user LOGIN [--name TEXT] [--company TEXT] [--rights LIST] [--carts RANGES]
 //            [--unattended] [--password-stdin] [--update] [--directory FOLDER]
+//   set-preference LOGIN NAME VALUE [--directory FOLDER]
 //   set-password LOGIN [--clear] [--directory FOLDER]
 //   list-users [--directory FOLDER]
 //   add-computer NAME [--description TEXT]
@@ -38,6 +39,7 @@ private:
 
     int createDatabase(const Parsed& p);
     int addUser(const Parsed& p);
+    int setPreference(const Parsed& p);
     int setPassword(const Parsed& p);
     int listUsers(const Parsed& p);
     int addComputer(const Parsed& p);

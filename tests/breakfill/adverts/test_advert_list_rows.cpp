@@ -68,7 +68,7 @@ TEST_P(AdvertListRowsTest, CellsAndKeys)
     const QString end = QLocale().toString(QDate(2024, 1, 2), QLocale::ShortFormat);
     EXPECT_EQ(r42.subItems, (QStringList{"Sale", "Ann Smith (Smith's Shop)", "12", cTimeFunctions::FormatTime(30.0, 2),
                                          start + "->" + end, "00000042", "00000012",
-                                         QString("%1").arg(static_cast<int>(cGeneralFunctions::Val(cTimeFunctions::FormatTime(30.0, 2))), 8, 10, QChar('0')),
+                                         "00000030",
                                          "00045291"}));
 
     const auto& r7 = rows[0];

@@ -33,15 +33,23 @@ void Type(QWidget* w, const QString& text)
 
 } // namespace
 
-TEST(AdvertDuplicateTitle, OnlyAnAllDigitLastWordAboveZeroCountsUp)
+TEST(AdvertDuplicateTitle, TheLastWordsNumberCountsUpWhenItReadsBackwardsAsANumberOtherThanZero)
 {
     const std::pair<QString, QString> cases[] = {
         {"Spring Sale", "Spring Sale 2"},       {"Spring Sale 2", "Spring Sale 3"},
         {"Spring Sale 10", "Spring Sale 11"},   {"Sale 0", "Sale 0 2"},
-        {"Flat B1", "Flat B1 2"},               {"Breakfast Promo 9", "Breakfast Promo 10"},
-        {"Promo", "Promo 2"},                   {"Promo 1a", "Promo 1a 2"},
+        {"Breakfast Promo 9", "Breakfast Promo 10"}, {"Promo", "Promo 2"},
         {"Mix 99999999999999999999", "Mix 100000000000000000000"},
-        {"Week 007", "Week 8"},                 {"Sale -3", "Sale -3 2"},
+        {"Week 007", "Week 8"},
+        // Backwards the word starts with a number; forwards it has none, so it counts from 0.
+        {"Sale X1", "Sale 1"},                  {"Flat B1", "Flat 1"},
+        // A decimal point and a sign are read, the sum rounded half to even.
+        {"Sale 1.5", "Sale 2"},                 {"Sale 2.5", "Sale 4"},
+        {"Sale -3", "Sale -2"},                 {"Sale -1.5", "Sale 0"},
+        {"Sale 3-", "Sale 4"},
+        // Backwards it starts with no number, or with 0.
+        {"Promo 1a", "Promo 1a 2"},             {"Sale 10", "Sale 11"},
+        {"Sale 1.0", "Sale 2"},                 {"Sale -", "Sale - 2"},
     };
     for (const auto& [title, expected] : cases)
         EXPECT_EQ(cAdvertWindowModel::DuplicateTitle(title), expected) << title.toStdString();
@@ -381,6 +389,24 @@ TEST_P(AdvertWindowTest, DuplicateMakesANewAdvertAndLeavesTheFirst)
     w->cmdApply->click();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Adverts]").toInt(), before + 1);
     EXPECT_EQ(Scalar("SELECT [ItemTitle] FROM [Adverts] WHERE [Reference]=?", {a.Reference()}).toString(), "Breakfast Promo 9");
+}
+
+TEST_P(AdvertWindowTest, DuplicateCountsUpTheLastWordsNumberAsTyped)
+{
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    ASSERT_TRUE(w);
+    struct Case {
+        const char* typed;
+        const char* copy;
+    };
+    for (const Case& c : {Case{"Sale X1", "Sale 1"}, Case{"Sale 1.5", "Sale 2"}, Case{"Sale -3", "Sale -2"},
+                          Case{"Sale 3-", "Sale 4"}}) {
+        w->txtItemTitle->setFocus();
+        w->txtItemTitle->selectAll();
+        QTest::keyClicks(w->txtItemTitle, c.typed);
+        QTest::mouseClick(w->cmdDuplicate, Qt::LeftButton);
+        EXPECT_EQ(w->txtItemTitle->text(), c.copy) << c.typed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AdvertWindowTest, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), advtest::EngineName);

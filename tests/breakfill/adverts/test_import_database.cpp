@@ -1,11 +1,15 @@
 #include "breakfill/adverts/cImportDatabase.h"
+#include "breakfill/adverts/frmImportDatabase.h"
 #include "services/Globals.h"
 #include "fixtures/AdvertTables.h"
 #include "fixtures/OldAdvertsDb.h"
 #include "fixtures/StationFixture.h"
 #include "platform/stationdb/StationDatabaseNames.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using advtest::AdvertDbTest;
@@ -46,7 +50,7 @@ const QString kGreen = " bgcolor=\"#00FF00\"";
 TEST_P(ImportTest, SoftGroupRenameAndCollisionConversion)
 {
     ASSERT_TRUE(OpenAdverts());
-    // An advert already there is not counted as imported.
+    // The count after the copy holds the advert that was there before.
     cAdvert existing;
     ASSERT_TRUE(Adverts().SaveAdvert(&existing));
     ASSERT_LT(existing.Reference(), 5);
@@ -76,7 +80,7 @@ TEST_P(ImportTest, SoftGroupRenameAndCollisionConversion)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Adverts]").toInt(), 4);
 
     EXPECT_EQ(Table(), Row(kGreen, "Settings", "Imported Settings") + Row("", "Importing Adverts", "Found 3 adverts to import")
-                           + Row(kGreen, "Importing Adverts", "Imported 3 adverts")
+                           + Row(kGreen, "Importing Adverts", "Imported 4 adverts")
                            + Row(kGreen, "Finished", "Importing Adverts and Settings"));
 
     // The store's keys continue after the copied ones.
@@ -85,28 +89,24 @@ TEST_P(ImportTest, SoftGroupRenameAndCollisionConversion)
     EXPECT_GT(fresh.Reference(), 12);
 }
 
-TEST_P(ImportTest, RenamingNamedOrUsedGroupsAsksFirst)
+TEST_P(ImportTest, NamedOrUsedGroupsAreRenamedWithoutAQuestion)
 {
     ASSERT_TRUE(OpenAdverts());
     cAdvert member;
     member.SetCollisions(1, 2);
     ASSERT_TRUE(Adverts().SaveAdvert(&member));
-    ASSERT_TRUE(MakeOld({{"Advert.HardCollision1", "Beer"}}, {{50, "Old", QString("x")}}));
-
-    mRoot.Ui().QueueAnswer(platform::vbNo);
-    EXPECT_FALSE(Import());
-    ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
-    const QString question = mRoot.Ui().Messages().at(0);
-    EXPECT_TRUE(question.contains("1: 'Food and Drink' becomes 'Beer (v3 Hard Collision)' (used by 1 adverts)")) << question.toStdString();
-    EXPECT_EQ(mRoot.Ui().Records().at(0).style & platform::vbDefaultButton2, platform::vbDefaultButton2);
-    EXPECT_EQ(Adverts().CollisionName(1), "Food and Drink");
-    EXPECT_FALSE(Adverts().GetAdvert(50));
-
-    mRoot.Ui().QueueAnswer(platform::vbYes);
+    ASSERT_TRUE(MakeOld({{"Advert.HardCollision1", "Beer"}, {"Advert.SoftCollision2", "Pubs"}}, {{50, "Old", QString("x")}}));
     EXPECT_TRUE(Import());
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("\n").toStdString();
     EXPECT_EQ(Adverts().CollisionName(1), "Beer (v3 Hard Collision)");
+    EXPECT_EQ(Adverts().CollisionName(10), "Pubs (v3 Soft Collision)");
     ASSERT_TRUE(Adverts().GetAdvert(50));
     EXPECT_EQ(Adverts().GetAdvert(50)->Collisions(1), 2);
+
+    // A second import of the same database renames to the same names, again unasked.
+    Exec("DELETE FROM [Adverts] WHERE [Reference]=50");
+    EXPECT_TRUE(Import());
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("\n").toStdString();
 }
 
 TEST_P(ImportTest, AClashingKeyLeavesEverythingAsItWas)
@@ -173,6 +173,34 @@ TEST_P(ImportTest, TheImportButtonsWork)
     EXPECT_TRUE(html.contains("Imported 1 adverts"));
     file.close();
     QFile::remove(page);
+}
+
+TEST_P(ImportTest, TheWindowsImportAsksOnceAndCountsEveryAdvertAfterTheCopy)
+{
+    ASSERT_TRUE(OpenAdverts());
+    cAdvert existing;
+    ASSERT_TRUE(Adverts().SaveAdvert(&existing));
+    ASSERT_TRUE(MakeOld({{"Advert.HardCollision3", "Cars"}}, {{20, "Twenty", QString("  x")}, {21, "Twenty-one", QString()}}));
+    QString page;
+    frmImportDatabase::SetResultsViewer([&](const QString& file, QWidget*) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            page = QString::fromUtf8(f.readAll());
+        f.remove();
+        return nullptr;
+    });
+    auto* w = new frmImportDatabase;
+    w->show();
+    EXPECT_EQ(w->SourceDatabase(), "Clients v3");
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    frmImportDatabase::SetResultsViewer(nullptr);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"Are you sure you want to import from the selected database?"})
+        << "renaming collision groups asks nothing more";
+    EXPECT_TRUE(page.contains("Found 2 adverts to import")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Imported 3 adverts")) << page.toStdString();
+    EXPECT_EQ(Adverts().CollisionName(3), "Cars (v3 Hard Collision)");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ImportTest, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), advtest::EngineName);

@@ -115,6 +115,30 @@ TEST_F(PreConversion, RefusedConversionIsShownUnlessSilent)
     EXPECT_EQ(newTempFiles(), QStringList());
 }
 
+TEST_F(PreConversion, ADestinationRateOfNoKnownKindIsRefusedBeforeAnyConversion)
+{
+    int starts = 0, ends = 0;
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioStart, &copy, [&](bool&) { ++starts; }, Qt::DirectConnection);
+    QObject::connect(&copy, &cCopyAudioFileKRV::ScanAudioEnd, &copy, [&] { ++ends; }, Qt::DirectConnection);
+    for (qint32 rate : {12000, 16000, 88200}) {
+        root.Ui().Clear();
+        auto f = std::make_shared<IAudioFormat>();
+        f->SetFormatType(afcWAV);
+        f->SetSampleRate(rate);
+        f->SetChannels(2);
+        float s = -1, e = -1;
+        EXPECT_EQ(copy.CopyAudioFile(m4a, root.File("cart.wav"), f, s, e, false, 128, false), -1) << rate;
+        ASSERT_EQ(root.Ui().Messages().size(), 1) << rate;
+        EXPECT_TRUE(root.Ui().Messages()[0].contains("cannot be imported because it could not be converted to a "
+                                                     "temporary WAV file"))
+            << root.Ui().Messages()[0].toStdString();
+        EXPECT_FALSE(QFile::exists(root.File("cart.wav"))) << rate;
+    }
+    EXPECT_EQ(ends, 0) << "nothing was converted";
+    EXPECT_EQ(starts, 3);
+    EXPECT_EQ(newTempFiles(), QStringList());
+}
+
 TEST_F(PreConversion, AConvertorThatNeverFinishesIsGivenUpAndClosed)
 {
     VMAudio4Library::SetLibraryFolder(STUCK_VMAUDIO4_FOLDER);

@@ -6,6 +6,7 @@
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
 #include "tests/support/Answering.h"
+#include "tests/support/CapturedStandardError.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,12 +174,65 @@ TEST_F(Window, ChoicesAreStoredWhenTheUserChangesThemOnly)
     EXPECT_EQ(user->ReadSetting("ImportAudio.OverwriteHDItems", "none"), "none");
     f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageCarts, {}), Forward);
     press(f.chkOverwriteHDItems);
-    EXPECT_EQ(user->ReadSetting("ImportAudio.OverwriteHDItems", "none"), "-1");
+    EXPECT_EQ(user->ReadSetting("ImportAudio.OverwriteHDItems", "none"), "True");
     press(f.optUseCutIDs);
     EXPECT_EQ(user->ReadSetting("ImportAudio.AssignHDRefs", "none"), "3");
 }
 
-TEST_F(Window, CancelAsksFirstAndNoAudiowallIsRefusedAtOnce)
+TEST_F(Window, EveryStoredChoiceSurvivesAReopeningUnchanged)
+{
+    // Numbers from the file names with 250 added, chosen on the cart page and cancelled.
+    {
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(f.Prepare(0));
+        f.show();
+        QApplication::processEvents();
+        f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageCarts, {}), Forward);
+        press(f.optReadHDRefs);
+        press(f.chkHDRefOffset);
+        f.txtHDOffset->setFocus();
+        QTest::keyClicks(f.txtHDOffset, "250");
+        root.Ui().QueueAnswer(platform::vbYes);
+        press(f.ctlWizard->cmdCancel());
+    }
+    EXPECT_EQ(user->ReadSetting("ImportAudio.AssignHDRefs", "none"), "1");
+    EXPECT_EQ(user->ReadSetting("ImportAudio.HDRefOffset", "none"), "250");
+
+    // Every choice the wizard keeps, its Booleans in both ways this system writes them.
+    const std::vector<std::pair<const char*, const char*>> stored = {
+        {"ImportAudio.SkipFileSteps", "True"}, {"ImportAudio.SkipCDSteps", "-1"},
+        {"ImportAudio.AutoExtro", "True"},     {"ImportAudio.NormaliseMode", "1"},
+        {"ImportAudio.FileAutoCrop", "True"},  {"ImportAudio.FileAutoTop", "-1"},
+        {"ImportAudio.OverwriteHDItems", "True"}, {"ImportAudio.AssignHDRefs", "1"},
+        {"ImportAudio.HDRefOffset", "250"}};
+    for (const auto& [name, value] : stored)
+        user->SaveSetting(name, value);
+    for (const char* road : {"opened and cancelled", "a box of the cart page left"}) {
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(f.Prepare(0));
+        f.show();
+        QApplication::processEvents();
+        for (QCheckBox* box : {f.chkFileSkipSteps, f.chkCDSkipSteps, f.chkAutoExtro, f.chkFileAutoCrop, f.chkFileAutoTop,
+                               f.chkOverwriteHDItems, f.chkHDRefOffset})
+            EXPECT_TRUE(box->isChecked()) << road << " " << box->objectName().toStdString();
+        EXPECT_EQ(f.comboNormalisationMode->currentData().toInt(), 1) << road;
+        EXPECT_TRUE(f.optReadHDRefs->isChecked()) << road;
+        EXPECT_EQ(f.txtHDOffset->text(), "+250") << road;
+        EXPECT_TRUE(f.txtHDOffset->isEnabled()) << road;
+        if (QString(road) == "a box of the cart page left") {
+            f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageCarts, {}), Forward);
+            f.txtHDOffset->setFocus();
+            press(f.chkOverwriteHDItems);
+            press(f.chkOverwriteHDItems);
+        }
+        root.Ui().QueueAnswer(platform::vbYes);
+        press(f.ctlWizard->cmdCancel());
+        for (const auto& [name, value] : stored)
+            EXPECT_EQ(user->ReadSetting(name, "none"), value) << road << " " << name;
+    }
+}
+
+TEST_F(Window, CancelAsksFirstAndNoAudiowallGivesNothingSilently)
 {
     {
         frmImportAudio f(*w.Audio, user);
@@ -195,9 +249,7 @@ TEST_F(Window, CancelAsksFirstAndNoAudiowallIsRefusedAtOnce)
     }
     root.Ui().Clear();
     EXPECT_EQ(frmImportAudio::DisplayWizard(nullptr, user, nullptr), 0);
-    ASSERT_EQ(root.Ui().Records().size(), 1u);
-    EXPECT_EQ(root.Ui().Records()[0].style, platform::vbCritical);
-    EXPECT_TRUE(root.Ui().Messages()[0].startsWith("The AudioWall Settings Information has not been correctly initialised"));
+    EXPECT_TRUE(root.Ui().Records().empty()) << "without an audiowall the wizard gives 0 and says nothing";
 }
 
 TEST_F(Window, TheEntryAsksForAUserWhoMayAddCarts)
@@ -308,6 +360,23 @@ TEST_F(Window, AFailedRunStaysOnTheImportingPageSoTheUserCanGoBack)
     EXPECT_TRUE(f.txtResults->toPlainText().contains("Failed!"));
     press(f.ctlWizard->cmdBack());
     EXPECT_EQ(pageOf(f), cImportAudioWizard::PageSummary);
+}
+
+TEST_F(Window, AJunkFileAddedToTheListLeavesStandardErrorEmpty)
+{
+    const QString junk = in + "/junk.mp3";
+    QByteArray text;
+    for (int i = 0; i < 50; ++i)
+        text += "this is not audio at all, just some text\n";
+    ASSERT_TRUE(bftest::WriteFile(junk, text));
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2));
+    f.show();
+    QApplication::processEvents();
+    root.Ui().QueueFiles({junk});
+    bftest::CapturedStandardError err;
+    press(f.cmdFilesAddFiles);
+    EXPECT_EQ(err.Text(), QByteArray()) << "FFmpeg's notes belong in the trace";
 }
 
 TEST_F(Window, TheFileListShowsCutIdsAndWhatAnArchiveLeavesForLater)

@@ -231,6 +231,21 @@ TEST_F(Pages, TheCdPageReadsTheDiscShortlyAfterItOpensAndAgainWhenItChanges)
     EXPECT_FALSE(f.tmrCd->isActive());
 }
 
+TEST_F(Pages, GetTitlesIsGreyedNotHiddenWhenLookUpsAreOff)
+{
+    for (bool lookUps : {false, true}) {
+        w.Audio->AudiowallSettings().SetFreeDBEnabled(lookUps);
+        frmImportAudio f(*w.Audio, user);
+        f.Wizard().CDDrivePath = root.File("no-such-drive.cue");
+        ASSERT_TRUE(f.Prepare(1));
+        f.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(f.cmdCDQueryCDDB->isVisible()) << lookUps;
+        EXPECT_EQ(f.cmdCDQueryCDDB->isEnabled(), lookUps) << lookUps;
+        f.Wizard().mbClosing = true;
+    }
+}
+
 TEST_F(Pages, TheCdPageShowsWhatItIsDoingAndEnablesItsControlsAfterTheScan)
 {
     const QStringList entry = {"# xmcd", "#", "# Track frame offsets:", "#\t150", "#\t300", "#",
@@ -780,6 +795,47 @@ TEST_F(Pages, TheCategoryIsSetOnlyForMusicWhileItsBoxCanBeTicked)
     EXPECT_FALSE(f.comboFilesCategory->isEnabled());
     EXPECT_EQ(cell(7), "Jingle");
     EXPECT_EQ(cell(8), "") << "a greyed category box still set the category";
+}
+
+TEST_F(Pages, ChoosingAMusicContentStartsTheCategoryListAgainOnItsDefault)
+{
+    w.Audio->AudiowallSettings().SetList(IAudiowallSettings::kCategoryList, {"", "Rock", "Pop", "Jazz"}, 2);
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2, file("Song.wav")));
+    f.show();
+    QApplication::processEvents();
+    press(f.chkFilesContentType);
+    press(f.chkFilesGenre);
+    EXPECT_EQ(f.comboFilesCategory->currentText(), "Pop");
+    f.comboFilesCategory->setFocus();
+    QTest::keyClick(f.comboFilesCategory, Qt::Key_Down);
+    ASSERT_EQ(f.comboFilesCategory->currentText(), "Jazz");
+    // Away from Music by the keyboard and back: the list starts again on its default.
+    QComboBox* types = f.comboFilesContentType;
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_EQ(types->currentText(), "Jingle");
+    EXPECT_FALSE(f.comboFilesCategory->isEnabled());
+    QTest::keyClick(types, Qt::Key_Up);
+    ASSERT_EQ(types->currentText(), "Music");
+    EXPECT_TRUE(f.comboFilesCategory->isEnabled());
+    EXPECT_EQ(f.comboFilesCategory->currentText(), "Pop");
+    EXPECT_EQ(f.comboFilesCategory->count(), 3) << "the empty entry is left out";
+    EXPECT_EQ(f.lvwFiles->topLevelItem(0)->text(8), "Pop");
+}
+
+TEST_F(Pages, ACutThatLeavesNoTitleLeavesTheRowWithoutOne)
+{
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(2, file("- Song.wav")));
+    f.show();
+    QApplication::processEvents();
+    auto cell = [&](int column) { return f.lvwFiles->topLevelItem(0)->text(column); };
+    f.comboFilesTitleProcessing->setCurrentIndex(0);
+    ASSERT_EQ(cell(2), "- Song");
+    f.comboFilesTitleProcessing->setCurrentIndex(2); // title, then artist
+    EXPECT_EQ(cell(2), "") << "the title the row had before is not kept";
+    EXPECT_EQ(cell(3), "Song");
 }
 
 TEST_F(Pages, TheFormatPageOffersOnlyWhatTheSourceAndSettingsAllow)

@@ -183,6 +183,15 @@ TEST_F(CartEditorTest, TheFormatAndRmsButtonsShowWhereTheSettingsOfferThem)
         ASSERT_TRUE(format && rms) << c.name;
         EXPECT_EQ(format->isVisible(), c.formatShown) << c.name;
         EXPECT_EQ(rms->isVisible(), c.rmsShown) << c.name;
+        EXPECT_EQ(rms->isEnabled(), c.rmsShown) << c.name;
+        AudioEditor_FN::CloseAudioEditors();
+        // The preview offers RMS normalising too: it rewrites the cart's file, not the editor's audio.
+        w = AudioEditor_FN::EditHDItem(nullptr, cart, 1);
+        ASSERT_NE(w, nullptr) << c.name;
+        ASSERT_NE(w->Model().AudioMode, 3) << c.name;
+        rms = w->toolAudioEditor->findChild<QAction*>("rmsnormalise");
+        EXPECT_EQ(rms->isVisible(), c.rmsShown) << c.name << " (preview)";
+        EXPECT_EQ(rms->isEnabled(), c.rmsShown) << c.name << " (preview)";
         AudioEditor_FN::CloseAudioEditors();
     }
     aw.SetDefaultNormaliseMode(0);

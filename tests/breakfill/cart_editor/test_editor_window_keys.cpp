@@ -586,6 +586,11 @@ TEST_F(CartEditorTest, AfterASelectionMadeWithTheMouseTheEditorKeysStillWork)
         EXPECT_EQ(w->IsPlaying(), c.Plays) << c.Description;
         if (w->IsPlaying())
             QTest::keyClick(w->ctlEditor, Qt::Key_Space);
+        // A selection changed other than by the mouse gives the selection panel the focus.
+        editor.Positions().SetSelection(editor.Positions().MsToSamples(100), editor.Positions().MsToSamples(600));
+        editor.Positions().SetSelectionOn(true);
+        w->WaveHighlightChanged();
+        EXPECT_EQ(QApplication::focusWidget(), w->pnlSelection) << c.Description;
         w->Model().ClearEdits();
         w->close();
     }

@@ -213,6 +213,10 @@ TEST(FluvoEditAudioFN, AudioButtonsFollowTheEditorsState)
 {
     tyAudioState s;
     EXPECT_FALSE(AudioButtonEnabled("silence", s)); // nothing in the editor
+    EXPECT_FALSE(AudioButtonEnabled("rmsnormalise", s));
+    s.CartFile = true;
+    EXPECT_TRUE(AudioButtonEnabled("rmsnormalise", s)) << "the file is rewritten, in the preview as well";
+    s.CartFile = false;
     s.Loaded = true;
     EXPECT_TRUE(AudioButtonEnabled("silence", s));
     EXPECT_FALSE(AudioButtonEnabled("cut", s));

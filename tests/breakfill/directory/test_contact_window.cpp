@@ -10,6 +10,7 @@
 #include "fixtures/StationFixture.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/dirctl/uContact.h"
 #include "platform/dirctl/uContactsList.h"
 #include "tests/support/GeometryCheck.h"
@@ -344,6 +345,53 @@ TEST_P(ContactWindowTest, AdvertsPageListsTheContactsAdvertsAndOpensOne)
     w->ctlContact->tabPages()->setCurrentIndex(4);
     EXPECT_EQ(list->topLevelItemCount(), 0);
     Globals().gAdvertDatabase = advertDatabase;
+}
+
+TEST_P(ContactWindowTest, AdvertsSortByTheLengthOfTheirCarts)
+{
+    ASSERT_TRUE(OpenAdverts());
+    auto shop = contact("Ann Smith");
+    const double now = 45292.0 + 10.5 / 24.0;
+    struct Advert {
+        qint32 reference;
+        const char* cart;
+        float seconds;
+    };
+    for (const Advert& a : {Advert{1, "101", 45.0f}, Advert{2, "102", 5.0f}, Advert{3, "103", 3600.0f + 7.0f},
+                            Advert{4, "104", 90.0f}}) {
+        IHardDiskItem item;
+        item.SetItemTitle("Spot");
+        item.SetLength(a.seconds);
+        qint32 result = 0;
+        ASSERT_TRUE(Globals().gPlayoutSystemAudio->SaveItem(a.cart, item, 0, result)) << result;
+        Exec("INSERT INTO [Adverts] ([Reference],[ContactReference],[ItemTitle],[HDReference1],[StartDate],[EndDate],"
+             "[Created],[LastModified]) VALUES (?,?,?,?,?,?,1,1)",
+             {a.reference, shop->Reference(), "Spot", a.cart, now - 1, now + 1});
+    }
+    frmContact* w = ContactWindowsFN::ShowContactWindow(shop, true);
+    ASSERT_NE(w, nullptr);
+    w->ctlContact->tabPages()->setCurrentIndex(4);
+    QTreeWidget* list = w->lvwContactAdverts;
+    const auto keys = [list] {
+        QStringList k;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            k << list->topLevelItem(i)->text(0);
+        return k;
+    };
+    ASSERT_EQ(keys(), (QStringList{"1", "2", "3", "4"}));
+    int length = -1;
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (list->headerItem()->text(c) == "Length")
+            length = c;
+    ASSERT_GE(length, 0);
+    const auto clickLength = [&] {
+        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(list->header()->sectionViewportPosition(length) + 5, 5));
+    };
+    clickLength();
+    EXPECT_EQ(keys(), (QStringList{"2", "1", "4", "3"})) << "shortest first";
+    clickLength();
+    EXPECT_EQ(keys(), (QStringList{"3", "4", "1", "2"})) << "longest first";
 }
 
 TEST_P(ContactWindowTest, PrintedPageShowsTheFieldsItHas)

@@ -3,6 +3,9 @@
 #include "services/modDebug.h"
 #include "breakfill/shell/AudioPlayer_FN.h"
 #include "platform/playout/IPlayLogReader.h"
+#include "platform/stationdb/IStationDatabase.h"
+#include "platform/stationdb/StationDatabaseList.h"
+#include "platform/stationdb/StationSettingNames.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
@@ -108,6 +111,57 @@ TEST(CartPlayer, AFinishedPlayIsWrittenToThePlayLogAndReadBack)
     EXPECT_NEAR(play.PlayedLength(), 4.0, 0.01);
     EXPECT_EQ(play.Login(), "presenter");
     EXPECT_EQ(play.HardwareLines().size(), 38) << "no line on";
+}
+
+TEST(CartPlayer, APlayIsLoggedWithTheOpenStationDatabasesNameAndItsMarks)
+{
+    struct Case {
+        const char* name;
+        const char* mode;  // the database's "PlayLog.Mode"; nullptr: left unset
+        const char* count; // its "PlayLog.Count"
+        bool database;
+        const char* logged;
+        qint32 flags;
+    };
+    for (const Case& c : {Case{"no station database", nullptr, nullptr, false, "", 0},
+                          Case{"a station database as created", nullptr, nullptr, true, "Corvane4", 0x19},
+                          Case{"mode 14 with a count", "14", "3", true, "Corvane4", 0x19},
+                          Case{"mode 14 without a count", "14", "0", true, "Corvane4", 0x9},
+                          Case{"a mode without bit 2", "1", nullptr, true, "Corvane4", 0}}) {
+        PlayersFixture f;
+        f.AddCart("1300", "Advert for the bakery", 2.0);
+        if (c.database) {
+            const QString folder = f.playout->DataPath(IPlayoutSystem::pdpStationDatabases);
+            platform::StationDatabaseLocator locator;
+            ASSERT_EQ(locator.CreateDatabase("Corvane4", "Test", IStationDatabaseLocator::KindStation, folder, {}), 0);
+            auto db = f.playout->NewStationDatabase();
+            ASSERT_EQ(db->Open(folder, {}, "Corvane4"), 0) << db->LastError().toStdString();
+            if (c.mode)
+                ASSERT_TRUE(db->SetSettingsItem(platform::StationSettingNames::PlayLogMode, c.mode));
+            if (c.count)
+                ASSERT_TRUE(db->SetSettingsItem(platform::StationSettingNames::PlayLogCount, c.count));
+            Globals().gStationDatabase = db;
+        }
+        cPlayersBarModel bar(f.engine);
+        QObject::connect(f.engine.get(), &IAudioPlayers::PlayerEvent, &bar, &cPlayersBarModel::PlayerEvent);
+        auto p = f.engine->Player(1);
+        ASSERT_TRUE(p->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1300", 3)));
+        ASSERT_TRUE(p->Play());
+        f.Advance(2500);
+        ASSERT_EQ(p->State(), IAudioPlayer::apsIdle) << c.name;
+        std::vector<IPlayLogEntryPtr> plays;
+        const qint32 day = cTimeFunctions::DayFromDate(QDate(2026, 12, 26));
+        ASSERT_EQ(f.playout->NewPlayLogReader()->Entries(cTimeFunctions::MakeDateTime(day, 0),
+                                                         cTimeFunctions::MakeDateTime(day, 86399), "IncludePreview=1",
+                                                         plays),
+                  1)
+            << c.name;
+        EXPECT_EQ(plays.front()->OnAirReference(), c.logged) << c.name;
+        EXPECT_EQ(plays.front()->PlayFlags() & 0x19, c.flags) << c.name;
+        if (Globals().gStationDatabase)
+            Globals().gStationDatabase->Close();
+        Globals().gStationDatabase.reset();
+    }
 }
 
 TEST(CartPlayer, PlayersThatCannotBeMadeFallBackToTheSilentEngineWithATraceLineAndANote)

@@ -157,7 +157,7 @@ TEST(QuickRecord, AFinishedRecordingGetsItsPeakFileAndAnUnsavedOneNone)
     }
 }
 
-TEST(QuickRecord, AFullPersonalRangeGivesOneMessage)
+TEST(QuickRecord, AFullPersonalRangeGivesItsOwnMessageAndThenQuickRecords)
 {
     PlayersFixture f;
     for (int c = 1000; c <= 1009; ++c)
@@ -165,8 +165,9 @@ TEST(QuickRecord, AFullPersonalRangeGivesOneMessage)
     QString cart;
     EXPECT_FALSE(AudioPlayer_FN::QuickRecord(cart, QString(), 0, false));
     EXPECT_EQ(f.root.Ui().Messages(),
-              QStringList{"There are no free carts left inside your personal edit area. You should manually select a "
-                          "cart from another area on the AudioWall"});
+              (QStringList{"There are no free carts left inside your personal edit area. You should manually select a "
+                           "cart from another area on the AudioWall",
+                           "You must set a Personal Cart range setup before you can use Quick Record!"}));
     EXPECT_EQ(f.engine->Recorder()->State(), IAudioRecorder::arsIdle);
     EXPECT_EQ(Globals().gPlayoutSystemAudio->HardDiskItem("1009", 3)->ItemTitle(), "Full");
 }

@@ -132,14 +132,23 @@ TEST_F(LogViewerTest, MissingEmptyAndForeignFiles)
     EXPECT_FALSE(w.cmdPrint->Enabled());
     EXPECT_TRUE(root.Ui().Messages().isEmpty()) << "a missing day asks for no answer";
 
-    // A file that is mostly not an advert log: what can be read, and a message for the rest.
-    ASSERT_TRUE(bftest::WriteFile(station.DayFile(kDay),
-                                  QByteArray("PK\x03\x04") + QByteArray(1, 0) + QByteArray("binary\r\n") + line(10, 0, "7", "Good").toUtf8()
-                                      + "\r\nnot an advert line\r\n10:1"));
-    w.DisplayLog(StationFixture::At(kDay, 0));
-    EXPECT_EQ(w.lViewLog->topLevelItemCount(), 1);
-    ASSERT_EQ(root.Ui().Messages().size(), 1);
-    EXPECT_TRUE(root.Ui().Messages()[0].contains("3 line(s) that are not advert log entries"));
+    // Lines in none of the layouts are shown as their columns hold them, with no message,
+    // at every View.
+    const QString foreign = "not an advert line, written by another program for its own use";
+    writeDay(kDay, {line(10, 0, "7", "Good"), foreign});
+    w.txtStartDate->setText(QLocale().toString(kDay, "dd MMMM yyyy"));
+    w.txtStarthour->setText("00");
+    for (int view = 0; view < 2; ++view) {
+        QTest::mouseClick(w.cmdView, Qt::LeftButton);
+        EXPECT_TRUE(root.Ui().Messages().isEmpty()) << root.Ui().Messages().join("\n").toStdString();
+        ASSERT_EQ(w.lViewLog->topLevelItemCount(), 2) << view;
+        EXPECT_EQ(w.lViewLog->topLevelItem(0)->text(2).trimmed(), "Good");
+        const QTreeWidgetItem* shown = w.lViewLog->topLevelItem(1);
+        EXPECT_EQ(shown->text(1), AdvertLog_FN::GetAdvertLogLineCart(foreign, 0));
+        EXPECT_EQ(shown->text(2), AdvertLog_FN::GetAdvertLogLineTitle(foreign));
+        EXPECT_FALSE(shown->text(2).isEmpty());
+        EXPECT_EQ(shown->text(3), AdvertLog_FN::GetAdvertLogLineSchedulerRef(foreign));
+    }
     EXPECT_TRUE(w.cmdPrint->Enabled());
 }
 

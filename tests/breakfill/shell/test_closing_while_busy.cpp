@@ -146,7 +146,7 @@ struct Station {
                        .arg(name)
                        .arg(entries)
                        .arg(hours.size())
-                       .arg(d.UnreadableLines);
+                       .arg(d.ForeignLines);
         }
         QSqlQuery q(Globals().gAdvertDatabase->Connection());
         q.exec("SELECT COUNT(*) FROM [Log] WHERE [ItemType]=4");

@@ -41,6 +41,7 @@
 #include "platform/dirctl/uContact.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/registry/SettingsStore.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/IStationDatabase.h"
@@ -707,8 +708,11 @@ TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfres
     first->ctlDateRange->SetStartDate(later);
     const tyDateTime moved = first->ctlDateRange->GetStartDate();
 
-    // The scheduled log grows while the window is closed.
-    const QDate monday(2027, 1, 4);
+    // The scheduled log grows while the window is closed, by a week that starts two weeks
+    // or more from today, so its first day is never where the moved range was held.
+    QDate monday = cTimeFunctions::DateFromDay(cTimeFunctions::NowDateTime().Date).addDays(14);
+    while (monday.dayOfWeek() != Qt::Monday)
+        monday = monday.addDays(1);
     ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, monday, 7).ok);
     auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     ASSERT_NE(frame, nullptr);
@@ -1224,6 +1228,39 @@ TEST(MainWindow, TheAdvertWindowsCartButtonChoosesThroughTheAudioBrowser)
     Globals().gPlayoutSystemAudio.reset();
 }
 
+TEST(MainWindow, TheImportEntryIsEnabledByTheOlderAdvertsFilesInThePlayoutAdvertsFolder)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    auto& store = platform::SettingsStore::Instance();
+    const QString serverValue = QString("DataPath%1").arg(IPlayoutSystem::pdpServer);
+    const QString folder = Globals().gPlayoutSystem->DataPath(IPlayoutSystem::pdpMain) + "/Adverts";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString older = folder + "/Clients v3.mdb";
+    struct Case {
+        const char* name;
+        const char* server; // a server that cannot be reached: its databases are never counted
+        bool olderFile;
+        bool shown;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"a server and an older file", "host=127.0.0.1 port=1 connect_timeout=2", true, true, true},
+                          Case{"a server and no older file", "host=127.0.0.1 port=1 connect_timeout=2", false, true, false},
+                          Case{"no server", "", true, false, true}}) {
+        ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey, serverValue,
+                                    c.server));
+        QFile::remove(older);
+        if (c.olderFile)
+            ASSERT_TRUE(bftest::WriteFile(older, QByteArray("SQLite format 3\0", 16) + QByteArray(496, '\0')));
+        w.Entry("mnuImportDatabase")->setEnabled(!c.enabled);
+        w.ShowImportMenu();
+        EXPECT_EQ(w.Entry("mnuFileImport")->isVisible(), c.shown) << c.name;
+        if (c.shown)
+            EXPECT_EQ(w.Entry("mnuImportDatabase")->isEnabled(), c.enabled) << c.name;
+    }
+}
+
 TEST(MainWindow, TheImportEntryShowsOneWindowWhoseResultsOpenInTheHtmlPreview)
 {
     MainWindow t;
@@ -1269,14 +1306,15 @@ TEST(MainWindow, TheAudioTreesImportNodesOpenTheImportWizard)
         t.clickNode(w.treeAudio, n);
         QTest::mouseDClick(w.treeAudio->viewport(), Qt::LeftButton, {}, w.treeAudio->visualItemRect(n).center());
     };
-    // Without an audiowall the wizard says so and does not open.
+    // Without an audiowall the wizard does not open, and says nothing.
     Globals().gPlayoutSystemAudio.reset();
     {
         QStringList shown;
         Presenting p([&](QWidget& dialog) { shown << dialog.metaObject()->className(); });
+        const qsizetype before = t.root.Ui().Records().size();
         open("Import Audio files");
         EXPECT_TRUE(shown.isEmpty());
-        EXPECT_TRUE(t.root.Ui().Messages().last().startsWith("The AudioWall Settings Information has not been"));
+        EXPECT_EQ(t.root.Ui().Records().size(), before) << t.root.Ui().Messages().join("\n").toStdString();
     }
     Globals().gPlayoutSystemAudio = std::make_shared<platform::SqlitePlayoutSystemAudio>(t.root.File("Audiowall"), true);
     const struct {

@@ -8,12 +8,15 @@
 #include "breakfill/shell/SettingsMenuFN.h"
 #include "controls/dialogs/DialogPresenter.h"
 #include "controls/render/uHoverButton.h"
+#include "services/Globals.h"
+#include "platform/audio/IAudioPlayers.h"
 #include "tests/support/WideScreen.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,6 +59,47 @@ QList<int> buttonHeights(QWidget* control)
         heights << b->height();
     }
     return heights;
+}
+
+// The players shown: the player controls of the players bar that are visible.
+int shownPlayers(frmMain& main)
+{
+    QWidget* bar = main.frmPlayersWindow();
+    int n = 0;
+    for (uPlayer* p : bar ? bar->findChildren<uPlayer*>() : QList<uPlayer*>())
+        n += p->isVisibleTo(bar);
+    return n;
+}
+
+TEST(PlayersBarSettings, TheNumberOfCartPlayersTakesEffectAtTheNextStart)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    const int before = shownPlayers(*program.main);
+    ASSERT_EQ(before, 4);
+    DialogPresenter::Install([&](QWidget& dialog, bool) {
+        dialog.show();
+        QApplication::processEvents();
+        auto* number = dialog.findChild<QSpinBox*>("NumberPlayers");
+        ASSERT_NE(number, nullptr);
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, "6");
+        QTest::keyClick(number, Qt::Key_Tab);
+        auto* ok = dialog.findChild<uHoverButton*>("cmdOK");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    program.main->Entry("mnuAudioSettings")->trigger();
+    DialogPresenter::Install({});
+    QApplication::processEvents();
+    EXPECT_EQ(program.root.Ui().Messages().last(), SettingsMenuFN::AudioSettingsNextStart);
+    EXPECT_EQ(shownPlayers(*program.main), before) << "not before the next start";
+    program.Restart();
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    ASSERT_TRUE(Globals().gPlayers);
+    EXPECT_EQ(Globals().gPlayers->NumberPlayers(), 6);
+    EXPECT_EQ(shownPlayers(*program.main), 6);
 }
 
 TEST(PlayersBarSettings, DoubleHeightButtonsShowAtOnceAndStayInsideTheirControls)

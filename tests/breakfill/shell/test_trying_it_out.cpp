@@ -14,6 +14,8 @@
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmBreakFinder.h"
 #include "breakfill/scheduling/frmSchedule.h"
+#include "breakfill/audio_files/MultimediaAPI.h"
+#include "breakfill/shell/DatabaseSelectionFN.h"
 #include "breakfill/shell/DirectoryLists.h"
 #include "breakfill/shell/frmDateRangePicker.h"
 #include "breakfill/shell/StartupFN.h"
@@ -39,11 +41,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -318,4 +322,81 @@ TEST(TryingItOut, FromAnEmptyDataRootToAScheduledWeekThroughTheMainWindow)
     EXPECT_EQ(slot.CartReference, "1001");
     ASSERT_TRUE(slot.Editor);
     EXPECT_TRUE(slot.Editor->windowTitle().startsWith("Cart 1001")) << slot.Editor->windowTitle().toStdString();
+}
+
+// The README's way to edit audio in the cart editor: breakfill-admin sets the user's
+// preference, and the editor then opens the cart in its audio editor.
+TEST(TryingItOut, BreakfillAdminTurnsTheCartEditorsAudioEditorOn)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    frmMain& main = *program.main;
+    const auto user = Globals().gDirectory->CurrentUser();
+    ASSERT_TRUE(user);
+
+    QProcess admin;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREAKFILL_DATA_ROOT", program.root.Path());
+    admin.setProcessEnvironment(env);
+    admin.start(QStringLiteral(BF_ADMIN_PATH), {"set-preference", user->LoginName(), "EditorUsesAudioEditor", "True"});
+    ASSERT_TRUE(admin.waitForFinished(30000));
+    ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+
+    // A cart with audio, from the advert window, and its editor from the Edit button.
+    doubleClickNode(main.treeAdverts, "Add a new Advert");
+    ASSERT_EQ(open<frmAdvert>().size(), 1);
+    frmAdvert* advert = open<frmAdvert>().front();
+    type(advert->txtItemTitle, "Bread Week");
+    type(advert->txtHDRef[1], "1001");
+    const QString wav = program.root.File("bread-week.wav");
+    platform::PcmWave wave;
+    wave.Samples.resize(5 * wave.BytesPerSecond());
+    for (qsizetype i = 0; i + 1 < wave.Samples.size(); i += 2) {
+        const auto v = qint16(8000 * std::sin(double(i / 4) * 2 * M_PI * 440 / 44100));
+        wave.Samples[i] = char(v & 0xff);
+        wave.Samples[i + 1] = char((v >> 8) & 0xff);
+    }
+    ASSERT_TRUE(wave.Write(wav));
+    program.root.Ui().QueueFiles({wav});
+    program.root.Ui().QueueAnswer(platform::vbYes);
+    advert->cmdImportAudio->click();
+    ASSERT_TRUE(Globals().gPlayoutSystemAudio->HardDiskItem("1001", 3))
+        << program.root.Ui().Messages().join("|").toStdString();
+    advert->cmdEditCart[1]->click();
+    const AudioEditor_FN::tySlot slot = AudioEditor_FN::Slot(1);
+    ASSERT_TRUE(slot.InUse);
+    ASSERT_TRUE(slot.Editor);
+    EXPECT_EQ(slot.Editor->Model().AudioMode, 3) << "the audio editor, not the preview";
+}
+
+// What the README tells a newcomer matches what the program does.
+TEST(TryingItOut, TheReadmeQuotesTheProgramAsItIs)
+{
+    QFile file(QStringLiteral(BF_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(file.readAll());
+    const QString flowing = readme.simplified();
+    // The first start's question, word for word.
+    EXPECT_TRUE(flowing.contains(QString("\"%1\"").arg(DatabaseSelectionFN::CreateQuestion)));
+    // How the cart editor edits audio, in "Trying it out".
+    const QString trying = readme.section("## Trying it out", 1).section("\n## ", 0, 0);
+    EXPECT_TRUE(trying.contains("breakfill-admin set-preference $USER EditorUsesAudioEditor True"));
+    EXPECT_TRUE(trying.contains("--personal-carts 1000-1099"));
+    // Step 6's files are those the advert window's Import Audio offers.
+    const QString step6 = trying.section("\n6. ", 1).section("\n\n", 0, 0).simplified();
+    const QString filter = MultimediaAPI::ImportFileFilter().toLower();
+    EXPECT_FALSE(step6.contains("FFmpeg")) << step6.toStdString();
+    for (const auto& [named, pattern] : {std::pair{"WAV", "*.wav"}, std::pair{"MP3", "*.mp3"}, std::pair{"MP2", "*.mp2"},
+                                         std::pair{"Ogg Vorbis", "*.ogg"}, std::pair{"WMA", "*.wma"},
+                                         std::pair{"AAC", "*.aac"}, std::pair{"MP4", "*.mp4"}, std::pair{"3GP", "*.3g*"},
+                                         std::pair{"ZIP", "*.zip"}}) {
+        EXPECT_TRUE(step6.contains(named)) << named;
+        EXPECT_TRUE(filter.contains(pattern)) << pattern;
+    }
+    EXPECT_FALSE(filter.contains("flac"));
+    EXPECT_FALSE(step6.contains("FLAC"));
+    // The screenshot scripts say what they need built.
+    EXPECT_TRUE(flowing.contains("stop with \"missing build/bin/…\"")) << "the scripts' own words";
+    EXPECT_TRUE(flowing.contains("The screenshot scripts (`tests/screenshot-*.sh`) start the test programs that "
+                                 "`scripts/test.sh` builds"));
 }

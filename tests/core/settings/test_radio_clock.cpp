@@ -133,8 +133,8 @@ TEST(frmRadioClockTester, PortIsLimitedAndAMissingPortIsReported)
     EXPECT_FALSE(w.commRadioClock->isOpen());
     EXPECT_FALSE(w.tmrSerialClock->isActive());
     ASSERT_EQ(root.Ui().Messages().size(), 1);
-    EXPECT_TRUE(root.Ui().Messages().front().contains("opening Com Port 16 to test the Radio Clock"))
-        << root.Ui().Messages().front().toStdString();
+    EXPECT_TRUE(root.Ui().Messages().front().startsWith("There was a problem  opening Com Port 16 to test the Radio Clock"))
+        << "two blanks before \"opening\": " << root.Ui().Messages().front().toStdString();
 }
 
 TEST(frmRadioClockTester, AReactivationStartsTheTestAfresh)
@@ -177,6 +177,28 @@ TEST(vmGeneral, PortsNamedInTheSettingsAreListedAscendingOnce)
     EXPECT_TRUE(vmGeneral::ComPortDevice(256).isEmpty());
     EXPECT_FALSE(vmGeneral::IsLibraryPresent("no-such-library-anywhere"));
     EXPECT_FALSE(vmGeneral::IsWindows64Bit());
+}
+
+TEST(vmGeneral, ComPortNIsTheSerialDeviceNumberedNMinusOneWithUsbAdaptersAfter)
+{
+    struct Case {
+        const char* name;
+        QStringList devices;
+        std::map<qint32, QString> ports;
+    };
+    const Case cases[] = {
+        {"built-in ports by their numbers, not by the order of their names",
+         {"/dev/ttyS10", "/dev/ttyS2", "/dev/ttyS0"},
+         {{1, "/dev/ttyS0"}, {3, "/dev/ttyS2"}, {11, "/dev/ttyS10"}}},
+        {"adapters after the highest built-in port, by name and number",
+         {"/dev/ttyUSB10", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyACM0", "/dev/ttyS0"},
+         {{1, "/dev/ttyS0"}, {2, "/dev/ttyS1"}, {3, "/dev/ttyACM0"}, {4, "/dev/ttyUSB2"}, {5, "/dev/ttyUSB10"}}},
+        {"adapters alone start at 1", {"/dev/ttyUSB1", "/dev/ttyUSB0"}, {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyUSB1"}}},
+        {"a device listed twice counts once", {"/dev/ttyS4", "/dev/ttyS4"}, {{5, "/dev/ttyS4"}}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vmGeneral::NumberComPorts(c.devices), c.ports) << c.name;
 }
 
 TEST(vmGeneral, MissingSignOnHelperAnswersFalse)

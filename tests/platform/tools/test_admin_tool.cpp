@@ -72,6 +72,40 @@ TEST(AdminTool, AddsUsersWithRightsCartsAndAPasswordFromStandardInput)
     EXPECT_FALSE(r.out.contains("Pa55")) << "the password is never echoed";
 }
 
+TEST(AdminTool, SetsAUsersPreference)
+{
+    bftest::TempDataRoot root;
+    ASSERT_EQ(admin({"add-user", "jo"}).code, 0);
+    const AdminRun r = admin({"set-preference", "jo", "EditorUsesAudioEditor", "True"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Set EditorUsesAudioEditor = True for user 'jo'\n");
+    ASSERT_EQ(admin({"set-preference", "jo", "ImportAudio.HDRefOffset", "-1000"}).code, 0);
+    platform::SqliteDirectory dir(directoryFolder(root));
+    ASSERT_EQ(dir.Open(false), 0);
+    auto jo = dir.EntryByLoginName("jo");
+    ASSERT_TRUE(jo);
+    EXPECT_EQ(jo->Preferences().ReadSetting("EditorUsesAudioEditor"), "True");
+    EXPECT_EQ(jo->Preferences().ReadSetting("ImportAudio.HDRefOffset"), "-1000");
+    dir.Close();
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        int code;
+    };
+    for (const Case& c : {Case{"no such user", {"set-preference", "nobody", "EditorUsesAudioEditor", "1"}, AdminTool::ecFailed},
+                          Case{"a name of two words", {"set-preference", "jo", "Editor Uses", "1"}, AdminTool::ecUsage},
+                          Case{"a value of two lines", {"set-preference", "jo", "Notes", "a\nb"}, AdminTool::ecUsage},
+                          Case{"a value too long", {"set-preference", "jo", "Notes", QString(256, 'x')}, AdminTool::ecUsage},
+                          Case{"no value", {"set-preference", "jo", "Notes"}, AdminTool::ecUsage}}) {
+        const AdminRun bad = admin(c.args);
+        EXPECT_EQ(bad.code, c.code) << c.name << ": " << bad.err.toStdString();
+        EXPECT_FALSE(bad.err.isEmpty()) << c.name;
+    }
+    ASSERT_EQ(dir.Open(false), 0);
+    EXPECT_EQ(dir.EntryByLoginName("jo")->Preferences().ReadSetting("Notes", "none"), "none");
+}
+
 TEST(AdminTool, SetsAndClearsAUsersPasswordFromStandardInput)
 {
     bftest::TempDataRoot root;
