@@ -3,6 +3,7 @@
 #include "breakfill/scheduling/AdvertLog_FN.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "services/modFiles.h"
+#include "platform/base/SaveFiles.h"
 
 #include <QDir>
 #include <algorithm>
@@ -100,11 +101,8 @@ bool AdvertLogFile::Save()
         mLastError = f.errorString();
         return false;
     }
-    const QByteArray bytes = encodeLines(Lines());
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        mLastError = f.errorString();
+    if (!platform::CommitWhole(f, encodeLines(Lines()), &mLastError))
         return false;
-    }
     mTorn = false;
     return true;
 }
@@ -164,8 +162,10 @@ bool AdvertLogFile::WriteHour(int hour, const QStringList& lines)
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
-    if (f.write(bytes) != bytes.size()) {
+    const qint64 before = f.size();
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
         mLastError = f.errorString();
+        f.resize(before);
         return false;
     }
     f.close();
@@ -194,8 +194,11 @@ bool AdvertLogFile::WriteHours(const std::vector<std::pair<int, QStringList>>& h
         mLastError = f.errorString();
         return false;
     }
+    const qint64 before = f.size();
     if (f.write(bytes) != bytes.size() || !f.flush()) {
         mLastError = f.errorString();
+        // What went in of the new hours goes out again: the file keeps its whole lines.
+        f.resize(before);
         return false;
     }
     f.close();

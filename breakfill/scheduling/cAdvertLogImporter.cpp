@@ -604,7 +604,7 @@ QString cAdvertLogImporter::failureOf(const HourWrite& w) const
         return "the adverts of the break(s) at " + times + " could not be inserted: " + db.LastError();
     }
     case tyHourPush::Storing:
-        return "could not marked the Scheduled Log as having adverts: " + db.LastError();
+        return "could not mark the Scheduled Log as having adverts: " + db.LastError();
     case tyHourPush::Timing:
         return "the start times could not be updated: " + db.LastError();
     default:

@@ -6,6 +6,7 @@
 #include "services/modIniSettings.h"
 #include "breakfill/shell/ISplash.h"
 #include "breakfill/shell/StartupFN.h"
+#include "platform/base/TestPoints.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/LocalPlayoutSystem.h"
@@ -85,6 +86,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
             for (const QString& known : locator->DatabaseNames(IStationDatabaseLocator::KindStation, folder, connection))
                 if (known.compare(location, Qt::CaseInsensitive) == 0)
                     location = known;
+        platform::TestPoint("startup-find");
         if (!locator || !locator->FindDatabase(folder, connection, location)) {
             const bool missing = !locator || locator->LastFindResult() == IStationDatabaseLocator::NotFound;
             if (missing) {
@@ -192,6 +194,7 @@ bool OpenBFDatabase(Host& host, const QString& Location, bool Prompt)
         g.gAdvertDatabase = std::make_shared<cAdvertDatabase>();
         g.gAdvertDatabase->SetSilentMode(g.gSilentMode);
         splash.SetCurrentAction("Opening the Database");
+        platform::TestPoint("startup-open");
         if (g.gAdvertDatabase->OpenAdvertDatabase(folder, connection, location)) {
             splash.SetIconInfo(next, "opendatabaseon", "Open Database");
             WriteINISetting("Databases", "LastDatabase", location, StartupFN::SettingsFile(), "");

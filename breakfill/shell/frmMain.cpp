@@ -62,6 +62,7 @@
 #include "breakfill/shell/frmDateRangePicker.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
+#include "platform/base/TestPoints.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "breakfill/shell/frmAbout.h"
@@ -825,6 +826,7 @@ int frmMain::Load()
 
     // Step 26: the unattended scheduling run.
     int status = StartupFN::esOk;
+    platform::TestPoint("startup-opened");
     if (g.gScheduleMode)
         status = scheduleRun();
     g.gScheduleMode = false;

@@ -1,6 +1,7 @@
 #include "platform/directory/SqliteDirectory.h"
 
 #include "platform/base/DataRoot.h"
+#include "platform/base/SqlitePaths.h"
 #include "platform/base/TraceHook.h"
 #include "platform/ui/UiService.h"
 
@@ -145,6 +146,12 @@ qint32 SqliteDirectory::Open(bool create)
     if (!mInMemory && !QDir().mkpath(mFolder)) {
         mLastError = "The directory folder '" + mFolder + "' cannot be created";
         return dorCannotCreate;
+    }
+    // SQLite says only "unable to open database file" of a path longer than it takes.
+    if (const QString tooLong = mInMemory ? QString() : DatabasePathTooLong(file); !tooLong.isEmpty()) {
+        mLastError = "The directory file cannot be opened: " + tooLong;
+        TraceHook::Write("SqliteDirectory: " + mLastError);
+        return dorCannotOpen;
     }
     // The file holds the users' password hashes: the user's alone. SQLite gives its journal
     // the file's own permissions, so it is made (or made private) before SQLite opens it.

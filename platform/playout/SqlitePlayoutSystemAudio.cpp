@@ -1,5 +1,6 @@
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 
+#include "platform/base/SqlitePaths.h"
 #include "platform/base/TraceHook.h"
 #include "platform/playout/CartTransportArchive.h"
 #include "platform/ui/UiService.h"
@@ -59,6 +60,12 @@ bool SqlitePlayoutSystemAudio::Open(const QString& settingsKey)
     mLastError.clear();
     if (!QDir().mkpath(mFolder) || !QDir().mkpath(AudioFolder()) || !QDir().mkpath(PictureFolder())) {
         mLastError = "The audiowall folder '" + mFolder + "' cannot be created";
+        return false;
+    }
+    // SQLite says only "unable to open database file" of a path longer than it takes.
+    if (const QString tooLong = mInMemory ? QString() : DatabasePathTooLong(mFolder + "/" + DatabaseFileName); !tooLong.isEmpty()) {
+        mLastError = "The audiowall store cannot be opened: " + tooLong;
+        platform::TraceHook::Write("SqlitePlayoutSystemAudio: " + mLastError);
         return false;
     }
     {

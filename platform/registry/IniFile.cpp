@@ -2,6 +2,7 @@
 
 #include "platform/base/TraceHook.h"
 #include "platform/ui/UiService.h"
+#include "platform/base/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,9 +195,7 @@ bool IniFile::Save() const
     QSaveFile f(mPath);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(*bytes) != bytes->size())
-        return false;
-    return f.commit();
+    return CommitWhole(f, *bytes);
 }
 
 bool IniFile::isSectionLine(const QString& line, QString* name)

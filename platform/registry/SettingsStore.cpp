@@ -4,6 +4,7 @@
 #include "platform/base/DataRoot.h"
 #include "platform/base/TraceHook.h"
 #include "platform/ui/UiService.h"
+#include "platform/base/SaveFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -313,7 +314,7 @@ bool SettingsStore::save(Hive hive) const
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     // Server connection texts and the like: for the user alone, before a byte is written.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !CommitWhole(f, bytes))
         return false;
     QFileInfo fi(HiveFile(hive));
     st.loadedSize = fi.size();

@@ -90,6 +90,7 @@ public:
         OpenCorrupt = 4,      // the file or database is no station database
         OpenServerFailed = 5, // the server refused the connection
         OpenFailed = 6,       // anything else (see LastError)
+        OpenNewer = 7,        // made by a newer program (its schema version is above ours): left alone
     };
 
     virtual ~IStationDatabase() = default;

@@ -1,5 +1,7 @@
 #include "platform/stationdb/SqlStationDatabase.h"
 
+#include "platform/base/SqlitePaths.h"
+#include "platform/base/TestPoints.h"
 #include "platform/base/TraceHook.h"
 #include "platform/stationdb/StationCategories.h"
 #include "platform/stationdb/StationDatabaseInfo.h"
@@ -13,6 +15,7 @@
 
 #include <QAtomicInteger>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -141,11 +144,15 @@ qint32 SqlStationDatabase::openFile(const QString& folder, const QString& name)
 {
     const QString path = StationDatabaseNames::FilePath(folder, name);
     const QFileInfo fi(path);
+    if (fi.isDir())
+        return fail(OpenCorrupt, QStringLiteral("'%1' is a folder, not a station database file").arg(path));
     // Checked before opening: SQLite would otherwise create an empty file.
     if (!fi.exists() || !fi.isFile())
         return fail(OpenMissing, QStringLiteral("The station database '%1' cannot be found").arg(path));
     if (!StationDatabaseNames::IsSqliteFile(path))
         return fail(OpenCorrupt, QStringLiteral("The file '%1' is not a station database").arg(path));
+    if (const QString tooLong = DatabasePathTooLong(path); !tooLong.isEmpty())
+        return fail(OpenFailed, QStringLiteral("The station database '%1' cannot be opened: %2").arg(path, tooLong));
     mConnectionName = newConnectionName();
     mDb = QSqlDatabase::addDatabase(StationSqlDialect::DriverName(SqlEngine::Sqlite), mConnectionName);
     mDb.setDatabaseName(fi.absoluteFilePath());
@@ -202,6 +209,7 @@ qint32 SqlStationDatabase::openServer(const QString& serverConnection, const QSt
         const QString err = mDb.lastError().text();
         return fail(OpenServerFailed, QStringLiteral("The server %1 refused the station database '%2': %3").arg(c.Describe(), name, err));
     }
+    TestPoint("station-open-connected");
     return finishOpen(stationName, c.Describe() + QLatin1Char('/') + c.ServerDatabaseName(stationName), true, serverConnection);
 }
 
@@ -229,11 +237,48 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
         // SQLite's "busy" and "locked": another program holds the file, which is whole.
         if (!server && (e.nativeErrorCode() == QLatin1String("5") || e.nativeErrorCode() == QLatin1String("6")))
             return fail(OpenFailed, QStringLiteral("The station database '%1' is locked by another program: %2").arg(location, e.text()));
+        // SQLite's "read-only" and "cannot open" (and their extended forms) of a whole file:
+        // it or its folder (where its journal goes) cannot be written.
+        const int code = e.nativeErrorCode().toInt() & 0xff;
+        if (!server && (code == 8 || code == 14)) {
+            const QFileInfo file(location);
+            const QString folder = QDir::toNativeSeparators(file.absolutePath());
+            if (!QFileInfo(file.absolutePath()).isWritable())
+                return fail(OpenFailed, QStringLiteral("The station database '%1' cannot be used: its folder '%2' cannot be written to "
+                                                       "(the database keeps its journal beside its file)")
+                                            .arg(location, folder));
+            if (code == 8)
+                return fail(OpenFailed, QStringLiteral("The station database '%1' cannot be used: the file cannot be written to (%2)")
+                                            .arg(location, e.text()));
+        }
+        // A server that went away between the connection and the first question: the
+        // database is not to blame.
+        if (server && (!mDb.isOpen() || e.type() == QSqlError::ConnectionError))
+            return fail(OpenServerFailed, QStringLiteral("The connection to the server was lost while '%1' was being opened: %2")
+                                              .arg(location, e.text()));
         return fail(OpenCorrupt, QStringLiteral("'%1' is not a station database: %2").arg(location, e.text()));
     }
     const QStringList missing = StationDatabaseSchema::MissingTables(mDb);
     if (!missing.isEmpty())
         return fail(OpenCorrupt, QStringLiteral("'%1' is not a complete station database (missing %2)").arg(location, missing.join(QStringLiteral(", "))));
+    // A newer program's tables may mean what this one cannot know: nothing is written into
+    // them. An older (or unstamped) one opens as it is.
+    const QString stamped = StationSettingsTable::Read(mDb, QString::fromLatin1(StationSettingNames::SchemaVersion)).value_or(QString()).trimmed();
+    if (!stamped.isEmpty()) {
+        bool number = false;
+        const qint64 version = stamped.toLongLong(&number);
+        if (!number)
+            return fail(OpenNewer, QStringLiteral("'%1' holds the schema version '%2', which is no version this program knows "
+                                                  "(its own is %3); it was left as it is")
+                                       .arg(location, stamped.left(40))
+                                       .arg(StationDatabaseSchema::Version));
+        if (version > StationDatabaseSchema::Version)
+            return fail(OpenNewer, QStringLiteral("'%1' was made by a newer program: its schema version is %2, this program's is %3, "
+                                                  "so it was left as it is")
+                                       .arg(location)
+                                       .arg(version)
+                                       .arg(StationDatabaseSchema::Version));
+    }
     const QString description = StationSettingsTable::Read(mDb, QString::fromLatin1(StationSettingNames::Description)).value_or(QString());
     mSettings = std::make_shared<StationDatabaseSettings>(mConnectionName);
     mInfo = std::make_shared<StationDatabaseInfo>(server, serverText, name, location, description);

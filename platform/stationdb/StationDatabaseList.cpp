@@ -1,5 +1,7 @@
 #include "platform/stationdb/StationDatabaseList.h"
 
+#include "platform/base/SqlitePaths.h"
+#include "platform/base/TestPoints.h"
 #include "platform/base/TraceHook.h"
 #include "platform/stationdb/ScopedSqlConnection.h"
 #include "platform/stationdb/SqlStationDatabase.h"
@@ -83,16 +85,22 @@ QStringList StationDatabaseLocator::DatabaseNames(qint32 kind, const QString& fo
             fail(Failed, QStringLiteral("The server %1 cannot be reached: %2").arg(s.Describe(), c.db().lastError().text()));
             return names;
         }
+        TestPoint("server-list-connected");
         QSqlQuery q(c.db());
         q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND left(datname, ?) = ?"));
         q.addBindValue(int(s.prefix.size()));
         q.addBindValue(s.prefix);
-        if (q.exec())
-            while (q.next()) {
-                const QString name = q.value(0).toString().mid(s.prefix.size());
-                if (StationDatabaseNames::IsValidName(name))
-                    names << name;
-            }
+        // A list that could not be read is no empty list: a server going away between the
+        // connection and the query would make every database "missing".
+        if (!q.exec()) {
+            fail(Failed, QStringLiteral("The server %1 cannot be reached: %2").arg(s.Describe(), q.lastError().text()));
+            return names;
+        }
+        while (q.next()) {
+            const QString name = q.value(0).toString().mid(s.prefix.size());
+            if (StationDatabaseNames::IsValidName(name))
+                names << name;
+        }
     }
     sortNames(names);
     return names;
@@ -125,11 +133,15 @@ IStationDatabaseInfoPtr StationDatabaseLocator::FindDatabase(const QString& fold
         // A file of that name the list leaves out is there, but is no database of ours.
         const QDir dir(folder);
         const QString wanted = plain + QString::fromLatin1(StationDatabaseNames::FileExtension);
-        for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        for (const QString& f : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             if (f.compare(wanted, Qt::CaseInsensitive) != 0)
                 continue;
             const QFileInfo fi(dir.filePath(f));
-            if (!fi.isReadable())
+            if (fi.isDir())
+                fail(Failed, QStringLiteral("'%1' is a folder, not a station database file").arg(fi.filePath()));
+            else if (!fi.isFile())
+                fail(Failed, QStringLiteral("'%1' is not a file, so it is not a station database").arg(fi.filePath()));
+            else if (!fi.isReadable())
                 fail(Failed, QStringLiteral("The file '%1' cannot be read").arg(fi.filePath()));
             else if (fi.size() == 0)
                 fail(Failed, QStringLiteral("The file '%1' is empty: it is not a station database").arg(fi.filePath()));
@@ -194,8 +206,10 @@ qint32 StationDatabaseLocator::createFile(const QString& name, const QString& de
     const QString path = StationDatabaseNames::FilePath(folder, name);
     if (QFileInfo::exists(path))
         return fail(AlreadyExists, QStringLiteral("The file '%1' already exists").arg(path));
+    if (const QString tooLong = DatabasePathTooLong(path, 4); !tooLong.isEmpty())
+        return fail(Failed, QStringLiteral("The station database '%1' could not be created: %2").arg(path, tooLong));
     // Built under a temporary name and renamed, so a failure never leaves half a database.
-    const QString temp = path + QStringLiteral(".new");
+    const QString temp = path + QStringLiteral(".new"); // 4 bytes more: checked above
     QFile::remove(temp);
     QString error;
     bool ok = false;

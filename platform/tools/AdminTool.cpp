@@ -8,6 +8,7 @@
 #include "platform/tools/SampleWeek.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace platform {
@@ -207,6 +208,19 @@ int AdminTool::Run(const QStringList& arguments)
 int AdminTool::createDatabase(const Parsed& p)
 {
     const QString name = p.positional[0];
+    // The advert logs folder is made (or found a folder) before anything is created.
+    if (has(p.options, "--advert-logs")) {
+        const QString logs = option(p.options, "--advert-logs");
+        QString existing = logs;
+        while (!QFileInfo::exists(existing) && QFileInfo(existing).dir().path() != existing)
+            existing = QFileInfo(existing).dir().path();
+        if (QFileInfo::exists(existing) && !QFileInfo(existing).isDir())
+            return fail(QString("The advert logs folder '%1' cannot be used: '%2' is a file, not a folder; nothing was created")
+                            .arg(logs, existing),
+                        ecUsage);
+        if (!QDir().mkpath(logs) || !QFileInfo(logs).isDir())
+            return fail(QString("The advert logs folder '%1' cannot be made; nothing was created").arg(logs), ecUsage);
+    }
     LocalPlayoutSystem sys;
     auto list = sys.NewStationDatabaseList();
     auto locator = list->Locator();

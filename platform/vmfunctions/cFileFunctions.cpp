@@ -4,6 +4,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cSystemFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "platform/base/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -389,6 +390,11 @@ int cFileFunctions::CopyFile(const QString& source, const QString& destination, 
             return ErrorAccessDenied;
         }
     }
+    // What the buffer still holds is written and checked before the copy replaces anything.
+    if (!out.flush()) {
+        out.cancelWriting();
+        return ErrorAccessDenied;
+    }
     return out.commit() ? 0 : ErrorAccessDenied;
 }
 
@@ -401,14 +407,7 @@ bool cFileFunctions::WriteTextFile(const QString& path, const QString& text)
     if (!folder.isEmpty() && !CreateFolder(folder))
         return false;
     QSaveFile file(p);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return file.open(QIODevice::WriteOnly) && platform::CommitWhole(file, text.toUtf8());
 }
 
 QString cFileFunctions::ReadTextFile(const QString& path, bool* ok)

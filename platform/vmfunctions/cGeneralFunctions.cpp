@@ -6,6 +6,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/InstanceLock.h"
+#include "platform/base/SaveFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -384,13 +385,7 @@ bool cGeneralFunctions::WriteTextToFile(const QString& path, bool append, const 
         return file.write(bytes) == bytes.size();
     }
     QSaveFile file(p);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return file.open(QIODevice::WriteOnly) && platform::CommitWhole(file, bytes);
 }
 
 // --- named values -----------------------------------------------------------------------

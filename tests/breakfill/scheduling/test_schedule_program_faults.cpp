@@ -6,9 +6,12 @@
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "services/Globals.h"
 #include "platform/stationdb/IStationDatabase.h"
+#include "platform/stationdb/IStationDatabaseSettings.h"
 #include "tests/breakfill/scheduling/fixtures/ScheduleProgramFixture.h"
+#include "tests/support/PgTestServer.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -261,4 +264,143 @@ TEST_P(ScheduleProgram, AStopSignalEndsTheRunAtAnHoursEndWithItsOwnStatus)
     }
 }
 
+// A disk that fills up while the day files are written: the run fails with the scheduling
+// step's status and the disk's reason, and no day file is left empty as if it were written.
+TEST_P(ScheduleProgram, AFullDiskWhileSchedulingFailsTheRunAndLeavesNoEmptyDayFile)
+{
+    SmallFileSystem disk(root.File("Full"), 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString logs = disk.Path() + "/Adverts";
+    ASSERT_TRUE(QDir().mkpath(logs));
+    ASSERT_TRUE(open());
+    Globals().gStationDatabase->Settings()->SetAdvertsLogsDirectory(logs);
+    ASSERT_TRUE(Globals().gStationDatabase->Settings()->Save());
+    close();
+    ASSERT_TRUE(disk.Fill());
+    const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-07"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, ScheduleRun::usFailed) << run.output.toStdString();
+    const QString stop = stopLine(run, ScheduleRun::usFailed);
+    EXPECT_TRUE(stop.contains("could not be written") && stop.contains("No space left on device")) << run.output.toStdString();
+    for (const QFileInfo& f : QDir(logs).entryInfoList(QDir::Files | QDir::Hidden))
+        EXPECT_GT(f.size(), 0) << f.fileName().toStdString() << " was left empty";
+    const State s = state();
+    EXPECT_EQ(s.markedHours, 0);
+    EXPECT_EQ(s.adverts, 0);
+}
+
+// A scheduled log that refuses an hour's mark: the whole hour goes back out, and the stop line
+// says what was refused in plain words.
+TEST_P(ScheduleProgram, ARefusedHourMarkIsNamed)
+{
+    ASSERT_TRUE(open());
+    {
+        QSqlQuery q(Globals().gStationDatabase->Connection());
+        if (server.isEmpty()) {
+            ASSERT_TRUE(q.exec("CREATE TRIGGER RefuseMark BEFORE UPDATE ON Log WHEN NEW.ItemType = 98 AND "
+                               "(NEW.ItemStatus & 32) <> (OLD.ItemStatus & 32) BEGIN SELECT RAISE(ABORT, 'marks are refused'); END"));
+        } else {
+            ASSERT_TRUE(q.exec("CREATE FUNCTION refuse_mark() RETURNS trigger AS $$ BEGIN "
+                               "RAISE EXCEPTION 'marks are refused'; END $$ LANGUAGE plpgsql"));
+            ASSERT_TRUE(q.exec("CREATE TRIGGER refuse_mark BEFORE UPDATE ON log FOR EACH ROW WHEN (NEW.itemtype = 98 AND "
+                               "(NEW.itemstatus & 32) <> (OLD.itemstatus & 32)) EXECUTE FUNCTION refuse_mark()"));
+        }
+    }
+    close();
+    const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, ScheduleRun::usPushFailed) << run.output.toStdString();
+    const QString stop = stopLine(run, ScheduleRun::usPushFailed);
+    EXPECT_TRUE(stop.contains("2024-05-06 00:00:00 - could not mark the Scheduled Log as having adverts: ") &&
+                stop.contains("marks are refused"))
+        << run.output.toStdString();
+    const State s = state();
+    EXPECT_EQ(s.markedHours, 0);
+    EXPECT_EQ(s.adverts, 0);
+}
+
+// A station database stamped by a newer program is refused before anything is written, with
+// its version and the program's own; an older stamp opens as it always has.
+TEST_P(ScheduleProgram, ANewerSchemaIsRefusedBeforeAnyWrite)
+{
+    struct Case {
+        const char* version;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"999", ScheduleRun::usNoDatabase, "its schema version is 999, this program's is 1, so it was left as it is"},
+        {"2.5x", ScheduleRun::usNoDatabase, "holds the schema version '2.5x', which is no version this program knows (its own is 1)"},
+        {"0", ScheduleRun::usDone, ""},
+    };
+    const QString logsItem = "SELECT COUNT(*) FROM Settings WHERE Item LIKE 'Adverts Logs%' AND Value <> ''";
+    for (const Case& c : cases) {
+        reset();
+        ASSERT_TRUE(rawQuery(QString("UPDATE Settings SET Value='%1' WHERE Item='Database.SchemaVersion'").arg(c.version)).isValid());
+        // A run that opens the database fills in the advert logs folder when none is set.
+        ASSERT_TRUE(rawQuery("UPDATE Settings SET Value='' WHERE Item LIKE 'Adverts Logs%'").isValid());
+        const QVariant itemsBefore = rawQuery("SELECT COUNT(*) FROM Log");
+        const QByteArray fileBefore = server.isEmpty() ? ReadFile(databaseFile()) : QByteArray();
+        const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+        ASSERT_TRUE(run.finished) << c.version;
+        EXPECT_EQ(run.exitCode, c.status) << c.version << "\n" << run.output.toStdString();
+        if (c.status != ScheduleRun::usDone) {
+            EXPECT_TRUE(stopLine(run, c.status).contains(c.said)) << c.version << "\n" << run.output.toStdString();
+            EXPECT_EQ(rawQuery("SELECT COUNT(*) FROM Log"), itemsBefore) << c.version;
+            EXPECT_EQ(rawQuery(logsItem).toInt(), 0) << c.version << ": no setting was written";
+            if (server.isEmpty())
+                EXPECT_TRUE(ReadFile(databaseFile()) == fileBefore) << c.version << ": the file was written";
+        } else {
+            EXPECT_GT(rawQuery(logsItem).toInt(), 0) << c.version << ": an older stamp opens and is written as always";
+        }
+        ASSERT_TRUE(rawQuery("UPDATE Settings SET Value='1' WHERE Item='Database.SchemaVersion'").isValid());
+    }
+}
+
+// The server lost while the program starts, before the run: whichever step of the start it is
+// in, the program ends with the start-up's status for a station database it cannot use and the
+// server's own reason, never as a database that "does not exist" or one nobody chose.
+class ServerStartProgram : public ScheduleProgram {};
+
+TEST_P(ServerStartProgram, AServerLostDuringStartUpEndsWithItsStatusAndTheServersReason)
+{
+    bftest::PgTestServer& pg = bftest::PgTestServer::Shared();
+    struct Case {
+        const char* point;
+        int n;
+    };
+    // Before the database is looked for; with the server's list connected, before its question
+    // (each of the start's first three lists); connected to the database, before its first
+    // question; before it is opened; opened, before the run.
+    const Case cases[] = {{"startup-find", 1},          {"server-list-connected", 1},  {"server-list-connected", 2},
+                          {"server-list-connected", 3}, {"station-open-connected", 1}, {"startup-open", 1},
+                          {"startup-opened", 1}};
+    for (const auto& [name, n] : cases) {
+        const std::string point = std::string(name) + ":" + std::to_string(n);
+        bool paused = false;
+        bool halted = false;
+        const ProgramRun run =
+            RunWithPause(root.Path(), args("2024-05-06", "2024-05-06"), name, n, [&] { halted = pg.Halt(); }, paused);
+        const bool resumed = pg.Resume();
+        ASSERT_TRUE(paused) << point << "\n" << run.output.toStdString();
+        ASSERT_TRUE(halted) << point;
+        ASSERT_TRUE(resumed) << point << ": the test server did not start again";
+        ASSERT_TRUE(run.finished) << point;
+        EXPECT_EQ(run.exitCode, ScheduleRun::usNoDatabase) << point << "\n" << run.output.toStdString();
+        const QString stop = stopLine(run, ScheduleRun::usNoDatabase);
+        EXPECT_TRUE(stop.contains(QRegularExpression("Connection refused|server closed the connection|could not connect|"
+                                                     "terminating connection|no connection to the server")))
+            << point << ": " << run.output.toStdString();
+        EXPECT_TRUE(stop.contains("server")) << point << ": " << stop.toStdString();
+        EXPECT_FALSE(stop.contains("does not exist")) << point << ": " << stop.toStdString();
+        EXPECT_FALSE(stop.contains("is not a station database")) << point << ": " << stop.toStdString();
+        EXPECT_FALSE(run.output.contains("You must select a valid Station Database")) << point;
+        const State s = state();
+        EXPECT_EQ(s.markedHours, 0) << point;
+        EXPECT_EQ(s.adverts, 0) << point;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ScheduleProgram, ::testing::Values(Engine::Sqlite, Engine::PostgreSql), EngineName);
+INSTANTIATE_TEST_SUITE_P(Server, ServerStartProgram, ::testing::Values(Engine::PostgreSql), EngineName);

@@ -3,10 +3,12 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/LocalPlayoutSystem.h"
+#include "platform/base/DataRoot.h"
 #include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/IStationDatabaseList.h"
 #include "platform/vmfunctions/InstanceLock.h"
 #include "tests/breakfill/shell/fixtures/ProgramRun.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using bftest::ProgramRun;
@@ -382,6 +386,20 @@ TEST(Program, UnusableStationDatabasesSayTheirTrueReasonOnStandardError)
          },
          "is not a station database: no such table"},
         {"a file another program holds locked", [] { AddStationDatabase("Corvane4"); }, "is locked by another program", true},
+        {"a folder of the file's name", [databaseFile] { ASSERT_TRUE(QDir().mkpath(databaseFile())); },
+         "is a folder, not a station database file"},
+        {"a newer program's database",
+         [databaseFile] {
+             AddStationDatabase("Corvane4");
+             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "stamp");
+             db.setDatabaseName(databaseFile());
+             ASSERT_TRUE(db.open());
+             ASSERT_TRUE(QSqlQuery(db).exec("UPDATE Settings SET Value='999' WHERE Item='Database.SchemaVersion'"));
+             db.close();
+             db = QSqlDatabase();
+             QSqlDatabase::removeDatabase("stamp");
+         },
+         "was made by a newer program: its schema version is 999, this program's is 1"},
         {"a server that refuses", server("host=127.0.0.1 port=1 connect_timeout=2"), "cannot be reached"},
         {"a password in the connection text", server("host=127.0.0.1 password=secret"),
          "A password may not be given in the server connection text"},
@@ -544,4 +562,95 @@ TEST(Program, ScheduleWithoutTheRightIsRefusedAndQuitStillEndsTheRun)
     const int refused = run.Find("You do not have the correct Access Rights to Schedule");
     ASSERT_GE(refused, 0) << run.Trace.join("\n").toStdString();
     EXPECT_GT(run.Find("Exit as /QUIT was given"), refused);
+}
+
+// A station database whose folder cannot be written (a file database keeps its journal
+// beside it) is named as that, not as "no station database".
+TEST(Program, AStationDatabaseWhoseFolderCannotBeWrittenSaysSo)
+{
+    bftest::TempDataRoot root;
+    AddUser(Account());
+    const QString folder = platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases);
+    bftest::SmallFileSystem disk(folder, 8 * 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    AddStationDatabase("Corvane4");
+    const QStringList arguments{"/SILENT", "/NOPREVCHECK", "/DATABASE=Corvane4", "/QUIT"};
+    const ProgramRun used = RunProgram(kProgram, root.Path(), arguments);
+    ASSERT_EQ(used.ExitCode, 0) << used.Errors.toStdString();
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    const ProgramRun run = RunProgram(kProgram, root.Path(), arguments);
+    disk.SetReadOnly(false);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, StartupFN::esNoDatabase) << run.Errors.toStdString();
+    const QStringList lines = StopLines(run);
+    ASSERT_EQ(lines.size(), 1) << run.Errors.toStdString();
+    EXPECT_TRUE(lines[0].contains(QString("its folder '%1' cannot be written to").arg(QDir::toNativeSeparators(folder))))
+        << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("is not a station database")) << lines[0].toStdString();
+}
+
+// A data root so long that the database engine cannot open the files under it says so at
+// start-up, with the path's length and the engine's limit.
+TEST(Program, ADataRootTooLongForTheDatabaseEngineSaysSo)
+{
+    bftest::TempDataRoot root;
+    QString dataRoot = root.Path();
+    while (dataRoot.size() < 470)
+        dataRoot += "/" + QString(40, QChar('d'));
+    dataRoot.truncate(470);
+    ASSERT_TRUE(QDir().mkpath(dataRoot));
+    const ProgramRun run = RunProgram(kProgram, dataRoot, {"/SILENT", "/NOPREVCHECK", "/QUIT"});
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, StartupFN::esToolStart) << run.Errors.toStdString();
+    const QStringList lines = StopLines(run);
+    ASSERT_EQ(lines.size(), 1) << run.Errors.toStdString();
+    EXPECT_TRUE(lines[0].contains("is too long: ") && lines[0].contains("bytes, and the database engine takes at most 504"))
+        << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("unable to open database file")) << lines[0].toStdString();
+}
+
+// A data root whose name is not valid UTF-8 (a Latin-1 byte) is used by its bytes: the
+// program works in it, and no second root is made under another spelling of the name.
+TEST(Program, ADataRootNamedInBytesThatAreNoUtf8IsUsedAsGiven)
+{
+    bftest::TempDataRoot outer;
+    const QByteArray raw = QFile::encodeName(outer.Path()) + "/Stati\xe9n";
+    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
+    const QByteArray previous = qgetenv(platform::DataRoot::EnvironmentVariable);
+    qputenv(platform::DataRoot::EnvironmentVariable, raw);
+    platform::DataRoot::Reset();
+    platform::SettingsStore::ResetInstance();
+    AddUser(Account());
+    AddStationDatabase("Corvane4");
+    // The name reaches the program as bytes: QProcess would pass it as text.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PROGRAM", kProgram);
+    env.insert("OUTER", outer.Path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("BREAKFILL_AUDIO_OUTPUT", "none");
+    env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
+    env.remove(platform::DataRoot::EnvironmentVariable);
+    p.setProcessEnvironment(env);
+    p.start("sh", {"-c", "BREAKFILL_DATA_ROOT=\"$OUTER/$(printf 'Stati\\351n')\" exec \"$PROGRAM\" /SILENT /NOPREVCHECK "
+                         "/DATABASE=Corvane4 /QUIT"});
+    const bool finished = p.waitForFinished(60000);
+    qputenv(platform::DataRoot::EnvironmentVariable, previous);
+    platform::DataRoot::Reset();
+    platform::SettingsStore::ResetInstance();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    // Listed by bytes: Qt's listing leaves out a name it cannot take as text.
+    QList<QByteArray> entries;
+    if (DIR* d = ::opendir(QFile::encodeName(outer.Path()).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                entries << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    EXPECT_EQ(entries, QList<QByteArray>{"Stati\xe9n"}) << QByteArrayList(entries).join(", ").toStdString();
+    EXPECT_EQ(::access((raw + "/Directory").constData(), F_OK), 0) << "the root's own folders are under its bytes";
+    // Nor can Qt remove what it cannot name.
+    QProcess::execute("sh", {"-c", "rm -rf \"$0\"/*", outer.Path()});
 }
