@@ -371,11 +371,10 @@ TEST_P(ServerStartProgram, AServerLostDuringStartUpEndsWithItsStatusAndTheServer
         int n;
     };
     // Before the database is looked for; with the server's list connected, before its question
-    // (each of the start's first three lists); connected to the database, before its first
-    // question; before it is opened; opened, before the run.
-    const Case cases[] = {{"startup-find", 1},          {"server-list-connected", 1},  {"server-list-connected", 2},
-                          {"server-list-connected", 3}, {"station-open-connected", 1}, {"startup-open", 1},
-                          {"startup-opened", 1}};
+    // (each of the start's two lists); connected to the database, before its first question;
+    // before it is opened; opened, before the run.
+    const Case cases[] = {{"startup-find", 1},           {"server-list-connected", 1}, {"server-list-connected", 2},
+                          {"station-open-connected", 1}, {"startup-open", 1},          {"startup-opened", 1}};
     for (const auto& [name, n] : cases) {
         const std::string point = std::string(name) + ":" + std::to_string(n);
         bool paused = false;
