@@ -163,6 +163,8 @@ TEST(WindowKeys, AWindowsOwnKeysWorkWhicheverControlHoldsTheFocus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool reached = bftest::WithWindow(program, c.window, c.open, [&](QWidget& w) {
+            // The window finishes opening (it puts the focus in its first box) before the user acts.
+            QApplication::processEvents();
             if (c.before)
                 c.before(w);
             auto* control = w.findChild<QWidget*>(c.control);
