@@ -499,8 +499,9 @@ TEST_P(SupportFileWindowTest, EveryFormOfACredentialInTheDataRootStaysOutAndSort
     // The copies of the station database and the directory keep their sort keys.
     for (const auto& [name, table] : {std::pair{QString("Station"), QString("AdvertCategories")},
                                       std::pair{QString("Directory.mdb"), QString("ContactCategories")}}) {
+        const QString wanted = name; // clang 14 lets no lambda capture a structured binding
         auto found = std::find_if(zip.begin(), zip.end(), [&](const auto& e) {
-            return e.first.contains(name) && e.second.startsWith("SQLite format 3");
+            return e.first.contains(wanted) && e.second.startsWith("SQLite format 3");
         });
         ASSERT_NE(found, zip.end()) << name.toStdString();
         const QString copy = mRoot.File("copy-" + table + ".db");
