@@ -4,7 +4,7 @@
 // detection on. The web engine (Chromium inside Qt WebEngine) frees objects with sizes of
 // its own and keeps allocations for the process's life, so the sized-delete check is off
 // and its library, with fontconfig's caches it loads, is named in the leak suppressions, as
-// is FreeXL's; every other library reports as before.
+// is FreeXL's and D-Bus's; every other library reports as before.
 
 extern "C" {
 
@@ -19,7 +19,9 @@ const char* __lsan_default_suppressions()
     return "leak:libQt6WebEngineCore.so\n"
            "leak:libfontconfig.so\n"
            // FreeXL loses a small block when it gives up on a damaged workbook.
-           "leak:libfreexl.so\n";
+           "leak:libfreexl.so\n"
+           // On a real X display Qt's D-Bus thread still holds a read buffer of libdbus at exit.
+           "leak:libdbus-1.so\n";
 }
 
 const char* __ubsan_default_options()

@@ -12,4 +12,5 @@ cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb-display.sh"
 start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb "$@"
+# The windows paint without OpenGL; leaving it out keeps Mesa's driver out of the run.
+DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none "$@"

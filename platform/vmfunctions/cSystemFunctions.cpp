@@ -9,6 +9,17 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BF_ASAN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(BF_ASAN_ALLOCATOR)
+#define BF_ASAN_ALLOCATOR 1
+#endif
+#if defined(BF_ASAN_ALLOCATOR)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -124,7 +135,10 @@ bool cSystemFunctions::GetProcessMemory(qint64& workingSet, qint64& pagefileUsag
 
 void cSystemFunctions::ReleaseFreedMemory()
 {
-#if defined(__GLIBC__)
+#if defined(BF_ASAN_ALLOCATOR)
+    // Under AddressSanitizer the sanitizer's allocator holds freed blocks in its quarantine.
+    __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
     // Freed blocks stay with the allocator, counted as resident, until they are trimmed.
     malloc_trim(0);
 #endif

@@ -91,6 +91,8 @@ TEST(WindowsOverMainWindow, WindowsOfTheirOwnStayAboveTheMainWindowAndComeToTheF
         ASSERT_TRUE(wm.waitForStarted(10000));
         QTest::qWait(1000);
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // The windows paint without OpenGL; leaving it out keeps Mesa's driver out of the run.
+        env.insert("QT_XCB_GL_INTEGRATION", "none");
         env.insert(kUnderWindowManager, "1");
         QProcess self;
         self.setProcessEnvironment(env);
