@@ -27,6 +27,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToneCart.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
@@ -1138,4 +1139,46 @@ TEST_F(ReportWindows, ASelectedPartOfThePreviewPrintsAlone)
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(out.contains("Second line of the log"));
     EXPECT_FALSE(out.contains("First line")) << out.toStdString();
+}
+
+TEST_F(ReportWindows, NoWindowOfTheReportsShowsACartPlaceholder)
+{
+    // "####" and "###" in the designed texts stand for the audiowall's word for a cart.
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"adverts report", [] { return static_cast<QWidget*>(new frmAdvertsReport()); }},
+        {"scheduled-log check", [] { return static_cast<QWidget*>(new frmScheduledLogReport()); }},
+        {"audio report", [] { return static_cast<QWidget*>(new frmAudioReport()); }},
+        {"adverts report options", [] { return static_cast<QWidget*>(new frmAdvertsReportOptions()); }},
+        {"scheduled-log check options", [] { return static_cast<QWidget*>(new frmScheduledLogReportOptions()); }},
+        {"audio report options", [] { return static_cast<QWidget*>(new frmAudioSearchOptions()); }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> w(c.make());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::processEvents();
+        QStringList texts{w->windowTitle()};
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisible())
+                texts << l->text();
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                texts << b->text() << b->toolTip();
+        for (QGroupBox* g : w->findChildren<QGroupBox*>())
+            if (g->isVisible())
+                texts << g->title();
+        for (QAction* a : w->findChildren<QAction*>())
+            texts << a->text() << a->toolTip();
+        int checked = 0;
+        for (const QString& t : texts) {
+            ++checked;
+            EXPECT_FALSE(t.contains(QLatin1String("###"))) << c.name << ": " << t.toStdString();
+        }
+        EXPECT_GT(checked, 5) << c.name;
+        w->close();
+    }
 }
