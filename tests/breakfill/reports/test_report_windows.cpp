@@ -38,6 +38,8 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -1181,4 +1183,50 @@ TEST_F(ReportWindows, NoWindowOfTheReportsShowsACartPlaceholder)
         EXPECT_GT(checked, 5) << c.name;
         w->close();
     }
+}
+
+TEST_F(ReportWindows, EscapeTypedWhileAReportRunsInTheMainWindowStopsThatReport)
+{
+    // As in the program: the report is one window of the main window's client area beside
+    // another with a box of its own.
+    QMdiArea area;
+    area.resize(1000, 700);
+    auto* other = new QLineEdit();
+    other->setObjectName("otherBox");
+    area.addSubWindow(other)->show();
+    QPointer<frmAdvertsReport> w = new frmAdvertsReport();
+    w->SetSettings("AvailableFixed=\"-1\"");
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(sub);
+    w->lvwAdverts->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->lvwAdverts->hasFocus());
+    // A key goes where the keyboard's focus is, or to the active window when nothing has it.
+    const auto typeKey = [](Qt::Key key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key);
+    };
+    QString focusDuringRun;
+    QTimer::singleShot(0, w, [&] {
+        focusDuringRun = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("nothing");
+        typeKey(Qt::Key_Escape);
+    });
+    Press(w->toolButtons, "refresh");
+    ASSERT_TRUE(w);
+    EXPECT_NE(focusDuringRun, "otherBox");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lvwAdverts->topLevelItemCount(), 0) << "stopped before its first row";
+    EXPECT_TRUE(w->lvwAdverts->hasFocus());
+    EXPECT_TRUE(other->text().isEmpty());
+    // Idle, Escape closes the report and leaves the other window open.
+    typeKey(Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(other->isVisible());
 }
