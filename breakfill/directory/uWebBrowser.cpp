@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kEditedMark = "breakfill:document-edited";
@@ -25,6 +27,15 @@ CreateWebPageViewFn engine()
     static const auto create = reinterpret_cast<CreateWebPageViewFn>(platform::OwnLibraryFunction(
         kWebPageViewLibrary, kCreateWebPageViewName, "The web page view is not available"));
     return create;
+}
+
+// Chromium ends the whole program, not just the page, when its sandbox is asked to run for
+// the root user; the page view is then not started unless the sandbox was turned off.
+bool sandboxRefusesThisUser()
+{
+    if (geteuid() != 0 || !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    return !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
 }
 
 } // namespace
@@ -53,6 +64,12 @@ uWebBrowser::uWebBrowser(QWidget* parent) : QWidget(parent)
             platform::Ui().OpenUrl(UrlOf(address));
     });
     if (!EngineAllowed()) {
+        fallBack();
+        return;
+    }
+    if (sandboxRefusesThisUser()) {
+        lblNoEngine->setText("The web page view does not run for the root user. Start the program as another user, "
+                             "or open the page in the system's web browser.");
         fallBack();
         return;
     }

@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -401,3 +402,46 @@ TEST_F(WebWindowsTest, TheHtmlPreviewPagesPrintsAndDeletesItsTemporaryFiles)
 }
 
 } // namespace
+
+TEST_F(WebWindowsTest, ForTheRootUserTheWindowsSayWhyThePageViewDoesNotRunInsteadOfEndingTheProgram)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a start as the root user differs";
+    auto dir = std::make_shared<platform::SqliteDirectory>(mRoot.File("Directory"), true);
+    ASSERT_EQ(dir->Open(true), 0);
+    Globals().gDirectory = dir;
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QString page = mRoot.File("pages/site.htm");
+    bftest::WriteFile(page, "<html><body>a page</body></html>");
+    IDirectoryWebsite site;
+    site.SetAddress(QUrl::fromLocalFile(page).toString());
+    frmWebBrowser* website = WebWindowsFN::ShowWebsiteWindow(site);
+    auto* quick = new frmQuickWebBrowser;
+    quick->show();
+    quick->Navigate("Search", QUrl::fromLocalFile(page).toString(), "");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    if (!flags.isEmpty())
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    ASSERT_TRUE(website);
+    struct Case {
+        const char* name;
+        uWebBrowser* browser;
+    };
+    const Case cases[] = {
+        {"website window", website->ctlWebsite1->wbBrowser},
+        {"quick web browser", quick->wbBrowser},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.browser) << c.name;
+        EXPECT_FALSE(c.browser->EngineRunning()) << c.name;
+        EXPECT_TRUE(c.browser->lblNoEngine->isVisible()) << c.name;
+        EXPECT_TRUE(c.browser->lblNoEngine->text().contains("does not run for the root user")) << c.name;
+        c.browser->cmdSystemBrowser->click();
+        ASSERT_FALSE(mRoot.Ui().Records().empty()) << c.name;
+        EXPECT_EQ(mRoot.Ui().Records().back().kind, "OpenUrl") << c.name;
+        EXPECT_EQ(mRoot.Ui().Records().back().text, QUrl::fromLocalFile(page).toString()) << c.name;
+    }
+}
