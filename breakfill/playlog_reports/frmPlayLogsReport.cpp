@@ -219,6 +219,8 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
 
 frmPlayLogsReport::~frmPlayLogsReport()
 {
+    // Closing the program takes its windows down without closing each: the layout is kept then too.
+    SaveLayout();
     // The rows go with the window, and what they held goes back to the system.
     lvwHDItems->clear();
     mRows.reset();
@@ -553,9 +555,15 @@ void frmPlayLogsReport::resizeEvent(QResizeEvent* event)
 void frmPlayLogsReport::closeEvent(QCloseEvent* event)
 {
     frmReportFrame::closeEvent(event);
-    if (!mLayoutSaved)
-        if (auto user = CurrentUser()) {
-            SaveListViewLayout(user.get(), lvwHDItems, QStringLiteral("Orvanta3"), QStringLiteral("PlayLogsReport"));
-            mLayoutSaved = true;
-        }
+    SaveLayout();
+}
+
+void frmPlayLogsReport::SaveLayout()
+{
+    if (mLayoutSaved)
+        return;
+    if (auto user = CurrentUser()) {
+        SaveListViewLayout(user.get(), lvwHDItems, QStringLiteral("Orvanta3"), QStringLiteral("PlayLogsReport"));
+        mLayoutSaved = true;
+    }
 }

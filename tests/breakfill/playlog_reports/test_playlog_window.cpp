@@ -10,6 +10,8 @@
 #include "services/WindowFonts.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/frmAdvertsReport.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/vmfunctions/cSystemFunctions.h"
 
@@ -355,6 +357,52 @@ TEST_F(PlayLogWindow, OptionsDialogOkWritesTheGridAndCollation)
     EXPECT_EQ(GetCommandLineParameter(block, "OnAirReference2", "=", false, " "), "Night");
 }
 
+// Enter, Escape or leaving the hour editor after its letter was deleted puts a star in that
+// cell and in no other: the letters of the cells beside it stay.
+TEST_F(PlayLogWindow, LeavingTheHourEditorTouchesOnlyItsOwnCell)
+{
+    struct Road {
+        const char* what;
+        std::function<void(frmPlayLogsOptions&)> leave;
+    };
+    const std::vector<Road> roads = {
+        {"Enter", [](frmPlayLogsOptions& d) { QTest::keyClick(d.txtHourAssignment, Qt::Key_Return); }},
+        {"Escape", [](frmPlayLogsOptions& d) { QTest::keyClick(d.txtHourAssignment, Qt::Key_Escape); }},
+        {"a click into a station database box", [](frmPlayLogsOptions& d) { bftest::Press(d.txtOnAirReference[0]); }},
+    };
+    for (const Road& road : roads) {
+        // Monday: C at hour 4, D at hour 5; the on-air filter on with both databases named.
+        QString settings = QStringLiteral("PlayedRec=\"24\" OnAirSettings=\"OnAirEnabled={22}1{22} "
+                                          "OnAirReference3={22}Morning{22} OnAirReference4={22}Late{22} "
+                                          "Day1={22}    CD                  {22}\"");
+        bool stayedOpen = false;
+        bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            d.tbsOptions->setCurrentIndex(1);
+            QApplication::processEvents();
+            ASSERT_EQ(d.gridWeek->item(0, 4)->text(), "C");
+            const QRect cell = d.gridWeek->visualItemRect(d.gridWeek->item(0, 4));
+            QTest::mouseClick(d.gridWeek->viewport(), Qt::LeftButton, {}, cell.center());
+            ASSERT_TRUE(d.txtHourAssignment->isVisible()) << road.what;
+            ASSERT_TRUE(d.txtHourAssignment->hasFocus()) << road.what;
+            QTest::keyClick(d.txtHourAssignment, Qt::Key_Backspace);
+            road.leave(d);
+            QApplication::processEvents();
+            EXPECT_FALSE(d.txtHourAssignment->isVisible()) << road.what;
+            EXPECT_EQ(d.gridWeek->item(0, 4)->text(), "*") << road.what;
+            EXPECT_EQ(d.gridWeek->item(0, 5)->text(), "D") << road.what << ": the next cell keeps its letter";
+            stayedOpen = d.isVisible();
+            bftest::Press(d.cmdOK);
+        });
+        ASSERT_TRUE(frmPlayLogsOptions::GetSettings(settings, false)) << road.what;
+        EXPECT_TRUE(stayedOpen) << road.what << ": the key went to the editor, not to the dialog";
+        const QString block = GetCommandLineParameter(settings, "OnAirSettings", "=", true, " ");
+        EXPECT_EQ(GetCommandLineParameter(block, "Day1", "=", false, " "), QString(5, ' ') + "D" + QString(18, ' '))
+            << road.what;
+    }
+}
+
 TEST_F(PlayLogWindow, DatabaseSelectionWithoutPlayoutSystemSaysSo)
 {
     Globals().gPlayoutSystem.reset();
@@ -429,6 +477,30 @@ TEST_F(PlayLogWindow, TheExportDialogOffersTheFileLastChosenInTheWindow)
     frmPlayLogsReport* other = Open(Range());
     bftest::PressCommand(other->toolButtons, "exportcsv");
     EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "*.CSV");
+}
+
+// The reports' CSV export starts, before any export, in the user's documents folder as the
+// program keeps it (a folder that is there), not wherever the program was started from.
+TEST_F(PlayLogWindow, TheFirstExportOfAReportStartsInTheDocumentsFolder)
+{
+    const QString documents = cFileFunctions::GetSpecialFolder(5);
+    ASSERT_TRUE(QFileInfo(documents).isDir());
+    struct Window {
+        const char* what;
+        std::function<frmReportFrame*()> open;
+    };
+    const std::vector<Window> windows = {
+        {"play logs report", [&]() -> frmReportFrame* { return Open(Range()); }},
+        {"adverts report", []() -> frmReportFrame* { return new frmAdvertsReport(); }},
+    };
+    for (const Window& window : windows) {
+        std::unique_ptr<frmReportFrame> w(window.open());
+        mFx.Root().Ui().QueueFiles({});
+        bftest::PressCommand(w->toolButtons, "exportcsv");
+        const QString folder = mFx.Root().Ui().LastFileRequest().folder;
+        EXPECT_EQ(QDir(folder), QDir(documents)) << window.what << ": " << folder.toStdString();
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << window.what;
+    }
 }
 
 TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)
