@@ -28,6 +28,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -532,7 +533,11 @@ void frmPlayLogsReport::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Activate();
+        // A focused button takes Enter as a press; from the list Enter opens the selected row.
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()))
+            button->click();
+        else
+            Activate();
         event->accept();
         return;
     }
