@@ -799,7 +799,7 @@ int frmMain::Load()
             return endStartUp(StartupFN::esNoLogIn, "Exit as the /User log-in failed");
         }
     }
-    const bool autoLogin = StartupFN::ReadIniInteger(StartupFN::SettingsFile(), "Startup", "AutoLogin", 1) != 0;
+    const bool autoLogin = StartupFN::ReadIniFlag(StartupFN::SettingsFile(), "Startup", "AutoLogin", true);
     DebugTrace(QString("Logging in to the Directory (AutoLogin %1)").arg(autoLogin ? 1 : 0));
     if (!StartupFN::LoginToDirectory(clsVMDirectoryLocal.data(), autoLogin, named)) {
         const QString why = StartupFN::NobodyLoggedIn(clsVMDirectoryLocal.data());
@@ -813,7 +813,7 @@ int frmMain::Load()
     splash->SetCurrentAction("Choosing Database");
     QString location = GetCommandLineParameter(commandLine, "/DATABASE", "=", false, " ");
     if (location.isEmpty() &&
-        StartupFN::ReadIniInteger(StartupFN::SettingsFile(), "Startup", "OpenPreviousDatabase", 1) != 0)
+        StartupFN::ReadIniFlag(StartupFN::SettingsFile(), "Startup", "OpenPreviousDatabase", true))
         location = StartupFN::ReadIniString(StartupFN::SettingsFile(), "Databases", "LastDatabase", {});
     const bool opened = OpenBFDatabase(location, true);
     splash->Unload();
