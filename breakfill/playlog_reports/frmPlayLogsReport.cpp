@@ -328,6 +328,8 @@ void frmPlayLogsReport::UpdateDisplay()
     ListColumnFit::FitAll(lvwHDItems);
     if (collate)
         SortBy(colCountNumbers, Qt::DescendingOrder);
+    else if (mSortColumn >= 0)
+        SortBy(mSortColumn, mSortOrder); // a column the user sorted by stays in force
     if (lvwHDItems->topLevelItemCount() > 0)
         ItemClicked(lvwHDItems->topLevelItem(0));
     ShowIdle();

@@ -337,6 +337,32 @@ TEST_F(PlayLogWindow, EnterOnTheFocusedReconciliationButtonPressesIt)
     Globals().gStationDatabase.reset();
 }
 
+// A report that does not collate keeps the column sort the user chose through a refresh:
+// the new rows come in that order, as the header says.
+TEST_F(PlayLogWindow, ARefreshKeepsTheColumnSortInForce)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    const auto column = [list](int c) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(c);
+        return texts;
+    };
+    ASSERT_GT(list->topLevelItemCount(), 2);
+    ClickHeader(list, colHdRef);
+    QStringList sorted = column(colHdRefSort);
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(column(colHdRefSort), sorted);
+    // Another play of the first cart comes in before the refresh.
+    mFx.AddPlay(kDay2, 23, 50, list->topLevelItem(0)->text(colHdRef).trimmed(), 10);
+    bftest::PressCommand(w->toolButtons, "refresh");
+    sorted = column(colHdRefSort);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(column(colHdRefSort), sorted) << "still by cart after the refresh";
+    EXPECT_TRUE(list->header()->isSortIndicatorShown());
+}
+
 TEST_F(PlayLogWindow, OptionsDialogRefusesBadCartsAndCancelKeepsTheSettings)
 {
     frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"102\"");
