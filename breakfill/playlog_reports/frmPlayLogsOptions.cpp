@@ -412,6 +412,8 @@ void frmPlayLogsOptions::EditCell(int row, int column)
     if (row < 0 || column < 0)
         return;
     const QRect cell = gridWeek->visualItemRect(gridWeek->item(row, column));
+    mEditRow = row;
+    mEditColumn = column;
     txtHourAssignment->setGeometry(cell);
     mFillingEditor = true;
     txtHourAssignment->setText(gridWeek->item(row, column)->text());
@@ -425,7 +427,7 @@ void frmPlayLogsOptions::HourTextChanged(const QString& text)
 {
     if (mFillingEditor)
         return;
-    QTableWidgetItem* cell = gridWeek->currentItem();
+    QTableWidgetItem* cell = EditedCell();
     if (!cell)
         return;
     const QString t = text.toUpper();
@@ -435,10 +437,20 @@ void frmPlayLogsOptions::HourTextChanged(const QString& text)
         cell->setText(QStringLiteral("*"));
 }
 
+QTableWidgetItem* frmPlayLogsOptions::EditedCell() const
+{
+    return mEditRow < 0 || mEditColumn < 0 ? nullptr : gridWeek->item(mEditRow, mEditColumn);
+}
+
 void frmPlayLogsOptions::HourEditorDone()
 {
-    if (QTableWidgetItem* cell = gridWeek->currentItem(); cell && txtHourAssignment->text().trimmed().isEmpty())
+    if (QTableWidgetItem* cell = EditedCell(); cell && txtHourAssignment->text().trimmed().isEmpty())
         cell->setText(QStringLiteral("*"));
+    mEditRow = mEditColumn = -1;
+    // The grid takes the focus before the editor goes, so the focus is not passed on to the
+    // next cell (which would move the grid's current cell).
+    if (txtHourAssignment->hasFocus())
+        gridWeek->setFocus();
     txtHourAssignment->hide();
     cmdOK->setDefault(true);
 }
@@ -455,7 +467,6 @@ bool frmPlayLogsOptions::eventFilter(QObject* watched, QEvent* event)
             const int k = key->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
                 HourEditorDone();
-                gridWeek->setFocus();
                 return true;
             }
             if (k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Period || k == Qt::Key_Left

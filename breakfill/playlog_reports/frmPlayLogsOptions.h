@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class uDateRange;
 
 // The options of a play-logs or copyright report: cart range, played period, computers,
@@ -84,6 +85,7 @@ private:
     void EditCell(int row, int column);
     void HourTextChanged(const QString& text);
     void HourEditorDone();
+    QTableWidgetItem* EditedCell() const;
     void AddComputer();
     void RemoveComputer();
     void SelectDatabase(int i);
@@ -94,6 +96,9 @@ private:
 
     bool mCancelled = true;
     bool mFillingEditor = false;
+    // The cell the hour editor lies over; whatever the grid's own current cell does meanwhile.
+    int mEditRow = -1;
+    int mEditColumn = -1;
     bool mExportOptions = false;
     QString mHotlistName;
     QString mHotlistFolder;

@@ -28,6 +28,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -219,6 +220,8 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
 
 frmPlayLogsReport::~frmPlayLogsReport()
 {
+    // Closing the program takes its windows down without closing each: the layout is kept then too.
+    SaveLayout();
     // The rows go with the window, and what they held goes back to the system.
     lvwHDItems->clear();
     mRows.reset();
@@ -325,6 +328,8 @@ void frmPlayLogsReport::UpdateDisplay()
     ListColumnFit::FitAll(lvwHDItems);
     if (collate)
         SortBy(colCountNumbers, Qt::DescendingOrder);
+    else if (mSortColumn >= 0)
+        SortBy(mSortColumn, mSortOrder); // a column the user sorted by stays in force
     if (lvwHDItems->topLevelItemCount() > 0)
         ItemClicked(lvwHDItems->topLevelItem(0));
     ShowIdle();
@@ -530,7 +535,11 @@ void frmPlayLogsReport::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Activate();
+        // A focused button takes Enter as a press; from the list Enter opens the selected row.
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()))
+            button->click();
+        else
+            Activate();
         event->accept();
         return;
     }
@@ -553,9 +562,15 @@ void frmPlayLogsReport::resizeEvent(QResizeEvent* event)
 void frmPlayLogsReport::closeEvent(QCloseEvent* event)
 {
     frmReportFrame::closeEvent(event);
-    if (!mLayoutSaved)
-        if (auto user = CurrentUser()) {
-            SaveListViewLayout(user.get(), lvwHDItems, QStringLiteral("Orvanta3"), QStringLiteral("PlayLogsReport"));
-            mLayoutSaved = true;
-        }
+    SaveLayout();
+}
+
+void frmPlayLogsReport::SaveLayout()
+{
+    if (mLayoutSaved)
+        return;
+    if (auto user = CurrentUser()) {
+        SaveListViewLayout(user.get(), lvwHDItems, QStringLiteral("Orvanta3"), QStringLiteral("PlayLogsReport"));
+        mLayoutSaved = true;
+    }
 }

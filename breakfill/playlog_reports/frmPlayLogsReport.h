@@ -58,6 +58,8 @@ protected:
 
 private:
     void SetupPlayLogColumns();
+    // The list's widths and order for the logged-in user, once.
+    void SaveLayout();
     void ItemClicked(QTreeWidgetItem* item);
     void Activate();
     // The selected row's cart in the cart editor (when one is installed).

@@ -13,11 +13,11 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 
 #include <QFileInfo>
 #include <memory>
 #include <QLineEdit>
-#include <QStandardPaths>
 
 namespace ReportWindowsFN {
 
@@ -207,7 +207,8 @@ QString SaveSettingsUnderName(qint32 type, const QString& name, const QString& i
 
 QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, bool selectedOnly, QString& lastFile)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The documents folder as the program keeps it: one that is there.
+    const QString documents = cFileFunctions::GetSpecialFolder(5);
     auto directory = Globals().gDirectory;
     auto user = directory ? directory->CurrentUser() : nullptr;
     platform::FileRequest request;

@@ -13,8 +13,8 @@ namespace BFSettingsFN {
 StartupOptions Read(const QString& settingsFile)
 {
     StartupOptions o;
-    o.AutoLogin = StartupFN::ReadIniInteger(settingsFile, "Startup", "AutoLogin", 1) != 0;
-    o.OpenPreviousDatabase = StartupFN::ReadIniInteger(settingsFile, "Startup", "OpenPreviousDatabase", 1) != 0;
+    o.AutoLogin = StartupFN::ReadIniFlag(settingsFile, "Startup", "AutoLogin", true);
+    o.OpenPreviousDatabase = StartupFN::ReadIniFlag(settingsFile, "Startup", "OpenPreviousDatabase", true);
     return o;
 }
 

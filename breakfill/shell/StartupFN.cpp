@@ -190,6 +190,15 @@ qint32 ReadIniInteger(const QString& file, const QString& section, const QString
     return ok ? n : 0;
 }
 
+bool ReadIniFlag(const QString& file, const QString& section, const QString& key, bool defaultValue)
+{
+    const QString text = ReadIniString(file, section, key, QString());
+    if (const auto flag = cGeneralFunctions::StoredFlagValue(text))
+        return *flag;
+    // Not a word or a plain number: its leading number decides, as the integer reader reads it.
+    return ReadIniInteger(file, section, key, defaultValue ? 1 : 0) != 0;
+}
+
 QString ReadIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
 {
     platform::IniFile ini(file);

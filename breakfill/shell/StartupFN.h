@@ -74,6 +74,9 @@ QString SettingsFile();
 // key is missing, 0 when its text is no number.
 qint32 ReadIniInteger(const QString& file, const QString& section, const QString& key, qint32 defaultValue);
 QString ReadIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue);
+// An on/off key: "True"/"False" as well as numbers (any non-zero number is on), Default
+// when the key is missing.
+bool ReadIniFlag(const QString& file, const QString& section, const QString& key, bool defaultValue);
 
 // Logs the "/User" entry in. Without a password only the operating system account's own
 // entry or an entry marked for unattended log-in may be; any other entry is logged in only

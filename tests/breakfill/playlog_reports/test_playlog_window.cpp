@@ -10,6 +10,8 @@
 #include "services/WindowFonts.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/frmAdvertsReport.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/vmfunctions/cSystemFunctions.h"
 
@@ -307,6 +309,60 @@ TEST_F(PlayLogWindow, ReconciliationButtonWritesTheListedPlays)
     EXPECT_FALSE(QDir(mFx.Root().File("AdvertLogs")).exists());
 }
 
+// Enter on the reconciliation button, reached by Tab from the list, presses the button; it
+// does not open the selected row as Enter in the list does.
+TEST_F(PlayLogWindow, EnterOnTheFocusedReconciliationButtonPressesIt)
+{
+    QStringList edited;
+    ReportWindowsFN::SetCartEditor([&](const QString& cart, QWidget*) { edited << cart; });
+    auto db = platform::SqlStationDatabase::CreateInMemory("Recon");
+    db->Settings()->SetAdvertsLogsDirectory(mFx.Root().File("AdvertLogs"));
+    ASSERT_TRUE(db->Settings()->Save());
+    Globals().gStationDatabase = db;
+    frmPlayLogsReport* w = Open(Range());
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5));
+    ASSERT_TRUE(list->topLevelItem(0)->isSelected());
+    QTest::keyClick(list, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->cmdGenerateReconciliationFile);
+    QTest::keyClick(w->cmdGenerateReconciliationFile, Qt::Key_Return);
+    EXPECT_TRUE(edited.isEmpty()) << "the selected play was not opened";
+    EXPECT_TRUE(QFileInfo::exists(db->AdvertLogFileName(PlayLogFixture::Day(kDay1), 1))) << "the button was pressed";
+    ASSERT_FALSE(mFx.Root().Ui().Messages().isEmpty());
+    EXPECT_TRUE(mFx.Root().Ui().Messages().last().startsWith("Your reconciliation file(s) have been generated in '"));
+    ReportWindowsFN::SetCartEditor({});
+    Globals().gStationDatabase.reset();
+}
+
+// A report that does not collate keeps the column sort the user chose through a refresh:
+// the new rows come in that order, as the header says.
+TEST_F(PlayLogWindow, ARefreshKeepsTheColumnSortInForce)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    const auto column = [list](int c) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(c);
+        return texts;
+    };
+    ASSERT_GT(list->topLevelItemCount(), 2);
+    ClickHeader(list, colHdRef);
+    QStringList sorted = column(colHdRefSort);
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(column(colHdRefSort), sorted);
+    // Another play of the first cart comes in before the refresh.
+    mFx.AddPlay(kDay2, 23, 50, list->topLevelItem(0)->text(colHdRef).trimmed(), 10);
+    bftest::PressCommand(w->toolButtons, "refresh");
+    sorted = column(colHdRefSort);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(column(colHdRefSort), sorted) << "still by cart after the refresh";
+    EXPECT_TRUE(list->header()->isSortIndicatorShown());
+}
+
 TEST_F(PlayLogWindow, OptionsDialogRefusesBadCartsAndCancelKeepsTheSettings)
 {
     frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"102\"");
@@ -353,6 +409,52 @@ TEST_F(PlayLogWindow, OptionsDialogOkWritesTheGridAndCollation)
     const QString block = w->State().OnAirBlock;
     EXPECT_EQ(GetCommandLineParameter(block, "Day1", "=", false, " "), QString(5, ' ') + "B" + QString(18, ' '));
     EXPECT_EQ(GetCommandLineParameter(block, "OnAirReference2", "=", false, " "), "Night");
+}
+
+// Enter, Escape or leaving the hour editor after its letter was deleted puts a star in that
+// cell and in no other: the letters of the cells beside it stay.
+TEST_F(PlayLogWindow, LeavingTheHourEditorTouchesOnlyItsOwnCell)
+{
+    struct Road {
+        const char* what;
+        std::function<void(frmPlayLogsOptions&)> leave;
+    };
+    const std::vector<Road> roads = {
+        {"Enter", [](frmPlayLogsOptions& d) { QTest::keyClick(d.txtHourAssignment, Qt::Key_Return); }},
+        {"Escape", [](frmPlayLogsOptions& d) { QTest::keyClick(d.txtHourAssignment, Qt::Key_Escape); }},
+        {"a click into a station database box", [](frmPlayLogsOptions& d) { bftest::Press(d.txtOnAirReference[0]); }},
+    };
+    for (const Road& road : roads) {
+        // Monday: C at hour 4, D at hour 5; the on-air filter on with both databases named.
+        QString settings = QStringLiteral("PlayedRec=\"24\" OnAirSettings=\"OnAirEnabled={22}1{22} "
+                                          "OnAirReference3={22}Morning{22} OnAirReference4={22}Late{22} "
+                                          "Day1={22}    CD                  {22}\"");
+        bool stayedOpen = false;
+        bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            d.tbsOptions->setCurrentIndex(1);
+            QApplication::processEvents();
+            ASSERT_EQ(d.gridWeek->item(0, 4)->text(), "C");
+            const QRect cell = d.gridWeek->visualItemRect(d.gridWeek->item(0, 4));
+            QTest::mouseClick(d.gridWeek->viewport(), Qt::LeftButton, {}, cell.center());
+            ASSERT_TRUE(d.txtHourAssignment->isVisible()) << road.what;
+            ASSERT_TRUE(d.txtHourAssignment->hasFocus()) << road.what;
+            QTest::keyClick(d.txtHourAssignment, Qt::Key_Backspace);
+            road.leave(d);
+            QApplication::processEvents();
+            EXPECT_FALSE(d.txtHourAssignment->isVisible()) << road.what;
+            EXPECT_EQ(d.gridWeek->item(0, 4)->text(), "*") << road.what;
+            EXPECT_EQ(d.gridWeek->item(0, 5)->text(), "D") << road.what << ": the next cell keeps its letter";
+            stayedOpen = d.isVisible();
+            bftest::Press(d.cmdOK);
+        });
+        ASSERT_TRUE(frmPlayLogsOptions::GetSettings(settings, false)) << road.what;
+        EXPECT_TRUE(stayedOpen) << road.what << ": the key went to the editor, not to the dialog";
+        const QString block = GetCommandLineParameter(settings, "OnAirSettings", "=", true, " ");
+        EXPECT_EQ(GetCommandLineParameter(block, "Day1", "=", false, " "), QString(5, ' ') + "D" + QString(18, ' '))
+            << road.what;
+    }
 }
 
 TEST_F(PlayLogWindow, DatabaseSelectionWithoutPlayoutSystemSaysSo)
@@ -429,6 +531,30 @@ TEST_F(PlayLogWindow, TheExportDialogOffersTheFileLastChosenInTheWindow)
     frmPlayLogsReport* other = Open(Range());
     bftest::PressCommand(other->toolButtons, "exportcsv");
     EXPECT_EQ(mFx.Root().Ui().LastFileRequest().fileName, "*.CSV");
+}
+
+// The reports' CSV export starts, before any export, in the user's documents folder as the
+// program keeps it (a folder that is there), not wherever the program was started from.
+TEST_F(PlayLogWindow, TheFirstExportOfAReportStartsInTheDocumentsFolder)
+{
+    const QString documents = cFileFunctions::GetSpecialFolder(5);
+    ASSERT_TRUE(QFileInfo(documents).isDir());
+    struct Window {
+        const char* what;
+        std::function<frmReportFrame*()> open;
+    };
+    const std::vector<Window> windows = {
+        {"play logs report", [&]() -> frmReportFrame* { return Open(Range()); }},
+        {"adverts report", []() -> frmReportFrame* { return new frmAdvertsReport(); }},
+    };
+    for (const Window& window : windows) {
+        std::unique_ptr<frmReportFrame> w(window.open());
+        mFx.Root().Ui().QueueFiles({});
+        bftest::PressCommand(w->toolButtons, "exportcsv");
+        const QString folder = mFx.Root().Ui().LastFileRequest().folder;
+        EXPECT_EQ(QDir(folder), QDir(documents)) << window.what << ": " << folder.toStdString();
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << window.what;
+    }
 }
 
 TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)

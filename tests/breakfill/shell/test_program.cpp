@@ -141,6 +141,33 @@ TEST(Program, UnattendedRunStartsAndShutsDownInItsOrder)
     EXPECT_TRUE(QString::fromUtf8(bftest::ReadFile(settings)).contains("LastDatabase=Studio"));
 }
 
+TEST(Program, TheStartUpFlagsReadTrueAndFalseAsWellAsNumbers)
+{
+    struct Case {
+        const char* stored; // OpenPreviousDatabase
+        bool opensLast;
+    };
+    const Case cases[] = {{"True", true}, {"true ", true}, {"1", true}, {"False", false}, {"0", false}};
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        AddUser(Account());
+        AddStationDatabase("Studio");
+        const QString settings =
+            root.File("CommonAppData/Velmora/Corvane v3/Tools/Breakfill/Profiles/Profile1/Settings.ini");
+        QDir().mkpath(QFileInfo(settings).path());
+        ASSERT_TRUE(bftest::WriteFile(settings, QByteArray("[Startup]\r\nAutoLogin=True\r\nOpenPreviousDatabase=") +
+                                                    c.stored + "\r\n[Databases]\r\nLastDatabase=Studio\r\n"));
+        const ProgramRun run = RunProgram(kProgram, root.Path(), Unattended({"/QUIT"}));
+        ASSERT_TRUE(run.Finished) << c.stored;
+        // Unattended, a run that opens no station database ends with its own status.
+        EXPECT_EQ(run.ExitCode, c.opensLast ? 0 : 15) << c.stored << "\n" << run.Trace.join("\n").toStdString();
+        // AutoLogin "True" logs the account in without asking (nobody could answer here).
+        EXPECT_GE(run.Find("Logging in to the Directory"), 0) << c.stored;
+        EXPECT_EQ(run.Find("Start OpenBFDatabase Database:'Studio'") >= 0, c.opensLast)
+            << c.stored << "\n" << run.Trace.join("\n").toStdString();
+    }
+}
+
 TEST(Program, UnattendedRunsNeedNoScreenNorDisplay)
 {
     bftest::TempDataRoot root;

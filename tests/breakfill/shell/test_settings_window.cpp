@@ -57,7 +57,10 @@ TEST(SettingsWindow, ShowsStoredValuesAndOKIsOffUntilSomethingChanges)
     };
     const Case cases[] = {{{}, true, true},
                           {"[Startup]\r\nAutoLogin=0\r\n", false, true},
-                          {"[Startup]\r\nAutoLogin=2\r\nOpenPreviousDatabase=0\r\n", true, false}};
+                          {"[Startup]\r\nAutoLogin=2\r\nOpenPreviousDatabase=0\r\n", true, false},
+                          {"[Startup]\r\nAutoLogin=True\r\nOpenPreviousDatabase=False\r\n", true, false},
+                          {"[Startup]\r\nAutoLogin=false\r\nOpenPreviousDatabase=TRUE\r\n", false, true},
+                          {"[Startup]\r\nAutoLogin=12abc\r\nOpenPreviousDatabase=abc\r\n", true, false}};
     for (const Case& c : cases) {
         const QString file = w.root.File("Settings.ini");
         QFile::remove(file);
