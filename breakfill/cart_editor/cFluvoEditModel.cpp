@@ -972,8 +972,7 @@ bool cFluvoEditModel::DeleteCurrentPicture()
         }
     }
     SetTextEdited();
-    // Shows the picture that took the deleted one's place (the last when it was the last).
-    CurrentPicture = qint16(CurrentPicture - 1);
+    // Goes on to the picture after the deleted one's number (the last when it was the last).
     RefreshPictures();
     return true;
 }
