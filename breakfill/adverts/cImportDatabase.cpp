@@ -73,14 +73,26 @@ QString cImportDatabase::RunImport(const QString& sourceName, const QStringList&
                                    bool& imported)
 {
     imported = false;
+    if (!ConfirmImport(sourceName))
+        return {};
+    return ImportConfirmed(sourceName, options, target, imported);
+}
+
+bool cImportDatabase::ConfirmImport(const QString& sourceName)
+{
     if (sourceName.trimmed().isEmpty()) {
         platform::Ui().MsgBox("You must select a Database to import from!", platform::vbExclamation, AdvertHelpers::AppTitle());
-        return {};
+        return false;
     }
-    if (platform::Ui().MsgBox("Are you sure you want to import from the selected database?",
-                              platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
-                              AdvertHelpers::AppTitle()) != platform::vbYes)
-        return {};
+    return platform::Ui().MsgBox("Are you sure you want to import from the selected database?",
+                                 platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                                 AdvertHelpers::AppTitle()) == platform::vbYes;
+}
+
+QString cImportDatabase::ImportConfirmed(const QString& sourceName, const QStringList& options, cAdvertDatabase& target,
+                                         bool& imported)
+{
+    imported = false;
     BeginResults();
     AddOptions(options);
     imported = ImportV3AdvertsDatabase(sourceName, target);

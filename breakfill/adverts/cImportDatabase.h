@@ -26,6 +26,10 @@ public:
     // writes the results page. The page's file to show, empty when the user did not
     // confirm; Imported tells whether the import ran to its end.
     QString RunImport(const QString& sourceName, const QStringList& options, cAdvertDatabase& target, bool& imported);
+    // Its first half: refuses an empty name and asks for confirmation; True to go on.
+    static bool ConfirmImport(const QString& sourceName);
+    // Its second half, once confirmed: imports and writes the results page.
+    QString ImportConfirmed(const QString& sourceName, const QStringList& options, cAdvertDatabase& target, bool& imported);
 
     // Empties the page and begins its head and tail.
     void BeginResults();

@@ -1,5 +1,6 @@
 #include "breakfill/adverts/frmImportDatabase.h"
 
+#include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/AdvertWindowLook.h"
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
@@ -10,6 +11,7 @@
 #include "platform/directory/IDirectory.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabaseList.h"
+#include "platform/ui/UiService.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -158,7 +160,14 @@ void frmImportDatabase::cmdSourceLocationSelect_Click()
 void frmImportDatabase::cmdImport_Click()
 {
     const auto& db = Globals().gAdvertDatabase;
-    if (!db)
+    if (!db || !db->DatabaseInfo()) {
+        // The station database closed while the window stayed open.
+        platform::Ui().MsgBox("There is no station database open: open one to import the adverts into.",
+                              platform::vbExclamation, AdvertHelpers::AppTitle());
+        return;
+    }
+    // Asked before the window turns busy, so a refusal leaves it as it was.
+    if (!cImportDatabase::ConfirmImport(mSourceName))
         return;
     QStringList options;
     for (const QString& key : ctlImportOptions->Keys())
@@ -170,13 +179,13 @@ void frmImportDatabase::cmdImport_Click()
     prgProgress->show();
     repaint();
     bool imported = false;
-    const QString page = mImport.RunImport(mSourceName, options, *db, imported);
+    const QString page = mImport.ImportConfirmed(mSourceName, options, *db, imported);
     lblProgressDesc->hide();
     prgProgress->hide();
     prgProgress->setValue(0);
     cmdImport->setEnabled(true);
     if (page.isEmpty())
-        return; // refused or not confirmed: the window stays for another try
+        return; // the page could not be written: the window stays for another try
     QFile::remove(page);
     DisplayResults();
     close();

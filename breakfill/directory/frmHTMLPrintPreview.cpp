@@ -1,5 +1,6 @@
 #include "breakfill/directory/frmHTMLPrintPreview.h"
 
+#include "services/ChildWindows.h"
 #include "services/cPrinting.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
@@ -120,6 +121,9 @@ void frmHTMLPrintPreview::PrintPreviewFile(const QString& FileName, QWidget* Own
 {
     if (Owner && parentWidget() != Owner)
         setParent(Owner, windowFlags() | Qt::Window);
+    // Opened over its owner and wholly on the screen, not wherever the window system puts it.
+    if (!isVisible())
+        ChildWindows::CentreOverMainWindow(this);
     show();
     mFileName = FileName;
     pages->setCurrentWidget(WebBrowser1);

@@ -161,8 +161,9 @@ QString BrowseForCart(QString& InitialHDRef, qint32& ShowModal)
             browser->SetDisplayMode(2);
         if (!InitialHDRef.isEmpty())
             browser->SetHDReference(InitialHDRef);
-        browser->ShowAndWait(ShowModal == 1);
-        if (browser->Cancelled) {
+        if (!browser->ShowAndWait(ShowModal == 1)) {
+            DebugTrace("The browser closed with the program", dbmMax);
+        } else if (browser->Cancelled) {
             DebugTrace("Cancelled", dbmMax);
         } else {
             chosen = browser->HDReference();

@@ -174,14 +174,18 @@ void frmAudioBrowser::SetDisplayMode(qint32 mode)
     displayModeChanged(mode);
 }
 
-void frmAudioBrowser::ShowAndWait(bool modal)
+bool frmAudioBrowser::ShowAndWait(bool modal)
 {
     // Nobody there to choose (an unattended run) reads as a cancel.
     Cancelled = true;
+    const QPointer<frmAudioBrowser> self(this);
     DialogPresenter::Present(*this, modal);
+    if (!self)
+        return false;
     // Shown again later as a window of its own, it blocks nothing.
     if (!isVisible())
         setWindowModality(Qt::NonModal);
+    return true;
 }
 
 void frmAudioBrowser::displayModeChanged(qint32 mode)

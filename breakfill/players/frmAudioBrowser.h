@@ -32,7 +32,8 @@ public:
     void SetDisplayMode(qint32 mode);
     // Shows the window (through the dialog presenter) and returns once it is hidden again;
     // Modal for a chooser called from a modal dialog, whose other windows take no input.
-    void ShowAndWait(bool modal = false);
+    // False when the browser went while it waited (the program closed).
+    bool ShowAndWait(bool modal = false);
     // The size limits now in force, in twips.
     frmAudioBrowserLayout::tyLimits Limits() const { return mLimits; }
 

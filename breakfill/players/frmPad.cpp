@@ -15,6 +15,8 @@
 #include "platform/playout/IHardDiskItemList.h"
 #include "breakfill/reports/ReportWindowsFN.h"
 
+#include <QPointer>
+
 frmPad::frmPad(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("frmPad");
@@ -69,10 +71,14 @@ void frmPad::CartRequest(QString& Cart)
         return;
     browser->SetHDReference(Cart.isEmpty() ? GetFreePersonalCart() : Cart);
     setEnabled(false);
-    browser->ShowAndWait();
+    const QPointer<frmPad> self(this);
+    const bool stayed = browser->ShowAndWait();
+    // The program may have closed while the browser waited, with this window.
+    if (!self)
+        return;
     setEnabled(true);
     activateWindow();
-    if (!browser->Cancelled && Tools4_Common::CanEditCart(browser->HDReference(), true))
+    if (stayed && !browser->Cancelled && Tools4_Common::CanEditCart(browser->HDReference(), true))
         Cart = browser->HDReference();
 }
 

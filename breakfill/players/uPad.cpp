@@ -11,6 +11,7 @@
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <vector>
 
@@ -26,7 +27,11 @@ uPad::uPad(QWidget* parent) : QWidget(parent)
     cmdAdd->SetCaption("Add...");
     connect(cmdAdd, &uHoverButton::Click, this, [this] {
         QString cart;
+        // The choice waits for the user; the program may close meanwhile, and the pad with it.
+        const QPointer<uPad> self(this);
         emit CartRequest(cart);
+        if (!self)
+            return;
         if (!cart.isEmpty() && mAudio)
             AddItem(mAudio->HardDiskItem(cart, 3), false);
         RefreshDisplay();

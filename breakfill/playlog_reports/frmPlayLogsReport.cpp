@@ -28,6 +28,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -327,6 +328,8 @@ void frmPlayLogsReport::UpdateDisplay()
     ListColumnFit::FitAll(lvwHDItems);
     if (collate)
         SortBy(colCountNumbers, Qt::DescendingOrder);
+    else if (mSortColumn >= 0)
+        SortBy(mSortColumn, mSortOrder); // a column the user sorted by stays in force
     if (lvwHDItems->topLevelItemCount() > 0)
         ItemClicked(lvwHDItems->topLevelItem(0));
     ShowIdle();
@@ -532,7 +535,11 @@ void frmPlayLogsReport::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Activate();
+        // A focused button takes Enter as a press; from the list Enter opens the selected row.
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()))
+            button->click();
+        else
+            Activate();
         event->accept();
         return;
     }

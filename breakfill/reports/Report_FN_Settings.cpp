@@ -164,6 +164,14 @@ QString ReportSettingsXmlPath(qint32 Type, const QString& Name)
     const QString folder = ReportSettingsFolder(Type);
     if (safe.isEmpty() || folder.isEmpty())
         return {};
+    // Names are matched without regard to case, whatever the file system does: a set saved
+    // under the name in another case is this set.
+    const QString key = SameNameKey(Name);
+    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        const QString stored = StoredXmlName(Type, file.filePath());
+        if (stored.isEmpty() ? file.completeBaseName().compare(safe, Qt::CaseInsensitive) == 0 : SameNameKey(stored) == key)
+            return file.filePath();
+    }
     // Names that differ only where a file name cannot are different sets: the later one gets
     // a numbered file instead of overwriting the other.
     for (int n = 1;; ++n) {

@@ -84,6 +84,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QCloseEvent>
 #include <QDir>
@@ -257,22 +258,25 @@ void frmMain::buildWindow()
         // The advert window's cart buttons choose through the program's audio browser.
         frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
         hooks.chooseCart = [](const QString& current, QWidget* owner) {
-            frmAudioBrowser* browser = frmAudioBrowser::Shared();
+            const QPointer<frmAudioBrowser> browser(frmAudioBrowser::Shared());
             if (!browser)
                 return QString();
             browser->SetDescription("Which Cart do you want to assign to this Advert?");
-            // The advert window waits, out of reach, while the browser is up.
-            if (owner)
-                owner->setEnabled(false);
+            // The advert window waits, out of reach, while the browser is up; the program may
+            // close meanwhile, with both windows.
+            const QPointer<QWidget> waiting(owner);
+            if (waiting)
+                waiting->setEnabled(false);
             QString initial = current;
             qint32 modal = 0;
             const QString chosen = AudioManipulation_FN::BrowseForCart(initial, modal);
-            if (owner) {
-                owner->setEnabled(true);
-                owner->activateWindow();
-                owner->setFocus();
+            if (waiting) {
+                waiting->setEnabled(true);
+                waiting->activateWindow();
+                waiting->setFocus();
             }
-            browser->SetDescription(QString());
+            if (browser)
+                browser->SetDescription(QString());
             return chosen;
         };
         frmAdvert::SetHooks(hooks);

@@ -6,6 +6,7 @@
 #include "controls/render/Twips.h"
 #include "controls/render/cPropertyBag.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -205,11 +206,17 @@ void uHoverButton::HandleMouseUp(qint16 button, qint16 shift, float x, float y)
         ClearOtherOptions();
     }
     mInMouseEvent = true;
+    // A click may close the window the button is on (the program closed while it waited).
+    const QPointer<uHoverButton> self(this);
     if (button == 1 && mClickArmed) {
         mClickArmed = false;
         emit Click();
+        if (!self)
+            return;
     }
     emit MouseUp(button, shift, x, y);
+    if (!self)
+        return;
     mInMouseEvent = false;
     if (mStyle != hcPanel)
         mState = mLeftDuringEvent ? hcNormal : hcHover;

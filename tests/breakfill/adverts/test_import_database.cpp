@@ -5,9 +5,11 @@
 #include "fixtures/OldAdvertsDb.h"
 #include "fixtures/StationFixture.h"
 #include "platform/stationdb/StationDatabaseNames.h"
+#include "platform/ui/UiService.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -200,6 +202,66 @@ TEST_P(ImportTest, TheWindowsImportAsksOnceAndCountsEveryAdvertAfterTheCopy)
     EXPECT_TRUE(page.contains("Found 2 adverts to import")) << page.toStdString();
     EXPECT_TRUE(page.contains("Imported 3 adverts")) << page.toStdString();
     EXPECT_EQ(Adverts().CollisionName(3), "Cars (v3 Hard Collision)");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What the window showed whenever a message box came up.
+class WatchingUi : public platform::ScriptedUiService {
+public:
+    explicit WatchingUi(frmImportDatabase*& window) : mWindow(window) {}
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        Seen << QStringLiteral("%1 | button %2 | progress %3")
+                    .arg(text, mWindow->cmdImport->isEnabled() ? "enabled" : "disabled",
+                         mWindow->prgProgress->isVisible() ? "shown" : "hidden");
+        return ScriptedUiService::MsgBox(text, style, title);
+    }
+    QStringList Seen;
+
+private:
+    frmImportDatabase*& mWindow;
+};
+
+TEST_P(ImportTest, TheImportButtonAsksBeforeTheWindowTurnsBusyAndNeedsAnOpenDatabase)
+{
+    ASSERT_TRUE(OpenAdverts());
+    ASSERT_TRUE(MakeOld({}, {{30, "Thirty", QString("x")}}));
+    frmImportDatabase::SetResultsViewer([](const QString& file, QWidget*) {
+        QFile::remove(file);
+        return nullptr;
+    });
+    frmImportDatabase* w = nullptr;
+    auto ui = std::make_shared<WatchingUi>(w);
+    platform::InstallUi(ui);
+    w = new frmImportDatabase;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QString question = "Are you sure you want to import from the selected database?";
+
+    ui->QueueAnswer(platform::vbNo);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    EXPECT_EQ(ui->Seen, QStringList{question + " | button enabled | progress hidden"})
+        << "the question comes before the import shows its progress";
+    EXPECT_TRUE(w->isVisible()) << "No leaves the window for another try";
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    EXPECT_FALSE(Adverts().GetAdvert(30));
+
+    ui->Seen.clear();
+    Adverts().CloseAdvertDatabase();
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    EXPECT_EQ(ui->Seen, QStringList{"There is no station database open: open one to import the adverts into. | button "
+                                    "enabled | progress hidden"})
+        << "a press with the station database closed says why nothing is imported";
+    EXPECT_TRUE(w->isVisible());
+
+    ui->Seen.clear();
+    ASSERT_TRUE(Adverts().OpenAdvertDatabase(ServerText().isEmpty() ? Folder() : QString(), ServerText(), "Station"));
+    ui->QueueAnswer(platform::vbYes);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    EXPECT_EQ(ui->Seen, QStringList{question + " | button enabled | progress hidden"});
+    EXPECT_TRUE(Adverts().GetAdvert(30));
+    platform::InstallUi(mRoot.UiPtr());
+    frmImportDatabase::SetResultsViewer(nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

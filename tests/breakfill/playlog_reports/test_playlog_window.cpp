@@ -309,6 +309,60 @@ TEST_F(PlayLogWindow, ReconciliationButtonWritesTheListedPlays)
     EXPECT_FALSE(QDir(mFx.Root().File("AdvertLogs")).exists());
 }
 
+// Enter on the reconciliation button, reached by Tab from the list, presses the button; it
+// does not open the selected row as Enter in the list does.
+TEST_F(PlayLogWindow, EnterOnTheFocusedReconciliationButtonPressesIt)
+{
+    QStringList edited;
+    ReportWindowsFN::SetCartEditor([&](const QString& cart, QWidget*) { edited << cart; });
+    auto db = platform::SqlStationDatabase::CreateInMemory("Recon");
+    db->Settings()->SetAdvertsLogsDirectory(mFx.Root().File("AdvertLogs"));
+    ASSERT_TRUE(db->Settings()->Save());
+    Globals().gStationDatabase = db;
+    frmPlayLogsReport* w = Open(Range());
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5));
+    ASSERT_TRUE(list->topLevelItem(0)->isSelected());
+    QTest::keyClick(list, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->cmdGenerateReconciliationFile);
+    QTest::keyClick(w->cmdGenerateReconciliationFile, Qt::Key_Return);
+    EXPECT_TRUE(edited.isEmpty()) << "the selected play was not opened";
+    EXPECT_TRUE(QFileInfo::exists(db->AdvertLogFileName(PlayLogFixture::Day(kDay1), 1))) << "the button was pressed";
+    ASSERT_FALSE(mFx.Root().Ui().Messages().isEmpty());
+    EXPECT_TRUE(mFx.Root().Ui().Messages().last().startsWith("Your reconciliation file(s) have been generated in '"));
+    ReportWindowsFN::SetCartEditor({});
+    Globals().gStationDatabase.reset();
+}
+
+// A report that does not collate keeps the column sort the user chose through a refresh:
+// the new rows come in that order, as the header says.
+TEST_F(PlayLogWindow, ARefreshKeepsTheColumnSortInForce)
+{
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    const auto column = [list](int c) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(c);
+        return texts;
+    };
+    ASSERT_GT(list->topLevelItemCount(), 2);
+    ClickHeader(list, colHdRef);
+    QStringList sorted = column(colHdRefSort);
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(column(colHdRefSort), sorted);
+    // Another play of the first cart comes in before the refresh.
+    mFx.AddPlay(kDay2, 23, 50, list->topLevelItem(0)->text(colHdRef).trimmed(), 10);
+    bftest::PressCommand(w->toolButtons, "refresh");
+    sorted = column(colHdRefSort);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(column(colHdRefSort), sorted) << "still by cart after the refresh";
+    EXPECT_TRUE(list->header()->isSortIndicatorShown());
+}
+
 TEST_F(PlayLogWindow, OptionsDialogRefusesBadCartsAndCancelKeepsTheSettings)
 {
     frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"102\"");

@@ -76,6 +76,7 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -1282,6 +1283,35 @@ TEST(MainWindow, TheImportEntryIsEnabledByTheOlderAdvertsFilesInThePlayoutAdvert
         if (c.shown)
             EXPECT_EQ(w.Entry("mnuImportDatabase")->isEnabled(), c.enabled) << c.name;
     }
+}
+
+TEST(MainWindow, TheImportResultsOpenOverTheMainWindowAndWhollyOnTheScreen)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    // The main window away from the screen's corner, as a user leaves it, and within the
+    // test's screen.
+    w.resize(740, 540);
+    w.move(40, 30);
+    QApplication::processEvents();
+    w.Entry("mnuImportDatabase")->trigger();
+    frmImportDatabase* import = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmImportDatabase*>(top))
+            import = f;
+    ASSERT_NE(import, nullptr);
+    auto* preview = qobject_cast<frmHTMLPrintPreview*>(import->DisplayResults());
+    ASSERT_NE(preview, nullptr);
+    QApplication::processEvents();
+    const QRect screen = preview->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(preview->frameGeometry()))
+        << "the page lies wholly on the screen, not across its edge";
+    const QPoint off = preview->frameGeometry().center() - w.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 4) << "the page opens over the main window, off by " << off.x() << "," << off.y();
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    import->close();
 }
 
 TEST(MainWindow, TheImportEntryShowsOneWindowWhoseResultsOpenInTheHtmlPreview)

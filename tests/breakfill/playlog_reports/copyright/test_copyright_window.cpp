@@ -248,6 +248,38 @@ TEST_F(CopyrightWindow, ANewNameOverAnotherSetAsksAndNoKeepsBoth)
     EXPECT_TRUE(mRoot->Ui().Messages().isEmpty());
 }
 
+// Report names are matched without regard to case: a set saved again under its name in
+// another case is that set (not a second one beside it), and another window saving under it
+// is asked first.
+TEST_F(CopyrightWindow, ANameInAnotherCaseIsTheSameSet)
+{
+    const auto setsNamed = [](const QString& name) {
+        QStringList found;
+        for (const auto& set : Report_FN::LoadReportSettingsList(Report_FN::rtCopyrightReport))
+            if (set.Name.compare(name, Qt::CaseInsensitive) == 0)
+                found << set.Name;
+        return found;
+    };
+    auto w = Window();
+    mRoot->Ui().QueueInput(QString("Weekly Return"));
+    Press(w->toolButtons, "save");
+    mRoot->Ui().Clear();
+    mRoot->Ui().QueueInput(QString("WEEKLY return"));
+    Press(w->toolButtons, "save");
+    EXPECT_TRUE(mRoot->Ui().Messages().isEmpty()) << "its own name: no question";
+    EXPECT_EQ(setsNamed("weekly return"), QStringList{"WEEKLY return"});
+
+    auto other = Window();
+    mRoot->Ui().Clear();
+    mRoot->Ui().QueueInput(QString("weekly RETURN"));
+    mRoot->Ui().QueueAnswer(platform::vbNo);
+    Press(other->toolButtons, "save");
+    ASSERT_EQ(mRoot->Ui().Messages().size(), 1);
+    EXPECT_TRUE(mRoot->Ui().Messages().first().startsWith("There is already a set of Report Settings saved as 'weekly RETURN'"));
+    EXPECT_EQ(other->ReportName(), "");
+    EXPECT_EQ(setsNamed("weekly return"), QStringList{"WEEKLY return"}) << "No keeps the set as it was";
+}
+
 TEST_F(CopyrightWindow, ClosingDuringTheGatheringClosesAtOnceAndTheRunStops)
 {
     for (int i = 0; i < 300; ++i)
