@@ -225,6 +225,11 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
     connect(listComputers, &QListWidget::itemDoubleClicked, this, [this] { RemoveComputer(); });
     connect(listComputers, &QListWidget::itemClicked, this,
             [this] { cmdRemoveComputer->setEnabled(listComputers->count() > 0); });
+    // An entry chosen with the arrow keys can be removed as one chosen with the mouse.
+    connect(listComputers, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!listComputers->selectedItems().isEmpty())
+            cmdRemoveComputer->setEnabled(true);
+    });
     connect(cmdLoadHotlist, &QPushButton::clicked, this, [this] { LoadHotlistCommand(); });
     connect(cmdSaveHotlist, &QPushButton::clicked, this, [this] { SaveHotlistCommand(); });
     connect(comboCSVFormat, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });

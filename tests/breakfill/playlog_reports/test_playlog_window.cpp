@@ -457,6 +457,30 @@ TEST_F(PlayLogWindow, LeavingTheHourEditorTouchesOnlyItsOwnCell)
     }
 }
 
+// A computer chosen in the list with the arrow keys is removed by Remove, as one clicked.
+TEST_F(PlayLogWindow, AComputerChosenByTheKeyboardCanBeRemoved)
+{
+    QString settings = QStringLiteral("PlayedRec=\"24\" Computers=\"1,2\"");
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_EQ(d.listComputers->count(), 2);
+        EXPECT_FALSE(d.cmdRemoveComputer->isEnabled());
+        d.listComputers->setFocus();
+        QTest::keyClick(d.listComputers, Qt::Key_Down);
+        QTest::keyClick(d.listComputers, Qt::Key_Down);
+        ASSERT_EQ(d.listComputers->selectedItems().size(), 1);
+        ASSERT_EQ(d.listComputers->selectedItems().first()->text(), "Production");
+        EXPECT_TRUE(d.cmdRemoveComputer->isEnabled());
+        bftest::Press(d.cmdRemoveComputer);
+        EXPECT_EQ(d.listComputers->count(), 1);
+        EXPECT_FALSE(d.cmdRemoveComputer->isEnabled());
+        bftest::Press(d.cmdOK);
+    });
+    ASSERT_TRUE(frmPlayLogsOptions::GetSettings(settings, false));
+    EXPECT_EQ(GetCommandLineParameter(settings, "Computers", "=", false, " "), "1");
+}
+
 TEST_F(PlayLogWindow, DatabaseSelectionWithoutPlayoutSystemSaysSo)
 {
     Globals().gPlayoutSystem.reset();
