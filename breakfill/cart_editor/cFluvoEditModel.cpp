@@ -582,9 +582,12 @@ bool cFluvoEditModel::checkBeforeSave()
         return refuse("You cannot set a Loop-Start earlier than " + QLocale().toString(kMinimumLoopStart) + " seconds",
                       "Bad Loop Timing");
     if (item.ItemTitle().trimmed().isEmpty() && item.ItemArtist(1).trimmed().isEmpty() &&
-        item.ItemDescription(1).trimmed().isEmpty())
-        return refuse("You must fill at least one Title/Artist or Description line", "No titling",
-                      platform::vbInformation);
+        item.ItemDescription(1).trimmed().isEmpty()) {
+        refuse("You must fill at least one Title/Artist or Description line", "No titling", platform::vbInformation);
+        if (OnTitlesMissing)
+            OnTitlesMissing();
+        return false;
+    }
     if (item.IntroStart(1) > item.IntroEnd(1))
         return refuse("Your Intro Start cannot be greater than the Intro End", "Bad Intro Start");
     if (IntroMidEnabled && item.IntroMid(1) > item.IntroEnd(1))
@@ -972,8 +975,7 @@ bool cFluvoEditModel::DeleteCurrentPicture()
         }
     }
     SetTextEdited();
-    // Shows the picture that took the deleted one's place (the last when it was the last).
-    CurrentPicture = qint16(CurrentPicture - 1);
+    // Goes on to the picture after the deleted one's number (the last when it was the last).
     RefreshPictures();
     return true;
 }

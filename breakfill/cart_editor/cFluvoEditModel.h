@@ -64,6 +64,8 @@ public:
     // The window's progress panel while audio is written: the caption shows it, an empty
     // caption hides it again.
     std::function<void(const QString& caption)> OnProgress;
+    // A save refused for want of any title line: the window takes the user to the first line.
+    std::function<void()> OnTitlesMissing;
     // The user's choice of an audio format among the kinds of the mask (-2 any kind); false,
     // with the format as it was, when declined. Without it nothing is chosen.
     std::function<bool(IAudioFormat& format, qint32 allowedTypes)> SelectFormat;

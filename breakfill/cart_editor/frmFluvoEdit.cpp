@@ -172,6 +172,11 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
         actSave->setEnabled(save);
         actSaveAs->setEnabled(saveAs && mModel.StandaloneMode);
     };
+    mModel.OnTitlesMissing = [this] {
+        tbsDetails->setCurrentIndex(kTabGeneral);
+        if (txtDescription[1]->isVisible())
+            txtDescription[1]->setFocus(Qt::OtherFocusReason);
+    };
     mModel.OnProgress = [this](const QString& caption) {
         if (caption.isEmpty())
             HideProgressBar();

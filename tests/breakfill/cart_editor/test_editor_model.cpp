@@ -384,7 +384,7 @@ TEST_F(EditorModelTest, PicturesAreImportedDeletedAndMoved)
     EXPECT_EQ(mModel.PictureCount(), 3);
     EXPECT_EQ(content(2), "picture 3");
     EXPECT_EQ(content(3), "picture 4");
-    EXPECT_EQ(mModel.CurrentPicture, 2);
+    EXPECT_EQ(mModel.CurrentPicture, 3);
     mModel.CurrentPicture = 1;
     ASSERT_TRUE(mModel.MovePicture(true));
     EXPECT_EQ(content(1), "picture 3");

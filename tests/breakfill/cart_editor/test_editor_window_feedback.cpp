@@ -99,6 +99,45 @@ TEST_F(WindowFeedbackTest, AfterADeleteOrAMoveThePictureAreaShowsWhatTheFileNowH
     }
 }
 
+// After a delete the window goes on to the picture after the deleted one's number, the
+// last one when the last was deleted.
+TEST_F(WindowFeedbackTest, DeletingAPictureGoesOnToThePictureAfterItsNumber)
+{
+    const auto shownColour = [](frmFluvoEdit* w) {
+        const QImage image = w->imgPicture->pixmap().toImage();
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    cartWithPictures({Qt::red, Qt::green, Qt::blue, Qt::yellow});
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+    ASSERT_NE(w, nullptr);
+    w->cmdNextPicture->click();
+    ASSERT_EQ(w->lblPictureReferenceDesc->text(), "2 of 4");
+    struct Step {
+        const char* caption; // after the delete
+        QColor shown;
+    };
+    // Picture 2 goes: the former 3 and 4 are now 2 and 3, and the window shows 3 (the former 4).
+    // Then the last goes, and then, from the first, every one left.
+    for (const Step& s : {Step{"3 of 3", Qt::yellow}, Step{"2 of 2", Qt::blue}}) {
+        mRoot.Ui().QueueAnswer(platform::vbYes);
+        w->cmdClearPic->click();
+        EXPECT_EQ(w->lblPictureReferenceDesc->text(), s.caption);
+        EXPECT_EQ(shownColour(w), s.shown) << s.caption;
+    }
+    EXPECT_EQ(Audio().CartPictureCount("8"), 2);
+    w->cmdPreviousPicture->click();
+    ASSERT_EQ(w->lblPictureReferenceDesc->text(), "1 of 2");
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    w->cmdClearPic->click();
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "1 of 1");
+    EXPECT_EQ(shownColour(w), QColor(Qt::blue));
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    w->cmdClearPic->click();
+    EXPECT_EQ(w->lblPictureReferenceDesc->text(), "No Pictures");
+    EXPECT_FALSE(w->cmdClearPic->isEnabled());
+    EXPECT_TRUE(w->cmdImportPicture->isEnabled());
+}
+
 TEST_F(WindowFeedbackTest, APictureThatCannotBeShownIsReportedAndTheWindowGoesOn)
 {
     cartWithPictures({Qt::red, Qt::green});

@@ -640,3 +640,28 @@ TEST_F(CartEditorTest, AfterASelectionMadeWithTheMouseTheEditorKeysStillWork)
         w->close();
     }
 }
+
+// A save refused because no title line holds anything brings the user back to the first line,
+// from whichever page the user was on.
+TEST_F(CartEditorTest, ASaveWithoutAnyTitleLineTakesTheUserToTheFirstLine)
+{
+    AddCart("57", "Untitled");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "57");
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (int i = 1; i <= 3; ++i)
+        type(w->txtDescription[i], "   ");
+    QTest::keyClick(w->txtDescription[3], Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(w->tbsDetails->currentIndex(), 1);
+    ASSERT_FALSE(w->txtDescription[1]->hasFocus());
+    mRoot.Ui().Clear();
+    QTest::mouseClick(w->toolMain->widgetForAction(w->actSave), Qt::LeftButton);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must fill at least one Title/Artist or Description line"});
+    EXPECT_EQ(w->tbsDetails->currentIndex(), 0);
+    EXPECT_TRUE(w->txtDescription[1]->hasFocus());
+    EXPECT_EQ(Stored("57")->ItemTitle(), "Untitled");
+    // Typed at once, the title goes into the first line.
+    QTest::keyClicks(QApplication::focusWidget(), "Named");
+    EXPECT_EQ(w->txtDescription[1]->text().trimmed(), "Named");
+}
