@@ -99,6 +99,8 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
         lvwAdverts->header()->setSortIndicator(column, mSortOrder);
     });
     connect(lvwAdverts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
+    // Rows chosen with the keyboard count as clicked: the row commands and the count follow.
+    connect(lvwAdverts, &QTreeWidget::itemSelectionChanged, this, [this] { ItemClicked(lvwAdverts->currentItem()); });
     connect(lvwAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand("edit"); });
     SetResultControl(lvwAdverts);
     SetEmptyResultText(QStringLiteral("No advert matches this report's settings."));

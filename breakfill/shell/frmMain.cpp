@@ -489,6 +489,13 @@ void frmMain::buildTabArea()
     }
     connect(treeAdverts, &QTreeWidget::itemClicked, this, [this] { treeNodeClick(treeAdverts, cmdOpenAdverts); });
     connect(treeAudio, &QTreeWidget::itemClicked, this, [this] { treeNodeClick(treeAudio, cmdOpenAudio); });
+    // A node reached with the keys counts as clicked ("Open >" follows it).
+    for (auto [tree, open] : {std::pair{treeAdverts, cmdOpenAdverts}, std::pair{treeAudio, cmdOpenAudio}}) {
+        QTreeWidget* t = tree;
+        uPanel* o = open;
+        connect(t, &QTreeWidget::currentItemChanged, this, [this, t, o] { treeNodeClick(t, o); });
+        connect(t, &QTreeWidget::itemSelectionChanged, this, [this, t, o] { treeNodeClick(t, o); });
+    }
     connect(treeAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { OpenAdvertsNode(); });
     connect(treeAudio, &QTreeWidget::itemDoubleClicked, this, [this] { OpenAudioNode(); });
     connect(cmdOpenAdverts, &uPanel::Click, this, &frmMain::OpenAdvertsNode);

@@ -171,6 +171,35 @@ TEST_F(ReportWindows, CtrlAInTheFocusedListWakesTheRowCommands)
     EXPECT_EQ(w.StatusBar1->PanelText(1), "3 play(s) selected.");
 }
 
+// Choosing rows with the keyboard counts them and wakes the row commands as a click does.
+TEST_F(ReportWindows, RowsChosenWithTheKeyboardAreCountedAndCommanded)
+{
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Press(w.toolButtons, "refresh");
+    QTreeWidget* list = w.lvwAdverts;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5));
+    ASSERT_TRUE(Enabled(w.toolButtons, "play"));
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(list->selectedItems().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(w.StatusBar1->PanelText(1), QString("3 play(s) selected."), 2000);
+    // Ctrl+Space on the current row takes it out; with none selected the commands sleep.
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_TRUE(Enabled(w.toolButtons, "play"));
+    EXPECT_TRUE(Enabled(w.toolButtons, "print"));
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(Enabled(w.toolButtons, "play")) << "no row selected";
+    QTRY_COMPARE_WITH_TIMEOUT(w.StatusBar1->PanelText(1), QString("No plays selected"), 2000);
+}
+
 TEST_F(ReportWindows, AnotherColumnKeepsTheSortOrderInForce)
 {
     frmAdvertsReport w;

@@ -607,6 +607,34 @@ TEST(MainWindow, EntriesButtonsAndNodesWithABuiltWindowOpenIt)
     EXPECT_FALSE(previews[0].contains("Pushed")) << "the push history is a file of its own";
 }
 
+// A node reached with the arrow keys counts as clicked: "Open >" follows it.
+TEST(MainWindow, OpenFollowsANodeReachedWithTheArrowKeys)
+{
+    MainWindow t;
+    t.start("studio");
+    frmMain& w = *t.w;
+    struct Case {
+        int tab;
+        const char* group; // a grouping node, the first child just below it
+        const char* child;
+    };
+    const Case cases[] = {{1, "Scheduling Options", "Schedule Adverts"}, {3, "Import Audio using Wizard", "Rip tracks from CD"}};
+    for (const Case& c : cases) {
+        t.clickTab(c.tab);
+        QTreeWidget* tree = c.tab == 1 ? w.treeAdverts : w.treeAudio;
+        uPanel* open = c.tab == 1 ? w.cmdOpenAdverts : w.cmdOpenAudio;
+        ASSERT_TRUE(tree->isVisible()) << c.group;
+        t.clickNode(tree, t.node(tree, c.group));
+        EXPECT_FALSE(open->isEnabled()) << c.group;
+        QTest::keyClick(tree, Qt::Key_Down);
+        ASSERT_EQ(tree->currentItem()->text(0), c.child);
+        EXPECT_TRUE(open->isEnabled()) << c.child;
+        QTest::keyClick(tree, Qt::Key_Up);
+        ASSERT_EQ(tree->currentItem()->text(0), c.group);
+        EXPECT_FALSE(open->isEnabled()) << c.group << " again";
+    }
+}
+
 TEST(MainWindow, AdvertContactLogAndBreakFinderWindowsOpenFromTheirEntriesAndNodes)
 {
     MainWindow t;
