@@ -164,6 +164,8 @@ void cFluvoEditModel::SetTempLocationOverride(const QString& location)
     TempLocationOverride = location;
 }
 
+bool cFluvoEditModel::FocusAudioPreferred() const { return preferenceFlag("EditorFocusAudio"); }
+
 QString cFluvoEditModel::Caption(const QString& descriptionLine1) const
 {
     return FluvoEditFN::Caption(CurrentItem.get(), StandaloneMode, descriptionLine1, AudioMode);

@@ -1186,6 +1186,12 @@ bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool sh
     UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))
         ShowInFront();
+    if (ok && mModel.FocusAudioPreferred()) {
+        if (ctlEditor->isVisible())
+            ctlEditor->setFocus();
+        else if (ctlWaveForm->isVisible())
+            ctlWaveForm->setFocus();
+    }
     return ok;
 }
 
