@@ -151,6 +151,8 @@ void cFluvoEditModel::LoadSettings()
     }
     IntroMidEnabled = !audio() || audio()->AudiowallSettings().IntroMidHidden() == 0;
     TimeStretchAllowed = !audio() || audio()->AudiowallSettings().TimeStretchAllowed();
+    const auto user = loggedInUser();
+    InternetLinksShown = !user || user->Preferences().ReadFlag("DisplayArtistInternetLinks", true);
     finish("LoadSettings");
 }
 

@@ -745,6 +745,8 @@ void frmFluvoEdit::Load()
     connect(clsRenderer.get(), &cGraphicsRenderer::FactorsChanged, this, [this] { factorsChanged(); });
     factorsChanged();
     mModel.LoadSettings();
+    for (int i = 1; i <= 3; ++i)
+        cmdGoogleDesc[i]->setVisible(mModel.DisplayDescriptions && mModel.InternetLinksShown);
     if (QAction* a = toolAudioEditor->findChild<QAction*>("timestretch"))
         a->setVisible(mModel.TimeStretchAllowed);
     applyIntroMidSetting();

@@ -678,3 +678,26 @@ TEST_F(CartEditorTest, ACartOpensWithTheFocusOnItsAudioWhenTheUserAsksForIt)
         AudioEditor_FN::CloseAudioEditors();
     }
 }
+
+// The web search buttons beside the title lines follow the user's choice, read when the
+// window is made, the way this program stores Booleans or another way.
+TEST_F(CartEditorTest, TheWebSearchButtonsFollowTheUsersChoiceOfInternetLinks)
+{
+    struct Case {
+        const char* stored; // DisplayArtistInternetLinks; nullptr when missing
+        bool shown;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{"False", false}, Case{"True", true}, Case{"0", false},
+                          Case{"1", true}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        if (c.stored)
+            User()->Preferences().SaveSetting("DisplayArtistInternetLinks", c.stored);
+        AddCart("24", "Links", 1.0);
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "24");
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->txtDescription[1]->isVisible());
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(w->cmdGoogleDesc[i]->isVisible(), c.shown) << i;
+        AudioEditor_FN::CloseAudioEditors();
+    }
+}
