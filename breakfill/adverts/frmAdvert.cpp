@@ -24,6 +24,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -681,8 +682,10 @@ void frmAdvert::tailClicked()
 void frmAdvert::cmdBrowse_Click(int index)
 {
     const QString current = txtHDRef[index]->text().trimmed();
+    // The choice waits for the user; this window may close meanwhile (another station database).
+    const QPointer<frmAdvert> self(this);
     const QString chosen = (hooks().chooseCart ? hooks().chooseCart(current, this) : frmCartChooser::ChooseCart(current, this)).trimmed();
-    if (chosen.isEmpty())
+    if (!self || chosen.isEmpty())
         return;
     if (txtHDRef[index]->text() == chosen)
         cartChanged(index);

@@ -1,4 +1,4 @@
-// The program closed while a window waits for the user to choose a cart in the shared audio
+// The program closed, or its station database changed, while a window waits for the user to choose a cart in the shared audio
 // browser: the waiting window and the browser go with the program, and nothing runs on in
 // them afterwards.
 #include "tests/breakfill/shell/fixtures/MainRoads.h"
@@ -7,6 +7,7 @@
 #include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/players/frmPad.h"
+#include "breakfill/players/uAudioBrowser.h"
 #include "breakfill/players/uPad.h"
 #include "controls/dialogs/DialogPresenter.h"
 #include "controls/render/uHoverButton.h"
@@ -40,7 +41,7 @@ struct Case {
     std::function<QWidget*(frmMain&, QPointer<QWidget>&)> open;
 };
 
-TEST(CartChoiceWhileClosing, AWindowWaitingInTheBrowserEndsWithTheProgramOnEveryRoadThatEndsIt)
+TEST(CartChoiceWhileClosing, AWindowWaitingInTheBrowserGoesWithTheProgramOrItsDatabaseWithoutRunningOnAfterwards)
 {
     const Case cases[] = {
         {"the pad's Add...",
@@ -72,7 +73,7 @@ TEST(CartChoiceWhileClosing, AWindowWaitingInTheBrowserEndsWithTheProgramOnEvery
          }},
     };
     for (const Case& c : cases)
-        for (const MainRoad road : {MainRoad::CloseBox, MainRoad::FileExit}) {
+        for (const MainRoad road : {MainRoad::CloseBox, MainRoad::FileExit, MainRoad::ChangeDatabase}) {
             const std::string name = std::string(c.name) + ", " + bftest::NameOf(road);
             bftest::StartedProgram program;
             ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
@@ -96,13 +97,27 @@ TEST(CartChoiceWhileClosing, AWindowWaitingInTheBrowserEndsWithTheProgramOnEvery
                 browserWasUp = browser && browser->isVisible();
                 windowWasOff = window && !window->isEnabled();
                 bftest::Take(*program.main, road);
+                // Where the program runs on, the browser is still up: the user chooses a cart.
+                if (browser && browser->isVisible()) {
+                    browser->SetHDReference("5");
+                    bftest::Press(browser->ctlBrowser->cmdChoose);
+                }
             });
             QTest::mouseClick(ask, Qt::LeftButton, {}, ask->rect().center());
             EXPECT_TRUE(browserWasUp) << name;
             EXPECT_TRUE(windowWasOff) << name << ": the window waits out of reach";
             QApplication::processEvents();
-            EXPECT_TRUE(window.isNull() || !window->isVisible()) << name;
             EXPECT_TRUE(browser.isNull() || !browser->isVisible()) << name;
+            if (road == MainRoad::ChangeDatabase) {
+                // The program runs on: the pad stays and takes its cart again; the advert
+                // window went with the station database it belonged to.
+                EXPECT_TRUE(program.main->isVisible()) << name;
+                if (window) {
+                    EXPECT_TRUE(window->isEnabled()) << name;
+                }
+            } else {
+                EXPECT_TRUE(window.isNull() || !window->isVisible()) << name;
+            }
         }
 }
 
