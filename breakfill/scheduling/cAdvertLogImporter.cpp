@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -907,6 +908,10 @@ bool cAdvertLogImporter::ScanLogFilesForDateRanges(tyDateTime& firstDateTime, ty
     const QFileInfo pattern(GetImportLogFileName(-1));
     QDir folder(pattern.absolutePath());
     QStringList names = folder.entryList({pattern.fileName()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // The prefix matches in any case, so the file of a day is the one listed, which on a
+    // case-sensitive disk need not be the name the station database would give it.
+    QHash<qint32, QString> fileOfDay;
+    auto dayFile = [&](qint32 day) { return fileOfDay.value(day, GetImportLogFileName(day)); };
     for (const QString& name : names) {
         if (mProgress)
             mProgress->SetCurrentProcessName("Checking " + name);
@@ -926,6 +931,8 @@ bool cAdvertLogImporter::ScanLogFilesForDateRanges(tyDateTime& firstDateTime, ty
         const qint32 d = DayOf(date);
         if (d <= 0)
             continue;
+        if (!fileOfDay.contains(d))
+            fileOfDay.insert(d, folder.filePath(name));
         if (d < earliest.Date)
             earliest = tyDateTime{d, 0};
         if (d > latest.Date)
@@ -934,11 +941,11 @@ bool cAdvertLogImporter::ScanLogFilesForDateRanges(tyDateTime& firstDateTime, ty
     if (earliest.Date == 99999)
         return false;
     if (earliest.Date == latest.Date) {
-        ScanLogFileForDateRange(GetImportLogFileName(earliest.Date), earliest, latest);
+        ScanLogFileForDateRange(dayFile(earliest.Date), earliest, latest);
     } else {
         tyDateTime scratch1{0, 0}, scratch2{0, 0}, scratch3{0, 0};
-        ScanLogFileForDateRange(GetImportLogFileName(earliest.Date), earliest, scratch1);
-        ScanLogFileForDateRange(GetImportLogFileName(latest.Date), scratch2, scratch3);
+        ScanLogFileForDateRange(dayFile(earliest.Date), earliest, scratch1);
+        ScanLogFileForDateRange(dayFile(latest.Date), scratch2, scratch3);
         latest.Time = scratch3.Time > 0 ? scratch3.Time : 3600;
     }
     firstDateTime = earliest;

@@ -6,13 +6,18 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace platform {
 
@@ -64,16 +69,64 @@ public:
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly, true);
         setOption(QFileDialog::DontUseNativeDialog, true);
+        // The dialog greys its button for a typed folder that is not there, whenever it
+        // looks again; such a folder may be made, so the button stays usable while a name is
+        // typed.
+        if (QLineEdit* edit = nameEdit())
+            connect(edit, &QLineEdit::textChanged, this, [this] { enableChooseLater(); });
+        if (QPushButton* choose = chooseButton())
+            choose->installEventFilter(this);
     }
+    // The folder chosen, typed or picked; empty until the dialog was accepted.
+    QString Chosen() const { return mChosen; }
     void accept() override
     {
-        const QStringList files = selectedFiles();
-        if (!files.isEmpty() && !QFileInfo::exists(files.first())) {
+        // The dialog's own selection is the folder shown, not the name typed below it.
+        const QString typed = typedPath();
+        if (!typed.isEmpty() && !QFileInfo::exists(typed)) {
+            mChosen = typed;
             QDialog::accept();
             return;
         }
         QFileDialog::accept();
+        if (result() == QDialog::Accepted && !selectedFiles().isEmpty())
+            mChosen = selectedFiles().first();
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange && watched == chooseButton() && !chooseButton()->isEnabled())
+            enableChooseLater();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    void enableChooseLater()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (QPushButton* choose = chooseButton(); choose && !choose->isEnabled() && !typedPath().isEmpty())
+                choose->setEnabled(true);
+        });
+    }
+    QLineEdit* nameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+    QPushButton* chooseButton() const
+    {
+        auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        return box ? box->button(QDialogButtonBox::Open) : nullptr;
+    }
+    // The typed name as a whole path, relative names taken in the folder shown; empty when
+    // nothing is typed.
+    QString typedPath() const
+    {
+        const QLineEdit* edit = nameEdit();
+        const QString text = edit ? edit->text().trimmed() : QString();
+        if (text.isEmpty())
+            return {};
+        return QDir::cleanPath(QDir(directory().absolutePath()).absoluteFilePath(QDir::fromNativeSeparators(text)));
+    }
+
+    QString mChosen;
 };
 
 } // namespace
@@ -245,9 +298,9 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
             return f.isEmpty() ? QStringList() : QStringList{f};
         }
         MissingFolderDialog dialog(parent, r.title, r.folder);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
             return {};
-        return {dialog.selectedFiles().first()};
+        return {dialog.Chosen()};
     }
     }
     return {};

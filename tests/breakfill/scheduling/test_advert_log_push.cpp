@@ -11,6 +11,7 @@
 #include "tests/breakfill/scheduling/fixtures/StationFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -322,6 +323,48 @@ TEST_F(AdvertLogPushTest, ScanReportsTheEarliestAndLatestTimes)
     EXPECT_EQ(last.Date, StationFixture::Day(kDay.addDays(2)));
     EXPECT_EQ(first.Time, 21600.0f);
     EXPECT_EQ(last.Time, 85500.0f);
+}
+
+// The date comes from the name by the template; the prefix matches in any case, and the
+// times come from the very file that was listed under it.
+TEST_F(AdvertLogPushTest, ScanReadsTheDatesOfTheNamesAndTheTimesOfTheListedFiles)
+{
+    auto line = [](const char* time) { return AdvertLog_FN::FormatAdvertLogFields(time, "AD", "1", "A", "R", 1, ""); };
+    const QByteArray early = (line("06:00:00") + "\r\n\r\n" + line("23:45:00") + "\r\n").toUtf8();
+    const QByteArray late = (line("06:15:00") + "\r\n" + line("22:30:00") + "\r\n").toUtf8();
+    struct File { const char* name; const QByteArray* text; };
+    struct Case {
+        const char* templ;
+        const char* prefix;
+        std::vector<File> files;
+        QDate first, last;
+        float firstTime, lastTime;
+    };
+    const Case cases[] = {
+        {"yymmdd", "", {{"090706.log", &early}, {"090708.log", &late}}, QDate(2009, 7, 6), QDate(2009, 7, 8), 21600, 81000},
+        {"ddmmyy", "AD", {{"AD060709.log", &early}, {"ad080709.log", &late}, {"AD.100709.log", &late}},
+         QDate(2009, 7, 6), QDate(2009, 7, 8), 21600, 81000},
+        {"ddmmyy", "AD", {{"Ad060709.log", &early}}, QDate(2009, 7, 6), QDate(2009, 7, 6), 21600, 85500},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString folder = root.File(QString("scan%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        auto settings = station.Db()->Settings();
+        settings->SetAdvertsLogsDirectory(folder);
+        settings->SetAdvertLogsTemplate(c.templ);
+        settings->SetAdvertLogsPrefix(c.prefix);
+        for (const File& f : c.files)
+            ASSERT_TRUE(bftest::WriteFile(folder + "/" + f.name, *f.text));
+        cAdvertLogImporter scan;
+        scan.SetStationDatabase(station.Db());
+        tyDateTime first{}, last{};
+        ASSERT_TRUE(scan.ScanLogFilesForDateRanges(first, last)) << c.files.front().name;
+        EXPECT_EQ(first.Date, StationFixture::Day(c.first)) << c.files.front().name;
+        EXPECT_EQ(last.Date, StationFixture::Day(c.last)) << c.files.front().name;
+        EXPECT_EQ(first.Time, c.firstTime) << c.files.front().name;
+        EXPECT_EQ(last.Time, c.lastTime) << c.files.front().name;
+    }
 }
 
 // A program stopped while it appended an hour leaves the day file's last line cut off. What

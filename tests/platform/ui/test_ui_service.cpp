@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -117,5 +122,69 @@ TEST(UiService, ThePrintDialogOffersTheSelectionWhenTheCallerStartsItThere)
         ASSERT_TRUE(seen) << c.name;
         EXPECT_EQ(visible, c.offered) << c.name;
         EXPECT_EQ(checked, c.offered) << c.name;
+    }
+}
+
+TEST(UiService, AFolderChooserThatMayMakeTheFolderTakesATypedNameThatIsNotThere)
+{
+    bftest::TempDataRoot root;
+    ASSERT_TRUE(QDir().mkpath(root.File("There")));
+    struct Case {
+        const char* name;
+        QString typed;
+        bool byEnter; // else by a click on the dialog's button
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a whole path, Enter", root.File("Made/By Enter"), true, root.File("Made/By Enter")},
+        {"a name in the folder shown, a click", "By Click", false, root.File("By Click")},
+        {"a name in the folder shown, Enter", "Typed Here", true, root.File("Typed Here")},
+        {"a folder that is there, Enter", root.File("There"), true, root.File("There")},
+    };
+    for (const Case& c : cases) {
+        bool seen = false;
+        QString focused;
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 300 && !seen; ++i) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    seen = true;
+                    QTest::qWait(50);
+                    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    if (!edit) {
+                        dialog->reject();
+                        return;
+                    }
+                    focused = edit->objectName();
+                    QTest::keyClicks(edit, c.typed);
+                    QTest::qWait(20);
+                    if (c.byEnter) {
+                        QTest::keyClick(edit, Qt::Key_Return);
+                    } else {
+                        auto* box = dialog->findChild<QDialogButtonBox*>();
+                        QPushButton* choose = box ? box->button(QDialogButtonBox::Open) : nullptr;
+                        if (choose)
+                            QTest::mouseClick(choose, Qt::LeftButton);
+                    }
+                    // A warning of the dialog's own would keep it open: close it and the dialog.
+                    QTest::qWait(50);
+                    if (auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                        warning->accept();
+                    if (dialog->isVisible())
+                        dialog->reject();
+                    return;
+                }
+                QTest::qWait(10);
+            }
+        });
+        FileRequest request;
+        request.mode = FileRequest::Folder;
+        request.title = "Select the directory to import files from..";
+        request.folder = root.Path();
+        request.allowMissingFolder = true;
+        platform::QtUiService ui;
+        const QStringList chosen = ui.ChooseFiles(request);
+        ASSERT_TRUE(seen) << c.name;
+        EXPECT_EQ(focused, "fileNameEdit") << c.name << ": typing goes into the name box";
+        EXPECT_EQ(chosen, QStringList{c.expected}) << c.name;
     }
 }
