@@ -191,6 +191,8 @@ frmPlayLogsReport::frmPlayLogsReport(QWidget* parent) : frmReportFrame("frmPlayL
     SetupPlayLogColumns();
     connect(lvwHDItems->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClicked(c); });
     connect(lvwHDItems, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemClicked(item); });
+    // Rows chosen with the keyboard count as clicked: the row commands and the count follow.
+    connect(lvwHDItems, &QTreeWidget::itemSelectionChanged, this, [this] { ItemClicked(lvwHDItems->currentItem()); });
     connect(lvwHDItems, &QTreeWidget::itemDoubleClicked, this, [this] { Activate(); });
     SetResultControl(lvwHDItems);
     SetEmptyResultText(QStringLiteral("No play matches this report's settings."));

@@ -57,7 +57,7 @@ frmAudioSearchOptions::frmAudioSearchOptions(QWidget* owner) : QDialog(owner)
         Make(fraSearch, "chkSearchSoundEx", new QCheckBox(QStringLiteral("Also match words that &sound alike")));
 
     fraAudioRange = Make(this, "fraAudioRange", new QGroupBox(QStringLiteral("Audio Range:")));
-    lblCartStart = Make(fraAudioRange, "lblCartStart", new QLabel(QStringLiteral("&From ###:")));
+    lblCartStart = Make(fraAudioRange, "lblCartStart", new QLabel(QStringLiteral("&From Cart:")));
     txtStartCart = Make(fraAudioRange, "txtStartCart", new QLineEdit);
     lblEndCart = Make(fraAudioRange, "lblEndCart", new QLabel(QStringLiteral("t&o")));
     txtEndCart = Make(fraAudioRange, "txtEndCart", new QLineEdit);

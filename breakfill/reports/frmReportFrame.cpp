@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -215,6 +216,11 @@ void frmReportFrame::ShowRunning()
     if (QAction* a = Command("stop"))
         a->setEnabled(true);
     platform::Ui().SetWaitCursor(true);
+    // The result going out of sight would hand the focus on to the next box of the main
+    // window, and Escape with it: the report keeps the focus while it runs.
+    const QWidget* focus = QApplication::focusWidget();
+    if (mResult && (!focus || focus == mResult || mResult->isAncestorOf(focus)))
+        setFocus(Qt::OtherFocusReason);
     picLoading->show();
     picLoading->raise();
     if (mResult)

@@ -199,6 +199,20 @@ QString WithFilterExtension(const QString& path, const QString& filterEntry)
     return extension.isEmpty() ? path : path + '.' + extension;
 }
 
+QString ExistingStartFolder(const QString& folder)
+{
+    if (folder.trimmed().isEmpty())
+        return folder;
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString above = QFileInfo(path).path();
+        if (above == path)
+            return QDir::homePath();
+        path = above;
+    }
+    return path;
+}
+
 IUiService& Ui()
 {
     auto& s = installed();
@@ -261,7 +275,9 @@ std::optional<QString> QtUiService::InputBox(const QString& prompt, const QStrin
 QStringList QtUiService::ChooseFiles(const FileRequest& r)
 {
     QWidget* parent = QApplication::activeWindow();
-    QString start = r.fileName.isEmpty() ? r.folder : (r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName);
+    // A folder that is gone would open the chooser in the program's working folder.
+    const QString folder = ExistingStartFolder(r.folder);
+    QString start = r.fileName.isEmpty() ? folder : (folder.isEmpty() ? r.fileName : folder + "/" + r.fileName);
     switch (r.mode) {
     case FileRequest::Open: {
         QString chosen = r.selectedFilter;
@@ -294,7 +310,7 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
     }
     case FileRequest::Folder: {
         if (!r.allowMissingFolder) {
-            QString f = QFileDialog::getExistingDirectory(parent, r.title, r.folder);
+            QString f = QFileDialog::getExistingDirectory(parent, r.title, folder);
             return f.isEmpty() ? QStringList() : QStringList{f};
         }
         MissingFolderDialog dialog(parent, r.title, r.folder);

@@ -57,6 +57,10 @@ QString FilterExtension(const QString& filterEntry);
 // The path a save chooser hands back: a file name without an extension gets the one of the
 // filter entry chosen.
 QString WithFilterExtension(const QString& path, const QString& filterEntry);
+// The folder a chooser opens in: the one asked for, or, when it is gone (a stored folder
+// deleted since, a documents folder never made), the nearest folder above it that exists;
+// empty when none was asked for.
+QString ExistingStartFolder(const QString& folder);
 
 struct FileRequest {
     enum Mode { Open, OpenMany, Save, Folder };

@@ -22,6 +22,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -196,10 +197,27 @@ void frmCopyrightReport::RebuildColumns()
         const int width = Twips::ToPixelsX(c.Width);
         lvwResults->setColumnWidth(i, width > 0 ? std::max(width, metrics.horizontalAdvance(c.Title) + 16) : 0);
     }
+    // Columns go to their places from the first place on, so each move leaves the places
+    // already filled as they are and the saved order comes back whole.
+    std::vector<int> placed;
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
         const int position = cols[static_cast<size_t>(i)].Position;
         if (position > 0 && position <= static_cast<int>(cols.size()))
-            lvwResults->header()->moveSection(lvwResults->header()->visualIndex(i), position - 1);
+            placed.push_back(i);
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [&cols](int a, int b) { return cols[size_t(a)].Position < cols[size_t(b)].Position; });
+    for (const int i : placed)
+        lvwResults->header()->moveSection(lvwResults->header()->visualIndex(i), cols[size_t(i)].Position - 1);
+}
+
+void frmCopyrightReport::KeepListLayout()
+{
+    auto& cols = mReport.Model.Columns;
+    for (int i = 0; i < lvwResults->columnCount() && i < static_cast<int>(cols.size()); ++i) {
+        tyCopyrightListColumn& c = cols[static_cast<size_t>(i)];
+        c.Width = lvwResults->isColumnHidden(i) ? 0 : Twips::FromPixelsX(lvwResults->columnWidth(i));
+        c.Position = static_cast<qint16>(lvwResults->header()->visualIndex(i) + 1);
     }
 }
 
@@ -398,6 +416,8 @@ void frmCopyrightReport::Save()
                    != platform::vbYes)
             return;
     }
+    // The set keeps the columns as the list shows them: the user's widths and order.
+    KeepListLayout();
     const QString stored = Report_FN::SaveReportSettingsAs(Report_FN::rtCopyrightReport, name, "clockpanel",
                                                            GetLegacySettings(false), SettingsXML(), true);
     // A refused name was said by the store; the report keeps the name it had.

@@ -62,6 +62,8 @@ private:
     void editAudio();
     void ItemClicked();
     void RebuildColumns();
+    // The settings' columns take the widths and places the list shows.
+    void KeepListLayout();
     void FillList();
     void ShowRowTexts(QTreeWidgetItem* item, const tyCopyrightRow& row);
     std::vector<size_t> ListOrder() const;

@@ -363,6 +363,31 @@ TEST_F(PlayLogWindow, ARefreshKeepsTheColumnSortInForce)
     EXPECT_TRUE(list->header()->isSortIndicatorShown());
 }
 
+// Choosing rows with the keyboard counts them and enables the row commands as a click does.
+TEST_F(PlayLogWindow, RowsChosenWithTheKeyboardAreCountedAndCommanded)
+{
+    frmPlayLogsReport* w = Open(Range());
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_GE(list->topLevelItemCount(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(20, 5));
+    ASSERT_TRUE(w->Command("play")->isEnabled());
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(list->selectedItems().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(w->StatusBar1->PanelText(1), QString("3 play(s) selected."), 2000);
+    // Ctrl+Space takes the current row out of the selection; an empty selection disables them.
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_TRUE(w->Command("play")->isEnabled());
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(w->Command("play")->isEnabled()) << "no row selected";
+    QTRY_COMPARE_WITH_TIMEOUT(w->StatusBar1->PanelText(1), QString("No plays selected"), 2000);
+}
+
 TEST_F(PlayLogWindow, OptionsDialogRefusesBadCartsAndCancelKeepsTheSettings)
 {
     frmPlayLogsReport* w = Open(Range() + " HDStart=\"101\" HDEnd=\"102\"");

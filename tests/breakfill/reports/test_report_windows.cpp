@@ -27,6 +27,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToneCart.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -1138,4 +1141,92 @@ TEST_F(ReportWindows, ASelectedPartOfThePreviewPrintsAlone)
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(out.contains("Second line of the log"));
     EXPECT_FALSE(out.contains("First line")) << out.toStdString();
+}
+
+TEST_F(ReportWindows, NoWindowOfTheReportsShowsACartPlaceholder)
+{
+    // "####" and "###" in the designed texts stand for the audiowall's word for a cart.
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"adverts report", [] { return static_cast<QWidget*>(new frmAdvertsReport()); }},
+        {"scheduled-log check", [] { return static_cast<QWidget*>(new frmScheduledLogReport()); }},
+        {"audio report", [] { return static_cast<QWidget*>(new frmAudioReport()); }},
+        {"adverts report options", [] { return static_cast<QWidget*>(new frmAdvertsReportOptions()); }},
+        {"scheduled-log check options", [] { return static_cast<QWidget*>(new frmScheduledLogReportOptions()); }},
+        {"audio report options", [] { return static_cast<QWidget*>(new frmAudioSearchOptions()); }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> w(c.make());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::processEvents();
+        QStringList texts{w->windowTitle()};
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisible())
+                texts << l->text();
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                texts << b->text() << b->toolTip();
+        for (QGroupBox* g : w->findChildren<QGroupBox*>())
+            if (g->isVisible())
+                texts << g->title();
+        for (QAction* a : w->findChildren<QAction*>())
+            texts << a->text() << a->toolTip();
+        int checked = 0;
+        for (const QString& t : texts) {
+            ++checked;
+            EXPECT_FALSE(t.contains(QLatin1String("###"))) << c.name << ": " << t.toStdString();
+        }
+        EXPECT_GT(checked, 5) << c.name;
+        w->close();
+    }
+}
+
+TEST_F(ReportWindows, EscapeTypedWhileAReportRunsInTheMainWindowStopsThatReport)
+{
+    // As in the program: the report is one window of the main window's client area beside
+    // another with a box of its own.
+    QMdiArea area;
+    area.resize(1000, 700);
+    auto* other = new QLineEdit();
+    other->setObjectName("otherBox");
+    area.addSubWindow(other)->show();
+    QPointer<frmAdvertsReport> w = new frmAdvertsReport();
+    w->SetSettings("AvailableFixed=\"-1\"");
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(sub);
+    w->lvwAdverts->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->lvwAdverts->hasFocus());
+    // A key goes where the keyboard's focus is, or to the active window when nothing has it.
+    const auto typeKey = [](Qt::Key key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key);
+    };
+    QString focusDuringRun;
+    QTimer::singleShot(0, w, [&] {
+        focusDuringRun = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("nothing");
+        typeKey(Qt::Key_Escape);
+    });
+    Press(w->toolButtons, "refresh");
+    ASSERT_TRUE(w);
+    EXPECT_NE(focusDuringRun, "otherBox");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lvwAdverts->topLevelItemCount(), 0) << "stopped before its first row";
+    EXPECT_TRUE(w->lvwAdverts->hasFocus());
+    EXPECT_TRUE(other->text().isEmpty());
+    // Idle, Escape closes the report and leaves the other window open.
+    typeKey(Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(other->isVisible());
 }

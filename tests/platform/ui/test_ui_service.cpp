@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -187,4 +188,55 @@ TEST(UiService, AFolderChooserThatMayMakeTheFolderTakesATypedNameThatIsNotThere)
         EXPECT_EQ(focused, "fileNameEdit") << c.name << ": typing goes into the name box";
         EXPECT_EQ(chosen, QStringList{c.expected}) << c.name;
     }
+}
+
+TEST(UiService, AChooserAskedForAFolderThatIsGoneOpensInTheNearestFolderAboveIt)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath("kept"));
+    const QString kept = QDir(root.path()).filePath("kept");
+    // The program's working folder is somewhere else altogether.
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    struct Case {
+        const char* name;
+        FileRequest::Mode mode;
+        QString folder;
+        QString opensIn;
+    };
+    const Case cases[] = {
+        {"a save into a folder that exists", FileRequest::Save, kept, kept},
+        {"a save into a folder deleted since", FileRequest::Save, kept + "/Exports", kept},
+        {"a save two folders below what exists", FileRequest::Save, root.path() + "/Documents/Reports", root.path()},
+        {"an open of a folder deleted since", FileRequest::Open, kept + "/Audio", kept},
+        {"a folder chooser on a folder deleted since", FileRequest::Folder, kept + "/Logs", kept},
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 300 && !seen; ++i) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    seen = true;
+                    shown = QDir::cleanPath(dialog->directory().absolutePath());
+                    dialog->reject();
+                    return;
+                }
+                QTest::qWait(10);
+            }
+        });
+        FileRequest request;
+        request.mode = c.mode;
+        request.title = "Export Results to CSV File...";
+        request.folder = c.folder;
+        request.fileName = c.mode == FileRequest::Folder ? QString() : QStringLiteral("*.CSV");
+        request.filter = "Comma Separated Variable Files (*.CSV);;All Files (*.*)";
+        platform::QtUiService ui;
+        EXPECT_TRUE(ui.ChooseFiles(request).isEmpty()) << c.name;
+        ASSERT_TRUE(seen) << c.name;
+        EXPECT_EQ(shown.toStdString(), QDir::cleanPath(c.opensIn).toStdString()) << c.name;
+    }
+    QDir::setCurrent(before);
 }

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using crtest::Station;
 
@@ -278,6 +279,39 @@ TEST_F(CopyrightWindow, ANameInAnotherCaseIsTheSameSet)
     EXPECT_TRUE(mRoot->Ui().Messages().first().startsWith("There is already a set of Report Settings saved as 'weekly RETURN'"));
     EXPECT_EQ(other->ReportName(), "");
     EXPECT_EQ(setsNamed("weekly return"), QStringList{"WEEKLY return"}) << "No keeps the set as it was";
+}
+
+// A set saved from the window keeps the columns as the user left them: a widened column
+// and the columns' order come back when the set is opened again.
+TEST_F(CopyrightWindow, ASavedSetKeepsTheColumnsAsTheUserLeftThem)
+{
+    auto w = Window();
+    QHeaderView* header = w->lvwResults->header();
+    ASSERT_EQ(w->lvwResults->columnCount(), 16);
+    const int music = 6, performer = 8, isrc = 13;
+    const int widened = header->sectionSize(music) * 2;
+    header->resizeSection(music, widened);
+    header->moveSection(header->visualIndex(performer), 1);
+    header->moveSection(header->visualIndex(isrc), 0);
+    QList<int> order;
+    for (int v = 0; v < header->count(); ++v)
+        order << header->logicalIndex(v);
+    mRoot->Ui().QueueInput(QString("Arranged"));
+    Press(w->toolButtons, "save");
+    ASSERT_EQ(w->ReportName(), "Arranged");
+
+    const auto sets = Report_FN::LoadReportSettingsList(Report_FN::rtCopyrightReport);
+    const auto set = std::find_if(sets.begin(), sets.end(), [](const auto& s) { return s.Name == "Arranged"; });
+    ASSERT_NE(set, sets.end());
+    ASSERT_FALSE(set->Settings.isNull());
+    frmCopyrightReport again;
+    again.SetSettingsXML(set->Settings.documentElement());
+    QHeaderView* back = again.lvwResults->header();
+    EXPECT_NEAR(back->sectionSize(music), widened, 2) << "the widened column";
+    QList<int> backOrder;
+    for (int v = 0; v < back->count(); ++v)
+        backOrder << back->logicalIndex(v);
+    EXPECT_EQ(backOrder, order) << "the columns' order";
 }
 
 TEST_F(CopyrightWindow, ClosingDuringTheGatheringClosesAtOnceAndTheRunStops)
