@@ -1,4 +1,5 @@
 #include "breakfill/audio_import/frmImportAudio.h"
+#include "services/modFiles.h"
 #include "services/WindowClosing.h"
 
 #include "breakfill/adverts/HotKeyRoute.h"
@@ -1267,15 +1268,13 @@ void frmImportAudio::addFiles()
 
 void frmImportAudio::addFolder()
 {
-    platform::FileRequest r;
-    r.mode = platform::FileRequest::Folder;
-    r.title = "Select the directory to import files from..";
-    r.folder = mWizard->GetLastImportFolder();
-    const QStringList got = platform::Ui().ChooseFiles(r);
+    // The folder browser with its name box: a typed folder that is not there may be made.
+    const QString got =
+        modFiles::BrowseForFolder(this, "Select the directory to import files from..", mWizard->GetLastImportFolder(), 80);
     if (got.isEmpty())
         return;
-    mWizard->SaveLastImportFolder(got.first());
-    mWizard->AddFolderToImportList(got.first());
+    mWizard->SaveLastImportFolder(got);
+    mWizard->AddFolderToImportList(got);
     showFiles();
 }
 

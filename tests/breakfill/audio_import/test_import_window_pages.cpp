@@ -751,6 +751,34 @@ TEST_F(Pages, AFolderScanShowsItsProgressEveryTenthFileAndHoldsTheButtons)
     EXPECT_TRUE(f.ctlWizard->cmdNext()->isEnabled());
 }
 
+TEST_F(Pages, AddFolderOffersToMakeATypedFolderThatIsNotThere)
+{
+    const QString missing = root.File("new/Imports");
+    struct Case {
+        const char* name;
+        int answer;
+        bool made;
+    };
+    for (const Case& c : {Case{"No", platform::vbNo, false}, Case{"Yes", platform::vbYes, true}}) {
+        SCOPED_TRACE(c.name);
+        frmImportAudio f(*w.Audio, user);
+        ASSERT_TRUE(f.Prepare(2));
+        f.show();
+        QApplication::processEvents();
+        root.Ui().Clear();
+        root.Ui().QueueFiles({missing});
+        root.Ui().QueueAnswer(c.answer);
+        press(f.cmdFilesAddFolder);
+        EXPECT_EQ(root.Ui().Messages().value(0),
+                  "The folder '" + missing + "' cannot be found\n\nDo you want it to be created for you?");
+        EXPECT_EQ(QFileInfo(missing).isDir(), c.made);
+        if (c.made)
+            EXPECT_EQ(f.Wizard().GetLastImportFolder(), missing) << "the made folder is the next start";
+        EXPECT_EQ(f.lvwFiles->topLevelItemCount(), 0);
+        f.Wizard().mbClosing = true;
+    }
+}
+
 TEST_F(Pages, ADriveOnItsWayOutTakesItsFilesOffTheListAtOnceWithoutAQuestion)
 {
     const QString stick = root.File("media/STICK");
