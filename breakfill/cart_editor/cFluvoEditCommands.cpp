@@ -769,13 +769,10 @@ bool cFluvoEditCommands::ExportSectionToCart()
         refuse("'" + target + "' is not a cart number");
         return exitWith("ExportSectionToCart", "Bad target");
     }
-    if (const auto existing = pa->HardDiskItem(target, 3)) {
-        if (existing->Length() >= 0 &&
-            ask("There is already something in cart " + target + ", do you want to overwrite it?") != platform::vbYes)
-            return exitWith("ExportSectionToCart", "User declined to overwrite");
-        if (!pa->DeleteItem(target))
-            return exitWith("ExportSectionToCart", "Target not emptied");
-    }
+    const auto existing = pa->HardDiskItem(target, 3);
+    if (existing && existing->Length() >= 0 &&
+        ask("There is already something in cart " + target + ", do you want to overwrite it?") != platform::vbYes)
+        return exitWith("ExportSectionToCart", "User declined to overwrite");
     const IHardDiskItem& source = *mModel.CurrentItem;
     // The clip's file is of the kind it is written in: MP3 from an MP3 cart, else the default.
     const qint32 defaultType = Globals().gAudioSettings ? Globals().gAudioSettings->DefaultAudioFormat().FormatType()
@@ -786,7 +783,14 @@ bool cFluvoEditCommands::ExportSectionToCart()
     const QString clip = mModel.TempFolder() + "/clip-" + QUuid::createUuid().toString(QUuid::Id128).left(12) + "." + ext;
     Ui().SetWaitCursor(true);
     QString why;
+    // The clip is written before the target is emptied, so a clip that cannot be made leaves
+    // the target as it was.
     bool ok = saveEditorAudio(clip, true, why);
+    if (ok && existing && !pa->DeleteItem(target)) {
+        QFile::remove(clip);
+        Ui().SetWaitCursor(false);
+        return exitWith("ExportSectionToCart", "Target not emptied");
+    }
     ok = ok && pa->ImportAudioFile(target, clip);
     QFile::remove(clip);
     progressDone();

@@ -151,6 +151,8 @@ void cFluvoEditModel::LoadSettings()
     }
     IntroMidEnabled = !audio() || audio()->AudiowallSettings().IntroMidHidden() == 0;
     TimeStretchAllowed = !audio() || audio()->AudiowallSettings().TimeStretchAllowed();
+    const auto user = loggedInUser();
+    InternetLinksShown = !user || user->Preferences().ReadFlag("DisplayArtistInternetLinks", true);
     finish("LoadSettings");
 }
 
@@ -163,6 +165,8 @@ void cFluvoEditModel::SetTempLocationOverride(const QString& location)
     setTempFolder(location);
     TempLocationOverride = location;
 }
+
+bool cFluvoEditModel::FocusAudioPreferred() const { return preferenceFlag("EditorFocusAudio"); }
 
 QString cFluvoEditModel::Caption(const QString& descriptionLine1) const
 {

@@ -141,6 +141,8 @@ public:
     // The main recorder records into the open cart.
     bool IsCartRecording() const;
     bool Busy() const { return LoadingDetails || SavingCart; }
+    // The user's choice that a cart opens with the focus on its audio rather than its title.
+    bool FocusAudioPreferred() const;
     // The edited flags; each also sets the window's "save" and "saveas" buttons at once.
     void SetTextEdited();
     void SetAudioEdited();

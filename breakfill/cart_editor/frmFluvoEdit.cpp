@@ -745,6 +745,8 @@ void frmFluvoEdit::Load()
     connect(clsRenderer.get(), &cGraphicsRenderer::FactorsChanged, this, [this] { factorsChanged(); });
     factorsChanged();
     mModel.LoadSettings();
+    for (int i = 1; i <= 3; ++i)
+        cmdGoogleDesc[i]->setVisible(mModel.DisplayDescriptions && mModel.InternetLinksShown);
     if (QAction* a = toolAudioEditor->findChild<QAction*>("timestretch"))
         a->setVisible(mModel.TimeStretchAllowed);
     applyIntroMidSetting();
@@ -1186,6 +1188,12 @@ bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool sh
     UpdateButtons();
     if (show && (ok || !mModel.CurrentCart.isEmpty()))
         ShowInFront();
+    if (ok && mModel.FocusAudioPreferred()) {
+        if (ctlEditor->isVisible())
+            ctlEditor->setFocus();
+        else if (ctlWaveForm->isVisible())
+            ctlWaveForm->setFocus();
+    }
     return ok;
 }
 

@@ -301,6 +301,38 @@ TEST_F(ExportTest, ASectionGoesToAnotherCartAsAClipButNeverIntoTheOpenCart)
     EXPECT_EQ(bytesOf(open->AudioFileName()), openAudio);
 }
 
+// A clip that cannot be written leaves the cart chosen for it as it was, even after the user
+// agreed to overwrite it.
+TEST_F(ExportTest, AClipThatCannotBeWrittenLeavesTheChosenCartAsItWas)
+{
+    AddCart("12", "Morning Show", 2.0);
+    auto old = AddCart("40", "Old Clip", 1.0);
+    const QByteArray oldAudio = bytesOf(old->AudioFileName());
+    ASSERT_FALSE(oldAudio.isEmpty());
+    ASSERT_TRUE(mModel.OpenHDItem("12", 3));
+    Select(mModel, 0.5, 0.5);
+    // The editor's folder lies under a plain file, where nothing can be written.
+    const QString blocker = mRoot.File("blocker");
+    ASSERT_TRUE(bftest::WriteFile(blocker, "not a folder"));
+    mModel.SetTempLocationOverride(blocker + "/A");
+    frmAudioBrowser::LoadShared();
+    bftest::Answering<frmAudioBrowser> browse([&](frmAudioBrowser& b) {
+        b.SetHDReference("40");
+        QTest::mouseClick(b.ctlBrowser->cmdChoose, Qt::LeftButton);
+    });
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    EXPECT_FALSE(mCommands.ExportSectionToCart());
+    EXPECT_EQ(mRoot.Ui().Records().front().text, "There is already something in cart 40, do you want to overwrite it?");
+    ASSERT_FALSE(mRoot.Ui().Messages().isEmpty());
+    EXPECT_TRUE(mRoot.Ui().Messages().last().startsWith("The section could not be exported to cart 40"))
+        << mRoot.Ui().Messages().last().toStdString();
+    const auto kept = Stored("40");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->ItemTitle(), "Old Clip");
+    EXPECT_EQ(bytesOf(kept->AudioFileName()), oldAudio);
+}
+
 TEST_F(ExportTest, ASectionFileNeedsASelectionAndIsWrittenAtOnceWhenNamed)
 {
     AddCart("12", "Jingle", 2.0);

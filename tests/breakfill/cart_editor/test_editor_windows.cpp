@@ -2,6 +2,7 @@
 #include "fixtures/CartEditorFixture.h"
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/uAudioEditorView.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditLayout.h"
 #include "services/ChildWindows.h"
@@ -649,6 +650,54 @@ TEST_F(CartEditorTest, ALoopStartBelowTheLowestIsSavedAsShownOrRefusedWithItsMes
         EXPECT_FLOAT_EQ(Stored("19")->LoopStart(), c.saved);
         EXPECT_EQ(w->toolMain->widgetForAction(w->actSave)->isEnabled(), *c.message != 0);
         w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
+    }
+}
+
+// A cart opens with the focus on its first title line, or on its audio for a user who stored
+// that choice, the way this program stores Booleans or another way.
+TEST_F(CartEditorTest, ACartOpensWithTheFocusOnItsAudioWhenTheUserAsksForIt)
+{
+    User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+    struct Case {
+        const char* stored; // EditorFocusAudio; nullptr when missing
+        bool audio;         // the audio editor has the focus, else the first title line
+    };
+    // Missing first: nothing stored yet.
+    for (const Case& c : {Case{nullptr, false}, Case{"True", true}, Case{"False", false}, Case{"1", true},
+                          Case{"0", false}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        if (c.stored)
+            User()->Preferences().SaveSetting("EditorFocusAudio", c.stored);
+        AddCart("23", "Focus", 2.0);
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "23");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Model().AudioMode, 3);
+        QWidget* expected = c.audio ? static_cast<QWidget*>(w->ctlEditor) : static_cast<QWidget*>(w->txtDescription[1]);
+        EXPECT_EQ(w->focusWidget(), expected) << (w->focusWidget() ? w->focusWidget()->objectName().toStdString() : "none");
+        AudioEditor_FN::CloseAudioEditors();
+    }
+}
+
+// The web search buttons beside the title lines follow the user's choice, read when the
+// window is made, the way this program stores Booleans or another way.
+TEST_F(CartEditorTest, TheWebSearchButtonsFollowTheUsersChoiceOfInternetLinks)
+{
+    struct Case {
+        const char* stored; // DisplayArtistInternetLinks; nullptr when missing
+        bool shown;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{"False", false}, Case{"True", true}, Case{"0", false},
+                          Case{"1", true}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        if (c.stored)
+            User()->Preferences().SaveSetting("DisplayArtistInternetLinks", c.stored);
+        AddCart("24", "Links", 1.0);
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "24");
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->txtDescription[1]->isVisible());
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(w->cmdGoogleDesc[i]->isVisible(), c.shown) << i;
         AudioEditor_FN::CloseAudioEditors();
     }
 }
