@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <algorithm>
@@ -30,24 +31,20 @@ QPointer<QWidget>& mainWindow()
     return w;
 }
 
-// Ctrl+F4 closes the active document window on every desktop: the frame's own Close keys
-// are the desktop's (Ctrl+W alone on X11), so the key is added to them.
-void giveCloseKey(QMdiSubWindow* frame)
+// Ctrl+F4 closes the active document window wherever the focus is in the main window (its
+// trees and lists too), by the same road as its close box. One shortcut of the client area
+// holds the key, so a frame's own Close entry (the desktop's keys) must not hold it as well:
+// two holders of one key would leave it to neither.
+void leaveCloseKey(QMdiSubWindow* frame)
 {
     QMenu* menu = frame ? frame->systemMenu() : nullptr;
     if (!menu)
         return;
-    QAction* close = nullptr;
-    for (QAction* action : menu->actions())
-        if (!action->isSeparator())
-            close = action;
-    if (!close)
-        return;
     const QKeySequence key(Qt::CTRL | Qt::Key_F4);
-    QList<QKeySequence> keys = close->shortcuts();
-    if (!keys.contains(key)) {
-        keys.prepend(key);
-        close->setShortcuts(keys);
+    for (QAction* action : menu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeAll(key) > 0)
+            action->setShortcuts(keys);
     }
 }
 
@@ -120,7 +117,13 @@ void SetClientArea(QMdiArea* a)
         a->setActivationOrder(QMdiArea::ActivationHistoryOrder);
         if (!a->property("bfCloseKey").toBool()) {
             a->setProperty("bfCloseKey", true);
-            QObject::connect(a, &QMdiArea::subWindowActivated, a, &giveCloseKey);
+            QObject::connect(a, &QMdiArea::subWindowActivated, a, &leaveCloseKey);
+            auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), a);
+            closeKey->setContext(Qt::WindowShortcut);
+            QObject::connect(closeKey, &QShortcut::activated, a, [a] {
+                if (QMdiSubWindow* frame = a->currentSubWindow())
+                    frame->close();
+            });
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -167,6 +168,49 @@ TEST(ChildWindows, AChildWindowShownTakesTheTyping)
         ChildWindows::Close(w);
         QApplication::processEvents();
     }
+}
+
+TEST(ChildWindows, CtrlF4ClosesTheActiveWindowWhereverTheFocusIsInTheMainWindow)
+{
+    // The main window's trees sit beside the client area: Ctrl+F4 typed there closes the
+    // active document window too, and typed in it closes it once (the frame's own keys as
+    // the desktop gives them).
+    bftest::TempDataRoot root;
+    MainWindow main;
+    auto* dock = new QDockWidget(&main.window);
+    auto* tree = new QLineEdit(dock);
+    dock->setWidget(tree);
+    main.window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    QApplication::setActiveWindow(&main.window);
+    const auto open = [] {
+        auto* w = new QWidget;
+        new QLineEdit(w);
+        w->resize(200, 150);
+        ChildWindows::Place(w, {});
+        ChildWindows::ShowInFront(w);
+        QApplication::processEvents();
+        return w;
+    };
+    QPointer<QWidget> first(open()), second(open());
+    ASSERT_EQ(main.area->currentSubWindow(), frameOf(second));
+    tree->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree->hasFocus());
+    QTest::keyClick(tree, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!second || !second->isVisible()) << "the active window stayed open";
+    ASSERT_TRUE(first && first->isVisible()) << "only the active window closes";
+    // Typed in the window itself.
+    first->findChild<QLineEdit*>()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!first || !first->isVisible()) << "Ctrl+F4 in the window left it open";
+    for (QWidget* w : {first.data(), second.data()})
+        if (w)
+            ChildWindows::Close(w);
 }
 
 TEST(ChildWindows, CtrlF4ClosesTheActiveWindowWhereTheDesktopsCloseKeyIsCtrlW)
