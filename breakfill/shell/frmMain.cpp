@@ -121,6 +121,22 @@ bool frmMain::gDatabaseMaintenanceAllowed = false;
 
 namespace {
 
+// A key that moves a tree to another node: the arrows and page keys, and a letter that finds
+// a node by its text. Tab, Enter and Escape only pass through.
+bool TreeKeyChoosesANode(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Space:
+        return true;
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape:
+        return false;
+    default:
+        return !key.text().isEmpty() && key.text().at(0).isPrint();
+    }
+}
+
+
 // Where a tree node keeps the store's identity of its saved set.
 constexpr int kIdentityRole = Qt::UserRole + 4;
 
@@ -489,13 +505,10 @@ void frmMain::buildTabArea()
     }
     connect(treeAdverts, &QTreeWidget::itemClicked, this, [this] { treeNodeClick(treeAdverts, cmdOpenAdverts); });
     connect(treeAudio, &QTreeWidget::itemClicked, this, [this] { treeNodeClick(treeAudio, cmdOpenAudio); });
-    // A node reached with the keys counts as clicked ("Open >" follows it).
-    for (auto [tree, open] : {std::pair{treeAdverts, cmdOpenAdverts}, std::pair{treeAudio, cmdOpenAudio}}) {
-        QTreeWidget* t = tree;
-        uPanel* o = open;
-        connect(t, &QTreeWidget::currentItemChanged, this, [this, t, o] { treeNodeClick(t, o); });
-        connect(t, &QTreeWidget::itemSelectionChanged, this, [this, t, o] { treeNodeClick(t, o); });
-    }
+    // A node reached with the keys counts as clicked ("Open >" follows it); a node chosen by
+    // the program (the trees rebuilt) does not.
+    treeAdverts->installEventFilter(this);
+    treeAudio->installEventFilter(this);
     connect(treeAdverts, &QTreeWidget::itemDoubleClicked, this, [this] { OpenAdvertsNode(); });
     connect(treeAudio, &QTreeWidget::itemDoubleClicked, this, [this] { OpenAudioNode(); });
     connect(cmdOpenAdverts, &uPanel::Click, this, &frmMain::OpenAdvertsNode);
@@ -1017,6 +1030,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         for (QTreeWidget* tree : {treeAdverts, treeAudio})
             if (tree && watched == tree->viewport())
                 fitTreeTexts(tree);
+    if (event->type() == QEvent::KeyRelease && (watched == treeAdverts || watched == treeAudio)) {
+        // After the tree has moved to the node the key chose.
+        if (TreeKeyChoosesANode(*static_cast<QKeyEvent*>(event))) {
+            auto* tree = static_cast<QTreeWidget*>(watched);
+            treeNodeClick(tree, tree == treeAdverts ? cmdOpenAdverts : cmdOpenAudio);
+        }
+    }
     const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
     for (QTreeWidget* tree : {treeAdverts, treeAudio}) {
         // Only mouse presses and releases are mouse events; nothing else may be read as one.

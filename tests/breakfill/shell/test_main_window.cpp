@@ -632,6 +632,9 @@ TEST(MainWindow, OpenFollowsANodeReachedWithTheArrowKeys)
         QTest::keyClick(tree, Qt::Key_Up);
         ASSERT_EQ(tree->currentItem()->text(0), c.group);
         EXPECT_FALSE(open->isEnabled()) << c.group << " again";
+        // A node the program chooses is no click: the button stays as it was.
+        tree->setCurrentItem(t.node(tree, c.child));
+        EXPECT_FALSE(open->isEnabled()) << c.child << " chosen by the program";
     }
 }
 
