@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <cstdio>
 #include <cmath>
+#include <optional>
 
 namespace StartupFN {
 
@@ -171,15 +172,21 @@ QString SettingsFile()
     return Globals().gToolProfileFolder + "/Settings.ini";
 }
 
-qint32 ReadIniInteger(const QString& file, const QString& section, const QString& key, qint32 defaultValue)
+namespace {
+
+// The key's text as stored, nothing when the file or the key is missing.
+std::optional<QString> iniValue(const QString& file, const QString& section, const QString& key)
 {
     platform::IniFile ini(file);
     if (!ini.Load())
-        return defaultValue;
-    const auto value = ini.Value(section, key);
-    if (!value)
-        return defaultValue;
-    const QString t = value->trimmed();
+        return std::nullopt;
+    return ini.Value(section, key);
+}
+
+// The private-profile reading of a number: its leading whole number, 0 when there is none.
+qint32 leadingInteger(const QString& text)
+{
+    const QString t = text.trimmed();
     qsizetype end = 0;
     if (end < t.size() && (t[end] == '-' || t[end] == '+'))
         ++end;
@@ -190,13 +197,21 @@ qint32 ReadIniInteger(const QString& file, const QString& section, const QString
     return ok ? n : 0;
 }
 
+} // namespace
+
+qint32 ReadIniInteger(const QString& file, const QString& section, const QString& key, qint32 defaultValue)
+{
+    const auto value = iniValue(file, section, key);
+    return value ? leadingInteger(*value) : defaultValue;
+}
+
 bool ReadIniFlag(const QString& file, const QString& section, const QString& key, bool defaultValue)
 {
-    const QString text = ReadIniString(file, section, key, QString());
-    if (const auto flag = cGeneralFunctions::StoredFlagValue(text))
-        return *flag;
-    // Not a word or a plain number: its leading number decides, as the integer reader reads it.
-    return ReadIniInteger(file, section, key, defaultValue ? 1 : 0) != 0;
+    const auto value = iniValue(file, section, key);
+    if (!value)
+        return defaultValue;
+    // A word or a plain number; otherwise its leading number decides, as the integer reader reads it.
+    return cGeneralFunctions::StoredFlagValue(*value).value_or(leadingInteger(*value) != 0);
 }
 
 QString ReadIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
