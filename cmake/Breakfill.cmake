@@ -1,6 +1,11 @@
 # Build helpers shared by every folder.
 
 set(BF_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# CI turns the project's own warnings into errors (scripts/test.sh), so none come back.
+option(BREAKFILL_WERROR "Treat warnings in the project's own code as errors" OFF)
+if(BREAKFILL_WERROR)
+  list(APPEND BF_WARNINGS -Werror)
+endif()
 
 # Adds each listed folder that has a CMakeLists.txt.
 function(bf_subdirs)

@@ -133,7 +133,7 @@ void Attach(QWidget* Window, std::function<QString()> CartOf, enRoute Route)
 {
     if (Window)
         if (cKeyRouter* r = router())
-            r->Attach(Window, {std::move(CartOf), Route});
+            r->Attach(Window, {std::move(CartOf), Route, {}});
 }
 
 void Attach(QWidget* Window, const QString& Cart, enRoute Route)

@@ -961,7 +961,7 @@ qint32 cImportAudioWizard::runFileRow(tyImportRow& row, bool& rowFailed)
         lblCurrentStatus = "Unpacking Transport File '" + fileName + "'...";
         AddResultLine("Unpacking Transport File '" + source + "'...", false);
         if (!mAudio.ImportTransportArchive(cart, source, 0,
-                                           {{}, [this](const QString&, qint32 percent) { UnzipMinorStatus(percent); }}))
+                                           {{}, [this](const QString&, qint32 percent) { UnzipMinorStatus(percent); }, {}}))
             return fail("Failed to import! " + mAudio.LastError());
         AddResultLine("OK", true);
     } else {

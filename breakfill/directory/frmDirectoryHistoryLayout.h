@@ -62,10 +62,12 @@ constexpr Rect place(const char* name)
 constexpr Layout ComputeLayout(int width, int height)
 {
     Layout l;
-    if (width < MinWidth)
-        return {true, MinWidth, height};
-    if (height < MinHeight)
-        return {true, width, MinHeight};
+    if (width < MinWidth || height < MinHeight) {
+        l.resizeOnly = true;
+        l.width = width < MinWidth ? MinWidth : width;
+        l.height = width < MinWidth ? height : MinHeight;
+        return l;
+    }
     l.width = width;
     l.height = height;
     l.cmdSearch = place("cmdSearch");

@@ -772,8 +772,9 @@ TEST_F(Pages, AddFolderOffersToMakeATypedFolderThatIsNotThere)
         EXPECT_EQ(root.Ui().Messages().value(0),
                   "The folder '" + missing + "' cannot be found\n\nDo you want it to be created for you?");
         EXPECT_EQ(QFileInfo(missing).isDir(), c.made);
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(f.Wizard().GetLastImportFolder(), missing) << "the made folder is the next start";
+        }
         EXPECT_EQ(f.lvwFiles->topLevelItemCount(), 0);
         f.Wizard().mbClosing = true;
     }
@@ -986,8 +987,9 @@ TEST_F(Pages, TheFormatPageOffersOnlyWhatTheSourceAndSettingsAllow)
         EXPECT_EQ(f.chkFileAutoCrop->isVisible(), c.crop) << c.name;
         EXPECT_EQ(f.chkFileAutoTop->isVisible(), c.fileTop) << c.name;
         EXPECT_EQ(f.chkCDAutoTop->isVisible(), c.cdTop) << c.name;
-        if (c.mode == 0)
+        if (c.mode == 0) {
             EXPECT_TRUE(f.optAudioFormatDefault->isChecked()) << c.name;
+        }
     }
 }
 
@@ -1142,8 +1144,9 @@ TEST_F(Pages, TheFormatChooserKeepsARateOrBitRateItsListsDoNotHold)
         EXPECT_EQ(chosen.FormatType(), c.type) << c.name;
         EXPECT_EQ(chosen.SampleRate(), c.rate) << c.name;
         EXPECT_EQ(chosen.Channels(), 1) << c.name;
-        if (c.type != afcWAV)
+        if (c.type != afcWAV) {
             EXPECT_EQ(chosen.BitRate(), c.bitRate) << c.name;
+        }
         // The rates stay in order.
         for (int i = 1; i < d.comboSampleRate->count(); ++i)
             EXPECT_LT(d.comboSampleRate->itemData(i - 1).toInt(), d.comboSampleRate->itemData(i).toInt()) << c.name;

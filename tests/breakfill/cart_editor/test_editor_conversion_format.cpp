@@ -69,16 +69,18 @@ TEST_F(CartEditorTest, AFormatChangeAsksForTheFormatWhenTheSettingsSaySoAndACanc
         mRoot.Ui().Clear();
         button(w, "audioformat")->trigger();
         EXPECT_EQ(choose.shown, c.ask ? 1 : 0) << c.name;
-        if (c.ask)
+        if (c.ask) {
             EXPECT_EQ(proposed, "MP3") << c.name << ": the chooser starts at the default format";
+        }
         EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << c.name << mRoot.Ui().Messages().join("|").toStdString();
         EXPECT_TRUE(w->isEnabled()) << c.name;
         const QString expected = QFileInfo(wav).path() + "/" + QFileInfo(wav).completeBaseName() + "." + c.extension;
         EXPECT_EQ(Stored(cart)->AudioFileName(), expected) << c.name;
         EXPECT_EQ(Stored(cart)->AudioFileType(), c.storedType) << c.name;
         EXPECT_TRUE(QFileInfo::exists(expected)) << c.name;
-        if (c.storedType != afcWAV)
+        if (c.storedType != afcWAV) {
             EXPECT_FALSE(QFileInfo::exists(wav)) << c.name;
+        }
         if (c.kind) {
             EXPECT_EQ(Stored(cart)->AudioFormat().BitRate(), c.bitRate) << c.name;
             IAudioFormat probed;

@@ -113,8 +113,9 @@ TEST_F(EditorModelTest, AStoredLengthOffByMoreThanTheToleranceRewritesTheHeader)
         ASSERT_TRUE(mModel.OpenHDItem("7", 1));
         auto stored = Stored("7");
         EXPECT_EQ(std::abs(stored->Length() - 2.0f) < 0.01f, c.rewritten) << c.stored;
-        if (c.rewritten)
+        if (c.rewritten) {
             EXPECT_NEAR(stored->Extro(1), c.extroAfter, 0.01) << c.stored;
+        }
     }
 }
 

@@ -141,10 +141,11 @@ TEST_F(PreviewTest, ThePositionAndItsSectionFollowThePlayInEveryMode)
             EXPECT_EQ(w->lblAudioPart->text(), s.section) << at;
         }
         EXPECT_NE(position->text(), cTimeFunctions::TimeText(0.0, 1));
-        if (mode == 1)
+        if (mode == 1) {
             EXPECT_GT(w->prgPlayProgress->value(), w->prgPlayProgress->maximum() / 2);
-        else if (mode == 2)
+        } else if (mode == 2) {
             EXPECT_GT(w->ctlWaveForm->PlayPosition(), 3000);
+        }
         w->hovStop->click();
         w->HideMe();
     }

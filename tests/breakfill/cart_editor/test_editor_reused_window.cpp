@@ -69,8 +69,9 @@ TEST_F(ReusedWindowTest, AWindowOpenedForTheNextCartKeepsNothingOfTheLastOne)
         ASSERT_TRUE(w->pnlSelection->isVisible());
         ASSERT_NE(w->lblSelectionLength->text(), timeText(0));
         ASSERT_GT(w->Transport().SelectionLength, 0.0f);
-        if (c.mode == 2)
+        if (c.mode == 2) {
             ASSERT_TRUE(w->hovWaveExportClip->isVisible());
+        }
         QTest::mouseClick(w->hovFastForward, Qt::LeftButton, Qt::ShiftModifier);
         ASSERT_NE(w->lblPosition->text(), timeText(0));
         const QString firstSection = w->lblAudioPart->text();
@@ -147,8 +148,9 @@ TEST_F(ReusedWindowTest, WhileStoppedTheCurrentPositionFollowsEverySeek)
             EXPECT_FALSE(w->IsPlaying());
             const float now = w->CurrentPosition();
             EXPECT_EQ(w->lblPosition->text(), timeText(now)) << "at " << now << " from " << before;
-            if (QString(c.name) != "|<<" || before > 0)
+            if (QString(c.name) != "|<<" || before > 0) {
                 EXPECT_NE(now, before) << "the command moved the position";
+            }
         }
         w->Model().ClearEdits();
         AudioEditor_FN::CloseAudioEditors();

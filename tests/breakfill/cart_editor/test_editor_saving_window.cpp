@@ -158,8 +158,9 @@ TEST_F(EditorSavingTest, SaveAsOfAPlainFileWritesTheKindChosenAndAsksForAFormatN
         mRoot.Ui().QueueFilter(c.filter);
         cetest::PressMainTool(w, w->actSaveAs);
         EXPECT_EQ(choose.shown, c.asked ? 1 : 0) << c.file;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(offered, QStringList{c.asked}) << c.file << ": only the kind of the filter chosen";
+        }
         EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << c.file << mRoot.Ui().Messages().join("|").toStdString();
         EXPECT_EQ(QFileInfo::exists(path), c.type != 0) << c.file;
         EXPECT_EQ(w->Model().DetailsEdited, c.type == 0) << c.file << ": saved exactly when written";
@@ -172,8 +173,9 @@ TEST_F(EditorSavingTest, SaveAsOfAPlainFileWritesTheKindChosenAndAsksForAFormatN
         double seconds = 0;
         ASSERT_TRUE(ProbeAudioFile(path, probed, seconds)) << c.file;
         EXPECT_EQ(probed.FormatType(), c.type) << c.file;
-        if (c.type == afcWAV)
+        if (c.type == afcWAV) {
             EXPECT_EQ(headOf(path), "RIFF") << c.file;
+        }
     }
 }
 

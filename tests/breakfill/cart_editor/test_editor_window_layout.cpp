@@ -485,8 +485,9 @@ TEST_F(CartEditorTest, EveryAudioControlStandsInItsOwnPanelWhereTheRulesPutIt)
             QWidget* c = child(w, name);
             ASSERT_NE(c, nullptr);
             const QString parent = frmFluvoEditLayout::ExpectedParent(name);
-            if (!parent.isEmpty())
+            if (!parent.isEmpty()) {
                 EXPECT_EQ(c->parentWidget()->objectName(), parent) << name;
+            }
             EXPECT_EQ(c->geometry(), w->Places().value(name).ToPixels()) << name << " at " << W;
         }
         // The editor fills the working area: the cover's place, from the toolbar down to the

@@ -524,9 +524,10 @@ TEST_P(ContactWindowTest, FieldsKeepTheirHeightAtTheSizeTheWindowOpensOverASmall
         const int needed = qobject_cast<QPlainTextEdit*>(f) ? f->minimumHeight() : f->minimumSizeHint().height();
         EXPECT_GE(f->height(), needed) << f->objectName().toStdString();
         for (QWidget* g : fields)
-            if (f != g)
+            if (f != g) {
                 EXPECT_FALSE(f->geometry().intersects(g->geometry()))
                     << f->objectName().toStdString() << " over " << g->objectName().toStdString();
+            }
     }
     // What does not fit scrolls into view: a phone number typed goes where it is typed.
     auto* phone = w.ctlContact->findChild<QLineEdit*>("txtPhone1");

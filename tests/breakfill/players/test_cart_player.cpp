@@ -136,10 +136,12 @@ TEST(CartPlayer, APlayIsLoggedWithTheOpenStationDatabasesNameAndItsMarks)
             ASSERT_EQ(locator.CreateDatabase("Corvane4", "Test", IStationDatabaseLocator::KindStation, folder, {}), 0);
             auto db = f.playout->NewStationDatabase();
             ASSERT_EQ(db->Open(folder, {}, "Corvane4"), 0) << db->LastError().toStdString();
-            if (c.mode)
+            if (c.mode) {
                 ASSERT_TRUE(db->SetSettingsItem(platform::StationSettingNames::PlayLogMode, c.mode));
-            if (c.count)
+            }
+            if (c.count) {
                 ASSERT_TRUE(db->SetSettingsItem(platform::StationSettingNames::PlayLogCount, c.count));
+            }
             Globals().gStationDatabase = db;
         }
         cPlayersBarModel bar(f.engine);

@@ -225,8 +225,9 @@ TEST(HotKeysInWindows, AKeyThePlayersTakeNeverReachesTheWindowAndAnotherReachesI
             EXPECT_EQ(p->State(), IAudioPlayer::apsPlaying) << "the player obeyed the key";
             EXPECT_EQ(spy.Presses, 0) << "the key went no further";
             ASSERT_TRUE(shown.window) << "the window's command did not run";
-            if (c.ownCommand)
+            if (c.ownCommand) {
                 EXPECT_FALSE(c.ownCommand(shown.window)) << "the window's command did not run";
+            }
         }
         // The same key, once the table gives it up, is the window's again.
         p = f.Cued(1);

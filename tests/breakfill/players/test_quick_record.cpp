@@ -198,8 +198,9 @@ TEST(QuickRecord, WithoutARangeOrWithAnInUseCartTheUserIsTold)
         QString cart = c.cart;
         EXPECT_EQ(AudioPlayer_FN::QuickRecord(cart, QString(), 0, false), c.armed) << c.name;
         EXPECT_EQ(f.root.Ui().Messages().last(), c.message) << c.name;
-        if (!c.armed)
+        if (!c.armed) {
             EXPECT_EQ(Globals().gPlayoutSystemAudio->HardDiskItem("1000", 3)->ItemTitle(), "In use") << c.name;
+        }
     }
 }
 
@@ -233,10 +234,12 @@ TEST(QuickRecord, TheLevelTriggerFollowsThePreference)
             f.root.Ui().QueueAnswer(c.answer);
         QString cart;
         EXPECT_EQ(AudioPlayer_FN::QuickRecord(cart, QString(), 0, false), c.armed) << c.mode << c.answer;
-        if (c.armed)
+        if (c.armed) {
             EXPECT_EQ(f.engine->Recorder()->LevelTrigger(), c.level) << c.mode << c.answer;
-        if (QString(c.mode) == "1")
+        }
+        if (QString(c.mode) == "1") {
             EXPECT_EQ(f.root.Ui().Messages().first(), "Do you want to use the Level Trigger (12.5%)?");
+        }
         f.engine->Recorder()->StopRecording(IAudioRecorder::arsStopDiscard);
     }
 }

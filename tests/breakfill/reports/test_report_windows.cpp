@@ -1132,7 +1132,7 @@ TEST_F(ReportWindows, SeveralSelectedRowsOfTheCheckPrintAlone)
         ASSERT_TRUE(text.waitForFinished(10000));
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
         QStringList hours;
-        for (const QString& h : {"05:00", "06:00", "07:00", "08:00", "09:00"})
+        for (const char* h : {"05:00", "06:00", "07:00", "08:00", "09:00"})
             if (out.contains(h))
                 hours << h;
         EXPECT_EQ(hours, c.printed) << c.name;

@@ -517,8 +517,9 @@ TEST_F(AdvertLogPushTest, HoursShorterThanTheMinimumAreReportedWhetherPushedOrLe
                              " minutes long, so may underrun";
         EXPECT_EQ(log.filter(hourText + " - this hour is only").size(), c.reported ? 1 : 0) << c.hour << "\n"
                                                                                               << log.join("\n").toStdString();
-        if (c.reported)
+        if (c.reported) {
             EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.join("\n").toStdString();
+        }
     }
     EXPECT_TRUE(progress.History().contains("Count2: 2")) << progress.History().join("\n").toStdString();
     EXPECT_FALSE(progress.History().contains("Count2: 3"));

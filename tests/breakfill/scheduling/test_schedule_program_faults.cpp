@@ -349,8 +349,9 @@ TEST_P(ScheduleProgram, ANewerSchemaIsRefusedBeforeAnyWrite)
             EXPECT_TRUE(stopLine(run, c.status).contains(c.said)) << c.version << "\n" << run.output.toStdString();
             EXPECT_EQ(rawQuery("SELECT COUNT(*) FROM Log"), itemsBefore) << c.version;
             EXPECT_EQ(rawQuery(logsItem).toInt(), 0) << c.version << ": no setting was written";
-            if (server.isEmpty())
+            if (server.isEmpty()) {
                 EXPECT_TRUE(ReadFile(databaseFile()) == fileBefore) << c.version << ": the file was written";
+            }
         } else {
             EXPECT_GT(rawQuery(logsItem).toInt(), 0) << c.version << ": an older stamp opens and is written as always";
         }

@@ -212,12 +212,6 @@ void type(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
-QString advertTitle(qint32 reference)
-{
-    const auto a = Globals().gAdvertDatabase ? Globals().gAdvertDatabase->GetAdvert(reference) : nullptr;
-    return a ? a->ItemTitle() : QString();
-}
-
 const Window kNewAdvert{
     "a new advert",
     [](Program& p) -> QWidget* {
@@ -359,8 +353,9 @@ void tryEveryRoad(const Window& window)
             EXPECT_EQ(window.saved(p), answer == platform::vbYes) << cell;
             const bool ends = road.road == Road::Main &&
                               (road.main == bftest::MainRoad::CloseBox || road.main == bftest::MainRoad::FileExit);
-            if (ends)
+            if (ends) {
                 EXPECT_TRUE(p.main.IsUnloaded()) << cell << ": the program ended";
+            }
         }
     }
 }

@@ -287,9 +287,10 @@ TEST(DatabaseSelection, ADatabaseThatCannotBeOpenedIsRefusedWithItsReason)
         EXPECT_FALSE(Globals().gAdvertDatabase) << c.name;
         EXPECT_TRUE(QDir(p.Folder()).entryList({"Corvane4*"}).isEmpty()) << c.name << ": nothing is created";
         // A server list that cannot be read offers no chooser of nothing.
-        if (!c.connection.isEmpty())
+        if (!c.connection.isEmpty()) {
             for (const auto& r : p.root.Ui().Records())
                 EXPECT_NE(r.kind, "InputBox") << c.name;
+        }
         // The unattended run's last line gets the same reason.
         EXPECT_TRUE(StartupFN::StopLine(1).contains(c.why)) << c.name;
     }

@@ -242,10 +242,11 @@ TEST(LogIn, TurningAutoLoginOffForAUserWithoutAPasswordSaysWhatWillHappenFirst)
         ASSERT_EQ(window.shown, 1) << c.name;
         const QString question = BFSettingsFN::AutoLoginOffQuestion(user->LoginName());
         EXPECT_EQ(program.root.Ui().Messages(), c.answer ? QStringList{question} : QStringList{}) << c.name;
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(program.root.Ui().Records().front().style,
                       platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2)
                 << c.name;
+        }
         EXPECT_EQ(stayed, !c.written) << c.name << ": No keeps the window open";
         EXPECT_EQ(StartupFN::ReadIniInteger(StartupFN::SettingsFile(), "Startup", "AutoLogin", 1), c.written ? 0 : 1)
             << c.name;

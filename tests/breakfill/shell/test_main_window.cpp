@@ -1306,13 +1306,15 @@ TEST(MainWindow, TheImportEntryIsEnabledByTheOlderAdvertsFilesInThePlayoutAdvert
         ASSERT_TRUE(store.SetString(platform::Hive::LocalMachine, platform::LocalPlayoutSystem::SettingsKey, serverValue,
                                     c.server));
         QFile::remove(older);
-        if (c.olderFile)
+        if (c.olderFile) {
             ASSERT_TRUE(bftest::WriteFile(older, QByteArray("SQLite format 3\0", 16) + QByteArray(496, '\0')));
+        }
         w.Entry("mnuImportDatabase")->setEnabled(!c.enabled);
         w.ShowImportMenu();
         EXPECT_EQ(w.Entry("mnuFileImport")->isVisible(), c.shown) << c.name;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(w.Entry("mnuImportDatabase")->isEnabled(), c.enabled) << c.name;
+        }
     }
 }
 
@@ -1968,8 +1970,9 @@ TEST(MainWindow, EachSettingsEntryRefusesAUserWithoutItsRightAndWritesNothing)
         EXPECT_EQ(page.shown, c.allowed ? 1 : 0) << name;
         const QString refusal = QString(c.entry) == "mnuStationDBSettings" ? stationRefusal : settingsRefusal;
         EXPECT_EQ(t.root.Ui().Messages(), c.allowed ? QStringList{} : QStringList{refusal}) << name;
-        if (!c.allowed && !t.root.Ui().Records().empty())
+        if (!c.allowed && !t.root.Ui().Records().empty()) {
             EXPECT_EQ(t.root.Ui().Records().back().style, platform::vbExclamation) << name;
+        }
         // Nothing written: the settings hive, the event log and the station database's settings.
         EXPECT_EQ(bftest::ReadFile(hive), hiveBefore) << name;
         EXPECT_EQ(SettingsMenuSetUp::records(t), recordsBefore) << name;

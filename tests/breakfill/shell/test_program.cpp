@@ -362,10 +362,12 @@ TEST(Program, UnattendedRefusalsSayWhyOnStandardErrorWithoutDebug)
         EXPECT_TRUE(lines[0].contains(c.why)) << c.name << ": " << lines[0].toStdString();
         // A log is named only when it was written; a refused run wrote none.
         const QString named = lines[0].section("application log: ", 1).section(')', 0, 0);
-        if (!named.isEmpty())
+        if (!named.isEmpty()) {
             EXPECT_TRUE(QFileInfo(named).isFile()) << c.name << ": " << lines[0].toStdString();
-        if (QString(c.name) == "a bad range")
+        }
+        if (QString(c.name) == "a bad range") {
             EXPECT_TRUE(lines[0].contains("(no application log was started)")) << lines[0].toStdString();
+        }
         // With "/DEBUG" the trace ends with the same line.
         if (!c.readOnlyRoot) {
             const ProgramRun traced = RunProgram(kProgram, dataRoot, Unattended(c.arguments));

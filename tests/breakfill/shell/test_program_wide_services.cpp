@@ -205,8 +205,9 @@ TEST(ProgramWideServices, EveryPrintWithoutAPrinterNamesItsFileAndWrapsLongLines
         ASSERT_FALSE(said.isEmpty()) << c.command << ": the user is not told where the print went";
         EXPECT_TRUE(said.last().contains(kPrinted + file)) << c.command << ": " << said.last().toStdString();
         const QString text = pdfText(file);
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             EXPECT_TRUE(text.simplified().contains(c.mustRead)) << c.command << ":\n" << text.toStdString();
+        }
     }
 }
 
@@ -288,8 +289,9 @@ TEST(ProgramWideServices, EverySaveDialogGivesATypedNameTheFiltersExtension)
             << c.dialog << ": " << c.expected.toStdString() << "\n"
             << program.root.Ui().Messages().join("\n").toStdString();
         EXPECT_FALSE(QFileInfo::exists(c.typed)) << c.dialog << " wrote the name without its extension";
-        if (QFileInfo::exists(c.expected))
+        if (QFileInfo::exists(c.expected)) {
             EXPECT_TRUE(c.readBack(c.expected)) << c.dialog;
+        }
     }
 }
 

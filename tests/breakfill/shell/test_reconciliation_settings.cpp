@@ -128,10 +128,11 @@ TEST(ReconciliationSettings, YesOpensTheStationDatabaseSettingsWhichMayMakeTheFo
         ASSERT_FALSE(said.isEmpty()) << c.name;
         EXPECT_EQ(said.first(), kQuestion) << c.name;
         EXPECT_EQ(pages, c.answer == platform::vbYes ? 1 : 0) << c.name;
-        if (c.typeFolder)
+        if (c.typeFolder) {
             EXPECT_EQ(said.value(1), "The Advert Logs Directory '" + QDir::toNativeSeparators(folder)
                                          + "' does not exist\n\nDo you want to create it?")
                 << c.name;
+        }
         EXPECT_EQ(QFileInfo(folder).isDir(), c.written) << c.name;
         EXPECT_EQ(settings->AdvertsLogsDirectory().isEmpty(), !c.written) << c.name;
         if (c.written) {

@@ -67,7 +67,7 @@ TEST(TypingIntoBoxes, TypingReplacesTheTextOfABoxEnteredByTabOrByAClick)
         {"frmDatePicker",
          [](StartedProgram& p) {
              p.main->Entry("mnuAdvertsViewLogs")->trigger();
-             QTest::qWaitFor([&p] { return bftest::ShownWindow(p, "frmAdLogViewer") != nullptr; }, 3000);
+             EXPECT_TRUE(QTest::qWaitFor([&p] { return bftest::ShownWindow(p, "frmAdLogViewer") != nullptr; }, 3000));
              if (QWidget* viewer = bftest::ShownWindow(p, "frmAdLogViewer"))
                  bftest::PressNamed(*viewer, "cmdStart");
          },

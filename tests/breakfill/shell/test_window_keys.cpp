@@ -80,7 +80,7 @@ TEST(WindowKeys, AWindowsOwnKeysWorkWhicheverControlHoldsTheFocus)
     };
     const auto datePicker = [](StartedProgram& p) {
         p.main->Entry("mnuAdvertsViewLogs")->trigger();
-        QTest::qWaitFor([&p] { return bftest::ShownWindow(p, "frmAdLogViewer") != nullptr; }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&p] { return bftest::ShownWindow(p, "frmAdLogViewer") != nullptr; }, 3000));
         if (QWidget* viewer = bftest::ShownWindow(p, "frmAdLogViewer"))
             bftest::PressNamed(*viewer, "cmdStart");
     };

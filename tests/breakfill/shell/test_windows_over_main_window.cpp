@@ -63,7 +63,8 @@ void clickMainWindow(QWidget& main)
 {
     const QPoint at = main.mapToGlobal(QPoint(main.width() - 30, main.height() / 2));
     QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 3000);
+    // The callers check what the click did; a window manager that does not activate is theirs to judge.
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 3000);
     QTest::qWait(200);
 }
 
@@ -187,7 +188,7 @@ TEST(WindowsOverMainWindow, WindowsOfTheirOwnStayAboveTheMainWindowAndComeToTheF
     {
         bftest::Answering<frmImportAudio> answer([&](frmImportAudio& w) {
             w.show();
-            QTest::qWaitForWindowExposed(&w);
+            (void)QTest::qWaitForWindowExposed(&w);
             clickMainWindow(main);
             wizardAbove = above(&w, &main);
             w.reject();

@@ -380,9 +380,10 @@ TEST(frmCorvaneSettings, RightsAreCheckedFirstAndAnEditIsRecorded)
                 && e.Success == 1;
         });
         EXPECT_EQ(recorded, right);
-        if (!right)
+        if (!right) {
             EXPECT_EQ(root.Ui().Messages().value(0), "You do not have sufficient permissions to edit the Corvane Settings\n\n"
                                                      "Please contact your System Administrator for more information");
+        }
         dir->Close();
     }
 }

@@ -28,10 +28,12 @@ TEST(OwnLibraries, TheLibraryIsFoundBesideTheCodeOrInTheLibraryFolderBesideThePr
         const QString bin = root.File(QString(c.name) + "/bin");
         const QString lib = root.File(QString(c.name) + "/lib");
         ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(lib));
-        if (c.inBin)
+        if (c.inBin) {
             ASSERT_TRUE(bftest::WriteFile(bin + "/libX.so", "x"));
-        if (c.inLib)
+        }
+        if (c.inLib) {
             ASSERT_TRUE(bftest::WriteFile(lib + "/libX.so", "x"));
+        }
         const QString expected = QString(c.expected) == "bin" ? bin : lib;
         EXPECT_EQ(QFileInfo(LibraryFolderFor(bin, "libX.so")).absoluteFilePath(), QFileInfo(expected).absoluteFilePath())
             << c.name;

@@ -233,8 +233,9 @@ void ExpectClimbsToTheEnd(const std::vector<qint32>& p, bool steps, const std::s
     for (size_t i = 0; i < p.size(); ++i) {
         EXPECT_GE(p[i], 0) << what;
         EXPECT_LE(p[i], 100) << what;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(p[i], p[i - 1]) << what << " at report " << i;
+        }
     }
     EXPECT_EQ(p.back(), 100) << what;
     if (steps) {
@@ -253,10 +254,10 @@ TEST_F(TwoAudiowalls, WritingAndReadingTellHowFarTheArchiveAndEachFileHaveCome)
 
     StatusLog packMajor, packMinor;
     const QString zip = root.File("cart7.zip");
-    ASSERT_TRUE(from.ExportCartToZip(nullptr, "7", zip, {packMajor.Recorder(), packMinor.Recorder()}))
+    ASSERT_TRUE(from.ExportCartToZip(nullptr, "7", zip, {packMajor.Recorder(), packMinor.Recorder(), {}}))
         << from.LastError().toStdString();
     StatusLog unpackMajor, unpackMinor;
-    ASSERT_TRUE(to.ImportTransportArchive("30", zip, 0, {unpackMajor.Recorder(), unpackMinor.Recorder()}))
+    ASSERT_TRUE(to.ImportTransportArchive("30", zip, 0, {unpackMajor.Recorder(), unpackMinor.Recorder(), {}}))
         << to.LastError().toStdString();
 
     struct Case {

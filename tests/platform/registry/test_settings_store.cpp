@@ -262,9 +262,10 @@ TEST(SettingsStore, AHiveIsWrittenOnlyWhenItChangesOrMustBeMadePrivate)
         SettingsStore s(root.Path() + "/Hives");
         const QString file = s.HiveFile(Hive::CurrentUser);
         ASSERT_TRUE(s.SetString(Hive::CurrentUser, "Software\\Velmora", "AudioPath", "C:\\Audio")) << c.name;
-        if (c.readableByOthers)
+        if (c.readableByOthers) {
             ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
         const ino_t before = inodeOf(file);
         ASSERT_NE(before, ino_t(0));
         ASSERT_TRUE(s.SetString(Hive::CurrentUser, "Software\\Velmora", "AudioPath", c.value)) << c.name;

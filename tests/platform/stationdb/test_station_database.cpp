@@ -550,8 +550,9 @@ TEST_P(StationDbTest, AnHoursPushIsWrittenWholeOrNotAtAll)
         const bool whole = k.failed == tyHourPush::None;
         EXPECT_EQ(db->WriteHourPush(c.push), whole) << k.name;
         EXPECT_EQ(c.push.Failed, k.failed) << k.name;
-        if (!whole)
+        if (!whole) {
             EXPECT_TRUE(db->LastError().contains("refused here")) << k.name << ": " << db->LastError().toStdString();
+        }
         bool noNumbers = true;
         const qint32 numbers = db->NewItemNumbers(3, noNumbers);
         EXPECT_FALSE(noNumbers) << k.name << ": the transaction goes on";
@@ -970,8 +971,9 @@ TEST_P(StationDbTest, ACommitThatDoesNotWaitForTheDiskStandsAtOnce)
     auto db = CreateAndOpen();
     QSqlQuery q(db->Connection());
     const bool server = GetParam() == Engine::PostgreSql;
-    if (server)
+    if (server) {
         ASSERT_TRUE(q.exec(QStringLiteral("SET synchronous_commit TO on"))) << q.lastError().text().toStdString();
+    }
     ASSERT_TRUE(db->BeginTransaction());
     const TwoHours h = buildTwoHours(*db);
     ASSERT_TRUE(db->CommitTransaction(false)) << db->LastError().toStdString();

@@ -64,8 +64,9 @@ TEST(AdminProgram, CreateDatabaseTakesOnlyAFolderForTheAdvertLogs)
         EXPECT_TRUE(r.err.contains(c.said)) << c.name << ": " << r.err.toStdString();
         auto found = sys.NewStationDatabaseList()->Locator()->FindDatabase(sys.DataPath(6), sys.DataPath(8), c.name);
         EXPECT_EQ(found != nullptr, c.code == platform::AdminTool::ecOk) << c.name;
-        if (c.code == platform::AdminTool::ecOk)
+        if (c.code == platform::AdminTool::ecOk) {
             EXPECT_TRUE(QFileInfo(c.logs).isDir()) << c.name;
+        }
     }
     EXPECT_TRUE(QFileInfo(root.File("logs.txt")).isFile()) << "the file given is left as it was";
 }

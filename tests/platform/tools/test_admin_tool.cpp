@@ -134,8 +134,9 @@ TEST(AdminTool, SetsAndClearsAUsersPasswordFromStandardInput)
         auto studio = dir.EntryByLoginName("studio");
         ASSERT_TRUE(studio);
         EXPECT_EQ(studio->HasPassword(), c.password.has_value()) << name;
-        if (c.password)
+        if (c.password) {
             EXPECT_TRUE(studio->VerifyPassword(*c.password)) << name;
+        }
         EXPECT_EQ(studio->UserRights().Bits(), quint32(IUserRights::urEditScheduledLog)) << name << ": rights kept";
     }
 }

@@ -54,9 +54,9 @@ TEST(UiService, ScriptedRecordsTextIconAndGivesTheAnswer)
 TEST(UiService, ScriptedChoosersAreCancelledUnlessAnswered)
 {
     bftest::TempDataRoot root;
-    EXPECT_TRUE(Ui().ChooseFiles({FileRequest::Open, "Open", "", "", ""}).isEmpty());
+    EXPECT_TRUE(Ui().ChooseFiles({FileRequest::Open, "Open", "", "", "", "", nullptr, false}).isEmpty());
     root.Ui().QueueFiles({"/tmp/a.wav"});
-    EXPECT_EQ(Ui().ChooseFiles({FileRequest::Open, "Open", "", "", ""}), QStringList{"/tmp/a.wav"});
+    EXPECT_EQ(Ui().ChooseFiles({FileRequest::Open, "Open", "", "", "", "", nullptr, false}), QStringList{"/tmp/a.wav"});
     EXPECT_FALSE(Ui().InputBox("Name?", "Title", "x").has_value());
     root.Ui().QueueInput(QString("typed"));
     EXPECT_EQ(Ui().InputBox("Name?", "Title", "x").value_or(""), "typed");

@@ -125,8 +125,9 @@ TEST(HardwareLines, SetHardwareAppliesEachActionToTheTable)
         EXPECT_EQ(l.State, c.state) << c.action;
         EXPECT_EQ(l.Flash, c.flash) << c.action;
         EXPECT_EQ(l.PulseEnd.Date, c.pulseDay) << c.action;
-        if (c.action == 3)
+        if (c.action == 3) {
             EXPECT_NEAR(cTimeFunctions::Difference(l.PulseEnd, now), 1.0, 0.01);
+        }
     }
 }
 

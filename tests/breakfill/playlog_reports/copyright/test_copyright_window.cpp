@@ -333,8 +333,9 @@ TEST_F(CopyrightWindow, ClosingDuringTheGatheringClosesAtOnceAndTheRunStops)
             w->RunCommand("refresh");
             ++refreshes;
         }
-        if (ui->Waits == 2)
+        if (ui->Waits == 2) {
             EXPECT_TRUE(w->close());
+        }
     };
     Press(w->toolButtons, "refresh");
     EXPECT_EQ(refreshes, 1);
@@ -353,8 +354,9 @@ TEST_F(CopyrightWindow, Screenshot)
     const QString out = qEnvironmentVariable("BF_SCREENSHOT_DIR");
     const QImage image = w->grab().toImage();
     EXPECT_FALSE(image.isNull());
-    if (!out.isEmpty())
+    if (!out.isEmpty()) {
         EXPECT_TRUE(image.save(out + "/frmCopyrightReport.png", "PNG"));
+    }
 }
 
 TEST_F(CopyrightWindow, ASavedCartFillsOnlyTheEmptyCellsOfItsRow)
