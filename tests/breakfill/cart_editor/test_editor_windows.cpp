@@ -438,6 +438,30 @@ TEST_F(CartEditorTest, CheckBoxesStoreTheirRulesInTheCart)
     EXPECT_FALSE(w->Model().CurrentItem->LoopPlayToEnd());
 }
 
+// Unticking "Loop a section" takes the loop's passes with it, and ticking it again gives back
+// the count the box still shows: the stored cart is what the page shows.
+TEST_F(CartEditorTest, UntickingTheLoopStoresNoLoopPassesAndTickingItAgainTakesTheBox)
+{
+    AddCart("18", "Loop Passes", 6.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "18");
+    ASSERT_NE(w, nullptr);
+    w->tbsDetails->setCurrentIndex(1);
+    w->tbsOther->setCurrentIndex(2);
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    ASSERT_TRUE(w->chkMaxLoop->isChecked());
+    type(w->txtMaxLoop, "123");
+    ASSERT_EQ(w->Model().CurrentItem->MaxLoop(), 123);
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    EXPECT_FALSE(w->txtMaxLoop->isEnabled());
+    EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), 0);
+    cetest::PressMainTool(w, w->actSave);
+    EXPECT_EQ(Stored("18")->MaxLoop(), 0);
+    EXPECT_EQ(Stored("18")->LoopStart(), 0);
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    EXPECT_TRUE(w->txtMaxLoop->isEnabled());
+    EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), 123);
+}
+
 TEST_F(CartEditorTest, ClosingAnEditedCartAsksAndCancelKeepsTheWindow)
 {
     AddCart("16", "Closing");
