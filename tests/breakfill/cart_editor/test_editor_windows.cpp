@@ -125,7 +125,8 @@ TEST_F(CartEditorTest, CorruptAndMissingFilesEachSayWhy)
     frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "1");
     ASSERT_NE(w, nullptr);
     mRoot.Ui().Clear();
-    AudioEditor_FN::EditHDItem(nullptr, "2");
+    // Into the editor (the preview opens such a cart's details).
+    AudioEditor_FN::EditHDItem(nullptr, "2", 3);
     EXPECT_EQ(mRoot.Ui().Messages(),
               QStringList{"The audio file could not be opened because it is corrupt or in an unsupported format"});
     EXPECT_EQ(w->txtDescription[1]->text(), "Good");
