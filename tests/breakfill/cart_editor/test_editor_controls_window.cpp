@@ -450,8 +450,8 @@ TEST_F(EditorControlsWindowTest, AMarkerAtTheEndOfTheAudioKeepsItsCaptionInTheVi
 }
 
 // The selection panel and the selection's commands follow every change of the selection,
-// whatever made it: a nudge, the ending's seek and a point's play take the selection away, a section
-// play shows its own section.
+// whatever made it: a nudge, the ending's seek and a point's play take the selection away, a
+// section play shows its own section.
 TEST_F(EditorControlsWindowTest, TheSelectionPanelFollowsEveryChangeOfTheSelection)
 {
     bftest::StillClock still;
