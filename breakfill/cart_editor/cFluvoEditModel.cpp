@@ -330,8 +330,10 @@ bool cFluvoEditModel::OpenHDItem(const QString& reference, qint32 openMode)
         return exitWith("OpenHDItem", "No HD Item Object");
     }
     // A file that cannot be decoded is refused before anything is cleared, so what the window
-    // showed stays.
-    if (unreadableAudio(item->AudioFileName())) {
+    // showed stays. Only the editor decodes it: the preview still shows the cart's details, so
+    // they can be mended or the cart recorded again.
+    const bool intoEditor = openMode == 3 || (openMode == 0 && preferenceFlag("EditorUsesAudioEditor"));
+    if (intoEditor && unreadableAudio(item->AudioFileName())) {
         Ui().MsgBox(kCorruptAudio, platform::vbOKOnly | platform::vbExclamation, QString());
         return exitWith("OpenHDItem", "File is corrupt");
     }

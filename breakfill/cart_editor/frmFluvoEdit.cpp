@@ -173,6 +173,9 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
         actSaveAs->setEnabled(saveAs && mModel.StandaloneMode);
     };
     mModel.OnTitlesMissing = [this] {
+        // Hidden lines could not be filled: the user is shown them.
+        if (!mModel.DisplayDescriptions)
+            SetDisplayDescriptions(true);
         tbsDetails->setCurrentIndex(kTabGeneral);
         if (txtDescription[1]->isVisible())
             txtDescription[1]->setFocus(Qt::OtherFocusReason);
@@ -584,22 +587,27 @@ void frmFluvoEdit::connectControls()
             applyDefaultColours();
             edited();
         });
-    connect(chkLoop, &QCheckBox::toggled, this, [this](bool on) {
+    // The passes follow both boxes: no loop, or "Play Loop" clear, loops until stopped.
+    auto storeMaxLoop = [this] {
+        mModel.CurrentItem->SetMaxLoop(chkMaxLoop->isChecked() && chkLoop->isChecked()
+                                           ? qint32(std::nearbyint(cGeneralFunctions::Val(txtMaxLoop->text())))
+                                           : 0);
+    };
+    connect(chkLoop, &QCheckBox::toggled, this, [this, storeMaxLoop](bool on) {
         mModel.Controls.LoopTicked = on;
         applyLoopState();
         if (!loading()) {
             if (!on)
                 mModel.CurrentItem->SetLoopStart(0);
+            storeMaxLoop();
             edited();
         }
     });
-    connect(chkMaxLoop, &QCheckBox::toggled, this, [this] {
+    connect(chkMaxLoop, &QCheckBox::toggled, this, [this, storeMaxLoop] {
         applyLoopState();
         if (loading())
             return;
-        mModel.CurrentItem->SetMaxLoop(chkMaxLoop->isChecked() && chkLoop->isChecked()
-                                           ? qint32(std::nearbyint(cGeneralFunctions::Val(txtMaxLoop->text())))
-                                           : 0);
+        storeMaxLoop();
         edited();
     });
     connect(txtMaxLoop, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -86,7 +86,6 @@ void frmFluvoEdit::buildAudioEditing()
     for (QAction* a : toolAudioEditor->actions())
         if (!a->isSeparator())
             connect(a, &QAction::triggered, this, [this, key = a->objectName()] { ProcessAudioButton(key); });
-    connect(ctlEditor, &uAudioEditorView::SelectionChanged, this, [this] { UpdateButtons(); });
 
     cFluvoEditAudio::tyWindow& w = mAudio->Window;
     w.DisableAudioToolbar = [this] { DisableAudioToolbar(); };

@@ -239,7 +239,14 @@ void frmFluvoEdit::buildAudioControls()
             UpdateZoomButtons();
         }
     };
-    connect(ctlEditor, &uAudioEditorView::SelectionChanged, this, [this] { ctlEditor_SelectionChanged(); });
+    // Every change of the editor's selection, by the mouse or by a command (a nudge, a seek, a
+    // section played), is shown at once with the commands it allows.
+    mModel.Editor().SelectionChanged = [this] {
+        if (mModel.AudioMode != 3 || loading())
+            return;
+        UpdateButtons();
+        ctlEditor_SelectionChanged();
+    };
     // The transport's held timing buttons, its timing point and the selection come here.
     cFluvoEditTransport::tyHooks& hooks = Transport().Hooks;
     hooks.SelectTimingPoint = [this](qint32 point) { EnableTimingButtons(point); };

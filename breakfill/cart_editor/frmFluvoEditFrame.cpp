@@ -104,6 +104,8 @@ uTabStrip* skinTabs(QTabWidget* tabs, qint32 orientation, std::function<QRect(co
     style->setParent(tabs);
     tabs->setStyle(style);
     tabs->tabBar()->hide();
+    // Its focus would go to the hidden bar, so Tab would stay where it was: Tab passes it by.
+    tabs->setFocusPolicy(Qt::NoFocus);
     auto* strip = new uTabStrip(tabs);
     strip->setObjectName(tabs->objectName() + "Strip");
     strip->SetTabOrientation(orientation);

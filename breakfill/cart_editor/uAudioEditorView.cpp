@@ -162,7 +162,13 @@ QList<uAudioEditorView::tyCaption> uAudioEditorView::MarkerCaptions() const
         tyCaption c;
         c.Label = k.Label;
         c.Column = ColumnOf(k.Start);
-        const QRect wanted(c.Column + 2, 0, fm.horizontalAdvance(k.Label), fm.height());
+        const int textWidth = fm.horizontalAdvance(k.Label);
+        // A caption that would run past the right edge (a marker at or near the end of the
+        // audio) is written before its line instead, so it stays on the view to be taken hold of.
+        int left = c.Column + 2;
+        if (left + textWidth > width() && c.Column <= width())
+            left = std::max(0, c.Column - 2 - textWidth);
+        const QRect wanted(left, 0, textWidth, fm.height());
         size_t row = 0;
         const auto meets = [&](const QRect& r) { return r.adjusted(-kGap, 0, kGap, 0).intersects(wanted.translated(0, r.top())); };
         while (row < rows.size() && std::any_of(rows[row].begin(), rows[row].end(), meets))

@@ -38,9 +38,10 @@ public:
     int ColumnOf(qint64 sample) const;
     const platform::AudioPeaks& Peaks() const { return mPeaks; }
 
-    // Where each timing marker's caption is written: beside its line, in the first row down
-    // from the top where it meets no caption already placed, so markers at one spot (an
-    // intro and its middle both at 0 s) stay readable.
+    // Where each timing marker's caption is written: beside its line (after it, or before it
+    // where it would run past the right edge), in the first row down from the top where it
+    // meets no caption already placed, so markers at one spot (an intro and its middle both
+    // at 0 s) stay readable.
     struct tyCaption {
         QString Label;
         int Column = 0;  // the marker's line

@@ -118,7 +118,18 @@ QString GetFreePersonalCart(bool* RangeFull)
     // No area set up: the caller says so in its own words.
     if (first < 1 || last < first)
         return {};
-    const QString cart = audio->NextFreeCart(QString::number(first), 0);
+    QString cart = audio->NextFreeCart(QString::number(first), 0);
+    // A free cart the user may not edit would only be refused later: the search goes on
+    // where the user's rights next begin.
+    const ICartRights& rights = user->CartRights();
+    while (!cart.isEmpty() && cart.toLongLong() <= last && !rights.CanEditCart(cart)) {
+        const qint64 at = cart.toLongLong();
+        qint64 next = 0;
+        for (const auto& [from, to] : rights.Ranges())
+            if (from > at && (next == 0 || from < next))
+                next = from;
+        cart = next > 0 && next <= last ? audio->NextFreeCart(QString::number(next), 0) : QString();
+    }
     if (cart.isEmpty() || !audio->CartInRange(cart, QString::number(first), QString::number(last))) {
         platform::Ui().MsgBox("There are no free carts left inside your personal edit area. You should manually select "
                               "a cart from another area on the AudioWall",

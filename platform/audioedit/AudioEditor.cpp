@@ -308,9 +308,19 @@ void AudioEditor::SetSelection(qint64 start, qint64 end)
 {
     if (start > end) std::swap(start, end);
     const qint64 n = frames();
-    mSelStart = std::clamp<qint64>(start, 0, n);
-    mSelEnd = std::clamp<qint64>(end, 0, n);
+    const qint64 from = std::clamp<qint64>(start, 0, n), to = std::clamp<qint64>(end, 0, n);
+    const bool changed = !mSelOn || from != mSelStart || to != mSelEnd;
+    mSelStart = from;
+    mSelEnd = to;
     mSelOn = true;
+    if (changed && SelectionChanged) SelectionChanged();
+}
+
+void AudioEditor::SetSelectionOn(bool on)
+{
+    if (on == mSelOn) return;
+    mSelOn = on;
+    if (SelectionChanged) SelectionChanged();
 }
 
 void AudioEditor::SetPlayPosition(qint64 sample) { mPlay = std::clamp<qint64>(sample, 0, frames()); }

@@ -85,7 +85,7 @@ private:
     qint64 MsToSamples(qint64 ms) const override;
     qint64 SamplesToMs(qint64 samples) const override;
     void SetSelection(qint64 start, qint64 end) override;
-    void SetSelectionOn(bool on) override { mSelOn = on; }
+    void SetSelectionOn(bool on) override;
     bool SelectionOn() const override { return mSelOn; }
     qint64 SelectionStart() const override { return mSelStart; }
     qint64 SelectionEnd() const override { return mSelEnd; }

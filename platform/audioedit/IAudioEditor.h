@@ -157,6 +157,9 @@ public:
     virtual bool IsBusy() const = 0;
     // Raised once at the end of every command that changes the audio, with its result.
     std::function<void(bool ok)> OperationEnded;
+    // Raised when a caller's call turns the selection on or off or moves its ends, so whatever
+    // shows the selection never lags behind it.
+    std::function<void()> SelectionChanged;
     // Raised during a long command with how far it has got, 0 to 100, each value once and
     // rising. The holder may let other events run meanwhile: a command whose audio is changed
     // by them in the meantime ends without its change, saying why.

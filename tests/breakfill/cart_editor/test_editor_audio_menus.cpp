@@ -6,6 +6,7 @@
 
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/CartDetailsFN.h"
+#include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
@@ -22,6 +23,7 @@
 #include "tests/support/Answering.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <cmath>
 #include <map>
@@ -349,6 +352,50 @@ TEST_F(CartEditorTest, PastingAnotherCartThatIsCancelledOrEmptyPastesNothing)
         EXPECT_EQ(w->Model().Editor().Frames(), before) << cart.toStdString();
         EXPECT_TRUE(w->Model().AudioEdited);
         EXPECT_FALSE(w->pnlProgress->isVisibleTo(w));
+    }
+}
+
+// A paste of another cart that is given up (the chooser or the mix dialog cancelled) leaves
+// the window marked edited, its Save offered, whichever road gave it up.
+TEST_F(CartEditorTest, APasteOfAnotherCartGivenUpLeavesTheWindowEditedWithSaveOffered)
+{
+    AddCart("26", "Host", 1.0);
+    AddCart("27", "Pasted", 0.5);
+    frmAudioBrowser::LoadShared();
+    QString chosen;
+    bftest::Answering<frmAudioBrowser> browse([&](frmAudioBrowser& b) {
+        if (chosen.isEmpty())
+            return QTest::keyClick(&b, Qt::Key_Escape);
+        b.SetHDReference(chosen);
+        QTest::mouseClick(b.ctlBrowser->cmdChoose, Qt::LeftButton);
+    });
+    struct Case {
+        const char* host; // 29 holds nothing yet
+        const char* entry;
+        QString cart;     // empty: the chooser is cancelled
+    };
+    for (const Case& c : {Case{"26", "pastecart", {}}, Case{"26", "mixpastecart", {}}, Case{"26", "mixpastecart", "27"},
+                          Case{"29", "pastecart", {}}}) {
+        SCOPED_TRACE(std::string(c.host) + " " + c.entry + " " + c.cart.toStdString());
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, c.host, 3);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        ASSERT_EQ(w->Model().AudioMode, 3);
+        ASSERT_FALSE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
+        w->AudioCommands().RunTransform = [](cFluvoEditAudio::tyTransform&) { return false; };
+        const std::vector<qint16> before = w->Model().Editor().Frames();
+        chosen = c.cart;
+        QAction* entry = cetest::AudioMenuEntry(w, "paste", c.entry);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Model().Editor().Frames(), before);
+        EXPECT_TRUE(w->Model().DetailsEdited);
+        EXPECT_TRUE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
+        EXPECT_FALSE(w->pnlProgress->isVisibleTo(w));
+        w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
     }
 }
 

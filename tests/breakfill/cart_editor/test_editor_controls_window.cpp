@@ -19,6 +19,7 @@
 #include "tests/support/StillClock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -409,6 +411,93 @@ TEST_F(EditorControlsWindowTest, AMarkerDraggedByItsCaptionMovesTheCartsPointIns
     cetest::DragAcross(view, 100, 200, view->height() - 5);
     EXPECT_TRUE(Pos(w).SelectionOn());
     EXPECT_LT(Pos(w).SelectionStart(), Pos(w).SelectionEnd());
+}
+
+// A marker at or near the end of the audio keeps its caption inside the view, where a press
+// takes hold of it and a drag moves it, as a fresh recording's extro at the very end needs.
+TEST_F(EditorControlsWindowTest, AMarkerAtTheEndOfTheAudioKeepsItsCaptionInTheViewAndIsDragged)
+{
+    for (const float extro : {2.0f, 1.99f}) {
+        SCOPED_TRACE(extro);
+        auto item = AddCart("45", "End Marker", 2.0);
+        item->SetExtro(1, extro);
+        qint32 result = 0;
+        ASSERT_TRUE(Audio().SaveItem("45", *item, 3, result));
+        frmFluvoEdit* w = Open("45");
+        ASSERT_TRUE(w && w->Model().AudioMode == 3);
+        QApplication::processEvents();
+        uAudioEditorView* view = w->ctlEditor;
+        ASSERT_TRUE(view->isVisible());
+        QRect place;
+        for (const uAudioEditorView::tyCaption& caption : view->MarkerCaptions())
+            if (caption.Label == "Extro")
+                place = caption.Place;
+        ASSERT_FALSE(place.isNull());
+        EXPECT_TRUE(view->rect().contains(place)) << place.x() << " of " << view->width();
+        const QPoint from(std::clamp(place.center().x(), 0, view->width() - 1), place.center().y());
+        ASSERT_GT(view->MarkerAt(from), 0);
+        const qint64 moved = view->SampleAt(from.x() - 60) - view->SampleAt(from.x());
+        const double before = w->Model().CurrentItem->Extro(1);
+        cetest::DragAcross(view, from.x(), from.x() - 60, from.y());
+        const double after = w->Model().CurrentItem->Extro(1);
+        EXPECT_NEAR(after, before + double(Pos(w).SamplesToMs(moved)) / 1000.0, 0.002);
+        EXPECT_LT(after, before - 0.1);
+        EXPECT_EQ(w->mtxtExtro->text(), cTimeFunctions::FormatTime(after, 1));
+        EXPECT_FALSE(Pos(w).SelectionOn() && Pos(w).SelectionStart() != Pos(w).SelectionEnd());
+        w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
+    }
+}
+
+// The selection panel and the selection's commands follow every change of the selection,
+// whatever made it: a nudge, the ending's seek and a point's play take the selection away, a
+// section play shows its own section.
+TEST_F(EditorControlsWindowTest, TheSelectionPanelFollowsEveryChangeOfTheSelection)
+{
+    bftest::StillClock still;
+    frmFluvoEdit* w = OpenEditing("46", "Panel");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    QAction* cut = w->toolAudioEditor->findChild<QAction*>("cut");
+    QAction* copy = w->toolAudioEditor->findChild<QAction*>("copy");
+    ASSERT_TRUE(cut && copy);
+    uAudioEditorView* view = w->ctlEditor;
+    auto selected = [&] { return Pos(w).SelectionOn() && Pos(w).SelectionStart() != Pos(w).SelectionEnd(); };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"nudge", [&] { QTest::mouseClick(w->hovTimingNudgeRight[7], Qt::LeftButton); }},
+        {"the ending's seek", [&] { QTest::mouseClick(w->hovPlayEnding, Qt::LeftButton); }},
+        {"a point's play", [&] {
+             QTest::mouseClick(w->hovTimingPlay[7], Qt::LeftButton);
+             still.Advance(1000);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cetest::DragAcross(view, view->width() / 4, view->width() / 2);
+        ASSERT_TRUE(selected());
+        ASSERT_TRUE(w->pnlSelection->isVisible());
+        ASSERT_TRUE(cut->isEnabled());
+        c.act();
+        QApplication::processEvents();
+        ASSERT_FALSE(selected());
+        EXPECT_FALSE(w->pnlSelection->isVisible());
+        EXPECT_FALSE(cut->isEnabled());
+        EXPECT_FALSE(copy->isEnabled());
+        if (w->IsPlaying())
+            w->hovStop->click();
+    }
+    // Play Intro shows the intro (0.2 s to 0.8 s), not the selection before it.
+    cetest::DragAcross(view, view->width() / 4, view->width() / 2);
+    ASSERT_TRUE(w->pnlSelection->isVisible());
+    ASSERT_NE(w->lblSelectionLength->text(), "00:00:00.60");
+    ASSERT_TRUE(w->hovPlayIntro->isEnabled());
+    QTest::mouseClick(w->hovPlayIntro, Qt::LeftButton);
+    ASSERT_TRUE(w->IsPlaying());
+    EXPECT_EQ(w->lblSelectionLength->text(), "00:00:00.60");
 }
 
 // "Play Loop" goes with "Loop a section of this audio:".

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 #include <zip.h>
 
 using cetest::CartEditorTest;
@@ -299,6 +301,49 @@ TEST_F(ExportTest, ASectionGoesToAnotherCartAsAClipButNeverIntoTheOpenCart)
     EXPECT_NEAR(clip->Length(), 0.5, 0.02);
     EXPECT_EQ(User()->Preferences().ReadSetting("LastPersonalCart"), "40");
     EXPECT_EQ(bytesOf(open->AudioFileName()), openAudio);
+}
+
+// The chooser of a section export opens on the user's first free personal cart that the user
+// may edit: carts of the personal range outside the user's rights are passed over, and with
+// none left the user hears so instead of being offered a cart the export would refuse.
+TEST_F(ExportTest, TheSectionExportOffersTheFirstFreePersonalCartTheUserMayEdit)
+{
+    AddCart("12", "Morning Show", 2.0);
+    for (const char* used : {"996", "997", "998"})
+        AddCart(used, "Used", 0.2);
+    User()->Preferences().SaveSetting("PersonalCartFirst", "996");
+    User()->Preferences().SaveSetting("PersonalCartLast", "1010");
+    ASSERT_TRUE(mModel.OpenHDItem("12", 3));
+    Select(mModel, 0.5, 0.5);
+    frmAudioBrowser::LoadShared();
+    QString offered;
+    bftest::Answering<frmAudioBrowser> browse([&](frmAudioBrowser& b) {
+        offered = b.HDReference();
+        QTest::keyClick(&b, Qt::Key_Escape);
+    });
+    const QString noneLeft = "There are no free carts left inside your personal edit area. You should manually select "
+                             "a cart from another area on the AudioWall";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString offered;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"a free cart inside the rights", [] {}, "999", {}},
+        {"the rest of the range outside the rights", [&] { AddCart("999", "Used", 0.2); }, "", {noneLeft}},
+        {"a later range of rights", [&] { User()->CartRights().AddRange(1005, 1010); }, "1005", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        offered = "untouched";
+        mRoot.Ui().Clear();
+        frmAudioBrowser::Shared()->SetHDReference("");
+        EXPECT_FALSE(mCommands.ExportSectionToCart());
+        EXPECT_EQ(offered.trimmed(), c.offered);
+        EXPECT_EQ(mRoot.Ui().Messages(), c.messages);
+    }
 }
 
 // A clip that cannot be written leaves the cart chosen for it as it was, even after the user

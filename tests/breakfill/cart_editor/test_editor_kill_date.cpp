@@ -6,12 +6,14 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
+#include "services/ChildWindows.h"
 #include "tests/support/StillClock.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTest>
 
 using cetest::CartEditorTest;
@@ -74,4 +76,54 @@ TEST_F(CartEditorTest, LeavingTheKillDateWritesItInFullAndItsColourSaysWhetherIt
     w->chkKillDate->setChecked(false);
     EXPECT_NE(backOf(w->txtKillDate), window);
     EXPECT_EQ(FluvoEditFN::KillDateColour(false, 100, 200), FluvoEditFN::kcButtonFace);
+}
+
+// The user's road: Other page, tick the box, click into the date, type it and Tab on; what
+// is typed next goes to the next control and the date stands written out in full. The same
+// in a window of its own and inside the main window's document area.
+TEST_F(CartEditorTest, TabLeavesTheKillDateForTheNextControlAndWritesTheDateOut)
+{
+    bftest::StillClock still; // 19 December 2026
+    AddCart("28", "Kill Date Tab", 1.0);
+    for (const bool inArea : {false, true}) {
+        SCOPED_TRACE(inArea ? "in the document area" : "on its own");
+        QMdiArea area;
+        if (inArea) {
+            area.resize(1000, 700);
+            area.show();
+            ChildWindows::SetClientArea(&area);
+        }
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "28", 1);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QApplication::setActiveWindow(w->window());
+        w->activateWindow();
+        w->tbsDetails->setCurrentIndex(1);
+        w->tbsOther->setCurrentIndex(w->tbsOther->count() - 1);
+        ASSERT_EQ(w->tbsOther->tabText(w->tbsOther->currentIndex()), "Other");
+        ASSERT_TRUE(w->chkKillDate->isVisible());
+        QTest::mouseClick(w->chkKillDate, Qt::LeftButton);
+        ASSERT_TRUE(w->chkKillDate->isChecked());
+        QTest::mouseClick(w->txtKillDate, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w->txtKillDate);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "01/01/2020");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next, w->txtKillDate);
+        EXPECT_TRUE(w->isAncestorOf(next));
+        EXPECT_EQ(w->txtKillDate->text(), "01 January 2020");
+        EXPECT_EQ(w->lblKillDay->text(), "Wednesday");
+        QTest::keyClicks(next, "7");
+        EXPECT_EQ(w->txtKillDate->text(), "01 January 2020");
+        EXPECT_EQ(w->Model().CurrentItem->KillDate(), FluvoEditFN::KillDateOf("01 January 2020"));
+        // Shift+Tab comes back to the box, which offers its whole text to be typed over.
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtKillDate);
+        w->Model().ClearEdits();
+        AudioEditor_FN::CloseAudioEditors();
+        ChildWindows::SetClientArea(nullptr);
+    }
 }

@@ -252,3 +252,35 @@ TEST_F(PreviewTest, AFullScaleToneShowsInTheWaveColourAndNothingLiesUnderTheScan
     EXPECT_NE(dark, light);
     EXPECT_NE(dark, QColor(Qt::white));
 }
+
+// A cart whose audio is damaged still opens in the preview, so its details can be mended or
+// the cart recorded again; in the audio editor the same cart says why it cannot be opened.
+TEST_F(PreviewTest, ACartWithDamagedAudioOpensItsDetailsInThePreviewButNotInTheEditor)
+{
+    AddCart("31", "Good", 1.0);
+    auto bad = AddCart("32", "Damaged", 1.0);
+    ASSERT_TRUE(bftest::WriteFile(bad->AudioFileName(), QByteArray("RIFF....WAVEjunkjunkjunkjunk", 28).repeated(40)));
+    ASSERT_NE(open("31"), nullptr);
+    mRoot.Ui().Clear();
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "32", 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(w->Model().CurrentCart, "32");
+    EXPECT_NE(w->Model().AudioMode, 3);
+    EXPECT_EQ(w->txtDescription[1]->text(), "Damaged");
+    // The details are the user's to mend, and are saved.
+    w->txtDescription[1]->setFocus();
+    w->txtDescription[1]->selectAll();
+    QTest::keyClicks(w->txtDescription[1], "Mended");
+    cetest::PressMainTool(w, w->actSave);
+    EXPECT_EQ(Stored("32")->ItemTitle(), "Mended");
+    AudioEditor_FN::CloseAudioEditors();
+
+    // The editor cannot take the audio, and says so.
+    frmFluvoEdit* e = AudioEditor_FN::EditHDItem(nullptr, "31", 3);
+    ASSERT_NE(e, nullptr);
+    mRoot.Ui().Clear();
+    AudioEditor_FN::EditHDItem(nullptr, "32", 3);
+    EXPECT_EQ(mRoot.Ui().Messages(),
+              QStringList{"The audio file could not be opened because it is corrupt or in an unsupported format"});
+}

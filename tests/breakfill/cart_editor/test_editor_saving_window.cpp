@@ -13,6 +13,7 @@
 #include "tests/support/Answering.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -254,4 +255,34 @@ TEST_F(EditorSavingTest, UndoPastTheSavedAudioMakesTheCartEditedAgainAndRedoBack
         Press(w, "undo");
     EXPECT_TRUE(w->Model().AudioEdited);
     EXPECT_TRUE(w->actSave->isEnabled());
+}
+
+// With the descriptions turned off, a cart without any title line cannot be saved until one
+// is filled: the refusal brings the lines back and puts the focus on the title, where the
+// user types it, and the next Save stores the cart.
+TEST_F(EditorSavingTest, AnUntitledCartRefusedWhileTheDescriptionsAreHiddenShowsThemWithTheFocusOnTheTitle)
+{
+    frmFluvoEdit* w = OpenCart("62");
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w);
+    w->txtDescription[1]->setText("");
+    QTest::mouseClick(w->toolMain->widgetForAction(w->actDescriptions), Qt::LeftButton);
+    ASSERT_FALSE(w->actDescriptions->isChecked());
+    ASSERT_FALSE(w->txtDescription[1]->isVisible());
+    Select(w, 100, 600);
+    Press(w, "delete");
+    ASSERT_TRUE(w->actSave->isEnabled());
+    mRoot.Ui().Clear();
+    cetest::PressMainTool(w, w->actSave);
+    EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"You must fill at least one Title/Artist or Description line"});
+    EXPECT_TRUE(w->actDescriptions->isChecked());
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(w->txtDescription[i]->isVisible()) << i;
+    EXPECT_EQ(w->tbsDetails->currentIndex(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtDescription[1]);
+    QTest::keyClicks(QApplication::focusWidget(), "Found Again");
+    mRoot.Ui().Clear();
+    cetest::PressMainTool(w, w->actSave);
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(Stored("62")->ItemTitle(), "Found Again");
 }

@@ -125,7 +125,8 @@ TEST_F(CartEditorTest, CorruptAndMissingFilesEachSayWhy)
     frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "1");
     ASSERT_NE(w, nullptr);
     mRoot.Ui().Clear();
-    AudioEditor_FN::EditHDItem(nullptr, "2");
+    // Into the editor (the preview opens such a cart's details).
+    AudioEditor_FN::EditHDItem(nullptr, "2", 3);
     EXPECT_EQ(mRoot.Ui().Messages(),
               QStringList{"The audio file could not be opened because it is corrupt or in an unsupported format"});
     EXPECT_EQ(w->txtDescription[1]->text(), "Good");
@@ -436,6 +437,30 @@ TEST_F(CartEditorTest, CheckBoxesStoreTheirRulesInTheCart)
     EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), 0);
     QTest::mouseClick(w->chkLoopJump, Qt::LeftButton);
     EXPECT_FALSE(w->Model().CurrentItem->LoopPlayToEnd());
+}
+
+// Unticking "Loop a section" takes the loop's passes with it, and ticking it again gives back
+// the count the box still shows: the stored cart is what the page shows.
+TEST_F(CartEditorTest, UntickingTheLoopStoresNoLoopPassesAndTickingItAgainTakesTheBox)
+{
+    AddCart("18", "Loop Passes", 6.0);
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "18");
+    ASSERT_NE(w, nullptr);
+    w->tbsDetails->setCurrentIndex(1);
+    w->tbsOther->setCurrentIndex(2);
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    ASSERT_TRUE(w->chkMaxLoop->isChecked());
+    type(w->txtMaxLoop, "123");
+    ASSERT_EQ(w->Model().CurrentItem->MaxLoop(), 123);
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    EXPECT_FALSE(w->txtMaxLoop->isEnabled());
+    EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), 0);
+    cetest::PressMainTool(w, w->actSave);
+    EXPECT_EQ(Stored("18")->MaxLoop(), 0);
+    EXPECT_EQ(Stored("18")->LoopStart(), 0);
+    QTest::mouseClick(w->chkLoop, Qt::LeftButton);
+    EXPECT_TRUE(w->txtMaxLoop->isEnabled());
+    EXPECT_EQ(w->Model().CurrentItem->MaxLoop(), 123);
 }
 
 TEST_F(CartEditorTest, ClosingAnEditedCartAsksAndCancelKeepsTheWindow)

@@ -69,6 +69,33 @@ TEST(CartHelpers, FreePersonalCartIsTheFirstFreeOneOfTheRange)
     EXPECT_TRUE(f.root.Ui().Messages().isEmpty()) << "silently";
 }
 
+// A free cart of the range that the user may not edit is passed over: the search goes on at
+// the next cart the user's rights cover, and with none left in the range says so.
+TEST(CartHelpers, FreePersonalCartPassesOverCartsTheUserMayNotEdit)
+{
+    PlayersFixture f;
+    auto user = f.directory->CurrentUser();
+    ASSERT_TRUE(user);
+    f.AddCart("1005", "used", 0.2);
+    struct Case {
+        std::vector<std::pair<qint32, qint32>> rights;
+        QString cart;
+    };
+    for (const Case& c : {Case{{{1000, 1999}}, "1000"}, Case{{{1, 999}, {1003, 1003}}, "1003"},
+                          Case{{{1004, 1006}, {1008, 1200}}, "1004"}, Case{{{1005, 1005}, {1007, 1007}}, "1007"},
+                          Case{{{1, 999}, {1010, 1999}}, ""}, Case{{}, ""}}) {
+        SCOPED_TRACE(c.cart.toStdString());
+        user->CartRights().Clear();
+        for (const auto& [first, last] : c.rights)
+            user->CartRights().AddRange(first, last);
+        f.root.Ui().Clear();
+        bool full = false;
+        EXPECT_EQ(AudioManipulation_FN::GetFreePersonalCart(&full), c.cart);
+        EXPECT_EQ(full, c.cart.isEmpty());
+        EXPECT_EQ(f.root.Ui().Messages().size(), c.cart.isEmpty() ? 1 : 0);
+    }
+}
+
 TEST(CartHelpers, PlayerStartFollowsTheSettingAndTheUsersPreference)
 {
     struct Case {

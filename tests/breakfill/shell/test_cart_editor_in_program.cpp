@@ -6,14 +6,17 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/players/AudioManipulation_FN.h"
+#include "breakfill/players/frmAudioBrowser.h"
 #include "services/Globals.h"
 #include "controls/profiles/uWizard.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/directory/IDirectory.h"
+#include "platform/directory/IDirectoryEntry.h"
 #include "platform/audioedit/IAudioEditor.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cFileFunctions.h"
+#include "tests/support/Answering.h"
 #include "tests/support/WideScreen.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -166,4 +170,38 @@ TEST(CartEditorInProgram, CtrlTabSwitchesTheEditorsPagesInsideTheMainWindow)
         // The editor keeps its place among the main window's documents.
         EXPECT_EQ(program.main->MDIClient->activeSubWindow(), w->parentWidget());
     }
+}
+
+// In the started program a paste of another cart given up at its chooser leaves the editor
+// marked edited, its Save offered, as a mix given up at its dialog does.
+TEST(CartEditorInProgram, APasteOfAnotherCartCancelledAtItsChooserLeavesTheEditorEdited)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1);
+    Globals().gDirectory->LoggedInUser()->Preferences().SaveSetting("EditorUsesAudioEditor", "True");
+    frmFluvoEdit* w = importAndEdit(program, "16");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    QApplication::setActiveWindow(program.main.get());
+    QApplication::processEvents();
+    ASSERT_FALSE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
+    int shown = 0;
+    bftest::Answering<frmAudioBrowser> browse([&](frmAudioBrowser& b) {
+        ++shown;
+        QTest::keyClick(&b, Qt::Key_Escape);
+    });
+    QAction* paste = w->toolAudioEditor->findChild<QAction*>("paste");
+    ASSERT_TRUE(paste && paste->menu());
+    QAction* entry = nullptr;
+    for (QAction* a : paste->menu()->actions())
+        if (a->objectName() == "pastecart")
+            entry = a;
+    ASSERT_TRUE(entry && entry->isEnabled());
+    const std::vector<qint16> before = w->Model().Editor().Frames();
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w->Model().Editor().Frames(), before);
+    EXPECT_TRUE(w->Model().DetailsEdited);
+    EXPECT_TRUE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
 }

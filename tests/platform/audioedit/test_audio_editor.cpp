@@ -299,6 +299,31 @@ TEST_F(EditorFixture, LimitsGivenHighEndFirstAreOrdered)
     EXPECT_EQ(ed.Positions().ViewEnd(), 100);
 }
 
+// Each call that changes the selection says so once; a call that changes nothing is silent.
+TEST_F(EditorFixture, EveryChangeOfTheSelectionIsReportedOnce)
+{
+    load(Ramp(100, 1), 8000, 1);
+    int told = 0;
+    ed.SelectionChanged = [&] { ++told; };
+    struct Step {
+        std::function<void()> call;
+        int told;
+    };
+    IEditorPositions& p = ed.Positions();
+    const Step steps[] = {
+        {[&] { p.SetSelection(20, 80); }, 1}, {[&] { p.SetSelection(80, 20); }, 0},
+        {[&] { p.SetSelection(20, 81); }, 1}, {[&] { p.SetSelection(-5, 500); }, 1},
+        {[&] { p.SetSelection(0, 100); }, 0}, {[&] { p.SetSelectionOn(true); }, 0},
+        {[&] { p.SetSelectionOn(false); }, 1}, {[&] { p.SetSelectionOn(false); }, 0},
+        {[&] { p.SetSelection(0, 100); }, 1}, {[&] { p.SetPlayPosition(50); }, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        told = 0;
+        steps[i].call();
+        EXPECT_EQ(told, steps[i].told) << "step " << i;
+    }
+}
+
 TEST(PositionFraction, ALengthOfZeroIsNoPosition)
 {
     EXPECT_FALSE(PositionFraction(3.0, 0.0).has_value());
