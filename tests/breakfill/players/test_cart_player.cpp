@@ -10,6 +10,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
+#include "tests/support/PlayLogLines.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -261,13 +262,10 @@ TEST(CartPlayer, EveryRoadThatEndsAPlayLogsOneLineWithTheLengthPlayed)
         ASSERT_TRUE(p->Play());
         f.Advance(3500);
         c.end(b);
-        const qint32 day = cTimeFunctions::DayFromDate(QDate(2026, 12, 26));
-        QFile file(f.playout->NewPlayLogReader()->FileName(day));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        QStringList plays = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-        plays.removeFirst(); // the header
-        ASSERT_EQ(plays.size(), 1) << plays.join("\n").toStdString();
-        const QStringList fields = plays.front().split('\t');
+        const auto plays =
+            bftest::PlayLogLines(*f.playout->NewPlayLogReader(), cTimeFunctions::DayFromDate(QDate(2026, 12, 26)));
+        ASSERT_EQ(plays.size(), 1);
+        const QStringList& fields = plays.front();
         ASSERT_GE(fields.size(), 4);
         EXPECT_EQ(fields[2], "1400");
         EXPECT_NEAR(fields[3].toDouble(), c.played, 0.01);

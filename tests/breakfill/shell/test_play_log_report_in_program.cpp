@@ -14,10 +14,10 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "services/Globals.h"
+#include "tests/support/PlayLogLines.h"
 #include "tests/support/WideScreen.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <csignal>
 #include <QHeaderView>
@@ -103,12 +103,9 @@ TEST(PlayLogReportInProgram, APlayCutShortByClosingTheProgramIsLoggedAtTheLength
         QApplication::processEvents();
         ASSERT_TRUE(program.main->IsUnloaded());
         platform::Clock::Install(nullptr);
-        QFile file(log->FileName(cTimeFunctions::DayFromDate(clock->Now().date())));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        QStringList plays = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-        plays.removeFirst(); // the header
-        ASSERT_EQ(plays.size(), 1) << plays.join("\n").toStdString();
-        const QStringList fields = plays.front().split('\t');
+        const auto plays = bftest::PlayLogLines(*log, cTimeFunctions::DayFromDate(clock->Now().date()));
+        ASSERT_EQ(plays.size(), 1);
+        const QStringList& fields = plays.front();
         ASSERT_GE(fields.size(), 4);
         EXPECT_EQ(fields[2], "1001");
         EXPECT_NEAR(fields[3].toDouble(), 3.5, 0.01);
