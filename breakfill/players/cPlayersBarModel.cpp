@@ -36,8 +36,39 @@ bool userFlag(const char* name, float* time)
 } // namespace
 
 cPlayersBarModel::cPlayersBarModel(std::shared_ptr<IAudioPlayers> players, QObject* parent)
-    : QObject(parent), mPlayers(std::move(players))
+    : QObject(parent), mPlayers(std::move(players)), mAudio(Globals().gPlayoutSystemAudio)
 {
+    if (mAudio)
+        mAudio->AttachCallback(this);
+}
+
+cPlayersBarModel::~cPlayersBarModel()
+{
+    if (mAudio)
+        mAudio->DetachCallback(this);
+}
+
+void cPlayersBarModel::Callback(qint32 reason, const QString& cart1, const QString&)
+{
+    if (reason != acrItemSaved || !mPlayers || !mAudio)
+        return;
+    const qint64 saved = qint64(cGeneralFunctions::Val(cart1));
+    std::shared_ptr<IHardDiskItem> stored;
+    for (qint32 n = 1; n <= mPlayers->NumberPlayers(); ++n) {
+        const auto p = player(n);
+        const auto item = p ? p->CurrentItem() : nullptr;
+        if (!item || saved <= 0 || qint64(cGeneralFunctions::Val(item->ItemReference())) != saved)
+            continue;
+        if (!stored && !(stored = mAudio->HardDiskItem(cart1, 3)))
+            return;
+        // Only the texts: the audio and its marks in the player stay as cued until the next cue.
+        item->SetItemTitle(stored->ItemTitle());
+        for (int i = 1; i <= 3; ++i) {
+            item->SetItemArtist(i, stored->ItemArtist(i));
+            item->SetItemDescription(i, stored->ItemDescription(i));
+        }
+        emit PlayerItemChanged(n);
+    }
 }
 
 std::shared_ptr<IAudioPlayer> cPlayersBarModel::player(qint32 n) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audioedit/IPeakFileScanner.h"
+#include "platform/playout/IAudioCallback.h"
 
 #include <QObject>
 #include <QRect>
@@ -13,11 +14,12 @@
 class IAudioPlayers;
 class IAudioPlayer;
 class IHardDiskItemList;
+class IPlayoutSystemAudio;
 
 // What the players bar does with the players object's events and its controls' requests:
 // hardware lines, timing-point commands, play logging, players shown on demand, fades on
 // stop, dropped carts and the recorder. The window only forwards to it and lays out.
-class cPlayersBarModel : public QObject {
+class cPlayersBarModel : public QObject, public IAudioCallback {
     Q_OBJECT
 public:
     // Twips of the layout.
@@ -31,6 +33,10 @@ public:
     };
 
     explicit cPlayersBarModel(std::shared_ptr<IAudioPlayers> players, QObject* parent = nullptr);
+    ~cPlayersBarModel() override;
+
+    // A cart saved while a player holds it: the player shows its new titles.
+    void Callback(qint32 reason, const QString& cart1, const QString& cart2) override;
 
     // False (nothing to lay out) without players, with 0 columns or when minimised; the
     // recorder flag is then left as it was.
@@ -63,6 +69,8 @@ signals:
     void ScanAudioStart(const QString& audioFile);
     void ScanAudioProgress(qint32 percent);
     void ScanAudioEnd();
+    // The cart a player holds has new details to show.
+    void PlayerItemChanged(qint32 player);
 
 private:
     std::shared_ptr<IAudioPlayer> player(qint32 n) const;
@@ -75,4 +83,5 @@ private:
     std::unique_ptr<platform::IPeakFileScanner> peakFileScanner();
 
     std::shared_ptr<IAudioPlayers> mPlayers;
+    std::shared_ptr<IPlayoutSystemAudio> mAudio;
 };

@@ -98,6 +98,10 @@ frmPlayers::frmPlayers(std::shared_ptr<IAudioPlayers> players, QWidget* parent)
     connect(&mModel, &cPlayersBarModel::ScanAudioStart, this, &frmPlayers::scanAudioStart);
     connect(&mModel, &cPlayersBarModel::ScanAudioProgress, this, &frmPlayers::scanAudioProgress);
     connect(&mModel, &cPlayersBarModel::ScanAudioEnd, this, &frmPlayers::scanAudioEnd);
+    connect(&mModel, &cPlayersBarModel::PlayerItemChanged, this, [this](qint32 n) {
+        if (n >= 1 && n <= qint32(ctlPlayer.size()))
+            ctlPlayer[size_t(n - 1)]->Refresh();
+    });
     mModel.Relayout = [this](bool show) { PositionCartPlayers(show); };
     mModel.RecordingChanged = [this](bool recording) {
         if (RecordingChanged)
@@ -111,6 +115,10 @@ frmPlayers::~frmPlayers()
     if (clsEvPlayers) {
         if (auto rec = clsEvPlayers->Recorder(); rec && rec->State() != IAudioRecorder::arsIdle)
             rec->StopRecording(IAudioRecorder::arsStopKeep);
+        // The bar logs the plays, so a play still going ends here, logged at the length it played.
+        for (qint32 n = 1; n <= clsEvPlayers->NumberPlayers(); ++n)
+            if (const auto p = clsEvPlayers->Player(n); p && p->State() != IAudioPlayer::apsIdle)
+                p->Stop(0);
         disconnect(clsEvPlayers.get(), nullptr, &mModel, nullptr);
     }
     for (auto& w : ListWindows)

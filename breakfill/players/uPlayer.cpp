@@ -34,7 +34,7 @@ uPlayer::uPlayer(QWidget* parent) : QWidget(parent)
         bool cancel = false;
         emit PlayRequest(cancel);
         if (!cancel && mPlayer)
-            mPlayer->Play();
+            mPlayer->PlayHeldItem();
         Refresh();
     });
     connect(cmdPause, &uHoverButton::Click, this, [this] {
@@ -114,7 +114,9 @@ void uPlayer::Refresh()
     const double length = item ? qMax(0.0f, item->PlayLength(1)) : 0.0;
     const double position = mPlayer ? mPlayer->Position() : 0.0;
     lblTime->setText(cTimeFunctions::FormatTime(position, 1) + " / " + cTimeFunctions::FormatTime(length, 1));
-    cmdPlay->SetEnabled(state == IAudioPlayer::apsCued || state == IAudioPlayer::apsPaused);
+    // A stopped player plays its cart again from the start, as its key does.
+    cmdPlay->SetEnabled(state == IAudioPlayer::apsCued || state == IAudioPlayer::apsPaused
+                        || (state == IAudioPlayer::apsIdle && item));
     cmdPause->SetEnabled(state == IAudioPlayer::apsPlaying);
     cmdStop->SetEnabled(state != IAudioPlayer::apsIdle);
     cmdCue->SetEnabled(item != nullptr);

@@ -48,9 +48,14 @@ cCustomiseModel::cCustomiseModel(IDirectory* directory, std::shared_ptr<IDirecto
     : mDirectory(directory), mUser(std::move(user)), mLocal(std::move(local))
 {
     if (shared) {
-        mLocal->SetToColour(shared->MainColour());
-        mLocal->SetTextColour(shared->TextColour());
-        mLocal->SetInnerTextColour(shared->InnerTextColour());
+        // The user's stored colours where there are any, so OK without a change keeps them.
+        const auto colour = [this](const char* name, qint64 shown) {
+            return mUser ? ColourPreferences::Read(*mUser, name, shown) : shown;
+        };
+        mLocal->SetToColour(qint32(colour(ColourPreferences::BackColour, shared->MainColour())));
+        mLocal->SetTextColour(OLE_COLOR(colour(ColourPreferences::TextColour, qint64(shared->TextColour()))));
+        mLocal->SetInnerTextColour(
+            OLE_COLOR(colour(ColourPreferences::InnerTextColour, qint64(shared->InnerTextColour()))));
     }
     if (mUser) {
         mLanguage = mUser->LanguageCode();

@@ -1,5 +1,6 @@
 #include "breakfill/shell/frmMain.h"
 
+#include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/players/hardware/HardwarePlayerLines.h"
 #include "breakfill/players/hardware/HardwareSettingsFN.h"
@@ -228,6 +229,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setObjectName("frmMain");
     setWindowTitle(StartupFN::MainWindowCaption);
     buildWindow();
+    // The players' hot keys first, wherever the focus is in the window; a child window with
+    // a route of its own keeps it.
+    HotKeyRoute::Attach(this, QString());
 }
 
 frmMain::~frmMain()
@@ -1929,6 +1933,8 @@ void frmMain::clsVMDirectoryLocal_ContactLogin()
     if (!clsVMDirectoryLocal)
         return;
     setCurrentUser(clsVMDirectoryLocal->CurrentUser());
+    // The user's own colours, at start-up as at every log-in.
+    clsCurrentUser_PreferencesChanged(IDirectoryEntry::pckColours, QString());
     PositionCartPlayers(clsCurrentUser && clsCurrentUser->AudiowallRightsCount() >= 1);
     dockMainTabs->show();
     picMainTabs->show();
@@ -2016,14 +2022,11 @@ void frmMain::clsCurrentUser_PreferencesChanged(qint32 kinds, const QString& nam
     if ((kinds == 0 || (kinds & 4)) && colourName && mRendererService && clsRenderer) {
         auto preset = mRendererService->NewGraphicsRenderer();
         preset->UsePresetFactors(ColourPreferences::DefaultPreset);
-        auto read = [this](const char* key, qint64 def) {
-            bool ok = false;
-            const qint64 v = clsCurrentUser->ReadSetting(key, QString::number(def)).toLongLong(&ok);
-            return ok ? v : def;
-        };
-        const qint64 back = read(ColourPreferences::BackColour, preset->MainColour());
-        const qint64 text = read(ColourPreferences::TextColour, qint64(preset->TextColour()));
-        const qint64 innerText = read(ColourPreferences::InnerTextColour, qint64(preset->InnerTextColour()));
+        const IDirectoryEntry& user = *clsCurrentUser;
+        const qint64 back = ColourPreferences::Read(user, ColourPreferences::BackColour, preset->MainColour());
+        const qint64 text = ColourPreferences::Read(user, ColourPreferences::TextColour, qint64(preset->TextColour()));
+        const qint64 innerText =
+            ColourPreferences::Read(user, ColourPreferences::InnerTextColour, qint64(preset->InnerTextColour()));
         if (back != clsRenderer->MainColour() || text != qint64(clsRenderer->TextColour()) ||
             innerText != qint64(clsRenderer->InnerTextColour())) {
             clsRenderer->SetRaiseEvents(false);

@@ -136,11 +136,11 @@ struct CrvSettingsTable {
                         const double v = cGeneralFunctions::Val(text);
                         if (v > 0 && cGeneralFunctions::FitsSingle(v))
                             s.*member = static_cast<float>(v);
+                    } else if constexpr (std::is_same_v<T, bool>) {
+                        s.*member = cRegistryFunctions::GetRegistryFlag(HKEY_LOCAL_MACHINE, sub, r.name, r.def != 0);
                     } else {
                         const qint32 v = cRegistryFunctions::GetRegistryDWORD(HKEY_LOCAL_MACHINE, sub, r.name, r.def);
-                        if constexpr (std::is_same_v<T, bool>) {
-                            s.*member = v != 0;
-                        } else if constexpr (std::is_same_v<T, qint16>) {
+                        if constexpr (std::is_same_v<T, qint16>) {
                             if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max()) {
                                 DebugTrace("Profile " + profile + ": the stored " + QString(r.section) + "\\" + r.name
                                                + " (" + QString::number(v) + ") is out of range; using "
@@ -244,7 +244,7 @@ QString logEngineKey()
 
 bool cCrvCore4Settings::HasControl() const
 {
-    return cRegistryFunctions::GetRegistryDWORD(HKEY_CURRENT_USER, mProfileKey + "\\OnAirControl", "HasControl", 0) != 0;
+    return cRegistryFunctions::GetRegistryFlag(HKEY_CURRENT_USER, mProfileKey + "\\OnAirControl", "HasControl", false);
 }
 
 void cCrvCore4Settings::SetHasControl(bool value)

@@ -163,13 +163,8 @@ void AudioEngine::playerKey(const HotKeyTable::tyCommand& command)
         if (state == IAudioPlayer::apsPlaying) {
             if (allowed(n, IAudioPlayer::apeStop))
                 p->Stop(0);
-        } else if (state == IAudioPlayer::apsCued || state == IAudioPlayer::apsPaused) {
-            if (allowed(n, IAudioPlayer::apePlay))
-                p->Play();
-        } else if (item && allowed(n, IAudioPlayer::apePlay)) {
-            // A stopped player plays its last item again from the start.
-            if (p->CueItem(item))
-                p->Play();
+        } else if ((state != IAudioPlayer::apsIdle || item) && allowed(n, IAudioPlayer::apePlay)) {
+            p->PlayHeldItem();
         }
         return;
     }

@@ -32,6 +32,17 @@ public:
     virtual bool CueItem(std::shared_ptr<IHardDiskItem> item, bool option = false) = 0;
     // Plays what is cued or paused; false when there is nothing.
     virtual bool Play() = 0;
+    // Play as the player's key and its Play button give it: what is cued or paused, and a
+    // stopped player's item again from its start.
+    bool PlayHeldItem()
+    {
+        if (State() == apsIdle) {
+            const auto item = CurrentItem();
+            if (!item || !CueItem(item))
+                return false;
+        }
+        return Play();
+    }
     virtual bool Pause() = 0;
     // Ends at once (How is accepted for the callers' sake); 0.
     virtual qint32 Stop(qint32 how = 0) = 0;

@@ -1,5 +1,7 @@
 #include "platform/vmfunctions/cRegistryFunctions.h"
 
+#include "platform/vmfunctions/cGeneralFunctions.h"
+
 #include "platform/registry/IniFile.h"
 #include "platform/registry/SettingsStore.h"
 
@@ -51,6 +53,11 @@ qint32 cRegistryFunctions::GetRegistryDWORD(quint32 root, const QString& key, co
         break;
     }
     return def;
+}
+
+bool cRegistryFunctions::GetRegistryFlag(quint32 root, const QString& key, const QString& name, bool def)
+{
+    return cGeneralFunctions::StoredFlag(GetRegistryString(root, key, name), def);
 }
 
 bool cRegistryFunctions::SetRegistryString(quint32 root, const QString& key, const QString& name,

@@ -20,6 +20,9 @@ public:
                                      const QString& def = QString());
     // The stored DWORD (a string value holding a number is read as that number) or the default.
     static qint32 GetRegistryDWORD(quint32 root, const QString& key, const QString& name, qint32 def = 0);
+    // A stored on/off value read as the users' stored flags are (a number, nonzero for on, or
+    // "True"/"False"); the default when missing or neither.
+    static bool GetRegistryFlag(quint32 root, const QString& key, const QString& name, bool def = false);
     // Writes the value, creating the key; true when it was stored.
     static bool SetRegistryString(quint32 root, const QString& key, const QString& name, const QString& value);
     static bool SetRegistryDWORD(quint32 root, const QString& key, const QString& name, qint32 value);

@@ -1,4 +1,5 @@
 #include "breakfill/players/cPlayersBarModel.h"
+#include "breakfill/players/frmPlayers.h"
 #include "services/Globals.h"
 #include "services/modDebug.h"
 #include "breakfill/shell/AudioPlayer_FN.h"
@@ -9,9 +10,11 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/breakfill/players/fixtures/PlayersFixture.h"
+#include "tests/support/PlayLogLines.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -201,4 +204,73 @@ TEST(CartPlayer, PlayersThatCannotBeMadeFallBackToTheSilentEngineWithATraceLineA
     cGeneralFunctions::SetDebugMode(0);
     cGeneralFunctions::SetDebugPath(QString());
     modDebug::ResetTraceState();
+}
+
+// Every road that ends a play writes one line with the length actually played: a 6 s cart
+// played for 3.5 s (or to its end), then ended, its day's play-log file read back.
+TEST(CartPlayer, EveryRoadThatEndsAPlayLogsOneLineWithTheLengthPlayed)
+{
+    struct Bar {
+        PlayersFixture& f;
+        frmPlayers* bar;
+    };
+    struct Case {
+        const char* road;
+        std::function<void(Bar&)> end;
+        double played;
+    };
+    const Case cases[] = {
+        {"the player's stop", [](Bar& b) { b.f.engine->Player(1)->Stop(0); }, 3.5},
+        {"F1, player 1's hot key",
+         [](Bar& b) {
+             bool passOn = true;
+             b.f.engine->CheckKeyCommand(112, 0, nullptr, passOn);
+         },
+         3.5},
+        {"a fade of one second",
+         [](Bar& b) {
+             auto p = b.f.engine->Player(1);
+             p->FadeOut(float(p->Position()), 1.0f, 3);
+             b.f.Advance(1500);
+         },
+         4.5},
+        {"its own end", [](Bar& b) { b.f.Advance(3000); }, 6.0},
+        {"a new cart dropped in its place",
+         [](Bar& b) { ASSERT_EQ(b.bar->Model().Drop(1, "!VMHardDiskItem Reference=1401"), 1); }, 3.5},
+        {"the players object closed", [](Bar& b) { b.f.engine->Close(); }, 3.5},
+        {"the players bar closed",
+         [](Bar& b) {
+             delete b.bar;
+             b.bar = nullptr;
+         },
+         3.5},
+        {"the players bar closed, then the audio ended",
+         [](Bar& b) {
+             delete b.bar;
+             b.bar = nullptr;
+             TerminateAudio();
+         },
+         3.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        PlayersFixture f;
+        f.AddCart("1400", "Six second advert", 6.0);
+        f.AddCart("1401", "Another advert", 6.0);
+        f.engine->CompleteInitialisation();
+        Bar b{f, new frmPlayers(f.engine)};
+        auto p = f.engine->Player(1);
+        ASSERT_TRUE(p->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1400", 3)));
+        ASSERT_TRUE(p->Play());
+        f.Advance(3500);
+        c.end(b);
+        const auto plays =
+            bftest::PlayLogLines(*f.playout->NewPlayLogReader(), cTimeFunctions::DayFromDate(QDate(2026, 12, 26)));
+        ASSERT_EQ(plays.size(), 1);
+        const QStringList& fields = plays.front();
+        ASSERT_GE(fields.size(), 4);
+        EXPECT_EQ(fields[2], "1400");
+        EXPECT_NEAR(fields[3].toDouble(), c.played, 0.01);
+        delete b.bar;
+    }
 }

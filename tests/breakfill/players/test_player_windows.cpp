@@ -1,3 +1,5 @@
+#include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/ListPlayerFN.h"
 #include "breakfill/players/frmAudioBrowser.h"
@@ -31,7 +33,9 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +92,89 @@ TEST(PlayersWindow, ThePlayButtonsDriveThePlayerAndTheStopButtonFades)
     bar.PositionCartPlayers(true);
     EXPECT_TRUE(bar.ctlRecorder->isVisible());
     EXPECT_GT(bar.ctlRecorder->x(), bar.ctlPlayer[3]->x());
+}
+
+// After its cart's end by any road the player still holds the cart: its Play button plays
+// it again from the start, as its key does.
+TEST(PlayersWindow, AfterEveryRoadThatEndsAPlayThePlayButtonPlaysTheCartAgain)
+{
+    struct Case {
+        const char* road;
+        std::function<void(PlayersFixture&, uPlayer&)> end;
+    };
+    const Case cases[] = {
+        {"its own end", [](PlayersFixture& f, uPlayer&) { f.Advance(5000); }},
+        {"the Stop button", [](PlayersFixture&, uPlayer& c) { QTest::mouseClick(c.cmdStop, Qt::LeftButton); }},
+        {"a fade",
+         [](PlayersFixture& f, uPlayer&) {
+             auto p = f.engine->Player(1);
+             p->FadeOut(float(p->Position()), 0.5f, 3);
+             f.Advance(800);
+         }},
+        {"F1", [](PlayersFixture&, uPlayer& c) { QTest::keyClick(&c, Qt::Key_F1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        PlayersFixture f;
+        f.AddCart("1200", "Station jingle", 4.0);
+        f.engine->CompleteInitialisation();
+        frmPlayers bar(f.engine);
+        bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        uPlayer* control = bar.ctlPlayer[0];
+        auto p = f.engine->Player(1);
+        ASSERT_EQ(bar.Model().Drop(1, "!VMHardDiskItem Reference=1200"), 1);
+        control->Refresh();
+        QTest::mouseClick(control->cmdPlay, Qt::LeftButton);
+        ASSERT_EQ(p->State(), IAudioPlayer::apsPlaying);
+        f.Advance(1000);
+        c.end(f, *control);
+        ASSERT_EQ(p->State(), IAudioPlayer::apsIdle);
+        EXPECT_TRUE(control->lblCart->text().startsWith("1200")) << control->lblCart->text().toStdString();
+        EXPECT_TRUE(control->cmdPlay->Enabled());
+        EXPECT_TRUE(control->cmdCue->Enabled());
+        EXPECT_FALSE(control->cmdStop->Enabled());
+        QTest::mouseClick(control->cmdPlay, Qt::LeftButton);
+        EXPECT_EQ(p->State(), IAudioPlayer::apsPlaying);
+        EXPECT_NEAR(p->Position(), 0.0, 1e-6) << "again from the start";
+        p->Stop(0);
+    }
+}
+
+// A cart renamed and saved in the cart editor shows its new title in every player holding
+// it, playing or not; a player holding another cart is left alone.
+TEST(PlayersWindow, ACartRenamedInTheEditorShowsItsNewTitleInThePlayersHoldingIt)
+{
+    PlayersFixture f;
+    f.AddCart("1200", "Station jingle", 6.0);
+    f.AddCart("1201", "Weather bed", 6.0);
+    f.HostCartEditors();
+    frmPlayers bar(f.engine);
+    bar.resize(Twips::ToPixelsX(12000), Twips::ToPixelsY(1500));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    ASSERT_EQ(bar.Model().Drop(1, "!VMHardDiskItem Reference=1200"), 1);
+    ASSERT_EQ(bar.Model().Drop(2, "!VMHardDiskItem Reference=1200"), 1);
+    ASSERT_EQ(bar.Model().Drop(3, "!VMHardDiskItem Reference=1201"), 1);
+    QTest::mouseClick(bar.ctlPlayer[1]->cmdPlay, Qt::LeftButton);
+    ASSERT_EQ(f.engine->Player(2)->State(), IAudioPlayer::apsPlaying);
+
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "1200", 1);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::processEvents();
+    w->txtDescription[1]->selectAll();
+    QTest::keyClicks(w->txtDescription[1], "Morning jingle");
+    QWidget* save = w->toolMain->widgetForAction(w->actSave);
+    ASSERT_TRUE(save && save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(Globals().gPlayoutSystemAudio->HardDiskItem("1200", 3)->ItemTitle(), "Morning jingle");
+    QApplication::processEvents();
+    EXPECT_EQ(bar.ctlPlayer[0]->lblCart->text(), "1200  Morning jingle") << "cued";
+    EXPECT_EQ(bar.ctlPlayer[1]->lblCart->text(), "1200  Morning jingle") << "playing";
+    EXPECT_EQ(bar.ctlPlayer[2]->lblCart->text(), "1201  Weather bed");
+    EXPECT_EQ(f.engine->Player(2)->State(), IAudioPlayer::apsPlaying) << "the play goes on";
 }
 
 TEST(PlayersWindow, TheRecorderButtonsQuickRecordAndStop)

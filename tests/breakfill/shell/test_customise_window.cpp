@@ -341,3 +341,53 @@ TEST(CustomiseWindow, NoCaptionIsCutOnAnyPage)
         EXPECT_EQ(bftest::CutCaptions(w).join("; ").toStdString(), "") << section->Caption().toStdString();
     }
 }
+
+// Each user's stored colours are the main window's from their log-in on (the first log-in of a
+// start too), and opening Customise and pressing OK keeps them.
+TEST(CustomiseWindow, TheLoggedInUsersStoredColoursApplyAtEveryLogInAndCustomiseKeepsThem)
+{
+    bftest::TempDataRoot root;
+    ResetGlobals();
+    cGraRendSvc renderers;
+    renderers.DefaultGraphicsRenderer()->UsePresetFactors(ColourPreferences::DefaultPreset);
+    cGraphicsRenderer silver;
+    silver.UsePresetFactors(ColourPreferences::DefaultPreset);
+    auto dir = std::make_shared<platform::SqliteDirectory>(root.File("dir"));
+    ASSERT_EQ(dir->Open(true), 0);
+    dir->SetOperatingSystemUser("studio");
+    struct User {
+        const char* name;
+        qint32 back; // stored, or -1 for none
+    };
+    const User users[] = {{"banana", 59110}, {"marine", 0xFFBA75}, {"plain", -1}};
+    for (const User& u : users) {
+        auto e = dir->NewEntry();
+        e->SetLoginName(u.name);
+        e->SetUnattendedLogIn(true);
+        e->UserRights() = IUserRights(IUserRights::urAll);
+        ASSERT_TRUE(dir->SaveEntry(0, *e));
+        if (u.back >= 0)
+            ASSERT_TRUE(dir->EntryByLoginName(u.name)->WriteUserSetting(QString(), ColourPreferences::BackColour,
+                                                                        QString::number(u.back)));
+    }
+    Globals().gDirectory = dir;
+    {
+        frmMain main;
+        main.AttachRenderer();
+        main.AttachDirectory(dir.get());
+        for (const User& u : {users[0], users[1], users[2], users[0]}) {
+            SCOPED_TRACE(u.name);
+            dir->LogInEntry(dir->EntryByLoginName(u.name), 4, "Breakfill");
+            ASSERT_NE(dir->CurrentUser(), nullptr);
+            const qint32 wanted = u.back >= 0 ? u.back : silver.MainColour();
+            EXPECT_EQ(main.GraphicsRenderer()->MainColour(), wanted);
+            bftest::Answering<frmCustomise> customise([&](frmCustomise& w) { bftest::Press(w.cmdOK); });
+            frmCustomise::ShowCustomise(&main);
+            EXPECT_EQ(main.GraphicsRenderer()->MainColour(), wanted) << "after Customise > OK";
+            EXPECT_EQ(dir->EntryByLoginName(u.name)->ReadSetting(ColourPreferences::BackColour),
+                      QString::number(wanted));
+            dir->LogOut();
+        }
+    }
+    ResetGlobals();
+}

@@ -1,12 +1,25 @@
 // The play-logs report in the started program, reached from the main window's audio tree.
 #include "tests/breakfill/shell/fixtures/MainRoads.h"
+#include "tests/breakfill/shell/fixtures/ReachedWindows.h"
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
+#include "breakfill/shell/StartupFN.h"
+#include "platform/audio/IAudioPlayers.h"
+#include "platform/base/Clock.h"
+#include "platform/base/StopSignals.h"
+#include "platform/playout/IPlayLogReader.h"
+#include "platform/playout/IPlayoutSystem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
+#include "services/Globals.h"
+#include "tests/support/PlayLogLines.h"
 #include "tests/support/WideScreen.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <csignal>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -48,5 +61,53 @@ TEST(PlayLogReportInProgram, TheListLayoutSurvivesClosingTheProgramWithTheReport
         frmPlayLogsReport* again = openSavedPlayLogReport(*program.main);
         ASSERT_NE(again, nullptr) << what;
         EXPECT_NEAR(again->lvwHDItems->header()->sectionSize(PlayLogGatherFN::colPlayDate), narrowed, 2) << what;
+    }
+}
+
+// A play cut short by the program's end, by any road, is logged once at the length it played.
+TEST(PlayLogReportInProgram, APlayCutShortByClosingTheProgramIsLoggedAtTheLengthItPlayed)
+{
+    enum enRoad { rdCloseBox, rdFileExit, rdStopSignal };
+    const std::pair<enRoad, const char*> roads[] = {
+        {rdCloseBox, "the main window's close box"}, {rdFileExit, "File > Exit"}, {rdStopSignal, "SIGTERM"}};
+    for (const auto& [road, what] : roads) {
+        SCOPED_TRACE(what);
+        bftest::StartedProgram program;
+        ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+        const QString wave = bftest::WriteWave(program, "six.wav", 6);
+        ASSERT_FALSE(wave.isEmpty());
+        ASSERT_EQ(bftest::AddCart("1001", wave).toStdString(), "");
+        const auto log = Globals().gPlayoutSystem->NewPlayLogReader();
+        auto clock = std::make_shared<platform::FixedClock>(QDateTime::currentDateTime());
+        platform::Clock::Install(clock);
+        auto player = Globals().gPlayers->Player(1);
+        ASSERT_TRUE(player->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1001", 3)));
+        ASSERT_TRUE(player->Play());
+        clock->AdvanceMs(3500);
+        switch (road) {
+        case rdCloseBox:
+            program.main->close();
+            break;
+        case rdFileExit:
+            program.main->Entry("mnuExit")->trigger();
+            break;
+        case rdStopSignal:
+            // As the program's own run does: the signal ends the event loop, the shut-down follows.
+            platform::StopSignals::Install([](int) { QCoreApplication::exit(StartupFN::esStopped); });
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            EXPECT_EQ(QCoreApplication::exec(), StartupFN::esStopped);
+            platform::StopSignals::Reset();
+            program.main->Unload();
+            break;
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(program.main->IsUnloaded());
+        platform::Clock::Install(nullptr);
+        const auto plays = bftest::PlayLogLines(*log, cTimeFunctions::DayFromDate(clock->Now().date()));
+        ASSERT_EQ(plays.size(), 1);
+        const QStringList& fields = plays.front();
+        ASSERT_GE(fields.size(), 4);
+        EXPECT_EQ(fields[2], "1001");
+        EXPECT_NEAR(fields[3].toDouble(), 3.5, 0.01);
     }
 }

@@ -7,8 +7,12 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/directory/frmSupportFile.h"
 #include "breakfill/players/frmAudioBrowser.h"
+#include "breakfill/shell/DirectoryLists.h"
+#include "controls/render/uTabStrip.h"
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "platform/audio/IAudioPlayers.h"
+#include "platform/directory/IDirectory.h"
+#include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "services/Globals.h"
 #include "tests/support/Answering.h"
@@ -18,6 +22,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -183,5 +188,119 @@ TEST(WindowKeys, AWindowsOwnKeysWorkWhicheverControlHoldsTheFocus)
             EXPECT_TRUE(c.done(w));
         });
         EXPECT_TRUE(reached);
+    }
+}
+
+namespace {
+
+// Counts the presses of one key that reach a widget.
+struct KeySeen : QObject {
+    int key;
+    int presses = 0;
+    explicit KeySeen(int k) : key(k) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key)
+            ++presses;
+        return false;
+    }
+};
+
+} // namespace
+
+// The players' hot keys work wherever the focus is in the main window, and go no further.
+TEST(WindowKeys, ThePlayersHotKeysWorkWithTheFocusAnywhereInTheMainWindow)
+{
+    StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    frmMain& main = *program.main;
+    const QString wave = bftest::WriteWave(program, "one.wav", 8);
+    ASSERT_FALSE(wave.isEmpty());
+    ASSERT_EQ(bftest::AddCart("1001", wave).toStdString(), "");
+    auto prefs = Globals().gDirectory->CurrentUser()->Preferences();
+    ASSERT_TRUE(prefs.SaveSetting("PersonalCartFirst", "1000"));
+    ASSERT_TRUE(prefs.SaveSetting("PersonalCartLast", "1009"));
+    const auto& players = Globals().gPlayers;
+    auto player = players->Player(1);
+    const auto recorder = players->Recorder();
+    ASSERT_TRUE(player && recorder);
+
+    const auto tab = [&main](int n) {
+        const int h = main.tbsMain->height();
+        QTest::mouseClick(main.tbsMain, Qt::LeftButton, {}, QPoint(8, h * (2 * n - 1) / 8));
+    };
+    struct Control {
+        const char* name;
+        std::function<QWidget*()> focus; // puts the focus on the control, which it returns
+    };
+    const auto onTab = [&tab](int n, QWidget* w) {
+        return [&tab, n, w]() -> QWidget* {
+            tab(n);
+            w->setFocus(Qt::OtherFocusReason);
+            return w;
+        };
+    };
+    const Control controls[] = {
+        {"the adverts tree", onTab(1, main.treeAdverts)},
+        {"the adverts tree after a click on \"Add a new Advert\"",
+         [&]() -> QWidget* {
+             tab(1);
+             QTreeWidget* tree = main.treeAdverts;
+             const auto found = tree->findItems("Add a new Advert", Qt::MatchExactly | Qt::MatchRecursive, 0);
+             if (found.isEmpty())
+                 return nullptr;
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+             return tree;
+         }},
+        {"the contacts list", onTab(2, main.DirectoryContactsList)},
+        {"the audio tree", onTab(3, main.treeAudio)},
+        {"the websites list", onTab(4, main.DirectoryWebsitesList)},
+    };
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<void()> before;
+        std::function<bool()> done; // nothing: the key is only taken (F9: the main window names no cart)
+    };
+    const auto cued = [&] {
+        player->Stop(0);
+        ASSERT_TRUE(player->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1001", 3)));
+    };
+    const Key keys[] = {
+        {"F1", Qt::Key_F1, {}, cued, [&] { return player->State() == IAudioPlayer::apsPlaying; }},
+        {"Shift+F1", Qt::Key_F1, Qt::ShiftModifier,
+         [&] {
+             cued();
+             ASSERT_TRUE(player->Play());
+         },
+         [&] { return player->State() == IAudioPlayer::apsPaused; }},
+        {"F9", Qt::Key_F9, {}, [&] { player->Stop(0); }, {}},
+        {"F11", Qt::Key_F11, {}, [] {}, [&] { return recorder->State() == IAudioRecorder::arsRecording; }},
+        {"F12", Qt::Key_F12, {}, [] {}, [&] { return recorder->State() == IAudioRecorder::arsIdle; }},
+    };
+    for (const Control& c : controls) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(c.name) + ", " + k.name);
+            main.activateWindow();
+            QApplication::setActiveWindow(&main);
+            QWidget* control = c.focus();
+            ASSERT_NE(control, nullptr);
+            QApplication::processEvents();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus && (focus == control || control->isAncestorOf(focus)))
+                << "the focus is on " << (focus ? focus->objectName().toStdString() : "nothing");
+            k.before();
+            KeySeen seen(k.key);
+            focus->installEventFilter(&seen);
+            QTest::keyClick(focus, k.key, k.modifiers);
+            QApplication::processEvents();
+            focus->removeEventFilter(&seen);
+            if (k.done) {
+                EXPECT_TRUE(k.done());
+            }
+            EXPECT_EQ(seen.presses, 0) << "the players took the key";
+        }
+        player->Stop(0);
     }
 }

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QLocale>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -320,4 +321,29 @@ TEST(cCrvCore4Settings, PerUserValuesLiveInTheUsersHive)
     EXPECT_TRUE(other.HasControl());
     EXPECT_EQ(other.LastTLWMode(), 3);
     EXPECT_EQ(other.LastTLWLogDatabase(), "Corvane4");
+}
+
+// On/off values stored as text read as the users' stored flags do: "True"/"False" in any case,
+// a number (nonzero on); anything else takes the field's default.
+TEST(cCrvCore4Settings, OnOffValuesStoredAsTextReadAsTheUsersFlagsDo)
+{
+    struct Case {
+        const char* stored;
+        std::optional<bool> read; // nothing: the default
+    };
+    const Case cases[] = {{"True", true}, {"False", false}, {" true ", true}, {"FALSE", false}, {"1", true},
+                          {"0", false},   {"-1", true},     {"yes", {}},      {"", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        bftest::TempDataRoot root;
+        cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, key("Studio", "General"), "EnableLegacyKeys", c.stored);
+        cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, key("Studio", "General"), "AllowUsersToCustomise",
+                                              c.stored);
+        cRegistryFunctions::SetRegistryString(HKEY_CURRENT_USER, key("Studio", "OnAirControl"), "HasControl", c.stored);
+        cCrvCore4Settings s;
+        ASSERT_TRUE(s.LoadProfile("Studio"));
+        EXPECT_EQ(s.EnableLegacyKeys(), c.read.value_or(false));
+        EXPECT_EQ(s.AllowUsersToCustomise(), c.read.value_or(true));
+        EXPECT_EQ(s.HasControl(), c.read.value_or(false));
+    }
 }
