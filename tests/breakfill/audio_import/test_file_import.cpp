@@ -291,3 +291,64 @@ TEST_F(FileImport, EndTypesAsListsAndSideCarsWriteThemReachTheCart)
     for (const auto& c : cases)
         EXPECT_EQ(stored.value(QString("Case ") + c.given, "(no cart)"), *c.stored ? QString(c.stored) : plain) << c.given;
 }
+
+// A file standing where a cart's audio goes that is no cart's audio is replaced only when the
+// user says Yes; No keeps it and the row fails, saying why.
+TEST_F(FileImport, AFileTheCartDidNotHoldIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const struct {
+        int answer;
+        bool replaced;
+    } cases[] = {{platform::vbNo, false}, {platform::vbYes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        cImportAudioWizard& z = *w.Wizard;
+        if (w.Audio->CartExists("8")) {
+            ASSERT_TRUE(w.Audio->DeleteItem("8"));
+        }
+        const QString stranger = w.Audio->CartAudioFileName("8", afcWAV);
+        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=1200:duration=1", "-ar", "22050", "-ac", "1", stranger}));
+        const QByteArray strangerBytes = bftest::ReadFile(stranger);
+        ASSERT_FALSE(w.Audio->CartExists("8"));
+        root.Ui().Clear();
+        z.lvwFiles.Clear();
+        z.AddFileToImportList(in + "/a_song.wav");
+        ASSERT_EQ(z.lvwFiles.Count(), 1);
+        z.txtInitialHDRef = "8";
+        ASSERT_TRUE(z.BuildImportSummary(true));
+        ASSERT_EQ(z.lvwSummary.Rows()[0].Cell("DEST"), "8");
+        root.Ui().QueueAnswer(c.answer);
+        root.Ui().QueueAnswer(platform::vbNo);
+        z.StartImport();
+        ASSERT_GE(root.Ui().Records().size(), 1u);
+        const auto& asked = root.Ui().Records()[0];
+        EXPECT_EQ(asked.text, "The file '" + stranger + "' is not the audio of cart 8.\n\nDo you want to replace it with "
+                                                        "the imported audio?");
+        EXPECT_EQ(asked.style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+        if (c.replaced) {
+            EXPECT_EQ(importtest::ReadWavPcm(stranger), importtest::ReadWavPcm(in + "/a_song.wav"));
+            ASSERT_TRUE(cart("8"));
+            EXPECT_EQ(cart("8")->AudioFileName(), stranger);
+            EXPECT_EQ(z.mlImportedCount, 1);
+        } else {
+            EXPECT_EQ(bftest::ReadFile(stranger), strangerBytes) << "the file is kept as it was";
+            EXPECT_FALSE(w.Audio->CartExists("8"));
+            EXPECT_TRUE(z.txtResults.contains("Importing '" + in + "/a_song.wav'...Failed! - the file '" + stranger +
+                                              "' is not the cart's audio and was kept\r\n"))
+                << z.txtResults.toStdString();
+            EXPECT_TRUE(z.lvwFiles.Rows()[0].Checked);
+        }
+        // The cart's own audio is replaced without a question.
+        if (c.replaced) {
+            root.Ui().Clear();
+            z.lvwFiles.Clear();
+            z.AddFileToImportList(in + "/d_sidecar.wav");
+            z.chkOverwriteHDItems = true;
+            ASSERT_TRUE(z.BuildImportSummary(true));
+            z.StartImport();
+            EXPECT_EQ(z.mlImportedCount, 1);
+            EXPECT_EQ(root.Ui().Messages(), QStringList());
+            EXPECT_EQ(importtest::ReadWavPcm(stranger), importtest::ReadWavPcm(in + "/d_sidecar.wav"));
+        }
+    }
+}
