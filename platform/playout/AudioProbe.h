@@ -9,3 +9,7 @@ class IAudioFormat;
 
 // False when FFmpeg cannot open the file or finds no audio in it; format is then unchanged.
 bool ProbeAudioFile(const QString& fileName, IAudioFormat& format, double& seconds);
+
+// The frames an MP3 file decodes to: its frames less the encoder's delay and padding that the
+// decoder drops (the stream's own duration counts them). -1 when it is no MP3 or cannot be read.
+qint64 DecodedMp3Frames(const QString& fileName);
