@@ -306,6 +306,22 @@ TEST_F(Copy, ExtroPointOnAKnownFade)
     EXPECT_EQ(copy.AutoFindExtro(root.File("none.wav"), 5, extro, cancel), -1);
 }
 
+// An MP3's extro and length are those of its decoded audio, the encoder's padding left out.
+TEST_F(Copy, AnMp3sExtroAndLengthAreOfItsDecodedAudio)
+{
+    const Samples cut = audiotest::Concat(audiotest::Tone(44100, 2, 12.5, 0.5, 441.0), audiotest::Silence(44100, 2, 3.5));
+    ASSERT_TRUE(audiotest::WriteWav(root.File("cut.wav"), 44100, 2, cut));
+    const QString mp3 = root.File("cut.mp3");
+    ASSERT_TRUE(audiotest::Encode(root.File("cut.wav"), mp3));
+    const Samples decoded = audiotest::ReadAll(mp3);
+    EXPECT_EQ(decoded.size(), cut.size()) << "the decoder gives back the frames encoded";
+    EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(mp3), 16.0, 0.001);
+    float extro = 0;
+    bool cancel = false;
+    ASSERT_EQ(copy.AutoFindExtro(mp3, 5, extro, cancel), 0);
+    EXPECT_NEAR(extro, 12.5, 0.005);
+}
+
 TEST_F(Copy, MultiPartDestinationWithOverlap)
 {
     const Samples a = audiotest::Tone(44100, 2, 10.0, 0.4, 500.0);
