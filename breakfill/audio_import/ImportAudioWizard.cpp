@@ -429,6 +429,12 @@ void cImportAudioWizard::AddFileToImportList(const QString& FileName, const QStr
         if (aw.UseCategories())
             v.Category = details.Genre;
         v.Length = details.Length;
+        // The marks the file itself carries.
+        v.ContentType = details.ContentType;
+        if (details.AudioStart > 0)
+            v.AudioStart = details.AudioStart;
+        if (details.AudioEnd >= 0 && details.AudioEnd < details.Length)
+            v.AudioEnd = details.AudioEnd;
     }
     SidecarMetadata::ReadSidecarFiles(FileName, v, !transport);
     auto textOver = [](QString& into, const QString& t) {

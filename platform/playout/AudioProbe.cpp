@@ -4,6 +4,7 @@
 #include "platform/playout/IAudioFormat.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <algorithm>
 
 extern "C" {
@@ -102,4 +103,19 @@ bool ProbeAudioFile(const QString& fileName, IAudioFormat& format, double& secon
     }
     avformat_close_input(&ctx);
     return ok;
+}
+
+bool FindWavChunk(QFile& f, const char* id, quint32& size)
+{
+    while (!f.atEnd()) {
+        const QByteArray hdr = f.read(8);
+        if (hdr.size() < 8)
+            return false;
+        size = qFromLittleEndian<quint32>(hdr.constData() + 4);
+        if (hdr.left(4) == id)
+            return true;
+        if (!f.seek(f.pos() + qint64(size) + (size & 1)))
+            return false;
+    }
+    return false;
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using importtest::Ffmpeg;
@@ -350,5 +351,68 @@ TEST_F(FileImport, AFileTheCartDidNotHoldIsReplacedOnlyWhenTheUserSaysSo)
             EXPECT_EQ(root.Ui().Messages(), QStringList());
             EXPECT_EQ(importtest::ReadWavPcm(stranger), importtest::ReadWavPcm(in + "/d_sidecar.wav"));
         }
+    }
+}
+
+namespace {
+// The WAV with a cart chunk added after its audio: the category and the audio's start and end
+// timers (in frames); the other timers unused.
+bool AddCartChunk(const QString& wav, const QByteArray& category, quint32 startFrame, quint32 endFrame)
+{
+    QByteArray bytes = bftest::ReadFile(wav);
+    if (bytes.mid(8, 4) != "WAVE")
+        return false;
+    QByteArray cart(2048, '\0');
+    cart.replace(0, 4, "0101");
+    cart.replace(4, 9, "Cart Tone");
+    cart.replace(260, category.size(), category);
+    auto timer = [&cart](int i, const char* use, quint32 frames) {
+        cart.replace(684 + i * 8, 4, use);
+        qToLittleEndian<quint32>(frames, cart.data() + 684 + i * 8 + 4);
+    };
+    timer(0, "AUDs", startFrame);
+    timer(1, "AUDe", endFrame);
+    for (int i = 2; i < 8; ++i)
+        timer(i, "    ", 0xFFFFFFFFu);
+    QByteArray chunk("cart");
+    chunk.resize(8);
+    qToLittleEndian<quint32>(quint32(cart.size()), chunk.data() + 4);
+    bytes += chunk + cart;
+    qToLittleEndian<quint32>(quint32(bytes.size() - 8), bytes.data() + 4);
+    return bftest::WriteFile(wav, bytes);
+}
+} // namespace
+
+// The marks a WAV's cart chunk carries reach its row: the audio's start and end, and its
+// category as the content type.
+TEST_F(FileImport, TheMarksAFileCarriesReachItsRow)
+{
+    const struct {
+        const char* name;
+        QByteArray category;
+        quint32 start, end;
+        const char* audioStart;
+        const char* audioEnd;
+        const char* content;
+    } cases[] = {
+        {"marked.wav", "Music", 22050, 110250, "0.5", "2.5", "Music"},
+        {"jingle.wav", "JINGLE", 0, 132300, "", "", "Jingle"}, // an end at the file's end is no mark
+        {"plain.wav", "", 0xFFFFFFFFu, 0xFFFFFFFFu, "", "", ""},
+    };
+    cImportAudioWizard& z = *w.Wizard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = in + "/" + c.name;
+        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ar", "44100", "-ac", "2", file}));
+        if (!c.category.isEmpty()) {
+            ASSERT_TRUE(AddCartChunk(file, c.category, c.start, c.end));
+        }
+        z.lvwFiles.Clear();
+        z.AddFileToImportList(file);
+        ASSERT_EQ(z.lvwFiles.Count(), 1);
+        const tyImportRow& row = z.lvwFiles.Rows()[0];
+        EXPECT_EQ(row.Cell("AUDIOSTART"), c.audioStart);
+        EXPECT_EQ(row.Cell("AUDIOEND"), c.audioEnd);
+        EXPECT_EQ(row.Cell("CONTENTTYPE"), c.content);
     }
 }
