@@ -628,7 +628,15 @@ qint32 cCopyAudioFileKRV::CopyAudioFile(const QString& SourceFileName, const QSt
     mSourceFileName = SourceFileName;
     if (!DestFormat) DestFormat = src.Format->Copy();
     if (DestFormat->FormatType() == afcWMA && DestFormat->WmaProfileNumber() == 0) {
-        qint32 br = src.Format->BitRate(), sr = src.Format->SampleRate(), ch = src.Format->Channels();
+        // The figures the destination was given are kept where it has them. A PCM source
+        // states no bit rate; its own is the rate times channels times bits.
+        const IAudioFormat& from = *src.Format;
+        qint32 sourceKbps = from.BitRate();
+        if (sourceKbps <= 0 && from.FormatType() == afcWAV && from.BitsPerSample() > 0)
+            sourceKbps = qint32(qint64(from.SampleRate()) * from.Channels() * from.BitsPerSample() / 1000);
+        qint32 br = DestFormat->BitRate() > 0 ? DestFormat->BitRate() : sourceKbps;
+        qint32 sr = DestFormat->SampleRate() > 0 ? DestFormat->SampleRate() : from.SampleRate();
+        qint32 ch = DestFormat->Channels() > 0 ? DestFormat->Channels() : from.Channels();
         DestFormat->ChooseWmaProfile(br, sr, ch);
     }
     if (DestFormat->Channels() <= 0) DestFormat->SetChannels(src.Format->Channels());

@@ -189,6 +189,17 @@ bool ImportAudioFileIntoCart(IPlayoutSystemAudio& audio, const QString& cart, co
     IHardDiskItem item = existing ? *existing : IHardDiskItem();
     QString backup;
     const bool same = QFileInfo(file).absoluteFilePath() == QFileInfo(target).absoluteFilePath();
+    // A file where the cart's audio goes that is not the cart's audio was put there by
+    // something else: it is replaced only when the user says so.
+    const bool cartsOwn = existing && !existing->AudioFileName().isEmpty() &&
+                          QFileInfo(existing->AudioFileName()).absoluteFilePath() == QFileInfo(target).absoluteFilePath();
+    if (!same && !cartsOwn && QFileInfo::exists(target) &&
+        platform::Ui().MsgBox("The file '" + target + "' is not the audio of cart " + cart +
+                                  ".\n\nDo you want to replace it with the imported audio?",
+                              platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, QString()) != platform::vbYes) {
+        error = "the file '" + target + "' is not the cart's audio and was kept";
+        return false;
+    }
     if (!same && !putInPlace(audio, file, target, (flags & 2) != 0, error, backup))
         return false;
     item.SetAudioFileName(target);
@@ -418,6 +429,12 @@ void cImportAudioWizard::AddFileToImportList(const QString& FileName, const QStr
         if (aw.UseCategories())
             v.Category = details.Genre;
         v.Length = details.Length;
+        // The marks the file itself carries.
+        v.ContentType = details.ContentType;
+        if (details.AudioStart > 0)
+            v.AudioStart = details.AudioStart;
+        if (details.AudioEnd >= 0 && details.AudioEnd < details.Length)
+            v.AudioEnd = details.AudioEnd;
     }
     SidecarMetadata::ReadSidecarFiles(FileName, v, !transport);
     auto textOver = [](QString& into, const QString& t) {

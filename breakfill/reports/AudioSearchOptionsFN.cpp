@@ -39,6 +39,21 @@ QString secondsText(const QString& typed)
 
 } // namespace
 
+QString EngineCriteria(const QString& criteria)
+{
+    Options o = ReadOptions(criteria);
+    o.LimitLength = false;
+    return WriteOptions(o);
+}
+
+bool WithinLength(const Options& o, float length)
+{
+    if (!o.LimitLength)
+        return true;
+    const auto lo = seconds(o.MinLength), hi = seconds(o.MaxLength);
+    return (!lo || length >= float(*lo)) && (!hi || length <= float(*hi));
+}
+
 QString EndingTypeName(qint32 type)
 {
     return type >= 0 && type < EndingTypeCount ? QString::fromLatin1(kEndingTypes[type]) : QString();

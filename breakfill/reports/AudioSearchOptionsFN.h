@@ -30,6 +30,12 @@ Options ReadOptions(const QString& criteria);
 // Built from empty: keys the dialog does not show are not kept.
 QString WriteOptions(const Options& o);
 
+// The criteria the audio engine's search is given: without the length limit, which the
+// engine's time rule reads as bounds of the extro; WithinLength applies it to the finds.
+QString EngineCriteria(const QString& criteria);
+// Whether a cart of this length passes the options' length limit (bounds included).
+bool WithinLength(const Options& o, float length);
+
 // Which field a check found fault with.
 enum enField { fNone, fMinLength, fMaxLength, fExtroLength, fRange };
 struct Problem {

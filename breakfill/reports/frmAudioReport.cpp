@@ -152,22 +152,27 @@ void frmAudioReport::Search()
     }
     mBusy = true;
     IHardDiskSearch search(*audio);
-    const qint32 found = search.Search(mCriteria);
+    const AudioSearchOptionsFN::Options options = AudioSearchOptionsFN::ReadOptions(mCriteria);
+    const qint32 found = search.Search(AudioSearchOptionsFN::EngineCriteria(mCriteria));
     mBusy = false;
     if (found < 0) {
         StatusBar1->SetPanelText(1, "These search settings cannot be read.");
         return;
     }
     auto results = search.Results();
+    int shown = 0;
     for (qint32 i = 1; i <= results->Count(); ++i) {
         auto item = results->Item(i).Item;
+        if (!AudioSearchOptionsFN::WithinLength(options, item->Length()))
+            continue;
+        ++shown;
         auto* row = new QTreeWidgetItem(lvwCarts);
         row->setText(0, item->ItemReference());
         row->setText(1, item->ItemTitle());
         row->setText(2, item->ItemArtist(1));
         row->setText(3, cTimeFunctions::FormatTime(item->PlayLength(1), 2));
     }
-    StatusBar1->SetPanelText(1, QString::number(results->Count()) + " cart(s) found.");
+    StatusBar1->SetPanelText(1, QString::number(shown) + " cart(s) found.");
 }
 
 bool frmAudioReport::SendToPad()

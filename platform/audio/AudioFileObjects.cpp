@@ -1,4 +1,5 @@
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/playout/AudioProbe.h"
 #include "platform/playout/FfmpegLog.h"
 #include "platform/audio/PcmWave.h"
 
@@ -234,6 +235,10 @@ struct IAudioFile::Impl {
             length = av_rescale(fmt->duration, rate, AV_TIME_BASE);
         else
             length = 0;
+        if (st->codecpar->codec_id == AV_CODEC_ID_MP3) {
+            if (const qint64 decoded = DecodedMp3Frames(name); decoded > 0)
+                length = decoded;
+        }
         pkt = av_packet_alloc();
         frame = av_frame_alloc();
         position = 0;
@@ -714,6 +719,10 @@ bool IAudioFileInfo::Open(const QString& fileName)
             mSamples = av_rescale_q(st->duration, st->time_base, AVRational{1, mRate});
         else if (fmt->duration > 0)
             mSamples = av_rescale(fmt->duration, mRate, AV_TIME_BASE);
+        if (p->codec_id == AV_CODEC_ID_MP3) {
+            if (const qint64 decoded = DecodedMp3Frames(fileName); decoded > 0)
+                mSamples = decoded;
+        }
         const QString demux = QString::fromLatin1(fmt->iformat->name);
         switch (p->codec_id) {
         case AV_CODEC_ID_MP3: mKind = 4; mLayer = 3; break;

@@ -72,6 +72,37 @@ QString DataRoot::Path()
     return root;
 }
 
+namespace {
+// A stored path that names no place of its own: not from the file system's root, no drive,
+// share or address.
+bool relativeToRoot(const QString& path)
+{
+    return !path.isEmpty() && !path.startsWith('/') && !path.startsWith('\\') && !path.contains(':');
+}
+} // namespace
+
+QString DataRoot::StoredPath(const QString& path)
+{
+    const QString given = path.trimmed();
+    if (!given.startsWith('/'))
+        return path;
+    const QString root = QDir::cleanPath(Path());
+    const QString clean = QDir::cleanPath(given);
+    if (clean == root)
+        return QStringLiteral(".");
+    if (clean.startsWith(root + '/'))
+        return clean.mid(root.size() + 1);
+    return path;
+}
+
+QString DataRoot::ResolvedPath(const QString& stored)
+{
+    const QString given = stored.trimmed();
+    if (!relativeToRoot(given))
+        return stored;
+    return QDir::cleanPath(Path() + '/' + given);
+}
+
 QString DataRoot::SubFolder(const QString& name)
 {
     QString path = Path() + "/" + name;

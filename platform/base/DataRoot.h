@@ -21,6 +21,12 @@ public:
     // what stopped it.
     static bool CanWrite(QString* why = nullptr);
 
+    // A path as a store keeps it: inside the root it is relative to the root (the root itself
+    // "."), so a copied root finds its own files; any other path stays as given.
+    static QString StoredPath(const QString& path);
+    // The path a stored one stands for: a relative one lies under the root, any other as given.
+    static QString ResolvedPath(const QString& stored);
+
     // Forgets the cached root so the environment variable is read again (tests).
     static void Reset();
 };

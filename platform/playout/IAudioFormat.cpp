@@ -181,32 +181,21 @@ void IAudioFormat::ReadFileFormat(const QString& fileName, bool& ok)
     }
     if (head.size() < 12 || head.mid(8, 4) != "WAVE")
         return;
-    // Walk the chunks to "fmt "; a chunk size running past the file ends the walk.
-    while (!f.atEnd()) {
-        const QByteArray hdr = f.read(8);
-        if (hdr.size() < 8)
-            return;
-        const quint32 size = qFromLittleEndian<quint32>(hdr.constData() + 4);
-        if (hdr.left(4) == "fmt ") {
-            if (size < 16)
-                return;
-            const QByteArray fmt = f.read(16);
-            if (fmt.size() < 16)
-                return;
-            const uchar* p = reinterpret_cast<const uchar*>(fmt.constData());
-            IAudioFormat r;
-            r.mFormatType = afcWAV;
-            r.mFormatTag = qFromLittleEndian<quint16>(p);
-            r.mChannels = qFromLittleEndian<quint16>(p + 2);
-            r.mSampleRate = static_cast<qint32>(qFromLittleEndian<quint32>(p + 4));
-            r.mBitRate = static_cast<qint32>(quint64(qFromLittleEndian<quint32>(p + 8)) * 8 / 1000);
-            r.mBitsPerSample = qFromLittleEndian<quint16>(p + 14);
-            r.mDescription = mDescription;
-            *this = r;
-            ok = true;
-            return;
-        }
-        if (!f.seek(f.pos() + size + (size & 1)))
-            return;
-    }
+    quint32 size = 0;
+    if (!FindWavChunk(f, "fmt ", size) || size < 16)
+        return;
+    const QByteArray fmt = f.read(16);
+    if (fmt.size() < 16)
+        return;
+    const uchar* p = reinterpret_cast<const uchar*>(fmt.constData());
+    IAudioFormat r;
+    r.mFormatType = afcWAV;
+    r.mFormatTag = qFromLittleEndian<quint16>(p);
+    r.mChannels = qFromLittleEndian<quint16>(p + 2);
+    r.mSampleRate = static_cast<qint32>(qFromLittleEndian<quint32>(p + 4));
+    r.mBitRate = static_cast<qint32>(quint64(qFromLittleEndian<quint32>(p + 8)) * 8 / 1000);
+    r.mBitsPerSample = qFromLittleEndian<quint16>(p + 14);
+    r.mDescription = mDescription;
+    *this = r;
+    ok = true;
 }

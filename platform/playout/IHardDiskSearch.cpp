@@ -149,9 +149,10 @@ std::optional<IHardDiskSearch::Criteria> IHardDiskSearch::ParseCriteria(const QS
 
 bool IHardDiskSearch::Matches(const IHardDiskItem& item, const Criteria& c)
 {
-    if (c.minLength && item.Length() < *c.minLength)
+    // The time rule: the extro, not the whole length, lies between the bounds.
+    if (c.minLength && !(item.Extro(1) > *c.minLength))
         return false;
-    if (c.maxLength && item.Length() > *c.maxLength)
+    if (c.maxLength && !(item.Extro(1) < *c.maxLength))
         return false;
     if (c.endingType && item.ItemEndType() != *c.endingType)
         return false;

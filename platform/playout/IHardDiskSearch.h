@@ -19,7 +19,8 @@ class IPlayoutSystemAudio;
 //   HDRangeStart, HDRangeEnd                        the carts to look through
 //   SearchString                                    words that must all be found
 //   SearchSoundEx                                   "1": a word also matches by sound
-//   StLen, EndLen                                   the length must lie between (seconds)
+//   StLen, EndLen                                   the extro (point 1) must lie strictly
+//                                                   between (seconds)
 //   EndingType                                      the end type must be this one
 //   AudFmtMode                                      "1": only carts whose audio is not
 //                                                   compressed (PCM WAV); "0" any audio
@@ -38,7 +39,7 @@ public:
         bool soundex = false;
         QString rangeStart, rangeEnd;
         QStringList words;
-        std::optional<float> minLength, maxLength;
+        std::optional<float> minLength, maxLength; // StLen, EndLen: the bounds of the extro time
         std::optional<qint32> endingType;
         bool uncompressedOnly = false;
         bool lengthErrors = false;

@@ -1,5 +1,6 @@
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 
+#include "platform/base/DataRoot.h"
 #include "platform/base/SqlitePaths.h"
 #include "platform/base/TraceHook.h"
 #include "platform/playout/CartTransportArchive.h"
@@ -52,6 +53,27 @@ QString SqlitePlayoutSystemAudio::AudioFolder() const
 QString SqlitePlayoutSystemAudio::PictureFolder() const
 {
     return mFolder + "/" + PictureFolderName;
+}
+
+QString SqlitePlayoutSystemAudio::storedAudioPath(const QString& path)
+{
+    return DataRoot::StoredPath(path);
+}
+
+QString SqlitePlayoutSystemAudio::resolvedAudioPath(const QString& stored) const
+{
+    const QString path = DataRoot::ResolvedPath(stored);
+    const QString root = QDir::cleanPath(DataRoot::Path());
+    const QString clean = QDir::cleanPath(path.trimmed());
+    if (!clean.startsWith('/') || clean.startsWith(root + '/') || !mFolder.startsWith(root + '/'))
+        return path;
+    // Kept by absolute name before names were kept relative: a file of this store's folder in
+    // the root this one was copied from is read as this root's own.
+    const QString own = '/' + mFolder.mid(root.size() + 1) + '/';
+    const qsizetype at = clean.indexOf(own);
+    if (at < 0)
+        return path;
+    return mFolder + '/' + clean.mid(at + own.size());
 }
 
 bool SqlitePlayoutSystemAudio::Open(const QString& settingsKey)
@@ -327,6 +349,8 @@ std::shared_ptr<IHardDiskItem> SqlitePlayoutSystemAudio::HardDiskItem(const QStr
         return nullptr;
     }
     item->SetItemReference(QString::number(n));
+    if (!item->AudioFileName().isEmpty())
+        item->SetAudioFileName(resolvedAudioPath(item->AudioFileName()));
     return item;
 }
 
@@ -343,6 +367,8 @@ bool SqlitePlayoutSystemAudio::SaveItem(const QString& cart, const IHardDiskItem
     }
     IHardDiskItem stored = item;
     stored.SetItemReference(QString::number(n));
+    if (!stored.AudioFileName().isEmpty())
+        stored.SetAudioFileName(storedAudioPath(stored.AudioFileName()));
     const QByteArray json = QJsonDocument(stored.ToRecord()).toJson(QJsonDocument::Compact);
     QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
     QSqlQuery q(db);
@@ -572,6 +598,8 @@ bool SqlitePlayoutSystemAudio::VerifyAllCarts(bool report)
             continue;
         }
         item->SetItemReference(QString::number(n));
+        if (!item->AudioFileName().isEmpty())
+            item->SetAudioFileName(storedAudioPath(resolvedAudioPath(item->AudioFileName())));
         const QString json = QString::fromUtf8(QJsonDocument(item->ToRecord()).toJson(QJsonDocument::Compact));
         const QString title = item->ItemTitle().isNull() ? QString("") : item->ItemTitle();
         const double length = static_cast<double>(item->Length());

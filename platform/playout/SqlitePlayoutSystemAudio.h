@@ -97,6 +97,9 @@ private:
     void notify(qint32 reason, const QString& cart1, const QString& cart2 = {});
     void reportProblem(bool report, const QString& text);
     bool verifySchema();
+    // A cart's audio file as kept in its record, and the file a kept name stands for here.
+    static QString storedAudioPath(const QString& path);
+    QString resolvedAudioPath(const QString& stored) const;
 
     QString mFolder;
     bool mInMemory = false;

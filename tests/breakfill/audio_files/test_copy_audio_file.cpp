@@ -306,6 +306,22 @@ TEST_F(Copy, ExtroPointOnAKnownFade)
     EXPECT_EQ(copy.AutoFindExtro(root.File("none.wav"), 5, extro, cancel), -1);
 }
 
+// An MP3's extro and length are those of its decoded audio, the encoder's padding left out.
+TEST_F(Copy, AnMp3sExtroAndLengthAreOfItsDecodedAudio)
+{
+    const Samples cut = audiotest::Concat(audiotest::Tone(44100, 2, 12.5, 0.5, 441.0), audiotest::Silence(44100, 2, 3.5));
+    ASSERT_TRUE(audiotest::WriteWav(root.File("cut.wav"), 44100, 2, cut));
+    const QString mp3 = root.File("cut.mp3");
+    ASSERT_TRUE(audiotest::Encode(root.File("cut.wav"), mp3));
+    const Samples decoded = audiotest::ReadAll(mp3);
+    EXPECT_EQ(decoded.size(), cut.size()) << "the decoder gives back the frames encoded";
+    EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(mp3), 16.0, 0.001);
+    float extro = 0;
+    bool cancel = false;
+    ASSERT_EQ(copy.AutoFindExtro(mp3, 5, extro, cancel), 0);
+    EXPECT_NEAR(extro, 12.5, 0.005);
+}
+
 TEST_F(Copy, MultiPartDestinationWithOverlap)
 {
     const Samples a = audiotest::Tone(44100, 2, 10.0, 0.4, 500.0);
@@ -508,25 +524,67 @@ TEST_F(Copy, PreConversionOfFilesOnlyTheConvertorReads)
     EXPECT_GT(cCopyAudioFileKRV::ConversionTimeLimitMs(600), cCopyAudioFileKRV::ConversionTimeLimitMs(10));
 }
 
+namespace {
+// The stream's codec, rate, channels and bit rate as ffprobe reads them from the file.
+QString probedStream(const QString& file)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                        "stream=codec_name,sample_rate,channels,bit_rate", "-of", "csv=p=0", file});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+// A WMA destination with no profile keeps the rate, channels and bit rate it was given; given
+// none it takes them from the source, a PCM source's bit rate being its rate x channels x bits.
 TEST_F(Copy, WmaDestinationChoosesItsProfile)
 {
-    auto wma = std::make_shared<IAudioFormat>();
-    wma->SetFormatType(afcWMA);
-    wma->SetSampleRate(0);
-    wma->SetChannels(0);
-    ASSERT_EQ(run(src10, root.File("cart.wma"), wma), 0);
-    EXPECT_GT(wma->WmaProfileNumber(), 0);
-    // A PCM source states no bit rate, so the profile nearest 0 kbit/s: 32 kbit/s mono at 22050 Hz.
-    EXPECT_EQ(wma->SampleRate(), 22050);
-    EXPECT_EQ(wma->Channels(), 1);
+    struct Source {
+        const char* name;
+        QStringList args;
+    };
+    const Source sources[] = {{"in.wav", {}}, {"in.mp3", {"-ar", "22050", "-ac", "1", "-b:a", "64k"}}, {"in.ogg", {}}};
+    const struct {
+        const char* source;
+        qint32 bitRate, rate, channels; // the destination's own figures
+        const char* probed;             // codec,rate,channels,bit rate
+    } cases[] = {
+        {"in.wav", 128, 44100, 2, "wmav2,44100,2,128000"},
+        {"in.mp3", 128, 44100, 2, "wmav2,44100,2,128000"},
+        {"in.ogg", 128, 44100, 2, "wmav2,44100,2,128000"},
+        {"in.wav", 64, 44100, 2, "wmav2,44100,2,64000"},
+        // 44100 x 2 x 16 = 1411 kbit/s: the highest profile.
+        {"in.wav", 0, 0, 0, "wmav2,48000,2,192000"},
+        {"in.mp3", 0, 0, 0, "wmav2,44100,2,64000"},
+    };
+    for (const Source& s : sources) {
+        QProcess p;
+        p.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y", "-i", src10} + s.args
+                              + QStringList{root.File(s.name)});
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << s.name;
+    }
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 to %2 kbit/s %3 Hz %4 ch").arg(c.source).arg(c.bitRate).arg(c.rate).arg(c.channels).toStdString());
+        auto wma = std::make_shared<IAudioFormat>();
+        wma->SetFormatType(afcWMA);
+        wma->SetBitRate(c.bitRate);
+        wma->SetSampleRate(c.rate);
+        wma->SetChannels(c.channels);
+        const QString dst = root.File(QString("cart%1.wma").arg(++n));
+        ASSERT_EQ(run(root.File(c.source), dst, wma), 0);
+        EXPECT_GT(wma->WmaProfileNumber(), 0);
+        EXPECT_EQ(probedStream(dst), c.probed);
+        EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(dst), 10.0, 0.1);
+    }
     qint32 samples = 0;
     bool match = false;
-    auto f = MultimediaKRVAdditions::GetAudioFileFormatKRV(root.File("cart.wma"), samples, match);
+    auto f = MultimediaKRVAdditions::GetAudioFileFormatKRV(root.File("cart1.wma"), samples, match);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->FormatType(), afcWMA);
     EXPECT_TRUE(f->WmaOption());
-    EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(root.File("cart.wma")), 10.0, 0.1);
-    EXPECT_EQ(others(root.Path(), {"ten.wav", "cart.wma"}), QStringList());
 }
 
 TEST_F(Copy, TagsAreCopiedWhenAsked)

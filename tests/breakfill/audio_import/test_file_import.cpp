@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using importtest::Ffmpeg;
@@ -290,4 +291,128 @@ TEST_F(FileImport, EndTypesAsListsAndSideCarsWriteThemReachTheCart)
             stored[item->ItemTitle()] = item->ItemEndTypeName();
     for (const auto& c : cases)
         EXPECT_EQ(stored.value(QString("Case ") + c.given, "(no cart)"), *c.stored ? QString(c.stored) : plain) << c.given;
+}
+
+// A file standing where a cart's audio goes that is no cart's audio is replaced only when the
+// user says Yes; No keeps it and the row fails, saying why.
+TEST_F(FileImport, AFileTheCartDidNotHoldIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const struct {
+        int answer;
+        bool replaced;
+    } cases[] = {{platform::vbNo, false}, {platform::vbYes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        cImportAudioWizard& z = *w.Wizard;
+        if (w.Audio->CartExists("8")) {
+            ASSERT_TRUE(w.Audio->DeleteItem("8"));
+        }
+        const QString stranger = w.Audio->CartAudioFileName("8", afcWAV);
+        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=1200:duration=1", "-ar", "22050", "-ac", "1", stranger}));
+        const QByteArray strangerBytes = bftest::ReadFile(stranger);
+        ASSERT_FALSE(w.Audio->CartExists("8"));
+        root.Ui().Clear();
+        z.lvwFiles.Clear();
+        z.AddFileToImportList(in + "/a_song.wav");
+        ASSERT_EQ(z.lvwFiles.Count(), 1);
+        z.txtInitialHDRef = "8";
+        ASSERT_TRUE(z.BuildImportSummary(true));
+        ASSERT_EQ(z.lvwSummary.Rows()[0].Cell("DEST"), "8");
+        root.Ui().QueueAnswer(c.answer);
+        root.Ui().QueueAnswer(platform::vbNo);
+        z.StartImport();
+        ASSERT_GE(root.Ui().Records().size(), 1u);
+        const auto& asked = root.Ui().Records()[0];
+        EXPECT_EQ(asked.text, "The file '" + stranger + "' is not the audio of cart 8.\n\nDo you want to replace it with "
+                                                        "the imported audio?");
+        EXPECT_EQ(asked.style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+        if (c.replaced) {
+            EXPECT_EQ(importtest::ReadWavPcm(stranger), importtest::ReadWavPcm(in + "/a_song.wav"));
+            ASSERT_TRUE(cart("8"));
+            EXPECT_EQ(cart("8")->AudioFileName(), stranger);
+            EXPECT_EQ(z.mlImportedCount, 1);
+        } else {
+            EXPECT_EQ(bftest::ReadFile(stranger), strangerBytes) << "the file is kept as it was";
+            EXPECT_FALSE(w.Audio->CartExists("8"));
+            EXPECT_TRUE(z.txtResults.contains("Importing '" + in + "/a_song.wav'...Failed! - the file '" + stranger +
+                                              "' is not the cart's audio and was kept\r\n"))
+                << z.txtResults.toStdString();
+            EXPECT_TRUE(z.lvwFiles.Rows()[0].Checked);
+        }
+        // The cart's own audio is replaced without a question.
+        if (c.replaced) {
+            root.Ui().Clear();
+            z.lvwFiles.Clear();
+            z.AddFileToImportList(in + "/d_sidecar.wav");
+            z.chkOverwriteHDItems = true;
+            ASSERT_TRUE(z.BuildImportSummary(true));
+            z.StartImport();
+            EXPECT_EQ(z.mlImportedCount, 1);
+            EXPECT_EQ(root.Ui().Messages(), QStringList());
+            EXPECT_EQ(importtest::ReadWavPcm(stranger), importtest::ReadWavPcm(in + "/d_sidecar.wav"));
+        }
+    }
+}
+
+namespace {
+// The WAV with a cart chunk added after its audio: the category and the audio's start and end
+// timers (in frames); the other timers unused.
+bool AddCartChunk(const QString& wav, const QByteArray& category, quint32 startFrame, quint32 endFrame)
+{
+    QByteArray bytes = bftest::ReadFile(wav);
+    if (bytes.mid(8, 4) != "WAVE")
+        return false;
+    QByteArray cart(2048, '\0');
+    cart.replace(0, 4, "0101");
+    cart.replace(4, 9, "Cart Tone");
+    cart.replace(260, category.size(), category);
+    auto timer = [&cart](int i, const char* use, quint32 frames) {
+        cart.replace(684 + i * 8, 4, use);
+        qToLittleEndian<quint32>(frames, cart.data() + 684 + i * 8 + 4);
+    };
+    timer(0, "AUDs", startFrame);
+    timer(1, "AUDe", endFrame);
+    for (int i = 2; i < 8; ++i)
+        timer(i, "    ", 0xFFFFFFFFu);
+    QByteArray chunk("cart");
+    chunk.resize(8);
+    qToLittleEndian<quint32>(quint32(cart.size()), chunk.data() + 4);
+    bytes += chunk + cart;
+    qToLittleEndian<quint32>(quint32(bytes.size() - 8), bytes.data() + 4);
+    return bftest::WriteFile(wav, bytes);
+}
+} // namespace
+
+// The marks a WAV's cart chunk carries reach its row: the audio's start and end, and its
+// category as the content type.
+TEST_F(FileImport, TheMarksAFileCarriesReachItsRow)
+{
+    const struct {
+        const char* name;
+        QByteArray category;
+        quint32 start, end;
+        const char* audioStart;
+        const char* audioEnd;
+        const char* content;
+    } cases[] = {
+        {"marked.wav", "Music", 22050, 110250, "0.5", "2.5", "Music"},
+        {"jingle.wav", "JINGLE", 0, 132300, "", "", "Jingle"}, // an end at the file's end is no mark
+        {"plain.wav", "", 0xFFFFFFFFu, 0xFFFFFFFFu, "", "", ""},
+    };
+    cImportAudioWizard& z = *w.Wizard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = in + "/" + c.name;
+        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ar", "44100", "-ac", "2", file}));
+        if (!c.category.isEmpty()) {
+            ASSERT_TRUE(AddCartChunk(file, c.category, c.start, c.end));
+        }
+        z.lvwFiles.Clear();
+        z.AddFileToImportList(file);
+        ASSERT_EQ(z.lvwFiles.Count(), 1);
+        const tyImportRow& row = z.lvwFiles.Rows()[0];
+        EXPECT_EQ(row.Cell("AUDIOSTART"), c.audioStart);
+        EXPECT_EQ(row.Cell("AUDIOEND"), c.audioEnd);
+        EXPECT_EQ(row.Cell("CONTENTTYPE"), c.content);
+    }
 }

@@ -202,6 +202,33 @@ TEST_F(SearchStore, EngineSearchGivesItsFindsInCartOrder)
     EXPECT_EQ(found, Expected([](const FixtureCart& f) { return f.n % 7 == 0; }, 1, kCarts, false));
 }
 
+// The engine's search keeps the walk's time rule: the extro strictly between the wanted time
+// less and plus the tolerance and a second.
+TEST_F(SearchStore, EngineSearchKeepsTheTimeRuleOfTheWalk)
+{
+    const struct {
+        const char* time;
+        qint32 tolerance;
+        float lo, hi;
+    } cases[] = {{"00:03:00", tsf10Seconds, 169, 191}, {"00:03:00", tsf3Seconds, 176, 184}, {"00:01:00", tsf30Seconds, 29, 91}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + " +- " + std::to_string(c.tolerance));
+        tySearchChoices choices;
+        choices.TimeEnabled = true;
+        choices.TimeText = c.time;
+        choices.Tolerance = c.tolerance;
+        const auto want = [&c](const FixtureCart& f) { return f.extro > c.lo && f.extro < c.hi; };
+        const QStringList fast = Run(choices, true);
+        EXPECT_FALSE(fast.isEmpty());
+        EXPECT_EQ(fast, Expected(want, 1, kCarts, false));
+        EXPECT_EQ(Run(choices, false), Expected(want));
+        if (c.lo == 169) {
+            EXPECT_TRUE(fast.contains("170") && fast.contains("190"));
+            EXPECT_FALSE(fast.contains("169") || fast.contains("191"));
+        }
+    }
+}
+
 TEST_F(SearchStore, StopDuringASearchEndsItEarly)
 {
     cAudiowallSearchWorker worker;

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioFileObjects.h"
 #include "platform/audio/PcmWave.h"
+#include "platform/playout/AudioProbe.h"
+#include "platform/playout/IAudioFormat.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -353,5 +355,61 @@ TEST(AudioFileObjects, ImaAdpcmWavDecodesBackToTheTone)
         }
         QFile::remove(path);
         QFile::remove(back);
+    }
+}
+
+namespace {
+// The frames FFmpeg's own command decodes the file to.
+qint64 framesFfmpegDecodes(const QString& path, qint32 channels)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", path, "-f", "s16le", "-acodec", "pcm_s16le", "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    return p.readAllStandardOutput().size() / (2 * channels);
+}
+} // namespace
+
+// The length of a compressed file is that of the audio it decodes to: an MP3's encoder delay and
+// padding are not counted, as the decoder drops them.
+TEST(AudioFileObjects, LengthsAreOfTheDecodedAudio)
+{
+    bftest::TempDataRoot root;
+    const struct {
+        const char* name;
+        qint32 rate, channels;
+        double seconds;
+        QStringList args;
+    } cases[] = {
+        {"cbr.mp3", 44100, 2, 4.0, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"vbr.mp3", 44100, 2, 12.5, {"-c:a", "libmp3lame", "-q:a", "4"}},
+        {"mono.mp3", 22050, 1, 3.3, {"-c:a", "libmp3lame", "-b:a", "64k"}},
+        {"tone.ogg", 44100, 2, 4.0, {"-c:a", "libvorbis"}},
+        {"tone.mp2", 44100, 2, 4.0, {"-c:a", "mp2", "-b:a", "192k"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wav = root.File(QString(c.name) + ".wav");
+        ASSERT_TRUE(writeWav(wav, c.rate, c.channels, tone(c.rate, c.channels, c.seconds, 0.5)));
+        const QString file = root.File(c.name);
+        QProcess p;
+        p.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y", "-i", wav} + c.args + QStringList{file});
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+        const qint64 decoded = framesFfmpegDecodes(file, c.channels);
+        ASSERT_GT(decoded, 0);
+        // The stream's own reckoning of other kinds may round off one frame.
+        const double frames = QString(c.name).endsWith(".mp3") ? 0 : 1;
+        platform::IAudioFile f;
+        ASSERT_TRUE(f.OpenFile(file));
+        EXPECT_NEAR(f.LengthFrames(), decoded, frames);
+        EXPECT_EQ(qint64(readAll(file).size()) / c.channels, decoded) << "the file object reads what FFmpeg decodes";
+        EXPECT_NEAR(f.DurationMs(), 1000.0 * decoded / c.rate, 1.0);
+        platform::IAudioFileInfo info;
+        ASSERT_TRUE(info.Open(file));
+        EXPECT_NEAR(info.Samples(), decoded, frames);
+        IAudioFormat format;
+        double seconds = 0;
+        ASSERT_TRUE(ProbeAudioFile(file, format, seconds));
+        EXPECT_NEAR(seconds, double(decoded) / c.rate, frames > 0 ? 0.0005 : 1e-6);
     }
 }

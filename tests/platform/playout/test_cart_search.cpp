@@ -35,15 +35,16 @@ struct Cart {
     const char* artist;
     const char* notes;
     float length;
+    float extro;
 };
 
 void fill(SqlitePlayoutSystemAudio& store)
 {
     const Cart carts[] = {
-        {"10", "Summer Sale", "Robert Jones", "radio ad", 30},
-        {"11", "Winter Sale", "Rupert Smith", "", 20},
-        {"12", "Station Jingle", "", "summer version", 5},
-        {"200", "Summer Song", "Band", "", 180},
+        {"10", "Summer Sale", "Robert Jones", "radio ad", 30, 28},
+        {"11", "Winter Sale", "Rupert Smith", "", 20, 19},
+        {"12", "Station Jingle", "", "summer version", 5, 4},
+        {"200", "Summer Song", "Band", "", 180, 175},
     };
     for (const Cart& c : carts) {
         IHardDiskItem item;
@@ -51,6 +52,7 @@ void fill(SqlitePlayoutSystemAudio& store)
         item.SetItemArtist(1, c.artist);
         item.SetItemNotes(c.notes);
         item.SetLength(c.length);
+        item.SetExtro(1, c.extro);
         qint32 result = 0;
         ASSERT_TRUE(store.SaveItem(c.cart, item, 0, result));
     }
@@ -73,7 +75,9 @@ TEST(CartSearch, CriteriaSelectFieldsRangeLengthAndSound)
         {"SearchTitle=\"1\" SearchString=\"summer sale\"", "10"},
         {"SearchArtists=\"1\" SearchString=\"robert\"", "10"},
         {"SearchArtists=\"1\" SearchString=\"robert\" SearchSoundEx=\"1\"", "10,11"},
-        {"SearchTitle=\"1\" StLen=19 EndLen=31", "10,11"},
+        // The time rule: the extro strictly between the bounds.
+        {"SearchTitle=\"1\" StLen=19 EndLen=31", "10"},
+        {"StLen=18.5 EndLen=175", "10,11"},
         {"SearchTitle=\"0\" SearchString=\"jingle\"", "12"},
         {"", "10,11,12,200"},
     };

@@ -1,8 +1,14 @@
+#include "platform/audio/AudioEngine.h"
+#include "platform/base/DataRoot.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
 #include "tests/platform/playout/fixtures/CartFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -225,4 +231,153 @@ TEST(CartStore, AStoredCartWithANumberItsMemberCannotHoldIsNotRead)
     auto other = wall.HardDiskItem("6");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->ItemEndType(), 2);
+}
+
+namespace {
+
+// Makes a tone with the ffmpeg command; false when there is no ffmpeg or it fails.
+bool FfmpegTone(const QString& path, double seconds)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                       QString("sine=frequency=440:duration=%1").arg(seconds), "-ar", "44100", "-ac", "2", path});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QByteArray Md5Of(const QString& path)
+{
+    return QCryptographicHash::hash(bftest::ReadFile(path), QCryptographicHash::Md5).toHex();
+}
+
+// Points the data root at another folder for a while.
+class RootMovedTo {
+public:
+    explicit RootMovedTo(const QString& path) : mPrevious(qgetenv(platform::DataRoot::EnvironmentVariable))
+    {
+        qputenv(platform::DataRoot::EnvironmentVariable, path.toUtf8());
+        platform::DataRoot::Reset();
+    }
+    ~RootMovedTo()
+    {
+        qputenv(platform::DataRoot::EnvironmentVariable, mPrevious);
+        platform::DataRoot::Reset();
+    }
+
+private:
+    QByteArray mPrevious;
+};
+
+QString StoredAudioName(const QString& folder, qint32 cart)
+{
+    QString text;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek_audio_name");
+        db.setDatabaseName(folder + "/" + SqlitePlayoutSystemAudio::DatabaseFileName);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare("SELECT Item FROM Carts WHERE CartNumber = ?");
+            q.addBindValue(cart);
+            if (q.exec() && q.next())
+                text = QJsonDocument::fromJson(q.value(0).toString().toUtf8())["Members"]["AudioFileName"].toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("peek_audio_name");
+    return text;
+}
+
+} // namespace
+
+// A data root copied with cp -a works on its own audio: kept relative to the root, or (kept
+// by an older store) by the absolute name in the root it was copied from; a file outside
+// the root stays where it is.
+TEST(CartStore, ACopiedDataRootPlaysAndEditsItsOwnAudio)
+{
+    bftest::TempDataRoot root;
+    if (!FfmpegTone(root.File("probe.wav"), 0.1))
+        GTEST_SKIP() << "no ffmpeg to make the audio with";
+    const QString original = root.File("original");
+    const QString wallOf = "/Playout/Data/Audiowall";
+    const QString outside = root.File("elsewhere/outside.wav");
+    ASSERT_TRUE(QDir().mkpath(root.File("elsewhere")));
+    ASSERT_TRUE(FfmpegTone(outside, 1.0));
+    {
+        RootMovedTo at(original);
+        SqlitePlayoutSystemAudio store(original + wallOf);
+        ASSERT_TRUE(store.Open()) << store.LastError().toStdString();
+        for (const QString cart : {"1", "2"}) {
+            const QString file = store.CartAudioFileName(cart, afcWAV);
+            ASSERT_TRUE(FfmpegTone(file, 3.0));
+            IHardDiskItem item;
+            item.SetItemTitle("Tone " + cart);
+            item.SetAudioFileName(file);
+            item.SetAudioFileType(afcWAV);
+            item.SetLength(3.0F);
+            qint32 result = 0;
+            ASSERT_TRUE(store.SaveItem(cart, item, 0, result));
+        }
+        IHardDiskItem far;
+        far.SetItemTitle("Outside");
+        far.SetAudioFileName(outside);
+        qint32 result = 0;
+        ASSERT_TRUE(store.SaveItem("3", far, 0, result));
+    }
+    EXPECT_EQ(StoredAudioName(original + wallOf, 1), "Playout/Data/Audiowall/Audio/1.wav")
+        << "kept relative to the data root";
+    EXPECT_EQ(StoredAudioName(original + wallOf, 3), outside) << "a file outside the root stays as given";
+    {
+        // Cart 2 as a store kept it before: by its absolute name.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old_absolute");
+        db.setDatabaseName(original + wallOf + "/" + SqlitePlayoutSystemAudio::DatabaseFileName);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("UPDATE Carts SET Item = replace(Item, '\"Playout/Data/Audiowall/Audio/2.wav\"', '\"" + original
+                           + "/Playout/Data/Audiowall/Audio/2.wav\"') WHERE CartNumber = 2"));
+        ASSERT_EQ(q.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase("old_absolute");
+    ASSERT_EQ(StoredAudioName(original + wallOf, 2), original + wallOf + "/Audio/2.wav");
+
+    const QString copy = root.File("copy");
+    {
+        QProcess cp;
+        cp.start("cp", {"-a", original, copy});
+        ASSERT_TRUE(cp.waitForFinished(60000) && cp.exitCode() == 0);
+    }
+    const QByteArray before1 = Md5Of(original + wallOf + "/Audio/1.wav");
+    const QByteArray before2 = Md5Of(original + wallOf + "/Audio/2.wav");
+    RootMovedTo at(copy);
+    SqlitePlayoutSystemAudio store(copy + wallOf);
+    ASSERT_TRUE(store.Open()) << store.LastError().toStdString();
+    platform::AudioEngine engine(false);
+    auto settings = std::make_shared<IAudioSettings>();
+    settings->SetNumberPlayers(1);
+    engine.SetAudioSettings(settings);
+    for (const QString cart : {"1", "2"}) {
+        SCOPED_TRACE(cart.toStdString());
+        auto item = store.HardDiskItem(cart, 3);
+        ASSERT_TRUE(item);
+        const QString own = copy + wallOf + "/Audio/" + cart + ".wav";
+        EXPECT_EQ(item->AudioFileName(), own);
+        // An edit writes where the cart says its audio is.
+        ASSERT_TRUE(FfmpegTone(item->AudioFileName(), 1.5));
+        EXPECT_NE(Md5Of(own), cart == "1" ? before1 : before2);
+        EXPECT_EQ(Md5Of(original + wallOf + "/Audio/" + cart + ".wav"), cart == "1" ? before1 : before2)
+            << "the original root's audio is untouched";
+        qint32 result = 0;
+        ASSERT_TRUE(store.SaveItem(cart, *item, 0, result));
+        EXPECT_EQ(StoredAudioName(copy + wallOf, cart.toInt()), "Playout/Data/Audiowall/Audio/" + cart + ".wav");
+    }
+    EXPECT_EQ(store.HardDiskItem("3", 3)->AudioFileName(), outside);
+
+    // With the original gone the copy still plays its own audio.
+    ASSERT_TRUE(QDir().rename(original, root.File("gone")));
+    for (const QString cart : {"1", "2"}) {
+        SCOPED_TRACE(cart.toStdString());
+        auto player = engine.Player(1);
+        ASSERT_TRUE(player);
+        ASSERT_TRUE(player->CueItem(store.HardDiskItem(cart, 3)));
+        EXPECT_NEAR(player->Length(), 1.5, 0.05);
+        EXPECT_TRUE(player->Play());
+        player->Stop(0);
+    }
 }
