@@ -409,6 +409,23 @@ TEST(ReplaceAudioFile, TheResultTakesItsNameBeforeTheSourceGoes)
     EXPECT_EQ(read(src), "old");
 }
 
+TEST(ReplaceAudioFile, AnotherFileOfTheNewNameIsNeverReplaced)
+{
+    bftest::TempDataRoot root;
+    auto write = [](const QString& p, const QByteArray& b) { QFile f(p); f.open(QIODevice::WriteOnly); f.write(b); };
+    auto read = [](const QString& p) { QFile f(p); f.open(QIODevice::ReadOnly); return f.readAll(); };
+    const QString src = root.File("8.wav"), tmp = root.File("8.tmp.mp3"), theirs = root.File("8.mp3");
+    write(src, "old");
+    write(tmp, "new");
+    write(theirs, "theirs");
+    QString err;
+    EXPECT_FALSE(ReplaceAudioFile(tmp, src, theirs, &err));
+    EXPECT_TRUE(err.contains("already exists")) << err.toStdString();
+    EXPECT_EQ(read(theirs), "theirs");
+    EXPECT_EQ(read(src), "old");
+    EXPECT_EQ(read(tmp), "new") << "the caller decides what becomes of the result";
+}
+
 } // namespace
 
 // Long commands tell how far they have got: whole percentages, each once and rising, from 0 to
