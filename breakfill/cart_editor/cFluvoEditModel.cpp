@@ -746,9 +746,10 @@ bool cFluvoEditModel::SaveHDItem()
             item.SetLength(0);
         }
         placeMarkers();
-        // The players and the browser draw the cart from its peak file: it follows the new audio now.
+        // The players and the browser draw the cart from its peak file: it follows the new audio
+        // now, where the audiowall makes peak files.
         platform::IPeakFileScanner peaks;
-        if (writing && peaks.ScanAudioFile(item.AudioFileName(), QString(), false) != platform::IPeakFileScanner::psrOK)
+        if (writing && pa->AudiowallSettings().WaveformOption() && peaks.ScanAudioFile(item.AudioFileName(), QString(), false) != platform::IPeakFileScanner::psrOK)
             trace("The peak file of cart " + CurrentCart + " was not rebuilt: " + peaks.LastError());
     }
     trace("Settings timings");

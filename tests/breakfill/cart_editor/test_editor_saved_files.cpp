@@ -208,6 +208,15 @@ TEST_F(SavedFilesTest, SavingEditedAudioRebuildsTheCartsPeakFileAtOnce)
     mModel.SetTextEdited();
     ASSERT_TRUE(mModel.SaveHDItem());
     EXPECT_EQ(bytesOf(peakFile), peaks);
+
+    // Where the audiowall makes no peak files, a save makes none either.
+    Audio().AudiowallSettings().SetWaveformOption(false);
+    p.SetSelection(0, p.MsToSamples(500));
+    ASSERT_TRUE(mModel.Editor().Delete());
+    mModel.SetAudioEdited();
+    ASSERT_TRUE(mModel.SaveHDItem());
+    EXPECT_EQ(bytesOf(peakFile), peaks);
+    Audio().AudiowallSettings().SetWaveformOption(true);
 }
 
 // Save As to the headerless kinds: G.721, G.723 and G.726 as G.726 ADPCM at 8000 Hz mono of 4,
