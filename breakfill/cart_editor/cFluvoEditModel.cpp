@@ -107,7 +107,7 @@ bool unreadableAudio(const QString& fileName)
 // The format of a file a save wrote: a WAV's as its header gives it (a WAV is written as 16-bit
 // PCM or IMA ADPCM whatever it was read as); a compressed file keeps the settings it was
 // written with, at the rate and channels it holds.
-IAudioFormat WrittenFormat(const IAudioFormat& asked, const QString& fileName)
+IAudioFormat writtenFormat(const IAudioFormat& asked, const QString& fileName)
 {
     IAudioFormat read = asked;
     bool ok = false;
@@ -739,7 +739,7 @@ bool cFluvoEditModel::SaveHDItem()
                 return exitWith("SaveHDItem", "Audio not written");
             }
             item.SetLength(float(AudioLength()));
-            item.SetAudioFormat(WrittenFormat(item.AudioFormat(), item.AudioFileName()));
+            item.SetAudioFormat(writtenFormat(item.AudioFormat(), item.AudioFileName()));
         } else if (cFileFunctions::FileLength(item.AudioFileName()) >= 0) {
             // The user emptied the audio.
             QFile::remove(item.AudioFileName());
@@ -749,7 +749,8 @@ bool cFluvoEditModel::SaveHDItem()
         // The players and the browser draw the cart from its peak file: it follows the new audio
         // now, where the audiowall makes peak files.
         platform::IPeakFileScanner peaks;
-        if (writing && pa->AudiowallSettings().WaveformOption() && peaks.ScanAudioFile(item.AudioFileName(), QString(), false) != platform::IPeakFileScanner::psrOK)
+        if (writing && pa->AudiowallSettings().WaveformOption() &&
+            peaks.ScanAudioFile(item.AudioFileName(), QString(), false) != platform::IPeakFileScanner::psrOK)
             trace("The peak file of cart " + CurrentCart + " was not rebuilt: " + peaks.LastError());
     }
     trace("Settings timings");

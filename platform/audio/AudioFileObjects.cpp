@@ -653,7 +653,8 @@ bool IAudioFile::Close()
         if (!ok) { if (d->error.isEmpty()) d->error = d->wav->errorString(); d->wav->cancelWriting(); }
         d->wav.reset();
     } else if (d->wav) {
-        ok = d->headerless || (d->wav->seek(0) && d->wav->write(wavHeader(d->outRate, d->outChannels, 16, quint32(d->dataBytes))) == 44);
+        const QByteArray head = wavHeader(d->outRate, d->outChannels, 16, quint32(d->dataBytes));
+        ok = d->headerless || (d->wav->seek(0) && d->wav->write(head) == head.size());
         ok = ok && d->wav->commit();
         if (!ok) d->error = d->wav->errorString();
         d->wav.reset();
