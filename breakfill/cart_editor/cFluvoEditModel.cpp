@@ -104,9 +104,9 @@ bool unreadableAudio(const QString& fileName)
     return !ProbeAudioFile(fileName, f, seconds);
 }
 
-// The format of a file a save wrote: a WAV's as its header gives it (a WAV is written as 16-bit
-// PCM or IMA ADPCM whatever it was read as); a compressed file keeps the settings it was
-// written with, at the rate and channels it holds.
+// The format of a file a save wrote: the one asked for when the file has its kind, rate,
+// channels, bits and tag; else a WAV's as its header gives it (a WAV is written as 16-bit PCM
+// or IMA ADPCM whatever it was read as), and a compressed file's settings at the figures it holds.
 IAudioFormat writtenFormat(const IAudioFormat& asked, const QString& fileName)
 {
     IAudioFormat read = asked;
@@ -114,7 +114,12 @@ IAudioFormat writtenFormat(const IAudioFormat& asked, const QString& fileName)
     read.ReadFileFormat(fileName, ok);
     if (!ok)
         return asked;
-    if (read.FormatType() == afcWAV)
+    const bool wav = read.FormatType() == afcWAV;
+    if (read.FormatType() == asked.FormatType() && read.SampleRate() == asked.SampleRate() &&
+        read.Channels() == asked.Channels() &&
+        (!wav || (read.BitsPerSample() == asked.BitsPerSample() && read.FormatTag() == asked.FormatTag())))
+        return asked;
+    if (wav)
         return read;
     IAudioFormat kept = asked;
     kept.SetFormatType(read.FormatType());

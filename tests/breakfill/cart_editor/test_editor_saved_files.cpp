@@ -78,12 +78,6 @@ double decodedLevel(const QString& path, const QStringList& inputOptions)
     return n > 0 ? std::sqrt(sum / double(n)) : 0;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class SavedFilesTest : public CartEditorTest {
 protected:
     void SetUp() override
@@ -171,11 +165,21 @@ TEST_F(SavedFilesTest, ASavedCartStoresTheFormatOfTheFileItsSaveWrote)
             EXPECT_EQ(onDisk.BitsPerSample(), c.bits) << c.name;
             EXPECT_EQ(onDisk.FormatTag(), c.tag) << c.name;
             EXPECT_EQ(f.FormatTag(), c.tag) << c.name;
-            EXPECT_EQ(f.FormatText(), onDisk.FormatText()) << c.name;
         } else {
             EXPECT_EQ(f.BitRate(), 128) << c.name;
         }
     }
+
+    // A stored format that already describes the file stays as it was stored (the format
+    // change compares it as text with the default format).
+    auto item = Stored("102");
+    item->SetAudioFormat(IAudioFormat());
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("102", *item, 3, result));
+    ASSERT_TRUE(mModel.OpenHDItem("102", 3));
+    fadeFirstHalf();
+    ASSERT_TRUE(mModel.SaveHDItem());
+    EXPECT_EQ(Stored("102")->AudioFormat().FormatText(), IAudioFormat().FormatText());
 }
 
 // The players and the browser draw a cart from its peak file: a save of edited audio makes it
@@ -203,11 +207,11 @@ TEST_F(SavedFilesTest, SavingEditedAudioRebuildsTheCartsPeakFileAtOnce)
     EXPECT_EQ(after.Frames(), qint64(mModel.Editor().Positions().TotalSamples()));
 
     // A save of the details alone leaves the audio, and so its peak file, as they are.
-    const QByteArray peaks = bytesOf(peakFile);
+    const QByteArray peaks = bftest::ReadFile(peakFile);
     mModel.CurrentItem->SetItemTitle("Peaks, renamed");
     mModel.SetTextEdited();
     ASSERT_TRUE(mModel.SaveHDItem());
-    EXPECT_EQ(bytesOf(peakFile), peaks);
+    EXPECT_EQ(bftest::ReadFile(peakFile), peaks);
 
     // Where the audiowall makes no peak files, a save makes none either.
     Audio().AudiowallSettings().SetWaveformOption(false);
@@ -215,7 +219,7 @@ TEST_F(SavedFilesTest, SavingEditedAudioRebuildsTheCartsPeakFileAtOnce)
     ASSERT_TRUE(mModel.Editor().Delete());
     mModel.SetAudioEdited();
     ASSERT_TRUE(mModel.SaveHDItem());
-    EXPECT_EQ(bytesOf(peakFile), peaks);
+    EXPECT_EQ(bftest::ReadFile(peakFile), peaks);
     Audio().AudiowallSettings().SetWaveformOption(true);
 }
 
@@ -272,7 +276,7 @@ TEST_F(SavedFilesTest, SaveAsWritesTheHeaderlessKindsAndRefusesVoxware)
         }
         ASSERT_TRUE(written) << c.file << mRoot.Ui().Messages().join("|").toStdString();
         EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << c.file << mRoot.Ui().Messages().join("|").toStdString();
-        EXPECT_FALSE(bytesOf(path).startsWith("RIFF")) << c.file << ": no header";
+        EXPECT_FALSE(bftest::ReadFile(path).startsWith("RIFF")) << c.file << ": no header";
         QMap<QString, QString> got = probe(path, c.input);
         EXPECT_EQ(got.value("codec_name"), c.codec) << c.file;
         EXPECT_EQ(got.value("sample_rate"), c.rate) << c.file;
@@ -281,7 +285,7 @@ TEST_F(SavedFilesTest, SaveAsWritesTheHeaderlessKindsAndRefusesVoxware)
         EXPECT_NEAR(got.value("duration").toDouble(), 1.0, 0.02) << c.file;
         EXPECT_GT(decodedLevel(path, c.input), 3000) << c.file << ": the tone is there";
         if (QLatin1String(c.codec) == QLatin1String("pcm_s16le")) {
-            EXPECT_EQ(bytesOf(path), pcm) << c.file;
+            EXPECT_EQ(bftest::ReadFile(path), pcm) << c.file;
         }
         EXPECT_EQ(mModel.CurrentItem->AudioFileName(), path) << c.file;
         EXPECT_EQ(mModel.CurrentItem->AudioFormat().FormatName(), c.name) << c.file;
@@ -290,7 +294,7 @@ TEST_F(SavedFilesTest, SaveAsWritesTheHeaderlessKindsAndRefusesVoxware)
         mModel.SetAudioEdited();
         ASSERT_TRUE(mModel.SaveFile()) << c.file;
         got = probe(path, c.input);
-        EXPECT_FALSE(bytesOf(path).startsWith("RIFF")) << c.file;
+        EXPECT_FALSE(bftest::ReadFile(path).startsWith("RIFF")) << c.file;
         EXPECT_EQ(got.value("codec_name"), c.codec) << c.file;
         EXPECT_NEAR(got.value("duration").toDouble(), 1.0, 0.02) << c.file;
     }
@@ -308,7 +312,7 @@ TEST_F(SavedFilesTest, AFormatChangeNeverReplacesAFileOfTheNewName)
     const QString wav = item->AudioFileName();
     const QString mp3 = QFileInfo(wav).path() + "/" + QFileInfo(wav).completeBaseName() + ".mp3";
     ASSERT_TRUE(bftest::WriteFile(mp3, "somebody else's file"));
-    const QByteArray audioBefore = bytesOf(wav);
+    const QByteArray audioBefore = bftest::ReadFile(wav);
     frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8", 3);
     ASSERT_NE(w, nullptr);
     QAction* convert = cetest::AudioButton(w, "audioformat");
@@ -318,8 +322,8 @@ TEST_F(SavedFilesTest, AFormatChangeNeverReplacesAFileOfTheNewName)
     EXPECT_EQ(mRoot.Ui().Messages(),
               QStringList{"Could not rename '" + mRoot.Ui().Messages().value(0).section('\'', 1, 1) + "' to '" + mp3 +
                           "' as the destination file already exists.."});
-    EXPECT_EQ(bytesOf(mp3), "somebody else's file");
-    EXPECT_EQ(bytesOf(wav), audioBefore);
+    EXPECT_EQ(bftest::ReadFile(mp3), "somebody else's file");
+    EXPECT_EQ(bftest::ReadFile(wav), audioBefore);
     EXPECT_EQ(Stored("8")->AudioFileName(), wav);
     EXPECT_EQ(Stored("8")->AudioFileType(), afcWAV);
     EXPECT_TRUE(w->isEnabled());
@@ -426,7 +430,7 @@ TEST_F(CartEditorTest, PicturesImportedAndNotSavedGoWhenTheUserAnswersNo)
         if (c.saved > 0) {
             ASSERT_TRUE(Audio().SetCartPicture(cart, 1, picture("saved", Qt::yellow))) << c.name;
         }
-        const QByteArray savedBytes = bytesOf(Audio().CartPictureFile(cart, 1, false));
+        const QByteArray savedBytes = bftest::ReadFile(Audio().CartPictureFile(cart, 1, false));
         const qint16 storedCount = Stored(cart)->PictureCount();
         frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, cart);
         ASSERT_NE(w, nullptr) << c.name;
@@ -445,7 +449,7 @@ TEST_F(CartEditorTest, PicturesImportedAndNotSavedGoWhenTheUserAnswersNo)
             QTest::mouseClick(w->cmdPreviousPicture, Qt::LeftButton);
             ASSERT_EQ(w->lblPictureReferenceDesc->text(), QString("2 of %1").arg(total)) << c.name;
             QTest::mouseClick(w->cmdMovePicUp, Qt::LeftButton);
-            ASSERT_NE(bytesOf(Audio().CartPictureFile(cart, 1, false)), savedBytes) << c.name;
+            ASSERT_NE(bftest::ReadFile(Audio().CartPictureFile(cart, 1, false)), savedBytes) << c.name;
         }
         mRoot.Ui().Clear();
         mRoot.Ui().QueueAnswer(c.answer);
@@ -458,7 +462,7 @@ TEST_F(CartEditorTest, PicturesImportedAndNotSavedGoWhenTheUserAnswersNo)
             EXPECT_FALSE(QFileInfo::exists(Audio().CartPictureFile(cart, i, true))) << c.name << " " << i;
         }
         if (c.saved > 0) {
-            EXPECT_EQ(bytesOf(Audio().CartPictureFile(cart, 1, false)), savedBytes) << c.name << ": the saved picture stays";
+            EXPECT_EQ(bftest::ReadFile(Audio().CartPictureFile(cart, 1, false)), savedBytes) << c.name << ": the saved picture stays";
         }
         // Reopened, the cart shows what is left.
         w = AudioEditor_FN::EditHDItem(nullptr, cart);
