@@ -212,6 +212,10 @@ qint32 cCopyAudioFileKRV::CreateDest(const QString& name, qint32 attributes, boo
         type = platform::aftMP2;
         file->SetMp2Format(f.SampleRate(), f.BitRate(), f.Channels());
         break;
+    case afcRawAudio:
+        type = platform::aftHeaderless;
+        file->SetHeaderlessFormat(f.FormatTag(), f.SampleRate(), f.Channels(), qint16(f.BitsPerSample()));
+        break;
     default:
         file->SetWavFormat(f.SampleRate(), f.Channels(), 16);
         break;

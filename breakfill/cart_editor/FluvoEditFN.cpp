@@ -146,11 +146,12 @@ enSaveKind KindOfLabel(const QString& label)
     static const std::pair<const char*, enSaveKind> order[] = {
         {"linear wav", skLinearWav}, {"adpcm wav", skImaWav}, {"raw pcm", skRawPcm}, {"ogg vorbis", skOgg},
         {"mpeg 3", skMp3},           {"mpeg 2", skMp2},       {"windows media", skWma},
+        {"g726", skG726},            {"g723", skG723},        {"g721", skG721},
     };
     for (const auto& [text, kind] : order)
         if (label.contains(QLatin1String(text), Qt::CaseInsensitive))
             return kind;
-    // G.72x and Voxware have no writer here.
+    // Voxware has no writer here.
     return skRefused;
 }
 
@@ -174,8 +175,39 @@ qint32 FormatTypeOf(enSaveKind kind)
     case skMp2: return afcMP2;
     case skOgg: return afcOggVorbis;
     case skWma: return afcWMA;
+    case skRawPcm:
+    case skG721:
+    case skG723:
+    case skG726: return afcRawAudio;
     default: return 0;
     }
+}
+
+IAudioFormat HeaderlessFormat(enSaveKind kind, qint32 rate, qint32 channels)
+{
+    // Format tag and ADPCM code size of each kind; G.721 and G.723 are G.726 at 32 and 24 kbit/s.
+    struct tyAdpcm {
+        enSaveKind kind;
+        qint32 tag, bits;
+    };
+    static constexpr tyAdpcm adpcm[] = {{skG721, 64, 4}, {skG723, 20, 3}, {skG726, 100, 4}};
+    IAudioFormat f;
+    f.SetFormatType(afcRawAudio);
+    f.SetBitRate(0);
+    f.SetFormatTag(1);
+    f.SetBitsPerSample(16);
+    f.SetSampleRate(rate);
+    f.SetChannels(channels);
+    for (const tyAdpcm& a : adpcm) {
+        if (a.kind != kind)
+            continue;
+        f.SetFormatTag(a.tag);
+        f.SetBitsPerSample(a.bits);
+        f.SetSampleRate(8000);
+        f.SetChannels(1);
+        f.SetBitRate(8 * a.bits);
+    }
+    return f;
 }
 
 QString UnwritableExtensionMessage(const QString& fileName)

@@ -41,7 +41,7 @@ int PairOfQtFilter(const QStringList& pairs, const QString& chosen);
 QString AppendPattern(const QString& list, const QString& pattern);
 
 // What a save writes.
-enum enSaveKind { skRefused = 0, skLinearWav, skImaWav, skMp3, skMp2, skOgg, skWma, skRawPcm };
+enum enSaveKind { skRefused = 0, skLinearWav, skImaWav, skMp3, skMp2, skOgg, skWma, skRawPcm, skG721, skG723, skG726 };
 // The kind a chosen pair's label names (the first recognising text found decides).
 enSaveKind KindOfLabel(const QString& label);
 // The kind a file's extension names, for "All Files": wav, mp3, mp2, ogg and wma are written,
@@ -49,6 +49,9 @@ enSaveKind KindOfLabel(const QString& label);
 enSaveKind KindOfFileName(const QString& fileName);
 // The format code a kind writes.
 qint32 FormatTypeOf(enSaveKind kind);
+// The headerless format a raw PCM or G.72x kind writes, from the editor's rate and channels
+// (raw PCM keeps them; the ADPCM kinds are 8000 Hz mono).
+IAudioFormat HeaderlessFormat(enSaveKind kind, qint32 rate, qint32 channels);
 // The refusal for a name whose extension cannot be written.
 QString UnwritableExtensionMessage(const QString& fileName);
 

@@ -754,6 +754,13 @@ bool cFluvoEditAudio::convertFormat()
         return true;
     const QFileInfo info(source);
     const QString newName = info.path() + "/" + info.completeBaseName() + "." + extension;
+    // A file of the new name that is not the cart's own is not ours to replace: the rename
+    // refuses with its message and the cart keeps its audio.
+    if (QFileInfo(newName).absoluteFilePath() != info.absoluteFilePath() && cFileFunctions::PathExists(newName)) {
+        RenameFile(temp, newName);
+        QFile::remove(temp);
+        return true;
+    }
     if (!replaceFile(temp, source, newName))
         return true;
     item.SetAudioFileName(newName);

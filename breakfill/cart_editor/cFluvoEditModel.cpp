@@ -5,12 +5,14 @@
 #include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "platform/audioedit/AudioEditor.h"
+#include "platform/audioedit/IPeakFileScanner.h"
 #include "services/Globals.h"
 #include "services/Tools4_DirectoryEvents.h"
 #include "services/modDebug.h"
 #include "services/modDiskSpace.h"
 #include "services/modErrors.h"
 #include "services/modFiles.h"
+#include "services/modGraphics.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
@@ -28,8 +30,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocale>
+#include <QSaveFile>
 #include <QScopeGuard>
+#include <algorithm>
 
 using namespace FluvoEditFN;
 using platform::Ui;
@@ -97,6 +102,31 @@ bool unreadableAudio(const QString& fileName)
     IAudioFormat f;
     double seconds = 0;
     return !ProbeAudioFile(fileName, f, seconds);
+}
+
+// The format of a file a save wrote: the one asked for when the file has its kind, rate,
+// channels, bits and tag; else a WAV's as its header gives it (a WAV is written as 16-bit PCM
+// or IMA ADPCM whatever it was read as), and a compressed file's settings at the figures it holds.
+IAudioFormat writtenFormat(const IAudioFormat& asked, const QString& fileName)
+{
+    IAudioFormat read = asked;
+    bool ok = false;
+    read.ReadFileFormat(fileName, ok);
+    if (!ok)
+        return asked;
+    const bool wav = read.FormatType() == afcWAV;
+    if (read.FormatType() == asked.FormatType() && read.SampleRate() == asked.SampleRate() &&
+        read.Channels() == asked.Channels() &&
+        (!wav || (read.BitsPerSample() == asked.BitsPerSample() && read.FormatTag() == asked.FormatTag())))
+        return asked;
+    if (wav)
+        return read;
+    IAudioFormat kept = asked;
+    kept.SetFormatType(read.FormatType());
+    kept.SetSampleRate(read.SampleRate());
+    kept.SetChannels(read.Channels());
+    kept.SetBitsPerSample(read.BitsPerSample());
+    return kept;
 }
 
 // Clears the saving flag on every way out of a save.
@@ -191,7 +221,10 @@ bool cFluvoEditModel::ClearDetails(qint32 flags)
             return exitWith("ClearDetails", "Cancelled Save changes dialog");
         if (answer == platform::vbYes && !SaveItemOrFile())
             return exitWith("ClearDetails", "Failed to Save");
+        if (answer == platform::vbNo)
+            DropUnsavedPictures();
     }
+    mUnsavedPictures.clear();
     LoadingDetails = true;
     CurrentItem = std::make_shared<IHardDiskItem>();
     CurrentCart.clear();
@@ -700,7 +733,8 @@ bool cFluvoEditModel::SaveHDItem()
         item.SetAudioFileName(pa->CartAudioFileName(CurrentCart, item.AudioFileType()));
     // The audio is touched only when it was edited: otherwise the cart's file stays as it is.
     if (AudioMode == 3 && AudioEdited) {
-        if (AudioLength() > 0) {
+        const bool writing = AudioLength() > 0;
+        if (writing) {
             trace("Saving " + IAudioFormat::ExtensionOf(item.AudioFormat().FormatType()).toUpper() + " file");
             QString why;
             progress("Saving Cart...");
@@ -712,12 +746,19 @@ bool cFluvoEditModel::SaveHDItem()
                 return exitWith("SaveHDItem", "Audio not written");
             }
             item.SetLength(float(AudioLength()));
+            item.SetAudioFormat(writtenFormat(item.AudioFormat(), item.AudioFileName()));
         } else if (cFileFunctions::FileLength(item.AudioFileName()) >= 0) {
             // The user emptied the audio.
             QFile::remove(item.AudioFileName());
             item.SetLength(0);
         }
         placeMarkers();
+        // The players and the browser draw the cart from its peak file: it follows the new audio
+        // now, where the audiowall makes peak files.
+        platform::IPeakFileScanner peaks;
+        if (writing && pa->AudiowallSettings().WaveformOption() &&
+            peaks.ScanAudioFile(item.AudioFileName(), QString(), false) != platform::IPeakFileScanner::psrOK)
+            trace("The peak file of cart " + CurrentCart + " was not rebuilt: " + peaks.LastError());
     }
     trace("Settings timings");
     if (!LengthUnknown)
@@ -748,6 +789,7 @@ bool cFluvoEditModel::SaveHDItem()
     if (EditorCallback)
         EditorCallback->Callback(2, CurrentCart, QString());
     LogActionToDirectory(2, 3, "FluvoEdit Audio", CurrentCart, 1);
+    mUnsavedPictures.clear();
     ClearEdits();
     finish("SaveHDItem");
     return true;
@@ -781,15 +823,19 @@ bool cFluvoEditModel::SaveFile()
     }
     const QString file = CurrentItem->AudioFileName();
     bool ok = true;
+    // A headerless file says nothing of its format (the one it was written in stands) and has
+    // no room for details.
+    const bool headerless = CurrentItem->AudioFormat().FormatType() == afcRawAudio;
     // Details alone are written into the file as they stand; the audio is encoded only when edited.
     if (AudioMode == 3 && AudioEdited) {
         IAudioFormat format = CurrentItem->AudioFormat();
         bool read = false;
-        format.ReadFileFormat(file, read);
+        if (!headerless)
+            format.ReadFileFormat(file, read);
         QString why;
         ok = writeAudio(file, format, false, why);
     }
-    if (ok && AllowEditInformation)
+    if (ok && AllowEditInformation && !headerless)
         ok = writeInfoToFile(file);
     if (!ok)
         return false;
@@ -830,7 +876,7 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
     savePreference("EditorLastSaveFilter", QString::number(pair), "0");
     // "All Files" writes linear WAV whatever the name's extension.
     const enSaveKind kind = pair == 1 ? skLinearWav : KindOfLabel(pairs[2 * pair - 2]);
-    if (kind == skRefused || kind == skRawPcm) {
+    if (kind == skRefused) {
         Ui().MsgBox(UnwritableExtensionMessage(fileName), platform::vbOKOnly | platform::vbExclamation, QString());
         return false;
     }
@@ -842,6 +888,8 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
     format.SetChannels(own ? mEditor->Channels() : def.Channels());
     if (kind == skImaWav)
         format.SetFormatTag(17);
+    if (format.FormatType() == afcRawAudio)
+        format = HeaderlessFormat(kind, mEditor->SampleRate(), mEditor->Channels());
     const char* key = kind == skMp3 ? "SAVEMP3" : kind == skMp2 ? "SAVEMP2" : kind == skOgg ? "SAVEOGG"
                     : kind == skWma ? "SAVEWMA" : nullptr;
     if (key) {
@@ -946,6 +994,8 @@ int cFluvoEditModel::ImportPictures(const QStringList& files)
             continue;
         }
         CurrentItem->SetPictureCount(number);
+        makeResizedPicture(file, number);
+        mUnsavedPictures.push_back(number);
         ++imported;
     }
     if (imported > 0) {
@@ -963,8 +1013,36 @@ bool cFluvoEditModel::DeleteCurrentPicture()
     if (Ui().MsgBox("This will remove the picture immediately and cannot be undone.\rAre you sure you want to continue?",
                     platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, QString()) != platform::vbYes)
         return false;
+    if (!removePictureFiles(CurrentPicture))
+        return false;
+    SetTextEdited();
+    // Goes on to the picture after the deleted one's number (the last when it was the last).
+    RefreshPictures();
+    return true;
+}
+
+void cFluvoEditModel::makeResizedPicture(const QString& source, qint16 number) const
+{
+    const IAudiowallSettings& aw = audio()->AudiowallSettings();
+    if (aw.PictureWidth() < 1 || aw.PictureHeight() < 1)
+        return;
+    // A picture that cannot be read or resized simply has no resized copy.
+    const QImage picture(source);
+    if (picture.isNull())
+        return;
+    const auto resized = modGraphics::CreatePictureFromHandle(
+        modGraphics::ResizeBitmap(picture, aw.PictureWidth(), aw.PictureHeight(), 0, modGraphics::kStretchHalftone, 0), true);
+    if (!resized)
+        return;
+    QSaveFile out(PictureFile(number, true));
+    if (out.open(QIODevice::WriteOnly) && resized->ToImage().save(&out, "BMP"))
+        out.commit();
+}
+
+bool cFluvoEditModel::removePictureFiles(qint16 number)
+{
     for (bool resized : {false, true}) {
-        qint16 n = CurrentPicture;
+        qint16 n = number;
         const QString file = PictureFile(n, resized);
         if (QFileInfo::exists(file) && !QFile::remove(file)) {
             Err().Raise(75, "the file could not be deleted");
@@ -980,10 +1058,23 @@ bool cFluvoEditModel::DeleteCurrentPicture()
             ++n;
         }
     }
-    SetTextEdited();
-    // Goes on to the picture after the deleted one's number (the last when it was the last).
-    RefreshPictures();
+    std::erase(mUnsavedPictures, number);
+    for (qint16& n : mUnsavedPictures)
+        if (n > number)
+            --n;
     return true;
+}
+
+void cFluvoEditModel::DropUnsavedPictures()
+{
+    std::vector<qint16> dropped = mUnsavedPictures;
+    // The highest first, so the numbers still to go stay where they are.
+    std::sort(dropped.rbegin(), dropped.rend());
+    for (qint16 n : dropped)
+        removePictureFiles(n);
+    mUnsavedPictures.clear();
+    if (CurrentItem && audio() && !CurrentCart.isEmpty())
+        CurrentItem->SetPictureCount(audio()->CartPictureCount(CurrentCart));
 }
 
 bool cFluvoEditModel::MovePicture(bool down)
@@ -1009,6 +1100,9 @@ bool cFluvoEditModel::MovePicture(bool down)
             return false;
         }
         QFile::rename(t, b);
+        if (!resized)
+            for (qint16& n : mUnsavedPictures)
+                n = n == CurrentPicture ? other : n == other ? CurrentPicture : n;
     }
     CurrentPicture = other;
     return true;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IAudioCallback;
 class IPlayoutSystemAudio;
@@ -167,6 +168,9 @@ public:
     // Asks first; false when declined or nothing was deleted.
     bool DeleteCurrentPicture();
     bool MovePicture(bool down);
+    // Takes back the pictures imported since the cart was last saved, when the user declines
+    // to save it: their files go and the pictures after them move up.
+    void DropUnsavedPictures();
 
 private:
     bool setupEditor(qint32 options);
@@ -180,6 +184,12 @@ private:
     void setTempFolder(const QString& folder);
     // The timing markers the editor shows for the item.
     void placeMarkers();
+    // The resized copy of an imported picture, at the audiowall's picture size.
+    void makeResizedPicture(const QString& source, qint16 number) const;
+    // Deletes a picture's files and moves the later ones up; false (reported) when its file stays.
+    bool removePictureFiles(qint16 number);
+    // Numbers of the pictures imported since the last save, followed through deletions and moves.
+    std::vector<qint16> mUnsavedPictures;
 
     std::unique_ptr<platform::IAudioEditor> mEditor;
     // The details were changed since the last save (besides the audio).

@@ -1332,6 +1332,8 @@ bool frmFluvoEdit::CancelHide(int unloadMode)
             return true;
         if (answer == platform::vbYes && !save())
             return true;
+        if (answer == platform::vbNo)
+            mModel.DropUnsavedPictures();
     }
     if (mModel.StandaloneMode) {
         // The close box of a plain file empties the window; it stays open for the next file.

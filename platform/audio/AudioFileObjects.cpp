@@ -141,6 +141,7 @@ struct IAudioFile::Impl {
     qint64 dataBytes = 0;
     // IMA ADPCM output (WAV tag 17): the block size, frames a block, frames waiting for a block.
     qint32 formatTag = 1, blockAlign = 0, perBlock = 0;
+    bool headerless = false; // raw PCM through the WAV writer, without its header
     ImaChannel ima[2];
     SampleBlock imaPending;
     QByteArray imaBlock;
@@ -428,6 +429,16 @@ bool IAudioFile::SetFormatFromTemplate(const QString& templateFile)
     return d->outChannels > 0 && d->outRate > 0;
 }
 
+void IAudioFile::SetHeaderlessFormat(qint32 formatTag, qint32 sampleRate, qint32 channels, qint16 bits)
+{
+    d->outRate = sampleRate;
+    d->outChannels = channels;
+    d->formatTag = formatTag;
+    d->bits = bits;
+    // The ADPCM code size is the encoder's bit rate over its sample rate.
+    d->bitRate = formatTag == 1 ? 0 : sampleRate * bits / 1000;
+}
+
 void IAudioFile::SetMp2Format(qint32 sampleRate, qint32 bitRate, qint32 channels)
 {
     d->outRate = sampleRate; d->bitRate = bitRate; d->outChannels = channels;
@@ -495,16 +506,18 @@ bool IAudioFile::Create(const QString& fileName, qint32 fileType)
         fileType = ext == "mp3" ? aftMP3 : ext == "ogg" ? aftOgg : ext == "mp2" ? aftMP2 : ext == "wma" ? aftWMA : aftWAV;
     }
     d->type = fileType;
-    if (fileType == aftWAV) {
+    d->headerless = fileType == aftHeaderless && d->formatTag == 1;
+    if (fileType == aftWAV || d->headerless) {
         d->wav = std::make_unique<QSaveFile>(d->dest);
-        const bool ima = d->formatTag == 17;
+        const bool ima = !d->headerless && d->formatTag == 17;
         if (ima) {
             for (ImaChannel& c : d->ima) c = ImaChannel();
             d->imaPending.clear();
             d->imaBlock.resize(d->blockAlign);
         }
-        const QByteArray head = ima ? imaHeader(d->outRate, d->outChannels, d->blockAlign, d->perBlock, 0, 0)
-                                    : wavHeader(d->outRate, d->outChannels, 16, 0);
+        const QByteArray head = d->headerless ? QByteArray()
+                                : ima ? imaHeader(d->outRate, d->outChannels, d->blockAlign, d->perBlock, 0, 0)
+                                      : wavHeader(d->outRate, d->outChannels, 16, 0);
         if (!d->wav->open(QIODevice::WriteOnly) || d->wav->write(head) != head.size()) {
             d->error = d->wav->errorString();
             d->wav->cancelWriting();
@@ -520,6 +533,7 @@ bool IAudioFile::Create(const QString& fileName, qint32 fileType)
     else if (fileType == aftOgg || fileType == aftOggRecording) { encName = "libvorbis"; muxName = "ogg"; }
     else if (fileType == aftMP2) { encName = "mp2"; muxName = "mp2"; }
     else if (fileType == aftWMA) { encName = "wmav2"; muxName = "asf"; }
+    else if (fileType == aftHeaderless) { encName = "g726"; muxName = "g726"; }
     else { d->error = "no encoder for this kind of file"; return false; }
     const AVCodec* codec = avcodec_find_encoder_by_name(encName);
     if (!codec) { d->error = QString("FFmpeg has no %1 encoder").arg(encName); return false; }
@@ -644,8 +658,9 @@ bool IAudioFile::Close()
         if (!ok) { if (d->error.isEmpty()) d->error = d->wav->errorString(); d->wav->cancelWriting(); }
         d->wav.reset();
     } else if (d->wav) {
-        d->wav->seek(0);
-        ok = d->wav->write(wavHeader(d->outRate, d->outChannels, 16, quint32(d->dataBytes))) == 44 && d->wav->commit();
+        const QByteArray head = wavHeader(d->outRate, d->outChannels, 16, quint32(d->dataBytes));
+        ok = d->headerless || (d->wav->seek(0) && d->wav->write(head) == head.size());
+        ok = ok && d->wav->commit();
         if (!ok) d->error = d->wav->errorString();
         d->wav.reset();
     } else {

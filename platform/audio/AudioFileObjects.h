@@ -31,7 +31,10 @@ private:
 };
 
 // File-type codes given to IAudioFile::Create.
-enum AudioFileType : qint32 { aftAny = 0, aftWAV = 1, aftMP3 = 2, aftOggRecording = 4, aftOgg = 6, aftWMA = 11, aftMP2 = 12 };
+enum AudioFileType : qint32 {
+    aftAny = 0, aftWAV = 1, aftMP3 = 2, aftOggRecording = 4, aftOgg = 6, aftWMA = 11, aftMP2 = 12,
+    aftHeaderless = 13, // as SetHeaderlessFormat describes it
+};
 
 class IAudioFile {
 public:
@@ -57,6 +60,9 @@ public:
     // Writing: describe, state the PCM given, create, write, close.
     void SetWavFormat(qint32 sampleRate, qint32 channels, qint16 bits);
     bool SetFormatFromTemplate(const QString& templateFile);
+    // Audio with no header: format tag 1 is 16-bit PCM as given; 64, 20 and 100 (G.721,
+    // G.723, G.726) are G.726 ADPCM, 8000 Hz mono, whose code size (2 to 5) is the bits given.
+    void SetHeaderlessFormat(qint32 formatTag, qint32 sampleRate, qint32 channels, qint16 bits);
     void SetMp2Format(qint32 sampleRate, qint32 bitRate, qint32 channels);
     void SetMp3Settings(const IMp3EncoderSettings& s);
     void SetOggFormat(qint32 sampleRate, qint32 channels, qint32 bitRate, qint32, qint32, bool);

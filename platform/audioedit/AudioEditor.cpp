@@ -38,15 +38,22 @@ bool ReplaceAudioFile(const QString& converted, const QString& source, const QSt
         if (error) *error = "The converted file " + converted + " does not exist";
         return false;
     }
+    // Only the source itself is replaced: another file of the new name is not ours.
+    const bool ownName = QFileInfo(source).absoluteFilePath() == QFileInfo(newName).absoluteFilePath();
+    if (!ownName && QFileInfo::exists(newName)) {
+        if (error) *error = "A file named " + newName + " already exists";
+        return false;
+    }
     // The result was written owner-only; in the store it reads as the file it replaces did.
     GiveStoreMode(converted, source);
-    // A rename replaces a file of the new name in one step; the source goes only afterwards.
+    // One rename puts the result in place (over the source when the name is its own); a
+    // source of another name goes only afterwards.
     std::filesystem::rename(converted.toStdString(), newName.toStdString(), ec);
     if (ec) {
         if (error) *error = QString::fromStdString(ec.message());
         return false;
     }
-    if (QFileInfo(source).absoluteFilePath() != QFileInfo(newName).absoluteFilePath()) QFile::remove(source);
+    if (!ownName) QFile::remove(source);
     return true;
 }
 

@@ -199,7 +199,7 @@ std::optional<double> PositionFraction(double position, double length);
 
 // Puts a converted file in the place of its source: the result takes the new name first and
 // only then is the source removed, so a failure leaves the old audio reachable. False (and
-// the source untouched) when the result cannot take the name.
+// the source untouched) when the result cannot take the name, or another file has it.
 bool ReplaceAudioFile(const QString& converted, const QString& source, const QString& newName, QString* error = nullptr);
 
 } // namespace platform

@@ -141,6 +141,14 @@ QString IAudioFormat::FormatName() const
     case afcMP2: return QString("MP2 %1 kbit/s %2 Hz %3").arg(mBitRate).arg(mSampleRate).arg(ch);
     case afcOggVorbis: return QString("Ogg Vorbis %1 kbit/s %2 Hz %3").arg(mBitRate).arg(mSampleRate).arg(ch);
     case afcWMA: return QString("Windows Media %1 kbit/s %2 Hz %3").arg(mBitRate).arg(mSampleRate).arg(ch);
+    case afcRawAudio:
+        if (mFormatTag == 1)
+            return QString("Raw PCM %1 Hz %2 bit %3").arg(mSampleRate).arg(mBitsPerSample).arg(ch);
+        return QString("%1 ADPCM %2 Hz %3 bit %4")
+            .arg(mFormatTag == 64 ? "G.721" : mFormatTag == 20 ? "G.723" : "G.726")
+            .arg(mSampleRate)
+            .arg(mBitsPerSample)
+            .arg(ch);
     default: return QString("Audio %1 Hz %2").arg(mSampleRate).arg(ch);
     }
 }

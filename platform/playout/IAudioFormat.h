@@ -11,6 +11,9 @@ enum AudioFormatCode : qint32 {
     afcOggVorbis = 8,
     afcWMA = 16,
     afcMP2 = 32,
+    // Headerless audio, told apart by the format tag: 1 16-bit PCM, 64 G.721, 20 G.723 and
+    // 100 G.726 ADPCM (their bits a sample are the ADPCM code size).
+    afcRawAudio = 64,
     afcMediaFramework = 32768,
 };
 
@@ -32,7 +35,7 @@ public:
     void SetBitRate(qint32 v) { mBitRate = v; }
     qint32 BitsPerSample() const { return mBitsPerSample; }
     void SetBitsPerSample(qint32 v) { mBitsPerSample = v; }
-    // WAV format tag: 1 PCM, 17 IMA ADPCM.
+    // WAV format tag: 1 PCM, 17 IMA ADPCM; for headerless audio the kind (above).
     qint32 FormatTag() const { return mFormatTag; }
     void SetFormatTag(qint32 v) { mFormatTag = v; }
     qint32 WmaProfileNumber() const { return mWmaProfile; }

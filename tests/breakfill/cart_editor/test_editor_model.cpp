@@ -282,17 +282,17 @@ TEST_F(EditorModelTest, SaveAsWritesTheChosenOrNamedFormatAndRefusesOthers)
     mp3.SetFormatType(afcMP3);
     mp3.SetBitRate(128);
     ASSERT_TRUE(User()->WriteAccessSetting("SAVEMP3", mp3.FormatSettings()));
-    ASSERT_TRUE(User()->WriteAccessSetting("SaveFormats", "|G721|MP2|MP3|OGG|IMA|WAV|"));
+    ASSERT_TRUE(User()->WriteAccessSetting("SaveFormats", "|MP2|MP3|OGG|VOX|IMA|WAV|"));
     struct Case {
         const char* file;
-        int filter; // 1 All Files, 2 G721, 4 MPEG 3, 7 Windows Linear WAV
+        int filter; // 1 All Files, 3 MPEG 3, 5 Voxware, 7 Windows Linear WAV
         qint32 type;
         bool written;
     };
     // "All Files" writes linear WAV whatever the name says.
     const Case cases[] = {
-        {"a.wav", 7, afcWAV, true},  {"b.mp3", 4, afcMP3, true},  {"c.mp3", 1, afcWAV, true},
-        {"d.ogg", 1, afcWAV, true}, {"e.flac", 1, afcWAV, true}, {"f.g721", 2, 0, false},
+        {"a.wav", 7, afcWAV, true},  {"b.mp3", 3, afcMP3, true},  {"c.mp3", 1, afcWAV, true},
+        {"d.ogg", 1, afcWAV, true}, {"e.flac", 1, afcWAV, true}, {"f.vox", 5, 0, false},
     };
     for (const Case& c : cases) {
         const QString path = mRoot.File(QString("out/") + c.file);

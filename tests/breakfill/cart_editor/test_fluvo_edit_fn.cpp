@@ -69,6 +69,28 @@ TEST(FluvoEditFN, AllFilesWritesWhatTheExtensionNamesOrRefuses)
     EXPECT_EQ(KindOfLabel("Voxware (*.vox)"), skRefused);
 }
 
+TEST(FluvoEditFN, TheHeaderlessKindsHaveTheirFormats)
+{
+    struct Case {
+        const char* label;
+        enSaveKind kind;
+        qint32 tag, bits, rate, channels;
+    };
+    // The ADPCM kinds are 8000 Hz mono whatever the editor holds; raw PCM keeps the editor's figures.
+    for (const Case& c : {Case{"G721 (*.g721)", skG721, 64, 4, 8000, 1}, Case{"G723 (*.g723)", skG723, 20, 3, 8000, 1},
+                          Case{"G726 (*.g726)", skG726, 100, 4, 8000, 1},
+                          Case{"RAW PCM (*.pcm)", skRawPcm, 1, 16, 48000, 2}}) {
+        ASSERT_EQ(KindOfLabel(c.label), c.kind) << c.label;
+        EXPECT_EQ(FormatTypeOf(c.kind), afcRawAudio) << c.label;
+        const IAudioFormat f = HeaderlessFormat(c.kind, 48000, 2);
+        EXPECT_EQ(f.FormatType(), afcRawAudio) << c.label;
+        EXPECT_EQ(f.FormatTag(), c.tag) << c.label;
+        EXPECT_EQ(f.BitsPerSample(), c.bits) << c.label;
+        EXPECT_EQ(f.SampleRate(), c.rate) << c.label;
+        EXPECT_EQ(f.Channels(), c.channels) << c.label;
+    }
+}
+
 TEST(FluvoEditFN, RangesAreOrderedBeforeLimiting)
 {
     EXPECT_DOUBLE_EQ(ClampOrdered(5, 10, 2), 5);

@@ -404,34 +404,61 @@ TEST_F(EditorFixture, AFileOfAnotherFormatIsInsertedInTheDocumentsFormat)
     EXPECT_NEAR(ed.Frames()[400 * 2 + 1], 1000, 20);
 }
 
+void putBytes(const QString& p, const QByteArray& b)
+{
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.write(b);
+}
+
+QByteArray bytesOf(const QString& p)
+{
+    QFile f(p);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
 TEST(ReplaceAudioFile, TheResultTakesItsNameBeforeTheSourceGoes)
 {
     bftest::TempDataRoot root;
-    auto write = [](const QString& p, const QByteArray& b) { QFile f(p); f.open(QIODevice::WriteOnly); f.write(b); };
-    auto read = [](const QString& p) { QFile f(p); f.open(QIODevice::ReadOnly); return f.readAll(); };
     const QString src = root.File("cart.wav"), tmp = root.File("cart.tmp.mp3"), dst = root.File("cart.mp3");
-    write(src, "old");
-    write(tmp, "new");
+    putBytes(src, "old");
+    putBytes(tmp, "new");
     ASSERT_TRUE(ReplaceAudioFile(tmp, src, dst));
-    EXPECT_EQ(read(dst), "new");
+    EXPECT_EQ(bytesOf(dst), "new");
     EXPECT_FALSE(QFile::exists(src));
     EXPECT_FALSE(QFile::exists(tmp));
 
     // Same name: replaced in one step.
-    write(tmp, "newer");
+    putBytes(tmp, "newer");
     ASSERT_TRUE(ReplaceAudioFile(tmp, dst, dst));
-    EXPECT_EQ(read(dst), "newer");
+    EXPECT_EQ(bytesOf(dst), "newer");
 
     // A result that cannot take its name leaves the source as it was.
-    write(src, "old");
+    putBytes(src, "old");
     QDir(root.Path()).mkpath("busy.mp3/inside");
-    write(tmp, "new");
+    putBytes(tmp, "new");
     QString err;
     EXPECT_FALSE(ReplaceAudioFile(tmp, src, root.File("busy.mp3"), &err));
     EXPECT_FALSE(err.isEmpty());
-    EXPECT_EQ(read(src), "old");
+    EXPECT_EQ(bytesOf(src), "old");
     EXPECT_FALSE(ReplaceAudioFile(root.File("none.tmp"), src, dst));
-    EXPECT_EQ(read(src), "old");
+    EXPECT_EQ(bytesOf(src), "old");
+}
+
+TEST(ReplaceAudioFile, AnotherFileOfTheNewNameIsNeverReplaced)
+{
+    bftest::TempDataRoot root;
+    const QString src = root.File("8.wav"), tmp = root.File("8.tmp.mp3"), theirs = root.File("8.mp3");
+    putBytes(src, "old");
+    putBytes(tmp, "new");
+    putBytes(theirs, "theirs");
+    QString err;
+    EXPECT_FALSE(ReplaceAudioFile(tmp, src, theirs, &err));
+    EXPECT_TRUE(err.contains("already exists")) << err.toStdString();
+    EXPECT_EQ(bytesOf(theirs), "theirs");
+    EXPECT_EQ(bytesOf(src), "old");
+    EXPECT_EQ(bytesOf(tmp), "new") << "the caller decides what becomes of the result";
 }
 
 } // namespace
