@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -239,4 +240,65 @@ TEST(UiService, AChooserAskedForAFolderThatIsGoneOpensInTheNearestFolderAboveIt)
         EXPECT_EQ(shown.toStdString(), QDir::cleanPath(c.opensIn).toStdString()) << c.name;
     }
     QDir::setCurrent(before);
+}
+
+TEST(UiService, AnOpenChooserTakesATypedNameTrimmedAndWithItsDefaultExtension)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const char* name : {"tone20.wav", "Jingle.WAV", "spot.mp3"}) {
+        QFile f(QDir(root.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    struct Case {
+        const char* typed;
+        const char* expected; // "" when nothing is chosen
+    };
+    const Case cases[] = {
+        {"tone20", "tone20.wav"},     {"  tone20.wav", "tone20.wav"}, {" tone20 ", "tone20.wav"},
+        {"Jingle", "Jingle.WAV"},     {"spot.mp3", "spot.mp3"},       {"spot", ""},
+    };
+    for (const Case& c : cases) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 300 && !seen; ++i) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    seen = true;
+                    QTest::qWait(50);
+                    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    if (!edit) {
+                        dialog->reject();
+                        return;
+                    }
+                    QTest::keyClicks(edit, c.typed);
+                    QTest::qWait(20);
+                    // The dialog's "File not found" comes up inside the key press and would
+                    // keep it open: it is closed, and then the dialog.
+                    QTimer::singleShot(300, [] {
+                        if (auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                            warning->accept();
+                    });
+                    QTest::keyClick(edit, Qt::Key_Return);
+                    QTest::qWait(50);
+                    if (dialog->isVisible())
+                        dialog->reject();
+                    return;
+                }
+                QTest::qWait(10);
+            }
+        });
+        FileRequest request;
+        request.mode = FileRequest::Open;
+        request.title = "Select the file to import into cart 1001:";
+        request.folder = root.path();
+        request.filter = "All Audio Files (*.mp3 *.wav);;All files (*)";
+        request.defaultSuffix = "WAV";
+        platform::QtUiService ui;
+        const QStringList chosen = ui.ChooseFiles(request);
+        ASSERT_TRUE(seen) << c.typed;
+        const QStringList expected =
+            QString(c.expected).isEmpty() ? QStringList() : QStringList{QDir(root.path()).filePath(c.expected)};
+        EXPECT_EQ(chosen, expected) << c.typed;
+    }
 }
