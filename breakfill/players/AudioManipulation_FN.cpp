@@ -218,8 +218,9 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
         if (const auto user = currentUser())
             user->Preferences().SaveSetting(PlayerPreferences::ImportAudioWizardPath, folder);
     }
-    if (ext != "zip") {
-        // A file the audio engine cannot open is named as the import wizard names it.
+    if (chosen && ext != "zip") {
+        // A file the user chose here that the audio engine cannot open is named as the import
+        // wizard names it; a caller that gave the file reports a failed import itself.
         IAudioFormat format;
         double seconds = 0;
         const bool readable = ProbeAudioFile(file, format, seconds);
