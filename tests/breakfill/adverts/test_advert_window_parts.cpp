@@ -13,6 +13,7 @@
 #include "services/cPrinterDevice.h"
 #include "controls/render/uDateRange.h"
 #include "fixtures/AdvertWindowFixture.h"
+#include "tests/support/GeometryCheck.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
@@ -515,15 +516,11 @@ namespace {
 // Not cut off by any control it lies in, nor by the screen's edges.
 bool WholeOnScreen(const QWidget* w)
 {
-    QRect r = w->rect();
-    const QWidget* in = w;
-    for (; !in->isWindow(); in = in->parentWidget()) {
-        r.translate(in->pos());
-        if (!in->parentWidget()->rect().contains(r))
-            return false;
-    }
-    const QRect global(in->mapToGlobal(r.topLeft()), r.size());
-    return w->screen()->availableGeometry().contains(global);
+    const QWidget* window = w->window();
+    const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (w != window && bftest::geometry_detail::visiblePart(w, window) != inWindow)
+        return false;
+    return w->screen()->availableGeometry().contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
 }
 } // namespace
 
