@@ -68,6 +68,8 @@ void cDatabaseSettingsModel::ApplyNames(const cNameGridModel& names, cListItem& 
         }
         auto item = std::make_shared<cListItem>();
         item->SetItemNumber(key);
+        // A new name lists where its number puts it, as the default names do.
+        item->SetSortKey(key);
         item->SetParentItemNumber(0);
         item->SetDescription(t);
         list.AddItem(item);

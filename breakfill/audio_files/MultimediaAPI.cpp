@@ -2,6 +2,7 @@
 
 #include "platform/vmfunctions/cFileFunctions.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace MultimediaAPI {
@@ -90,6 +91,19 @@ QString ImportFileFilter()
            "Importable Files (*.3g* *.aac *.adts *.m4a *.mp4);;AAC Files (*.aac *.adts);;Ogg/Vorbis Files (*.ogg);;"
            "MPEG 2 Files (*.mp2);;mp3 Files (*.mp3);;mp4 Files (*.m4a *.mp4);;Microsoft WAV Files (*.wav);;"
            "Windows Media Files (*.wma);;Transport Files (*.zip);;All files (*)";
+}
+
+QString ImportRefusal(const QString& FileName, const IAudioFormat* Format)
+{
+    if (!Format)
+        return "The file '" + FileName + "' cannot be imported because it cannot be opened - " +
+               (QFileInfo(FileName).suffix().compare("wma", Qt::CaseInsensitive) == 0
+                    ? "this may be if the file is DRM Protected"
+                    : "it may be corrupted");
+    if (Format->FormatType() == afcWAV && Format->BitsPerSample() > 16)
+        return "The file '" + FileName + "' cannot be imported because it uses an unsupported Bit Depth (" +
+               QString::number(Format->BitsPerSample()) + " bits per sample)";
+    return {};
 }
 
 } // namespace MultimediaAPI

@@ -17,5 +17,8 @@ float PercentToDecibels(float Percent);
 // The file chooser's filter for audio and transport files brought into carts: every audio
 // kind together, then each kind, transport files and all files.
 QString ImportFileFilter();
+// Why an audio file cannot be brought into a cart, as the user is told: Format is what the
+// file was read as, none when it cannot be opened. "" when the file can be imported.
+QString ImportRefusal(const QString& FileName, const IAudioFormat* Format);
 
 } // namespace MultimediaAPI

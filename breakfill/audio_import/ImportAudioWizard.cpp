@@ -378,19 +378,10 @@ void cImportAudioWizard::AddFileToImportList(const QString& FileName, const QStr
                 platform::vbExclamation);
             return;
         }
-        if (!AudioFileDetails::Read(FileName, details)) {
-            if (ext == "wma")
-                msg("The file '" + FileName + "' cannot be imported because it cannot be opened - this may be if the file is DRM Protected",
-                    platform::vbExclamation);
-            else
-                msg("The file '" + FileName + "' cannot be imported because it cannot be opened - it may be corrupted",
-                    platform::vbExclamation);
-            return;
-        }
-        if (details.Format.FormatType() == afcWAV && details.Format.BitsPerSample() > 16) {
-            msg("The file '" + FileName + "' cannot be imported because it uses an unsupported Bit Depth (" +
-                    QString::number(details.Format.BitsPerSample()) + " bits per sample)",
-                platform::vbExclamation);
+        const bool readable = AudioFileDetails::Read(FileName, details);
+        if (const QString refusal = MultimediaAPI::ImportRefusal(FileName, readable ? &details.Format : nullptr);
+            !refusal.isEmpty()) {
+            msg(refusal, platform::vbExclamation);
             return;
         }
     }
@@ -507,6 +498,7 @@ void cImportAudioWizard::AddFileToImportList(const QString& FileName, const QStr
     row.Text = text;
     row.Checked = true;
     UpdateFileItemTitles(&row);
+    emit FileRowAdded();
     platform::Ui().DoEvents();
 }
 

@@ -277,6 +277,8 @@ signals:
     void CDControlsChanged(bool Enable);
     // The summary's rows were built again; the page draws them before anything is asked.
     void SummaryChanged();
+    // A row was added to the end of the file list; the page shows it at once.
+    void FileRowAdded();
 
 private:
     qint32 runFileRow(tyImportRow& row, bool& rowFailed);

@@ -70,6 +70,9 @@ void cImportAudioWizard::SearchForMatches(qint32 Index)
     const int answer = say("Do you want to only see results that are a match for Title AND Artist?",
                            platform::vbYesNoCancel | platform::vbQuestion);
     if (answer == platform::vbCancel) {
+        // The tree of an earlier search stays: the list keeps clear of it.
+        if (treeMatchesVisible[Index])
+            ListEnds[Index] = ListAboveTree;
         SearchState[Index] = SearchIdle;
         emit SearchChanged(Index);
         return;

@@ -19,6 +19,8 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "services/ListColumnFit.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,6 +39,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <tuple>
@@ -167,6 +170,15 @@ W* named(W* w, const char* name)
     return w;
 }
 
+// A control the user types text into, where Ctrl and a letter edit the text.
+bool TypesText(const QWidget* w)
+{
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
 } // namespace
 
 frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDirectoryEntry> user, QWidget* parent)
@@ -219,6 +231,7 @@ frmImportAudio::frmImportAudio(IPlayoutSystemAudio& audio, std::shared_ptr<IDire
     connect(mWizard.get(), &cImportAudioWizard::DiscChanged, tmrCd, qOverload<>(&QTimer::start));
     connect(mWizard.get(), &cImportAudioWizard::FilesPageWanted, this, &frmImportAudio::showFilesPage);
     connect(mWizard.get(), &cImportAudioWizard::FilesListChanged, this, &frmImportAudio::showFiles);
+    connect(mWizard.get(), &cImportAudioWizard::FileRowAdded, this, &frmImportAudio::showAddedFileRows);
     connect(mWizard.get(), &cImportAudioWizard::SummaryChanged, this,
             [this] { showList(lvwSummary, mWizard->lvwSummary, kSummaryKeys); });
     mDrives = new cDriveMonitor(this);
@@ -1140,35 +1153,56 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
 {
     const QSignalBlocker block(view);
     view->clear();
-    for (const auto& r : list.Rows()) {
-        auto* item = new QTreeWidgetItem(view);
-        item->setData(0, Qt::UserRole, r.Key);
-        for (int c = 1; c < keys.size(); ++c)
-            item->setText(c, r.Cell(keys[c]));
-        // The track number is centred and the length right-aligned, as their headings are.
-        if (view == lvwCDTracks)
-            item->setTextAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
-        item->setTextAlignment(int(keys.size()) - 1, Qt::AlignRight | Qt::AlignVCenter);
-        if (view == lvwSummary) {
-            item->setText(0, r.Text);
-            if (r.Problem)
-                for (int c = 0; c < keys.size(); ++c) {
-                    item->setForeground(c, Qt::red);
-                    QFont f = item->font(c);
-                    f.setBold(true);
-                    item->setFont(c, f);
-                }
-        } else {
-            item->setCheckState(0, r.Checked ? Qt::Checked : Qt::Unchecked);
-            item->setSelected(r.Selected);
-        }
-        for (auto t = r.Tips.cbegin(); t != r.Tips.cend(); ++t)
-            if (const qsizetype c = keys.indexOf(t.key()); c > 0)
-                item->setToolTip(int(c), t.value());
-    }
+    for (const auto& r : list.Rows())
+        showListRow(view, r, keys);
     // The summary's sources (whole paths) show whole.
     if (view == lvwSummary)
         ListColumnFit::Fit(view, {0});
+}
+
+void frmImportAudio::showListRow(QTreeWidget* view, const tyImportRow& r, const QStringList& keys)
+{
+    auto* item = new QTreeWidgetItem(view);
+    item->setData(0, Qt::UserRole, r.Key);
+    for (int c = 1; c < keys.size(); ++c)
+        item->setText(c, r.Cell(keys[c]));
+    // The track number is centred and the length right-aligned, as their headings are.
+    if (view == lvwCDTracks)
+        item->setTextAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
+    item->setTextAlignment(int(keys.size()) - 1, Qt::AlignRight | Qt::AlignVCenter);
+    if (view == lvwSummary) {
+        item->setText(0, r.Text);
+        if (r.Problem)
+            for (int c = 0; c < keys.size(); ++c) {
+                item->setForeground(c, Qt::red);
+                QFont f = item->font(c);
+                f.setBold(true);
+                item->setFont(c, f);
+            }
+    } else {
+        item->setCheckState(0, r.Checked ? Qt::Checked : Qt::Unchecked);
+        item->setSelected(r.Selected);
+    }
+    for (auto t = r.Tips.cbegin(); t != r.Tips.cend(); ++t)
+        if (const qsizetype c = keys.indexOf(t.key()); c > 0)
+            item->setToolTip(int(c), t.value());
+}
+
+void frmImportAudio::showAddedFileRows()
+{
+    // Rows come one at a time while files, a folder or a list are added: each is shown as
+    // it comes, so the list fills while the scan runs and stands behind any message it gives.
+    const auto& rows = mWizard->lvwFiles.Rows();
+    const int shown = lvwFiles->topLevelItemCount();
+    if (shown > int(rows.size()) || (shown > 0 && lvwFiles->topLevelItem(shown - 1)->data(0, Qt::UserRole).toString() !=
+                                                      rows[size_t(shown - 1)].Key)) {
+        showFiles();
+        return;
+    }
+    const QSignalBlocker block(lvwFiles);
+    for (size_t i = size_t(shown); i < rows.size(); ++i)
+        showListRow(lvwFiles, rows[i], kFileKeys);
+    showCutIDColumn();
 }
 
 void frmImportAudio::showFilesPage()
@@ -1316,6 +1350,9 @@ bool frmImportAudio::selectionKey(const QKeyEvent& event)
     // The selection keys work on the files page only, with Ctrl alone.
     const auto page = ctlWizard->CurrentPage();
     if (!page || page->PageReference() != cImportAudioWizard::PageFiles || event.modifiers() != Qt::ControlModifier)
+        return false;
+    // In a text box the keys are the box's own (Ctrl+A selects its text).
+    if (TypesText(QApplication::focusWidget()))
         return false;
     for (QAction* a : mnuSelect->findChildren<QAction*>()) {
         if (!a->shortcut().isEmpty() && a->shortcut() == QKeySequence(event.keyCombination())) {

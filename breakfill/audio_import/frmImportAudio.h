@@ -117,6 +117,8 @@ private:
     // The audiowall's categories, on the default one.
     void fillCategories(QComboBox* combo);
     void showList(QTreeWidget* view, const cImportList& list, const QStringList& keys);
+    void showListRow(QTreeWidget* view, const tyImportRow& r, const QStringList& keys);
+    void showAddedFileRows();
     void showFiles();
     void showProgress();
     void pageChanging(cWizardPagePtr& current, cWizardPagePtr& next, enWizDirection& direction, bool& cancel);

@@ -14,6 +14,7 @@
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/AudioProbe.h"
 #include "platform/playout/CartTransportArchive.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -204,6 +205,7 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
         request.title = "Select the file to import into cart " + Cart + ":";
         request.folder = folder;
         request.filter = MultimediaAPI::ImportFileFilter();
+        request.defaultSuffix = "WAV";
         const QStringList files = platform::Ui().ChooseFiles(request);
         if (files.isEmpty())
             return false;
@@ -226,6 +228,18 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
         store.SetString(platform::Hive::CurrentUser, kAudioSettingsKey, PlayerPreferences::ImportAudioWizardPath, folder);
         if (const auto user = currentUser())
             user->Preferences().SaveSetting(PlayerPreferences::ImportAudioWizardPath, folder);
+    }
+    if (chosen && ext != "zip") {
+        // A file the user chose here that the audio engine cannot open is named as the import
+        // wizard names it; a caller that gave the file reports a failed import itself.
+        IAudioFormat format;
+        double seconds = 0;
+        const bool readable = ProbeAudioFile(file, format, seconds);
+        if (const QString refusal = MultimediaAPI::ImportRefusal(file, readable ? &format : nullptr);
+            !refusal.isEmpty()) {
+            platform::Ui().MsgBox(refusal, platform::vbExclamation, cGeneralFunctions::AppTitle());
+            return false;
+        }
     }
     if (MultimediaAPI::GetAudioFormatFromFileName(file) != afcWAV && StationDatabase) {
         bool playing = false;

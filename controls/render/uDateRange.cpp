@@ -14,6 +14,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -135,6 +137,9 @@ uDateRange::uDateRange(QWidget* parent)
     mMonthPicker->setGeometry(TwipsRect(780, 840, 2595, 2370));
     mMonthPicker->hide();
     mMonthPicker->installEventFilter(this);
+    // Keys typed in the calendar reach its day table first.
+    if (QWidget* days = mMonthPicker->focusProxy())
+        days->installEventFilter(this);
     const std::pair<QWidget*, const char*> names[] = {
         {mFrame, "fraRange"},          {mChkStart, "chkStartDate"},     {mChkEnd, "chkEndDate"},
         {mStartDay, "lblStartDay"},    {mEndDay, "lblEndDay"},          {mStartDate, "txtStartDate"},
@@ -380,20 +385,57 @@ void uDateRange::CheckToggled(bool start, bool on)
         }
         mCalendarRow = start ? 0 : 1;
         QLabel* dayLabel = start ? mStartDay : mEndDay;
+        const auto d = ParseDate((start ? mStartDate : mEndDate)->text());
+        mMonthPicker->setSelectedDate(d ? *d : cTimeFunctions::DateFromDay(mEarliest.Date));
+        if (mMonthPicker->isWindow()) {
+            mMonthPicker->setParent(mFrame, Qt::Widget);
+            mMonthPicker->setFocusPolicy(Qt::StrongFocus);
+        }
         // At the day label, or further left where the whole calendar would not fit the frame.
         mMonthPicker->resize(CalendarSize());
         mMonthPicker->move(std::max(0, std::min(dayLabel->x(), mFrame->width() - mMonthPicker->width() - 2)), dayLabel->y());
         mFrame->resize(mFrame->width(), mMonthPicker->y() + mMonthPicker->height() + Twips::ToPixelsY(120));
-        const auto d = ParseDate((start ? mStartDate : mEndDate)->text());
-        mMonthPicker->setSelectedDate(d ? *d : cTimeFunctions::DateFromDay(mEarliest.Date));
         mMonthPicker->show();
         mMonthPicker->raise();
+        Layout();
+        if (!ShownWhole(mMonthPicker)) {
+            // The host has no room for it here: it drops down over the window instead, whole
+            // and on the screen, and the control keeps its closed size.
+            mMonthPicker->hide();
+            mFrame->resize(mFrame->width(), mEndDay->y() + mEndDay->height() + Twips::ToPixelsY(120));
+            Layout();
+            const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+            const QRect area = on ? on->availableGeometry() : QRect();
+            const QSize size = CalendarSize();
+            QPoint at = dayLabel->mapToGlobal(QPoint(0, 0));
+            if (on) {
+                at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+                at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+            }
+            mMonthPicker->setParent(this, Qt::Popup);
+            mMonthPicker->setGeometry(QRect(at, size));
+            mMonthPicker->show();
+        }
         mMonthPicker->setFocus();
     } else {
         mMonthPicker->hide();
         mFrame->resize(mFrame->width(), mEndDay->y() + mEndDay->height() + Twips::ToPixelsY(120));
+        Layout();
     }
-    Layout();
+}
+
+bool uDateRange::ShownWhole(const QWidget* w)
+{
+    // Not cut off by any control it lies in, nor by the edges of the screen.
+    QRect r = w->rect();
+    const QWidget* inside = w;
+    for (; !inside->isWindow(); inside = inside->parentWidget()) {
+        r.translate(inside->pos());
+        if (!inside->parentWidget()->rect().contains(r))
+            return false;
+    }
+    const QScreen* screen = inside->screen() ? inside->screen() : QGuiApplication::primaryScreen();
+    return !screen || screen->availableGeometry().contains(QRect(inside->mapToGlobal(r.topLeft()), r.size()));
 }
 
 void uDateRange::CalendarClicked(const QDate& day)
@@ -420,6 +462,9 @@ bool uDateRange::eventFilter(QObject* watched, QEvent* event)
             if (QApplication::focusWidget() != chk && !mMonthPicker->isAncestorOf(QApplication::focusWidget()))
                 chk->setChecked(false);
         }
+    } else if (event->type() == QEvent::Hide && watched == mMonthPicker && mMonthPicker->isWindow()) {
+        // A drop-down closed by a click elsewhere or by Escape.
+        (mCalendarRow == 0 ? mChkStart : mChkEnd)->setChecked(false);
     } else if (event->type() == QEvent::FocusIn) {
         if (auto* chk = qobject_cast<QPushButton*>(watched); chk && chk->isChecked() && mMonthPicker->isVisible())
             chk->setChecked(false);
@@ -432,7 +477,7 @@ bool uDateRange::eventFilter(QObject* watched, QEvent* event)
                 return true;
             if (code >= 32 && box->text().size() - box->selectedText().size() >= 2)
                 return true;
-        } else if (watched == mMonthPicker && key->key() == Qt::Key_Escape) {
+        } else if ((watched == mMonthPicker || watched == mMonthPicker->focusProxy()) && key->key() == Qt::Key_Escape) {
             (mCalendarRow == 0 ? mChkStart : mChkEnd)->setChecked(false);
             return true;
         }

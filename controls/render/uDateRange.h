@@ -97,6 +97,7 @@ private:
     void CheckToggled(bool start, bool on);
     void Layout();
     static bool Earlier(const tyDateTime& a, const tyDateTime& b);
+    static bool ShownWhole(const QWidget* w);
 
     tyDateTime mEarliest;
     tyDateTime mLatest;

@@ -129,6 +129,51 @@ private:
     QString mChosen;
 };
 
+// An open chooser that takes a typed name as the program's own boxes would: blanks around
+// it are dropped, and a name without an extension gets the default one, in the letter case
+// the file has on disc.
+class TypedNameOpenDialog : public QFileDialog {
+public:
+    TypedNameOpenDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                        const QString& suffix)
+        : QFileDialog(parent, title, start, filter), mSuffix(suffix)
+    {
+        setFileMode(QFileDialog::ExistingFile);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+    void accept() override
+    {
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (const QString found = existingName(edit->text()); !found.isEmpty() && found != edit->text())
+                edit->setText(found);
+        QFileDialog::accept();
+    }
+
+private:
+    // The name as typed when that file is there, else the trimmed name, with the default
+    // extension when it has none; "" when none of them is a file.
+    QString existingName(const QString& typed) const
+    {
+        const QDir shown(directory().absolutePath());
+        const auto isFile = [&](const QString& name) { return QFileInfo(shown.absoluteFilePath(name)).isFile(); };
+        const QString name = typed.trimmed();
+        if (name.isEmpty() || isFile(typed))
+            return {};
+        if (isFile(name))
+            return name;
+        if (mSuffix.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+            return {};
+        const QFileInfo bare(shown.absoluteFilePath(name));
+        const QString wanted = bare.fileName() + "." + mSuffix;
+        for (const QString& entry : bare.dir().entryList(QDir::Files | QDir::Hidden))
+            if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+                return name.left(QDir::fromNativeSeparators(name).lastIndexOf('/') + 1) + entry;
+        return {};
+    }
+
+    QString mSuffix;
+};
+
 } // namespace
 
 std::vector<int> ButtonsOf(int style)
@@ -280,6 +325,15 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
     QString start = r.fileName.isEmpty() ? folder : (folder.isEmpty() ? r.fileName : folder + "/" + r.fileName);
     switch (r.mode) {
     case FileRequest::Open: {
+        if (!r.defaultSuffix.isEmpty()) {
+            TypedNameOpenDialog dialog(parent, r.title, start, r.filter, r.defaultSuffix);
+            if (!r.selectedFilter.isEmpty())
+                dialog.selectNameFilter(r.selectedFilter);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return {};
+            if (r.chosenFilter) *r.chosenFilter = dialog.selectedNameFilter();
+            return {dialog.selectedFiles().first()};
+        }
         QString chosen = r.selectedFilter;
         QString f = QFileDialog::getOpenFileName(parent, r.title, start, r.filter, &chosen);
         if (r.chosenFilter) *r.chosenFilter = chosen;

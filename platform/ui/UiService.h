@@ -72,6 +72,7 @@ struct FileRequest {
     QString selectedFilter;          // the entry of filter shown first
     QString* chosenFilter = nullptr; // receives the entry chosen (a scripted chooser keeps the first)
     bool allowMissingFolder = false; // Folder: a typed folder that does not exist is returned
+    QString defaultSuffix{};         // Open: added to a typed name without one ("wav")
 };
 
 // Every modal window the system shows goes through one of these. Production shows Qt

@@ -13,11 +13,14 @@
 #include "services/cPrinterDevice.h"
 #include "controls/render/uDateRange.h"
 #include "fixtures/AdvertWindowFixture.h"
+#include "tests/support/GeometryCheck.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
@@ -508,3 +511,58 @@ TEST(AdvertWindowModels, PassTheItemModelChecks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AdvertWindowTest, ::testing::Values(Engine::Sqlite), advtest::EngineName);
+
+namespace {
+// Not cut off by any control it lies in, nor by the screen's edges.
+bool WholeOnScreen(const QWidget* w)
+{
+    const QWidget* window = w->window();
+    const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (w != window && bftest::geometry_detail::visiblePart(w, window) != inWindow)
+        return false;
+    return w->screen()->availableGeometry().contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+}
+} // namespace
+
+TEST_P(AdvertWindowTest, ThePlaysPagesCalendarsOpenWholeOnTheScreenAndEscapeClosesThem)
+{
+    frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w->window());
+    w->tbsDetails->setCurrentIndex(3);
+    QApplication::processEvents();
+    uDateRange* range = w->ctlDateRange;
+    const QRect closed = range->geometry();
+    QCalendarWidget* calendar = range->monthPicker();
+    for (QPushButton* check : {range->chkStartDate(), range->chkEndDate()}) {
+        QTest::mouseClick(check, Qt::LeftButton, {}, check->rect().center());
+        QApplication::processEvents();
+        ASSERT_TRUE(calendar->isVisible()) << check->text().toStdString();
+        EXPECT_GE(calendar->width(), calendar->sizeHint().width());
+        EXPECT_GE(calendar->height(), calendar->sizeHint().height());
+        EXPECT_TRUE(WholeOnScreen(calendar)) << check->text().toStdString();
+        // Escape goes to the calendar's day table, which has the focus.
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == calendar || calendar->isAncestorOf(focus))) << check->text().toStdString();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(calendar->isVisible()) << check->text().toStdString();
+        EXPECT_FALSE(check->isChecked()) << check->text().toStdString();
+        EXPECT_TRUE(w->isVisible()) << "Escape closes the calendar, not the window";
+        EXPECT_LE(range->height(), closed.height()) << check->text().toStdString();
+        EXPECT_EQ(range->geometry().bottom() + 1, w->lineDateRangeFoot->y()) << "kept on its line";
+    }
+    // A day clicked in the calendar goes into its box.
+    QTest::mouseClick(range->chkStartDate(), Qt::LeftButton, {}, range->chkStartDate()->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(calendar->isVisible());
+    calendar->setSelectedDate(QDate(2027, 3, 10));
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(days);
+    const QModelIndex day = days->currentIndex();
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(day).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(range->txtStartDate()->text(), "10 March 2027");
+    CloseAdvertWindows();
+}

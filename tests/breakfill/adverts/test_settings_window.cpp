@@ -5,6 +5,7 @@
 #include "controls/dialogs/DialogPresenter.h"
 #include "fixtures/StationFixture.h"
 #include "platform/commonctl/uListSettings.h"
+#include "platform/playout/cListItem.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -105,6 +106,29 @@ TEST_P(SettingsWindowTest, NamesTypedInTheGridsAreStoredOnOK)
     ASSERT_TRUE(Adverts().OpenAdvertDatabase(Folder(), ServerText(), "Station"));
     EXPECT_EQ(Adverts().CategoryName(10), "Sport");
     EXPECT_EQ(Adverts().CategoryName(3), "");
+}
+
+TEST_P(SettingsWindowTest, NewNamesListAfterTheNamesNumberedBeforeThem)
+{
+    LogInUser(true);
+    Answering a([](frmDatabaseSettings& w) {
+        w.show();
+        w.tbsOptions->setCurrentIndex(1);
+        ClickName(w.grdCategories, 4); // category 5
+        QTest::keyClicks(w.txtCategoryName, "  Lead Blanks");
+        ClickName(w.grdCategories, 3); // category 4
+        QTest::keyClicks(w.txtCategoryName, "Scrolled");
+        QTest::keyClick(w.txtCategoryName, Qt::Key_Return);
+        w.cmdOK->click();
+    });
+    EXPECT_TRUE(Adverts().DisplaySettings());
+    ASSERT_TRUE(Adverts().OpenAdvertDatabase(Folder(), ServerText(), "Station"));
+    QStringList listed;
+    const cListItem* categories = Adverts().Categories();
+    ASSERT_TRUE(categories);
+    for (qint16 i = 1; i <= categories->Count(); ++i)
+        listed << categories->Item(i)->Description();
+    EXPECT_EQ(listed, (QStringList{"General", "News Sponsor", "Travel Sponsor", "Scrolled", "  Lead Blanks"}));
 }
 
 TEST_P(SettingsWindowTest, CancelAndTheCloseBoxChangeNothing)

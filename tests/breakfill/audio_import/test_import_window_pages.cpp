@@ -141,6 +141,9 @@ TEST_F(Pages, MatchSearchListsResemblingCartsUnderTheirRow)
     press(search);
     EXPECT_EQ(search->toolTip(), "Search for matching items on the AudioWall");
     EXPECT_FALSE(f.Wizard().mbSearchRunning);
+    // The last search's tree still shows, and the list stays clear of it.
+    EXPECT_TRUE(f.treeMatches[0]->isVisible());
+    EXPECT_LT(f.lvwFiles->geometry().bottom(), f.treeMatches[0]->geometry().top());
     f.lvwFiles->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     root.Ui().Clear();
     press(search);

@@ -363,3 +363,97 @@ TEST_F(WizardPages, UnpackingATransportArchiveMovesTheCurrentBar)
         EXPECT_EQ(z.prgCurrent, shown) << told;
     }
 }
+
+TEST_F(WizardPages, CtrlAInATextBoxSelectsItsTextAndElsewhereTheRows)
+{
+    QByteArray csv = "FileName\r\n";
+    for (const char* name : {"Artist-Title.wav", "Other-Song.wav"})
+        csv += wav(name).toUtf8() + "\r\n";
+    const auto page = filesPage(true);
+    frmImportAudio& f = *page;
+    loadList(f, csv);
+    ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 2);
+    f.comboFilesTitleProcessing->setCurrentIndex(2);
+    QComboBox* box = f.comboFileNameSeparator[0];
+    ASSERT_TRUE(box->isEnabled());
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "{SPACE}");
+    EXPECT_EQ(box->currentText(), "{SPACE}");
+    EXPECT_TRUE(f.lvwFiles->selectedItems().isEmpty());
+    // The list keeps the key: Ctrl+A there selects every row.
+    clickRow(f.lvwFiles, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.lvwFiles->selectedItems().size(), 2);
+    EXPECT_EQ(f.windowTitle(), "Import Audio - 2 items (2 selected)");
+}
+
+namespace {
+// A scripted user who notes how many rows the file list shows whenever a message comes up.
+class ListWatchingUi : public platform::ScriptedUiService {
+public:
+    explicit ListWatchingUi(QTreeWidget* list) : mList(list) {}
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        RowsAtMessages << mList->topLevelItemCount();
+        return ScriptedUiService::MsgBox(text, style, title);
+    }
+    QList<int> RowsAtMessages;
+
+private:
+    QTreeWidget* mList;
+};
+} // namespace
+
+TEST_F(WizardPages, AFolderScanShowsEachFileInTheListAsItIsAdded)
+{
+    const QString folder = in + "/scan";
+    QDir().mkpath(folder);
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(importtest::WriteWav(QString("%1/tone%2.wav").arg(folder).arg(i, 2, 10, QChar('0')), 8000, 1,
+                                         TonePcm(8000, 1, 0.1, 440)));
+    const auto page = filesPage(true);
+    frmImportAudio& f = *page;
+    // Whenever the scan moves the bar, the list already shows every file read so far.
+    QList<QPair<int, int>> seen; // files the wizard holds, rows the list shows
+    QObject::connect(&f.Wizard(), &cImportAudioWizard::SearchChanged, &f, [&](qint32) {
+        if (f.Wizard().mbAddingFiles)
+            seen << qMakePair(int(f.Wizard().lvwFiles.Count()), f.lvwFiles->topLevelItemCount());
+    });
+    root.Ui().QueueFiles({folder});
+    press(f.cmdFilesAddFolder);
+    ASSERT_EQ(f.lvwFiles->topLevelItemCount(), 25);
+    QList<QPair<int, int>> whole;
+    for (const auto& s : seen)
+        if (s.first > 0)
+            whole << s;
+    ASSERT_GE(whole.size(), 2);
+    for (const auto& s : whole)
+        EXPECT_EQ(s.second, s.first) << s.first << " files read";
+}
+
+TEST_F(WizardPages, AListLoadShowsTheRowsAddedBeforeAFileItRefuses)
+{
+    QByteArray csv = "FileName\r\n";
+    for (const char* name : {"one.wav", "two.wav", "three.wav"})
+        csv += wav(name).toUtf8() + "\r\n";
+    const QString broken = in + "/broken.wav";
+    ASSERT_TRUE(bftest::WriteFile(broken, "a text, not audio"));
+    csv += broken.toUtf8() + "\r\n";
+    const auto page = filesPage(true);
+    frmImportAudio& f = *page;
+    auto watching = std::make_shared<ListWatchingUi>(f.lvwFiles);
+    const auto before = platform::CurrentUi();
+    platform::InstallUi(watching);
+    const QString list = root.File("list.csv");
+    ASSERT_TRUE(bftest::WriteFile(list, csv));
+    watching->QueueFiles({list});
+    press(f.cmdFilesLoadList);
+    platform::InstallUi(before);
+    ASSERT_EQ(watching->Messages().size(), 1) << watching->Messages().join("|").toStdString();
+    EXPECT_EQ(watching->Messages().first(),
+              "The file '" + broken + "' cannot be imported because it cannot be opened - it may be corrupted");
+    EXPECT_EQ(watching->RowsAtMessages, QList<int>{3}) << "the three rows stand behind the message";
+    EXPECT_EQ(f.lvwFiles->topLevelItemCount(), 3);
+}

@@ -465,3 +465,36 @@ TEST(CartHelpers, TheImportOptionKeepsTheCartsDetailsAndTheTextSaysWhyAnImportFa
     EXPECT_FALSE(AudioManipulation_FN::ImportAudioIntoCart(cart, wav, nullptr, nullptr, option, text));
     EXPECT_EQ(text, "the cart number '0' is not valid");
 }
+
+TEST(CartHelpers, AChosenFileTheAudioEngineCannotOpenIsNamedAndTheCartKept)
+{
+    PlayersFixture f;
+    f.AddCart("1100", "Kept", 1.0);
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 7919 + 13) % 251);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"notes.wav", "These are the presenter's notes, not audio.\n"}, {"noise.mp3", noise}};
+    for (const Case& c : cases) {
+        const QString file = f.root.File(c.name);
+        ASSERT_TRUE(bftest::WriteFile(file, c.bytes));
+        f.root.Ui().Clear();
+        f.root.Ui().QueueFiles({file});
+        bool option = true;
+        QString text;
+        QString cart = "1100";
+        // No file given: the user chooses one, as the advert window's Import Audio does.
+        EXPECT_FALSE(AudioManipulation_FN::ImportAudioIntoCart(cart, QString(), nullptr, nullptr, option, text)) << c.name;
+        EXPECT_EQ(f.root.Ui().LastFileRequest().defaultSuffix, "WAV") << "a name typed without an extension is a WAV";
+        ASSERT_FALSE(f.root.Ui().Messages().isEmpty()) << c.name;
+        EXPECT_EQ(f.root.Ui().Messages().last(),
+                  "The file '" + file + "' cannot be imported because it cannot be opened - it may be corrupted")
+            << c.name;
+        const auto item = Globals().gPlayoutSystemAudio->HardDiskItem("1100", 3);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->ItemTitle(), "Kept") << c.name;
+        EXPECT_NEAR(item->Length(), 1.0, 0.01) << c.name;
+    }
+}

@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,6 +177,7 @@ TEST_F(uDateRangeTest, CalendarPicksTheCheckedRow)
 {
     QWidget form;
     uDateRange r(&form);
+    form.resize(r.width(), r.OpenHeight()); // room for the open calendar
     form.show();
     const int closedHeight = r.height();
     r.chkEndDate()->setChecked(true);
@@ -187,6 +190,38 @@ TEST_F(uDateRangeTest, CalendarPicksTheCheckedRow)
     EXPECT_FALSE(r.chkEndDate()->isChecked());
     EXPECT_EQ(r.height(), Twips::ToPixelsY(1065));
     EXPECT_EQ(r.GetEndDate().Date, Day(2027, 1, 5));
+}
+
+TEST_F(uDateRangeTest, WithoutRoomInItsWindowTheCalendarDropsDownWholeOverIt)
+{
+    QWidget form;
+    uDateRange r(&form);
+    form.resize(r.size()); // no room below the boxes
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const int closedHeight = r.height();
+    QTest::mouseClick(r.chkStartDate(), Qt::LeftButton, {}, r.chkStartDate()->rect().center());
+    QCalendarWidget* calendar = r.monthPicker();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(calendar->isWindow()) << "a window of its own over the form";
+    EXPECT_LE(r.height(), closedHeight) << "the control grows no taller";
+    EXPECT_GE(calendar->width(), calendar->sizeHint().width());
+    EXPECT_GE(calendar->height(), calendar->sizeHint().height());
+    EXPECT_TRUE(calendar->screen()->availableGeometry().contains(calendar->frameGeometry()));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == calendar || calendar->isAncestorOf(focus)));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_FALSE(r.chkStartDate()->isChecked());
+    // Given room again, it opens inside the control.
+    form.resize(r.width(), r.OpenHeight());
+    r.chkEndDate()->setChecked(true);
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_FALSE(calendar->isWindow());
+    EXPECT_EQ(calendar->parentWidget()->height(), r.height());
+    r.CalendarClicked(QDate(2027, 1, 5));
+    EXPECT_EQ(r.txtEndDate()->text(), "05 January 2027");
+    EXPECT_FALSE(calendar->isVisible());
 }
 
 TEST_F(uDateRangeTest, NeverNarrowerThanItsLaidOutWidth)

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +20,51 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+
+namespace {
+
+// Once the file chooser about to open is up, types Typed into the box with the focus and
+// presses Enter (or the chooser's button); a warning of the chooser's own ("File not found")
+// is answered and the chooser closed. Seen tells that it came up, Focused the box typed in.
+void TypeIntoTheNextFileChooser(const QString& typed, bool byEnter, bool& seen, QString& focused)
+{
+    QTimer::singleShot(0, [&seen, &focused, typed, byEnter] {
+        for (int i = 0; i < 300 && !seen; ++i) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                seen = true;
+                QTest::qWait(50);
+                auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                if (!edit) {
+                    dialog->reject();
+                    return;
+                }
+                focused = edit->objectName();
+                QTest::keyClicks(edit, typed);
+                QTest::qWait(20);
+                // The warning comes up inside the key press or click and would keep it there.
+                QTimer::singleShot(300, [] {
+                    if (auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                        warning->accept();
+                });
+                if (byEnter) {
+                    QTest::keyClick(edit, Qt::Key_Return);
+                } else {
+                    auto* box = dialog->findChild<QDialogButtonBox*>();
+                    QPushButton* choose = box ? box->button(QDialogButtonBox::Open) : nullptr;
+                    if (choose)
+                        QTest::mouseClick(choose, Qt::LeftButton);
+                }
+                QTest::qWait(50);
+                if (dialog->isVisible())
+                    dialog->reject();
+                return;
+            }
+            QTest::qWait(10);
+        }
+    });
+}
+
+} // namespace
 
 TEST(UiService, DefaultAnswersFollowTheDefaultButton)
 {
@@ -145,38 +191,7 @@ TEST(UiService, AFolderChooserThatMayMakeTheFolderTakesATypedNameThatIsNotThere)
     for (const Case& c : cases) {
         bool seen = false;
         QString focused;
-        QTimer::singleShot(0, [&] {
-            for (int i = 0; i < 300 && !seen; ++i) {
-                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                    seen = true;
-                    QTest::qWait(50);
-                    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                    if (!edit) {
-                        dialog->reject();
-                        return;
-                    }
-                    focused = edit->objectName();
-                    QTest::keyClicks(edit, c.typed);
-                    QTest::qWait(20);
-                    if (c.byEnter) {
-                        QTest::keyClick(edit, Qt::Key_Return);
-                    } else {
-                        auto* box = dialog->findChild<QDialogButtonBox*>();
-                        QPushButton* choose = box ? box->button(QDialogButtonBox::Open) : nullptr;
-                        if (choose)
-                            QTest::mouseClick(choose, Qt::LeftButton);
-                    }
-                    // A warning of the dialog's own would keep it open: close it and the dialog.
-                    QTest::qWait(50);
-                    if (auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                        warning->accept();
-                    if (dialog->isVisible())
-                        dialog->reject();
-                    return;
-                }
-                QTest::qWait(10);
-            }
-        });
+        TypeIntoTheNextFileChooser(c.typed, c.byEnter, seen, focused);
         FileRequest request;
         request.mode = FileRequest::Folder;
         request.title = "Select the directory to import files from..";
@@ -239,4 +254,41 @@ TEST(UiService, AChooserAskedForAFolderThatIsGoneOpensInTheNearestFolderAboveIt)
         EXPECT_EQ(shown.toStdString(), QDir::cleanPath(c.opensIn).toStdString()) << c.name;
     }
     QDir::setCurrent(before);
+}
+
+TEST(UiService, AnOpenChooserTakesATypedNameTrimmedAndWithItsDefaultExtension)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const char* name : {"tone20.wav", "Jingle.WAV", "spot.mp3"}) {
+        QFile f(QDir(root.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    struct Case {
+        const char* typed;
+        const char* expected; // "" when nothing is chosen
+    };
+    const Case cases[] = {
+        {"tone20", "tone20.wav"},     {"  tone20.wav", "tone20.wav"}, {" tone20 ", "tone20.wav"},
+        {"Jingle", "Jingle.WAV"},     {"spot.mp3", "spot.mp3"},       {"spot", ""},
+    };
+    for (const Case& c : cases) {
+        bool seen = false;
+        QString focused;
+        TypeIntoTheNextFileChooser(c.typed, true, seen, focused);
+        FileRequest request;
+        request.mode = FileRequest::Open;
+        request.title = "Select the file to import into cart 1001:";
+        request.folder = root.path();
+        request.filter = "All Audio Files (*.mp3 *.wav);;All files (*)";
+        request.defaultSuffix = "WAV";
+        platform::QtUiService ui;
+        const QStringList chosen = ui.ChooseFiles(request);
+        ASSERT_TRUE(seen) << c.typed;
+        EXPECT_EQ(focused, "fileNameEdit") << c.typed;
+        const QStringList expected =
+            QString(c.expected).isEmpty() ? QStringList() : QStringList{QDir(root.path()).filePath(c.expected)};
+        EXPECT_EQ(chosen, expected) << c.typed;
+    }
 }
