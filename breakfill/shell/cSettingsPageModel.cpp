@@ -124,11 +124,11 @@ cAudiowallSettingsModel::cAudiowallSettingsModel(IPlayoutSystemAudio& audio) : m
     add({"FreeDBServer", "Server of the CD titles:", R::skText, s.FreeDBServer()});
     add({"UseCategories", "Give carts categories", R::skCheck, s.UseCategories()});
     // The cart editor's web searches; a search without an address is not offered.
-    add({"TitleSearchURL", "Title search address (<TITLE>):", R::skText, s.TitleSearchURL()});
-    add({"ArtistSearchURL", "Artist search address (<ARTIST>):", R::skText, s.ArtistSearchURL()});
-    add({"ImageSearchURL", "Picture search address (<ITEMTITLE>):", R::skText, s.ImageSearchURL()});
+    add({"TitleSearchURL", "Title search address:", R::skText, s.TitleSearchURL()});
+    add({"ArtistSearchURL", "Artist search address:", R::skText, s.ArtistSearchURL()});
+    add({"ImageSearchURL", "Picture search address:", R::skText, s.ImageSearchURL()});
     add({"ImageSearchWarning", "Warn about copyright before a picture search", R::skCheck, s.ImageSearchWarning()});
-    add({"ISRCSearchURL", "ISRC search address (<MUSICTITLE>):", R::skText, s.ISRCSearchURL()});
+    add({"ISRCSearchURL", "ISRC search address:", R::skText, s.ISRCSearchURL()});
 }
 
 QString cAudiowallSettingsModel::write()

@@ -9,6 +9,7 @@
 #include "controls/render/uHoverButton.h"
 #include "core/audiowall/frmJumpProperties.h"
 #include "core/settings/frmViewItemDetails.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ TEST(DialogKeys, ChoosersComeUpWithTheKeysAndEnterAndEscapeAnswerThem)
          [] {
              auto d = std::make_unique<frmViewItemDetails>();
              d->SetViewItemInfo({vitLocation, "Traffic", "http://traffic.example/"});
+             d->txtViewName->setText("Traffic news"); // OK waits for a change
              return d;
          },
          "txtViewName",
@@ -88,8 +90,13 @@ TEST(DialogKeys, ChoosersComeUpWithTheKeysAndEnterAndEscapeAnswerThem)
          "", resultAccepted},
         {"About", [] { return std::make_unique<frmAbout>(); }, "", resultAccepted},
         {"System Information", [] { return std::make_unique<frmSystemInformation>("Memory: 1 GB"); }, "", resultAccepted},
-        {"Date Picker", [] { return std::make_unique<frmDatePicker>(); }, "",
-         [](QDialog& d) { return static_cast<frmDatePicker&>(d).Accepted(); }},
+        {"Date and Time Picker",
+         [] {
+             auto d = std::make_unique<frmDatePicker>();
+             d->Setup(cTimeFunctions::MakeDateTime(cTimeFunctions::DayFromDate(QDate(2027, 1, 4)), 8 * 3600.0), 3);
+             return d;
+         },
+         "", [](QDialog& d) { return static_cast<frmDatePicker&>(d).Accepted(); }},
     };
     const tyKey keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier, true},
                           {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},

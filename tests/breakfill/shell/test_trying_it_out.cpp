@@ -29,6 +29,7 @@
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/directory/IDirectory.h"
+#include "platform/directory/IUserPreferences.h"
 #include "platform/dirctl/uContact.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
@@ -210,6 +211,17 @@ TEST(TryingItOut, FromAnEmptyDataRootToAScheduledWeekThroughTheMainWindow)
     EXPECT_TRUE(logs.startsWith(program.root.Path())) << "inside the data root";
     // 24 hours a day, seven days, one play an hour and one more on Monday at 08:00.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM [Log] WHERE [ItemType]=4 AND [ItemNumber]=?", {key}).toLongLong(), 7 * 24 + 1);
+    // The log the README's step 4 says opens, a line for each play of the cart without audio.
+    {
+        QFile runLog(Globals().gApplicationLogFile);
+        ASSERT_TRUE(runLog.open(QIODevice::ReadOnly)) << Globals().gApplicationLogFile.toStdString();
+        const QString lines = QString::fromUtf8(runLog.readAll());
+        const QString said = "Cart 1001 ('') has been scheduled to play, but does not exist";
+        EXPECT_EQ(lines.count(said), 7 * 24 + 1) << lines.left(400).toStdString();
+        QFile readme(QStringLiteral(BF_SOURCE_DIR) + "/README.md");
+        ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(readme.readAll()).simplified().contains("\"" + said + "\""));
+    }
 
     // The adverts per hour, then a cell of it opens that day's advert log.
     doubleClickNode(main.treeAdverts, "Display number of Adverts in Log");
@@ -380,7 +392,7 @@ TEST(TryingItOut, TheReadmeQuotesTheProgramAsItIs)
     EXPECT_TRUE(flowing.contains(QString("\"%1\"").arg(DatabaseSelectionFN::CreateQuestion)));
     // How the cart editor edits audio, in "Trying it out".
     const QString trying = readme.section("## Trying it out", 1).section("\n## ", 0, 0);
-    EXPECT_TRUE(trying.contains("breakfill-admin set-preference $USER EditorUsesAudioEditor True"));
+    EXPECT_TRUE(trying.contains("breakfill-admin set-preference \"$(id -un)\" EditorUsesAudioEditor True"));
     EXPECT_TRUE(trying.contains("--personal-carts 1000-1099"));
     // Step 6's files are those the advert window's Import Audio offers.
     const QString step6 = trying.section("\n6. ", 1).section("\n\n", 0, 0).simplified();
@@ -399,4 +411,46 @@ TEST(TryingItOut, TheReadmeQuotesTheProgramAsItIs)
     EXPECT_TRUE(flowing.contains("stop with \"missing build/bin/…\"")) << "the scripts' own words";
     EXPECT_TRUE(flowing.contains("The screenshot scripts (`tests/screenshot-*.sh`) start the test programs that "
                                  "`scripts/test.sh` builds"));
+}
+
+// The README's breakfill-admin commands, run as its "Trying it out" gives them, in a shell
+// without $USER (a root shell in a container): each works and does what its comment says.
+TEST(TryingItOut, TheReadmesAdminCommandsWorkInAShellWithoutUser)
+{
+    QFile file(QStringLiteral(BF_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString trying = QString::fromUtf8(file.readAll()).section("## Trying it out", 1).section("\n## ", 0, 0);
+    const QString block = trying.section("```sh\n", 1).section("```", 0, 0);
+    QStringList commands;
+    for (const QString& line : block.split('\n'))
+        if (line.startsWith("build/bin/breakfill-admin "))
+            commands << line.section(" # ", 0, 0).trimmed().mid(QString("build/bin/breakfill-admin").size());
+    ASSERT_EQ(commands.size(), 3) << block.toStdString();
+    for (const QString& c : commands)
+        EXPECT_FALSE(c.contains("$USER")) << c.toStdString();
+
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    const auto user = Globals().gDirectory->CurrentUser();
+    ASSERT_TRUE(user);
+    for (const QString& c : commands) {
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BREAKFILL_DATA_ROOT", program.root.Path());
+        env.insert("BF_ADMIN", QStringLiteral(BF_ADMIN_PATH));
+        env.remove("USER");
+        env.remove("LOGNAME");
+        shell.setProcessEnvironment(env);
+        shell.start("/bin/sh", {"-c", "\"$BF_ADMIN\"" + c});
+        ASSERT_TRUE(shell.waitForFinished(60000)) << c.toStdString();
+        EXPECT_EQ(shell.exitCode(), 0) << c.toStdString() << "\n" << shell.readAllStandardError().toStdString()
+                                       << shell.readAllStandardOutput().toStdString();
+    }
+    // What the commands did, read back from the program's own stores.
+    const auto reread = Globals().gDirectory->Entry(user->Reference());
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->Preferences().ReadSetting(IUserPreferences::PersonalCartFirst), "1000");
+    EXPECT_EQ(reread->Preferences().ReadSetting(IUserPreferences::PersonalCartLast), "1099");
+    EXPECT_TRUE(reread->Preferences().ReadFlag("EditorUsesAudioEditor"));
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM [Log] WHERE [ScheduledHour]=?", {qint64(2027010408)}).toLongLong(), 0);
 }

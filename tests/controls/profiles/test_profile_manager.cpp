@@ -262,7 +262,9 @@ TEST(ProfileManager, AProfileAProgramRunsOnIsNotDeleted)
         {"another process",
          [] {
              auto program = std::make_shared<QProcess>();
-             program->start("flock", {"-s", platform::ProfileUse::MarkPath("STUDIO"), "sleep", "60"});
+             // The shell becomes the sleeping program that holds the mark, as a running one does.
+             program->start("/bin/sh", {"-c", "exec 9>>\"$1\" && flock -s 9 && exec sleep 60", "sh",
+                                        platform::ProfileUse::MarkPath("STUDIO")});
              EXPECT_TRUE(program->waitForStarted());
              for (int i = 0; i < 200 && !platform::ProfileUse::InUse("Studio"); ++i)
                  QThread::msleep(10);
