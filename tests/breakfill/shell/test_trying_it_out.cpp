@@ -11,6 +11,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/directory/frmContact.h"
+#include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmBreakFinder.h"
 #include "breakfill/scheduling/frmSchedule.h"
@@ -31,6 +32,8 @@
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IUserPreferences.h"
 #include "platform/dirctl/uContact.h"
+#include "platform/commonctl/uStatusBar.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
@@ -334,6 +337,36 @@ TEST(TryingItOut, FromAnEmptyDataRootToAScheduledWeekThroughTheMainWindow)
     EXPECT_EQ(slot.CartReference, "1001");
     ASSERT_TRUE(slot.Editor);
     EXPECT_TRUE(slot.Editor->windowTitle().startsWith("Cart 1001")) << slot.Editor->windowTitle().toStdString();
+
+    // 7. A copyright return: a play goes into the day's play log when its player stops, and the
+    // UK PPL return from the Audio tab lists it and writes it out.
+    advert->cmdPlayCart[1]->click();
+    ASSERT_EQ(player->State(), IAudioPlayer::apsPlaying);
+    QTest::qWait(1500);
+    player->Stop();
+    main.tbsMain->SetSelectedTab(3);
+    main.tbsMain_Click(0);
+    doubleClickNode(main.treeAudio, "UK PPL Return");
+    ASSERT_EQ(open<frmCopyrightReport>().size(), 1);
+    frmCopyrightReport* copyright = open<frmCopyrightReport>().front();
+    // It runs on "Refresh the display".
+    ASSERT_TRUE(copyright->Command("refresh")->isEnabled());
+    copyright->Command("refresh")->trigger();
+    for (int i = 0; i < 200 && (copyright->lvwResults->topLevelItemCount() == 0 || copyright->Run().Updating()); ++i)
+        QTest::qWait(50);
+    ASSERT_GT(copyright->lvwResults->topLevelItemCount(), 0) << copyright->StatusBar1->PanelText(1).toStdString();
+    bool returned = false;
+    for (int r = 0; r < copyright->lvwResults->topLevelItemCount(); ++r)
+        for (int c = 0; c < copyright->lvwResults->columnCount(); ++c)
+            returned = returned || copyright->lvwResults->topLevelItem(r)->text(c).trimmed() == "1001";
+    EXPECT_TRUE(returned) << "the cart played is in the return";
+    const QString returnFile = program.root.File("ppl-return.csv");
+    program.root.Ui().QueueFiles({returnFile});
+    ASSERT_TRUE(copyright->Command("exportcsv")->isEnabled());
+    copyright->Command("exportcsv")->trigger();
+    QFile written(returnFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << program.root.Ui().Messages().join("|").toStdString();
+    EXPECT_GE(QString::fromUtf8(written.readAll()).count('\n'), 2) << "a heading and the play";
 }
 
 // The README's way to edit audio in the cart editor: breakfill-admin sets the user's
