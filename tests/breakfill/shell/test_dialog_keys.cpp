@@ -109,8 +109,8 @@ TEST(DialogKeys, ChoosersComeUpWithTheKeysAndEnterAndEscapeAnswerThem)
             QWidget* focus = nullptr;
             DialogPresenter::Install([&](QWidget& w, bool) {
                 w.show();
-                QCoreApplication::processEvents();
-                active = w.isActiveWindow();
+                // Under a window manager the activation comes a moment after the show.
+                active = QTest::qWaitForWindowActive(&w, 3000);
                 focus = QApplication::focusWidget();
                 ASSERT_TRUE(focus && w.isAncestorOf(focus)) << what << ": no control of the window has the focus";
                 QTest::keyClick(focus, k.key, k.modifiers);
