@@ -202,11 +202,11 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
     // button judges the hour as it was typed.
     for (QLineEdit* box : {txtDate, txtHours, txtMinutes}) {
         box->installEventFilter(this);
+        cControlFunctions::SelectAllOnFocus(box);
+    }
     // The month's day grid takes Enter for itself; OK is the window's default button there too.
     if (auto* days = dtMonth->findChild<QAbstractItemView*>())
         days->installEventFilter(this);
-        cControlFunctions::SelectAllOnFocus(box);
-    }
     connect(txtHours, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (mSettingHours)
             return;
