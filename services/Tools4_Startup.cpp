@@ -13,6 +13,7 @@
 #include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cSystemFunctions.h"
+#include "platform/vmfunctions/InstanceLock.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -202,6 +203,9 @@ bool InitialiseTool(const QString& ToolName, quint8 InitFlags, bool ShowSplash, 
     // A profile name becomes a folder name: only a plain name may.
     if (!isPlainName(g.gProfileName))
         return fail("Exit as the profile name '" + g.gProfileName + "' cannot name a folder", dbmNormal);
+    // So the profile tools do not delete the profile from under the running program.
+    if (!platform::ProfileUse::Hold(g.gProfileName))
+        DebugTrace("The profile '" + g.gProfileName + "' could not be marked in use", dbmNormal);
 
     g.gPlayoutProfileFolder = CommonDataFolder() + "/Profiles/" + g.gProfileName;
     cFileFunctions::CreateFolder(g.gPlayoutProfileFolder);

@@ -92,6 +92,8 @@ frmSelectAudioFormat::frmSelectAudioFormat(const IAudioFormat& format, QWidget* 
     connect(comboFormatType, &QComboBox::currentIndexChanged, this, &frmSelectAudioFormat::applyEnabling);
     connect(cmdOK, &uHoverButton::Click, this, &QDialog::accept);
     connect(cmdCancel, &uHoverButton::Click, this, &QDialog::reject);
+    cmdOK->SetDefault(true);
+    cmdCancel->SetCancel(true);
     applyEnabling();
 }
 

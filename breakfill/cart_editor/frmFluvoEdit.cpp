@@ -1157,10 +1157,14 @@ void frmFluvoEdit::SetContentType(qint32 contentType, qint32 category)
 
 void frmFluvoEdit::refreshSearchButtons()
 {
-    // A search needs something to look for.
-    for (int i = 1; i <= 3; ++i)
-        cmdGoogleDesc[i]->setEnabled(!txtDescription[i]->text().trimmed().isEmpty());
+    // A search needs something to look for and an address to look it up at.
     auto* pa = Globals().gPlayoutSystemAudio.get();
+    for (int i = 1; i <= 3; ++i) {
+        const QString address = !pa ? QString()
+                                : i == 1 ? pa->AudiowallSettings().TitleSearchURL()
+                                         : pa->AudiowallSettings().ArtistSearchURL();
+        cmdGoogleDesc[i]->setEnabled(!address.trimmed().isEmpty() && !txtDescription[i]->text().trimmed().isEmpty());
+    }
     cmdImageSearch->setEnabled(pa && !pa->AudiowallSettings().ImageSearchURL().isEmpty() &&
                                !(txtDescription[1]->text().trimmed().isEmpty() &&
                                  txtDescription[2]->text().trimmed().isEmpty()));

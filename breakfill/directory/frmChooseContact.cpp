@@ -40,6 +40,9 @@ frmChooseContact::frmChooseContact(QWidget* parent) : QDialog(parent)
     cmdOK->setObjectName("cmdOK");
     cmdCancel = new QPushButton("Cancel", this);
     cmdCancel->setObjectName("cmdCancel");
+    // Enter chooses the selected contact; the list's own "Open..." would otherwise take it
+    // as the first button of the window.
+    cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { finish(false); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { finish(true); });
     connect(ctlContacts, &uContactsList::ContactChosen, this, [this] { finish(false); });

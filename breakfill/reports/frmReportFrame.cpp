@@ -243,7 +243,10 @@ void frmReportFrame::ShowIdle()
     if (QAction* a = Command("stop"))
         a->setEnabled(false);
     platform::Ui().SetWaitCursor(false);
-    StatusBar1->SetPanelText(1, QString());
+    // The run's progress is over; an empty result's reason stays in the status bar too.
+    auto* view = qobject_cast<QAbstractItemView*>(mResult);
+    const bool empty = view && view->model() && view->model()->rowCount() == 0;
+    StatusBar1->SetPanelText(1, empty ? EmptyListNotice::Shown(view) : QString());
     prgProgress->hide();
     prgProgress->setValue(0);
 }

@@ -123,6 +123,12 @@ cAudiowallSettingsModel::cAudiowallSettingsModel(IPlayoutSystemAudio& audio) : m
     add({"FreeDBEnabled", "Look up the titles of CDs online", R::skCheck, s.FreeDBEnabled()});
     add({"FreeDBServer", "Server of the CD titles:", R::skText, s.FreeDBServer()});
     add({"UseCategories", "Give carts categories", R::skCheck, s.UseCategories()});
+    // The cart editor's web searches; a search without an address is not offered.
+    add({"TitleSearchURL", "Title search address:", R::skText, s.TitleSearchURL()});
+    add({"ArtistSearchURL", "Artist search address:", R::skText, s.ArtistSearchURL()});
+    add({"ImageSearchURL", "Picture search address:", R::skText, s.ImageSearchURL()});
+    add({"ImageSearchWarning", "Warn about copyright before a picture search", R::skCheck, s.ImageSearchWarning()});
+    add({"ISRCSearchURL", "ISRC search address:", R::skText, s.ISRCSearchURL()});
 }
 
 QString cAudiowallSettingsModel::write()
@@ -137,6 +143,11 @@ QString cAudiowallSettingsModel::write()
     s.SetFreeDBEnabled(boolOf("FreeDBEnabled"));
     s.SetFreeDBServer(textOf("FreeDBServer").trimmed());
     s.SetUseCategories(boolOf("UseCategories"));
+    s.SetTitleSearchURL(textOf("TitleSearchURL").trimmed());
+    s.SetArtistSearchURL(textOf("ArtistSearchURL").trimmed());
+    s.SetImageSearchURL(textOf("ImageSearchURL").trimmed());
+    s.SetImageSearchWarning(boolOf("ImageSearchWarning"));
+    s.SetISRCSearchURL(textOf("ISRCSearchURL").trimmed());
     if (!mAudio.SaveAudiowallSettings())
         return QStringLiteral("The Audiowall Settings could not be saved");
     return {};

@@ -134,6 +134,7 @@ void frmAbout::buildControls()
     picLogo->setPixmap(builtInLogo(*renderer, picLogo->size()));
     picLogo->installEventFilter(this);
     connect(cmdOK, &uHoverButton::Click, this, &QDialog::accept);
+    cmdOK->SetDefault(true);
     connect(cmdSysInfo, &uHoverButton::Click, this, &frmAbout::StartSysInfo);
 }
 

@@ -56,6 +56,8 @@ frmBFSettings::frmBFSettings(const QString& settingsFile, QWidget* parent) : QDi
     connect(ctlGeneral, &uListSettings::ValueChanged, this, [this] { cmdOK->SetEnabled(true); });
     connect(cmdOK, &uHoverButton::Click, this, &frmBFSettings::cmdOK_Click);
     connect(cmdCancel, &uHoverButton::Click, this, &frmBFSettings::cmdCancel_Click);
+    cmdOK->SetDefault(true);
+    cmdCancel->SetCancel(true);
 }
 
 bool frmBFSettings::SettingValue(const QString& key) const

@@ -14,6 +14,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QIntValidator>
@@ -203,6 +204,9 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
         box->installEventFilter(this);
         cControlFunctions::SelectAllOnFocus(box);
     }
+    // The month's day grid takes Enter for itself; OK is the window's default button there too.
+    if (auto* days = dtMonth->findChild<QAbstractItemView*>())
+        days->installEventFilter(this);
     connect(txtHours, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (mSettingHours)
             return;
@@ -343,6 +347,15 @@ void frmDatePicker::closeEvent(QCloseEvent* e)
 
 bool frmDatePicker::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(watched) && dtMonth->isAncestorOf(static_cast<QWidget*>(watched))) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            dtMonth_DateClick(dtMonth->selectedDate());
+            cmdOK->AccessKeyPress(13);
+            return true;
+        }
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && (box == txtDate || box == txtHours || box == txtMinutes)) {
         if (e->type() == QEvent::FocusOut) {

@@ -98,6 +98,8 @@ frmSettingsPage::frmSettingsPage(cSettingsPageModel& model, QWidget* parent, boo
             DialogLook::SkinButton(b, *renderer);
     connect(cmdOK, &uHoverButton::Click, this, &frmSettingsPage::cmdOK_Click);
     connect(cmdCancel, &uHoverButton::Click, this, &frmSettingsPage::cmdCancel_Click);
+    cmdOK->SetDefault(true);
+    cmdCancel->SetCancel(true);
 }
 
 void frmSettingsPage::cmdOK_Click()

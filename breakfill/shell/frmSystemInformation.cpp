@@ -34,4 +34,5 @@ frmSystemInformation::frmSystemInformation(const QString& facts, QWidget* owner)
     cmdOK->setGeometry(Twips::Rect(OKPlace));
     DialogLook::SkinButton(cmdOK, *renderer);
     connect(cmdOK, &uHoverButton::Click, this, &QDialog::accept);
+    cmdOK->SetDefault(true);
 }

@@ -33,6 +33,35 @@ private:
     QEventLoop& mLoop;
 };
 
+const QString kShowWatcher = QStringLiteral("DialogPresenterShowWatcher");
+
+// A window that appears takes the keys: it comes up active, with the focus on its first
+// control unless its own code put the focus somewhere already.
+class ShowWatcher : public QObject {
+public:
+    explicit ShowWatcher(QWidget& w) : QObject(&w)
+    {
+        setObjectName(kShowWatcher);
+        w.installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o == parent()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (!w->focusWidget())
+                for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain())
+                    if ((c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && c->isVisibleTo(w)
+                        && w->isAncestorOf(c)) {
+                        c->setFocus(Qt::TabFocusReason);
+                        break;
+                    }
+            w->raise();
+            w->activateWindow();
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
 } // namespace
 
 void WaitUntilHidden(QWidget& window)
@@ -55,6 +84,8 @@ void Present(QWidget& window, bool modal)
     // Above the main window, and over it unless its own code placed it.
     ChildWindows::OwnByMainWindow(&window);
     ChildWindows::CentreOverMainWindow(&window);
+    if (window.isWindow() && !window.findChild<QObject*>(kShowWatcher, Qt::FindDirectChildrenOnly))
+        new ShowWatcher(window);
     if (slot()) {
         // A copy runs, so the presenter may install another one while it answers.
         const Presenter presenter = slot();

@@ -4,6 +4,7 @@
 #include "controls/profiles/ProfilesFN.h"
 #include "platform/base/TraceHook.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/InstanceLock.h"
 
 using namespace platform;
 
@@ -97,6 +98,13 @@ bool cProfileManagerModel::DeleteSelected()
     const tyProfileRow row = mRows[mSelected];
     if (!RunningProfile.isEmpty() && row.Key.compare(RunningProfile, Qt::CaseInsensitive) == 0) {
         Ui().MsgBox("You cannot delete the '" + row.Text + "' Profile, because this program is running with it",
+                    vbExclamation, QString());
+        return false;
+    }
+    // Its keys would go from under a running station at once.
+    if (platform::ProfileUse::InUse(row.Key)) {
+        Ui().MsgBox("You cannot delete the '" + row.Text + "' Profile, because a program is running with it\n\n"
+                    "Close the programs that use it first",
                     vbExclamation, QString());
         return false;
     }

@@ -248,8 +248,50 @@ void uHoverButton::AccessKeyPress(qint16 keyAscii)
         emit KeyPress(keyAscii);
 }
 
+void uHoverButton::SetDefault(bool v)
+{
+    mDefault = v;
+    WatchWindowKeys();
+}
+
+void uHoverButton::SetCancel(bool v)
+{
+    mCancel = v;
+    WatchWindowKeys();
+}
+
+void uHoverButton::WatchWindowKeys()
+{
+    QWidget* w = (mDefault || mCancel) && window() != this ? window() : nullptr;
+    if (w == mKeyWindow)
+        return;
+    if (mKeyWindow)
+        mKeyWindow->removeEventFilter(this);
+    mKeyWindow = w;
+    if (w)
+        w->installEventFilter(this);
+}
+
+bool uHoverButton::eventFilter(QObject* watched, QEvent* e)
+{
+    // A key reaches the window itself only when the control with the focus left it.
+    if (watched == mKeyWindow && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = mDefault && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
+        const bool escape = mCancel && k->key() == Qt::Key_Escape;
+        if (plain && (enter || escape) && isEnabled() && isVisibleTo(mKeyWindow)) {
+            AccessKeyPress(enter ? 13 : 27);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 bool uHoverButton::event(QEvent* e)
 {
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
+        WatchWindowKeys();
     if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->shortcutId() == mAccessShortcut &&
         mAccessShortcut != 0) {
         AccessKeyPress(static_cast<qint16>(mAccessKey.unicode()));

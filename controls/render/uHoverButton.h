@@ -4,6 +4,7 @@
 #include "controls/render/uHoverButtonLayout.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 class QMimeData;
@@ -124,6 +125,14 @@ public:
     // changes its value first).
     void PressByKey();
 
+    // The window's default button takes Enter (and keypad Enter), its cancel button Escape,
+    // pressed anywhere in the window and left untaken by the control with the focus, as a
+    // dialog's push buttons do.
+    bool Default() const { return mDefault; }
+    void SetDefault(bool v);
+    bool Cancel() const { return mCancel; }
+    void SetCancel(bool v);
+
     void InitProperties();
     void ReadProperties(const cPropertyBag& bag);
     void WriteProperties(cPropertyBag& bag) const;
@@ -149,6 +158,7 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -167,6 +177,7 @@ protected:
 
 private:
     void Repaint();
+    void WatchWindowKeys();
     void ClearOtherOptions();
     bool IsButtonActive() const;
     void FocusChanged(bool in);
@@ -219,5 +230,8 @@ private:
     bool mHostScaleTwips = true;
     bool mPainting = false;
     int mAccessShortcut = 0; // the window's shortcut for Alt and the access key
+    bool mDefault = false;
+    bool mCancel = false;
+    QPointer<QWidget> mKeyWindow; // the window whose Enter or Escape the button takes
     uHoverButtonLayout::tyLayoutResult mLastLayout;
 };

@@ -75,6 +75,8 @@ frmJumpProperties::frmJumpProperties(QWidget* parent) : QDialog(parent), mModel(
     });
     connect(cmdOk, &uHoverButton::Click, this, &frmJumpProperties::cmdOk_Click);
     connect(cmdCancel, &uHoverButton::Click, this, &frmJumpProperties::cmdCancel_Click);
+    cmdOk->SetDefault(true);
+    cmdCancel->SetCancel(true);
     cControlFunctions::SelectAllOnFocus(txtCaption);
     cControlFunctions::SelectAllOnFocus(txtDestination);
     txtDestination->installEventFilter(this);

@@ -28,11 +28,13 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +43,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace CorvaneSettingsFN;
 using platform::Ui;
@@ -113,6 +116,28 @@ private:
     bool mEntered;
 };
 
+// Offers the window every key pressed in it before the control with the focus, which might
+// take it for its own (a combo box takes Ctrl+Tab as a search).
+class WindowKeysFirst : public QObject {
+public:
+    WindowKeysFirst(QWidget* window, std::function<bool(const QKeyEvent&)> take)
+        : QObject(window), mWindow(window), mTake(std::move(take))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        return (w == mWindow || mWindow->isAncestorOf(w)) && mTake(*static_cast<QKeyEvent*>(e));
+    }
+
+private:
+    QWidget* mWindow;
+    std::function<bool(const QKeyEvent&)> mTake;
+};
+
 } // namespace
 
 frmCorvaneSettings::frmCorvaneSettings(QWidget* parent) : QDialog(parent)
@@ -121,6 +146,7 @@ frmCorvaneSettings::frmCorvaneSettings(QWidget* parent) : QDialog(parent)
     setWindowTitle("Corvane Playout Settings");
     buildControls();
     wireRules();
+    new WindowKeysFirst(this, [this](const QKeyEvent& e) { return stepPages(e); });
 
     // Fixed lists.
     Cancelled = false;
@@ -1312,17 +1338,17 @@ void frmCorvaneSettings::closeEvent(QCloseEvent* e)
     cmdCancel_Click();
 }
 
-void frmCorvaneSettings::keyPressEvent(QKeyEvent* e)
+bool frmCorvaneSettings::stepPages(const QKeyEvent& e)
 {
-    if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier) {
+    if (e.key() == Qt::Key_Tab && e.modifiers() == Qt::ControlModifier) {
         tbsSettings->setCurrentIndex((tbsSettings->currentIndex() + 1) % tbsSettings->count());
-        return;
+        return true;
     }
-    if (e->key() == Qt::Key_Backtab && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    if (e.key() == Qt::Key_Backtab && e.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
         tbsSettings->setCurrentIndex((tbsSettings->currentIndex() + tbsSettings->count() - 1) % tbsSettings->count());
-        return;
+        return true;
     }
-    QDialog::keyPressEvent(e);
+    return false;
 }
 
 void frmCorvaneSettings::cmdTestRadioClock_Click()

@@ -148,10 +148,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildControls();
+    // Ctrl+Tab and Ctrl+Shift+Tab step the pages round: true when the key did.
+    bool stepPages(const QKeyEvent& e);
     void wireRules();
     void loadProfile();
     void changed();

@@ -46,6 +46,7 @@ frmRadioClockTester::frmRadioClockTester(QWidget* parent) : QDialog(parent)
     connect(tmrSerialClock, &QTimer::timeout, this, &frmRadioClockTester::poll);
     connect(commRadioClock, &QSerialPort::readyRead, this, [this] { HandleReceived(commRadioClock->readAll()); });
     connect(cmdOk, &uHoverButton::Click, this, [this] { done(QDialog::Accepted); });
+    cmdOk->SetDefault(true);
 }
 
 frmRadioClockTester::~frmRadioClockTester()

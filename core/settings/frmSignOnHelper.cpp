@@ -80,6 +80,7 @@ frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
         cRegistryFunctions::SetRegistryDWORD(HKEY_LOCAL_MACHINE, ReminderKey, "NoReminder", on ? 1 : 0);
     });
     connect(cmdOk, &uHoverButton::Click, this, &frmSignOnHelper::cmdOk_Click);
+    cmdOk->SetDefault(true);
 }
 
 bool frmSignOnHelper::ShouldDisplay()

@@ -68,6 +68,8 @@ frmViewItemDetails::frmViewItemDetails(QWidget* parent) : QDialog(parent)
         hide();
     });
     connect(cmdSelectLocation, &uHoverButton::Click, this, &frmViewItemDetails::cmdSelectLocation_Click);
+    cmdOk->SetDefault(true);
+    cmdCancel->SetCancel(true);
     optLocation->setChecked(true);
 }
 
@@ -115,6 +117,11 @@ void frmViewItemDetails::SetViewItemInfo(const tyViewItemInfo& item)
         txtViewName->setText(item.ViewName);
         txtLocation->setText(item.ViewType == vitNone ? QString("http://") : item.Location);
     }
+    // Typing at once names the item; a separating line has no name to type.
+    if (item.ViewType == vitSeparator)
+        optSeparator->setFocus(Qt::OtherFocusReason);
+    else
+        txtViewName->setFocus(Qt::OtherFocusReason);
     cmdOk->setEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/DataRoot.h"
 
 #include <QFile>
+#include <map>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -64,5 +65,63 @@ bool InstanceLock::IsLocked() const
 {
     return mFd >= 0;
 }
+
+namespace ProfileUse {
+
+QString MarkPath(const QString& profile)
+{
+    return DataRoot::SubFolder("Locks") + "/" + InstanceLock::FileFor("profile-" + profile.trimmed());
+}
+
+namespace {
+
+std::map<QString, int>& held()
+{
+    static std::map<QString, int> fds;
+    return fds;
+}
+
+} // namespace
+
+bool Hold(const QString& profile)
+{
+    const QString path = MarkPath(profile);
+    if (held().count(path))
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    // A look by InUse holds the file only for a moment, so the wait is short.
+    if (::flock(fd, LOCK_SH) != 0) {
+        ::close(fd);
+        return false;
+    }
+    held()[path] = fd;
+    return true;
+}
+
+void Release(const QString& profile)
+{
+    const auto it = held().find(MarkPath(profile));
+    if (it == held().end())
+        return;
+    ::flock(it->second, LOCK_UN);
+    ::close(it->second);
+    held().erase(it);
+}
+
+bool InUse(const QString& profile)
+{
+    const int fd = ::open(QFile::encodeName(MarkPath(profile)).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false; // never marked
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free)
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return !free;
+}
+
+} // namespace ProfileUse
 
 } // namespace platform

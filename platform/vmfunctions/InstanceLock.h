@@ -28,4 +28,17 @@ private:
     int mFd = -1;
 };
 
+// A program of the family running on a configuration profile marks it in use for as long as
+// it runs: a shared flock on the profile's file under "Locks", so several programs may share
+// a profile and the mark goes with the last of them however it ends.
+namespace ProfileUse {
+// Marks the profile in use by this process until Release or the process's end.
+bool Hold(const QString& profile);
+void Release(const QString& profile);
+// True when a program (another open of the mark, this process's own hold included) uses it.
+bool InUse(const QString& profile);
+// The file of the mark.
+QString MarkPath(const QString& profile);
+} // namespace ProfileUse
+
 } // namespace platform

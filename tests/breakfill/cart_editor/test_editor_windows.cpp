@@ -238,6 +238,8 @@ TEST_F(CartEditorTest, TheSearchButtonsFollowTheTitleLines)
 {
     AddCart("7", "Searched");
     Audio().AudiowallSettings().SetImageSearchURL("https://images.test/?q=<ITEMTITLE>");
+    Audio().AudiowallSettings().SetTitleSearchURL("https://search.test/?q=<TITLE>");
+    Audio().AudiowallSettings().SetArtistSearchURL("https://search.test/?a=<ARTIST>");
     frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "7");
     ASSERT_NE(w, nullptr);
     type(w->txtDescription[2], "");
@@ -251,6 +253,40 @@ TEST_F(CartEditorTest, TheSearchButtonsFollowTheTitleLines)
     EXPECT_TRUE(w->cmdGoogleDesc[2]->isEnabled());
     EXPECT_TRUE(w->cmdImageSearch->isEnabled());
     w->Model().ClearEdits();
+}
+
+TEST_F(CartEditorTest, AWebSearchWithoutAnAddressIsNotOffered)
+{
+    struct Case {
+        const char* name;
+        QString title, artist;
+        bool titleOn, artistOn;
+    };
+    const Case cases[] = {{"no addresses", "", "", false, false},
+                          {"a title address only", "https://search.test/?q=<TITLE>", "  ", true, false},
+                          {"an artist address only", "", "https://search.test/?a=<ARTIST>", false, true},
+                          {"both", "https://search.test/?q=<TITLE>", "https://search.test/?a=<ARTIST>", true, true}};
+    AddCart("8", "Searched");
+    for (const Case& c : cases) {
+        IAudiowallSettings& aw = Audio().AudiowallSettings();
+        aw.SetTitleSearchURL(c.title);
+        aw.SetArtistSearchURL(c.artist);
+        frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "8");
+        ASSERT_NE(w, nullptr) << c.name;
+        type(w->txtDescription[1], "Title");
+        type(w->txtDescription[2], "Artist");
+        type(w->txtDescription[3], "Other");
+        EXPECT_EQ(w->cmdGoogleDesc[1]->isEnabled(), c.titleOn) << c.name;
+        EXPECT_EQ(w->cmdGoogleDesc[2]->isEnabled(), c.artistOn) << c.name;
+        EXPECT_EQ(w->cmdGoogleDesc[3]->isEnabled(), c.artistOn) << c.name;
+        mRoot.Ui().Clear();
+        QTest::mouseClick(w->cmdGoogleDesc[1], Qt::LeftButton);
+        QTest::mouseClick(w->cmdGoogleDesc[2], Qt::LeftButton);
+        EXPECT_EQ(int(mRoot.Ui().Records().size()), int(c.titleOn) + int(c.artistOn)) << c.name;
+        w->Model().ClearEdits();
+        w->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(CartEditorTest, TheContentTypeDecidesTheCategoryAndTheCopyrightCode)

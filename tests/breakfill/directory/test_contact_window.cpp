@@ -503,6 +503,45 @@ TEST_P(ContactWindowTest, ChooserGivesTheChosenReferenceOrNothing)
     EXPECT_EQ(ContactWindowsFN::ChooseContact(nullptr, -1, false, ""), 0);
 }
 
+TEST_P(ContactWindowTest, EnterInTheChooserChoosesTheSelectedContactAndOpensNothing)
+{
+    ASSERT_TRUE(OpenAdverts());
+    auto ann = contact("Ann Smith");
+    contact("Bob Jones");
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool inSearchBox;
+        qint32 expected;
+    };
+    const Case cases[] = {{"Return in the list", Qt::Key_Return, Qt::NoModifier, false, ann->Reference()},
+                          {"keypad Enter in the list", Qt::Key_Enter, Qt::KeypadModifier, false, ann->Reference()},
+                          {"Return in the search box", Qt::Key_Return, Qt::NoModifier, true, ann->Reference()},
+                          {"Escape in the list", Qt::Key_Escape, Qt::NoModifier, false, 0}};
+    for (const Case& c : cases) {
+        bool stillShown = true;
+        DialogPresenter::Install([&](QWidget& window, bool) {
+            auto& chooser = dynamic_cast<frmChooseContact&>(window);
+            chooser.show();
+            QApplication::setActiveWindow(&chooser);
+            QTreeWidget* list = chooser.ctlContacts->lvwContacts();
+            QTreeWidgetItem* item = list->findItems("Ann Smith", Qt::MatchExactly).value(0);
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+            if (c.inSearchBox)
+                chooser.ctlContacts->findChild<QLineEdit*>("txtSearch")->setFocus();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+            stillShown = chooser.isVisible();
+        });
+        EXPECT_EQ(ContactWindowsFN::ChooseContact(nullptr, -1, false, ""), c.expected) << c.name;
+        EXPECT_FALSE(stillShown) << c.name << ": the key closes the chooser";
+        EXPECT_TRUE(ChildWindows::OpenWindowsOf<frmContact>().isEmpty()) << c.name << ": no contact window opens";
+    }
+    DialogPresenter::Install({});
+}
+
 TEST_P(ContactWindowTest, FieldsKeepTheirHeightAtTheSizeTheWindowOpensOverASmallMainWindow)
 {
     logIn(IUserRights::urAll);

@@ -8,6 +8,7 @@
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "platform/playout/IAudiowallSettings.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/commonctl/uListSettings.h"
 #include "tests/support/Answering.h"
@@ -16,6 +17,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -242,4 +246,42 @@ TEST(SettingsPages, NumbersKeepTheirLimitsAndOnlyAChangeIsStored)
     IAudioSettings reread;
     ASSERT_EQ(reread.LoadProfile("Profile1"), 0);
     EXPECT_EQ(reread.PlayerVolume(), 55);
+}
+
+// The cart editor's web searches take their addresses from the global audiowall page: typed
+// there and stored with OK, they are the audiowall settings the next opening reads.
+TEST(SettingsPages, TheAudiowallPageSetsTheWebSearchAddresses)
+{
+    bftest::TempDataRoot root;
+    platform::LocalPlayoutSystem system(true);
+    ASSERT_NE(system.OpenSystem("Profile1", 0), 0);
+    IPlayoutSystemAudio& audio = *system.PlayoutSystemAudio();
+    const struct {
+        const char* key;
+        QString typed;
+        std::function<QString(const IAudiowallSettings&)> stored;
+    } cases[] = {
+        {"TitleSearchURL", " https://search.test/?q=<TITLE> ", [](const IAudiowallSettings& s) { return s.TitleSearchURL(); }},
+        {"ArtistSearchURL", "https://search.test/?a=<ARTIST>", [](const IAudiowallSettings& s) { return s.ArtistSearchURL(); }},
+        {"ImageSearchURL", "https://images.test/?q=<ITEMTITLE>", [](const IAudiowallSettings& s) { return s.ImageSearchURL(); }},
+        {"ISRCSearchURL", "https://isrc.test/?t=<MUSICTITLE>", [](const IAudiowallSettings& s) { return s.ISRCSearchURL(); }},
+    };
+    cAudiowallSettingsModel page(audio);
+    frmSettingsPage w(page);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (const auto& c : cases) {
+        auto* box = qobject_cast<QLineEdit*>(w.Field(c.key));
+        ASSERT_NE(box, nullptr) << c.key;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+    }
+    ASSERT_NE(page.Row("ImageSearchWarning"), nullptr);
+    bftest::Press(w.cmdOK);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    platform::LocalPlayoutSystem reread(true);
+    ASSERT_NE(reread.OpenSystem("Profile1", 0), 0);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.stored(reread.PlayoutSystemAudio()->AudiowallSettings()), c.typed.trimmed()) << c.key;
 }

@@ -11,6 +11,7 @@
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/directory/frmContact.h"
+#include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
 #include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/scheduling/frmBreakFinder.h"
 #include "breakfill/scheduling/frmSchedule.h"
@@ -29,7 +30,10 @@
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/directory/IDirectory.h"
+#include "platform/directory/IUserPreferences.h"
 #include "platform/dirctl/uContact.h"
+#include "platform/commonctl/uStatusBar.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
@@ -210,6 +214,17 @@ TEST(TryingItOut, FromAnEmptyDataRootToAScheduledWeekThroughTheMainWindow)
     EXPECT_TRUE(logs.startsWith(program.root.Path())) << "inside the data root";
     // 24 hours a day, seven days, one play an hour and one more on Monday at 08:00.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM [Log] WHERE [ItemType]=4 AND [ItemNumber]=?", {key}).toLongLong(), 7 * 24 + 1);
+    // The log the README's step 4 says opens, a line for each play of the cart without audio.
+    {
+        QFile runLog(Globals().gApplicationLogFile);
+        ASSERT_TRUE(runLog.open(QIODevice::ReadOnly)) << Globals().gApplicationLogFile.toStdString();
+        const QString lines = QString::fromUtf8(runLog.readAll());
+        const QString said = "Cart 1001 ('') has been scheduled to play, but does not exist";
+        EXPECT_EQ(lines.count(said), 7 * 24 + 1) << lines.left(400).toStdString();
+        QFile readme(QStringLiteral(BF_SOURCE_DIR) + "/README.md");
+        ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(readme.readAll()).simplified().contains("\"" + said + "\""));
+    }
 
     // The adverts per hour, then a cell of it opens that day's advert log.
     doubleClickNode(main.treeAdverts, "Display number of Adverts in Log");
@@ -322,6 +337,36 @@ TEST(TryingItOut, FromAnEmptyDataRootToAScheduledWeekThroughTheMainWindow)
     EXPECT_EQ(slot.CartReference, "1001");
     ASSERT_TRUE(slot.Editor);
     EXPECT_TRUE(slot.Editor->windowTitle().startsWith("Cart 1001")) << slot.Editor->windowTitle().toStdString();
+
+    // 7. A copyright return: a play goes into the day's play log when its player stops, and the
+    // UK PPL return from the Audio tab lists it and writes it out.
+    advert->cmdPlayCart[1]->click();
+    ASSERT_EQ(player->State(), IAudioPlayer::apsPlaying);
+    QTest::qWait(1500);
+    player->Stop();
+    main.tbsMain->SetSelectedTab(3);
+    main.tbsMain_Click(0);
+    doubleClickNode(main.treeAudio, "UK PPL Return");
+    ASSERT_EQ(open<frmCopyrightReport>().size(), 1);
+    frmCopyrightReport* copyright = open<frmCopyrightReport>().front();
+    // It runs on "Refresh the display".
+    ASSERT_TRUE(copyright->Command("refresh")->isEnabled());
+    copyright->Command("refresh")->trigger();
+    for (int i = 0; i < 200 && (copyright->lvwResults->topLevelItemCount() == 0 || copyright->Run().Updating()); ++i)
+        QTest::qWait(50);
+    ASSERT_GT(copyright->lvwResults->topLevelItemCount(), 0) << copyright->StatusBar1->PanelText(1).toStdString();
+    bool returned = false;
+    for (int r = 0; r < copyright->lvwResults->topLevelItemCount(); ++r)
+        for (int c = 0; c < copyright->lvwResults->columnCount(); ++c)
+            returned = returned || copyright->lvwResults->topLevelItem(r)->text(c).trimmed() == "1001";
+    EXPECT_TRUE(returned) << "the cart played is in the return";
+    const QString returnFile = program.root.File("ppl-return.csv");
+    program.root.Ui().QueueFiles({returnFile});
+    ASSERT_TRUE(copyright->Command("exportcsv")->isEnabled());
+    copyright->Command("exportcsv")->trigger();
+    QFile written(returnFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << program.root.Ui().Messages().join("|").toStdString();
+    EXPECT_GE(QString::fromUtf8(written.readAll()).count('\n'), 2) << "a heading and the play";
 }
 
 // The README's way to edit audio in the cart editor: breakfill-admin sets the user's
@@ -380,7 +425,7 @@ TEST(TryingItOut, TheReadmeQuotesTheProgramAsItIs)
     EXPECT_TRUE(flowing.contains(QString("\"%1\"").arg(DatabaseSelectionFN::CreateQuestion)));
     // How the cart editor edits audio, in "Trying it out".
     const QString trying = readme.section("## Trying it out", 1).section("\n## ", 0, 0);
-    EXPECT_TRUE(trying.contains("breakfill-admin set-preference $USER EditorUsesAudioEditor True"));
+    EXPECT_TRUE(trying.contains("breakfill-admin set-preference \"$(id -un)\" EditorUsesAudioEditor True"));
     EXPECT_TRUE(trying.contains("--personal-carts 1000-1099"));
     // Step 6's files are those the advert window's Import Audio offers.
     const QString step6 = trying.section("\n6. ", 1).section("\n\n", 0, 0).simplified();
@@ -399,4 +444,46 @@ TEST(TryingItOut, TheReadmeQuotesTheProgramAsItIs)
     EXPECT_TRUE(flowing.contains("stop with \"missing build/bin/…\"")) << "the scripts' own words";
     EXPECT_TRUE(flowing.contains("The screenshot scripts (`tests/screenshot-*.sh`) start the test programs that "
                                  "`scripts/test.sh` builds"));
+}
+
+// The README's breakfill-admin commands, run as its "Trying it out" gives them, in a shell
+// without $USER (a root shell in a container): each works and does what its comment says.
+TEST(TryingItOut, TheReadmesAdminCommandsWorkInAShellWithoutUser)
+{
+    QFile file(QStringLiteral(BF_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString trying = QString::fromUtf8(file.readAll()).section("## Trying it out", 1).section("\n## ", 0, 0);
+    const QString block = trying.section("```sh\n", 1).section("```", 0, 0);
+    QStringList commands;
+    for (const QString& line : block.split('\n'))
+        if (line.startsWith("build/bin/breakfill-admin "))
+            commands << line.section(" # ", 0, 0).trimmed().mid(QString("build/bin/breakfill-admin").size());
+    ASSERT_EQ(commands.size(), 3) << block.toStdString();
+    for (const QString& c : commands)
+        EXPECT_FALSE(c.contains("$USER")) << c.toStdString();
+
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    const auto user = Globals().gDirectory->CurrentUser();
+    ASSERT_TRUE(user);
+    for (const QString& c : commands) {
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BREAKFILL_DATA_ROOT", program.root.Path());
+        env.insert("BF_ADMIN", QStringLiteral(BF_ADMIN_PATH));
+        env.remove("USER");
+        env.remove("LOGNAME");
+        shell.setProcessEnvironment(env);
+        shell.start("/bin/sh", {"-c", "\"$BF_ADMIN\"" + c});
+        ASSERT_TRUE(shell.waitForFinished(60000)) << c.toStdString();
+        EXPECT_EQ(shell.exitCode(), 0) << c.toStdString() << "\n" << shell.readAllStandardError().toStdString()
+                                       << shell.readAllStandardOutput().toStdString();
+    }
+    // What the commands did, read back from the program's own stores.
+    const auto reread = Globals().gDirectory->Entry(user->Reference());
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->Preferences().ReadSetting(IUserPreferences::PersonalCartFirst), "1000");
+    EXPECT_EQ(reread->Preferences().ReadSetting(IUserPreferences::PersonalCartLast), "1099");
+    EXPECT_TRUE(reread->Preferences().ReadFlag("EditorUsesAudioEditor"));
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM [Log] WHERE [ScheduledHour]=?", {qint64(2027010408)}).toLongLong(), 0);
 }

@@ -6,12 +6,15 @@
 #include "controls/profiles/frmProfileManagement.h"
 #include "fixtures/ProfileFixtures.h"
 #include "platform/registry/SettingsStore.h"
+#include "platform/vmfunctions/InstanceLock.h"
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/uHoverButton.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QGroupBox>
+#include <QProcess>
+#include <QThread>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +23,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 using namespace platform;
 using namespace profiletest;
@@ -239,6 +244,67 @@ TEST(ProfileManager, TheRunningProfileIsNotDeleted)
     root.Ui().QueueAnswer(vbYes);
     EXPECT_TRUE(m.DeleteSelected());
     EXPECT_EQ(StoredProfiles(), QStringList({"Studio"}));
+}
+
+// The profile tools cannot delete a profile that a program of the family runs on, in
+// another process or this one; once it has stopped, the profile goes as any other.
+TEST(ProfileManager, AProfileAProgramRunsOnIsNotDeleted)
+{
+    bftest::TempDataRoot root;
+    AddProfile("Studio", "Studio");
+    AddProfile("Test", "Test");
+    SetMultiple(1);
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>()> run; // starts the program; gives its stop
+    };
+    const Case cases[] = {
+        {"another process",
+         [] {
+             auto program = std::make_shared<QProcess>();
+             // The shell becomes the sleeping program that holds the mark, as a running one does.
+             program->start("/bin/sh", {"-c", "exec 9>>\"$1\" && flock -s 9 && exec sleep 60", "sh",
+                                        platform::ProfileUse::MarkPath("STUDIO")});
+             EXPECT_TRUE(program->waitForStarted());
+             for (int i = 0; i < 200 && !platform::ProfileUse::InUse("Studio"); ++i)
+                 QThread::msleep(10);
+             return std::function<void()>([program] {
+                 program->kill();
+                 program->waitForFinished();
+             });
+         }},
+        {"this process", [] {
+             EXPECT_TRUE(platform::ProfileUse::Hold("Studio"));
+             return std::function<void()>([] { platform::ProfileUse::Release("Studio"); });
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::function<void()> stop = c.run();
+        ASSERT_TRUE(platform::ProfileUse::InUse("Studio")) << c.name;
+        root.Ui().Clear();
+        cProfiles p;
+        ModalWindowFN::InstallScript([&](QDialog& dlg) {
+            auto& w = dynamic_cast<frmProfileManagement&>(dlg);
+            QTreeWidget* list = w.lvwProfiles();
+            w.lvwProfiles_MouseDown(list->visualItemRect(list->topLevelItem(0)).center());
+            root.Ui().QueueAnswer(vbYes);
+            w.cmdDeleteProfile()->click();
+            w.cmdCancel()->click();
+        });
+        p.ManageProfiles();
+        ModalWindowFN::InstallScript(nullptr);
+        EXPECT_EQ(StoredProfiles(), QStringList({"Studio", "Test"})) << c.name;
+        ASSERT_FALSE(root.Ui().Messages().isEmpty()) << c.name;
+        EXPECT_TRUE(root.Ui().Messages().first().contains("because a program is running with it")) << c.name;
+        stop();
+        EXPECT_FALSE(platform::ProfileUse::InUse("Studio")) << c.name;
+    }
+    cProfileManagerModel m;
+    m.UpdateDisplay();
+    m.SelectRow(0);
+    root.Ui().QueueAnswer(vbYes);
+    EXPECT_TRUE(m.DeleteSelected());
+    EXPECT_EQ(StoredProfiles(), QStringList({"Test"}));
 }
 
 TEST(ProfileManager, DescriptionEdits)

@@ -292,6 +292,82 @@ TEST(frmCorvaneSettings, ViewItemsAreWrittenAtOnceAndKeptAfterCancel)
     EXPECT_EQ(items[1].ViewName, "Traffic");
 }
 
+TEST(frmCorvaneSettings, TheViewItemEditorOpensTypingTheNameAndEnterKeepsIt)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    c.w.comboViewMenuSource->setCurrentIndex(0);
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool kept;
+    };
+    const Case cases[] = {{"Return", Qt::Key_Return, Qt::NoModifier, true},
+                          {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+                          {"Escape", Qt::Key_Escape, Qt::NoModifier, false}};
+    int rows = 0;
+    for (const Case& k : cases) {
+        QString focusName;
+        bool stillShown = true;
+        bftest::Answering<frmViewItemDetails> script([&](frmViewItemDetails& e) {
+            e.show();
+            QApplication::setActiveWindow(&e);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << k.name;
+            focusName = focus->objectName();
+            QTest::keyClicks(focus, "News");
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+            stillShown = e.isVisible();
+        });
+        bftest::Press(c.w.cmdAddViewItem);
+        EXPECT_EQ(script.shown, 1) << k.name;
+        EXPECT_EQ(focusName, "txtViewName") << k.name;
+        EXPECT_FALSE(stillShown) << k.name;
+        rows += k.kept ? 1 : 0;
+        ASSERT_EQ(c.w.lvwViewItems->topLevelItemCount(), rows) << k.name;
+        if (k.kept) {
+            EXPECT_EQ(c.w.lvwViewItems->topLevelItem(rows - 1)->text(0), "News") << k.name;
+        }
+    }
+}
+
+TEST(frmCorvaneSettings, CtrlTabStepsEveryPageWhereverTheFocusLands)
+{
+    bftest::TempDataRoot root;
+    Window c(root);
+    frmCorvaneSettings& w = c.w;
+    QApplication::setActiveWindow(&w);
+    const int pages = w.tbsSettings->count();
+    // Round the pages each way with the keys sent to whatever control has the focus.
+    for (int page = 0; page < pages; ++page) {
+        w.tbsSettings->setCurrentIndex(page);
+        QWidget* first = w.tbsSettings->currentWidget();
+        for (QWidget* child : first->findChildren<QWidget*>())
+            if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled() && child->isVisible()) {
+                child->setFocus();
+                break;
+            }
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+        const QString where = w.tbsSettings->tabText(page) + " / " + focus->metaObject()->className();
+        QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.tbsSettings->currentIndex(), (page + 1) % pages) << where.toStdString();
+        w.tbsSettings->setCurrentIndex(page);
+        if (first->isAncestorOf(focus) && focus->isVisible())
+            focus->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(w.tbsSettings->currentIndex(), (page + pages - 1) % pages) << where.toStdString();
+    }
+    // Stepping on from each page as a user does, the focus staying where the page change left it.
+    w.tbsSettings->setCurrentIndex(0);
+    for (int step = 1; step <= pages; ++step) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.tbsSettings->currentIndex(), step % pages) << step;
+    }
+    EXPECT_FALSE(w.cmdOk->isEnabled());
+}
+
 TEST(frmCorvaneSettings, DeletingTheOnlyViewItemLeavesAnEmptyList)
 {
     bftest::TempDataRoot root;

@@ -187,11 +187,13 @@ TEST_F(CopyrightWindow, AnEmptyReturnSaysWhyItIsEmpty)
     ASSERT_EQ(w->lvwResults->topLevelItemCount(), 0);
     const QString shown = EmptyListNotice::Shown(w->lvwResults);
     EXPECT_TRUE(shown.startsWith("No plays that this report lists were found between ")) << shown.toStdString();
+    EXPECT_EQ(w->StatusBar1->PanelText(1), shown) << "the status bar says why too";
     w->SetDateRange({Monday(), 0}, {Monday(), cCopyrightReportModel::EndOfDaySeconds});
     Press(w->toolButtons, "refresh");
     QApplication::processEvents();
     EXPECT_EQ(w->lvwResults->topLevelItemCount(), 2);
     EXPECT_EQ(EmptyListNotice::Shown(w->lvwResults), QString());
+    EXPECT_EQ(w->StatusBar1->PanelText(1), QString());
 }
 
 TEST_F(CopyrightWindow, GenericExportWritesTheListAsShownWithCsvQuoting)
