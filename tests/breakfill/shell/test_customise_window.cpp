@@ -366,9 +366,10 @@ TEST(CustomiseWindow, TheLoggedInUsersStoredColoursApplyAtEveryLogInAndCustomise
         e->SetUnattendedLogIn(true);
         e->UserRights() = IUserRights(IUserRights::urAll);
         ASSERT_TRUE(dir->SaveEntry(0, *e));
-        if (u.back >= 0)
+        if (u.back >= 0) {
             ASSERT_TRUE(dir->EntryByLoginName(u.name)->WriteUserSetting(QString(), ColourPreferences::BackColour,
                                                                         QString::number(u.back)));
+        }
     }
     Globals().gDirectory = dir;
     {
