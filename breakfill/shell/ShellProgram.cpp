@@ -32,6 +32,23 @@ private:
     cProfiles mProfiles;
 };
 
+QtMessageHandler gQtMessages = nullptr;
+
+// The libraries' own warnings in an unattended run (the SQL driver's when its server goes
+// away): cron mails and service logs get only the program's line on standard error.
+void qtMessageToTrace(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static thread_local bool inside = false;
+    if (type == QtFatalMsg || inside) {
+        if (gQtMessages)
+            gQtMessages(type, context, message);
+        return;
+    }
+    inside = true;
+    DebugTrace("Qt: " + message, dbmNormal, vmNone);
+    inside = false;
+}
+
 // Messages of an unattended run go to the trace; the last one is kept for the run's last line.
 class UnattendedUiService : public platform::SilentUiService {
 public:
@@ -125,6 +142,8 @@ int Run(QApplication& app)
 {
     const QString commandLine = cGeneralFunctions::CommandLine();
     InstallServices(app, commandLine);
+    if (StartupFN::IsUnattended(commandLine))
+        gQtMessages = qInstallMessageHandler(qtMessageToTrace);
     InitialiseDebugMode();
     // A stop asked for by a signal ends a run at an hour's end and the window's loop (with
     // the shut-down after it), then the program with a status of its own.

@@ -36,6 +36,13 @@ QString newConnectionName()
     return QStringLiteral("StationDatabase-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1) + 1);
 }
 
+// SQLite's "busy" and "locked": another connection holds the lock asked for.
+bool isBusy(const QSqlError& e)
+{
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6;
+}
+
 // Half a second, as a day fraction: the slack of date-time comparisons.
 constexpr double kHalfSecond = 0.5 / 86400.0;
 
@@ -387,6 +394,15 @@ QString SqlStationDatabase::LastError() const
     return mLastError;
 }
 
+bool SqlStationDatabase::LockedByAnotherProgram(QString& holder) const
+{
+    holder.clear();
+    if (!mLastBusy || !IsOpen())
+        return false;
+    holder = SqliteWriteLockHolder(mFilePath);
+    return true;
+}
+
 bool SqlStationDatabase::IsOpen() const
 {
     return mInfo != nullptr && mDb.isOpen();
@@ -486,6 +502,7 @@ struct Finished {
 
 bool SqlStationDatabase::beginOuter()
 {
+    mLastBusy = false;
     // A file's writer takes the write lock at the start, so it waits (the busy timeout) for
     // another program's writes instead of failing at its first write after a read.
     const QString begin = mDialect.BeginWriteTransaction();
@@ -508,13 +525,18 @@ bool SqlStationDatabase::beginWrite()
 bool SqlStationDatabase::command(const QString& text)
 {
     settle();
-    if (mFileStatements)
-        return mFileStatements->Exec(text, {}, mLastError);
+    if (mFileStatements) {
+        if (mFileStatements->Exec(text, {}, mLastError))
+            return true;
+        mLastBusy = mFileStatements->LastFailedBusy();
+        return false;
+    }
     // Savepoint commands cannot be prepared on PostgreSQL: run as they stand.
     QSqlQuery q(mDb);
     if (q.exec(text))
         return true;
     mLastError = q.lastError().text();
+    mLastBusy = !mDialect.IsServer() && isBusy(q.lastError());
     return false;
 }
 
@@ -614,6 +636,7 @@ bool SqlStationDatabase::CommitTransaction(bool waitForDisk)
     if (mDb.commit())
         return true;
     mLastError = mDb.lastError().text();
+    mLastBusy = !mDialect.IsServer() && isBusy(mDb.lastError());
     mDb.rollback();
     return false;
 }
