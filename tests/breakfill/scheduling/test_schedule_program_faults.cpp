@@ -280,6 +280,13 @@ TEST_P(FileScheduleProgram, AnUnreadableSettingsHiveIsSaidOnStandardErrorAndInTh
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteFile(hive, c.bytes)) << c.name;
+        const auto logs = [this] {
+            QStringList files;
+            for (QDirIterator it(root.Path(), {"*.log"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                files << it.next();
+            return files;
+        };
+        const QStringList before = logs();
         const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
         ASSERT_TRUE(run.finished) << c.name;
         const QStringList aside = QDir(folder).entryList({"HKEY_LOCAL_MACHINE.ini.unreadable-*"}, QDir::Files);
@@ -288,10 +295,16 @@ TEST_P(FileScheduleProgram, AnUnreadableSettingsHiveIsSaidOnStandardErrorAndInTh
         ASSERT_EQ(said.size(), 1) << c.name << "\n" << run.output.toStdString();
         EXPECT_TRUE(said[0].startsWith("The settings file \"" + hive + "\" could not be read") && said[0].contains(aside[0]))
             << c.name << ": " << said[0].toStdString();
-        int logged = 0;
-        for (QDirIterator it(root.Path(), {"*.log"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-            logged += ReadLines(it.next()).filter("Settings:" + said[0]).size();
-        EXPECT_EQ(logged, 1) << c.name;
+        // The run's application logs (not the trace, which repeats their lines).
+        QStringList logged;
+        for (const QString& file : logs()) {
+            if (before.contains(file))
+                continue;
+            for (const QString& line : ReadLines(file))
+                if (line == "Settings:" + said[0])
+                    logged << file;
+        }
+        EXPECT_EQ(logged.size(), 1) << c.name << "\n" << logged.join("\n").toStdString();
         QFile::remove(folder + "/" + aside[0]);
         if (had)
             ASSERT_TRUE(WriteFile(hive, original));

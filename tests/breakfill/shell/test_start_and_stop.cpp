@@ -13,6 +13,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WideScreen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,9 @@
 #include <QVersionNumber>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+// The main window's start-up wants a screen of 1000 pixels at least.
+BF_TEST_WIDE_SCREEN(1280, 1024)
 
 TEST(StartAndStop, ScreenAndInstanceTestsRefuseWithAMessageOnlyWhenSomeoneWatches)
 {
@@ -166,8 +170,9 @@ TEST(StartAndStop, ADataRootThatCannotBeWrittenIsSaidInABoxUnlessUnattended)
         EXPECT_EQ(status, StartupFN::esToolStart) << c.commandLine;
         const QStringList said = root.Ui().Messages().filter("The data root cannot be written to (");
         ASSERT_EQ(said.size(), c.box ? 1 : 0) << c.commandLine << "\n" << root.Ui().Messages().join("\n").toStdString();
-        if (c.box)
+        if (c.box) {
             EXPECT_TRUE(said[0].contains(folder)) << said[0].toStdString();
+        }
         ResetGlobals();
         cGeneralFunctions::ReleasePreviousInstance();
     }

@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -282,8 +285,10 @@ TEST(SerialCard, APortThatGoesAwayIsClosedOnceTriedGentlyAndReopenedWhenItIsBack
     const double cpuBefore = threadSeconds();
     QElapsedTimer wall;
     wall.start();
-    while (wall.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The program's own event loop, which sleeps when nothing is to be done.
+    QEventLoop loop;
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
     const double cpu = threadSeconds() - cpuBefore;
     EXPECT_LT(cpu, 0.3 * double(wall.elapsed()) / 1000.0) << "the event loop spun for " << cpu << " s";
     EXPECT_FALSE(port->isOpen());
@@ -296,15 +301,17 @@ TEST(SerialCard, APortThatGoesAwayIsClosedOnceTriedGentlyAndReopenedWhenItIsBack
 
     const qsizetype before = f.card.Messages().size();
     ASSERT_TRUE(f.card.Plug());
-    ASSERT_NE(f.card.SlavePath(), oldPath);
-    hwio::SetSerialPortPath(2, f.card.SlavePath());
+    // Back under another name, which the settings now give.
+    const QString newPath = f.File("ttyUSB1");
+    ASSERT_TRUE(QFile::link(f.card.SlavePath(), newPath));
+    hwio::SetSerialPortPath(2, newPath);
     ASSERT_TRUE(HardwareEnvironment::WaitFor([&] { return port->isOpen(); }, 3 * cHardwareManager::SerialRetryMs));
     ASSERT_TRUE(f.card.WaitForMessages(int(before) + 1));
     EXPECT_EQ(f.card.Messages()[before], QByteArray("!C5\r")) << "configured again";
     EXPECT_FALSE(f.Manager().SerialLost(1));
     EXPECT_FALSE(f.Manager().serialRetryTimer(1).isActive());
     EXPECT_EQ(f.Manager().Rows()[0].Description, description);
-    EXPECT_TRUE(HardwareEnvironment::ReadText(trace).contains("Serial I/O card of Hardware Card 1 is back on " + f.card.SlavePath()));
+    EXPECT_TRUE(HardwareEnvironment::ReadText(trace).contains("Serial I/O card of Hardware Card 1 is back on " + newPath));
     f.card.SetInputs(1);
     ASSERT_TRUE(HardwareEnvironment::WaitFor([&] { return Card(1).Line[1].State; })) << "polled again";
     cHardwareManager::Unload();
