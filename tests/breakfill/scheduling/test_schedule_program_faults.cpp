@@ -44,6 +44,16 @@ TEST_P(ScheduleProgram, ADayFileThePushCannotReadFailsThePushWithItsReason)
         std::function<void(const QString& path)> damage;
         const char* reason;
     };
+    // The bytes put over a line of 05:00 from its column on.
+    const auto spoilLine = [](int column, const QByteArray& spoilt) {
+        return [column, spoilt](const QString& path) {
+            QByteArray bytes = ReadFile(path);
+            const qsizetype line = bytes.indexOf("\n05:") + 1;
+            ASSERT_GT(line, 0);
+            bytes.replace(line + column, spoilt.size(), spoilt);
+            WriteFile(path, bytes);
+        };
+    };
     const Case cases[] = {
         {"missing", [](const QString& path) { QFile::remove(path); }, "the file is missing or empty"},
         {"garbled",
@@ -77,24 +87,8 @@ TEST_P(ScheduleProgram, ADayFileThePushCannotReadFailsThePushWithItsReason)
          },
          "has no time of day: '99:"},
         // Bytes spoiled in the middle of a line: nothing of them may reach the running order.
-        {"NUL bytes",
-         [](const QString& path) {
-             QByteArray bytes = ReadFile(path);
-             const qsizetype line = bytes.indexOf("\n05:") + 1;
-             ASSERT_GT(line, 0);
-             bytes.replace(line + 20, 50, QByteArray(50, '\0'));
-             WriteFile(path, bytes);
-         },
-         "holds a NUL byte at column 21"},
-        {"a control character",
-         [](const QString& path) {
-             QByteArray bytes = ReadFile(path);
-             const qsizetype line = bytes.indexOf("\n05:") + 1;
-             ASSERT_GT(line, 0);
-             bytes[line + 30] = '\x07';
-             WriteFile(path, bytes);
-         },
-         "holds the control character 0x07 at column 31"},
+        {"NUL bytes", spoilLine(20, QByteArray(50, '\0')), "holds a NUL byte at column 21"},
+        {"a control character", spoilLine(30, "\x07"), "holds the control character 0x07 at column 31"},
     };
     // The day files lie in the data root, which the run fills in as the advert logs folder.
     const auto clear = [this](const QString& path) {
