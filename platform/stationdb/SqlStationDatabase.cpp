@@ -242,8 +242,11 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
     if (!probe.exec(sql(QStringLiteral("SELECT COUNT(*) FROM [Settings]")))) {
         const QSqlError e = probe.lastError();
         // SQLite's "busy" and "locked": another program holds the file, which is whole.
-        if (!server && (e.nativeErrorCode() == QLatin1String("5") || e.nativeErrorCode() == QLatin1String("6")))
-            return fail(OpenFailed, QStringLiteral("The station database '%1' is locked by another program: %2").arg(location, e.text()));
+        if (!server && (e.nativeErrorCode() == QLatin1String("5") || e.nativeErrorCode() == QLatin1String("6"))) {
+            const QString holder = SqliteWriteLockHolder(location);
+            return fail(OpenFailed, QStringLiteral("The station database '%1' is locked by another program%2: %3")
+                                        .arg(location, holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + QLatin1Char(')'), e.text()));
+        }
         // SQLite's "read-only" and "cannot open" (and their extended forms) of a whole file:
         // it or its folder (where its journal goes) cannot be written.
         const int code = e.nativeErrorCode().toInt() & 0xff;
