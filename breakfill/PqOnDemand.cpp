@@ -24,6 +24,11 @@ char* PQcmdTuples(PGresult* res)
     BF_ON_DEMAND_CALL(pq(), PQcmdTuples, res);
 }
 
+PQnoticeProcessor PQsetNoticeProcessor(PGconn* conn, PQnoticeProcessor proc, void* arg)
+{
+    BF_ON_DEMAND_CALL(pq(), PQsetNoticeProcessor, conn, proc, arg);
+}
+
 int PQconsumeInput(PGconn* conn)
 {
     BF_ON_DEMAND_CALL(pq(), PQconsumeInput, conn);

@@ -7,6 +7,7 @@
 int main(int argc, char** argv)
 {
     const QString commandLine = ShellProgram::CommandLineOf(argc, argv);
+    ShellProgram::KeepLibraryMessagesOffStandardError(commandLine);
     ShellProgram::PrepareRuntimeFolder();
     if (const int status = ShellProgram::PrepareDisplay(commandLine); status >= 0)
         return status;

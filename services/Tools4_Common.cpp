@@ -1,5 +1,7 @@
 #include "services/Tools4_Common.h"
 
+#include "platform/registry/SettingsStore.h"
+
 #include "services/Globals.h"
 #include "services/modDebug.h"
 #include "platform/base/Clock.h"
@@ -44,6 +46,9 @@ bool StartApplicationLog(const QString& Folder, qint32 Mode)
     g.gApplicationLogMode = Mode;
     g.gApplicationLogDate = today();
     NewApplicationLogFile();
+    // Settings files found unreadable before the log was open.
+    for (const QString& note : platform::SettingsStore::TakeSetAsideNotes())
+        WriteApplicationLog("Settings", note);
     return true;
 }
 

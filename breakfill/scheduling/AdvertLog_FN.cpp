@@ -81,6 +81,11 @@ QString FormatAdvertLogFields(const QString& time, const QString& itemType, cons
     right(QString::number(rounded), 4);
     line += QLatin1Char('|');
     line += schedulerRef;
+    // A tab or other control character in a title or reference (pasted in) becomes a blank:
+    // the push refuses a day file holding one.
+    for (QChar& c : line)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            c = QLatin1Char(' ');
     if (!notes.isEmpty()) {
         if (line.size() < 99)
             line.resize(99, QLatin1Char(' '));

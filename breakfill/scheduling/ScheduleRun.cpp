@@ -319,6 +319,9 @@ int ExitStatus(const Outcome& outcome)
     }
     if (outcome.StoppedBy)
         return usStopped;
+    // Another program's lock refused the rest of the run.
+    if (outcome.Push.Locked)
+        return usRefused;
     if (outcome.Succeeded())
         return usDone;
     if (!outcome.ServerLost.isEmpty())

@@ -94,6 +94,24 @@ void cAdvertLogImporter::noteProblem(const QString& text)
         mSummary.Problem = text;
 }
 
+bool cAdvertLogImporter::stopIfLocked(const tyDateTime& hour, bool& stopPush)
+{
+    QString holder;
+    if (!mStationDatabase->LockedByAnotherProgram(holder))
+        return false;
+    const QString why = "the station database is locked by another program" + (holder.isEmpty() ? QString() : " (" + holder + ")") +
+                        ": pushing stopped at " + DateTimeText(hour) +
+                        "; the hours before it were pushed, the others were left as they were";
+    WriteApplicationLog(kScheduledLog, DateTimeText(hour) + " - " + why);
+    mSummary.Problem = why;
+    mSummary.Locked = true;
+    stopPush = true;
+    // The window says so; an unattended run ends with it as its reason.
+    if (!Globals().gSilentMode)
+        platform::Ui().MsgBox("Pushing Adverts stopped: " + why, platform::vbExclamation, cGeneralFunctions::AppTitle());
+    return true;
+}
+
 void cAdvertLogImporter::log(const char* kind, const QString& text)
 {
     // While an hour's writes are on their way, what the hours after it say waits for its
@@ -206,6 +224,9 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         // The day's hours are stored by one commit (each hour still whole or not at all inside
         // it): a commit waits for the disk, an hour's work does not.
         const bool dayTransaction = mStationDatabase->BeginTransaction();
+        // Each hour would wait for the lock again, and fail.
+        if (!dayTransaction && stopIfLocked(tyDateTime{d, static_cast<float>(firstHour * 3600)}, stopPush))
+            break;
         // The day's hours in one read: pushing an hour writes only that hour's rows.
         const std::map<qint64, IScheduledLogItemsPtr> dayItems =
             mStationDatabase->ItemsOfHours(HourKeyNumber(tyDateTime{d, static_cast<float>(firstHour * 3600)}),
@@ -246,6 +267,8 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
             mSummary.HoursFailed += lost;
             mSummary.HoursPushed = beforeDay.HoursPushed;
             mSummary.AdvertsPushed = beforeDay.AdvertsPushed;
+            if (stopIfLocked(tyDateTime{d, static_cast<float>(firstHour * 3600)}, stopPush))
+                break;
         } else if (dayTransaction) {
             ScheduledLogFN::TestKillPoint("push-day-saved");
         }
@@ -278,18 +301,23 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
                    QString::number(mSummary.BreaksFound) + " ad break(s)";
     if (mSummary.EmptyBreaks > 0)
         text += " of which " + QString::number(mSummary.EmptyBreaks) + " break(s) remained empty.";
+    // What this program adds follows as sentences of their own.
+    QString more;
     if (mSummary.FailedBreaks > 0)
-        text += " " + QString::number(mSummary.FailedBreaks) + " break(s) could not be filled in the Scheduled Log.";
+        more += " " + QString::number(mSummary.FailedBreaks) + " break(s) could not be filled in the Scheduled Log.";
     if (mSummary.HoursAbandoned > 0)
-        text += " " + QString::number(mSummary.HoursAbandoned) + " hour(s) were abandoned.";
+        more += " " + QString::number(mSummary.HoursAbandoned) + " hour(s) were abandoned.";
     if (mSummary.HoursRefused > 0)
-        text += " " + QString::number(mSummary.HoursRefused) + " hour(s) were refused: their Scheduled Log rows could not be read.";
+        more += " " + QString::number(mSummary.HoursRefused) + " hour(s) were refused: their Scheduled Log rows could not be read.";
     if (mSummary.DaysRefused > 0)
-        text += " " + QString::number(mSummary.DaysRefused) + " day(s) were not pushed: their advert logs could not be read.";
+        more += " " + QString::number(mSummary.DaysRefused) + " day(s) were not pushed: their advert logs could not be read.";
     if (mSummary.HoursFailed > 0)
-        text += " " + QString::number(mSummary.HoursFailed) + " hour(s) could not be written to the Scheduled Log.";
+        more += " " + QString::number(mSummary.HoursFailed) + " hour(s) could not be written to the Scheduled Log.";
     if (mSummary.HoursAlreadyPushed > 0)
-        text += " " + QString::number(mSummary.HoursAlreadyPushed) + " hour(s) already had adverts and were not re-sent.";
+        more += " " + QString::number(mSummary.HoursAlreadyPushed) + " hour(s) already had adverts and were not re-sent.";
+    if (!more.isEmpty() && !text.endsWith('.'))
+        text += '.';
+    text += more;
     mSummary.Text = text;
     mSummary.Completed = true;
     history("Finish Advert Push, " + text);
@@ -317,9 +345,19 @@ QString cAdvertLogImporter::readDayFile(const QString& path, QStringList& lines,
         return "it ends in a line cut short (the file was not written whole)";
     // Read by the getters, a damaged time would be one no break has: its adverts would go
     // nowhere, unsaid.
-    for (qsizetype i = 0; i < lines.size(); ++i)
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].isEmpty() && !AdvertLog_FN::HasClockTime(lines[i]))
             return QString("line %1 has no time of day: '%2'").arg(i + 1).arg(lines[i].left(24).simplified());
+        // The scheduler writes none: such a byte is damage, and would reach the running order.
+        const QString& line = lines[i];
+        for (qsizetype c = 0; c < line.size(); ++c) {
+            const ushort u = line[c].unicode();
+            if (u >= 32 && u != 127)
+                continue;
+            const QString what = u == 0 ? QString("a NUL byte") : "the control character 0x" + QString::number(u, 16).rightJustified(2, '0').toUpper();
+            return QString("line %1 holds %2 at column %3").arg(i + 1).arg(what).arg(c + 1);
+        }
+    }
     return {};
 }
 

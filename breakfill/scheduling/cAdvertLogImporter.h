@@ -37,6 +37,7 @@ public:
         QString Text;               // the summary as shown and written
         QString Problem;            // why the first hour failed or the push stopped, for whoever started it
         bool Completed = false;     // the push walked its whole range (some hours may have failed)
+        bool Locked = false;        // another program held the station database: the push stopped there
         int StoppedBy = 0;          // the signal the push stopped for, at the start of StoppedAt
         tyDateTime StoppedAt{0, 0.0f};
     };
@@ -132,6 +133,9 @@ private:
     const KnownCart& cart(const QString& number);
     void history(const QString& line) const;
     void noteProblem(const QString& text);
+    // When the last write failed for another program's lock: the push stops at the hour,
+    // saying so, and true.
+    bool stopIfLocked(const tyDateTime& hour, bool& stopPush);
     // Count item numbers from the day's block (mNextNumber on), a new block taken first when
     // the one held has too few left; false (and none taken) when none could be had.
     bool takeNumbers(qint32 count);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <mutex>
 #include <unistd.h>
 
 namespace ShellProgram {
@@ -31,6 +32,48 @@ public:
 private:
     cProfiles mProfiles;
 };
+
+QtMessageHandler gQtMessages = nullptr;
+// Until the trace is set up the messages wait here.
+std::mutex gEarlyLock;
+QStringList gEarlyMessages;
+bool gTraceReady = false;
+
+// The libraries' own warnings in an unattended run (the SQL driver's when its server goes
+// away, the screen plugin's): cron mails and service logs get only the program's line.
+void qtMessageToTrace(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static thread_local bool inside = false;
+    if (type == QtFatalMsg || inside) {
+        if (gQtMessages)
+            gQtMessages(type, context, message);
+        return;
+    }
+    {
+        std::lock_guard lock(gEarlyLock);
+        if (!gTraceReady) {
+            if (gEarlyMessages.size() < 100)
+                gEarlyMessages << message;
+            return;
+        }
+    }
+    inside = true;
+    DebugTrace("Qt: " + message, dbmNormal, vmNone);
+    inside = false;
+}
+
+// The trace is set up: what waited goes there.
+void traceReady()
+{
+    QStringList early;
+    {
+        std::lock_guard lock(gEarlyLock);
+        gTraceReady = true;
+        early.swap(gEarlyMessages);
+    }
+    for (const QString& message : early)
+        DebugTrace("Qt: " + message, dbmNormal, vmNone);
+}
 
 // Messages of an unattended run go to the trace; the last one is kept for the run's last line.
 class UnattendedUiService : public platform::SilentUiService {
@@ -85,6 +128,12 @@ void PrepareRuntimeFolder()
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
 
+void KeepLibraryMessagesOffStandardError(const QString& commandLine)
+{
+    if (StartupFN::IsUnattended(commandLine))
+        gQtMessages = qInstallMessageHandler(qtMessageToTrace);
+}
+
 int PrepareDisplay(const QString& commandLine)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -126,6 +175,7 @@ int Run(QApplication& app)
     const QString commandLine = cGeneralFunctions::CommandLine();
     InstallServices(app, commandLine);
     InitialiseDebugMode();
+    traceReady();
     // A stop asked for by a signal ends a run at an hour's end and the window's loop (with
     // the shut-down after it), then the program with a status of its own.
     platform::StopSignals::Install([](int) { QCoreApplication::exit(StartupFN::esStopped); });

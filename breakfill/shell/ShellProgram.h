@@ -26,5 +26,8 @@ void PrepareRuntimeFolder();
 // offscreen platform (it shows nothing); any other run needs a display, and without one
 // this says so on standard error. -1 to go on, else the exit status.
 int PrepareDisplay(const QString& commandLine);
+// An unattended run keeps the libraries' own messages (Qt's, its SQL drivers') off standard
+// error: they go to the trace once it is set up. Called before the application object.
+void KeepLibraryMessagesOffStandardError(const QString& commandLine);
 
 } // namespace ShellProgram

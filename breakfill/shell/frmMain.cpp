@@ -1,5 +1,7 @@
 #include "breakfill/shell/frmMain.h"
 
+#include "platform/base/DataRoot.h"
+
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/adverts/cAdvertDatabase.h"
 #include "breakfill/players/hardware/HardwarePlayerLines.h"
@@ -691,6 +693,9 @@ int frmMain::Load()
     if (!InitialiseTool(StartupFN::ToolName, 5, false, false, -1, forcedProfile, createPlayout, clsRenderer)) {
         StartupFN::NoteStopReason("Tool start-up failed: " + Tools4_Common::InitialiseToolFailure());
         splash->Unload();
+        // Started from a desktop menu nobody reads standard error: the reason is shown too.
+        if (QString why; !mUnattended && !platform::DataRoot::CanWrite(&why))
+            platform::Ui().MsgBox(Tools4_Common::InitialiseToolFailure(), platform::vbCritical, cGeneralFunctions::AppTitle());
         return endStartUp(StartupFN::esToolStart, "Exit as InitialiseTool failed");
     }
     mUnattended = mUnattended || g.gSilentMode;

@@ -13,4 +13,9 @@ constexpr qsizetype kLongestDatabasePath = 504;
 // caller adds to the name for a while (a temporary name while the file is built).
 QString DatabasePathTooLong(const QString& path, qsizetype extra = 0);
 
+// The program holding the write lock of the database file at Path ("sqlite3, process 4711"),
+// from the system's table of file locks; empty when it cannot be told. Nothing is opened: a
+// file of the database closed in this process would drop the engine's own locks on it.
+QString SqliteWriteLockHolder(const QString& path);
+
 } // namespace platform

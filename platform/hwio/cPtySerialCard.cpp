@@ -15,6 +15,11 @@ namespace hwio {
 
 cPtySerialCard::cPtySerialCard(QObject* parent) : QObject(parent)
 {
+    open();
+}
+
+void cPtySerialCard::open()
+{
     char name[256] = {};
     if (openpty(&mMaster, &mSlave, name, nullptr, nullptr) != 0) {
         mMaster = mSlave = -1;
@@ -29,6 +34,26 @@ cPtySerialCard::cPtySerialCard(QObject* parent) : QObject(parent)
     mSlavePath = QString::fromLocal8Bit(name);
     mNotifier = new QSocketNotifier(mMaster, QSocketNotifier::Read, this);
     connect(mNotifier, &QSocketNotifier::activated, this, [this] { readable(); });
+}
+
+void cPtySerialCard::Unplug()
+{
+    delete mNotifier;
+    mNotifier = nullptr;
+    if (mSlave >= 0)
+        ::close(mSlave);
+    if (mMaster >= 0)
+        ::close(mMaster);
+    mMaster = mSlave = -1;
+    mSlavePath.clear();
+    mPending.clear();
+}
+
+bool cPtySerialCard::Plug()
+{
+    Unplug();
+    open();
+    return IsOpen();
 }
 
 cPtySerialCard::~cPtySerialCard()

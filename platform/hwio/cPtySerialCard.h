@@ -19,6 +19,10 @@ public:
     ~cPtySerialCard() override;
 
     bool IsOpen() const { return mMaster >= 0; }
+    // The device goes away (an adapter pulled out): both ends are closed and its path is gone.
+    void Unplug();
+    // The device comes back, on a new pseudo-terminal (so under a new path); true when it did.
+    bool Plug();
     QString SlavePath() const { return mSlavePath; }
 
     // Everything the program has sent so far.
@@ -45,6 +49,7 @@ signals:
     void MessageReceived(const QByteArray& message);
 
 private:
+    void open();
     void readable();
     void handle(const QByteArray& message);
 

@@ -7,13 +7,16 @@
 #include "platform/base/SaveFiles.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -21,6 +24,17 @@ namespace {
 
 // What a hive file set aside as unreadable has after its name, before the time.
 constexpr const char* kSetAside = ".unreadable-";
+
+struct SetAsideNotes {
+    QMutex mutex;
+    QStringList notes;
+};
+
+SetAsideNotes& setAsideNotes()
+{
+    static SetAsideNotes n;
+    return n;
+}
 
 QString lower(const QString& s)
 {
@@ -124,6 +138,13 @@ QStringList SettingsStore::SplitKey(const QString& key)
     QString k = key;
     k.replace('/', '\\');
     return k.split('\\', Qt::SkipEmptyParts);
+}
+
+QStringList SettingsStore::TakeSetAsideNotes()
+{
+    SetAsideNotes& n = setAsideNotes();
+    QMutexLocker lock(&n.mutex);
+    return std::exchange(n.notes, {});
 }
 
 bool SettingsStore::IsSetAsideFile(const QString& path)
@@ -252,6 +273,14 @@ void SettingsStore::setAside(Hive hive, bool partly) const
                "changed settings are not kept until it is mended or removed.";
     }
     TraceHook::Write("SettingsStore: " + text);
+    // The station's paths may now be the defaults: an unattended run says so too.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    {
+        SetAsideNotes& n = setAsideNotes();
+        QMutexLocker lock(&n.mutex);
+        n.notes << text;
+    }
     // Shown once the store's lock is let go: the box must not wait inside it.
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [text] { Ui().MsgBox(text, vbExclamation, QString()); }, Qt::QueuedConnection);

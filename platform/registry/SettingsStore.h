@@ -67,6 +67,9 @@ public:
     static QStringList SplitKey(const QString& key);
     // Whether a file is a hive file the store set aside as unreadable ("<file>.unreadable-<time>").
     static bool IsSetAsideFile(const QString& path);
+    // What was said of hive files set aside since the last call (each also said on standard
+    // error when it happened), for the application log once it is open.
+    static QStringList TakeSetAsideNotes();
 
 private:
     struct Value {

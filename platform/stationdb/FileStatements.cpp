@@ -85,6 +85,7 @@ FileStatements::~FileStatements()
 
 sqlite3_stmt* FileStatements::bound(const QString& sql, const QVariantList& values, QString& error)
 {
+    mLastBusy = false;
     if (!mDb) {
         error = QStringLiteral("no database connection");
         return nullptr;
@@ -142,6 +143,7 @@ bool FileStatements::runToEnd(sqlite3_stmt* s, const std::function<void(const Ro
         step = sqlite3_step(s);
     }
     const bool ok = step == SQLITE_DONE;
+    mLastBusy = (step & 0xff) == SQLITE_BUSY || (step & 0xff) == SQLITE_LOCKED;
     if (!ok)
         error = QString::fromUtf8(sqlite3_errmsg(mDb));
     // Reset at once: a statement left part-run would hold the transaction open.

@@ -30,6 +30,9 @@ public:
     // Runs a statement in the engine's form with "?" placeholders bound by position. False on
     // failure, with the engine's message in error. rows gets the rows the statement changed.
     bool Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows = nullptr);
+    // Whether the last statement failed because another connection holds the lock it needed
+    // (after the connection's busy wait).
+    bool LastFailedBusy() const { return mLastBusy; }
 
     // One row of a query: each column's value as QSqlQuery::value gives it.
     class Row {
@@ -57,6 +60,7 @@ private:
     bool runToEnd(sqlite3_stmt* s, const std::function<void(const Row&)>* each, QString& error);
 
     sqlite3* mDb = nullptr;
+    bool mLastBusy = false;
     QHash<QString, sqlite3_stmt*> mPrepared;
 };
 

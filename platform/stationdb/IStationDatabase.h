@@ -104,6 +104,14 @@ public:
     virtual bool IsOpen() const = 0;
     // Text of the last failure, empty after a success.
     virtual QString LastError() const = 0;
+    // True when the last write that failed did so because another program holds the
+    // database's write lock (after the engine's wait for it); Holder names that program and
+    // its process where the engine can tell (else empty).
+    virtual bool LockedByAnotherProgram(QString& holder) const
+    {
+        holder.clear();
+        return false;
+    }
 
     // The open connection (invalid when closed). Its name is unique to this object.
     virtual QSqlDatabase Connection() const = 0;

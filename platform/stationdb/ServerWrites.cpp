@@ -1,5 +1,7 @@
 #include "platform/stationdb/ServerWrites.h"
 
+#include "platform/base/TraceHook.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -21,6 +23,12 @@ ServerWrites::ServerWrites(const QSqlDatabase& db)
     // The driver names the type by the library's own struct name.
     if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         mConn = *static_cast<PGconn* const*>(handle.data());
+    // The server's notices (its warning as it shuts down) go to the trace, not to standard
+    // error, where an unattended run says only its own line.
+    if (mConn)
+        PQsetNoticeProcessor(
+            mConn, [](void*, const char* message) { TraceHook::Write(QStringLiteral("PostgreSQL: ") + QString::fromUtf8(message).trimmed(), 5); },
+            nullptr);
 }
 
 QString ServerWrites::NumberedPlaceholders(const QString& sql, int* count)

@@ -36,6 +36,13 @@ QString newConnectionName()
     return QStringLiteral("StationDatabase-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1) + 1);
 }
 
+// SQLite's "busy" and "locked": another connection holds the lock asked for.
+bool isBusy(const QSqlError& e)
+{
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6;
+}
+
 // Half a second, as a day fraction: the slack of date-time comparisons.
 constexpr double kHalfSecond = 0.5 / 86400.0;
 
@@ -235,8 +242,11 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
     if (!probe.exec(sql(QStringLiteral("SELECT COUNT(*) FROM [Settings]")))) {
         const QSqlError e = probe.lastError();
         // SQLite's "busy" and "locked": another program holds the file, which is whole.
-        if (!server && (e.nativeErrorCode() == QLatin1String("5") || e.nativeErrorCode() == QLatin1String("6")))
-            return fail(OpenFailed, QStringLiteral("The station database '%1' is locked by another program: %2").arg(location, e.text()));
+        if (!server && (e.nativeErrorCode() == QLatin1String("5") || e.nativeErrorCode() == QLatin1String("6"))) {
+            const QString holder = SqliteWriteLockHolder(location);
+            return fail(OpenFailed, QStringLiteral("The station database '%1' is locked by another program%2: %3")
+                                        .arg(location, holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + QLatin1Char(')'), e.text()));
+        }
         // SQLite's "read-only" and "cannot open" (and their extended forms) of a whole file:
         // it or its folder (where its journal goes) cannot be written.
         const int code = e.nativeErrorCode().toInt() & 0xff;
@@ -387,6 +397,15 @@ QString SqlStationDatabase::LastError() const
     return mLastError;
 }
 
+bool SqlStationDatabase::LockedByAnotherProgram(QString& holder) const
+{
+    holder.clear();
+    if (!mLastBusy || !IsOpen())
+        return false;
+    holder = SqliteWriteLockHolder(mFilePath);
+    return true;
+}
+
 bool SqlStationDatabase::IsOpen() const
 {
     return mInfo != nullptr && mDb.isOpen();
@@ -486,6 +505,7 @@ struct Finished {
 
 bool SqlStationDatabase::beginOuter()
 {
+    mLastBusy = false;
     // A file's writer takes the write lock at the start, so it waits (the busy timeout) for
     // another program's writes instead of failing at its first write after a read.
     const QString begin = mDialect.BeginWriteTransaction();
@@ -508,13 +528,18 @@ bool SqlStationDatabase::beginWrite()
 bool SqlStationDatabase::command(const QString& text)
 {
     settle();
-    if (mFileStatements)
-        return mFileStatements->Exec(text, {}, mLastError);
+    if (mFileStatements) {
+        if (mFileStatements->Exec(text, {}, mLastError))
+            return true;
+        mLastBusy = mFileStatements->LastFailedBusy();
+        return false;
+    }
     // Savepoint commands cannot be prepared on PostgreSQL: run as they stand.
     QSqlQuery q(mDb);
     if (q.exec(text))
         return true;
     mLastError = q.lastError().text();
+    mLastBusy = !mDialect.IsServer() && isBusy(q.lastError());
     return false;
 }
 
@@ -614,6 +639,7 @@ bool SqlStationDatabase::CommitTransaction(bool waitForDisk)
     if (mDb.commit())
         return true;
     mLastError = mDb.lastError().text();
+    mLastBusy = !mDialect.IsServer() && isBusy(mDb.lastError());
     mDb.rollback();
     return false;
 }

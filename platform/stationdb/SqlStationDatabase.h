@@ -34,6 +34,7 @@ public:
     void Close() override;
     bool IsOpen() const override;
     QString LastError() const override;
+    bool LockedByAnotherProgram(QString& holder) const override;
     QSqlDatabase Connection() const override;
     IStationDatabaseSettingsPtr Settings() const override;
     IStationDatabaseInfoPtr DatabaseInfo() const override;
@@ -185,6 +186,7 @@ private:
     IStationCategoriesPtr mCategories;
     IScheduledLogItem::CartLookup mCartLookup;
     QString mLastError;
+    bool mLastBusy = false; // the last failed command met another connection's lock
     QString mFilePath; // a file database's, absolute
     std::unique_ptr<QLockFile> mRunLockFile;
     bool mServerRunLock = false;

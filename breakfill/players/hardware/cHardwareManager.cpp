@@ -55,6 +55,13 @@ cHardwareManager::cHardwareManager()
         auto* port = new QSerialPort(this);
         mSerial[card] = port;
         connect(port, &QSerialPort::readyRead, this, [this, card] { serialReceived(card); });
+        // A device that goes away keeps reporting its failure at every turn of the event
+        // loop while its port stays open.
+        connect(port, &QSerialPort::errorOccurred, this, [this, card](QSerialPort::SerialPortError e) { serialError(card, e); });
+        auto* retry = new QTimer(this);
+        retry->setInterval(SerialRetryMs);
+        connect(retry, &QTimer::timeout, this, [this, card] { retrySerial(card); });
+        mSerialRetry[card] = retry;
     }
 }
 
@@ -111,6 +118,9 @@ void cHardwareManager::recovered(const QString& key)
 
 void cHardwareManager::closeCard(qint16 card)
 {
+    if (mSerialRetry[card])
+        mSerialRetry[card]->stop();
+    mSerialLost[card] = false;
     if (mSerial[card] && mSerial[card]->isOpen())
         mSerial[card]->close();
     mSerialBuffer[card].clear();
@@ -220,6 +230,15 @@ void cHardwareManager::loadSerial(qint16 card, bool& pollingNeeded)
     tyHardwareCard& c = Card(card);
     if (c.DeviceNumber < 1 || c.DeviceNumber > 16)
         return;
+    if (!openSerial(card))
+        ReportProblem(QStringLiteral("opening Serial Port %1 for serial I/O card").arg(c.DeviceNumber),
+                      QStringLiteral("%1: %2").arg(mSerialPath[card], mSerial[card]->errorString()), mSilent);
+    pollingNeeded = true;
+}
+
+bool cHardwareManager::openSerial(qint16 card)
+{
+    const tyHardwareCard& c = Card(card);
     QSerialPort* port = mSerial[card];
     mSerialPath[card] = c.PortPath.isEmpty() ? hwio::SerialPortPath(c.DeviceNumber) : c.PortPath;
     port->setPortName(mSerialPath[card]);
@@ -229,15 +248,54 @@ void cHardwareManager::loadSerial(qint16 card, bool& pollingNeeded)
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite))
-        ReportProblem(QStringLiteral("opening Serial Port %1 for serial I/O card").arg(c.DeviceNumber),
-                      QStringLiteral("%1: %2").arg(mSerialPath[card], port->errorString()), mSilent);
+        return false;
     int mask = 0;
     for (qint16 line = 1; line <= SerialCardLines; ++line)
         if (c.Line[line].LineType == hltInput)
             mask += 1 << (line - 1);
-    if (port->isOpen())
-        port->write(QByteArray("!C") + QByteArray::number(mask) + '\r');
-    pollingNeeded = true;
+    port->write(QByteArray("!C") + QByteArray::number(mask) + '\r');
+    return true;
+}
+
+void cHardwareManager::serialError(qint16 card, int error)
+{
+    QSerialPort* port = mSerial[card];
+    // Only a device that went away (or fails every read or write) is given up.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return;
+    if (mSerialLost[card] || !port->isOpen())
+        return;
+    const QString why = port->errorString();
+    mSerialLost[card] = true;
+    port->close();
+    port->clearError();
+    mSerialBuffer[card].clear();
+    mUnanswered[card] = 0;
+    DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1 on %2 was lost (%3); it is tried again every %4 s, "
+                              "and its lines are kept as they are")
+                   .arg(card)
+                   .arg(mSerialPath[card], why)
+                   .arg(SerialRetryMs / 1000),
+               dbmNormal);
+    setCardNote(card, QStringLiteral("not answering: its port was lost"));
+    mSerialRetry[card]->start();
+}
+
+void cHardwareManager::retrySerial(qint16 card)
+{
+    if (!mSerialLost[card])
+        return;
+    // The path is taken again: the device may come back under another name.
+    if (!openSerial(card)) {
+        mSerial[card]->clearError();
+        return;
+    }
+    mSerialRetry[card]->stop();
+    mSerialLost[card] = false;
+    // The outputs are written again at the next poll.
+    mLastPortValue[card][1] = -1;
+    DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1 is back on %2").arg(card).arg(mSerialPath[card]), dbmNormal);
+    setCardNote(card, {});
 }
 
 void cHardwareManager::loadAdvantech(qint16 card, bool& pollingNeeded)

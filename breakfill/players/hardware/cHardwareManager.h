@@ -36,6 +36,8 @@ public:
     static constexpr int PollIntervalMs = 100;
     // Polls an unanswered inputs request may wait before the card counts as silent.
     static constexpr int SerialAnswerPolls = 10;
+    // How often a serial port that went away is tried again.
+    static constexpr int SerialRetryMs = 2000;
 
     static cHardwareManager& Instance();
     static cHardwareManager* Existing();
@@ -70,6 +72,9 @@ public:
     bool FlashPhase() const { return mFlashPhase; }
     QTimer& hwTimer() { return mTimer; }
     QSerialPort* commSerialPort(qint16 card) { return mSerial[card]; }
+    // Whether the card's serial port went away, and its timer for trying it again.
+    bool SerialLost(qint16 card) const { return mSerialLost[card]; }
+    QTimer& serialRetryTimer(qint16 card) { return *mSerialRetry[card]; }
     hwio::cDaqNaviControl& ctlDAQInput(int n) { return *mDAQInput[n]; }
     hwio::cDaqNaviControl& ctlDAQOutput(int n) { return *mDAQOutput[n]; }
     QString SerialBuffer(qint16 card) const { return mSerialBuffer[card]; }
@@ -99,6 +104,13 @@ private:
     void pollJoystick(qint16 card, qint16 mode);
     void pollDAQNavi(qint16 card, qint16 mode);
     void serialReceived(qint16 card);
+    // Opens the card's port on its path as set now and configures its inputs; false when the
+    // port did not open.
+    bool openSerial(qint16 card);
+    // The port reported a failure: one that means the device went away closes it.
+    void serialError(qint16 card, int error);
+    // Tries a lost port again.
+    void retrySerial(qint16 card);
     void handleSerialMessage(qint16 card, const QString& message);
 
     bool outputLevel(qint16 card, qint16 line);
@@ -126,6 +138,8 @@ private:
     std::array<QString, 4> mSerialBuffer;
     std::array<QString, 4> mSerialPath;
     std::array<int, 4> mUnanswered{};
+    std::array<bool, 4> mSerialLost{};
+    std::array<QTimer*, 4> mSerialRetry{};
     std::array<std::unique_ptr<hwio::cDaqNaviControl>, 4> mDAQInput;
     std::array<std::unique_ptr<hwio::cDaqNaviControl>, 4> mDAQOutput;
     // Driver handles this manager opened, by card: closed on every way out.

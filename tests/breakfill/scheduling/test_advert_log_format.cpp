@@ -40,6 +40,15 @@ TEST(AdvertLogFormat, LongFieldsAreCutSoColumnsStay)
     EXPECT_EQ(GetAdvertLogLineType(line), "ADVE");
 }
 
+// A title or reference holding a tab or another control character (pasted into the advert) is
+// written with blanks there: the push refuses a day file holding such a byte.
+TEST(AdvertLogFormat, ControlCharactersInFieldsAreWrittenAsBlanks)
+{
+    const QString title = QString("Spring") + QChar(9) + "Sale" + QChar(0) + QChar(127);
+    const QString line = FormatAdvertLogFields("07:00:00", "AD", "123", title, QString("CBF1") + QChar(7), 29.5f, "");
+    EXPECT_EQ(line, "07:00:00|AD  |     123|Spring Sale                   |  30|CBF1 ");
+}
+
 TEST(AdvertLogFormat, NotesArePaddedEscapedAndReadBack)
 {
     const QString notes = "Buy 1 get 1 + 50% off | now\r\nline two";

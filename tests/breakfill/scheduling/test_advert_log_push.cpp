@@ -146,6 +146,8 @@ TEST_F(AdvertLogPushTest, InsertsAdvertsAfterEachBreakAndMarksTheHour)
     EXPECT_EQ(hourItems(7).filter("Spring Sale").size(), 2);
     EXPECT_EQ(importer.LastSummary().AdvertsPushed, 0);
     EXPECT_EQ(importer.LastSummary().HoursAlreadyPushed, 1);
+    // The summary's own sentence ends before what the program adds to it.
+    EXPECT_EQ(importer.LastSummary().Text, "0 adverts pushed into 0 ad break(s). 1 hour(s) already had adverts and were not re-sent.");
     EXPECT_TRUE(station.AppLogLines().contains(
         "ScheduledLog:2024-05-01 07:00:00 - already had adverts in the Scheduled Log so was not re-sent"));
 }

@@ -146,6 +146,10 @@ TEST_P(ServerScheduleProgram, LosingTheServerMidPushEndsWithItsStatusAndARerunRe
     ASSERT_EQ(stop.size(), 1) << lost.output.toStdString();
     EXPECT_TRUE(stop[0].contains("the run's application log")) << stop[0].toStdString();
     EXPECT_TRUE(stop[0].contains("the connection to the station database was lost")) << stop[0].toStdString();
+    // Nothing of the client library's own (its "WARNING:", "Unable to free statement") beside it.
+    QStringList others = lost.output.split('\n', Qt::SkipEmptyParts);
+    others.removeAll(stop[0]);
+    EXPECT_TRUE(others.isEmpty()) << others.join("\n").toStdString();
     const QStringList log = lastRunLog();
     EXPECT_EQ(log.filter("Pushing Adverts was abandoned").size(), 1) << log.join("\n").toStdString();
     EXPECT_TRUE(log.filter("was not in the Scheduled log").isEmpty()) << "a lost server is not an empty log";

@@ -10,10 +10,13 @@
 #include "tests/breakfill/scheduling/fixtures/ScheduleProgramFixture.h"
 #include "tests/support/PgTestServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,14 +35,24 @@ QString stopLine(const ProgramRun& run, int status)
 } // namespace
 
 // A day the run scheduled whose advert log the push then cannot read: missing, garbled, cut
-// short, a folder, or with times that are no time of day. The day is not pushed, the other is,
-// and the run ends with the push's status and the reason.
+// short, a folder, with times that are no time of day, or a line holding NUL or another control
+// byte. The day is not pushed, the other is, and the run ends with the push's status and the reason.
 TEST_P(ScheduleProgram, ADayFileThePushCannotReadFailsThePushWithItsReason)
 {
     struct Case {
         const char* name;
         std::function<void(const QString& path)> damage;
         const char* reason;
+    };
+    // The bytes put over a line of 05:00 from its column on.
+    const auto spoilLine = [](int column, const QByteArray& spoilt) {
+        return [column, spoilt](const QString& path) {
+            QByteArray bytes = ReadFile(path);
+            const qsizetype line = bytes.indexOf("\n05:") + 1;
+            ASSERT_GT(line, 0);
+            bytes.replace(line + column, spoilt.size(), spoilt);
+            WriteFile(path, bytes);
+        };
     };
     const Case cases[] = {
         {"missing", [](const QString& path) { QFile::remove(path); }, "the file is missing or empty"},
@@ -73,6 +86,9 @@ TEST_P(ScheduleProgram, ADayFileThePushCannotReadFailsThePushWithItsReason)
              WriteFile(path, bytes);
          },
          "has no time of day: '99:"},
+        // Bytes spoiled in the middle of a line: nothing of them may reach the running order.
+        {"NUL bytes", spoilLine(20, QByteArray(50, '\0')), "holds a NUL byte at column 21"},
+        {"a control character", spoilLine(30, "\x07"), "holds the control character 0x07 at column 31"},
     };
     // The day files lie in the data root, which the run fills in as the advert logs folder.
     const auto clear = [this](const QString& path) {
@@ -173,6 +189,123 @@ TEST_P(FileScheduleProgram, ALogRowHoldingTextForANumberIsNamedAndItsHourRefused
     EXPECT_EQ(s.markedHours, 7 * 24 - refusedHours);
     const QStringList broken = brokenHours();
     EXPECT_TRUE(broken.isEmpty()) << broken.join("\n").toStdString();
+}
+
+// Another program holding the station database's write lock (any SQLite client's BEGIN
+// IMMEDIATE), from before the run or from its second day on: the run waits for it once, stops
+// at the first hour it cannot write with the status of a refused run and says who holds it;
+// the days before are whole, the rest untouched.
+TEST_P(FileScheduleProgram, AStationDatabaseLockedByAnotherProgramEndsTheRunAtOnce)
+{
+    struct Case {
+        const char* name;
+        const char* point; // where the other program takes the lock (none: before the run)
+        int markedHours;
+        const char* stoppedAt;
+    };
+    const Case cases[] = {
+        {"before the run", nullptr, 0, "2024-05-06 00:00:00"},
+        {"after the first day", "push-day-saved", 24, "2024-05-07 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        // A first run stores the settings it fills in before the other program comes.
+        {
+            const ProgramRun first = RunProgram(root.Path(), args("2024-05-12", "2024-05-12"));
+            ASSERT_EQ(first.exitCode, 0) << c.name << "\n" << first.output.toStdString();
+        }
+        reset();
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(databaseFile());
+        ASSERT_TRUE(other.open()) << c.name;
+        bool locked = false;
+        auto lock = [&] { locked = QSqlQuery(other).exec("BEGIN IMMEDIATE"); };
+        ProgramRun run;
+        if (!c.point) {
+            lock();
+            run = RunProgram(root.Path(), args("2024-05-06", "2024-05-08"));
+        } else {
+            bool paused = false;
+            run = RunWithPause(root.Path(), args("2024-05-06", "2024-05-08"), c.point, 1, lock, paused);
+            EXPECT_TRUE(paused) << c.name;
+        }
+        EXPECT_TRUE(locked) << c.name;
+        ASSERT_TRUE(run.finished) << c.name;
+        EXPECT_EQ(run.exitCode, ScheduleRun::usRefused) << c.name << "\n" << run.output.toStdString();
+        const QString stop = stopLine(run, ScheduleRun::usRefused);
+        EXPECT_TRUE(stop.contains("the station database is locked by another program (") &&
+                    stop.contains(QString(", process %1)").arg(QCoreApplication::applicationPid())) &&
+                    stop.contains(QString("pushing stopped at ") + c.stoppedAt))
+            << c.name << ": " << run.output.toStdString();
+        // One wait for the lock, not one for every hour after it.
+        const QStringList log = lastRunLog();
+        EXPECT_EQ(log.filter("locked").size(), 1) << c.name << "\n" << log.join("\n").toStdString();
+        QSqlQuery(other).exec("ROLLBACK");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other-program");
+        const State s = state();
+        EXPECT_EQ(s.markedHours, c.markedHours) << c.name;
+        EXPECT_EQ(s.adverts, c.markedHours * 4) << c.name;
+        const QStringList broken = brokenHours();
+        EXPECT_TRUE(broken.isEmpty()) << c.name << ": " << broken.join("\n").toStdString();
+    }
+}
+
+// A machine-wide settings hive spoilt (garbage, NUL bytes, not UTF-8) is set aside and the run
+// goes on with defaults: it says so once on standard error and in the application log, naming
+// the file it was kept as.
+TEST_P(FileScheduleProgram, AnUnreadableSettingsHiveIsSaidOnStandardErrorAndInTheApplicationLog)
+{
+    const QString folder = root.Path() + "/Settings";
+    const QString hive = folder + "/HKEY_LOCAL_MACHINE.ini";
+    const bool had = QFileInfo::exists(hive);
+    const QByteArray original = had ? ReadFile(hive) : QByteArray();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray garbage;
+    for (int i = 0; i < 600; ++i)
+        garbage += char((i * 53 + 7) % 256);
+    const Case cases[] = {
+        {"garbage", garbage},
+        {"NUL bytes", original + QByteArray(40, '\0') + "\n"},
+        {"not UTF-8", "[Software\\Velmora]\nName=sz:Caf\xe9\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFile(hive, c.bytes)) << c.name;
+        const auto logs = [this] {
+            QStringList files;
+            for (QDirIterator it(root.Path(), {"*.log"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                files << it.next();
+            return files;
+        };
+        const QStringList before = logs();
+        const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+        ASSERT_TRUE(run.finished) << c.name;
+        const QStringList aside = QDir(folder).entryList({"HKEY_LOCAL_MACHINE.ini.unreadable-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << c.name;
+        const QStringList said = run.OutputLines("It has been kept as");
+        ASSERT_EQ(said.size(), 1) << c.name << "\n" << run.output.toStdString();
+        EXPECT_TRUE(said[0].startsWith("The settings file \"" + hive + "\" could not be read") && said[0].contains(aside[0]))
+            << c.name << ": " << said[0].toStdString();
+        // The run's application logs (not the trace, which repeats their lines).
+        QStringList logged;
+        for (const QString& file : logs()) {
+            if (before.contains(file))
+                continue;
+            for (const QString& line : ReadLines(file))
+                if (line == "Settings:" + said[0])
+                    logged << file;
+        }
+        EXPECT_EQ(logged.size(), 1) << c.name << "\n" << logged.join("\n").toStdString();
+        QFile::remove(folder + "/" + aside[0]);
+        if (had)
+            ASSERT_TRUE(WriteFile(hive, original));
+        else
+            QFile::remove(hive);
+        reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(File, FileScheduleProgram, ::testing::Values(Engine::Sqlite), EngineName);

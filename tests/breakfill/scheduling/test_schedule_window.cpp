@@ -10,11 +10,14 @@
 #include "platform/base/Clock.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/directory/SqliteDirectory.h"
+#include "platform/stationdb/SqlStationDatabase.h"
+#include "platform/stationdb/StationDatabaseNames.h"
 #include "tests/breakfill/scheduling/fixtures/StationFixture.h"
 #include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -22,6 +25,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -375,6 +380,57 @@ TEST_F(ScheduleWindowTest, RefusedRunsSayWhyAndWriteNothing)
     EXPECT_TRUE(events().empty());
     EXPECT_TRUE(previews.isEmpty());
     EXPECT_NE(w.LastExitStatus(), 0);
+}
+
+// Another program holding the station database file's write lock: the run stops at the first
+// hour it cannot write, the window says so and who holds it, and stays usable; once the lock
+// is let go the next run pushes the range.
+TEST_F(ScheduleWindowTest, AStationDatabaseLockedByAnotherProgramIsSaidAndTheWindowStaysUsable)
+{
+    station.AddHour(kDay, 7, {20});
+    station.AddHour(kDay, 8, {20});
+    station.AddAdvert("Morning", kDay, kDay, "1");
+    const QString folder = root.File("Stations");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = platform::StationDatabaseNames::FilePath(folder, "Studio");
+    ASSERT_TRUE(QSqlQuery(station.Db()->Connection()).exec("VACUUM INTO '" + path + "'"));
+    auto db = std::make_shared<platform::SqlStationDatabase>();
+    ASSERT_EQ(db->Open(folder, QString(), "Studio"), 0) << db->LastError().toStdString();
+    Globals().gStationDatabase = db;
+    Globals().gStationDatabaseSettings = db->Settings();
+    Globals().gSilentMode = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec("BEGIN IMMEDIATE"));
+
+        frmSchedule w;
+        w.Load();
+        setRange(w, 7, 8);
+        w.cmdSchedule_Click();
+        EXPECT_EQ(w.LastExitStatus(), ScheduleRun::usRefused) << w.LastOutcome().Problem().toStdString() << "\n"
+                                                              << station.AppLogLines().join("\n").toStdString();
+        EXPECT_TRUE(w.LastOutcome().Push.Locked);
+        const QStringList said = root.Ui().Messages().filter("the station database is locked by another program");
+        ASSERT_EQ(said.size(), 1) << root.Ui().Messages().join("\n").toStdString();
+        EXPECT_TRUE(said[0].contains(QString(", process %1)").arg(QCoreApplication::applicationPid()))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains("pushing stopped at 2024-05-01 07:00:00")) << said[0].toStdString();
+        EXPECT_FALSE(w.Busy());
+        EXPECT_TRUE(w.cmdSchedule->isEnabled());
+        EXPECT_FALSE(db->HourStartItem(db->HourReference(ScheduledLogFN::ToSerial(StationFixture::At(kDay, 7))))->ItemStatus() &
+                     IScheduledLogItem::StatusHourHasAdverts);
+
+        ASSERT_TRUE(QSqlQuery(other).exec("ROLLBACK"));
+        other.close();
+        root.Ui().Clear();
+        w.cmdSchedule_Click();
+        EXPECT_TRUE(w.LastOutcome().Succeeded()) << w.LastOutcome().Problem().toStdString();
+        EXPECT_EQ(w.LastExitStatus(), 0);
+        EXPECT_TRUE(db->HourStartItem(db->HourReference(ScheduledLogFN::ToSerial(StationFixture::At(kDay, 8))))->ItemStatus() &
+                    IScheduledLogItem::StatusHourHasAdverts);
+    }
+    QSqlDatabase::removeDatabase("other-program");
 }
 
 TEST_F(ScheduleWindowTest, RemovalAsksFirstAndRefreshesTheSummary)

@@ -414,7 +414,7 @@ TEST(Program, UnusableStationDatabasesSayTheirTrueReasonOnStandardError)
              QSqlDatabase::removeDatabase("foreign");
          },
          "is not a station database: no such table"},
-        {"a file another program holds locked", [] { AddStationDatabase("Corvane4"); }, "is locked by another program", true},
+        {"a file another program holds locked", [] { AddStationDatabase("Corvane4"); }, "is locked by another program (", true},
         {"a folder of the file's name", [databaseFile] { ASSERT_TRUE(QDir().mkpath(databaseFile())); },
          "is a folder, not a station database file"},
         {"a newer program's database",

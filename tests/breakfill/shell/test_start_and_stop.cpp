@@ -4,19 +4,27 @@
 #include "breakfill/shell/StartupFN.h"
 #include "breakfill/shell/frmAbout.h"
 #include "breakfill/shell/frmMain.h"
+#include "platform/base/DataRoot.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabaseList.h"
+#include "platform/ui/UiService.h"
 #include "platform/vmfunctions/InstanceLock.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WideScreen.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QVersionNumber>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+// The main window's start-up wants a screen of 1000 pixels at least.
+BF_TEST_WIDE_SCREEN(1280, 1024)
 
 TEST(StartAndStop, ScreenAndInstanceTestsRefuseWithAMessageOnlyWhenSomeoneWatches)
 {
@@ -128,4 +136,44 @@ TEST(StartAndStop, TheVersionIsTheBuildsOwnInTheCaptionTheAboutWindowAndTheSplas
         EXPECT_EQ(about.shown, 1);
     }
     EXPECT_TRUE(shown.startsWith("Version " + build.toString())) << shown.toStdString();
+}
+
+// A data root that cannot be written ends the start with its status; a start that would show
+// windows says why in a box as well (nobody reads the standard error of a desktop menu), an
+// unattended one only in its stop line.
+TEST(StartAndStop, ADataRootThatCannotBeWrittenIsSaidInABoxUnlessUnattended)
+{
+    struct Case {
+        const char* commandLine;
+        bool box;
+    };
+    const Case cases[] = {{"/NOPREVCHECK", true}, {"/NOPREVCHECK /SILENT", false}, {"/NOPREVCHECK /QUIT", false}};
+    for (const Case& c : cases) {
+        bftest::TempDataRoot root;
+        QString folder = "/proc/1/fdinfo"; // not even root writes there
+        if (geteuid() != 0) {
+            folder = root.File("read-only");
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        ShellProgram::InstallServices(*qApp, c.commandLine);
+        platform::InstallUi(root.UiPtr());
+        qputenv("BREAKFILL_DATA_ROOT", QFile::encodeName(folder));
+        platform::DataRoot::Reset();
+        int status = 0;
+        {
+            frmMain main;
+            status = main.Load();
+        }
+        qputenv("BREAKFILL_DATA_ROOT", QFile::encodeName(root.Path()));
+        platform::DataRoot::Reset();
+        EXPECT_EQ(status, StartupFN::esToolStart) << c.commandLine;
+        const QStringList said = root.Ui().Messages().filter("The data root cannot be written to (");
+        ASSERT_EQ(said.size(), c.box ? 1 : 0) << c.commandLine << "\n" << root.Ui().Messages().join("\n").toStdString();
+        if (c.box) {
+            EXPECT_TRUE(said[0].contains(folder)) << said[0].toStdString();
+        }
+        ResetGlobals();
+        cGeneralFunctions::ReleasePreviousInstance();
+    }
 }

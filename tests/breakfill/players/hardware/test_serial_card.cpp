@@ -4,10 +4,16 @@
 #include "breakfill/players/hardware/frmHardwareManager3.h"
 #include "platform/hwio/cPtySerialCard.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <time.h>
 
 using namespace Hardware3_FN;
 using bftest::HardwareEnvironment;
@@ -253,6 +259,62 @@ TEST(SerialCard, ACardThatStopsAnsweringIsSaidOnceOnItsRowAndInTheTraceWithNoBox
     EXPECT_TRUE(f.Ui().Messages().isEmpty());
     EXPECT_EQ(HardwareEnvironment::ReadText(trace).count(silent), 2) << "silent again after answering";
     EXPECT_EQ(header()->text(2), description + " - has not answered for 1000 ms");
+}
+
+// The adapter pulled out while the card is polled every 100 ms: the port is closed once, the
+// card's row says it is not answering, no box is shown and the program does not spin; it is
+// tried again now and then and taken up again when the device is back, under a new name.
+TEST(SerialCard, APortThatGoesAwayIsClosedOnceTriedGentlyAndReopenedWhenItIsBack)
+{
+    SerialFixture f;
+    const QString trace = f.TraceInto(5);
+    f.Manager().LoadSettings(true);
+    QSerialPort* port = f.Manager().commSerialPort(1);
+    ASSERT_TRUE(port->isOpen());
+    ASSERT_TRUE(f.Manager().hwTimer().isActive());
+    ASSERT_TRUE(f.card.WaitForMessages(1));
+    const QString description = f.Manager().Rows()[0].Description;
+    const QString oldPath = f.card.SlavePath();
+
+    f.card.Unplug();
+    const auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double cpuBefore = threadSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    // The program's own event loop, which sleeps when nothing is to be done.
+    QEventLoop loop;
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double cpu = threadSeconds() - cpuBefore;
+    EXPECT_LT(cpu, 0.3 * double(wall.elapsed()) / 1000.0) << "the event loop spun for " << cpu << " s";
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_TRUE(f.Manager().SerialLost(1));
+    EXPECT_EQ(HardwareEnvironment::ReadText(trace).count("Serial I/O card of Hardware Card 1 on " + oldPath + " was lost"), 1);
+    EXPECT_EQ(f.Manager().Rows()[0].Description, description + " - not answering: its port was lost");
+    EXPECT_TRUE(f.Ui().Messages().isEmpty()) << f.Ui().Messages().join("|").toStdString();
+    EXPECT_TRUE(f.Manager().serialRetryTimer(1).isActive());
+    EXPECT_GE(f.Manager().serialRetryTimer(1).interval(), 1000);
+
+    const qsizetype before = f.card.Messages().size();
+    ASSERT_TRUE(f.card.Plug());
+    // Back under another name, which the settings now give.
+    const QString newPath = f.File("ttyUSB1");
+    ASSERT_TRUE(QFile::link(f.card.SlavePath(), newPath));
+    hwio::SetSerialPortPath(2, newPath);
+    ASSERT_TRUE(HardwareEnvironment::WaitFor([&] { return port->isOpen(); }, 3 * cHardwareManager::SerialRetryMs));
+    ASSERT_TRUE(f.card.WaitForMessages(int(before) + 1));
+    EXPECT_EQ(f.card.Messages()[before], QByteArray("!C5\r")) << "configured again";
+    EXPECT_FALSE(f.Manager().SerialLost(1));
+    EXPECT_FALSE(f.Manager().serialRetryTimer(1).isActive());
+    EXPECT_EQ(f.Manager().Rows()[0].Description, description);
+    EXPECT_TRUE(HardwareEnvironment::ReadText(trace).contains("Serial I/O card of Hardware Card 1 is back on " + newPath));
+    f.card.SetInputs(1);
+    ASSERT_TRUE(HardwareEnvironment::WaitFor([&] { return Card(1).Line[1].State; })) << "polled again";
+    cHardwareManager::Unload();
 }
 
 TEST(SerialCard, TalkWithoutLineEndsIsCappedAndTraced)
