@@ -5,6 +5,7 @@
 #include "platform/base/DataRoot.h"
 #include "platform/ui/UiService.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -78,21 +79,32 @@ QString cPrinting::PrinterName() const
 void cPrinting::PreparePrinter(const QString& title)
 {
     QPrinter& printer = Printer();
-    const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty();
-    const bool pdfWithoutFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
-    if (!noPrinter && !pdfWithoutFile)
+    // The print dialog leaves a PDF file of its own (~/print.pdf) that each print replaced; a
+    // print that becomes a file goes into Printouts under a name no earlier print holds.
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
         return;
-    // No printer on this system: the print becomes a PDF file named by its title.
+    if (mPrintsToFile && printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName() == mPrintoutFile)
+        return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    mPrintoutFile = FreshPrintoutFile(title);
+    printer.setOutputFileName(mPrintoutFile);
+    mPrintsToFile = true;
+}
+
+QString cPrinting::FreshPrintoutFile(const QString& title)
+{
     QString name = title;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QStringLiteral("_"));
     name = name.simplified().left(60);
     if (name.isEmpty())
         name = QStringLiteral("Print");
     const QString stamp = platform::Clock::Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(platform::DataRoot::SubFolder(QStringLiteral("Printouts")) + QLatin1Char('/') + name +
-                              QLatin1Char(' ') + stamp + QStringLiteral(".pdf"));
-    mPrintsToFile = true;
+    const QString stem = platform::DataRoot::SubFolder(QStringLiteral("Printouts")) + QLatin1Char('/') + name +
+                         QLatin1Char(' ') + stamp;
+    QString file = stem + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = stem + QStringLiteral(" (%1).pdf").arg(n);
+    return file;
 }
 
 bool cPrinting::TellPrintedFile(const QString& what) const

@@ -56,9 +56,13 @@ public:
     bool ChoosePrinter(const QString& title);
     // The printer's name, or the PDF file printed into, for telling the user.
     QString PrinterName() const;
-    // Without a printer on the system the print goes to a PDF file named by its title.
+    // A print that does not go to a printer (none on the system, or a PDF file left by the
+    // print dialog) goes to a new PDF file in Printouts named by its title and time; called
+    // again for the same print it keeps that file.
     void PreparePrinter(const QString& title);
-    // True once PreparePrinter sent the print to a PDF file for want of a printer.
+    // A name in Printouts for the title that no file holds yet.
+    static QString FreshPrintoutFile(const QString& title);
+    // True once PreparePrinter sent the print to a PDF file.
     bool PrintsToFile() const { return mPrintsToFile; }
     // After a print that went to such a file, tells the user its name ("Your <what> has been
     // printed on <file>"); false, showing nothing, when the print went to a printer.
@@ -110,4 +114,5 @@ private:
     QTreeWidget* mListView = nullptr;
     QString mLastError;
     bool mPrintsToFile = false;
+    QString mPrintoutFile;
 };

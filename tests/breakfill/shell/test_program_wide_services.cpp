@@ -6,7 +6,16 @@
 
 #include "breakfill/audio_import/ImportListReaders.h"
 #include "breakfill/audio_import/frmImportAudio.h"
+#include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/directory/frmDirectoryHistory.h"
+#include "breakfill/directory/frmHTMLPrintPreview.h"
+#include "breakfill/directory/frmQuickWebBrowser.h"
+#include "breakfill/directory/uWebBrowser.h"
+#include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
+#include "breakfill/playlog_reports/frmPlayLogsReport.h"
+#include "breakfill/reports/frmAdvertsReport.h"
+#include "breakfill/reports/frmScheduledLogReport.h"
+#include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/directory/frmSupportFile.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/shell/StartupFN.h"
@@ -34,7 +43,9 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -208,6 +219,162 @@ TEST(ProgramWideServices, EveryPrintWithoutAPrinterNamesItsFileAndWrapsLongLines
         if (!text.isEmpty())
             EXPECT_TRUE(text.simplified().contains(c.mustRead)) << c.command << ":\n" << text.toStdString();
     }
+}
+
+// Every print command writes a new PDF file into Printouts and names it, whatever file the
+// print dialog left in the printer (Qt's leaves ~/print.pdf), and a second print a second
+// later or in the same second never replaces the first.
+TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the prints would go to it";
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    frmMain& main = *program.main;
+    ASSERT_TRUE(program.AddClient());
+    auto& ui = program.root.Ui();
+    const QString dialogFile = program.root.File("print.pdf");
+    ui.SetPrintDialogFile(dialogFile);
+    auto addRow = [](QTreeWidget* list, const QString& text) {
+        auto* row = new QTreeWidgetItem(list);
+        for (int c = 0; c < std::max(1, list->columnCount()); ++c)
+            row->setText(c, text);
+        row->setSelected(true);
+    };
+    const QString page = program.root.File("notes.htm");
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><head><title>Notes</title></head><body><p>Station ident</p></body></html>");
+    }
+    frmAdLogViewer logViewer;
+    frmCopyrightReport copyright;
+    frmPlayLogsReport playLogs;
+    frmAdvertsReport adverts;
+    frmScheduledLogReport scheduled;
+    frmAdvert advert(nullptr);
+    frmHTMLPrintPreview htmlPreview;
+    frmQuickWebBrowser browser;
+    QWidget owner;
+    struct Case {
+        const char* command;
+        std::function<void()> setUp;
+        std::function<void()> print;
+    };
+    const Case cases[] = {
+        {"advert log viewer",
+         [&] {
+             logViewer.show();
+             addRow(logViewer.lViewLog, "Spring Sale");
+             logViewer.cmdPrint->SetEnabled(true);
+         },
+         [&] {
+             ui.QueuePrinter(true);
+             QTest::mouseClick(logViewer.cmdPrint, Qt::LeftButton);
+         }},
+        {"copyright report",
+         [&] {
+             copyright.show();
+             addRow(copyright.lvwResults, "Spring Sale");
+             copyright.Command("print")->setEnabled(true);
+         },
+         [&] {
+             ui.QueuePrinter(true);
+             pressCommand(copyright.toolButtons, "print");
+         }},
+        {"play logs report",
+         [&] {
+             playLogs.show();
+             addRow(playLogs.lvwHDItems, "Spring Sale");
+         },
+         [&] {
+             ui.QueuePrinter(true);
+             pressCommand(playLogs.toolButtons, "print");
+         }},
+        {"adverts report",
+         [&] {
+             adverts.show();
+             addRow(adverts.lvwAdverts, "Spring Sale");
+         },
+         [&] { pressCommand(adverts.toolButtons, "print"); }},
+        {"scheduled log report",
+         [&] {
+             scheduled.show();
+             scheduled.grdResults->setRowCount(1);
+             for (int c = 0; c < scheduled.grdResults->columnCount(); ++c)
+                 scheduled.grdResults->setItem(0, c, new QTableWidgetItem("Spring Sale"));
+         },
+         [&] { pressCommand(scheduled.toolButtons, "print"); }},
+        {"advert schedule", [&] { advert.show(); }, [&] { bftest::Press(advert.cmdPrintSchedule); }},
+        {"directory history", [] {},
+         [&] {
+             main.Entry("mnuDirectoryLog")->trigger();
+             auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
+             ASSERT_NE(w, nullptr);
+             bftest::Press(w->cmdSearch);
+             ui.QueuePrinter(true);
+             bftest::Press(w->cmdPrint);
+             w->close();
+         }},
+        {"contact window from the contacts list", [&] { main.DirectoryContactsList->Load(); },
+         [&] {
+             QTreeWidgetItem* row = main.DirectoryContactsList->findItems("Jane Gilroy", Qt::MatchContains).value(0);
+             ASSERT_NE(row, nullptr);
+             main.DirectoryContactsList->setCurrentItem(row);
+             ui.QueuePrinter(true);
+             main.DirectoryContactsList->PrintEntry()->trigger();
+         }},
+        {"history log's print preview", [] {},
+         [&] {
+             PreviewAnswer answer([](frmPrintPreview& w) {
+                 w.show();
+                 pressCommand(w.toolButtons, "print");
+                 bftest::Press(w.cmdOK);
+             });
+             main.Entry("mnuViewHistory")->trigger();
+         }},
+        {"HTML print preview", [&] { htmlPreview.PrintPreviewFile(page, &owner, false); },
+         [&] {
+             ui.QueuePrinter(true);
+             bftest::Press(htmlPreview.cmdPrint);
+         }},
+        {"quick web browser",
+         [&] {
+             browser.show();
+             browser.SetPrintable(true);
+             QSignalSpy loaded(&browser, &frmQuickWebBrowser::PageLoaded);
+             browser.Navigate("Notes", page, "");
+             for (int i = 0; i < 200 && loaded.isEmpty(); ++i)
+                 QTest::qWait(25);
+             ASSERT_FALSE(loaded.isEmpty());
+         },
+         [&] {
+             ui.QueuePrinter(true);
+             browser.Button("print")->trigger();
+         }},
+    };
+    const QDir printouts(program.root.File("Printouts"));
+    for (const Case& c : cases) {
+        c.setUp();
+        QStringList earlier = printouts.entryList({"*.pdf"}, QDir::Files);
+        for (int round = 1; round <= 2; ++round) {
+            ui.Clear();
+            c.print();
+            QApplication::processEvents();
+            QStringList printed = printouts.entryList({"*.pdf"}, QDir::Files);
+            for (const QString& old : earlier)
+                printed.removeOne(old);
+            ASSERT_EQ(printed.size(), 1) << c.command << ", print " << round << ": a new file in Printouts";
+            const QString file = printouts.filePath(printed.first());
+            EXPECT_GT(QFileInfo(file).size(), 0) << c.command;
+            const QStringList said = ui.Messages();
+            ASSERT_FALSE(said.isEmpty()) << c.command << ": the user is not told where the print went";
+            EXPECT_TRUE(said.last().contains(kPrinted + file)) << c.command << ": " << said.last().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(dialogFile)) << c.command << ": printed on the dialog's file";
+            earlier = printouts.entryList({"*.pdf"}, QDir::Files);
+        }
+    }
+    ui.SetPrintDialogFile({});
 }
 
 // A name typed without an extension gets the chosen filter's, and the window's own loader
