@@ -498,7 +498,7 @@ void frmPlayLogsReport::GenerateReconciliationFiles()
         rows.push_back({item->text(colPlayDateSort), item->text(colPlayTime), item->text(colHdRef),
                         item->text(colDescription), item->text(colPlayReference), item->text(colPlayLengthSecs)});
     }
-    ReconciliationFN::GenerateReconciliationFiles(rows, mState.CollateByCart);
+    ReconciliationFN::GenerateReconciliationFiles(rows);
 }
 
 void frmPlayLogsReport::OnCommand(const QString& key)

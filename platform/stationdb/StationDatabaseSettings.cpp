@@ -2,9 +2,7 @@
 
 #include "platform/stationdb/StationSettingNames.h"
 #include "platform/stationdb/StationSettingsTable.h"
-#include "platform/base/DataRoot.h"
-
-#include <QDir>
+#include "platform/base/RootRelativePath.h"
 
 #include <QSqlDatabase>
 #include <limits>
@@ -32,41 +30,14 @@ const char* StationDatabaseSettings::itemName(Key key)
     return "";
 }
 
-namespace {
-
-// A stored folder that names no place of its own: not from the file system's root, no drive,
-// share or address.
-bool relativeToRoot(const QString& folder)
-{
-    return !folder.isEmpty() && !folder.startsWith('/') && !folder.startsWith('\\') && !folder.contains(':');
-}
-
-} // namespace
-
 QString StationDatabaseSettings::AdvertsLogsDirectory() const
 {
-    const QString stored = text(Directory).trimmed();
-    if (!relativeToRoot(stored))
-        return text(Directory);
-    return QDir::cleanPath(DataRoot::Path() + '/' + stored);
+    return RootRelativePath::FromStored(text(Directory));
 }
 
 void StationDatabaseSettings::SetAdvertsLogsDirectory(const QString& folder)
 {
-    const QString root = QDir::cleanPath(DataRoot::Path());
-    const QString given = folder.trimmed();
-    if (given.startsWith('/')) {
-        const QString clean = QDir::cleanPath(given);
-        if (clean == root) {
-            set(Directory, QStringLiteral("."));
-            return;
-        }
-        if (clean.startsWith(root + '/')) {
-            set(Directory, clean.mid(root.size() + 1));
-            return;
-        }
-    }
-    set(Directory, folder);
+    set(Directory, RootRelativePath::ToStored(folder));
 }
 
 bool StationDatabaseSettings::IsKnownTemplate(const QString& value)

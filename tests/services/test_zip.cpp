@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -293,4 +295,33 @@ TEST(ZipStatus, FollowsAnExtractionAndStopsItOnCancel)
     EXPECT_EQ(ZIPFunctions::ExtractFromZip(archive, root.File("d2"), "*.xml", unzip), cUnzip::uzCancelled);
     EXPECT_TRUE(FilesBelow(root.File("d2")).isEmpty());
     window.close();
+}
+
+// The close box during work is Cancel: the window stays open and the work stops; the work's
+// own unloading still closes it.
+TEST(ZipStatus, TheCloseBoxDuringWorkIsCancel)
+{
+    bftest::TempDataRoot root;
+    const QString archive = root.File("p.zip");
+    ASSERT_TRUE(MakeZip(archive, {{"a.xml", QByteArray(100000, 'a')}, {"b.xml", QByteArray(100000, 'b')}}));
+    frmZipStatus window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    cUnzip unzip;
+    cUnzip::ProgressHandler follow = window.ProgressHandler();
+    bool closed = false;
+    unzip.SetProgressHandler([&](int minor, int major) {
+        if (!closed) {
+            closed = true;
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window.windowHandle());
+        }
+        return follow(minor, major);
+    });
+    EXPECT_EQ(ZIPFunctions::ExtractFromZip(archive, root.File("d"), "*.xml", unzip), cUnzip::uzCancelled);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(window.Cancelled());
+    EXPECT_TRUE(window.isVisible()) << "the close box closed the window under the work";
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Cancelled());
 }
