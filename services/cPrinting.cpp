@@ -6,12 +6,15 @@
 #include "platform/ui/UiService.h"
 
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -64,7 +67,11 @@ QPrinter& cPrinting::Printer()
 
 bool cPrinting::ChoosePrinter(const QString& title)
 {
-    return platform::Ui().ChoosePrinter(Printer(), title);
+    if (!platform::Ui().ChoosePrinter(Printer(), title))
+        return false;
+    // A PDF file the dialog leaves (~/print.pdf on X11) is not one the program chose.
+    mDialogFile = Printer().outputFormat() == QPrinter::PdfFormat && Printer().outputFileName() != mPrintoutFile;
+    return true;
 }
 
 QString cPrinting::PrinterName() const
@@ -83,12 +90,18 @@ void cPrinting::PreparePrinter(const QString& title)
     // print that becomes a file goes into Printouts under a name no earlier print holds.
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
         return;
-    if (mPrintsToFile && printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName() == mPrintoutFile)
-        return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // The file named for this print is kept; one the caller named stays the caller's.
+        if (mPrintsToFile && printer.outputFileName() == mPrintoutFile)
+            return;
+        if (!mDialogFile && !mPrintsToFile)
+            return;
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     mPrintoutFile = FreshPrintoutFile(title);
     printer.setOutputFileName(mPrintoutFile);
     mPrintsToFile = true;
+    mDialogFile = false;
 }
 
 QString cPrinting::FreshPrintoutFile(const QString& title)
@@ -190,6 +203,7 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
             break;
         }
 
+        dev.SetFontSize(FittedTextSize(lvwItems, selectedOnly));
         dev.SetCurrentY(headerTop);
         PrintColumnHeaders(lvwItems);
 
@@ -247,6 +261,46 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
     }
     mListView = nullptr;
     return true;
+}
+
+double cPrinting::FittedTextSize(QTreeWidget* lvw, bool selectedOnly)
+{
+    // The columns are scaled to the page: the type is made smaller, where it must, for the
+    // captions and the cells to fit their columns whole as the screen shows them, but never
+    // far below the screen's own type scaled as the columns are.
+    cPrinterDevice& dev = *mDevice;
+    const double full = mMainFont.pointSizeF();
+    const double screenScaled = QFontInfo(lvw->font()).pointSizeF() * mColumns.scale;
+    const double least = std::max(6.0, 0.75 * std::min(full, screenScaled));
+    double ratio = 1;
+    auto measure = [&](const QString& text, int c, bool bold) {
+        const QString line = OneLine(text);
+        if (line.trimmed().isEmpty())
+            return;
+        dev.SetFontBold(bold);
+        const double width = dev.TextWidth(line);
+        if (width > 0)
+            ratio = std::min(ratio, double(mColumns.allowed[c]) / width);
+    };
+    dev.SetFontSize(full);
+    const int columns = lvw->columnCount();
+    for (int c = 1; c <= columns; ++c) {
+        if (mColumns.widths[c] <= 0)
+            continue;
+        if (lvw->headerItem())
+            measure(lvw->headerItem()->text(c - 1), c, true);
+        // The rows the screen's column fit reads: the first thousand printed.
+        for (int row = 0, seen = 0; row < lvw->topLevelItemCount() && seen < 1000; ++row) {
+            const QTreeWidgetItem* item = lvw->topLevelItem(row);
+            if (selectedOnly && !item->isSelected())
+                continue;
+            ++seen;
+            if (c - 1 < item->columnCount())
+                measure(item->text(c - 1), c, item->font(c - 1).bold());
+        }
+    }
+    dev.SetFontBold(mMainFont.bold());
+    return std::max(least, std::min(full, std::floor(full * ratio * 4) / 4));
 }
 
 bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly, bool& printed)

@@ -14,8 +14,8 @@ class cPrinterDevice;
 
 // Prints the rows of a list view as a ruled table: a title on the first page, the bold
 // column-header row on every page, one line per row, the columns scaled to span the page.
-// Created for one print. The printer is the default printer, or a PDF file in the data
-// root's "Printouts" folder when the system has no printer; ChoosePrinter lets the user pick.
+// Created for one print. The printer is the default printer, or a new PDF file in the data
+// root's "Printouts" folder when the print goes to no printer; ChoosePrinter lets the user pick.
 //
 // The settings have two sets of names, both in use by callers: HeaderFont/TitleFont,
 // MainFont/TextFont, ColumnSpacing/ColumnGap, DrawVerticalLines/PrintColumnLines,
@@ -52,7 +52,8 @@ public:
 
     // The printer the next print goes to; callers may set it up (or print to a file).
     QPrinter& Printer();
-    // Lets the user pick the printer through the UI service; false when cancelled.
+    // Lets the user pick the printer through the UI service; false when cancelled. A PDF
+    // file the dialog leaves is replaced by a new one in Printouts when the print starts.
     bool ChoosePrinter(const QString& title);
     // The printer's name, or the PDF file printed into, for telling the user.
     QString PrinterName() const;
@@ -97,6 +98,8 @@ signals:
 
 private:
     void PrintColumnHeaders(QTreeWidget* lvw);
+    // The size of the header row's and the cells' type on the laid-out columns.
+    double FittedTextSize(QTreeWidget* lvw, bool selectedOnly);
     void DrawColumnLines();
 
     QFont mHeaderFont;
@@ -114,5 +117,6 @@ private:
     QTreeWidget* mListView = nullptr;
     QString mLastError;
     bool mPrintsToFile = false;
+    bool mDialogFile = false;
     QString mPrintoutFile;
 };

@@ -404,10 +404,9 @@ void frmPlayLogsReport::PrintInfo()
 {
     const bool several = SelectedCount(lvwHDItems, 2) >= 2;
     cPrinting printing;
-    printing.PreparePrinter(QStringLiteral("Play Logs Report"));
     QPrinter& printer = printing.Printer();
     printer.setPrintRange(several ? QPrinter::Selection : QPrinter::AllPages);
-    if (!platform::Ui().ChoosePrinter(printer, QStringLiteral("Print Play Logs Report")))
+    if (!printing.ChoosePrinter(QStringLiteral("Print Play Logs Report")))
         return;
     platform::Ui().SetWaitCursor(true);
     platform::Ui().DoEvents();

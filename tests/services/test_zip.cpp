@@ -4,6 +4,8 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +13,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <qpa/qwindowsysteminterface.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -313,7 +315,11 @@ TEST(ZipStatus, TheCloseBoxDuringWorkIsCancel)
     unzip.SetProgressHandler([&](int minor, int major) {
         if (!closed) {
             closed = true;
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window.windowHandle());
+            // The close box: the window system's close of the window.
+            QCloseEvent box;
+            QSpontaneKeyEvent::setSpontaneous(&box);
+            QApplication::sendEvent(&window, &box);
+            EXPECT_FALSE(box.isAccepted());
         }
         return follow(minor, major);
     });

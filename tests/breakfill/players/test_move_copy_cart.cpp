@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
-#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST(MoveCopyCartWindow, TheCloseBoxClearsTheOpenersSettings)
     w.Model().SkipConfirmation = true;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+    w.windowHandle()->close(); // the close box
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.Model().NotifyCallback, nullptr);
     EXPECT_FALSE(w.Model().NotifyDestinationOnly);
