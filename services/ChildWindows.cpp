@@ -247,11 +247,14 @@ void Place(QWidget* window, const QRect& rect)
             frame->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(window, &QObject::destroyed, frame, [frame] { frame->close(); });
         }
-        // An empty place keeps the window's own size, its frame around it.
+        // An empty place keeps the window's own size, its frame around it; a smaller place
+        // than the size its code gave it is widened to it, as far as the client area allows.
+        const QSize own = window->size() + decoration(frame);
         if (rect.isEmpty())
-            frame->resize(frame->sizeHint().expandedTo(window->size() + decoration(frame)));
+            frame->resize(frame->sizeHint().expandedTo(own));
         else
-            frame->setGeometry(rect);
+            frame->setGeometry(QRect(rect.topLeft(),
+                                     window->testAttribute(Qt::WA_Resized) ? rect.size().expandedTo(own) : rect.size()));
         fitInside(frame, QRect(QPoint(0, 0), a->viewport()->size()));
         return;
     }
@@ -284,7 +287,7 @@ QWidget* ownerOf(QWidget* window)
 QSize frameSize(QWidget* window, QWidget* owner)
 {
     const QSize frame = window->frameGeometry().size();
-    if (owner && frame == window->size())
+    if (owner && (!window->isVisible() || frame == window->size()))
         return window->size() + (owner->frameGeometry().size() - owner->size());
     return frame;
 }

@@ -39,8 +39,9 @@ QList<T*> OpenWindowsOf()
 }
 
 // Puts the window at a place of the client area (a child window of it when there is one); an
-// empty place keeps its size. It lies wholly inside the client area, made smaller where it
-// would not fit (never below its smallest size).
+// empty place keeps its size, and a place smaller than the size the window's code gave it is
+// widened to that size. It lies wholly inside the client area, made smaller where it would
+// not fit (never below its smallest size).
 void Place(QWidget* window, const QRect& rect);
 // Moves (and where needed shrinks) a child window's frame wholly into the client area.
 void KeepInsideClientArea(QWidget* window);

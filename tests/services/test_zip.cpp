@@ -318,7 +318,7 @@ TEST(ZipStatus, TheCloseBoxDuringWorkIsCancel)
             // The close box: the window system's close of the window.
             QCloseEvent box;
             QSpontaneKeyEvent::setSpontaneous(&box);
-            QApplication::sendEvent(&window, &box);
+            QApplication::instance()->notify(&window, &box);
             EXPECT_FALSE(box.isAccepted());
         }
         return follow(minor, major);

@@ -27,7 +27,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
-#include <iostream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -82,12 +81,13 @@ protected:
         mMain.reset();
     }
     // A main window filling the screen, its client area holding the document windows.
-    void OpenMainOn(QScreen* screen)
+    void OpenMainOn(QScreen* screen, QSize size = {})
     {
         mMain = std::make_unique<QMainWindow>();
         mArea = new QMdiArea;
         mMain->setCentralWidget(mArea);
-        mMain->setGeometry(screen->availableGeometry());
+        const QRect free = screen->availableGeometry();
+        mMain->setGeometry(size.isEmpty() ? free : QRect(free.topLeft() + QPoint(40, 40), size));
         mMain->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mMain.get()));
         ChildWindows::SetMainWindow(mMain.get());
@@ -166,13 +166,20 @@ TEST_P(WindowPlacement, TheContactWindowOpensWithEveryAdvertColumnInView)
     shop->SetFullName("Acme Motors");
     ASSERT_TRUE(Globals().gDirectory->SaveEntry(0, *shop));
     const double now = 45292.0 + 10.5 / 24.0;
-    Exec("INSERT INTO [Adverts] ([Reference],[ContactReference],[ItemTitle],[StartDate],[EndDate],[Created],"
-         "[LastModified]) VALUES (?,?,?,?,?,1,1)",
-         {10, shop->Reference(), "Spring Sale", now - 1, now + 1});
-    for (int width : {1024, 1280}) {
+    // Enough adverts for the list's vertical scroll bar.
+    for (int ref = 10; ref < 90; ++ref)
+        Exec("INSERT INTO [Adverts] ([Reference],[ContactReference],[ItemTitle],[StartDate],[EndDate],[Created],"
+             "[LastModified]) VALUES (?,?,?,?,?,1,1)",
+             {ref, shop->Reference(), "Spring Sale", now - 1, now + 1});
+    struct Case {
+        int screen;
+        QSize main; // empty: the whole screen
+    };
+    for (const Case& c : {Case{1024, {}}, Case{1024, {900, 700}}, Case{1280, {}}, Case{1280, {900, 700}}}) {
+        const int width = c.screen;
         QScreen* screen = screenSized(width);
         ASSERT_NE(screen, nullptr) << width;
-        OpenMainOn(screen);
+        OpenMainOn(screen, c.main);
         frmContact* w = ContactWindowsFN::ShowContactWindow(Globals().gDirectory->Entry(shop->Reference()), true);
         ASSERT_NE(w, nullptr);
         QApplication::processEvents();
@@ -191,11 +198,10 @@ TEST_P(WindowPlacement, TheContactWindowOpensWithEveryAdvertColumnInView)
         ASSERT_GE(last, 0);
         EXPECT_EQ(list->headerItem()->text(last), "Dates");
         EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), list->viewport()->width())
-            << width << ": Dates runs past the list";
-        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << width;
-        EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance("Spring Sale")) << width;
-        std::cout << width << ": window " << frame->width() << "x" << frame->height() << " list " << list->width()
-                  << " title " << list->columnWidth(1) << std::endl;
+            << width << " " << c.main.width() << ": Dates runs past the list";
+        EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << width << ": the rows need the vertical scroll bar";
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << width << " " << c.main.width();
+        EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance("Spring Sale")) << width << " " << c.main.width();
         CloseAll();
     }
 }

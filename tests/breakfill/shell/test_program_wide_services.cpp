@@ -29,6 +29,7 @@
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "services/Globals.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
@@ -235,11 +236,13 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
     auto& ui = program.root.Ui();
     const QString dialogFile = program.root.File("print.pdf");
     ui.SetPrintDialogFile(dialogFile);
+    // A row, clicked as a user picks it.
     auto addRow = [](QTreeWidget* list, const QString& text) {
         auto* row = new QTreeWidgetItem(list);
         for (int c = 0; c < std::max(1, list->columnCount()); ++c)
             row->setText(c, text);
-        row->setSelected(true);
+        QApplication::processEvents();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).topLeft() + QPoint(5, 3));
     };
     const QString page = program.root.File("notes.htm");
     {
@@ -247,6 +250,7 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<html><head><title>Notes</title></head><body><p>Station ident</p></body></html>");
     }
+    QWidget owner; // made first: the windows it owns go before it
     frmAdLogViewer logViewer;
     frmCopyrightReport copyright;
     frmPlayLogsReport playLogs;
@@ -255,7 +259,6 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
     frmAdvert advert(nullptr);
     frmHTMLPrintPreview htmlPreview;
     frmQuickWebBrowser browser;
-    QWidget owner;
     struct Case {
         const char* command;
         std::function<void()> setUp;
@@ -274,7 +277,9 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
          }},
         {"copyright report",
          [&] {
+             copyright.SetLegacySettings(QString(), true);
              copyright.show();
+             ASSERT_GT(copyright.lvwResults->columnCount(), 2);
              addRow(copyright.lvwResults, "Spring Sale");
              copyright.Command("print")->setEnabled(true);
          },
@@ -299,10 +304,13 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
          [&] { pressCommand(adverts.toolButtons, "print"); }},
         {"scheduled log report",
          [&] {
+             // Two hours of today, checked against a schedule that has none.
+             scheduled.SetSettings(QString("DateStartD=\"%1\" DateStartT=\"05:00:00\" DateEndD=\"%1\" "
+                                           "DateEndT=\"06:59:59\"")
+                                       .arg(cTimeFunctions::DayFromDate(QDate::currentDate())));
              scheduled.show();
-             scheduled.grdResults->setRowCount(1);
-             for (int c = 0; c < scheduled.grdResults->columnCount(); ++c)
-                 scheduled.grdResults->setItem(0, c, new QTableWidgetItem("Spring Sale"));
+             pressCommand(scheduled.toolButtons, "refresh");
+             ASSERT_GT(scheduled.grdResults->rowCount(), 0) << ui.Messages().join("\n").toStdString();
          },
          [&] { pressCommand(scheduled.toolButtons, "print"); }},
         {"advert schedule", [&] { advert.show(); }, [&] { bftest::Press(advert.cmdPrintSchedule); }},
@@ -324,7 +332,12 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
              ui.QueuePrinter(true);
              main.DirectoryContactsList->PrintEntry()->trigger();
          }},
-        {"history log's print preview", [] {},
+        {"history log's print preview",
+         [&] {
+             QFile log(Globals().gApplicationLogFile);
+             ASSERT_TRUE(log.open(QIODevice::Append));
+             log.write("\r\nHour 07:00 checked\r\n");
+         },
          [&] {
              PreviewAnswer answer([](frmPrintPreview& w) {
                  w.show();
@@ -364,11 +377,16 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
             QStringList printed = printouts.entryList({"*.pdf"}, QDir::Files);
             for (const QString& old : earlier)
                 printed.removeOne(old);
-            ASSERT_EQ(printed.size(), 1) << c.command << ", print " << round << ": a new file in Printouts";
+            QStringList shown;
+            for (const auto& r : ui.Records())
+                shown << r.kind + ": " + r.text;
+            ASSERT_EQ(printed.size(), 1) << c.command << ", print " << round << ": a new file in Printouts; shown: "
+                                         << shown.join(" | ").toStdString();
             const QString file = printouts.filePath(printed.first());
             EXPECT_GT(QFileInfo(file).size(), 0) << c.command;
             const QStringList said = ui.Messages();
-            ASSERT_FALSE(said.isEmpty()) << c.command << ": the user is not told where the print went";
+            ASSERT_FALSE(said.isEmpty()) << c.command << ": the user is not told where the print went; shown: "
+                                         << shown.join(" | ").toStdString();
             EXPECT_TRUE(said.last().contains(kPrinted + file)) << c.command << ": " << said.last().toStdString();
             EXPECT_FALSE(QFileInfo::exists(dialogFile)) << c.command << ": printed on the dialog's file";
             earlier = printouts.entryList({"*.pdf"}, QDir::Files);
