@@ -143,7 +143,7 @@ class cPlacementRule : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType() && mainWindow()) {
             auto* w = static_cast<QWidget*>(watched);
             if (followsThePlacementRule(w))
                 PlaceOnScreen(w);

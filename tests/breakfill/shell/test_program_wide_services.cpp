@@ -93,6 +93,41 @@ struct PreviewAnswer {
     ~PreviewAnswer() { frmPrintPreview::SetShowFunction({}); }
 };
 
+// The print roads several tables take: the history log's preview, a contact printed from the
+// contacts list, and a search of the directory history printed.
+void printHistoryLog(frmMain& main)
+{
+    PreviewAnswer answer([](frmPrintPreview& w) {
+        w.show();
+        pressCommand(w.toolButtons, "print");
+        bftest::Press(w.cmdOK);
+    });
+    main.Entry("mnuViewHistory")->trigger();
+}
+
+void printContactFromTheList(bftest::StartedProgram& program)
+{
+    frmMain& main = *program.main;
+    main.DirectoryContactsList->Load();
+    QTreeWidgetItem* row = main.DirectoryContactsList->findItems("Jane Gilroy", Qt::MatchContains).value(0);
+    ASSERT_NE(row, nullptr);
+    main.DirectoryContactsList->setCurrentItem(row);
+    program.root.Ui().QueuePrinter(true);
+    main.DirectoryContactsList->PrintEntry()->trigger();
+}
+
+void printDirectoryHistory(bftest::StartedProgram& program)
+{
+    frmMain& main = *program.main;
+    main.Entry("mnuDirectoryLog")->trigger();
+    auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
+    ASSERT_NE(w, nullptr);
+    bftest::Press(w->cmdSearch);
+    program.root.Ui().QueuePrinter(true);
+    bftest::Press(w->cmdPrint);
+    w->close();
+}
+
 } // namespace
 
 // Every box is captioned with the program's title, whether its window gave none, its own
@@ -173,36 +208,9 @@ TEST(ProgramWideServices, EveryPrintWithoutAPrinterNamesItsFileAndWrapsLongLines
         QString mustRead; // a text the printout holds whole
     };
     const Case cases[] = {
-        {"history log's print preview",
-         [&] {
-             PreviewAnswer answer([](frmPrintPreview& w) {
-                 w.show();
-                 pressCommand(w.toolButtons, "print");
-                 bftest::Press(w.cmdOK);
-             });
-             main.Entry("mnuViewHistory")->trigger();
-         },
-         "could not be found."},
-        {"contacts list",
-         [&] {
-             main.DirectoryContactsList->Load();
-             QTreeWidgetItem* row = main.DirectoryContactsList->findItems("Jane Gilroy", Qt::MatchContains).value(0);
-             ASSERT_NE(row, nullptr);
-             main.DirectoryContactsList->setCurrentItem(row);
-             program.root.Ui().QueuePrinter(true);
-             main.DirectoryContactsList->PrintEntry()->trigger();
-         },
-         "Market Town Bakery"},
-        {"directory history",
-         [&] {
-             main.Entry("mnuDirectoryLog")->trigger();
-             auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
-             ASSERT_NE(w, nullptr);
-             bftest::Press(w->cmdSearch);
-             program.root.Ui().QueuePrinter(true);
-             bftest::Press(w->cmdPrint);
-             w->close();
-         },
+        {"history log's print preview", [&] { printHistoryLog(main); }, "could not be found."},
+        {"contacts list", [&] { printContactFromTheList(program); }, "Market Town Bakery"},
+        {"directory history", [&] { printDirectoryHistory(program); },
          "History"},
     };
     for (const Case& c : cases) {
@@ -314,38 +322,15 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
          },
          [&] { pressCommand(scheduled.toolButtons, "print"); }},
         {"advert schedule", [&] { advert.show(); }, [&] { bftest::Press(advert.cmdPrintSchedule); }},
-        {"directory history", [] {},
-         [&] {
-             main.Entry("mnuDirectoryLog")->trigger();
-             auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
-             ASSERT_NE(w, nullptr);
-             bftest::Press(w->cmdSearch);
-             ui.QueuePrinter(true);
-             bftest::Press(w->cmdPrint);
-             w->close();
-         }},
-        {"contact window from the contacts list", [&] { main.DirectoryContactsList->Load(); },
-         [&] {
-             QTreeWidgetItem* row = main.DirectoryContactsList->findItems("Jane Gilroy", Qt::MatchContains).value(0);
-             ASSERT_NE(row, nullptr);
-             main.DirectoryContactsList->setCurrentItem(row);
-             ui.QueuePrinter(true);
-             main.DirectoryContactsList->PrintEntry()->trigger();
-         }},
+        {"directory history", [] {}, [&] { printDirectoryHistory(program); }},
+        {"contact window from the contacts list", [] {}, [&] { printContactFromTheList(program); }},
         {"history log's print preview",
          [&] {
              QFile log(Globals().gApplicationLogFile);
              ASSERT_TRUE(log.open(QIODevice::Append));
              log.write("\r\nHour 07:00 checked\r\n");
          },
-         [&] {
-             PreviewAnswer answer([](frmPrintPreview& w) {
-                 w.show();
-                 pressCommand(w.toolButtons, "print");
-                 bftest::Press(w.cmdOK);
-             });
-             main.Entry("mnuViewHistory")->trigger();
-         }},
+         [&] { printHistoryLog(main); }},
         {"HTML print preview", [&] { htmlPreview.PrintPreviewFile(page, &owner, false); },
          [&] {
              ui.QueuePrinter(true);
