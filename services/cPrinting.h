@@ -59,7 +59,7 @@ public:
     QString PrinterName() const;
     // A print that does not go to a printer (none on the system, or a PDF file left by the
     // print dialog) goes to a new PDF file in Printouts named by its title and time; called
-    // again for the same print it keeps that file.
+    // again for the same print it keeps that file. A PDF file the caller named is kept.
     void PreparePrinter(const QString& title);
     // A name in Printouts for the title that no file holds yet.
     static QString FreshPrintoutFile(const QString& title);
