@@ -1,7 +1,8 @@
 #include "services/ChildWindows.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMdiArea>
@@ -128,7 +129,41 @@ void SetClientArea(QMdiArea* a)
     }
 }
 QMdiArea* ClientArea() { return area(); }
-void SetMainWindow(QWidget* window) { mainWindow() = window; }
+
+namespace {
+
+// Every window of its own the program shows goes through the one rule, whichever code shows it.
+bool followsThePlacementRule(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return w->isWindow() && w != mainWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
+class cPlacementRule : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType() && mainWindow()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (followsThePlacementRule(w))
+                PlaceOnScreen(w);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SetMainWindow(QWidget* window)
+{
+    mainWindow() = window;
+    static cPlacementRule* rule = nullptr;
+    if (window && !rule && QCoreApplication::instance()) {
+        rule = new cPlacementRule;
+        rule->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(rule);
+    }
+}
 QWidget* MainWindow() { return mainWindow(); }
 
 void OwnByMainWindow(QWidget* window)
@@ -212,11 +247,14 @@ void Place(QWidget* window, const QRect& rect)
             frame->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(window, &QObject::destroyed, frame, [frame] { frame->close(); });
         }
-        // An empty place keeps the window's own size, its frame around it.
+        // An empty place keeps the window's own size, its frame around it; a smaller place
+        // than the size its code gave it is widened to it, as far as the client area allows.
+        const QSize own = window->size() + decoration(frame);
         if (rect.isEmpty())
-            frame->resize(frame->sizeHint().expandedTo(window->size() + decoration(frame)));
+            frame->resize(frame->sizeHint().expandedTo(own));
         else
-            frame->setGeometry(rect);
+            frame->setGeometry(QRect(rect.topLeft(),
+                                     window->testAttribute(Qt::WA_Resized) ? rect.size().expandedTo(own) : rect.size()));
         fitInside(frame, QRect(QPoint(0, 0), a->viewport()->size()));
         return;
     }
@@ -231,30 +269,86 @@ void KeepInsideClientArea(QWidget* window)
         fitInside(frame, QRect(QPoint(0, 0), frame->mdiArea()->viewport()->size()));
 }
 
+namespace {
+
+// The main window (or the window's owner) it opens over, when that is shown.
+QWidget* ownerOf(QWidget* window)
+{
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        owner = area() && area()->window()->isVisible() ? area()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        owner = mainWindow() && mainWindow()->isVisible() ? mainWindow().data() : nullptr;
+    return owner;
+}
+
+// The window's frame once shown: a window not mapped yet has none, and will get one like its
+// owner's.
+QSize frameSize(QWidget* window, QWidget* owner)
+{
+    const QSize frame = window->frameGeometry().size();
+    if (owner && (!window->isVisible() || frame == window->size()))
+        return window->size() + (owner->frameGeometry().size() - owner->size());
+    return frame;
+}
+
+// Kept on the free area: a window larger than it shows its top-left corner.
+QPoint clampedInto(QRect placed, const QRect& free)
+{
+    placed.moveLeft(std::max(free.left(), std::min(placed.left(), free.right() + 1 - placed.width())));
+    placed.moveTop(std::max(free.top(), std::min(placed.top(), free.bottom() + 1 - placed.height())));
+    return placed.topLeft();
+}
+
+QRect freeAreaOf(QScreen* screen)
+{
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
 void CentreOverMainWindow(QWidget* window)
 {
     if (!window || !window->isWindow() || window->testAttribute(Qt::WA_Moved))
         return;
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (!owner || !owner->isVisible())
-        owner = area() && area()->window()->isVisible() ? area()->window() : nullptr;
+    QWidget* owner = ownerOf(window);
+    // The screen of the window it opens over: a window not shown yet has the first screen.
+    QScreen* screen = owner && owner->screen() ? owner->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect free = freeAreaOf(screen);
     const QRect over = owner ? owner->frameGeometry() : free;
     // A window nobody sized takes its layout's size when it is first shown: centre it at
     // that size, not at the size it was made with.
     if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
-    // A window not shown yet has no frame: it will get one like its owner's.
-    QSize frame = window->frameGeometry().size();
-    if (!window->isVisible() && owner)
-        frame = window->size() + (owner->frameGeometry().size() - owner->size());
-    QRect placed(QPoint(0, 0), frame);
+    QRect placed(QPoint(0, 0), frameSize(window, owner));
     placed.moveCenter(over.center());
-    // Kept on the screen: a window larger than the screen shows its top-left corner.
-    placed.moveLeft(std::max(free.left(), std::min(placed.left(), free.right() + 1 - placed.width())));
-    placed.moveTop(std::max(free.top(), std::min(placed.top(), free.bottom() + 1 - placed.height())));
-    window->move(placed.topLeft());
+    window->move(clampedInto(placed, free));
+}
+
+void KeepOnScreen(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    QWidget* owner = ownerOf(window);
+    const QRect at(window->pos(), frameSize(window, owner));
+    QScreen* screen = QGuiApplication::screenAt(at.center());
+    if (!screen)
+        screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QPoint to = clampedInto(at, freeAreaOf(screen));
+    if (to != window->pos())
+        window->move(to);
+}
+
+void PlaceOnScreen(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    if (!window->testAttribute(Qt::WA_Moved))
+        CentreOverMainWindow(window);
+    else
+        KeepOnScreen(window);
 }
 
 void ShowInFront(QWidget* window)

@@ -39,15 +39,23 @@ QList<T*> OpenWindowsOf()
 }
 
 // Puts the window at a place of the client area (a child window of it when there is one); an
-// empty place keeps its size. It lies wholly inside the client area, made smaller where it
-// would not fit (never below its smallest size).
+// empty place keeps its size, and a place smaller than the size the window's code gave it is
+// widened to that size. It lies wholly inside the client area, made smaller where it would
+// not fit (never below its smallest size).
 void Place(QWidget* window, const QRect& rect);
 // Moves (and where needed shrinks) a child window's frame wholly into the client area.
 void KeepInsideClientArea(QWidget* window);
 // A window of its own not yet placed by its code is put in the middle of the main window
 // (the window of the client area), or of the screen when there is none, and kept on the
-// screen.
+// screen the main window is on.
 void CentreOverMainWindow(QWidget* window);
+// Moves a window of its own wholly onto the screen it lies most on (its top-left corner shown
+// when it is larger).
+void KeepOnScreen(QWidget* window);
+// The placement rule of every window of its own: one not placed by its code is centred over
+// the main window, any other kept on the screen. Once the program has a main window, every
+// window of its own is placed so as it is shown.
+void PlaceOnScreen(QWidget* window);
 // Shows the window and brings it to the front with the focus, owned by the main window.
 void ShowInFront(QWidget* window);
 // Closes the window (its child frame too), as the title bar's close does.

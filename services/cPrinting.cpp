@@ -5,12 +5,16 @@
 #include "platform/base/DataRoot.h"
 #include "platform/ui/UiService.h"
 
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -63,7 +67,11 @@ QPrinter& cPrinting::Printer()
 
 bool cPrinting::ChoosePrinter(const QString& title)
 {
-    return platform::Ui().ChoosePrinter(Printer(), title);
+    if (!platform::Ui().ChoosePrinter(Printer(), title))
+        return false;
+    // A PDF file the dialog leaves (~/print.pdf on X11) is not one the program chose.
+    mDialogFile = Printer().outputFormat() == QPrinter::PdfFormat && Printer().outputFileName() != mPrintoutFile;
+    return true;
 }
 
 QString cPrinting::PrinterName() const
@@ -78,21 +86,38 @@ QString cPrinting::PrinterName() const
 void cPrinting::PreparePrinter(const QString& title)
 {
     QPrinter& printer = Printer();
-    const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty();
-    const bool pdfWithoutFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
-    if (!noPrinter && !pdfWithoutFile)
+    // The print dialog leaves a PDF file of its own (~/print.pdf) that each print replaced; a
+    // print that becomes a file goes into Printouts under a name no earlier print holds.
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
         return;
-    // No printer on this system: the print becomes a PDF file named by its title.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // The file named for this print is kept; one the caller named stays the caller's.
+        if (mPrintsToFile && printer.outputFileName() == mPrintoutFile)
+            return;
+        if (!mDialogFile && !mPrintsToFile)
+            return;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    mPrintoutFile = FreshPrintoutFile(title);
+    printer.setOutputFileName(mPrintoutFile);
+    mPrintsToFile = true;
+    mDialogFile = false;
+}
+
+QString cPrinting::FreshPrintoutFile(const QString& title)
+{
     QString name = title;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QStringLiteral("_"));
     name = name.simplified().left(60);
     if (name.isEmpty())
         name = QStringLiteral("Print");
     const QString stamp = platform::Clock::Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(platform::DataRoot::SubFolder(QStringLiteral("Printouts")) + QLatin1Char('/') + name +
-                              QLatin1Char(' ') + stamp + QStringLiteral(".pdf"));
-    mPrintsToFile = true;
+    const QString stem = platform::DataRoot::SubFolder(QStringLiteral("Printouts")) + QLatin1Char('/') + name +
+                         QLatin1Char(' ') + stamp;
+    QString file = stem + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = stem + QStringLiteral(" (%1).pdf").arg(n);
+    return file;
 }
 
 bool cPrinting::TellPrintedFile(const QString& what) const
@@ -178,6 +203,7 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
             break;
         }
 
+        dev.SetFontSize(FittedTextSize(lvwItems, selectedOnly));
         dev.SetCurrentY(headerTop);
         PrintColumnHeaders(lvwItems);
 
@@ -235,6 +261,46 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
     }
     mListView = nullptr;
     return true;
+}
+
+double cPrinting::FittedTextSize(QTreeWidget* lvw, bool selectedOnly)
+{
+    // The columns are scaled to the page: the type is made smaller, where it must, for the
+    // captions and the cells to fit their columns whole as the screen shows them, but never
+    // far below the screen's own type scaled as the columns are.
+    cPrinterDevice& dev = *mDevice;
+    const double full = mMainFont.pointSizeF();
+    const double screenScaled = QFontInfo(lvw->font()).pointSizeF() * mColumns.scale;
+    const double least = std::max(6.0, 0.75 * std::min(full, screenScaled));
+    double ratio = 1;
+    auto measure = [&](const QString& text, int c, bool bold) {
+        const QString line = OneLine(text);
+        if (line.trimmed().isEmpty())
+            return;
+        dev.SetFontBold(bold);
+        const double width = dev.TextWidth(line);
+        if (width > 0)
+            ratio = std::min(ratio, double(mColumns.allowed[c]) / width);
+    };
+    dev.SetFontSize(full);
+    const int columns = lvw->columnCount();
+    for (int c = 1; c <= columns; ++c) {
+        if (mColumns.widths[c] <= 0)
+            continue;
+        if (lvw->headerItem())
+            measure(lvw->headerItem()->text(c - 1), c, true);
+        // The rows the screen's column fit reads: the first thousand printed.
+        for (int row = 0, seen = 0; row < lvw->topLevelItemCount() && seen < 1000; ++row) {
+            const QTreeWidgetItem* item = lvw->topLevelItem(row);
+            if (selectedOnly && !item->isSelected())
+                continue;
+            ++seen;
+            if (c - 1 < item->columnCount())
+                measure(item->text(c - 1), c, item->font(c - 1).bold());
+        }
+    }
+    dev.SetFontBold(mMainFont.bold());
+    return std::max(least, std::min(full, std::floor(full * ratio * 4) / 4));
 }
 
 bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly, bool& printed)

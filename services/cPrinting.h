@@ -14,8 +14,8 @@ class cPrinterDevice;
 
 // Prints the rows of a list view as a ruled table: a title on the first page, the bold
 // column-header row on every page, one line per row, the columns scaled to span the page.
-// Created for one print. The printer is the default printer, or a PDF file in the data
-// root's "Printouts" folder when the system has no printer; ChoosePrinter lets the user pick.
+// Created for one print. The printer is the default printer, or a new PDF file in the data
+// root's "Printouts" folder when the print goes to no printer; ChoosePrinter lets the user pick.
 //
 // The settings have two sets of names, both in use by callers: HeaderFont/TitleFont,
 // MainFont/TextFont, ColumnSpacing/ColumnGap, DrawVerticalLines/PrintColumnLines,
@@ -52,13 +52,18 @@ public:
 
     // The printer the next print goes to; callers may set it up (or print to a file).
     QPrinter& Printer();
-    // Lets the user pick the printer through the UI service; false when cancelled.
+    // Lets the user pick the printer through the UI service; false when cancelled. A PDF
+    // file the dialog leaves is replaced by a new one in Printouts when the print starts.
     bool ChoosePrinter(const QString& title);
     // The printer's name, or the PDF file printed into, for telling the user.
     QString PrinterName() const;
-    // Without a printer on the system the print goes to a PDF file named by its title.
+    // A print that does not go to a printer (none on the system, or a PDF file left by the
+    // print dialog) goes to a new PDF file in Printouts named by its title and time; called
+    // again for the same print it keeps that file. A PDF file the caller named is kept.
     void PreparePrinter(const QString& title);
-    // True once PreparePrinter sent the print to a PDF file for want of a printer.
+    // A name in Printouts for the title that no file holds yet.
+    static QString FreshPrintoutFile(const QString& title);
+    // True once PreparePrinter sent the print to a PDF file.
     bool PrintsToFile() const { return mPrintsToFile; }
     // After a print that went to such a file, tells the user its name ("Your <what> has been
     // printed on <file>"); false, showing nothing, when the print went to a printer.
@@ -93,6 +98,8 @@ signals:
 
 private:
     void PrintColumnHeaders(QTreeWidget* lvw);
+    // The size of the header row's and the cells' type on the laid-out columns.
+    double FittedTextSize(QTreeWidget* lvw, bool selectedOnly);
     void DrawColumnLines();
 
     QFont mHeaderFont;
@@ -110,4 +117,6 @@ private:
     QTreeWidget* mListView = nullptr;
     QString mLastError;
     bool mPrintsToFile = false;
+    bool mDialogFile = false;
+    QString mPrintoutFile;
 };

@@ -121,6 +121,12 @@ void frmZipStatus::showEvent(QShowEvent* event)
 
 void frmZipStatus::closeEvent(QCloseEvent* event)
 {
+    // The close box is the user's Cancel: the window stays until the work has stopped.
+    if (event->spontaneous()) {
+        mCancelled = true;
+        event->ignore();
+        return;
+    }
     mCancelled = false;
     event->accept();
 }

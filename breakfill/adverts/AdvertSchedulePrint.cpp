@@ -20,10 +20,28 @@ struct Layout {
 // The date column has twice its on-screen share of the page, for its room and its text.
 qint32 widthOf(const GridText& g, int c) { return c == 0 ? g.widths.value(c) * 2 : g.widths.value(c); }
 
+// The header's bold type: 14 points, smaller where a caption ("23" over a narrow hour) would
+// not fit its column whole, as the screen shows every caption whole.
+double headerFontSize(cPrinterDevice& dev, const GridText& g, const Layout& l)
+{
+    const QStringList header = g.rows.value(0);
+    double size = 14;
+    for (; size > 6; size -= 0.5) {
+        dev.SetFontSize(size);
+        bool fits = true;
+        for (int c = 0; c < g.widths.size() && fits; ++c)
+            if (g.widths[c] > 0 && !header.value(c).trimmed().isEmpty())
+                fits = dev.TextWidth(header.value(c)) <= Twips::RoundEven(widthOf(g, c) * l.scale);
+        if (fits)
+            break;
+    }
+    return size;
+}
+
 void drawHeader(cPrinterDevice& dev, const GridText& g, Layout& l)
 {
     dev.SetFontBold(true);
-    dev.SetFontSize(14);
+    dev.SetFontSize(headerFontSize(dev, g, l));
     dev.SetCurrentX(l.indent);
     const QStringList header = g.rows.value(0);
     for (int c = 0; c < g.widths.size(); ++c) {

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
@@ -332,8 +333,13 @@ void frmContact::layoutAdvertsPage()
     const int title = columnOf("ITEMTITLE");
     const int caption = lvwContactAdverts->header()->fontMetrics().horizontalAdvance(
                             lvwContactAdverts->headerItem()->text(title)) + 24;
+    // The room kept for the list's frame and its vertical scroll bar is what they take here,
+    // so that the last column never goes behind a horizontal scroll bar.
+    const int kept = Twips::FromPixelsX(2 * lvwContactAdverts->frameWidth() +
+                                        lvwContactAdverts->verticalScrollBar()->sizeHint().width() + 1);
+    const int listWidth = p.list.width - std::max(0, kept - 315);
     lvwContactAdverts->setColumnWidth(
-        title, Twips::ToPixelsX(frmContactLayout::ItemTitleWidth(p.list.width, others, Twips::FromPixelsX(caption))));
+        title, Twips::ToPixelsX(frmContactLayout::ItemTitleWidth(listWidth, others, Twips::FromPixelsX(caption))));
 }
 
 void frmContact::showAdvertsPage(int page)

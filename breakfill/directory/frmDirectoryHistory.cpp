@@ -7,6 +7,7 @@
 #include "services/LocalisationFN.h"
 #include "services/cPrinting.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DataRoot.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
@@ -23,8 +24,10 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace DirectoryHistoryFN;
 
@@ -107,7 +110,14 @@ frmDirectoryHistory::frmDirectoryHistory(QWidget* parent) : QWidget(parent)
     dtStart->setDate(platform::Clock::Today());
     dtEnd->setDate(platform::Clock::Today());
     platform::Ui().SetWaitCursor(false);
-    resize(Twips::ToPixelsX(frmDirectoryHistoryLayout::StartWidth), Twips::ToPixelsY(frmDirectoryHistoryLayout::StartHeight));
+    // The window opens wide enough for every column, OK/FAIL! included, beside a scroll bar.
+    int columns = 0;
+    for (int i = 0; i < lvwResults->columnCount(); ++i)
+        columns += lvwResults->columnWidth(i);
+    const int listRoom = Twips::ToPixelsX(frmDirectoryHistoryLayout::StartWidth - 2 * 120);
+    const int listNeeds = columns + 2 * lvwResults->frameWidth() + lvwResults->verticalScrollBar()->sizeHint().width();
+    resize(Twips::ToPixelsX(frmDirectoryHistoryLayout::StartWidth) + std::max(0, listNeeds - listRoom),
+           Twips::ToPixelsY(frmDirectoryHistoryLayout::StartHeight));
 }
 
 frmDirectoryHistory* frmDirectoryHistory::ShowDirectoryHistory()
@@ -327,7 +337,8 @@ void frmDirectoryHistory::saveResults()
     request.mode = platform::FileRequest::Save;
     request.title = "Export Results to CSV File...";
     request.filter = "Comma Separated Variable Files (*.CSV) (*.CSV *.csv);;All Files (*.*) (*)";
-    request.folder = user ? user->ReadSetting(ExportPathSetting, documents) : documents;
+    request.folder =
+        user ? platform::DataRoot::ResolvedPath(user->ReadSetting(ExportPathSetting, documents)) : documents;
     request.fileName = "*.CSV";
     const QStringList chosen = platform::Ui().ChooseFiles(request);
     if (chosen.isEmpty())
@@ -336,7 +347,8 @@ void frmDirectoryHistory::saveResults()
     if (QFileInfo(path).suffix().isEmpty())
         path += ".CSV";
     if (user)
-        user->SaveSetting(ExportPathSetting, QFileInfo(path).absolutePath(), documents);
+        user->SaveSetting(ExportPathSetting, platform::DataRoot::StoredPath(QFileInfo(path).absolutePath()),
+                          documents);
     if (ExportCsv(lvwResults, path, selectedCount() >= 2))
         platform::Ui().MsgBox("Your History Report has been saved into " + QFileInfo(path).absoluteFilePath(),
                               platform::vbInformation, QString());

@@ -138,6 +138,8 @@ void frmMoveCopyCart::closeEvent(QCloseEvent* e)
 {
     waveSource->Clear();
     waveDestination->Clear();
+    // Every road out (the close box too) leaves the next opener to set them afresh.
+    mModel.ClearOpenerSettings();
     QWidget::closeEvent(e);
 }
 

@@ -106,14 +106,8 @@ bool WriteDayFiles(const std::vector<DayLines>& days, const std::function<QStrin
     return true;
 }
 
-bool GenerateReconciliationFiles(const std::vector<RecRow>& rows, bool collated)
+bool GenerateReconciliationFiles(const std::vector<RecRow>& rows)
 {
-    if (collated) {
-        platform::Ui().MsgBox(QStringLiteral("Reconciliation files are made from the single plays of a report; "
-                                             "this report counts the plays of each cart."),
-                              platform::vbExclamation, QString());
-        return false;
-    }
     auto& g = Globals();
     IStationDatabasePtr db = g.gStationDatabase;
     cOwnedDatabase owned;

@@ -44,8 +44,9 @@ bool WriteDayFiles(const std::vector<DayLines>& days, const std::function<QStrin
 using SettingsEditor = std::function<void(IStationDatabase& db)>;
 void SetSettingsEditor(SettingsEditor editor);
 
-// The whole run of the window's button, every outcome said to the user. A report that
-// collates rows per cart is refused: its rows are no plays. True when the files were written.
-bool GenerateReconciliationFiles(const std::vector<RecRow>& rows, bool collated);
+// The whole run of the window's button, every outcome said to the user. A collated report's
+// row stands for its cart: the day and time of its last play handled, reference "n/a" and
+// length 0. True when the files were written.
+bool GenerateReconciliationFiles(const std::vector<RecRow>& rows);
 
 } // namespace ReconciliationFN

@@ -404,10 +404,9 @@ void frmPlayLogsReport::PrintInfo()
 {
     const bool several = SelectedCount(lvwHDItems, 2) >= 2;
     cPrinting printing;
-    printing.PreparePrinter(QStringLiteral("Play Logs Report"));
     QPrinter& printer = printing.Printer();
     printer.setPrintRange(several ? QPrinter::Selection : QPrinter::AllPages);
-    if (!platform::Ui().ChoosePrinter(printer, QStringLiteral("Print Play Logs Report")))
+    if (!printing.ChoosePrinter(QStringLiteral("Print Play Logs Report")))
         return;
     platform::Ui().SetWaitCursor(true);
     platform::Ui().DoEvents();
@@ -498,7 +497,7 @@ void frmPlayLogsReport::GenerateReconciliationFiles()
         rows.push_back({item->text(colPlayDateSort), item->text(colPlayTime), item->text(colHdRef),
                         item->text(colDescription), item->text(colPlayReference), item->text(colPlayLengthSecs)});
     }
-    ReconciliationFN::GenerateReconciliationFiles(rows, mState.CollateByCart);
+    ReconciliationFN::GenerateReconciliationFiles(rows);
 }
 
 void frmPlayLogsReport::OnCommand(const QString& key)

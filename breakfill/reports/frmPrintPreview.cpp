@@ -11,6 +11,7 @@
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 
 #include <QAction>
 #include <cctype>
@@ -189,7 +190,11 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
     rtfFile->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rtfFile->setFont(QFont("Arial", 8));
     rtfFile->setLineWrapMode(QTextEdit::NoWrap);
-    mPreviewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    // The pages are laid out as the print lays them out (its resolution and, with no printer
+    // here, its PDF file's page), so the preview counts the pages the print gives.
+    mPreviewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        mPreviewPrinter->setOutputFormat(QPrinter::PdfFormat);
     pvwPages = new QPrintPreviewWidget(mPreviewPrinter.get(), split);
     pvwPages->setObjectName("pvwPages");
     pvwPages->setViewMode(QPrintPreviewWidget::SinglePageView);
@@ -323,6 +328,7 @@ void frmPrintPreview::RunCommand(const QString& key)
         platform::FileRequest request;
         request.mode = platform::FileRequest::Save;
         request.title = "Select File to Save to";
+        request.folder = cFileFunctions::GetSpecialFolder(5);
         request.fileName = QFileInfo(mFileName).fileName();
         request.filter = "Rich Text Files (*.rtf);;Text files (*.txt);;All Files (*)";
         const QStringList chosen = platform::Ui().ChooseFiles(request);

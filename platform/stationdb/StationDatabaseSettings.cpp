@@ -2,9 +2,6 @@
 
 #include "platform/stationdb/StationSettingNames.h"
 #include "platform/stationdb/StationSettingsTable.h"
-#include "platform/base/DataRoot.h"
-
-#include <QDir>
 
 #include <QSqlDatabase>
 #include <limits>

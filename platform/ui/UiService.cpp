@@ -518,6 +518,10 @@ bool ScriptedUiService::ChoosePrinter(QPrinter& printer, const QString& title)
     int range = 0;
     if (answer && takeFront(mPrintRanges, &range))
         printer.setPrintRange(static_cast<QPrinter::PrintRange>(range));
+    if (answer && !mPrintDialogFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(mPrintDialogFile);
+    }
     return answer;
 }
 

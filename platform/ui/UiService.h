@@ -169,6 +169,9 @@ public:
     // What the user picks in the next accepted printer chooser: a QPrinter::PrintRange (all
     // rows or the selection).
     void QueuePrintRange(int range) { mPrintRanges.push_back(range); }
+    // An accepted printer chooser leaves the printer printing into this PDF file, as Qt's
+    // print dialog leaves ~/print.pdf on a system without printers (empty: left alone).
+    void SetPrintDialogFile(const QString& file) { mPrintDialogFile = file; }
     // The filter a chooser leaves chosen (its first one when none is queued).
     void QueueFilter(const QString& filter) { mFilters.push_back(filter); }
     // The last chooser's request as it was asked for.
@@ -189,6 +192,7 @@ private:
     std::vector<bool> mPrinters;
     std::vector<int> mPrintRanges;
     std::vector<QString> mFilters;
+    QString mPrintDialogFile;
     FileRequest mLastFileRequest;
     bool mWaitCursor = false;
 };

@@ -4,6 +4,8 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -293,4 +297,37 @@ TEST(ZipStatus, FollowsAnExtractionAndStopsItOnCancel)
     EXPECT_EQ(ZIPFunctions::ExtractFromZip(archive, root.File("d2"), "*.xml", unzip), cUnzip::uzCancelled);
     EXPECT_TRUE(FilesBelow(root.File("d2")).isEmpty());
     window.close();
+}
+
+// The close box during work is Cancel: the window stays open and the work stops; the work's
+// own unloading still closes it.
+TEST(ZipStatus, TheCloseBoxDuringWorkIsCancel)
+{
+    bftest::TempDataRoot root;
+    const QString archive = root.File("p.zip");
+    ASSERT_TRUE(MakeZip(archive, {{"a.xml", QByteArray(100000, 'a')}, {"b.xml", QByteArray(100000, 'b')}}));
+    frmZipStatus window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    cUnzip unzip;
+    cUnzip::ProgressHandler follow = window.ProgressHandler();
+    bool closed = false;
+    unzip.SetProgressHandler([&](int minor, int major) {
+        if (!closed) {
+            closed = true;
+            // The close box: the window system's close of the window.
+            QCloseEvent box;
+            QSpontaneKeyEvent::setSpontaneous(&box);
+            QApplication::instance()->notify(&window, &box);
+            EXPECT_FALSE(box.isAccepted());
+        }
+        return follow(minor, major);
+    });
+    EXPECT_EQ(ZIPFunctions::ExtractFromZip(archive, root.File("d"), "*.xml", unzip), cUnzip::uzCancelled);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(window.Cancelled());
+    EXPECT_TRUE(window.isVisible()) << "the close box closed the window under the work";
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Cancelled());
 }

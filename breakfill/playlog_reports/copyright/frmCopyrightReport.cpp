@@ -466,7 +466,15 @@ void frmCopyrightReport::DeleteItem()
     QTreeWidgetItem* item = lvwResults->currentItem();
     if (!item || !item->isSelected())
         return;
+    const int index = lvwResults->indexOfTopLevelItem(item);
     delete item;
+    // The row that moves into the deleted one's place (the new last row at the end) is selected.
+    const int count = lvwResults->topLevelItemCount();
+    if (count > 0 && index >= 0) {
+        QTreeWidgetItem* next = lvwResults->topLevelItem(std::min(index, count - 1));
+        lvwResults->setCurrentItem(next);
+        next->setSelected(true);
+    }
     ItemClicked();
 }
 

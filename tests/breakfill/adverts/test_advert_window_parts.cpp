@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using advtest::AdvertWindowTest;
 using advtest::Engine;
@@ -188,6 +189,29 @@ TEST(AdvertSchedulePrint, AWeekCaptionIsPrintedOnceAcrossTheHoursAndADateHasItsW
     const QStringList texts = dev.TextsOnPage(1);
     EXPECT_EQ(texts.count(caption), 1) << "the caption whole, once: " << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(date)) << "the date is not shortened: " << texts.join('|').toStdString();
+}
+
+// Every hour's caption is printed whole within its column, "10" to "23" too, as the screen
+// shows them; the type is made smaller for them rather than the captions cut.
+TEST(AdvertSchedulePrint, EveryHourCaptionIsPrintedWholeWithinItsColumn)
+{
+    PdfPrint pdf("hours.pdf");
+    cPrinterDevice& dev = *pdf.dev;
+    ASSERT_TRUE(dev.IsActive());
+    ASSERT_TRUE(AdvertSchedulePrint::PrintGrid(dev, History(25, 3), "Hours"));
+    dev.EndDoc();
+    const double k = HistoryScale(dev);
+    std::map<QString, const cPrinterDevice::Operation*> captions;
+    for (const auto& op : dev.Operations())
+        if (op.kind == cPrinterDevice::Operation::Text && op.page == 1 && op.bold && !captions.count(op.text))
+            captions[op.text] = &op;
+    for (int hour = 0; hour < 24; ++hour) {
+        const QString caption = QString::number(hour);
+        ASSERT_TRUE(captions.count(caption)) << "hour " << hour << " is not headed by " << caption.toStdString();
+        const auto* op = captions[caption];
+        EXPECT_LE(op->x2 - op->x1, 300 * k + 1) << caption.toStdString() << " runs past its column";
+        EXPECT_GE(op->fontSize, 6) << caption.toStdString();
+    }
 }
 
 TEST(AdvertSchedulePrint, AFailedPrintEndsTheJobAndSaysSoOnce)

@@ -15,10 +15,13 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -223,6 +226,22 @@ TEST_F(DirectoryHistoryTest, RowsShowFailuresOtherApplicationsAndTheChosenRowsDe
     EXPECT_EQ(w->lblItemAction->text(), "");
 }
 
+// At the size it opens with, every column of a search's rows is in view, the OK/FAIL! column
+// last, with no horizontal scroll bar.
+TEST_F(DirectoryHistoryTest, EveryColumnIsInViewAtTheOpeningSize)
+{
+    auto w = searched();
+    w->cmdSearch->click();
+    ASSERT_GT(w->lvwResults->topLevelItemCount(), 0);
+    QApplication::processEvents();
+    QHeaderView* header = w->lvwResults->header();
+    const int last = w->lvwResults->columnCount() - 1;
+    EXPECT_EQ(w->lvwResults->headerItem()->text(last), "OK");
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), w->lvwResults->viewport()->width());
+    EXPECT_FALSE(w->lvwResults->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(w->rect().contains(w->lvwResults->geometry()));
+}
+
 TEST_F(DirectoryHistoryTest, TheActionListFollowsTheApplication)
 {
     auto w = searched();
@@ -290,8 +309,21 @@ TEST_F(DirectoryHistoryTest, TheCsvExportQuotesValuesAndWritesTheChosenRows)
         EXPECT_EQ(csv.ReadRecord(record), cCSVFile::csvEndOfFile) << c.name;
         csv.CloseFile();
         EXPECT_TRUE(bftest::ReadFile(written).contains("\"Break 0900, \"\"morning\"\"\""));
+        // Inside the data root the folder is kept relative to it, so a copied root keeps working.
+        EXPECT_EQ(Globals().gDirectory->CurrentUser()->ReadSetting(DirectoryHistoryFN::ExportPathSetting), "Exports");
+        mRoot.Ui().QueueFiles({});
+        w->cmdSave->click();
+        EXPECT_EQ(mRoot.Ui().LastFileRequest().folder, mRoot.File("Exports")) << c.name;
+    }
+    {
+        // A folder outside the data root is kept as given.
+        QTemporaryDir outside;
+        auto w = searched();
+        w->cmdSearch->click();
+        mRoot.Ui().QueueFiles({outside.filePath("history")});
+        w->cmdSave->click();
         EXPECT_EQ(Globals().gDirectory->CurrentUser()->ReadSetting(DirectoryHistoryFN::ExportPathSetting),
-                  mRoot.File("Exports"));
+                  QDir::cleanPath(outside.path()));
     }
     // Cancelled: nothing written, nothing said.
     auto w = searched();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,6 +241,27 @@ TEST(MoveCopyCartWindow, OkWithoutAChoiceDoesNothingAndTheKeysChoose)
     EXPECT_FALSE(w.isVisible()) << "closed after the copy";
     EXPECT_EQ(w.Tag(), "1101");
     EXPECT_EQ(title("1101"), "Source");
+}
+
+// The close box clears the opener's three settings as Cancel does, so the next opening
+// starts without them.
+TEST(MoveCopyCartWindow, TheCloseBoxClearsTheOpenersSettings)
+{
+    PlayersFixture f;
+    f.AddCart("1100", "Source", 2.0);
+    Heard heard;
+    frmMoveCopyCart w;
+    w.SetSourceCart("1100");
+    w.Model().NotifyCallback = &heard;
+    w.Model().NotifyDestinationOnly = true;
+    w.Model().SkipConfirmation = true;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.windowHandle()->close(); // the close box
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Model().NotifyCallback, nullptr);
+    EXPECT_FALSE(w.Model().NotifyDestinationOnly);
+    EXPECT_FALSE(w.Model().SkipConfirmation);
 }
 
 TEST(MoveCopyCartWindow, TheOptionsFollowTheDestinationAndTheUsersRights)

@@ -301,12 +301,33 @@ TEST_F(PlayLogWindow, ReconciliationButtonWritesTheListedPlays)
     EXPECT_EQ(day1.count("\r\n"), 2) << day1.toStdString();
     EXPECT_TRUE(mFx.Root().Ui().Messages().last().startsWith("Your reconciliation file(s) have been generated in '"));
 
-    // A collated report makes none.
+    // A collated report writes a line for each cart, on the day and at the time of its last
+    // play handled, with the reference "n/a" and length 0.
     frmPlayLogsReport* c = Open(Range() + " Collate=\"1\"");
+    ASSERT_EQ(c->lvwHDItems->topLevelItemCount(), 2);
     mFx.Root().Ui().Clear();
     QDir(mFx.Root().File("AdvertLogs")).removeRecursively();
     bftest::Press(c->cmdGenerateReconciliationFile);
-    EXPECT_FALSE(QDir(mFx.Root().File("AdvertLogs")).exists());
+    EXPECT_TRUE(mFx.Root().Ui().Messages().last().startsWith("Your reconciliation file(s) have been generated in '"));
+    for (int i = 0; i < c->lvwHDItems->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = c->lvwHDItems->topLevelItem(i);
+        const qint32 day = row->text(colPlayDateSort).toInt();
+        const QStringList lines =
+            QString::fromLatin1(bftest::ReadFile(db->AdvertLogFileName(day, 1))).split("\r\n", Qt::SkipEmptyParts);
+        const QString cart = row->text(colHdRef).trimmed();
+        QStringList ofCart;
+        for (const QString& line : lines)
+            if (line.section('|', 2, 2).trimmed() == cart)
+                ofCart << line;
+        ASSERT_EQ(ofCart.size(), 1) << cart.toStdString() << " on day " << day;
+        const QStringList fields = ofCart.first().split('|');
+        EXPECT_EQ(fields.value(0), row->text(colPlayTime)) << cart.toStdString();
+        EXPECT_EQ(fields.value(4).trimmed(), "0") << cart.toStdString();
+        EXPECT_EQ(fields.value(5), "n/a") << cart.toStdString();
+    }
+    // Cart 101's last play is on the second day.
+    const QString day2 = QString::fromLatin1(bftest::ReadFile(db->AdvertLogFileName(PlayLogFixture::Day(kDay2), 1)));
+    EXPECT_TRUE(day2.startsWith("08:00:00|")) << day2.toStdString();
 }
 
 // Enter on the reconciliation button, reached by Tab from the list, presses the button; it

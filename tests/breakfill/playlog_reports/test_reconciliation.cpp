@@ -60,7 +60,7 @@ TEST_F(Reconciliation, ListSortedByTitleWritesEachDayOnceWithEveryLine)
                                       Row(46000, "09:00:00", "2", "Beta", "30.000"),
                                       Row(46001, "08:00:00", "3", "Gamma", "30.000"),
                                       Row(46000, "07:00:00", "4", "Omega", "30.000")};
-    ASSERT_TRUE(GenerateReconciliationFiles(rows, false));
+    ASSERT_TRUE(GenerateReconciliationFiles(rows));
     const QStringList d0 = Lines(46000), d1 = Lines(46001);
     ASSERT_EQ(d0.size(), 2) << d0.join("\n").toStdString();
     ASSERT_EQ(d1.size(), 2);
@@ -74,8 +74,8 @@ TEST_F(Reconciliation, ListSortedByTitleWritesEachDayOnceWithEveryLine)
 
 TEST_F(Reconciliation, GeneratingAgainReplacesTheDaysFile)
 {
-    ASSERT_TRUE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "1"), Row(46000, "10:00:00", "1", "B", "1")}, false));
-    ASSERT_TRUE(GenerateReconciliationFiles({Row(46000, "11:00:00", "1", "C", "1")}, false));
+    ASSERT_TRUE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "1"), Row(46000, "10:00:00", "1", "B", "1")}));
+    ASSERT_TRUE(GenerateReconciliationFiles({Row(46000, "11:00:00", "1", "C", "1")}));
     const QStringList lines = Lines(46000);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("C"));
@@ -84,42 +84,38 @@ TEST_F(Reconciliation, GeneratingAgainReplacesTheDaysFile)
 TEST_F(Reconciliation, MoreRowsThanSixteenBitsCountAreAllWritten)
 {
     std::vector<RecRow> rows(40000, Row(46000, "09:00:00", "1", "A", "1"));
-    ASSERT_TRUE(GenerateReconciliationFiles(rows, false));
+    ASSERT_TRUE(GenerateReconciliationFiles(rows));
     EXPECT_EQ(Lines(46000).size(), 40000);
 }
 
 TEST_F(Reconciliation, FailedWriteGivesNoSuccessAndKeepsTheOldFile)
 {
-    ASSERT_TRUE(GenerateReconciliationFiles({Row(46001, "09:00:00", "1", "Old", "1")}, false));
+    ASSERT_TRUE(GenerateReconciliationFiles({Row(46001, "09:00:00", "1", "Old", "1")}));
     // A folder standing where day 46000's file goes: that day cannot be written.
     ASSERT_TRUE(QDir().mkpath(mDb->AdvertLogFileName(46000, 1)));
     mFx.Root().Ui().Clear();
-    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "New", "1"), Row(46001, "09:00:00", "1", "New", "1")}, false));
+    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "New", "1"), Row(46001, "09:00:00", "1", "New", "1")}));
     const QStringList messages = mFx.Root().Ui().Messages();
     ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
     EXPECT_TRUE(messages[0].startsWith("There was a problem opening the Advert Log Rec File '"));
     EXPECT_TRUE(Lines(46001)[0].contains("Old")) << "the days after the failure are not written";
 }
 
-TEST_F(Reconciliation, CollatedReportAndEmptyListAndMissingFolder)
+TEST_F(Reconciliation, EmptyListAndMissingFolder)
 {
-    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}, true));
-    EXPECT_FALSE(QFile::exists(mDb->AdvertLogFileName(46000, 1))) << "a collated report writes nothing";
-    EXPECT_FALSE(mFx.Root().Ui().Messages().last().contains("generated"));
-
-    EXPECT_TRUE(GenerateReconciliationFiles({}, false));
+    EXPECT_TRUE(GenerateReconciliationFiles({}));
     EXPECT_TRUE(mFx.Root().Ui().Messages().last().startsWith("Your reconciliation file(s) have been generated in '"));
     EXPECT_FALSE(QDir(mFolder).exists()) << "an empty list does not look at the folder";
 
     // A folder that can be made is made.
-    EXPECT_TRUE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}, false));
+    EXPECT_TRUE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}));
     EXPECT_TRUE(QFile::exists(mDb->AdvertLogFileName(46000, 1)));
 
     // One that cannot: under a file.
     bftest::WriteFile(mFx.Root().File("plain"), "x");
     mDb->Settings()->SetAdvertsLogsDirectory(mFx.Root().File("plain/logs"));
     ASSERT_TRUE(mDb->Settings()->Save());
-    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}, false));
+    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}));
     EXPECT_TRUE(mFx.Root().Ui().Messages().last().startsWith("The location to create the REC files in could not be found."));
 }
 
@@ -132,12 +128,12 @@ TEST_F(Reconciliation, DatabaseChosenForTheRunIsClosedAfterARefusal)
     const int before = QSqlDatabase::connectionNames().size();
     // No folder set and no user with the right: the Administrator message ends the run.
     mFx.Root().Ui().QueueInput(QString("Recon2"));
-    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}, false));
+    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}));
     EXPECT_TRUE(mFx.Root().Ui().Messages().last().startsWith("You must ask an Administrator"));
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), before) << "the run's own database is closed";
 
     // Cancelling the chooser does nothing.
     mFx.Root().Ui().Clear();
-    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}, false));
+    EXPECT_FALSE(GenerateReconciliationFiles({Row(46000, "09:00:00", "1", "A", "0")}));
     EXPECT_TRUE(mFx.Root().Ui().Messages().isEmpty());
 }

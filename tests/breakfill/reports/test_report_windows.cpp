@@ -19,6 +19,7 @@
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/playout/IHardDiskSearch.h"
 #include "platform/commonctl/uStatusBar.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "services/EmptyListNotice.h"
 #include "services/WindowFonts.h"
@@ -1136,6 +1137,80 @@ TEST_F(ReportWindows, SeveralSelectedRowsOfTheCheckPrintAlone)
             if (out.contains(h))
                 hours << h;
         EXPECT_EQ(hours, c.printed) << c.name;
+    }
+}
+
+// The adverts report's printout shows every caption and cell whole, as the list does.
+TEST_F(ReportWindows, TheAdvertsReportPrintsEveryCellWhole)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    mFx.AddAdvert(4, "Acme Motors Spring Sale Weekend", 1, -1, "101", "", kToday.addDays(-2), kToday.addDays(9));
+    frmAdvertsReport w;
+    w.SetSettings("AvailableFixed=\"-1\"");
+    w.show();
+    Press(w.toolButtons, "refresh");
+    QTreeWidget* list = w.lvwAdverts;
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    list->selectAll();
+    QDir(platform::DataRoot::SubFolder("Printouts")).removeRecursively();
+    Press(w.toolButtons, "print");
+    const QStringList pdfs = PdfsPrinted();
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess text;
+    text.start(pdftotext, {platform::DataRoot::SubFolder("Printouts") + "/" + pdfs.first(), "-"});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_FALSE(out.contains("...")) << out.toStdString();
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (list->isColumnHidden(c) || list->columnWidth(c) == 0)
+            continue;
+        const QString caption = list->headerItem()->text(c).simplified();
+        EXPECT_TRUE(caption.isEmpty() || out.contains(caption)) << caption.toStdString();
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            const QString cell = list->topLevelItem(r)->text(c).simplified();
+            EXPECT_TRUE(cell.isEmpty() || out.contains(cell)) << caption.toStdString() << ": " << cell.toStdString();
+        }
+    }
+}
+
+// The preview counts the pages the print gives, and saves into the documents folder.
+TEST_F(ReportWindows, ThePreviewCountsThePagesThePrintGivesAndSavesInTheDocumentsFolder)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (int lines : {130, 333, 587, 901}) {
+        QStringList text;
+        for (int i = 1; i <= lines; ++i)
+            text << (i % 7 == 0 ? QString("%1 A long line of the application log that wraps on the page: ").arg(i).repeated(3)
+                                : QString("%1 Hour 07:00 checked").arg(i));
+        frmPrintPreview p;
+        p.SetText(text.join('\n'));
+        p.show();
+        QTest::qWait(20);
+        const int shown = p.PageCount();
+        QDir(platform::DataRoot::SubFolder("Printouts")).removeRecursively();
+        Press(p.toolButtons, "print");
+        const QStringList pdfs = PdfsPrinted();
+        ASSERT_EQ(pdfs.size(), 1) << lines;
+        QProcess read;
+        read.start(pdftotext, {platform::DataRoot::SubFolder("Printouts") + "/" + pdfs.first(), "-"});
+        ASSERT_TRUE(read.waitForFinished(20000));
+        const int printed = int(read.readAllStandardOutput().count('\f'));
+        EXPECT_EQ(shown, printed) << lines << " lines";
+        EXPECT_EQ(p.lblPage->text(), QString(" Page 1 of %1 ").arg(printed)) << lines << " lines";
+        if (lines == 130) {
+            mRoot.Ui().QueueFiles({});
+            Press(p.toolButtons, "save");
+            EXPECT_EQ(QDir(mRoot.Ui().LastFileRequest().folder), QDir(cFileFunctions::GetSpecialFolder(5)));
+        }
+        p.close();
     }
 }
 

@@ -6,7 +6,16 @@
 
 #include "breakfill/audio_import/ImportListReaders.h"
 #include "breakfill/audio_import/frmImportAudio.h"
+#include "breakfill/adverts/frmAdvert.h"
 #include "breakfill/directory/frmDirectoryHistory.h"
+#include "breakfill/directory/frmHTMLPrintPreview.h"
+#include "breakfill/directory/frmQuickWebBrowser.h"
+#include "breakfill/directory/uWebBrowser.h"
+#include "breakfill/playlog_reports/copyright/frmCopyrightReport.h"
+#include "breakfill/playlog_reports/frmPlayLogsReport.h"
+#include "breakfill/reports/frmAdvertsReport.h"
+#include "breakfill/reports/frmScheduledLogReport.h"
+#include "breakfill/scheduling/frmAdLogViewer.h"
 #include "breakfill/directory/frmSupportFile.h"
 #include "breakfill/reports/frmPrintPreview.h"
 #include "breakfill/shell/StartupFN.h"
@@ -20,6 +29,7 @@
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cRegistryFunctions.h"
+#include "platform/vmfunctions/cTimeFunctions.h"
 #include "services/Globals.h"
 #include "tests/support/Answering.h"
 #include "tests/support/TestEnvironment.h"
@@ -34,7 +44,9 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -80,6 +92,41 @@ struct PreviewAnswer {
     }
     ~PreviewAnswer() { frmPrintPreview::SetShowFunction({}); }
 };
+
+// The print roads several tables take: the history log's preview, a contact printed from the
+// contacts list, and a search of the directory history printed.
+void printHistoryLog(frmMain& main)
+{
+    PreviewAnswer answer([](frmPrintPreview& w) {
+        w.show();
+        pressCommand(w.toolButtons, "print");
+        bftest::Press(w.cmdOK);
+    });
+    main.Entry("mnuViewHistory")->trigger();
+}
+
+void printContactFromTheList(bftest::StartedProgram& program)
+{
+    frmMain& main = *program.main;
+    main.DirectoryContactsList->Load();
+    QTreeWidgetItem* row = main.DirectoryContactsList->findItems("Jane Gilroy", Qt::MatchContains).value(0);
+    ASSERT_NE(row, nullptr);
+    main.DirectoryContactsList->setCurrentItem(row);
+    program.root.Ui().QueuePrinter(true);
+    main.DirectoryContactsList->PrintEntry()->trigger();
+}
+
+void printDirectoryHistory(bftest::StartedProgram& program)
+{
+    frmMain& main = *program.main;
+    main.Entry("mnuDirectoryLog")->trigger();
+    auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
+    ASSERT_NE(w, nullptr);
+    bftest::Press(w->cmdSearch);
+    program.root.Ui().QueuePrinter(true);
+    bftest::Press(w->cmdPrint);
+    w->close();
+}
 
 } // namespace
 
@@ -161,36 +208,9 @@ TEST(ProgramWideServices, EveryPrintWithoutAPrinterNamesItsFileAndWrapsLongLines
         QString mustRead; // a text the printout holds whole
     };
     const Case cases[] = {
-        {"history log's print preview",
-         [&] {
-             PreviewAnswer answer([](frmPrintPreview& w) {
-                 w.show();
-                 pressCommand(w.toolButtons, "print");
-                 bftest::Press(w.cmdOK);
-             });
-             main.Entry("mnuViewHistory")->trigger();
-         },
-         "could not be found."},
-        {"contacts list",
-         [&] {
-             main.DirectoryContactsList->Load();
-             QTreeWidgetItem* row = main.DirectoryContactsList->findItems("Jane Gilroy", Qt::MatchContains).value(0);
-             ASSERT_NE(row, nullptr);
-             main.DirectoryContactsList->setCurrentItem(row);
-             program.root.Ui().QueuePrinter(true);
-             main.DirectoryContactsList->PrintEntry()->trigger();
-         },
-         "Market Town Bakery"},
-        {"directory history",
-         [&] {
-             main.Entry("mnuDirectoryLog")->trigger();
-             auto* w = bftest::OpenWindowOf<frmDirectoryHistory>(main);
-             ASSERT_NE(w, nullptr);
-             bftest::Press(w->cmdSearch);
-             program.root.Ui().QueuePrinter(true);
-             bftest::Press(w->cmdPrint);
-             w->close();
-         },
+        {"history log's print preview", [&] { printHistoryLog(main); }, "could not be found."},
+        {"contacts list", [&] { printContactFromTheList(program); }, "Market Town Bakery"},
+        {"directory history", [&] { printDirectoryHistory(program); },
          "History"},
     };
     for (const Case& c : cases) {
@@ -209,6 +229,156 @@ TEST(ProgramWideServices, EveryPrintWithoutAPrinterNamesItsFileAndWrapsLongLines
             EXPECT_TRUE(text.simplified().contains(c.mustRead)) << c.command << ":\n" << text.toStdString();
         }
     }
+}
+
+// Every print command writes a new PDF file into Printouts and names it, whatever file the
+// print dialog left in the printer (Qt's leaves ~/print.pdf), and a second print a second
+// later or in the same second never replaces the first.
+TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the prints would go to it";
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    frmMain& main = *program.main;
+    ASSERT_TRUE(program.AddClient());
+    auto& ui = program.root.Ui();
+    const QString dialogFile = program.root.File("print.pdf");
+    ui.SetPrintDialogFile(dialogFile);
+    // A row, clicked as a user picks it.
+    auto addRow = [](QTreeWidget* list, const QString& text) {
+        auto* row = new QTreeWidgetItem(list);
+        for (int c = 0; c < std::max(1, list->columnCount()); ++c)
+            row->setText(c, text);
+        QApplication::processEvents();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).topLeft() + QPoint(5, 3));
+    };
+    const QString page = program.root.File("notes.htm");
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><head><title>Notes</title></head><body><p>Station ident</p></body></html>");
+    }
+    QWidget owner; // made first: the windows it owns go before it
+    frmAdLogViewer logViewer;
+    frmCopyrightReport copyright;
+    frmPlayLogsReport playLogs;
+    frmAdvertsReport adverts;
+    frmScheduledLogReport scheduled;
+    frmAdvert advert(nullptr);
+    frmHTMLPrintPreview htmlPreview;
+    frmQuickWebBrowser browser;
+    struct Case {
+        const char* command;
+        std::function<void()> setUp;
+        std::function<void()> print;
+    };
+    const Case cases[] = {
+        {"advert log viewer",
+         [&] {
+             logViewer.show();
+             addRow(logViewer.lViewLog, "Spring Sale");
+             logViewer.cmdPrint->SetEnabled(true);
+         },
+         [&] {
+             ui.QueuePrinter(true);
+             QTest::mouseClick(logViewer.cmdPrint, Qt::LeftButton);
+         }},
+        {"copyright report",
+         [&] {
+             copyright.SetLegacySettings(QString(), true);
+             copyright.show();
+             ASSERT_GT(copyright.lvwResults->columnCount(), 2);
+             addRow(copyright.lvwResults, "Spring Sale");
+             copyright.Command("print")->setEnabled(true);
+         },
+         [&] {
+             ui.QueuePrinter(true);
+             pressCommand(copyright.toolButtons, "print");
+         }},
+        {"play logs report",
+         [&] {
+             playLogs.show();
+             addRow(playLogs.lvwHDItems, "Spring Sale");
+         },
+         [&] {
+             ui.QueuePrinter(true);
+             pressCommand(playLogs.toolButtons, "print");
+         }},
+        {"adverts report",
+         [&] {
+             adverts.show();
+             addRow(adverts.lvwAdverts, "Spring Sale");
+         },
+         [&] { pressCommand(adverts.toolButtons, "print"); }},
+        {"scheduled log report",
+         [&] {
+             // Two hours of today, checked against a schedule that has none.
+             scheduled.SetSettings(QString("DateStartD=\"%1\" DateStartT=\"05:00:00\" DateEndD=\"%1\" "
+                                           "DateEndT=\"06:59:59\"")
+                                       .arg(cTimeFunctions::DayFromDate(QDate::currentDate())));
+             scheduled.show();
+             pressCommand(scheduled.toolButtons, "refresh");
+             ASSERT_GT(scheduled.grdResults->rowCount(), 0) << ui.Messages().join("\n").toStdString();
+         },
+         [&] { pressCommand(scheduled.toolButtons, "print"); }},
+        {"advert schedule", [&] { advert.show(); }, [&] { bftest::Press(advert.cmdPrintSchedule); }},
+        {"directory history", [] {}, [&] { printDirectoryHistory(program); }},
+        {"contact window from the contacts list", [] {}, [&] { printContactFromTheList(program); }},
+        {"history log's print preview",
+         [&] {
+             QFile log(Globals().gApplicationLogFile);
+             ASSERT_TRUE(log.open(QIODevice::Append));
+             log.write("\r\nHour 07:00 checked\r\n");
+         },
+         [&] { printHistoryLog(main); }},
+        {"HTML print preview", [&] { htmlPreview.PrintPreviewFile(page, &owner, false); },
+         [&] {
+             ui.QueuePrinter(true);
+             bftest::Press(htmlPreview.cmdPrint);
+         }},
+        {"quick web browser",
+         [&] {
+             browser.show();
+             browser.SetPrintable(true);
+             QSignalSpy loaded(&browser, &frmQuickWebBrowser::PageLoaded);
+             browser.Navigate("Notes", page, "");
+             for (int i = 0; i < 200 && loaded.isEmpty(); ++i)
+                 QTest::qWait(25);
+             ASSERT_FALSE(loaded.isEmpty());
+         },
+         [&] {
+             ui.QueuePrinter(true);
+             browser.Button("print")->trigger();
+         }},
+    };
+    const QDir printouts(program.root.File("Printouts"));
+    for (const Case& c : cases) {
+        c.setUp();
+        QStringList earlier = printouts.entryList({"*.pdf"}, QDir::Files);
+        for (int round = 1; round <= 2; ++round) {
+            ui.Clear();
+            c.print();
+            QApplication::processEvents();
+            QStringList printed = printouts.entryList({"*.pdf"}, QDir::Files);
+            for (const QString& old : earlier)
+                printed.removeOne(old);
+            QStringList shown;
+            for (const auto& r : ui.Records())
+                shown << r.kind + ": " + r.text;
+            ASSERT_EQ(printed.size(), 1) << c.command << ", print " << round << ": a new file in Printouts; shown: "
+                                         << shown.join(" | ").toStdString();
+            const QString file = printouts.filePath(printed.first());
+            EXPECT_GT(QFileInfo(file).size(), 0) << c.command;
+            const QStringList said = ui.Messages();
+            ASSERT_FALSE(said.isEmpty()) << c.command << ": the user is not told where the print went; shown: "
+                                         << shown.join(" | ").toStdString();
+            EXPECT_TRUE(said.last().contains(kPrinted + file)) << c.command << ": " << said.last().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(dialogFile)) << c.command << ": printed on the dialog's file";
+            earlier = printouts.entryList({"*.pdf"}, QDir::Files);
+        }
+    }
+    ui.SetPrintDialogFile({});
 }
 
 // A name typed without an extension gets the chosen filter's, and the window's own loader

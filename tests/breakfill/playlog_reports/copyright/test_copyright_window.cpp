@@ -105,6 +105,35 @@ TEST_F(CopyrightWindow, RefreshFillsTheListAndFollowsTheSelection)
     EXPECT_EQ(w->Report().Rows.size(), 2u) << "only the list loses the rows";
 }
 
+// A delete selects the row that takes the deleted one's place, so the rows can be deleted one
+// after another; print on the emptied list says there is nothing to print.
+TEST_F(CopyrightWindow, DeleteSelectsTheNextRowAndPrintOnTheEmptiedListSaysSo)
+{
+    Play("10", Monday(), 11 * 3600, 185.5f, 3);
+    auto w = Window();
+    Press(w->toolButtons, "refresh");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 3);
+    QTreeWidgetItem* first = w->lvwResults->topLevelItem(0);
+    QTreeWidgetItem* middle = w->lvwResults->topLevelItem(1);
+    QTreeWidgetItem* last = w->lvwResults->topLevelItem(2);
+    QTest::mouseClick(w->lvwResults->viewport(), Qt::LeftButton, {},
+                      QPoint(10, w->lvwResults->visualItemRect(middle).center().y()));
+    Press(w->toolButtons, "deleteitem");
+    ASSERT_EQ(w->lvwResults->topLevelItemCount(), 2);
+    ASSERT_EQ(w->lvwResults->selectedItems().size(), 1);
+    EXPECT_EQ(w->lvwResults->selectedItems().first(), last) << "the row after the deleted one";
+    EXPECT_TRUE(Enabled(w->toolButtons, "deleteitem"));
+    Press(w->toolButtons, "deleteitem");
+    ASSERT_EQ(w->lvwResults->selectedItems().size(), 1);
+    EXPECT_EQ(w->lvwResults->selectedItems().first(), first) << "the last row, once the end is deleted";
+    Press(w->toolButtons, "deleteitem");
+    EXPECT_EQ(w->lvwResults->topLevelItemCount(), 0);
+    EXPECT_FALSE(Enabled(w->toolButtons, "deleteitem"));
+    mRoot->Ui().Clear();
+    Press(w->toolButtons, "print");
+    EXPECT_EQ(mRoot->Ui().Messages(), QStringList{"There are no copyright details to print"});
+}
+
 TEST_F(CopyrightWindow, AColumnClickSortsUpThenFlipsAndAnotherColumnKeepsTheOrder)
 {
     auto w = Window();
