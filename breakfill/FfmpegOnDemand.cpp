@@ -148,6 +148,11 @@ void av_packet_free(AVPacket** pkt)
     BF_ON_DEMAND_CALL(ffmpeg(), av_packet_free, pkt);
 }
 
+uint8_t* av_packet_get_side_data(const AVPacket* pkt, enum AVPacketSideDataType type, size_t* size)
+{
+    BF_ON_DEMAND_CALL(ffmpeg(), av_packet_get_side_data, pkt, type, size);
+}
+
 void av_packet_rescale_ts(AVPacket* pkt, AVRational tb_src, AVRational tb_dst)
 {
     BF_ON_DEMAND_CALL(ffmpeg(), av_packet_rescale_ts, pkt, tb_src, tb_dst);
