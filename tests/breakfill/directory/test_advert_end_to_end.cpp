@@ -19,6 +19,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/Answering.h"
@@ -64,7 +65,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(mRoot.File("AdvertLogs")));
         settings->SetAdvertsLogsDirectory(mRoot.File("AdvertLogs"));
         settings->Save();
-        ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, kMonday, 7).ok);
+        ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), kMonday, 7).ok);
         AddCart("1001", "Bakery Spot");
     }
     void TearDown() override
