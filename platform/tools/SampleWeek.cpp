@@ -55,15 +55,15 @@ std::vector<Stretch> hourPlan(int hour, int& songsPlayed)
     auto song = [&](Stretch& p) {
         const int n = (songsPlayed++ % SampleWeek::kSongs) + 1;
         p.plan.push_back({IScheduledLogItem::TypeSong, 0, SampleWeek::SongLength(n), SampleWeek::SongTitle(n),
-                           SampleWeek::SongArtist(n), cartOfSong(n), n, artistOf(n), (n % kSongCategories) + 1});
+                          SampleWeek::SongArtist(n), cartOfSong(n), n, artistOf(n), (n % kSongCategories) + 1});
     };
     auto link = [&](Stretch& p, int n) {
         p.plan.push_back({IScheduledLogItem::TypeLink, 0, kLinkLength, kLinkTitles[n - 1], QString(), cartOfLink(n), n, 0, 1});
     };
     auto advertBreak = [&](Stretch& p, int minute) {
         p.plan.push_back({IScheduledLogItem::TypeAdvert, IScheduledLogItem::SubTypeBreak, 0.0f,
-                           QString("Advert Break %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0')),
-                           QString(), QString()});
+                          QString("Advert Break %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0')),
+                          QString(), QString()});
     };
     const int* minutes = SampleWeek::kBreakMinutes;
     stretches.push_back({0, minutes[0] * 60.0, {}});
