@@ -15,6 +15,7 @@
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/registry/SettingsStore.h"
 #include "platform/stationdb/StationDatabaseList.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/ui/UiService.h"
 #include "tests/support/PgTestServer.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
     t.start();
     IStationDatabase& db = *Globals().gStationDatabase;
     for (int d = 0; d < days; d += 31) {
-        const auto r = platform::SampleWeek::Fill(db, first.addDays(d), std::min(31, days - d));
+        const auto r = platform::SampleWeek::Fill(db, *Globals().gPlayoutSystem->PlayoutSystemAudio(), first.addDays(d), std::min(31, days - d));
         if (!r.ok) {
             std::fprintf(stderr, "cannot fill the log: %s\n", qPrintable(r.error));
             return 1;

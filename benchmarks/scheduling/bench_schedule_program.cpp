@@ -30,6 +30,7 @@
 #include "platform/stationdb/StationDatabaseList.h"
 #include "platform/stationdb/StationDatabaseSchema.h"
 #include "platform/stationdb/StationSqlDialect.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/ui/UiService.h"
 #include "tests/support/PgTestServer.h"
@@ -163,7 +164,7 @@ bool prepare(const QString& server, int days, int adverts, Figures& f)
         return false;
     }
     for (int d = 0; d < days; d += 31) {
-        const auto r = platform::SampleWeek::Fill(db, kFirst.addDays(d), std::min(31, days - d));
+        const auto r = platform::SampleWeek::Fill(db, *playout->PlayoutSystemAudio(), kFirst.addDays(d), std::min(31, days - d));
         if (!r.ok) {
             std::fprintf(stderr, "cannot fill the log: %s\n", qPrintable(r.error));
             return false;

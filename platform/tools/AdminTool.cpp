@@ -44,6 +44,8 @@ constexpr int kMaxNameLength = 64;   // log-in and computer names
 constexpr int kMaxTextLength = 255;  // full names, companies, descriptions
 constexpr int kMaxPathLength = 4096; // a whole folder path
 constexpr int kMaxPartLength = 255;  // one folder name in it
+// The audiowall's carts are the same under every profile; a profile only opens it.
+constexpr const char* kProfileForCarts = "Profile1";
 
 // A folder given on the command line: an absolute path as the user wrote it (cleaned),
 // a relative one below the data root, which it may not leave ("../.." is refused).
@@ -425,17 +427,23 @@ int AdminTool::fillSampleWeek(const Parsed& p)
     if (!ok || days < 1 || days > 31)
         return fail("--days takes 1 to 31", ecUsage);
     LocalPlayoutSystem sys;
+    // The audiowall the program's carts are in, for the songs' and links' carts.
+    if (sys.OpenSystem(kProfileForCarts, 0) == 0 || !sys.PlayoutSystemAudio())
+        return fail("The audiowall could not be opened: " + sys.LastError());
     auto db = sys.NewStationDatabase();
     const qint32 code = db->Open(sys.DataPath(IPlayoutSystem::pdpStationDatabases),
                                  sys.DataPath(IPlayoutSystem::pdpServer), name, 1);
     if (code != 0)
         return fail(QString("The station database '%1' could not be opened (%2): %3").arg(name).arg(code).arg(db->LastError()));
-    const SampleWeek::Result r = SampleWeek::Fill(*db, start, days);
+    const SampleWeek::Result r = SampleWeek::Fill(*db, *sys.PlayoutSystemAudio(), start, days);
     db->Close();
     if (!r.ok)
         return fail(r.error);
     mOut << "Filled " << r.hours << " hours from " << start.toString("yyyy-MM-dd") << " with " << r.items
          << " items and " << r.breaks << " advert breaks\n";
+    if (r.cartsMade > 0)
+        mOut << "Made " << r.cartsMade << " carts for its songs and links, " << SampleWeek::kFirstSongCart << " to "
+             << SampleWeek::kFirstLinkCart + SampleWeek::kLinks - 1 << " (their lengths only, no audio)\n";
     mOut.flush();
     return ecOk;
 }

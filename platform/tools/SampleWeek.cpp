@@ -1,5 +1,7 @@
 #include "platform/tools/SampleWeek.h"
 
+#include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 
@@ -16,46 +18,123 @@ double daySerial(const QDate& d, double seconds)
     return cTimeFunctions::DayFromDate(d) + seconds / cTimeFunctions::SecondsPerDay;
 }
 
+constexpr float kLinkLength = 30.0f;
+const char* const kLinkTitles[SampleWeek::kLinks] = {"Top of the hour", "Travel news"};
+constexpr int kArtists = 12;
+constexpr int kSongCategories = 3;
+
+QString cartOfSong(int song) { return QString::number(SampleWeek::kFirstSongCart + song - 1); }
+QString cartOfLink(int link) { return QString::number(SampleWeek::kFirstLinkCart + link - 1); }
+int artistOf(int song) { return (song % kArtists) + 1; }
+
 struct Slot {
     qint32 type;
     qint32 subType;
     float length;
     QString title;
     QString description;
+    QString cart;
+    qint32 number = 0;   // the song or link
+    qint32 artist = 0;
+    qint32 category = 0;
 };
 
-// One hour's running order: songs and links around the advert breaks.
-std::vector<Slot> hourPlan(int hour, int& songNumber)
-{
+// A stretch of an hour between two breaks (or the hour's start or end).
+struct Stretch {
+    double from;  // seconds past the hour
+    double until; // the next break's time, or the hour's end item
     std::vector<Slot> plan;
-    auto song = [&](float len) {
-        ++songNumber;
-        plan.push_back({IScheduledLogItem::TypeSong, 0, len, QString("Sample Song %1").arg(songNumber),
-                        QString("Sample Artist %1").arg((songNumber % 12) + 1)});
+};
+
+// One hour's running order, as a music scheduler fills it: songs and links around the advert
+// breaks, with a few minutes more music than the hour holds after the last break, so the hour
+// never runs short (the checks want 65 minutes) and the adverts keep their hours.
+std::vector<Stretch> hourPlan(int hour, int& songsPlayed)
+{
+    std::vector<Stretch> stretches;
+    auto song = [&](Stretch& p) {
+        const int n = (songsPlayed++ % SampleWeek::kSongs) + 1;
+        p.plan.push_back({IScheduledLogItem::TypeSong, 0, SampleWeek::SongLength(n), SampleWeek::SongTitle(n),
+                          SampleWeek::SongArtist(n), cartOfSong(n), n, artistOf(n), (n % kSongCategories) + 1});
     };
-    auto link = [&](const QString& what) {
-        plan.push_back({IScheduledLogItem::TypeLink, 0, 30.0f, what, QString()});
+    auto link = [&](Stretch& p, int n) {
+        p.plan.push_back({IScheduledLogItem::TypeLink, 0, kLinkLength, kLinkTitles[n - 1], QString(), cartOfLink(n), n, 0, 1});
     };
-    auto advertBreak = [&](int minute) {
-        plan.push_back({IScheduledLogItem::TypeAdvert, IScheduledLogItem::SubTypeBreak, 0.0f,
-                        QString("Advert Break %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0')),
-                        QString()});
+    auto advertBreak = [&](Stretch& p, int minute) {
+        p.plan.push_back({IScheduledLogItem::TypeAdvert, IScheduledLogItem::SubTypeBreak, 0.0f,
+                          QString("Advert Break %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0')),
+                          QString(), QString()});
     };
-    // Each part ends before the next break's minute, so times rise with the references.
-    link("Top of the hour");
-    song(210); song(195); song(200);
-    advertBreak(SampleWeek::kBreakMinutes[0]);
-    song(185); song(240); link("Travel news"); song(205);
-    advertBreak(SampleWeek::kBreakMinutes[1]);
-    song(215); song(190); song(225);
-    advertBreak(SampleWeek::kBreakMinutes[2]);
-    song(210); song(180); song(235); song(200);
-    return plan;
+    const int* minutes = SampleWeek::kBreakMinutes;
+    stretches.push_back({0, minutes[0] * 60.0, {}});
+    link(stretches.back(), 1);
+    for (int i = 0; i < 4; ++i)
+        song(stretches.back());
+    for (int b = 0; b < 3; ++b) {
+        const double until = b < 2 ? minutes[b + 1] * 60.0 : 3599.0;
+        stretches.push_back({minutes[b] * 60.0, until, {}});
+        Stretch& p = stretches.back();
+        advertBreak(p, minutes[b]);
+        for (int i = 0; i < (b < 2 ? 4 : 7); ++i)
+            song(p);
+        if (b == 1)
+            link(p, 2);
+    }
+    return stretches;
+}
+
+// The library's carts: made where missing, kept where an earlier sample made them. Any other
+// item on one of their numbers refuses the sample, before anything is written.
+bool makeCarts(IPlayoutSystemAudio& audio, std::vector<QString>& made, QString& error)
+{
+    struct Want { QString cart, title, artist; float length; };
+    std::vector<Want> wanted;
+    for (int n = 1; n <= SampleWeek::kSongs; ++n)
+        wanted.push_back({cartOfSong(n), SampleWeek::SongTitle(n), SampleWeek::SongArtist(n), SampleWeek::SongLength(n)});
+    for (int n = 1; n <= SampleWeek::kLinks; ++n)
+        wanted.push_back({cartOfLink(n), kLinkTitles[n - 1], QString(), kLinkLength});
+    std::vector<const Want*> missing;
+    for (const Want& w : wanted) {
+        if (!audio.IsValidCartNumber(w.cart)) {
+            error = QString("The sample log's carts are %1 to %2, and the audiowall cannot hold cart %3")
+                        .arg(wanted.front().cart, wanted.back().cart, w.cart);
+            return false;
+        }
+        const std::shared_ptr<IHardDiskItem> item = audio.HardDiskItem(w.cart);
+        if (!item) {
+            missing.push_back(&w);
+        } else if (item->ItemTitle() != w.title) {
+            error = QString("The sample log's carts are %1 to %2, and cart %3 already holds '%4'")
+                        .arg(wanted.front().cart, wanted.back().cart, w.cart, item->ItemTitle());
+            return false;
+        }
+    }
+    for (const Want* w : missing) {
+        IHardDiskItem item;
+        item.SetItemTitle(w->title);
+        item.SetItemArtist(w->artist);
+        item.SetItemDescription(w->artist);
+        item.SetItemNotes("A sample cart: its length only, no audio");
+        item.SetLength(w->length);
+        qint32 result = 0;
+        if (!audio.SaveItem(w->cart, item, 0, result)) {
+            error = QString("Cart %1 could not be stored (%2) %3").arg(w->cart).arg(result).arg(audio.LastError()).trimmed();
+            return false;
+        }
+        made.push_back(w->cart);
+    }
+    return true;
 }
 
 } // namespace
 
-SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, const QDate& start, int days)
+QString SampleWeek::SongTitle(int song) { return QString("Sample Song %1").arg(song); }
+QString SampleWeek::SongArtist(int song) { return QString("Sample Artist %1").arg(artistOf(song)); }
+
+// 3:25 to 4:05, so any hour's songs add up to more than 65 minutes.
+float SampleWeek::SongLength(int song) { return 205.0f + static_cast<float>((song * 37) % 41); }
+
+SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, IPlayoutSystemAudio& carts, const QDate& start, int days)
 {
     Result r;
     if (!db.IsOpen()) {
@@ -72,6 +151,15 @@ SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, const QDate& start, in
                       .arg(cTimeFunctions::DateFromDay(static_cast<qint32>(std::floor(latest))).toString("yyyy-MM-dd"));
         return r;
     }
+    std::vector<QString> made;
+    const auto dropCarts = [&] {
+        for (const QString& c : made)
+            carts.DeleteItem(c);
+    };
+    if (!makeCarts(carts, made, r.error)) {
+        dropCarts();
+        return r;
+    }
     IScheduledLogItemPtr last = db.LastItem();
     double reference = (last ? std::floor(last->Reference()) : 0.0);
     constexpr double kStep = 1024.0;
@@ -79,10 +167,11 @@ SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, const QDate& start, in
     // One transaction for the rows and their start times: a commit waits for the disk.
     if (!db.BeginTransaction()) {
         r.error = "The station database cannot start a transaction: " + db.LastError();
+        dropCarts();
         return r;
     }
     std::vector<double> hourStarts;
-    int songNumber = 0;
+    int songsPlayed = 0;
     bool ok = true;
     for (int d = 0; d < days && ok; ++d) {
         const QDate day = start.addDays(d);
@@ -107,27 +196,40 @@ SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, const QDate& start, in
             startItem.SetItemTitle(QString("Hour %1:00").arg(h, 2, 10, QChar('0')));
             startItem.SetHourLength(3600.0f);
             hourStarts.push_back(save(startItem));
-            for (const Slot& s : hourPlan(h, songNumber)) {
-                if (!ok)
-                    break;
-                if (s.type == IScheduledLogItem::TypeAdvert) {
-                    // A break sits at its own minute, whatever the songs before it add up to.
-                    const int minute = kBreakMinutes[r.breaks % 3];
-                    seconds = h * 3600.0 + minute * 60.0;
+            for (const Stretch& stretch : hourPlan(h, songsPlayed)) {
+                // The scheduled times stay inside their stretch of the hour: a stretch with more
+                // music than minutes has its items' times drawn closer together.
+                double total = 0;
+                for (const Slot& s : stretch.plan)
+                    total += s.length;
+                const double span = stretch.until - stretch.from;
+                const double scale = total > span ? span / total : 1.0;
+                double into = 0;
+                for (const Slot& s : stretch.plan) {
+                    if (!ok)
+                        break;
+                    seconds = h * 3600.0 + stretch.from + into * scale;
+                    IScheduledLogItem item;
+                    item.SetItemType(s.type);
+                    item.SetItemSubType(s.subType);
+                    item.SetItemTitle(s.title);
+                    item.SetItemDescription(s.description);
+                    item.SetLength1(s.length);
+                    item.SetLength2(s.length);
+                    item.SetHDReference(s.cart);
+                    item.SetExternalNumber(s.number);
+                    item.SetScheduledCategory(s.category);
+                    if (s.type == IScheduledLogItem::TypeSong) {
+                        item.SetItemTitleNumber(s.number);
+                        item.SetArtistNumber(1, s.artist);
+                    }
+                    // The music scheduler's own number for the item it placed.
+                    item.SetSchedulerReference(QString::number(static_cast<qint64>(std::llround(reference / kStep)) + 1));
+                    save(item);
+                    if (s.type == IScheduledLogItem::TypeAdvert)
+                        ++r.breaks;
+                    into += s.length;
                 }
-                IScheduledLogItem item;
-                item.SetItemType(s.type);
-                item.SetItemSubType(s.subType);
-                item.SetItemTitle(s.title);
-                item.SetItemDescription(s.description);
-                item.SetLength1(s.length);
-                item.SetLength2(s.length);
-                if (s.type == IScheduledLogItem::TypeSong)
-                    item.SetExternalNumber(songNumber);
-                save(item);
-                if (s.type == IScheduledLogItem::TypeAdvert)
-                    ++r.breaks;
-                seconds += s.length;
             }
             if (!ok)
                 break;
@@ -152,9 +254,11 @@ SampleWeek::Result SampleWeek::Fill(IStationDatabase& db, const QDate& start, in
         if (ok)
             r.error = "The sample log could not be stored: " + db.LastError();
         db.RollbackTransaction();
+        dropCarts();
         r.hours = r.items = r.breaks = 0;
         return r;
     }
+    r.cartsMade = static_cast<int>(made.size());
     r.ok = true;
     return r;
 }

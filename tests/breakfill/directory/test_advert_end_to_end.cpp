@@ -6,6 +6,8 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/directory/AdvertWindowHooks.h"
 #include "breakfill/directory/frmContact.h"
+#include "breakfill/reports/Report_FN.h"
+#include "breakfill/reports/ScheduledLogCheckFN.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "controls/render/uHoverButton.h"
 #include "services/ChildWindows.h"
@@ -19,6 +21,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/Answering.h"
@@ -64,7 +67,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(mRoot.File("AdvertLogs")));
         settings->SetAdvertsLogsDirectory(mRoot.File("AdvertLogs"));
         settings->Save();
-        ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, kMonday, 7).ok);
+        ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), kMonday, 7).ok);
         AddCart("1001", "Bakery Spot");
     }
     void TearDown() override
@@ -139,6 +142,78 @@ TEST_P(AdvertEndToEnd, AContactAndAnAdvertMadeInTheWindowsAreScheduledAndShowThe
     ASSERT_GT(tuesday, 0);
     for (int c = 1; c <= 24; ++c)
         EXPECT_EQ(grid->item(tuesday, c)->text(), "1") << c;
+}
+
+TEST_P(AdvertEndToEnd, TheSampleWeekIsARealWeeksLogForTheCheckAndTheHistories)
+{
+    ScheduledLogCheckFN::State week;
+    const qint32 monday = cTimeFunctions::DayFromDate(kMonday);
+    week.PeriodStart = cTimeFunctions::MakeDateTime(monday, 0);
+    week.PeriodEnd = cTimeFunctions::MakeDateTime(monday + 6, 86399);
+    const auto problems = [&] {
+        QStringList found;
+        for (const ScheduledLogCheckFN::Row& r : ScheduledLogCheckFN::Run(*Globals().gStationDatabase, week, cTimeFunctions::NowDateTime()))
+            found << r.HourText + " " + r.Reason;
+        return found.join("\n").toStdString();
+    };
+    // No hour short, no cart missing.
+    EXPECT_EQ(problems(), "");
+    // Every song and link names its cart, its number and the scheduler's reference.
+    EXPECT_GT(Scalar("SELECT COUNT(*) FROM [Log] WHERE [ItemType]=7").toInt(), 168 * 15);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Log] WHERE [ItemType] IN (3,7) AND (COALESCE([HDReference],'')='' OR "
+                     "COALESCE([CrvSchedulerReference],'')='' OR COALESCE([ItemNumber],0)=0)").toInt(), 0);
+
+    // A song's history counts its plays: the rows carry what the history reads.
+    const qint32 plays = Scalar("SELECT COUNT(*) FROM [Log] WHERE [ItemType]=7 AND [ItemNumber]=1").toInt();
+    ASSERT_GT(plays, 7);
+    QTableWidget songGrid(1, 25);
+    double reference = 0;
+    Report_FN::FillItemHistoryGrid(Globals().gAdvertDatabase->Connection(), &songGrid, nullptr, nullptr, Report_FN::ihkSong, 1,
+                                   true, reference, 0, false, false, 0, 0);
+    int counted = 0;
+    for (int r = 1; r < songGrid.rowCount(); ++r)
+        for (int c = 1; c <= 24; ++c)
+            if (songGrid.item(r, c) && songGrid.columnSpan(r, c) == 1)
+                counted += songGrid.item(r, c)->text().toInt();
+    EXPECT_EQ(counted, plays);
+
+    // An advert scheduled into the week by a run shows its hours, and the week still checks clean.
+    cAdvert a;
+    a.SetItemTitle("Bread Week");
+    a.SetContactReference(mContact);
+    a.SetCategory(1);
+    a.SetHDReference(1, "1001");
+    a.SetStartDate(monday);
+    a.SetEndDate(monday + 6 + 86399.0 / 86400.0);
+    for (int d = 1; d <= 7; ++d)
+        for (int h = 0; h < 24; ++h)
+            a.SetRequestedPlays(d, h, "1");
+    ASSERT_TRUE(Adverts().SaveAdvert(&a));
+    {
+        frmSchedule schedule;
+        schedule.Load();
+        schedule.DisplaySchedule();
+        tyDateTime from{monday + 1, 0};
+        tyDateTime to{monday + 1, 86399};
+        schedule.ctlDateRange->SetStartDate(from);
+        schedule.ctlDateRange->SetEndDate(to);
+        ASSERT_TRUE(schedule.cmdSchedule->isEnabled());
+        QTest::mouseClick(schedule.cmdSchedule, Qt::LeftButton, {}, schedule.cmdSchedule->rect().center());
+    }
+    ASSERT_EQ(Scalar("SELECT COUNT(*) FROM [Log] WHERE [ItemType]=4 AND [ItemNumber]=?", {a.Reference()}).toInt(), 24);
+    EXPECT_EQ(problems(), "");
+    frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+    ASSERT_TRUE(w);
+    w->tbsDetails->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->StatusBar1->PanelText(2), "Play Count : 24 ");
+    int tuesday = -1;
+    for (int r = 1; r < w->grdLog->rowCount(); ++r)
+        if (w->grdLog->item(r, 0) && w->grdLog->item(r, 0)->text().contains(QLocale().toString(kMonday.addDays(1), QLocale::ShortFormat)))
+            tuesday = r;
+    ASSERT_GT(tuesday, 0);
+    for (int c = 1; c <= 24; ++c)
+        EXPECT_EQ(w->grdLog->item(tuesday, c)->text(), "1") << "hour " << c - 1;
 }
 
 TEST_P(AdvertEndToEnd, TheSchedulePageKeepsItsHeadingOpensAtTheFirstWeekWithPlaysAndShowsDatesWhole)

@@ -16,6 +16,7 @@
 #include "platform/dirctl/uContact.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/ShotFolder.h"
@@ -57,7 +58,7 @@ TEST_P(TrafficWindowShots, PicturesOfTheWindows)
     auto settings = Globals().gStationDatabase->Settings();
     settings->SetAdvertsLogsDirectory(mRoot.File("AdvertLogs"));
     settings->Save();
-    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, kMonday, 7).ok);
+    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), kMonday, 7).ok);
     AddCart("1001", "Bakery Spot");
     AddCart("1002", "Garage Spot");
     const char* const titles[] = {"Bread Week", "Winter Tyres"};

@@ -10,6 +10,7 @@
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
 #include "platform/stationdb/StationDatabaseList.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -68,7 +69,7 @@ protected:
 
     void fillWeek()
     {
-        const platform::SampleWeek::Result r = platform::SampleWeek::Fill(*Globals().gStationDatabase, kMonday, 7);
+        const platform::SampleWeek::Result r = platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), kMonday, 7);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
     // An advert over the whole week with the plays code in every hour; collision group 1

@@ -15,6 +15,7 @@
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/frmSchedule.h"
 #include "platform/commonctl/uListSettings.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "services/ChildWindows.h"
 #include "services/Globals.h"
@@ -751,7 +752,7 @@ TEST(MainWindow, TheScheduleWindowsCloseBoxUnloadsItAndTheNextOpeningStartsAfres
     QDate monday = cTimeFunctions::DateFromDay(cTimeFunctions::NowDateTime().Date).addDays(14);
     while (monday.dayOfWeek() != Qt::Monday)
         monday = monday.addDays(1);
-    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, monday, 7).ok);
+    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), monday, 7).ok);
     auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->close()) << "the close box";

@@ -9,6 +9,7 @@
 #include "services/Globals.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/stationdb/IStationDatabase.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/WideScreen.h"
@@ -72,7 +73,7 @@ TEST(OpenedWindowShots, TheContactWindowAReportAndACopyrightReturnAsTheyOpen)
     bftest::StartedProgram program;
     ASSERT_EQ(program.status, -1);
     frmMain& main = *program.main;
-    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, QDate(2027, 1, 4), 7).ok);
+    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), QDate(2027, 1, 4), 7).ok);
     ASSERT_TRUE(program.AddClient());
 
     main.tbsMain->SetSelectedTab(2);

@@ -143,7 +143,7 @@ TEST(TryingItOut, FromAnEmptyDataRootToAScheduledWeekThroughTheMainWindow)
     EXPECT_EQ(StartupFN::ReadIniString(StartupFN::SettingsFile(), "Databases", "LastDatabase", {}), "Corvane4");
 
     // The sample week, as breakfill-admin fill-sample-week writes it.
-    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, kMonday, 7).ok);
+    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), kMonday, 7).ok);
 
     // 2. A new advert from the tree; a new contact from its window.
     doubleClickNode(main.treeAdverts, "Add a new Advert");

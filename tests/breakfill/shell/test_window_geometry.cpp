@@ -19,6 +19,7 @@
 #include "services/Globals.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "tests/support/GeometryCheck.h"
@@ -285,7 +286,7 @@ TEST(WindowGeometry, EveryWindowAtTheSizeItOpensAndAtItsSmallest)
     frmMain& main = *program.main;
     ASSERT_TRUE(Globals().gStationDatabase);
     const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, monday, 7).ok);
+    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), monday, 7).ok);
 
     // A cart with audio, a contact with an address and phones, a web site.
     const QString wav = program.root.File("spot.wav");

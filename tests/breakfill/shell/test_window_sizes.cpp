@@ -23,6 +23,7 @@
 #include "platform/dirctl/uContact.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/stationdb/IStationDatabase.h"
+#include "platform/playout/IPlayoutSystem.h"
 #include "platform/tools/SampleWeek.h"
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "services/Globals.h"
@@ -169,7 +170,7 @@ TEST(WindowSizes, TheBreakFindersLastHourStaysClearOfItsScrollBarOverThreeWeeks)
     ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
     frmMain& main = *program.main;
     // Three weeks of scheduled log with their breaks.
-    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, QDate(2027, 1, 4), 21).ok);
+    ASSERT_TRUE(platform::SampleWeek::Fill(*Globals().gStationDatabase, *Globals().gPlayoutSystem->PlayoutSystemAudio(), QDate(2027, 1, 4), 21).ok);
     bftest::OpenAdvertsNode(main, "Display number of Breaks in Log");
     auto* finder = bftest::OpenWindowOf<frmBreakFinder>(main);
     ASSERT_NE(finder, nullptr);
@@ -229,7 +230,7 @@ TEST(WindowSizes, TheCartEditorFitsTheMainWindowAsItOpens)
     bftest::StartedProgram program;
     ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
     frmMain& main = *program.main;
-    ASSERT_TRUE(bftest::SaveToneCart(*Globals().gPlayoutSystemAudio, "100", "Jingle", 1.0));
+    ASSERT_TRUE(bftest::SaveToneCart(*Globals().gPlayoutSystem->PlayoutSystemAudio(), "100", "Jingle", 1.0));
     frmFluvoEdit* editor = AudioEditor_FN::EditHDItem(nullptr, "100");
     ASSERT_NE(editor, nullptr);
     QApplication::processEvents();

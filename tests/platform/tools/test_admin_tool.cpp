@@ -1,4 +1,6 @@
 #include "platform/directory/SqliteDirectory.h"
+#include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 #include "platform/tools/AdminTool.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -206,6 +209,29 @@ TEST(AdminTool, CreatesADatabaseAndFillsASampleWeekOnce)
         }
     }
     EXPECT_EQ(breakMinutes, (QList<int>{14, 29, 44}));
+    // Songs and links as a music scheduler writes them: on carts the audiowall holds, with
+    // the scheduler's own reference and the item's number.
+    ASSERT_NE(sys.OpenSystem("Profile1", 0), 0) << sys.LastError().toStdString();
+    EXPECT_TRUE(r.out.contains("Made 50 carts")) << r.out.toStdString();
+    int played = 0;
+    double music = 0;
+    QSet<QString> references;
+    for (int i = 1; i <= hour->Count(); ++i) {
+        auto item = hour->Item(i);
+        if (item->ItemType() != IScheduledLogItem::TypeSong && item->ItemType() != IScheduledLogItem::TypeLink)
+            continue;
+        ++played;
+        EXPECT_GT(item->ExternalNumber(), 0);
+        EXPECT_FALSE(item->SchedulerReference().isEmpty());
+        references << item->SchedulerReference();
+        auto cart = sys.PlayoutSystemAudio()->HardDiskItem(item->HDReference().trimmed());
+        ASSERT_TRUE(cart) << item->HDReference().toStdString();
+        EXPECT_EQ(cart->ItemTitle(), item->ItemTitle());
+        EXPECT_EQ(cart->Length(), item->Length1());
+        music += item->Length1();
+    }
+    EXPECT_EQ(references.size(), played) << "a reference for each item";
+    EXPECT_GE(music, 65 * 60.0) << "more music than the hour holds, as a scheduler overfills it";
     EXPECT_TRUE(db->ItemsOfHour(2026011123)) << "the seventh day's last hour";
     EXPECT_FALSE(db->ItemsOfHour(2026011200));
     db->Close();
@@ -222,17 +248,21 @@ TEST(AdminTool, CreatesADatabaseAndFillsASampleWeekOnce)
 TEST(SampleWeek, RefusesAClosedDatabaseAndBadDays)
 {
     bftest::TempDataRoot root;
+    platform::LocalPlayoutSystem sys(true);
+    ASSERT_NE(sys.OpenSystem("Profile1", 0), 0) << sys.LastError().toStdString();
+    IPlayoutSystemAudio& carts = *sys.PlayoutSystemAudio();
     platform::SqlStationDatabase closed;
-    EXPECT_FALSE(platform::SampleWeek::Fill(closed, QDate(2026, 1, 5)).ok);
+    EXPECT_FALSE(platform::SampleWeek::Fill(closed, carts, QDate(2026, 1, 5)).ok);
     auto db = platform::SqlStationDatabase::CreateInMemory();
     ASSERT_TRUE(db && db->IsOpen());
     for (int days : {0, -1, 32}) {
-        const auto r = platform::SampleWeek::Fill(*db, QDate(2026, 1, 5), days);
+        const auto r = platform::SampleWeek::Fill(*db, carts, QDate(2026, 1, 5), days);
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.isEmpty());
     }
     EXPECT_FALSE(db->FirstItem()) << "nothing written";
-    const auto r = platform::SampleWeek::Fill(*db, QDate(2026, 1, 5), 2);
+    EXPECT_TRUE(carts.UsedCarts().isEmpty()) << "no carts made";
+    const auto r = platform::SampleWeek::Fill(*db, carts, QDate(2026, 1, 5), 2);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.hours, 48);
     EXPECT_EQ(r.breaks, 48 * 3);
@@ -290,4 +320,42 @@ TEST(AdminTool, FoldersStayInsideTheDataRootUnlessGivenAbsolute)
     ASSERT_EQ(admin({"add-user", "lee", "--directory", elsewhere.path() + "/Dir"}).code, 0);
     EXPECT_TRUE(QFileInfo(elsewhere.path() + "/Dir").isDir());
     EXPECT_TRUE(AdminTool::Usage().contains("absolute"));
+}
+
+TEST(SampleWeek, MakesItsCartsOnceAndRefusesANumberHoldingSomethingElse)
+{
+    bftest::TempDataRoot root;
+    platform::LocalPlayoutSystem sys(true);
+    ASSERT_NE(sys.OpenSystem("Profile1", 0), 0) << sys.LastError().toStdString();
+    IPlayoutSystemAudio& carts = *sys.PlayoutSystemAudio();
+    auto db = platform::SqlStationDatabase::CreateInMemory();
+    ASSERT_TRUE(db && db->IsOpen());
+
+    // Someone's own cart on a number of the library: nothing is written, the cart is kept.
+    IHardDiskItem own;
+    own.SetItemTitle("Morning Jingle");
+    own.SetLength(12);
+    qint32 result = 0;
+    const QString taken = QString::number(platform::SampleWeek::kFirstSongCart + 5);
+    ASSERT_TRUE(carts.SaveItem(taken, own, 0, result));
+    auto refused = platform::SampleWeek::Fill(*db, carts, QDate(2026, 1, 5), 1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains("cart " + taken + " already holds 'Morning Jingle'")) << refused.error.toStdString();
+    EXPECT_FALSE(db->FirstItem());
+    EXPECT_EQ(carts.UsedCarts(), QStringList{taken});
+    ASSERT_TRUE(carts.DeleteItem(taken));
+
+    // The first fill makes the library; the next day's takes it as it is.
+    const auto first = platform::SampleWeek::Fill(*db, carts, QDate(2026, 1, 5), 1);
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    EXPECT_EQ(first.cartsMade, platform::SampleWeek::kSongs + platform::SampleWeek::kLinks);
+    const auto next = platform::SampleWeek::Fill(*db, carts, QDate(2026, 1, 6), 1);
+    ASSERT_TRUE(next.ok) << next.error.toStdString();
+    EXPECT_EQ(next.cartsMade, 0);
+    EXPECT_EQ(carts.UsedCarts().size(), platform::SampleWeek::kSongs + platform::SampleWeek::kLinks);
+    auto song = carts.HardDiskItem(QString::number(platform::SampleWeek::kFirstSongCart));
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->ItemTitle(), platform::SampleWeek::SongTitle(1));
+    EXPECT_EQ(song->Length(), platform::SampleWeek::SongLength(1));
+    EXPECT_FALSE(song->HasAudioFile());
 }
