@@ -94,15 +94,15 @@ void cAdvertLogImporter::noteProblem(const QString& text)
         mSummary.Problem = text;
 }
 
-bool cAdvertLogImporter::stopIfLocked(const tyDateTime& hour, bool& stopPush)
+bool cAdvertLogImporter::stopIfLocked(const QString& hourText, bool& stopPush)
 {
     QString holder;
     if (!mStationDatabase->LockedByAnotherProgram(holder))
         return false;
     const QString why = "the station database is locked by another program" + (holder.isEmpty() ? QString() : " (" + holder + ")") +
-                        ": pushing stopped at " + DateTimeText(hour) +
+                        ": pushing stopped at " + hourText +
                         "; the hours before it were pushed, the others were left as they were";
-    WriteApplicationLog(kScheduledLog, DateTimeText(hour) + " - " + why);
+    WriteApplicationLog(kScheduledLog, hourText + " - " + why);
     mSummary.Problem = why;
     mSummary.Locked = true;
     stopPush = true;
@@ -225,7 +225,7 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
         // it): a commit waits for the disk, an hour's work does not.
         const bool dayTransaction = mStationDatabase->BeginTransaction();
         // Each hour would wait for the lock again, and fail.
-        if (!dayTransaction && stopIfLocked(tyDateTime{d, static_cast<float>(firstHour * 3600)}, stopPush))
+        if (!dayTransaction && stopIfLocked(DateTimeText(tyDateTime{d, static_cast<float>(firstHour * 3600)}), stopPush))
             break;
         // The day's hours in one read: pushing an hour writes only that hour's rows.
         const std::map<qint64, IScheduledLogItemsPtr> dayItems =
@@ -267,7 +267,7 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
             mSummary.HoursFailed += lost;
             mSummary.HoursPushed = beforeDay.HoursPushed;
             mSummary.AdvertsPushed = beforeDay.AdvertsPushed;
-            if (stopIfLocked(tyDateTime{d, static_cast<float>(firstHour * 3600)}, stopPush))
+            if (stopIfLocked(DateTimeText(tyDateTime{d, static_cast<float>(firstHour * 3600)}), stopPush))
                 break;
         } else if (dayTransaction) {
             ScheduledLogFN::TestKillPoint("push-day-saved");
@@ -677,6 +677,12 @@ bool cAdvertLogImporter::settleHour(bool& stopPush)
 
 void cAdvertLogImporter::finishHour(HourWrite& w, bool written, const QString& failure, bool& stopPush)
 {
+    // A server's writes meet another program's lock at the hour's first write to what it
+    // holds: each hour after it would wait for it again, and fail.
+    if (!written && stopIfLocked(w.HourText, stopPush)) {
+        mNextNumber = w.Number;
+        return;
+    }
     if (!written) {
         if (w.Push.Failed == tyHourPush::Inserting)
             mSummary.FailedBreaks += static_cast<int>(w.Breaks.size());

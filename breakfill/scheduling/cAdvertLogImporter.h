@@ -135,7 +135,7 @@ private:
     void noteProblem(const QString& text);
     // When the last write failed for another program's lock: the push stops at the hour,
     // saying so, and true.
-    bool stopIfLocked(const tyDateTime& hour, bool& stopPush);
+    bool stopIfLocked(const QString& hourText, bool& stopPush);
     // Count item numbers from the day's block (mNextNumber on), a new block taken first when
     // the one held has too few left; false (and none taken) when none could be had.
     bool takeNumbers(qint32 count);

@@ -1,6 +1,7 @@
 #include "platform/stationdb/ServerWrites.h"
 
 #include "platform/base/TraceHook.h"
+#include "platform/stationdb/StationSqlDialect.h"
 
 #include <bit>
 #include <charconv>
@@ -198,6 +199,17 @@ bool ServerWrites::ValueBinary(const QVariant& value, unsigned int type, QByteAr
     }
 }
 
+namespace {
+
+// Whether the server refused the statement for a lock another session held past the wait.
+bool lockRefused(const PGresult* r)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && qstrcmp(state, StationSqlDialect::ServerLockTimeoutState) == 0;
+}
+
+} // namespace
+
 const ServerWrites::PreparedStatement* ServerWrites::prepared(const QString& sql, qsizetype valueCount, QString& error)
 {
     const auto it = mPrepared.find(sql);
@@ -211,12 +223,27 @@ const ServerWrites::PreparedStatement* ServerWrites::prepared(const QString& sql
     }
     PreparedStatement st;
     st.Name = "bf_write_" + QByteArray::number(mPrepared.size() + 1);
-    auto failed = [&](PGresult* r) {
-        error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
+    // Preparing takes the lock the statement will need: refused (another session holding
+    // it), it would spoil the open transaction and so every hour already written in it.
+    const bool inTransaction = PQtransactionStatus(mConn) == PQTRANS_INTRANS;
+    const auto command = [this](const char* text) {
+        PGresult* r = PQexec(mConn, text);
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
         if (r)
             PQclear(r);
+        return ok;
+    };
+    auto failed = [&](PGresult* r) {
+        error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
+        mLastLocked = lockRefused(r);
+        if (r)
+            PQclear(r);
+        if (inTransaction && command("ROLLBACK TO SAVEPOINT bf_prepare"))
+            command("RELEASE SAVEPOINT bf_prepare");
         return nullptr;
     };
+    if (inTransaction && !command("SAVEPOINT bf_prepare"))
+        return failed(nullptr);
     PGresult* r = PQprepare(mConn, st.Name.constData(), text.constData(), count, nullptr);
     if (!r || PQresultStatus(r) != PGRES_COMMAND_OK)
         return failed(r);
@@ -228,6 +255,8 @@ const ServerWrites::PreparedStatement* ServerWrites::prepared(const QString& sql
     for (int k = 0; k < PQnparams(r); ++k)
         st.Types.push_back(PQparamtype(r, k));
     PQclear(r);
+    if (inTransaction && !command("RELEASE SAVEPOINT bf_prepare"))
+        return failed(nullptr);
     return &mPrepared.emplace(sql, std::move(st)).first->second;
 }
 
@@ -264,6 +293,7 @@ struct SentValues {
 
 PGresult* ServerWrites::run(const QString& sql, const QVariantList& values, QString& error)
 {
+    mLastLocked = false;
     if (!mGroups.empty()) {
         error = QStringLiteral("the answers of statements sent before are still awaited");
         return nullptr;
@@ -281,6 +311,7 @@ PGresult* ServerWrites::run(const QString& sql, const QVariantList& values, QStr
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(mConn)).trimmed();
+        mLastLocked = lockRefused(r);
         if (r)
             PQclear(r);
         return nullptr;
@@ -363,6 +394,7 @@ bool ServerWrites::Row::Text(int column, QString& out) const
 bool ServerWrites::ExecGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error,
                                QByteArray* firstValue, int* failedStatement)
 {
+    mLastLocked = false;
     if (firstValue)
         *firstValue = QByteArray();
     if (failedStatement)
@@ -389,6 +421,7 @@ bool ServerWrites::Prepared(const QString& sql) const
 
 bool ServerWrites::SendGuarded(const QString& savepoint, const std::vector<Statement>& statements, QString& error)
 {
+    mLastLocked = false;
     if (!mConn) {
         error = QStringLiteral("no server connection");
         return false;
@@ -440,6 +473,7 @@ ServerWrites::Answer ServerWrites::FinishGuarded(QString& error, int* failedStat
         *failedStatement = -1;
     if (firstValue)
         *firstValue = QByteArray();
+    mLastLocked = false;
     if (mGroups.empty()) {
         error = QStringLiteral("no statements were sent");
         return Answer::Failed;
@@ -472,6 +506,7 @@ ServerWrites::Answer ServerWrites::FinishGuarded(QString& error, int* failedStat
         if (status == PGRES_FATAL_ERROR || status == PGRES_PIPELINE_ABORTED || status == PGRES_NONFATAL_ERROR) {
             if (ok && status != PGRES_PIPELINE_ABORTED) {
                 why = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+                mLastLocked = lockRefused(r);
                 if (answered >= 1 && answered <= g.Statements)
                     failedAt = static_cast<int>(answered - 1);
             }

@@ -31,6 +31,10 @@ public:
     // failure, with the server's message in error. rows gets the rows the statement changed.
     bool Exec(const QString& sql, const QVariantList& values, QString& error, qint64* rows = nullptr);
 
+    // Whether the last statement that failed (by Exec, ExecGuarded or FinishGuarded) was
+    // refused because another session held a lock it needed, after the session's lock wait.
+    bool LastFailedLocked() const { return mLastLocked; }
+
     // One row of a query's answer, each value as the server sent it in its text form.
     class Row {
     public:
@@ -116,6 +120,7 @@ private:
     std::unordered_map<QString, PreparedStatement> mPrepared;
     std::deque<Group> mGroups;             // sent, answer not yet read
     QByteArray mUndo;                      // the savepoint of a failed group, undone once all are read
+    bool mLastLocked = false;
 };
 
 } // namespace platform

@@ -36,11 +36,13 @@ QString newConnectionName()
     return QStringLiteral("StationDatabase-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1) + 1);
 }
 
-// SQLite's "busy" and "locked": another connection holds the lock asked for.
-bool isBusy(const QSqlError& e)
+// A server session named by a row of the dialect's RunLockHolders or LockHolders.
+QString serverSession(const QSqlQuery& row)
 {
-    const int code = e.nativeErrorCode().toInt() & 0xff;
-    return code == 5 || code == 6;
+    return QStringLiteral("%1, server process %2, connected from %3 since %4")
+        .arg(row.value(1).toString().isEmpty() ? QStringLiteral("a program") : row.value(1).toString())
+        .arg(row.value(0).toLongLong())
+        .arg(row.value(2).toString(), row.value(3).toString());
 }
 
 // Half a second, as a day fraction: the slack of date-time comparisons.
@@ -163,7 +165,7 @@ qint32 SqlStationDatabase::openFile(const QString& folder, const QString& name)
     mConnectionName = newConnectionName();
     mDb = QSqlDatabase::addDatabase(StationSqlDialect::DriverName(SqlEngine::Sqlite), mConnectionName);
     mDb.setDatabaseName(fi.absoluteFilePath());
-    mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(StationSqlDialect::LockWaitMs));
     if (!mDb.open())
         return fail(OpenCorrupt, QStringLiteral("The station database '%1' cannot be opened: %2").arg(path, mDb.lastError().text()));
     const qint32 opened = finishOpen(name, fi.absoluteFilePath(), false, QString());
@@ -216,6 +218,10 @@ qint32 SqlStationDatabase::openServer(const QString& serverConnection, const QSt
         const QString err = mDb.lastError().text();
         return fail(OpenServerFailed, QStringLiteral("The server %1 refused the station database '%2': %3").arg(c.Describe(), name, err));
     }
+    // Another client's lock is waited for as long as a file's, not for ever.
+    const QString boundedWait = StationSqlDialect::For(mDb).BoundedLockWait();
+    if (QSqlQuery wait(mDb); !boundedWait.isEmpty() && !wait.exec(boundedWait))
+        TraceHook::Write(QStringLiteral("StationDatabase: waits for locks are not bounded: ") + wait.lastError().text(), 5);
     TestPoint("station-open-connected");
     return finishOpen(stationName, c.Describe() + QLatin1Char('/') + c.ServerDatabaseName(stationName), true, serverConnection);
 }
@@ -260,6 +266,11 @@ qint32 SqlStationDatabase::finishOpen(const QString& name, const QString& locati
             if (code == 8)
                 return fail(OpenFailed, QStringLiteral("The station database '%1' cannot be used: the file cannot be written to (%2)")
                                             .arg(location, e.text()));
+        }
+        if (server && mDialect.LockRefused(e)) {
+            const QString holder = serverLockHolder();
+            return fail(OpenFailed, QStringLiteral("The station database '%1' is locked by another program%2: %3")
+                                        .arg(location, holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + QLatin1Char(')'), e.text()));
         }
         // A server that went away between the connection and the first question: the
         // database is not to blame.
@@ -364,10 +375,7 @@ bool SqlStationDatabase::LockRun(QString& holder)
     }
     QSqlQuery who(mDb);
     if (who.exec(mDialect.RunLockHolders()) && who.next())
-        holder = QStringLiteral("%1, server process %2, connected from %3 since %4")
-                     .arg(who.value(1).toString().isEmpty() ? QStringLiteral("a program") : who.value(1).toString())
-                     .arg(who.value(0).toLongLong())
-                     .arg(who.value(2).toString(), who.value(3).toString());
+        holder = serverSession(who);
     else
         holder = QStringLiteral("another connection to the server");
     return false;
@@ -402,8 +410,16 @@ bool SqlStationDatabase::LockedByAnotherProgram(QString& holder) const
     holder.clear();
     if (!mLastBusy || !IsOpen())
         return false;
-    holder = SqliteWriteLockHolder(mFilePath);
+    holder = mDialect.IsServer() ? serverLockHolder() : SqliteWriteLockHolder(mFilePath);
     return true;
+}
+
+QString SqlStationDatabase::serverLockHolder() const
+{
+    // The lock's wait is over: the server tells who still holds locks that keep writers out.
+    settle();
+    QSqlQuery who(mDb);
+    return who.exec(mDialect.LockHolders()) && who.next() ? serverSession(who) : QString();
 }
 
 bool SqlStationDatabase::IsOpen() const
@@ -539,7 +555,7 @@ bool SqlStationDatabase::command(const QString& text)
     if (q.exec(text))
         return true;
     mLastError = q.lastError().text();
-    mLastBusy = !mDialect.IsServer() && isBusy(q.lastError());
+    mLastBusy = mDialect.LockRefused(q.lastError());
     return false;
 }
 
@@ -582,6 +598,7 @@ bool SqlStationDatabase::guarded(const std::vector<std::pair<QString, QVariantLi
         if (mServerWrites->ExecGuarded(QStringLiteral("station_write"), engine, error, nullptr, failedStatement))
             return true;
         mLastError = error;
+        mLastBusy = mServerWrites->LastFailedLocked();
         return false;
     }
     if (!beginWrite())
@@ -639,7 +656,7 @@ bool SqlStationDatabase::CommitTransaction(bool waitForDisk)
     if (mDb.commit())
         return true;
     mLastError = mDb.lastError().text();
-    mLastBusy = !mDialect.IsServer() && isBusy(mDb.lastError());
+    mLastBusy = mDialect.LockRefused(mDb.lastError());
     mDb.rollback();
     return false;
 }
@@ -677,6 +694,7 @@ qint64 SqlStationDatabase::write(const QString& bracketedText, const QVariantLis
         const QString& text = engineText(bracketedText);
         if (!(mServerWrites ? mServerWrites->Exec(text, values, error, &rows) : mFileStatements->Exec(text, values, error, &rows))) {
             mLastError = error;
+            mLastBusy = mServerWrites ? mServerWrites->LastFailedLocked() : mFileStatements->LastFailedBusy();
             return -1;
         }
         return rows;
@@ -685,8 +703,10 @@ qint64 SqlStationDatabase::write(const QString& bracketedText, const QVariantLis
     if (!q)
         return -1;
     const bool ok = run(*q, values);
-    if (!ok)
+    if (!ok) {
         mLastError = q->lastError().text();
+        mLastBusy = mDialect.LockRefused(q->lastError());
+    }
     const qint64 rows = ok ? q->numRowsAffected() : -1;
     q->finish();
     return rows;
@@ -1566,6 +1586,7 @@ bool SqlStationDatabase::SendHourPush(tyHourPush& push)
         if (!p->Sent) {
             p->Answered = true;
             p->Error = error;
+            p->Locked = mServerWrites->LastFailedLocked();
         }
     }
     mPushes.push_back(std::move(p));
@@ -1588,14 +1609,18 @@ void SqlStationDatabase::settleNow(const PendingPush* upTo)
             continue;
         } else if (p->Sent && mServerWrites) {
             p->Outcome = mServerWrites->FinishGuarded(p->Error, &p->FailedStatement);
+            p->Locked = mServerWrites->LastFailedLocked();
         } else if (p->Sent || refused) {
             p->Outcome = ServerWrites::Answer::Skipped;
             p->Error = QStringLiteral("the hour was not written, as an hour sent before it failed");
         } else {
             const QString before = mLastError;
+            const bool busyBefore = mLastBusy;
             p->Outcome = guarded(p->Statements, &p->FailedStatement) ? ServerWrites::Answer::Ok : ServerWrites::Answer::Failed;
             p->Error = mLastError;
+            p->Locked = p->Outcome != ServerWrites::Answer::Ok && mLastBusy;
             mLastError = before;
+            mLastBusy = busyBefore;
         }
         p->Answered = true;
         refused = refused || p->Outcome != ServerWrites::Answer::Ok;
@@ -1621,6 +1646,7 @@ bool SqlStationDatabase::FinishHourPush(tyHourPush& push)
     if (p->Outcome == ServerWrites::Answer::Skipped) {
         push.Failed = tyHourPush::Unsent;
         mLastError = p->Error;
+        mLastBusy = false;
         return false;
     }
     if (p->Outcome != ServerWrites::Answer::Ok) {
@@ -1633,6 +1659,7 @@ bool SqlStationDatabase::FinishHourPush(tyHourPush& push)
                       : at + 1 == p->Statements.size()  ? tyHourPush::Storing
                                                         : tyHourPush::Timing;
         mLastError = p->Error;
+        mLastBusy = p->Locked;
         return false;
     }
     takeReferences(push.Runs, p->Refs);
@@ -1716,6 +1743,7 @@ qint32 SqlStationDatabase::NewItemNumbers(qint32 count, bool& failed)
         QString error;
         if (!mServerWrites->ExecGuarded(QStringLiteral("station_write"), {{engineText(takeText), {count, item}}}, error, &value)) {
             mLastError = error;
+            mLastBusy = mServerWrites->LastFailedLocked();
             return 0;
         }
         qint64 last = count;
@@ -1741,8 +1769,10 @@ qint32 SqlStationDatabase::NewItemNumbers(qint32 count, bool& failed)
         return 0;
     qint64 last = 0;
     bool ok = run(*take, {count, item});
-    if (!ok)
+    if (!ok) {
         mLastError = take->lastError().text();
+        mLastBusy = mDialect.LockRefused(take->lastError());
+    }
     if (ok && take->next()) {
         bool isNumber = false;
         last = take->value(0).toString().toLongLong(&isNumber);

@@ -98,6 +98,8 @@ private:
     qint32 openFile(const QString& folder, const QString& name);
     qint32 openServer(const QString& serverConnection, const QString& name);
     qint32 finishOpen(const QString& name, const QString& location, bool server, const QString& serverText);
+    // The server session holding the lock a write was refused for, where the server tells.
+    QString serverLockHolder() const;
     QString sql(const QString& text) const { return mDialect.Sql(text); }
     // The statement written with bracketed names, prepared once for this connection (the
     // first use prepares it); nothing when it cannot be prepared. Callers bind every value
@@ -157,6 +159,7 @@ private:
         ServerWrites::Answer Outcome = ServerWrites::Answer::Failed;
         int FailedStatement = -1;
         QString Error;
+        bool Locked = false; // refused by another connection's lock
     };
     // Every push sent or kept is answered (written, on a file), in order: done first by
     // everything else that uses the connection.

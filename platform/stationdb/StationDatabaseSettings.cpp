@@ -1,5 +1,6 @@
 #include "platform/stationdb/StationDatabaseSettings.h"
 
+#include "platform/base/DataRoot.h"
 #include "platform/stationdb/StationSettingNames.h"
 #include "platform/stationdb/StationSettingsTable.h"
 #include "platform/base/DataRoot.h"

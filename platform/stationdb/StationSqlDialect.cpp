@@ -105,6 +105,36 @@ QString StationSqlDialect::BeginWriteTransaction() const
     return mEngine == SqlEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QString();
 }
 
+QString StationSqlDialect::BoundedLockWait() const
+{
+    return mEngine == SqlEngine::PostgreSql ? QStringLiteral("SET lock_timeout = %1").arg(LockWaitMs) : QString();
+}
+
+bool StationSqlDialect::LockRefused(const QSqlError& error) const
+{
+    if (mEngine == SqlEngine::PostgreSql)
+        return error.nativeErrorCode() == QLatin1String(ServerLockTimeoutState);
+    // SQLite's "busy" and "locked", with their extended codes.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6;
+}
+
+QString StationSqlDialect::LockHolders() const
+{
+    if (mEngine != SqlEngine::PostgreSql)
+        return {};
+    // Readers' share locks keep no writer out; the strongest lock held names the holder.
+    return QStringLiteral(
+        "SELECT a.pid, COALESCE(a.application_name, ''), COALESCE(host(a.client_addr), 'this server'), "
+        "to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS') FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "JOIN pg_class c ON c.oid = l.relation WHERE l.locktype = 'relation' AND l.granted AND "
+        "l.mode <> 'AccessShareLock' AND l.pid <> pg_backend_pid() AND "
+        "l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) AND "
+        "c.relnamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
+        "ORDER BY CASE l.mode WHEN 'AccessExclusiveLock' THEN 0 WHEN 'ExclusiveLock' THEN 1 "
+        "WHEN 'ShareRowExclusiveLock' THEN 2 WHEN 'ShareLock' THEN 3 ELSE 4 END, a.backend_start LIMIT 1");
+}
+
 namespace {
 // The advisory lock's key, the same for every program that schedules: "BFRUN" in ASCII.
 constexpr const char* kRunLockKey = "284647642446";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,20 @@ public:
     // then writes waits for another writer instead of failing at its first write (SQLite's
     // deferred transactions cannot wait then). Empty: the driver's own begin does that.
     QString BeginWriteTransaction() const;
+    // How long a statement waits for a lock another connection holds before it is refused:
+    // a file's busy timeout, a server session's lock timeout.
+    static constexpr int LockWaitMs = 5000;
+    // Run once a server connection is open, bounds its waits for locks by LockWaitMs (empty
+    // where the connection's options do that).
+    QString BoundedLockWait() const;
+    // Whether the error is a statement refused because another connection held a lock it
+    // needed (after the wait): SQLite's busy or locked, a server's lock timeout.
+    bool LockRefused(const QSqlError& error) const;
+    // The server's code of a lock timeout.
+    static constexpr const char* ServerLockTimeoutState = "55P03";
+    // The other sessions holding locks on the database's tables that keep writers out, the
+    // likeliest first, as RunLockHolders names them (empty where the engine has no such table).
+    QString LockHolders() const;
     // A server's lock of the scheduling run, held by the session until let go or closed
     // (empty where the engine has none: a file database is locked by a file beside it). The
     // first answers one row with true when taken; the third names the sessions holding it.

@@ -7,6 +7,7 @@
 #include "services/Globals.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
+#include "platform/stationdb/StationServerConnection.h"
 #include "tests/breakfill/scheduling/fixtures/ScheduleProgramFixture.h"
 #include "tests/support/PgTestServer.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -191,12 +193,15 @@ TEST_P(FileScheduleProgram, ALogRowHoldingTextForANumberIsNamedAndItsHourRefused
     EXPECT_TRUE(broken.isEmpty()) << broken.join("\n").toStdString();
 }
 
-// Another program holding the station database's write lock (any SQLite client's BEGIN
-// IMMEDIATE), from before the run or from its second day on: the run waits for it once, stops
-// at the first hour it cannot write with the status of a refused run and says who holds it;
-// the days before are whole, the rest untouched.
-TEST_P(FileScheduleProgram, AStationDatabaseLockedByAnotherProgramEndsTheRunAtOnce)
+// Another program holding the station database's write lock, from before the run or from its
+// second day on: on a file any SQLite client's BEGIN IMMEDIATE, on a server another client's
+// transaction holding the scheduled log locked. The run waits for it once, stops at the first
+// hour it cannot write with the status of a refused run and says who holds it; the days before
+// are whole, the rest untouched. The run is given 100 s: one that waits for the lock to go
+// fails the test instead of hanging it.
+TEST_P(ScheduleProgram, AStationDatabaseLockedByAnotherProgramEndsTheRunAtOnce)
 {
+    const bool onServer = GetParam() == Engine::PostgreSql;
     struct Case {
         const char* name;
         const char* point; // where the other program takes the lock (none: before the run)
@@ -214,11 +219,31 @@ TEST_P(FileScheduleProgram, AStationDatabaseLockedByAnotherProgramEndsTheRunAtOn
             ASSERT_EQ(first.exitCode, 0) << c.name << "\n" << first.output.toStdString();
         }
         reset();
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
-        other.setDatabaseName(databaseFile());
-        ASSERT_TRUE(other.open()) << c.name;
+        QSqlDatabase other = QSqlDatabase::addDatabase(onServer ? "QPSQL" : "QSQLITE", "other-program");
+        if (onServer) {
+            const platform::StationServerConnection s = platform::StationServerConnection::Parse(server);
+            other.setHostName(s.host);
+            other.setPort(s.port);
+            other.setUserName(s.user);
+            other.setDatabaseName(s.ServerDatabaseName("Studio"));
+            other.setConnectOptions("application_name=OtherProgram");
+        } else {
+            other.setDatabaseName(databaseFile());
+        }
+        ASSERT_TRUE(other.open()) << c.name << ": " << other.lastError().text().toStdString();
+        // How the run names the other program: its process, or on a server its name and the
+        // server's process that serves it.
+        QString holder = QString(", process %1)").arg(QCoreApplication::applicationPid());
+        if (onServer) {
+            QSqlQuery pid(other);
+            ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next()) << c.name;
+            holder = QString("(OtherProgram, server process %1, connected from ").arg(pid.value(0).toLongLong());
+        }
         bool locked = false;
-        auto lock = [&] { locked = QSqlQuery(other).exec("BEGIN IMMEDIATE"); };
+        auto lock = [&] {
+            locked = onServer ? other.transaction() && QSqlQuery(other).exec("LOCK TABLE log IN EXCLUSIVE MODE")
+                              : QSqlQuery(other).exec("BEGIN IMMEDIATE");
+        };
         ProgramRun run;
         if (!c.point) {
             lock();
@@ -229,20 +254,22 @@ TEST_P(FileScheduleProgram, AStationDatabaseLockedByAnotherProgramEndsTheRunAtOn
             EXPECT_TRUE(paused) << c.name;
         }
         EXPECT_TRUE(locked) << c.name;
-        ASSERT_TRUE(run.finished) << c.name;
+        if (onServer)
+            other.rollback();
+        else
+            QSqlQuery(other).exec("ROLLBACK");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other-program");
+        ASSERT_TRUE(run.finished) << c.name << ": the run waited for the other program's lock";
         EXPECT_EQ(run.exitCode, ScheduleRun::usRefused) << c.name << "\n" << run.output.toStdString();
         const QString stop = stopLine(run, ScheduleRun::usRefused);
-        EXPECT_TRUE(stop.contains("the station database is locked by another program (") &&
-                    stop.contains(QString(", process %1)").arg(QCoreApplication::applicationPid())) &&
+        EXPECT_TRUE(stop.contains("the station database is locked by another program (") && stop.contains(holder) &&
                     stop.contains(QString("pushing stopped at ") + c.stoppedAt))
             << c.name << ": " << run.output.toStdString();
         // One wait for the lock, not one for every hour after it.
         const QStringList log = lastRunLog();
         EXPECT_EQ(log.filter("locked").size(), 1) << c.name << "\n" << log.join("\n").toStdString();
-        QSqlQuery(other).exec("ROLLBACK");
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase("other-program");
         const State s = state();
         EXPECT_EQ(s.markedHours, c.markedHours) << c.name;
         EXPECT_EQ(s.adverts, c.markedHours * 4) << c.name;

@@ -55,6 +55,39 @@ TEST(StationSqlDialect, TypesKeysAndReturningDifferOnlyWhereTheEnginesDo)
     EXPECT_TRUE(pg.IsServer());
 }
 
+// Another connection's lock refuses a statement after the same wait on both engines, and each
+// engine's own code for it is told from its other failures.
+TEST(StationSqlDialect, ALockRefusalIsToldByEachEnginesOwnCode)
+{
+    const StationSqlDialect lite(SqlEngine::Sqlite);
+    const StationSqlDialect pg(SqlEngine::PostgreSql);
+    EXPECT_TRUE(lite.BoundedLockWait().isEmpty());
+    EXPECT_EQ(pg.BoundedLockWait(), QStringLiteral("SET lock_timeout = %1").arg(StationSqlDialect::LockWaitMs));
+    EXPECT_TRUE(lite.LockHolders().isEmpty());
+    EXPECT_TRUE(pg.LockHolders().contains(QStringLiteral("pg_locks")));
+    const struct {
+        const char* code;
+        bool sqlite;
+        bool postgres;
+    } cases[] = {
+        {"5", true, false},     // SQLite's busy
+        {"6", true, false},     // locked
+        {"517", true, false},   // busy, of a snapshot
+        {"262", true, false},   // locked, of a shared cache
+        {"1", false, false},    // an error of the statement
+        {"19", false, false},   // a constraint
+        {"55P03", false, true}, // the server's lock timeout
+        {"57014", false, false}, // a statement cancelled for its own time limit
+        {"40P01", false, false}, // a deadlock, ended by the server
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        const QSqlError e(QStringLiteral("driver"), QStringLiteral("database"), QSqlError::StatementError, QString::fromLatin1(c.code));
+        EXPECT_EQ(lite.LockRefused(e), c.sqlite) << c.code;
+        EXPECT_EQ(pg.LockRefused(e), c.postgres) << c.code;
+    }
+}
+
 TEST(StationServerConnection, ParsesTheKnownItemsAndRefusesTheRest)
 {
     const StationServerConnection c = StationServerConnection::Parse(

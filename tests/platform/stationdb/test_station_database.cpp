@@ -1114,6 +1114,83 @@ TEST_P(StationDbTest, ItemNumbersAndPushRecords)
     EXPECT_TRUE(category.Name.isEmpty());
 }
 
+// A write refused because another connection holds the lock it needs, after the one bounded
+// wait: it is told as such and, on a server, the holder is named by its
+// application name and server process; a server's transaction goes on past it. A database
+// whose tables another client holds locked at opening says so the same way. On the server the other session is ended by the server
+// after 30 s idle in its transaction, so a wait without limit fails the test instead of
+// hanging it.
+TEST_P(StationDbTest, AWriteRefusedForAnotherConnectionsLockSaysWhoHoldsIt)
+{
+    const bool onServer = GetParam() == Engine::PostgreSql;
+    auto db = CreateAndOpen();
+    const TwoHours h = buildTwoHours(*db);
+    QString holder;
+    EXPECT_FALSE(db->LockedByAnotherProgram(holder));
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db->Connection(), QStringLiteral("other_program"));
+    other.setConnectOptions(onServer ? QStringLiteral("application_name=OtherProgram") : QString());
+    ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    qint64 otherPid = 0;
+    const auto hold = [&](const char* lock) {
+        QSqlQuery q(other);
+        if (!onServer)
+            return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return q.exec(QStringLiteral("SET idle_in_transaction_session_timeout = 30000")) &&
+               q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next() && (otherPid = q.value(0).toLongLong()) > 0 &&
+               other.transaction() && QSqlQuery(other).exec(QString::fromLatin1(lock));
+    };
+    const auto letGo = [&] {
+        if (onServer)
+            other.rollback();
+        else
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+    };
+    IScheduledLogItem changed = *db->GetItem(h.song11);
+    changed.SetItemTitle(QStringLiteral("Changed"));
+    ASSERT_TRUE(hold("LOCK TABLE log IN EXCLUSIVE MODE"));
+    EXPECT_FALSE(db->SaveItem(h.song11, changed));
+    EXPECT_TRUE(db->LockedByAnotherProgram(holder)) << db->LastError().toStdString();
+    if (onServer) {
+        EXPECT_TRUE(holder.startsWith(QStringLiteral("OtherProgram, server process %1, connected from ").arg(otherPid)))
+            << holder.toStdString();
+    }
+    letGo();
+    EXPECT_TRUE(db->SaveItem(h.song11, changed)) << db->LastError().toStdString();
+    EXPECT_EQ(db->GetItem(h.song11)->ItemTitle(), QStringLiteral("Changed"));
+
+    if (onServer) {
+        // Refused inside a transaction, by the lock its first use takes as it is prepared: the
+        // transaction goes on and keeps what was written before it.
+        ASSERT_TRUE(db->BeginTransaction());
+        IScheduledLogItem kept = *db->GetItem(h.song10a);
+        kept.SetItemTitle(QStringLiteral("Kept"));
+        ASSERT_TRUE(db->SaveItem(h.song10a, kept)) << db->LastError().toStdString();
+        ASSERT_TRUE(hold("LOCK TABLE settings IN EXCLUSIVE MODE"));
+        bool failed = false;
+        db->NewItemNumbers(3, failed);
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(db->LockedByAnotherProgram(holder)) << db->LastError().toStdString();
+        EXPECT_TRUE(holder.startsWith(QStringLiteral("OtherProgram, server process %1, ").arg(otherPid))) << holder.toStdString();
+        letGo();
+        EXPECT_TRUE(db->CommitTransaction()) << db->LastError().toStdString();
+        EXPECT_EQ(db->GetItem(h.song10a)->ItemTitle(), QStringLiteral("Kept"));
+
+        // Even its reads are kept out: the opening is refused, naming the holder.
+        ASSERT_TRUE(hold("LOCK TABLE settings IN ACCESS EXCLUSIVE MODE"));
+        SqlStationDatabase second;
+        EXPECT_EQ(second.Open(Folder(), Connection(), QStringLiteral("Station")), IStationDatabase::OpenFailed);
+        EXPECT_TRUE(second.LastError().contains(
+            QStringLiteral("is locked by another program (OtherProgram, server process %1, connected from ").arg(otherPid)))
+            << second.LastError().toStdString();
+        letGo();
+        EXPECT_EQ(second.Open(Folder(), Connection(), QStringLiteral("Station")), IStationDatabase::OpenOk)
+            << second.LastError().toStdString();
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other_program"));
+}
+
 // What a transaction holds stands or falls together; a member that fails inside it undoes
 // only its own part, and the transaction can still be committed (PostgreSQL included).
 TEST_P(StationDbTest, ATransactionKeepsOrUndoesItsWritesTogether)
