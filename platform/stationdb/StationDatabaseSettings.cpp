@@ -2,6 +2,7 @@
 
 #include "platform/stationdb/StationSettingNames.h"
 #include "platform/stationdb/StationSettingsTable.h"
+#include "platform/base/DataRoot.h"
 
 #include <QSqlDatabase>
 #include <limits>
