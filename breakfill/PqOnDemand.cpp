@@ -116,6 +116,11 @@ char* PQresultErrorMessage(const PGresult* res)
     BF_ON_DEMAND_CALL(pq(), PQresultErrorMessage, res);
 }
 
+char* PQresultErrorField(const PGresult* res, int fieldcode)
+{
+    BF_ON_DEMAND_CALL(pq(), PQresultErrorField, res, fieldcode);
+}
+
 ExecStatusType PQresultStatus(const PGresult* res)
 {
     BF_ON_DEMAND_CALL(pq(), PQresultStatus, res);
@@ -139,6 +144,11 @@ int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const c
 ConnStatusType PQstatus(const PGconn* conn)
 {
     BF_ON_DEMAND_CALL(pq(), PQstatus, conn);
+}
+
+PGTransactionStatusType PQtransactionStatus(const PGconn* conn)
+{
+    BF_ON_DEMAND_CALL(pq(), PQtransactionStatus, conn);
 }
 
 } // extern "C"
