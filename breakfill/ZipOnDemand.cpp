@@ -145,6 +145,12 @@ void zip_stat_init(zip_stat_t* st)
 
 // A list of commands can not be handed on through "...": the bitmap is made here, as the
 // library makes it (one bit per command, up to the first negative one).
+// The signature is libzip's own: its first argument, an enumeration, arrives as an int on every
+// ABI the program is built for, which clang cannot know when it checks va_start.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 zip_int64_t zip_source_make_command_bitmap(zip_source_cmd_t command, ...)
 {
     zip_int64_t bitmap = ZIP_SOURCE_MAKE_COMMAND_BITMASK(command);
@@ -155,5 +161,8 @@ zip_int64_t zip_source_make_command_bitmap(zip_source_cmd_t command, ...)
     va_end(commands);
     return bitmap;
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 } // extern "C"

@@ -475,7 +475,7 @@ void frmSchedule::Changed()
     if (mRepainting)
         return;
     mRepainting = true;
-    auto setText = [this](QLabel* label, const QString& text) {
+    auto setText = [](QLabel* label, const QString& text) {
         if (label->text() == text)
             return;
         label->setText(text);

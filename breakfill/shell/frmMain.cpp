@@ -144,7 +144,6 @@ bool TreeKeyChoosesANode(const QKeyEvent& key)
 constexpr int kIdentityRole = Qt::UserRole + 4;
 
 frmMain* gDefault = nullptr;
-constexpr int kTwipsPerPixel = 15;
 
 void setBack(QWidget* w, quint32 bgr)
 {

@@ -53,7 +53,7 @@ public:
     bool IsUnloaded() const { return mUnloaded; }
 
     // Public members other windows use.
-    void LoadSettings();
+    void LoadSettings() override;
     bool CloseDBWindows();
     bool OpenBFDatabase(const QString& Location, bool Prompt);
     bool DisplayDockedPad(bool Display);

@@ -68,7 +68,7 @@ frmSettingsPage::frmSettingsPage(cSettingsPageModel& model, QWidget* parent, boo
                 if (skinned)
                     DialogLook::SkinButton(browse, *renderer);
                 auto* edit = static_cast<QLineEdit*>(field);
-                connect(browse, &uHoverButton::Click, this, [this, edit, caption = row.Caption] {
+                connect(browse, &uHoverButton::Click, this, [edit, caption = row.Caption] {
                     platform::FileRequest r;
                     r.mode = platform::FileRequest::Folder;
                     r.title = caption;

@@ -10,7 +10,7 @@ namespace uHoverButtonLayout {
 namespace {
 constexpr int hcaLeftTop = 1, hcaRightBottom = 2, hcaCentre = 3;
 constexpr int hcoHorizontal = 0, hcoVertical = 1;
-constexpr int hcHover = 1, hcdown = 2;
+constexpr int hcdown = 2;
 constexpr int hcButton = 0;
 constexpr int hcsFlatBorder = 3;
 

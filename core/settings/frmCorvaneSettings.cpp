@@ -225,7 +225,7 @@ void frmCorvaneSettings::buildControls()
         l->setWordWrap(wrap);
         return l;
     };
-    auto button = [this, &renderer](QWidget* parent, const char* name, const QString& caption) {
+    auto button = [&renderer](QWidget* parent, const char* name, const QString& caption) {
         auto* b = DialogLook::Make<uHoverButton>(parent, name);
         b->SetCaption(caption);
         DialogLook::SkinButton(b, *renderer);

@@ -236,7 +236,7 @@ void EnginePlayer::setState(qint32 state)
     emit StateChanged(state);
 }
 
-void EnginePlayer::event(qint32 code)
+void EnginePlayer::raiseEvent(qint32 code)
 {
     emit PlayerEvent(code, float(Position()), float(Length()), mItem ? mItem->ItemReference() : QString());
 }
@@ -287,7 +287,7 @@ bool EnginePlayer::CueItem(std::shared_ptr<IHardDiskItem> item, bool option)
     mFading = false;
     mEntry.reset();
     setState(apsCued);
-    event(apeCue);
+    raiseEvent(apeCue);
     return true;
 }
 
@@ -323,7 +323,7 @@ bool EnginePlayer::Play()
             mEntry->SetPlayFlags(IPlayLogEntry::plfPreview);
     }
     setState(apsPlaying);
-    event(apePlay);
+    raiseEvent(apePlay);
     return true;
 }
 
@@ -337,7 +337,7 @@ bool EnginePlayer::Pause()
     mFading = false;
     mOutput->SetVolume(mVolume / 100.0);
     setState(apsPaused);
-    event(apePause);
+    raiseEvent(apePause);
     return true;
 }
 
@@ -416,11 +416,11 @@ void EnginePlayer::Poll()
     const double pos = outputPosition();
     if (!mIntroEndSent && pos >= mIntroEnd) {
         mIntroEndSent = true;
-        event(apeIntroEnd);
+        raiseEvent(apeIntroEnd);
     }
     if (!mExtroSent && pos >= mExtro) {
         mExtroSent = true;
-        event(apeExtro);
+        raiseEvent(apeExtro);
     }
     if (mFading) {
         if (pos >= mFadeTo) {

@@ -95,7 +95,7 @@ public:
 
 private:
     void setState(qint32 state);
-    void event(qint32 code);
+    void raiseEvent(qint32 code);
     void stopAt(double reached);
     bool startOutput();
     // Seconds into the audio the output has reached.
