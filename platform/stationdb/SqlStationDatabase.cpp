@@ -348,19 +348,14 @@ bool SqlStationDatabase::LockRun(QString& holder)
     if (!mDialect.IsServer()) {
         if (mFilePath.isEmpty())
             return true; // in memory: nobody else can reach it
-        auto lock = std::make_unique<QLockFile>(mFilePath + QStringLiteral(".run-lock"));
-        // Stale only when its process has gone, however long a run takes.
-        lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
+        // The system lets the lock go with its holder, however that ends: a run killed before
+        // it wrote its name into the file leaves nothing that keeps the next run out.
+        auto lock = std::make_unique<FileLock>(mFilePath + QStringLiteral(".run-lock"));
+        if (lock->TryLock()) {
             mRunLockFile = std::move(lock);
             return true;
         }
-        qint64 pid = 0;
-        QString host, program;
-        if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &program))
-            holder = QStringLiteral("%1, process %2 on %3").arg(program.isEmpty() ? QStringLiteral("a program") : program).arg(pid).arg(host);
-        else
-            holder = QStringLiteral("the lock file '%1' cannot be made").arg(mFilePath + QStringLiteral(".run-lock"));
+        holder = lock->Refusal();
         return false;
     }
     settle();
@@ -383,7 +378,7 @@ bool SqlStationDatabase::LockRun(QString& holder)
 
 void SqlStationDatabase::UnlockRun()
 {
-    mRunLockFile.reset(); // unlocks and removes the file
+    mRunLockFile.reset();
     if (!mServerRunLock)
         return;
     mServerRunLock = false;

@@ -4,13 +4,13 @@
 #include <deque>
 #include <memory>
 
+#include "platform/base/FileLock.h"
 #include "platform/stationdb/FileStatements.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/ServerWrites.h"
 #include "platform/stationdb/StationSqlDialect.h"
 
 #include <QHash>
-#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -191,7 +191,7 @@ private:
     QString mLastError;
     bool mLastBusy = false; // the last failed command met another connection's lock
     QString mFilePath; // a file database's, absolute
-    std::unique_ptr<QLockFile> mRunLockFile;
+    std::unique_ptr<FileLock> mRunLockFile;
     bool mServerRunLock = false;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/FileLock.h"
+
 #include <QString>
 
 namespace platform {
@@ -10,22 +12,18 @@ namespace platform {
 class InstanceLock {
 public:
     explicit InstanceLock(const QString& name);
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // True when this object holds the lock afterwards; false when someone else holds it.
-    bool TryLock();
-    void Unlock();
-    bool IsLocked() const;
-    QString Path() const { return mPath; }
+    bool TryLock() { return mLock.TryLock(); }
+    void Unlock() { mLock.Unlock(); }
+    bool IsLocked() const { return mLock.IsLocked(); }
+    QString Path() const { return mLock.Path(); }
 
     // The file name used for a name: characters unsafe in a file name become "_".
     static QString FileFor(const QString& name);
 
 private:
-    QString mPath;
-    int mFd = -1;
+    FileLock mLock;
 };
 
 // A program of the family running on a configuration profile marks it in use for as long as

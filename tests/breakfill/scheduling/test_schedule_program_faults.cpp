@@ -5,6 +5,7 @@
 #include "breakfill/scheduling/ScheduleRun.h"
 #include "breakfill/scheduling/ScheduledLogFN.h"
 #include "services/Globals.h"
+#include "platform/base/FileLock.h"
 #include "platform/stationdb/IStationDatabase.h"
 #include "platform/stationdb/IStationDatabaseSettings.h"
 #include "platform/stationdb/StationServerConnection.h"
@@ -333,6 +334,42 @@ TEST_P(FileScheduleProgram, AnUnreadableSettingsHiveIsSaidOnStandardErrorAndInTh
             QFile::remove(hive);
         reset();
     }
+}
+
+// A run killed while it made its lock file (before or while writing its name into it) leaves
+// the file behind empty or half written; a run of another kind of lock left its own text. None
+// keeps a later run out, and the file's text never names a holder that has gone. A live holder
+// (here this process) keeps the run out and is named.
+TEST_P(FileScheduleProgram, ALockFileLeftByARunThatDiedKeepsNoLaterRunOut)
+{
+    const QString lockFile = databaseFile() + ".run-lock";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"half written", "4"},
+        {"a run that has gone", "999999\nCorvaneBreakfill4\nstudio1\n"},
+    };
+    for (const Case& c : cases) {
+        reset();
+        ASSERT_TRUE(WriteFile(lockFile, c.bytes)) << c.name;
+        const ProgramRun run = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+        ASSERT_TRUE(run.finished) << c.name;
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output.toStdString();
+        EXPECT_EQ(state().markedHours, 24) << c.name;
+    }
+    reset();
+    platform::FileLock held(lockFile);
+    ASSERT_TRUE(held.TryLock()) << held.Refusal().toStdString();
+    const ProgramRun refused = RunProgram(root.Path(), args("2024-05-06", "2024-05-06"));
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, ScheduleRun::usAnotherRun) << refused.output.toStdString();
+    EXPECT_TRUE(stopLine(refused, ScheduleRun::usAnotherRun)
+                    .contains(QString("'Studio' (%1, process %2 on ").arg(platform::ProcessName(QCoreApplication::applicationPid())).arg(QCoreApplication::applicationPid())))
+        << refused.output.toStdString();
+    EXPECT_EQ(state().markedHours, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(File, FileScheduleProgram, ::testing::Values(Engine::Sqlite), EngineName);
