@@ -11,9 +11,20 @@ namespace AudioFileDetails {
 
 namespace {
 
-// The cart chunk's fields up to its timers: Category at 260 (64 bytes), eight timers of a
-// four-letter use and a frame count at 684.
-constexpr qint64 kCategoryAt = 260, kTimersAt = 684, kTimerCount = 8, kCartMinimum = kTimersAt + kTimerCount * 8;
+// The cart chunk's fields up to its timers: texts of 64 bytes (Title at 4, Artist at 68, CutID
+// at 132, Category at 260), eight timers of a four-letter use and a frame count at 684.
+constexpr qint64 kTitleAt = 4, kArtistAt = 68, kCutIdAt = 132, kCategoryAt = 260, kTextSize = 64;
+constexpr qint64 kTimersAt = 684, kTimerCount = 8, kCartMinimum = kTimersAt + kTimerCount * 8;
+
+// A text of the chunk fills a field the caller left empty.
+void fillFrom(const QByteArray& cart, qint64 at, QString& field)
+{
+    if (!field.isEmpty())
+        return;
+    const QByteArray text = cart.mid(at, kTextSize);
+    const qsizetype end = text.indexOf('\0');
+    field = QString::fromLatin1(end < 0 ? text : text.left(end)).trimmed();
+}
 
 void readCartChunk(const QString& fileName, qint32 rate, tyAudioFileDetails& d)
 {
@@ -28,9 +39,10 @@ void readCartChunk(const QString& fileName, qint32 rate, tyAudioFileDetails& d)
     const QByteArray cart = f.read(kCartMinimum);
     if (cart.size() < kCartMinimum)
         return;
-    const QByteArray category = cart.mid(kCategoryAt, 64);
-    const qsizetype end = category.indexOf('\0');
-    d.ContentType = QString::fromLatin1(end < 0 ? category : category.left(end)).trimmed();
+    fillFrom(cart, kTitleAt, d.Title);
+    fillFrom(cart, kArtistAt, d.Artist);
+    fillFrom(cart, kCutIdAt, d.CutID);
+    fillFrom(cart, kCategoryAt, d.Category);
     for (qint64 i = 0; i < kTimerCount; ++i) {
         const char* timer = cart.constData() + kTimersAt + i * 8;
         const QByteArray use(timer, 4);
@@ -60,13 +72,13 @@ bool Read(const QString& fileName, tyAudioFileDetails& d)
     static const auto readTags = reinterpret_cast<ReadAudioTagsFn>(
         platform::OwnLibraryFunction(kAudioTagsLibrary, kReadAudioTagsName, "A file's tags cannot be read"));
     if (readTags) {
-        // Fields already given are kept.
-        tyAudioTags tags{d.Title, d.Artist, d.Description, d.Genre, d.CutID};
+        // Fields already given (by the caller or the cart chunk) are kept.
+        tyAudioTags tags{d.Title, d.Artist, d.Description, d.Category, d.CutID};
         readTags(fileName, tags);
         d.Title = tags.Title;
         d.Artist = tags.Artist;
         d.Description = tags.Description;
-        d.Genre = tags.Genre;
+        d.Category = tags.Genre;
         d.CutID = tags.CutID;
     }
     return true;

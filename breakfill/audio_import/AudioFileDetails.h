@@ -5,14 +5,13 @@
 #include <QString>
 
 // What the audio engine reads of a file before it is imported: its format and length from
-// FFmpeg, its titles from the file's own tags (TagLib), and the marks a WAV file's cart chunk
-// carries (its timers for the audio's start and end, its category as the content type). A
-// time the file does not carry is -1.
+// FFmpeg; from a WAV file's cart chunk its title, artist, cut number, category and the timers
+// of the audio's start and end; then what is still empty from the file's own tags (TagLib),
+// whose genre is the category. A time the file does not carry is -1.
 struct tyAudioFileDetails {
     IAudioFormat Format;
     float Length = 0;
-    QString Title, Artist, Description, CutID, Genre;
-    QString ContentType;
+    QString Title, Artist, Description, CutID, Category;
     float AudioStart = -1, AudioEnd = -1;
 };
 

@@ -418,10 +418,9 @@ void cImportAudioWizard::AddFileToImportList(const QString& FileName, const QStr
         v.Description = details.Description;
         v.CutID = details.CutID;
         if (aw.UseCategories())
-            v.Category = details.Genre;
+            v.Category = details.Category;
         v.Length = details.Length;
         // The marks the file itself carries.
-        v.ContentType = details.ContentType;
         if (details.AudioStart > 0)
             v.AudioStart = details.AudioStart;
         if (details.AudioEnd >= 0 && details.AudioEnd < details.Length)

@@ -57,7 +57,7 @@ TEST(AudioFileDetails, TheFilesOwnTagsFillTheTitlesAndGivenOnesAreKept)
     EXPECT_EQ(d.Title, "Spring Sale");
     EXPECT_EQ(d.Artist, "Market Town Bakery");
     EXPECT_EQ(d.Description, "30 second spot");
-    EXPECT_EQ(d.Genre, "Advert");
+    EXPECT_EQ(d.Category, "Advert");
 
     tyAudioFileDetails given;
     given.Title = "Typed title";

@@ -357,15 +357,22 @@ TEST_F(FileImport, AFileTheCartDidNotHoldIsReplacedOnlyWhenTheUserSaysSo)
 namespace {
 // The WAV with a cart chunk added after its audio: the category and the audio's start and end
 // timers (in frames); the other timers unused.
-bool AddCartChunk(const QString& wav, const QByteArray& category, quint32 startFrame, quint32 endFrame)
+// A cart chunk with the texts given (each at most 64 bytes) and the timers of the audio's start
+// and end.
+struct CartTexts {
+    QByteArray title, artist, cutId, category;
+};
+bool AddCartChunk(const QString& wav, const CartTexts& texts, quint32 startFrame, quint32 endFrame)
 {
     QByteArray bytes = bftest::ReadFile(wav);
     if (bytes.mid(8, 4) != "WAVE")
         return false;
     QByteArray cart(2048, '\0');
     cart.replace(0, 4, "0101");
-    cart.replace(4, 9, "Cart Tone");
-    cart.replace(260, category.size(), category);
+    cart.replace(4, texts.title.size(), texts.title);
+    cart.replace(68, texts.artist.size(), texts.artist);
+    cart.replace(132, texts.cutId.size(), texts.cutId);
+    cart.replace(260, texts.category.size(), texts.category);
     auto timer = [&cart](int i, const char* use, quint32 frames) {
         cart.replace(684 + i * 8, 4, use);
         qToLittleEndian<quint32>(frames, cart.data() + 684 + i * 8 + 4);
@@ -383,29 +390,39 @@ bool AddCartChunk(const QString& wav, const QByteArray& category, quint32 startF
 }
 } // namespace
 
-// The marks a WAV's cart chunk carries reach its row: the audio's start and end, and its
-// category as the content type.
+// What a WAV's cart chunk carries reaches its row: the audio's start and end, its title, artist
+// and cut number, and its category as the row's category (a category makes the content type
+// "Music"); the file's own tags fill only what the chunk leaves empty. Without categories in
+// use the chunk's category is not taken.
 TEST_F(FileImport, TheMarksAFileCarriesReachItsRow)
 {
     const struct {
         const char* name;
-        QByteArray category;
+        bool categories;
+        CartTexts texts;
         quint32 start, end;
         const char* audioStart;
         const char* audioEnd;
+        const char* title;
+        const char* artist;
+        const char* cutId;
         const char* content;
+        const char* category;
     } cases[] = {
-        {"marked.wav", "Music", 22050, 110250, "0.5", "2.5", "Music"},
-        {"jingle.wav", "JINGLE", 0, 132300, "", "", "Jingle"}, // an end at the file's end is no mark
-        {"plain.wav", "", 0xFFFFFFFFu, 0xFFFFFFFFu, "", "", ""},
+        {"marked.wav", true, {"Summer Hit", "The Band", "A1234", "Pop"}, 22050, 110250, "0.5", "2.5", "Summer Hit", "The Band", "A1234", "Music", "Pop"},
+        {"jingle.wav", true, {"", "", "", "JAZZ"}, 0, 132300, "", "", "Tag Title", "Tag Artist", "", "Music", "Jazz"}, // an end at the file's end is no mark
+        {"nocats.wav", false, {"Cart Tone", "", "", "Pop"}, 0xFFFFFFFFu, 0xFFFFFFFFu, "", "", "Cart Tone", "Tag Artist", "", "", ""},
+        {"plain.wav", true, {}, 0xFFFFFFFFu, 0xFFFFFFFFu, "", "", "Tag Title", "Tag Artist", "", "", ""},
     };
     cImportAudioWizard& z = *w.Wizard;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        w.Audio->AudiowallSettings().SetUseCategories(c.categories);
         const QString file = in + "/" + c.name;
-        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ar", "44100", "-ac", "2", file}));
-        if (!c.category.isEmpty()) {
-            ASSERT_TRUE(AddCartChunk(file, c.category, c.start, c.end));
+        ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ar", "44100", "-ac", "2", "-metadata",
+                            "title=Tag Title", "-metadata", "artist=Tag Artist", file}));
+        if (QString(c.name) != "plain.wav") {
+            ASSERT_TRUE(AddCartChunk(file, c.texts, c.start, c.end));
         }
         z.lvwFiles.Clear();
         z.AddFileToImportList(file);
@@ -413,6 +430,10 @@ TEST_F(FileImport, TheMarksAFileCarriesReachItsRow)
         const tyImportRow& row = z.lvwFiles.Rows()[0];
         EXPECT_EQ(row.Cell("AUDIOSTART"), c.audioStart);
         EXPECT_EQ(row.Cell("AUDIOEND"), c.audioEnd);
+        EXPECT_EQ(row.Cell("TITLE"), c.title);
+        EXPECT_EQ(row.Cell("ARTIST"), c.artist);
+        EXPECT_EQ(row.Cell("CUTID"), c.cutId);
         EXPECT_EQ(row.Cell("CONTENTTYPE"), c.content);
+        EXPECT_EQ(row.Cell("CATEGORY"), c.category);
     }
 }
