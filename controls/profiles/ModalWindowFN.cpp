@@ -1,6 +1,7 @@
 #include "controls/profiles/ModalWindowFN.h"
 
 #include "platform/base/TraceHook.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/UiService.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ bool HasScript()
 int Run(QDialog& window)
 {
     if (platform::Ui().IsInteractive() && !installed())
-        return window.exec();
+        return platform::RunModal(window).value_or(QDialog::Rejected);
 
     window.setResult(QDialog::Rejected);
     window.show();
@@ -39,7 +40,7 @@ int Run(QDialog& window)
         // A copy: the script may install another one for a window it opens itself.
         Script script = installed();
         script(window);
-    } else {
+    } else if (!platform::StopAsked()) {
         // Unattended, a window answers with its default button, as a message box does.
         platform::TraceHook::Write("Unattended window answered by its default button: " + window.windowTitle());
         for (QPushButton* button : window.findChildren<QPushButton*>())
