@@ -34,13 +34,16 @@ int Run(QDialog& window)
         return platform::RunModal(window).value_or(QDialog::Rejected);
 
     window.setResult(QDialog::Rejected);
+    // After a stop signal nobody stands in for an answer either.
+    if (!installed() && platform::StopAsked())
+        return window.result();
     window.show();
     QCoreApplication::processEvents();
     if (installed()) {
         // A copy: the script may install another one for a window it opens itself.
         Script script = installed();
         script(window);
-    } else if (!platform::StopAsked()) {
+    } else {
         // Unattended, a window answers with its default button, as a message box does.
         platform::TraceHook::Write("Unattended window answered by its default button: " + window.windowTitle());
         for (QPushButton* button : window.findChildren<QPushButton*>())

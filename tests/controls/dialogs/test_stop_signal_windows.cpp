@@ -158,3 +158,34 @@ TEST(StopSignalWindows, AStopSignalEndsEveryWaitingWindowAsCancelled)
     }
     platform::InstallUi(root.UiPtr());
 }
+
+// With nobody watching, a modal window of the profiles is answered by its default button;
+// once a stop signal has come it is not shown, and reads as cancelled.
+TEST(StopSignalWindows, NobodyWatchingAModalWindowAnswersByItsDefaultUntilAStopSignal)
+{
+    bftest::TempDataRoot root;
+    platform::InstallUi(std::make_shared<platform::SilentUiService>());
+    struct ShowCounter : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                ++shown;
+            return QObject::eventFilter(o, e);
+        }
+    };
+    for (const bool stopped : {false, true}) {
+        ProgramStopSignal stop;
+        if (stopped) {
+            ::raise(SIGTERM);
+            QCoreApplication::processEvents();
+        }
+        OkDialog w;
+        ShowCounter counter;
+        w.installEventFilter(&counter);
+        EXPECT_EQ(ModalWindowFN::Run(w), stopped ? QDialog::Rejected : QDialog::Accepted) << stopped;
+        EXPECT_EQ(counter.shown, stopped ? 0 : 1) << stopped;
+        EXPECT_FALSE(w.isVisible()) << stopped;
+    }
+    platform::InstallUi(root.UiPtr());
+}
