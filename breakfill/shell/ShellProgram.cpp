@@ -189,14 +189,22 @@ int Run(QApplication& app)
         frmMain main;
         status = main.Load();
         if (status < 0) {
-            // Start-up finished and the window stays: run until it is closed.
-            app.setQuitOnLastWindowClosed(true);
-            status = app.exec();
+            // Start-up finished and the window stays: run until it is closed, unless a signal
+            // asked to stop during start-up (its questions ended as cancelled).
+            if (!platform::StopSignals::Received()) {
+                app.setQuitOnLastWindowClosed(true);
+                status = app.exec();
+            }
             main.Unload();
         }
     }
     if (const int signal = platform::StopSignals::Received()) {
-        StartupFN::NoteStopReason("Stopped by " + platform::StopSignals::Name(signal));
+        const QString stopped = "Stopped by " + platform::StopSignals::Name(signal);
+        // A run the signal stopped says where; anything else it ended was cut short by it.
+        if (status == StartupFN::esStopped)
+            StartupFN::NoteStopReason(stopped);
+        else
+            StartupFN::NoteStopSignal(stopped);
         status = StartupFN::esStopped;
     }
     if (status != StartupFN::esOk) {

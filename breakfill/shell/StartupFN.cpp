@@ -2,6 +2,7 @@
 
 #include "services/Globals.h"
 #include "services/modDebug.h"
+#include "platform/base/StopSignals.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/registry/IniFile.h"
@@ -24,6 +25,7 @@ constexpr int kTwipsPerPixel = 15;
 struct StopNotes {
     QMutex mutex;
     QString reason;
+    bool reasonAfterSignal = false; // noted once a stop signal had come: only its consequence
     QStringList messages;
 };
 
@@ -103,8 +105,21 @@ void NoteStopReason(const QString& reason)
     StopNotes& n = stopNotes();
     QMutexLocker lock(&n.mutex);
     // The first reason is the cause; later steps only follow from it.
-    if (n.reason.isEmpty())
+    if (n.reason.isEmpty()) {
         n.reason = reason.simplified();
+        n.reasonAfterSignal = platform::StopSignals::Received() != 0;
+    }
+}
+
+void NoteStopSignal(const QString& reason)
+{
+    StopNotes& n = stopNotes();
+    QMutexLocker lock(&n.mutex);
+    // What went wrong before the signal stays as its detail; what followed from it does not.
+    if (!n.reason.isEmpty() && !n.reasonAfterSignal && n.reason != reason.simplified())
+        n.messages.prepend(n.reason);
+    n.reason = reason.simplified();
+    n.reasonAfterSignal = false;
 }
 
 void NoteMessage(const QString& text)

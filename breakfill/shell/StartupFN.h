@@ -48,6 +48,8 @@ int ScreenAndInstanceTest(const QString& commandLine, bool unattended, int scree
 // stopped it; the newest messages shown (traced, not shown, in unattended runs) are its detail.
 void NoteStopReason(const QString& reason);
 void NoteMessage(const QString& text);
+// A stop signal that cut the run short is its reason, in place of what was noted as it ended.
+void NoteStopSignal(const QString& reason);
 // "CorvaneBreakfill4 stopped (exit status 15): <reason>: <message>; <message>"
 QString StopLine(int status);
 

@@ -1,5 +1,7 @@
 #include "controls/dialogs/DialogPresenter.h"
 
+#include "platform/base/TestPoints.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/UiService.h"
 #include "services/ChildWindows.h"
 
@@ -7,6 +9,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 namespace DialogPresenter {
 
@@ -71,12 +74,19 @@ void WaitUntilHidden(QWidget& window)
     ChildWindows::BringToFront(&window);
     if (!window.isVisible())
         return;
-    QEventLoop loop;
-    HideWatcher watcher(window, loop);
-    // exec() blocks in the event dispatcher until an event arrives: no busy loop.
-    loop.exec();
-    if (guard)
-        guard->removeEventFilter(&watcher);
+    if (!platform::StopAsked()) {
+        QEventLoop loop;
+        HideWatcher watcher(window, loop);
+        // Tests stop the process here, with the window up, to send it a signal.
+        QTimer::singleShot(0, &loop, [] { platform::TestPoint("modal-shown"); });
+        // exec() blocks in the event dispatcher until an event arrives: no busy loop.
+        loop.exec();
+        if (guard)
+            guard->removeEventFilter(&watcher);
+    }
+    // A stop signal ends the wait, not one of the window's buttons: it goes as unanswered.
+    if (guard && guard->isVisible() && platform::StopAsked())
+        guard->hide();
 }
 
 void Present(QWidget& window, bool modal)
@@ -92,11 +102,12 @@ void Present(QWidget& window, bool modal)
         presenter(window, modal);
         return;
     }
-    if (!platform::Ui().IsInteractive())
+    // After a stop signal nothing more is asked: the window reads as cancelled.
+    if (!platform::Ui().IsInteractive() || platform::StopAsked())
         return;
     if (modal) {
         if (auto* dialog = qobject_cast<QDialog*>(&window)) {
-            dialog->exec();
+            platform::RunModal(*dialog);
             return;
         }
         // A window already shown takes its new modality when it is shown again.

@@ -1,6 +1,7 @@
 #include "controls/profiles/ModalWindowFN.h"
 
 #include "platform/base/TraceHook.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/UiService.h"
 
 #include <QCoreApplication>
@@ -30,9 +31,12 @@ bool HasScript()
 int Run(QDialog& window)
 {
     if (platform::Ui().IsInteractive() && !installed())
-        return window.exec();
+        return platform::RunModal(window).value_or(QDialog::Rejected);
 
     window.setResult(QDialog::Rejected);
+    // After a stop signal nobody stands in for an answer either.
+    if (!installed() && platform::StopAsked())
+        return window.result();
     window.show();
     QCoreApplication::processEvents();
     if (installed()) {

@@ -1,6 +1,7 @@
 #include "platform/base/StopSignals.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
@@ -13,6 +14,7 @@ namespace {
 volatile std::sig_atomic_t gReceived = 0;
 int gPipe[2] = {-1, -1};
 void (*gHandler)(int) = nullptr;
+QPointer<QSocketNotifier> gNotifier;
 
 extern "C" void onStopSignal(int signal)
 {
@@ -38,6 +40,7 @@ void StopSignals::Install(void (*handler)(int))
         }
         if (QCoreApplication::instance()) {
             auto* notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+            gNotifier = notifier;
             QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
                 char byte = 0;
                 while (::read(gPipe[0], &byte, 1) > 0) {
@@ -73,6 +76,14 @@ QString StopSignals::Name(int signal)
 void StopSignals::Reset()
 {
     gReceived = 0;
+    // The next signal is handed on again.
+    if (gPipe[0] >= 0) {
+        char byte = 0;
+        while (::read(gPipe[0], &byte, 1) > 0) {
+        }
+    }
+    if (gNotifier)
+        gNotifier->setEnabled(true);
 }
 
 } // namespace platform

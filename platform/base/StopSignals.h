@@ -17,7 +17,7 @@ public:
     static int Received();
     // "SIGTERM", "SIGINT", or the number.
     static QString Name(int signal);
-    // Forgets a signal received (tests).
+    // Forgets a signal received; the next one is handled again (tests).
     static void Reset();
 };
 

@@ -1,5 +1,8 @@
 #include "platform/ui/UiService.h"
+#include "platform/ui/ModalRun.h"
 
+#include "platform/base/StopSignals.h"
+#include "platform/base/TestPoints.h"
 #include "platform/base/TraceHook.h"
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform {
 
@@ -57,6 +61,25 @@ QMessageBox::StandardButton toQt(int result)
     case vbNo: return QMessageBox::No;
     default: return QMessageBox::NoButton;
     }
+}
+
+// True when the user accepted the dialog; a stop signal that ended it is no acceptance.
+bool accepted(QDialog& dialog)
+{
+    return RunModal(dialog).value_or(QDialog::Rejected) == QDialog::Accepted;
+}
+
+// The files an open chooser gives, one or many; empty when cancelled.
+QStringList openFiles(QWidget* parent, const FileRequest& r, const QString& start, bool many)
+{
+    QFileDialog dialog(parent, r.title, start, r.filter);
+    dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!r.selectedFilter.isEmpty())
+        dialog.selectNameFilter(r.selectedFilter);
+    if (!accepted(dialog) || dialog.selectedFiles().isEmpty())
+        return {};
+    if (r.chosenFilter) *r.chosenFilter = dialog.selectedNameFilter();
+    return many ? dialog.selectedFiles() : QStringList{dialog.selectedFiles().first()};
 }
 
 // A folder chooser that hands back a typed folder that does not exist instead of refusing
@@ -195,6 +218,37 @@ int DefaultAnswer(int style)
     return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
+int StopAnswer(int style)
+{
+    const std::vector<int> buttons = ButtonsOf(style);
+    for (int wanted : {vbCancel, vbNo, vbAbort})
+        if (std::find(buttons.begin(), buttons.end(), wanted) != buttons.end())
+            return wanted;
+    return buttons.front();
+}
+
+bool StopAsked()
+{
+    return StopSignals::Received() != 0;
+}
+
+std::optional<int> RunModal(QDialog& dialog)
+{
+    if (StopAsked()) {
+        dialog.setResult(QDialog::Rejected);
+        return std::nullopt;
+    }
+    // Tests stop the process here, with the dialog up, to send it a signal.
+    QTimer::singleShot(0, &dialog, [] { TestPoint("modal-shown"); });
+    const int result = dialog.exec();
+    if (!StopAsked())
+        return result;
+    // The signal ended the dialog's loop, not one of its buttons: nobody answered it.
+    dialog.hide();
+    dialog.setResult(QDialog::Rejected);
+    return std::nullopt;
+}
+
 bool IsOpenableUrl(const QUrl& url)
 {
     if (!url.isValid())
@@ -281,6 +335,8 @@ std::shared_ptr<IUiService> CurrentUi()
 
 int QtUiService::MsgBox(const QString& text, int style, const QString& title)
 {
+    if (StopAsked())
+        return StopAnswer(style);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(BoxTitle(title));
     box.setText(text);
@@ -297,8 +353,11 @@ int QtUiService::MsgBox(const QString& text, int style, const QString& title)
         set |= toQt(b);
     box.setStandardButtons(set);
     box.setDefaultButton(toQt(DefaultAnswer(style)));
+    const std::optional<int> shown = RunModal(box);
+    if (!shown)
+        return StopAnswer(style);
     // Escape gives Cancel where there is one, else the only button.
-    int result = box.exec();
+    const int result = *shown;
     for (int b : buttons)
         if (toQt(b) == result)
             return b;
@@ -310,11 +369,14 @@ int QtUiService::MsgBox(const QString& text, int style, const QString& title)
 
 std::optional<QString> QtUiService::InputBox(const QString& prompt, const QString& title, const QString& def)
 {
-    bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), BoxTitle(title), prompt, QLineEdit::Normal, def, &ok);
-    if (!ok)
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(BoxTitle(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(def);
+    if (RunModal(dialog).value_or(QDialog::Rejected) != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QStringList QtUiService::ChooseFiles(const FileRequest& r)
@@ -329,22 +391,15 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
             TypedNameOpenDialog dialog(parent, r.title, start, r.filter, r.defaultSuffix);
             if (!r.selectedFilter.isEmpty())
                 dialog.selectNameFilter(r.selectedFilter);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            if (!accepted(dialog) || dialog.selectedFiles().isEmpty())
                 return {};
             if (r.chosenFilter) *r.chosenFilter = dialog.selectedNameFilter();
             return {dialog.selectedFiles().first()};
         }
-        QString chosen = r.selectedFilter;
-        QString f = QFileDialog::getOpenFileName(parent, r.title, start, r.filter, &chosen);
-        if (r.chosenFilter) *r.chosenFilter = chosen;
-        return f.isEmpty() ? QStringList() : QStringList{f};
+        return openFiles(parent, r, start, false);
     }
-    case FileRequest::OpenMany: {
-        QString chosen = r.selectedFilter;
-        QStringList f = QFileDialog::getOpenFileNames(parent, r.title, start, r.filter, &chosen);
-        if (r.chosenFilter) *r.chosenFilter = chosen;
-        return f;
-    }
+    case FileRequest::OpenMany:
+        return openFiles(parent, r, start, true);
     case FileRequest::Save: {
         // The dialog adds the chosen filter's extension itself, so it asks about overwriting
         // the file that will be written.
@@ -356,7 +411,7 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
         dialog.setDefaultSuffix(FilterExtension(dialog.selectedNameFilter()));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&dialog](const QString& entry) { dialog.setDefaultSuffix(FilterExtension(entry)); });
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (!accepted(dialog) || dialog.selectedFiles().isEmpty())
             return {};
         const QString chosen = dialog.selectedNameFilter();
         if (r.chosenFilter) *r.chosenFilter = chosen;
@@ -364,11 +419,15 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
     }
     case FileRequest::Folder: {
         if (!r.allowMissingFolder) {
-            QString f = QFileDialog::getExistingDirectory(parent, r.title, folder);
-            return f.isEmpty() ? QStringList() : QStringList{f};
+            QFileDialog dialog(parent, r.title, folder);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly, true);
+            if (!accepted(dialog) || dialog.selectedFiles().isEmpty())
+                return {};
+            return {dialog.selectedFiles().first()};
         }
         MissingFolderDialog dialog(parent, r.title, r.folder);
-        if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
+        if (!accepted(dialog) || dialog.Chosen().isEmpty())
             return {};
         return {dialog.Chosen()};
     }
@@ -378,10 +437,12 @@ QStringList QtUiService::ChooseFiles(const FileRequest& r)
 
 std::optional<QColor> QtUiService::ChooseColour(const QColor& initial, const QString& title)
 {
-    QColor c = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
-    if (!c.isValid())
+    QColorDialog dialog(initial, QApplication::activeWindow());
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (!accepted(dialog) || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return c;
+    return dialog.selectedColor();
 }
 
 bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title)
@@ -391,7 +452,7 @@ bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title)
     // A caller that starts on the selection offers it (the dialog reads the range back).
     if (printer.printRange() == QPrinter::Selection)
         dialog.setOption(QAbstractPrintDialog::PrintSelection);
-    return dialog.exec() == QDialog::Accepted;
+    return accepted(dialog);
 }
 
 bool QtUiService::OpenUrl(const QUrl& url)
@@ -424,9 +485,12 @@ void QtUiService::DoEvents()
 
 int SilentUiService::MsgBox(const QString& text, int style, const QString& title)
 {
-    int answer = DefaultAnswer(style);
-    TraceHook::Write("Silent message '" + BoxTitle(title) + "': " + text, 5);
-    return answer;
+    // A run asked to stop does nothing more on its standing answers.
+    const bool stopping = StopAsked();
+    TraceHook::Write(QString(stopping ? "Silent message while stopping" : "Silent message") + " '" + BoxTitle(title) +
+                         "': " + text,
+                     5);
+    return stopping ? StopAnswer(style) : DefaultAnswer(style);
 }
 
 std::optional<QString> SilentUiService::InputBox(const QString& prompt, const QString& title, const QString&)

@@ -12,6 +12,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -311,6 +313,68 @@ TEST(Program, WithoutADisplayARunThatShowsWindowsSaysWhatItNeedsAndEnds)
     EXPECT_EQ(run.ExitCode, StartupFN::esScreen);
     EXPECT_TRUE(run.Errors.contains("needs a display")) << run.Errors.toStdString();
     EXPECT_TRUE(run.Errors.contains("xvfb-run")) << run.Errors.toStdString();
+}
+
+// SIGTERM or SIGINT while start-up waits for an answer (the first start's question, whose
+// default is Yes, the station database chooser, the log-in) ends the program there with its
+// own status and line: the question is answered by nobody, no station database is created and
+// the main window does not go on running.
+TEST(Program, AStopSignalAtAStartUpQuestionEndsTheProgramAndCreatesNothing)
+{
+    struct Case {
+        const char* name;
+        bool user;            // the account and a station database "Studio" are there already
+        const char* settings; // the profile's Settings.ini
+        const char* asked;    // the trace line written as the question comes up
+        int signal;
+    };
+    const Case cases[] = {
+        {"the first start's question", false, nullptr, "No Databases, prompt for auto-create", SIGTERM},
+        {"the first start's question, Ctrl+C", false, nullptr, "No Databases, prompt for auto-create", SIGINT},
+        {"the station database chooser", true, "[Startup]\r\nOpenPreviousDatabase=0\r\n", "Displaying Choose Database Dialog",
+         SIGTERM},
+        {"the log-in", true, "[Startup]\r\nAutoLogin=0\r\n", "Logging in to the Directory (AutoLogin 0)", SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bftest::TempDataRoot root;
+        if (c.user) {
+            AddUser(Account());
+            AddStationDatabase("Studio");
+        }
+        if (c.settings) {
+            const QString settings =
+                root.File("CommonAppData/Velmora/Corvane v3/Tools/Breakfill/Profiles/Profile1/Settings.ini");
+            QDir().mkpath(QFileInfo(settings).path());
+            ASSERT_TRUE(bftest::WriteFile(settings, c.settings));
+        }
+        const QString databases = platform::LocalPlayoutSystem::DefaultDataPath(IPlayoutSystem::pdpStationDatabases);
+        const QStringList before = QDir(databases).entryList(QDir::Files);
+        bool paused = false;
+        QStringList traceWhenUp;
+        QElapsedTimer sinceSignal;
+        const ProgramRun run = bftest::RunProgramPaused(
+            kProgram, root.Path(), {"/NOPREVCHECK", "/DEBUG=MAX"}, "modal-shown", 1,
+            [&](qint64 pid) {
+                traceWhenUp = bftest::ProgramTrace(root.Path());
+                ::kill(static_cast<pid_t>(pid), c.signal);
+                sinceSignal.start();
+            },
+            paused, 1280, 30000);
+        ASSERT_TRUE(paused) << "no question came up\n" << run.Trace.join("\n").toStdString();
+        // The question asked is the one whose trace line was written.
+        ASSERT_FALSE(traceWhenUp.filter(c.asked).isEmpty()) << traceWhenUp.join("\n").toStdString();
+        ASSERT_TRUE(run.Finished) << "the program went on running\n" << run.Trace.join("\n").toStdString();
+        EXPECT_LT(sinceSignal.elapsed(), 15000);
+        EXPECT_EQ(run.ExitCode, StartupFN::esStopped) << run.Errors.toStdString();
+        const QStringList lines = StopLines(run);
+        ASSERT_EQ(lines.size(), 1) << run.Errors.toStdString();
+        const QString name = c.signal == SIGTERM ? "SIGTERM" : "SIGINT";
+        EXPECT_EQ(lines[0].toStdString(), "CorvaneBreakfill4 stopped (exit status 8): Stopped by " + name.toStdString());
+        EXPECT_EQ(QDir(databases).entryList(QDir::Files), before) << "nothing is created";
+        EXPECT_FALSE(run.Has("Call to Validate new DB")) << run.Trace.join("\n").toStdString();
+        EXPECT_TRUE(run.Has("Exit status 8"));
+    }
 }
 
 TEST(Program, UnattendedRefusalsSayWhyOnStandardErrorWithoutDebug)

@@ -1,4 +1,6 @@
+#include "platform/base/StopSignals.h"
 #include "platform/base/TraceHook.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/UiService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -64,7 +68,158 @@ void TypeIntoTheNextFileChooser(const QString& typed, bool byEnter, bool& seen, 
     });
 }
 
+// The program's own answer to SIGTERM, as its run installs it: every event loop running ends.
+// Taken back at the end, so later loops of the test run again.
+class ProgramStopSignal {
+public:
+    ProgramStopSignal() { StopSignals::Install([](int) { QCoreApplication::exit(8); }); }
+    ~ProgramStopSignal()
+    {
+        StopSignals::Reset();
+        // Only the application's own loop forgets that every loop was told to end.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+// One kind of box, asked through the Qt service; what came back, as text.
+struct StopCase {
+    const char* name;
+    std::function<QString(QtUiService&)> ask;
+    QString expected;
+};
+
+QString Answer(int result)
+{
+    return QString::number(result);
+}
+
+std::vector<StopCase> StopCases(const QString& folder)
+{
+    auto box = [](int style) { return [style](QtUiService& ui) { return Answer(ui.MsgBox("Shall it be done?", style, "Box")); }; };
+    auto files = [folder](FileRequest::Mode mode, QString suffix = {}, bool missing = false) {
+        return [=](QtUiService& ui) {
+            FileRequest request;
+            request.mode = mode;
+            request.title = "Choose";
+            request.folder = folder;
+            request.filter = "Text (*.txt);;All Files (*)";
+            request.defaultSuffix = suffix;
+            request.allowMissingFolder = missing;
+            return ui.ChooseFiles(request).join("|");
+        };
+    };
+    return {
+        {"a question with Yes as its default", box(vbYesNo | vbQuestion), Answer(vbNo)},
+        {"a question with No as its default", box(vbYesNo | vbDefaultButton2), Answer(vbNo)},
+        {"Yes, No or Cancel", box(vbYesNoCancel | vbQuestion), Answer(vbCancel)},
+        {"OK or Cancel", box(vbOKCancel), Answer(vbCancel)},
+        {"Retry or Cancel", box(vbRetryCancel), Answer(vbCancel)},
+        {"Abort, Retry or Ignore with Retry as its default", box(vbAbortRetryIgnore | vbDefaultButton2), Answer(vbAbort)},
+        {"a message with OK alone", box(vbOKOnly | vbInformation), Answer(vbOK)},
+        {"an input box holding a text",
+         [](QtUiService& ui) { return ui.InputBox("Name:", "Input", "Corvane4").value_or("(cancelled)"); }, "(cancelled)"},
+        {"an open chooser", files(FileRequest::Open), ""},
+        {"an open chooser adding an extension", files(FileRequest::Open, "wav"), ""},
+        {"a chooser of many files", files(FileRequest::OpenMany), ""},
+        {"a save chooser", files(FileRequest::Save), ""},
+        {"a folder chooser", files(FileRequest::Folder), ""},
+        {"a folder chooser that may make the folder", files(FileRequest::Folder, {}, true), ""},
+        {"a colour chooser",
+         [](QtUiService& ui) {
+             const auto colour = ui.ChooseColour(Qt::red, "Colour");
+             return colour ? colour->name() : QString("(cancelled)");
+         },
+         "(cancelled)"},
+        {"a printer chooser",
+         [](QtUiService& ui) {
+             QPrinter printer;
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(QDir::temp().filePath("ui-service-stop.pdf"));
+             return QString(ui.ChoosePrinter(printer, "Print") ? "printed" : "(cancelled)");
+         },
+         "(cancelled)"},
+    };
+}
+
 } // namespace
+
+// SIGTERM or SIGINT while a box or chooser is up ends it as its Cancel (or No) would, never
+// as its default button: nothing is done that nobody asked for. Once a signal has come, no
+// box is shown at all and each gives the same answer.
+TEST(UiService, AStopSignalEndsEveryKindOfBoxAsCancelledNeverByItsDefault)
+{
+    bftest::TempDataRoot root;
+    for (const StopCase& c : StopCases(root.Path())) {
+        {
+            bool seen = false;
+            ProgramStopSignal stop;
+            QTimer::singleShot(0, [&seen] {
+                for (int i = 0; i < 300 && !seen; ++i) {
+                    if (QApplication::activeModalWidget()) {
+                        seen = true;
+                        ::raise(SIGTERM);
+                        return;
+                    }
+                    QTest::qWait(10);
+                }
+            });
+            QtUiService ui;
+            EXPECT_EQ(c.ask(ui).toStdString(), c.expected.toStdString()) << c.name << ", ended by the signal";
+            EXPECT_TRUE(seen) << c.name;
+            EXPECT_EQ(StopSignals::Received(), SIGTERM) << c.name;
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.name;
+        }
+        {
+            bool seen = false;
+            ProgramStopSignal stop;
+            ::raise(SIGTERM);
+            QCoreApplication::processEvents();
+            QTimer::singleShot(0, [&seen] {
+                for (int i = 0; i < 10 && !seen; ++i) {
+                    if (auto* modal = QApplication::activeModalWidget()) {
+                        seen = true;
+                        // Shown against the rule: taken away again so the test goes on.
+                        if (auto* dialog = qobject_cast<QDialog*>(modal))
+                            dialog->accept();
+                        return;
+                    }
+                    QTest::qWait(10);
+                }
+            });
+            QtUiService ui;
+            EXPECT_EQ(c.ask(ui).toStdString(), c.expected.toStdString()) << c.name << ", after the signal";
+            QTest::qWait(20);
+            EXPECT_FALSE(seen) << c.name << ": nothing is shown once a stop was asked for";
+        }
+    }
+    EXPECT_EQ(StopSignals::Received(), 0);
+}
+
+// A run nobody watches answers its boxes by their defaults, until a stop signal: then by
+// Cancel or No, as a box on screen would be.
+TEST(UiService, SilentAnswersByTheDefaultUntilAStopSignalThenByCancelOrNo)
+{
+    struct Case {
+        int style;
+        int usual;
+        int stopping;
+    };
+    const Case cases[] = {{vbYesNo | vbQuestion, vbYes, vbNo},
+                          {vbYesNoCancel, vbYes, vbCancel},
+                          {vbOKCancel, vbOK, vbCancel},
+                          {vbAbortRetryIgnore | vbDefaultButton3, vbIgnore, vbAbort},
+                          {vbOKOnly, vbOK, vbOK}};
+    SilentUiService silent;
+    for (const Case& c : cases) {
+        EXPECT_EQ(silent.MsgBox("Shall it be done?", c.style, "Box"), c.usual) << c.style;
+        EXPECT_EQ(StopAnswer(c.style), c.stopping) << c.style;
+        ProgramStopSignal stop;
+        ::raise(SIGTERM);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(silent.MsgBox("Shall it be done?", c.style, "Box"), c.stopping) << c.style;
+    }
+}
 
 TEST(UiService, DefaultAnswersFollowTheDefaultButton)
 {
