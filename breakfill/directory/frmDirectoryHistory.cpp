@@ -7,7 +7,6 @@
 #include "services/LocalisationFN.h"
 #include "services/cPrinting.h"
 #include "platform/base/Clock.h"
-#include "platform/base/DataRoot.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
