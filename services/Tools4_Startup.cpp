@@ -70,16 +70,6 @@ qint32 wholeNumber(const QString& text)
     return static_cast<qint32>(v);
 }
 
-// A profile name names folders and keys: letters, digits, blank, "_" and "-" only.
-bool isPlainName(const QString& name)
-{
-    if (name.trimmed().isEmpty() || name.size() > 64 || name != name.trimmed())
-        return false;
-    for (QChar c : name)
-        if (!c.isLetterOrNumber() && c != ' ' && c != '_' && c != '-')
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -200,16 +190,18 @@ bool InitialiseTool(const QString& ToolName, quint8 InitFlags, bool ShowSplash, 
         g.gProfileDescription = library->GetProfileDescription(g.gProfileName);
     }
 
-    // A profile name becomes a folder name: only a plain name may.
-    if (!isPlainName(g.gProfileName))
+    // A profile name becomes a key and a folder: a path may not.
+    if (!platform::ProfileUse::IsProfileName(g.gProfileName))
         return fail("Exit as the profile name '" + g.gProfileName + "' cannot name a folder", dbmNormal);
     // So the profile tools do not delete the profile from under the running program.
     if (!platform::ProfileUse::Hold(g.gProfileName))
         DebugTrace("The profile '" + g.gProfileName + "' could not be marked in use", dbmNormal);
 
-    g.gPlayoutProfileFolder = CommonDataFolder() + "/Profiles/" + g.gProfileName;
+    // Any profile name has a folder of its own ("Prod-1", "My Studio", "Café" as they are).
+    const QString folder = platform::ProfileUse::FolderName(g.gProfileName);
+    g.gPlayoutProfileFolder = CommonDataFolder() + "/Profiles/" + folder;
     cFileFunctions::CreateFolder(g.gPlayoutProfileFolder);
-    g.gToolProfileFolder = CommonDataFolder() + "/Tools/" + ToolName + "/Profiles/" + g.gProfileName;
+    g.gToolProfileFolder = CommonDataFolder() + "/Tools/" + ToolName + "/Profiles/" + folder;
     cFileFunctions::CreateFolder(g.gToolProfileFolder);
 
     if (splash)

@@ -341,6 +341,9 @@ QString cCSVFile::EncodeValue(const QString& value, const QString& separator)
     // One record is one line.
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // A value handed over in quotes is the text between them: the quotes are the file's.
+    if (v.size() >= 2 && v.startsWith(kQuote) && v.endsWith(kQuote))
+        v = v.mid(1, v.size() - 2);
     const bool needsQuotes = v.contains(kQuote) || (!separator.isEmpty() && v.contains(separator));
     if (!needsQuotes)
         return v;

@@ -100,7 +100,8 @@ public:
 
     QString GetErrorSring(qint32 code) const;
 
-    // The line format on its own, for the writer, the reader and the tests.
+    // The line format on its own, for the writer, the reader and the tests. A value that
+    // comes in quotes is written as the text between them, so it reads back without them.
     static QString EncodeValue(const QString& value, const QString& separator);
     static QString EncodeRecord(const QStringList& values, const QString& separator);
     static QStringList DecodeLine(const QString& line, const QString& separator);

@@ -13,6 +13,7 @@
 #include "services/modDebug.h"
 #include "services/modFiles.h"
 #include "platform/base/StoreFileMode.h"
+#include "platform/base/DataRoot.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -342,9 +343,11 @@ void cImportAudioWizard::AddResultLine(const QString& Text, bool EndLine)
 
 QString cImportAudioWizard::GetLastImportFolder() const
 {
-    QString folder = cRegistryFunctions::GetRegistryString(HKEY_CURRENT_USER, kRegistryKey, "ImportAudioWizardPath", "");
+    // Kept by the data root's rule, so a copied root starts in its own folder.
+    QString folder = platform::DataRoot::ResolvedPath(
+        cRegistryFunctions::GetRegistryString(HKEY_CURRENT_USER, kRegistryKey, "ImportAudioWizardPath", ""));
     if (User)
-        folder = User->ReadSetting("ImportAudioWizardPath", folder);
+        folder = User->Preferences().ReadFolder("ImportAudioWizardPath", folder);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         folder.clear();
     return folder;
@@ -352,9 +355,10 @@ QString cImportAudioWizard::GetLastImportFolder() const
 
 void cImportAudioWizard::SaveLastImportFolder(const QString& Folder)
 {
-    cRegistryFunctions::SetRegistryString(HKEY_CURRENT_USER, kRegistryKey, "ImportAudioWizardPath", Folder);
+    cRegistryFunctions::SetRegistryString(HKEY_CURRENT_USER, kRegistryKey, "ImportAudioWizardPath",
+                                          platform::DataRoot::StoredPath(Folder));
     if (User)
-        User->SaveSetting("ImportAudioWizardPath", Folder, "");
+        User->Preferences().SaveFolder("ImportAudioWizardPath", Folder);
 }
 
 // --- adding files ---------------------------------------------------------------------------

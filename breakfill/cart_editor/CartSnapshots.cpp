@@ -12,7 +12,8 @@ QString SafeName(const QString& answer)
     QString name = answer;
     for (const char* c = kForbidden; *c; ++c)
         name.replace(QChar(*c), QChar(' '));
-    return name;
+    // A leading dot would hide the snapshot from its own list.
+    return cFileFunctions::SafeFileName(name);
 }
 
 bool IsUsableName(const QString& safeName) { return !safeName.trimmed().isEmpty(); }

@@ -22,7 +22,8 @@ struct tySnapshot {
     QString Path;     // folder and file name
 };
 
-// The answer with every forbidden character replaced by a blank (not trimmed).
+// The answer with every forbidden character replaced by a blank (not trimmed), and without
+// the leading dots that would hide its file.
 QString SafeName(const QString& answer);
 // A safe name whose trimmed form is not empty.
 bool IsUsableName(const QString& safeName);

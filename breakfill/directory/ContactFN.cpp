@@ -46,24 +46,32 @@ bool SaveDetails(uContact& contact, IDirectory* directory)
     std::shared_ptr<IDirectoryEntry> entry = contact.Contact();
     if (!entry)
         return false;
+    // A save that does not happen leaves the entry as it was read: the edits stay in the
+    // fields only, so answering No later keeps nothing of them.
+    IDirectoryEntry kept;
+    uContact::CopyDetails(*entry, kept);
+    const auto notSaved = [&] {
+        uContact::CopyDetails(kept, *entry);
+        return false;
+    };
     contact.StoreDetails();
     const IDirectoryRights rights = user->DirectoryRights();
     if (entry->OwnerReference() == user->Reference()) {
         if (!rights.CanSavePersonalContacts()) {
             refuse("You do not have the nescessary Security Permissions to save Personal Contacts into the Directory");
-            return false;
+            return notSaved();
         }
     } else if (!rights.CanSaveContacts()) {
         refuse("You do not have the nescessary Security Permissions to save Contacts into the Directory");
-        return false;
+        return notSaved();
     }
     if (!entry->LoginName().isEmpty() && !rights.CanSaveUsers()) {
         refuse("You do not have the nescessary Security Permissions to save Users into the Directory");
-        return false;
+        return notSaved();
     }
     if (!directory->SaveEntry(entry->Reference(), *entry, true, true)) {
         DebugTrace("ContactFN:SaveDetails - the directory refused the entry: " + directory->LastError(), 5);
-        return false;
+        return notSaved();
     }
     // The fields now match what is stored.
     contact.SetContact(entry);

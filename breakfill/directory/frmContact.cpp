@@ -208,9 +208,14 @@ bool frmContact::SaveDetails()
 
 void frmContact::PrintContact()
 {
-    std::shared_ptr<IDirectoryEntry> entry = ctlContact->Contact();
-    if (!entry)
+    if (!ctlContact->Contact())
         return;
+    // The page shows the fields as they stand; the entry keeps only what was saved, so a
+    // print of unsaved edits keeps nothing the user later declines.
+    IDirectoryEntry shown;
+    uContact::CopyDetails(*ctlContact->Contact(), shown);
+    ctlContact->StoreDetailsInto(shown);
+    const IDirectoryEntry* entry = &shown;
     cPrinting printing;
     QPrinter& printer = printing.Printer();
     printer.setPrintRange(QPrinter::AllPages);
@@ -238,11 +243,6 @@ void frmContact::toolbarClick(const QString& key)
     } else if (k == "save") {
         SaveDetails();
     } else if (k == "print") {
-        if (std::shared_ptr<IDirectoryEntry> entry = ctlContact->Contact()) {
-            const bool changed = entry->Changed();
-            ctlContact->StoreDetails();
-            entry->SetChanged(changed);
-        }
         PrintContact();
     } else if (k == "cut") {
         ctlContact->EditCut();

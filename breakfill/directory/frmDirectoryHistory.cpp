@@ -7,7 +7,6 @@
 #include "services/LocalisationFN.h"
 #include "services/cPrinting.h"
 #include "platform/base/Clock.h"
-#include "platform/base/DataRoot.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/ui/UiService.h"
@@ -337,8 +336,7 @@ void frmDirectoryHistory::saveResults()
     request.mode = platform::FileRequest::Save;
     request.title = "Export Results to CSV File...";
     request.filter = "Comma Separated Variable Files (*.CSV) (*.CSV *.csv);;All Files (*.*) (*)";
-    request.folder =
-        user ? platform::DataRoot::ResolvedPath(user->ReadSetting(ExportPathSetting, documents)) : documents;
+    request.folder = user ? user->Preferences().ReadFolder(ExportPathSetting, documents) : documents;
     request.fileName = "*.CSV";
     const QStringList chosen = platform::Ui().ChooseFiles(request);
     if (chosen.isEmpty())
@@ -347,8 +345,7 @@ void frmDirectoryHistory::saveResults()
     if (QFileInfo(path).suffix().isEmpty())
         path += ".CSV";
     if (user)
-        user->SaveSetting(ExportPathSetting, platform::DataRoot::StoredPath(QFileInfo(path).absolutePath()),
-                          documents);
+        user->Preferences().SaveFolder(ExportPathSetting, QFileInfo(path).absolutePath());
     if (ExportCsv(lvwResults, path, selectedCount() >= 2))
         platform::Ui().MsgBox("Your History Report has been saved into " + QFileInfo(path).absoluteFilePath(),
                               platform::vbInformation, QString());

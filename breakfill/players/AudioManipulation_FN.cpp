@@ -13,6 +13,7 @@
 #include "services/modFiles.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
+#include "platform/base/DataRoot.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/CartTransportArchive.h"
@@ -196,10 +197,11 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
     QString file = FileName;
     const bool chosen = file.isEmpty();
     if (chosen) {
-        QString folder = store.GetString(platform::Hive::CurrentUser, kAudioSettingsKey,
-                                         PlayerPreferences::ImportAudioWizardPath);
+        // Kept by the data root's rule, so a copied root starts in its own folder.
+        QString folder = platform::DataRoot::ResolvedPath(
+            store.GetString(platform::Hive::CurrentUser, kAudioSettingsKey, PlayerPreferences::ImportAudioWizardPath));
         if (const auto user = currentUser())
-            folder = user->Preferences().ReadSetting(PlayerPreferences::ImportAudioWizardPath, folder);
+            folder = user->Preferences().ReadFolder(PlayerPreferences::ImportAudioWizardPath, folder);
         platform::FileRequest request;
         request.mode = platform::FileRequest::Open;
         request.title = "Select the file to import into cart " + Cart + ":";
@@ -225,9 +227,10 @@ bool ImportAudioIntoCart(QString& Cart, const QString& FileName, IStationDatabas
         return false;
     if (chosen) {
         const QString folder = info.absolutePath();
-        store.SetString(platform::Hive::CurrentUser, kAudioSettingsKey, PlayerPreferences::ImportAudioWizardPath, folder);
+        store.SetString(platform::Hive::CurrentUser, kAudioSettingsKey, PlayerPreferences::ImportAudioWizardPath,
+                        platform::DataRoot::StoredPath(folder));
         if (const auto user = currentUser())
-            user->Preferences().SaveSetting(PlayerPreferences::ImportAudioWizardPath, folder);
+            user->Preferences().SaveFolder(PlayerPreferences::ImportAudioWizardPath, folder);
     }
     if (chosen && ext != "zip") {
         // A file the user chose here that the audio engine cannot open is named as the import

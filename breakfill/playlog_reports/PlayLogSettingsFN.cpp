@@ -1,5 +1,7 @@
 #include "breakfill/playlog_reports/PlayLogSettingsFN.h"
 
+#include "platform/vmfunctions/cFileFunctions.h"
+
 #include "services/modCommandLine.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -372,7 +374,8 @@ QString CleanHotlistName(const QString& name)
     QString n = name;
     for (QChar c : {QChar('*'), QChar('\\'), QChar('/'), QChar(':'), QChar('"')})
         n.remove(c);
-    return n;
+    // A leading dot would hide the hotlist from its own list.
+    return cFileFunctions::SafeFileName(n);
 }
 
 QString HotlistFile(const QString& folder, const QString& name)

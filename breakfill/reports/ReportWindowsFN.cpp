@@ -214,7 +214,7 @@ QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, b
     platform::FileRequest request;
     request.mode = platform::FileRequest::Save;
     request.title = QStringLiteral("Export Results to CSV File...");
-    request.folder = user ? user->Preferences().ReadSetting(folderSetting, documents) : documents;
+    request.folder = user ? user->Preferences().ReadFolder(folderSetting, documents) : documents;
     request.fileName = QStringLiteral("*.CSV");
     // The file last chosen here wins over the user's folder, as it holds its own.
     if (!lastFile.isEmpty()) {
@@ -230,7 +230,7 @@ QString ExportListToCsv(const QTreeWidget* list, const QString& folderSetting, b
         file += QStringLiteral(".CSV");
     lastFile = file;
     if (user)
-        user->Preferences().SaveSetting(folderSetting, QFileInfo(file).absolutePath(), documents);
+        user->Preferences().SaveFolder(folderSetting, QFileInfo(file).absolutePath());
     if (!ExportListViewReport(list, file, QStringLiteral(","), selectedOnly))
         return {};
     return file;

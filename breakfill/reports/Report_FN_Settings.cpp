@@ -12,6 +12,7 @@
 #include "platform/playout/LocalPlayoutSystem.h"
 #include "platform/registry/IniFile.h"
 #include "platform/ui/UiService.h"
+#include "platform/vmfunctions/cFileFunctions.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,8 @@ bool StoredVersion(const QString& listPath, double& version)
 
 QString SafeFileName(const QString& name)
 {
-    return ReplaceInvalidCharacters(name.trimmed(), 2, QString()).trimmed();
+    // "../x" loses its slash to the character rule; its dots would still hide the file.
+    return cFileFunctions::SafeFileName(ReplaceInvalidCharacters(name.trimmed(), 2, QString()).trimmed()).trimmed();
 }
 
 QString SameNameKey(const QString& name)

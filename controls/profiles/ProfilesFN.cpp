@@ -2,6 +2,7 @@
 
 #include "platform/registry/IniFile.h"
 #include "platform/registry/SettingsStore.h"
+#include "platform/vmfunctions/InstanceLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,6 +97,16 @@ QString ReduceToPlainName(const QString& text)
     return out;
 }
 
+bool IsProfileKey(const QString& name)
+{
+    return platform::ProfileUse::IsProfileName(name);
+}
+
+QString ProfileFolderName(const QString& profile)
+{
+    return platform::ProfileUse::FolderName(profile);
+}
+
 bool MultipleEnabled()
 {
     return store().GetDword(Hive::LocalMachine, ProfileRoot, MultipleValue, 0) != 0;
@@ -110,7 +121,7 @@ QStringList ProfileNames()
 {
     QStringList out;
     for (const QString& name : store().SubKeys(Hive::LocalMachine, ProfileRoot))
-        if (IsPlainName(name))
+        if (IsProfileKey(name))
             out << name;
     return out;
 }
@@ -128,7 +139,7 @@ QStringList ProfileNamesEnsuringDefault()
 
 QString StoredDescription(const QString& profile)
 {
-    if (!IsPlainName(profile))
+    if (!IsProfileKey(profile))
         return {};
     return store().GetString(Hive::LocalMachine, keyOf(ProfileRoot, profile), DescriptionValue).trimmed();
 }
@@ -141,14 +152,14 @@ QString DisplayCaption(const QString& profile)
 
 bool WriteDescription(const QString& profile, const QString& description)
 {
-    if (!IsPlainName(profile))
+    if (!IsProfileKey(profile))
         return false;
     return store().SetString(Hive::LocalMachine, keyOf(ProfileRoot, profile), DescriptionValue, description);
 }
 
 bool DeleteProfile(const QString& profile)
 {
-    if (!IsPlainName(profile))
+    if (!IsProfileKey(profile))
         return false;
     bool ok = store().DeleteTree(Hive::LocalMachine, keyOf(ProfileRoot, profile));
     ok = store().DeleteTree(Hive::LocalMachine, keyOf(AudiowallProfiles, profile)) && ok;
@@ -158,7 +169,7 @@ bool DeleteProfile(const QString& profile)
 
 QString LocationText(const QString& dataLocation, const QString& profile, LookupOrder order)
 {
-    if (!IsPlainName(profile))
+    if (!IsProfileKey(profile))
         return {};
     if (!isFolderLocation(dataLocation)) {
         const QString profileKey = keyOf(dataLocation, profile);
@@ -182,7 +193,7 @@ QString LocationText(const QString& dataLocation, const QString& profile, Lookup
     QString folder = dataLocation;
     while (folder.endsWith('/') || folder.endsWith('\\'))
         folder.chop(1);
-    const QString file = folder + "/" + profile + "/Settings.ini";
+    const QString file = folder + "/" + ProfileFolderName(profile) + "/Settings.ini";
     const QList<QPair<QString, QString>> lookups = {
         {"Database", "Connect"}, {"Database", "Location"}, {"FileLocations", "Data"}};
     for (const auto& [section, key] : lookups) {

@@ -31,16 +31,21 @@ QStringList PictureKeys();
 // The two windows look a profile's location up in slightly different orders.
 enum class LookupOrder { Chooser, Manager };
 
-// Profile names become registry key and folder names: only ASCII letters and digits.
+// The names the manager creates: only ASCII letters and digits.
 bool IsPlainName(const QString& name);
 // Drops every blank and every character that is not an ASCII letter or digit.
 QString ReduceToPlainName(const QString& text);
+// Whether a name can be a profile: one subkey of the profile root and one folder, whatever
+// its letters ("Prod-1", "My Studio", "Café" made elsewhere), but no path.
+bool IsProfileKey(const QString& name);
+// The folder name a profile's files live under: the name itself where it can be one,
+// otherwise a safe form of its own.
+QString ProfileFolderName(const QString& profile);
 
 bool MultipleEnabled();
 bool SetMultipleEnabled(bool on);
 
-// The profiles in registry order. Subkeys whose names are not plain names are no
-// profiles and are left alone.
+// The profiles in registry order: every subkey of the profile root.
 QStringList ProfileNames();
 // As ProfileNames, but a root without profiles first gets "Profile1" ("Standard Profile").
 QStringList ProfileNamesEnsuringDefault();

@@ -1,5 +1,6 @@
 #include "core/settings/CrvCoreGlobals.h"
 
+#include "platform/vmfunctions/InstanceLock.h"
 #include "platform/vmfunctions/cFileFunctions.h"
 
 CrvCoreGlobalValues& CrvCoreGlobals()
@@ -27,7 +28,7 @@ QString CommonDataFolder()
 
 QString ProfileFolder(const QString& profileName)
 {
-    return CommonDataFolder() + "/Profiles/" + profileName;
+    return CommonDataFolder() + "/Profiles/" + platform::ProfileUse::FolderName(profileName);
 }
 
 } // namespace CrvCorePaths

@@ -73,6 +73,16 @@ frmSignOnHelper::frmSignOnHelper(QWidget* parent) : QDialog(parent)
                                   ? "The password is kept in this computer's secret store."
                                   : "This computer has no secret store, so a password cannot be kept: automatic logon "
                                     "needs a password set up outside Corvane.");
+    if (!mCanKeepPassword) {
+        // Where the Password box would take the focus, the note does, marked: what a user
+        // types there (a password, out of habit) goes nowhere instead of into Domain.
+        txtPassword->setPlaceholderText("Not available on this computer (see below)");
+        lblPasswordStore->setStyleSheet("QLabel:focus { border: 2px solid palette(highlight); }");
+        // Only a widget that takes the focus can be put in the order.
+        lblPasswordStore->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(txtUsername, lblPasswordStore);
+        setTabOrder(lblPasswordStore, txtDomain);
+    }
     applyEnabling();
 
     connect(chkAutomaticLogon, &QCheckBox::toggled, this, &frmSignOnHelper::applyEnabling);
@@ -97,7 +107,10 @@ bool frmSignOnHelper::eventFilter(QObject* watched, QEvent* e)
     // the user is told why this one is off.
     if (e->type() == QEvent::MouseButtonPress)
         if (auto* box = qobject_cast<QLineEdit*>(watched); box && !box->isEnabled()) {
-            setFocus(Qt::MouseFocusReason);
+            if (box == txtPassword && lblPasswordStore->focusPolicy() != Qt::NoFocus)
+                lblPasswordStore->setFocus(Qt::MouseFocusReason);
+            else
+                setFocus(Qt::MouseFocusReason);
             QToolTip::showText(static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), whyOff(box), box);
             return true;
         }
@@ -121,6 +134,8 @@ void frmSignOnHelper::applyEnabling()
     txtDomain->setEnabled(on);
     for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
         box->setToolTip(box->isEnabled() ? QString() : whyOff(box));
+    // The note stands in the Tab order only while it is the reason the box is skipped.
+    lblPasswordStore->setFocusPolicy(on && !mCanKeepPassword ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void frmSignOnHelper::cmdOk_Click()

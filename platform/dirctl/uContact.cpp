@@ -198,9 +198,12 @@ bool uContact::ValidateDetails(bool ShowMessages)
 
 void uContact::StoreDetails()
 {
-    if (!mContact)
-        return;
-    IDirectoryEntry& e = *mContact;
+    if (mContact)
+        StoreDetailsInto(*mContact);
+}
+
+void uContact::StoreDetailsInto(IDirectoryEntry& e) const
+{
     e.SetFullName(mFullName->text());
     e.SetJobTitle(mJobTitle->text());
     e.SetCompany(mCompany->text());
@@ -218,6 +221,27 @@ void uContact::StoreDetails()
     e.SetUnattendedLogIn(mUnattended->isChecked());
     e.SetNotes(mNotes->toPlainText());
     e.SetChanged(true);
+}
+
+void uContact::CopyDetails(const IDirectoryEntry& from, IDirectoryEntry& to)
+{
+    to.SetFullName(from.FullName());
+    to.SetJobTitle(from.JobTitle());
+    to.SetCompany(from.Company());
+    to.SetCategory(from.Category());
+    to.SetAddress(from.Address());
+    for (int i = 1; i <= 2; ++i)
+        to.SetPhone(i, from.Phone(i));
+    to.SetFax(from.Fax());
+    to.SetMobile(from.Mobile());
+    for (int i = 1; i <= 3; ++i)
+        to.SetEmail(i, from.Email(i));
+    for (int i = 1; i <= 2; ++i)
+        to.SetWebsite(i, from.Website(i));
+    to.SetLoginName(from.LoginName());
+    to.SetUnattendedLogIn(from.UnattendedLogIn());
+    to.SetNotes(from.Notes());
+    to.SetChanged(from.Changed());
 }
 
 QWidget* uContact::focusedEditor() const

@@ -52,6 +52,10 @@ public:
     bool ValidateDetails(bool ShowMessages);
     // Copies the fields into the entry.
     void StoreDetails();
+    // Copies the fields into another entry (a copy to print), leaving the shown one as it is.
+    void StoreDetailsInto(IDirectoryEntry& entry) const;
+    // The members the fields show, from one entry to another (a copy kept to put back).
+    static void CopyDetails(const IDirectoryEntry& from, IDirectoryEntry& to);
     void EditCut();
     void EditCopy();
     void EditPaste();

@@ -1,6 +1,7 @@
 #include "platform/directory/IUserPreferences.h"
 
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/base/DataRoot.h"
 
 IUserPreferences::IUserPreferences(IDirectoryEntry* entry) : mEntry(entry) {}
 
@@ -22,6 +23,17 @@ bool IUserPreferences::ReadFlag(const QString& name, bool defaultValue) const
 bool IUserPreferences::SaveSetting(const QString& name, const QString& value, const QString& defaultValue)
 {
     return mEntry && mEntry->SaveSetting(name, value, defaultValue);
+}
+
+QString IUserPreferences::ReadFolder(const QString& name, const QString& defaultFolder) const
+{
+    const QString stored = ReadSetting(name);
+    return stored.trimmed().isEmpty() ? defaultFolder : platform::DataRoot::ResolvedPath(stored);
+}
+
+bool IUserPreferences::SaveFolder(const QString& name, const QString& folder)
+{
+    return SaveSetting(name, platform::DataRoot::StoredPath(folder));
 }
 
 bool IUserPreferences::EditorDisplayDescriptions() const

@@ -18,6 +18,10 @@ public:
     // when it is missing or unreadable.
     bool ReadFlag(const QString& name, bool defaultValue = false) const;
     bool SaveSetting(const QString& name, const QString& value, const QString& defaultValue = {});
+    // A folder kept by the data root's one rule: one inside the root is stored relative to
+    // it, so a copied root opens its own folder; the default when none is stored.
+    QString ReadFolder(const QString& name, const QString& defaultFolder) const;
+    bool SaveFolder(const QString& name, const QString& folder);
 
     // The user's own cart area (first and last cart) that quick recording and clips take
     // free carts from; set by the administration, read by the program.

@@ -1,5 +1,7 @@
 #include "platform/vmfunctions/InstanceLock.h"
 
+#include "platform/vmfunctions/cFileFunctions.h"
+
 #include "platform/base/DataRoot.h"
 
 #include <QFile>
@@ -32,6 +34,21 @@ namespace ProfileUse {
 QString MarkPath(const QString& profile)
 {
     return DataRoot::SubFolder("Locks") + "/" + InstanceLock::FileFor("profile-" + profile.trimmed());
+}
+
+bool IsProfileName(const QString& profile)
+{
+    if (profile.trimmed().isEmpty() || profile == QLatin1String(".") || profile == QLatin1String(".."))
+        return false;
+    for (QChar c : profile)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    return true;
+}
+
+QString FolderName(const QString& profile)
+{
+    return cFileFunctions::DistinctFileName(profile);
 }
 
 namespace {

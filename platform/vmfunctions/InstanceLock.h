@@ -37,6 +37,12 @@ void Release(const QString& profile);
 bool InUse(const QString& profile);
 // The file of the mark.
 QString MarkPath(const QString& profile);
+// Whether a name can be a profile: one registry key and one folder, whatever its letters
+// ("Prod-1", "My Studio", "Café"), but no path ("a/b", "a\\b", ".."), nothing blank.
+bool IsProfileName(const QString& profile);
+// The folder a profile's files go in below a product's "Profiles": the name where it can
+// be one, otherwise a safe form of its own.
+QString FolderName(const QString& profile);
 } // namespace ProfileUse
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 #include "platform/base/SaveFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -171,6 +172,28 @@ QString cFileFunctions::RemoveExtension(const QString& path)
     const int slash = p.lastIndexOf('/');
     const int dot = p.lastIndexOf('.');
     return dot > slash ? p.left(dot) : p;
+}
+
+QString cFileFunctions::SafeFileName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name)
+        if (c != QLatin1Char('/') && c != QLatin1Char('\\') && c.unicode() >= 32 && c.unicode() != 127)
+            out += c;
+    qsizetype dots = 0;
+    while (dots < out.size() && out.at(dots) == QLatin1Char('.'))
+        ++dots;
+    return out.mid(dots);
+}
+
+QString cFileFunctions::DistinctFileName(const QString& name)
+{
+    const QString safe = SafeFileName(name).trimmed();
+    if (safe == name && !safe.isEmpty())
+        return safe;
+    const QByteArray print = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return (safe.isEmpty() ? QStringLiteral("_") : safe + QLatin1Char('_')) + QString::fromLatin1(print);
 }
 
 QString cFileFunctions::ShortenPath(const QString& path, int maxChars)

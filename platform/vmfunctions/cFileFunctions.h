@@ -57,6 +57,15 @@ public:
     static QString FolderPart(const QString& path, bool option = false) { return GetFolderFromPath(path, option); }
     // The path without its last extension.
     static QString RemoveExtension(const QString& path);
+    // A name a user gave, fit to be one file or folder name: path separators and control
+    // characters dropped, and no leading dot, which would hide it from every listing (or
+    // make it "." or ".."). Empty when nothing is left. Callers apply their own rule first.
+    static QString SafeFileName(const QString& name);
+    // The same for a name whose file or folder must be its own (a profile's folder): a name
+    // that had to change gets a short fingerprint of the whole name, so "a/b" and "ab" never
+    // share one. A name that is already safe stays as it is.
+    static QString DistinctFileName(const QString& name);
+
     // A path shortened for display to at most maxChars, "..." replacing the middle folders.
     static QString ShortenPath(const QString& path, int maxChars = 60);
 

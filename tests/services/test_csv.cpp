@@ -139,7 +139,7 @@ TEST(CSVFile, EveryValueSurvivesWriteAndRead)
 
     const QList<QStringList> values = {
         {"plain", "with, comma", "say \"hi\""},
-        {"\"quoted whole\"", "ends with \",", "\",\",\""},
+        {"\"quoted\" start", "ends with \",", "\",\","},
         {"", "\"", "trailing quote\""},
         {"a\"\"b", "  blanks  ", "x"},
     };
@@ -159,7 +159,7 @@ TEST(CSVFile, EveryValueSurvivesWriteAndRead)
     const QString text = ReadText(path);
     EXPECT_TRUE(text.startsWith("#Software: CorvaneBreakfill4 v4.2.17\r\n#Version: 1.5\r\n#Separator: ,\r\n#Date: "));
     EXPECT_TRUE(text.contains(" 07:05:09\r\n#Fields: One,Two,Three\r\n#Note: two  lines\r\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\r\n\"\"\"quoted whole\"\"\",\"ends with \"\",\",")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\n\"\"\"quoted\"\" start\",\"ends with \"\",\",")) << text.toStdString();
 
     cCSVFile reader;
     ASSERT_EQ(reader.OpenFile(path, ""), 0);
@@ -169,11 +169,56 @@ TEST(CSVFile, EveryValueSurvivesWriteAndRead)
     EXPECT_EQ(ReadAll(reader), values);
 }
 
+TEST(CSVFile, AValueInQuotesIsWrittenAsTheTextBetweenThemAndReadBackSo)
+{
+    struct Case {
+        const char* value;
+        const char* field; // as it stands in the file
+        const char* read;
+    };
+    const Case cases[] = {
+        {"\"q\"", "q", "q"},
+        {"\"a, b\"", "\"a, b\"", "a, b"},
+        {"\"say \"hi\"\"", "\"say \"\"hi\"\"\"", "say \"hi\""},
+        {"\"\"", "", ""},
+        {"\"\"\"", "\"\"\"\"", "\""},
+        {"\"", "\"\"\"\"", "\""},
+        {"\"open", "\"\"\"open\"", "\"open"},
+        {"close\"", "\"close\"\"\"", "close\""},
+        {"12\" single", "\"12\"\" single\"", "12\" single"},
+        {"plain", "plain", "plain"},
+    };
+    bftest::TempDataRoot root;
+    const QString path = root.File("quotes.csv");
+    cCSVFile writer;
+    ASSERT_EQ(writer.CreateFile(path, false, "1", ","), 0);
+    ASSERT_EQ(writer.WriteFields(QStringList{"Before", "Value", "After"}), 0);
+    for (const Case& c : cases)
+        ASSERT_EQ(writer.WriteRecord(QStringList{"x", QString::fromUtf8(c.value), "y"}), 0) << c.value;
+    ASSERT_TRUE(writer.CloseFile());
+
+    QStringList lines = ReadText(path).split("\r\n");
+    lines.removeAll(QString());
+    lines.removeFirst(); // the field names
+    cCSVFile reader;
+    ASSERT_EQ(reader.OpenFile(path, ""), 0);
+    const QList<QStringList> records = ReadAll(reader);
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(std::size(cases)));
+    ASSERT_EQ(records.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(lines[i], "x," + QString::fromUtf8(c.field) + ",y") << c.value;
+        EXPECT_EQ(records[i], (QStringList{"x", QString::fromUtf8(c.read), "y"})) << c.value;
+    }
+}
+
 TEST(CSVFile, LineBreaksInValuesBecomeBlanks)
 {
     EXPECT_EQ(cCSVFile::EncodeValue("one\r\ntwo\nthree", ","), "one two three");
     EXPECT_EQ(cCSVFile::EncodeValue("tab\there", "\t"), "\"tab\there\"");
     EXPECT_EQ(cCSVFile::EncodeValue("comma,here", "\t"), "comma,here");
+    EXPECT_EQ(cCSVFile::EncodeValue("\"in\ttabs\"", "\t"), "\"in\ttabs\"");
+    EXPECT_EQ(cCSVFile::EncodeValue("\"q\"", "\t"), "q");
 }
 
 TEST(CSVFile, TabFilesAndVariantRecords)

@@ -7,6 +7,7 @@
 #include "services/modFiles.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "platform/directory/IUserPreferences.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/vmfunctions/cFileFunctions.h"
@@ -739,7 +740,7 @@ bool cCopyrightReport::ExportToCSV(const QString& formatIn, const QString& fileN
         const bool returns = filters.contains(format);
         std::shared_ptr<IDirectoryEntry> user = Globals().gDirectory ? Globals().gDirectory->CurrentUser() : nullptr;
         const QString documents = cFileFunctions::GetSpecialFolder(5);
-        const QString folder = user ? user->Preferences().ReadSetting(kExportPathPreference, documents) : documents;
+        const QString folder = user ? user->Preferences().ReadFolder(kExportPathPreference, documents) : documents;
         platform::FileRequest req;
         req.mode = platform::FileRequest::Save;
         req.title = "Export Results to CSV File...";
@@ -755,7 +756,7 @@ bool cCopyrightReport::ExportToCSV(const QString& formatIn, const QString& fileN
         if (!returns || chosenFilter == genericFilter)
             format = "GENERIC";
         if (user)
-            user->Preferences().SaveSetting(kExportPathPreference, QFileInfo(fileName).absolutePath(), documents);
+            user->Preferences().SaveFolder(kExportPathPreference, QFileInfo(fileName).absolutePath());
     }
     fileName = FillFileName(fileName);
     const QString done = "Your Copyright Report has been saved into " + fileName;

@@ -1,12 +1,18 @@
 #include "tests/breakfill/audio_import/fixtures/ImportFixtures.h"
 
 #include "breakfill/audio_import/ImportAudioWizard.h"
+#include "platform/base/DataRoot.h"
+#include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/SqlitePlayoutSystemAudio.h"
+#include "platform/registry/SettingsStore.h"
+#include "platform/vmfunctions/cRegistryFunctions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -436,4 +442,49 @@ TEST_F(FileImport, TheMarksAFileCarriesReachItsRow)
         EXPECT_EQ(row.Cell("CONTENTTYPE"), c.content);
         EXPECT_EQ(row.Cell("CATEGORY"), c.category);
     }
+}
+
+// The folder files were last imported from is kept by the data root's rule, in the user's
+// preference and in the settings hive alike: after cp -a of the root the wizard starts in the
+// copy's folder; a folder outside the root stays as given.
+TEST(ImportFolder, TheLastImportFolderFollowsACopiedDataRoot)
+{
+    bftest::TempDataRoot root;
+    platform::SqlitePlayoutSystemAudio wall(root.File("wall"));
+    ASSERT_TRUE(wall.Open());
+    ASSERT_TRUE(QDir().mkpath(root.File("Music/New")));
+    auto user = std::make_shared<IDirectoryEntry>();
+    {
+        cImportAudioWizard z(wall);
+        z.User = user;
+        z.SaveLastImportFolder(root.File("Music/New"));
+        EXPECT_EQ(z.GetLastImportFolder(), root.File("Music/New"));
+    }
+    EXPECT_EQ(user->ReadSetting("ImportAudioWizardPath"), "Music/New");
+    EXPECT_EQ(cRegistryFunctions::GetRegistryString(HKEY_CURRENT_USER, "Software\\Velmora\\Corvane v3",
+                                                    "ImportAudioWizardPath", ""),
+              "Music/New");
+
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath("copy");
+    QProcess cp;
+    cp.start("cp", {"-a", root.Path(), copy});
+    ASSERT_TRUE(cp.waitForFinished(60000) && cp.exitCode() == 0);
+    const QByteArray previous = qgetenv(platform::DataRoot::EnvironmentVariable);
+    qputenv(platform::DataRoot::EnvironmentVariable, copy.toUtf8());
+    platform::DataRoot::Reset();
+    platform::SettingsStore::ResetInstance();
+    {
+        cImportAudioWizard withUser(wall);
+        withUser.User = user;
+        EXPECT_EQ(withUser.GetLastImportFolder(), copy + "/Music/New");
+        cImportAudioWizard nobody(wall);
+        EXPECT_EQ(nobody.GetLastImportFolder(), copy + "/Music/New") << "the hive's own copy";
+        QTemporaryDir outside;
+        withUser.SaveLastImportFolder(outside.path());
+        EXPECT_EQ(user->ReadSetting("ImportAudioWizardPath"), outside.path());
+    }
+    qputenv(platform::DataRoot::EnvironmentVariable, previous);
+    platform::DataRoot::Reset();
+    platform::SettingsStore::ResetInstance();
 }

@@ -62,7 +62,8 @@ TEST(CartSnapshots, NamesLoseEveryCharacterAFileNameCannotHold)
     };
     for (const Case& c : {Case{"Before/Fade:1", "Before Fade 1", true}, Case{"a\\b*c?d|e<f>g\"h", "a b c d e f g h", true},
                           Case{" . dotted . ", " . dotted . ", true}, Case{"   ", "   ", false},
-                          Case{"/:*?", "    ", false}, Case{"", "", false}}) {
+                          Case{"/:*?", "    ", false}, Case{"", "", false}, Case{"../evil", " evil", true},
+                          Case{".hidden", "hidden", true}, Case{"..", "", false}}) {
         EXPECT_EQ(CartSnapshots::SafeName(c.answer), c.safe) << c.answer;
         EXPECT_EQ(CartSnapshots::IsUsableName(CartSnapshots::SafeName(c.answer)), c.usable) << c.answer;
     }

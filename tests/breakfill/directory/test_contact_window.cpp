@@ -124,8 +124,11 @@ TEST_P(ContactWindowTest, SaveNeedsTheRightForTheKindOfEntry)
             EXPECT_EQ(mRoot.Ui().Messages(), QStringList{c.refusal}) << c.name;
             EXPECT_TRUE(w->isVisible()) << c.name << ": the window stays open with its edits";
             EXPECT_EQ(w->ctlContact->txtFullName()->text(), "Ann Jones") << c.name;
+            EXPECT_EQ(entry->FullName(), "Ann Smith") << c.name << ": the refused edit stays in the fields only";
+            EXPECT_FALSE(entry->Changed()) << c.name;
             mRoot.Ui().QueueAnswer(vbNo);
             w->cmdCancel->click();
+            EXPECT_EQ(entry->FullName(), "Ann Smith") << c.name << ": No keeps the entry as it was read";
         }
         QApplication::processEvents();
         EXPECT_TRUE(ChildWindows::OpenWindowsOf<frmContact>().isEmpty()) << c.name;
@@ -452,7 +455,7 @@ TEST_P(ContactWindowTest, PrintingFromTheToolbarKeepsTheUnsavedState)
     EXPECT_EQ(mRoot.Ui().Records().back().text, "Print Contact Details");
     EXPECT_TRUE(w->ctlContact->Changed());
     EXPECT_FALSE(entry->Changed());
-    EXPECT_EQ(entry->FullName(), "Ann Jones") << "the printout shows the edits";
+    EXPECT_EQ(entry->FullName(), "Ann Smith") << "the entry keeps what was saved; only the page shows the edits";
     EXPECT_EQ(storedName(entry->Reference()), "Ann Smith");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/vmfunctions/cTimeFunctions.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -195,4 +196,13 @@ TEST_F(PlayLogSettings, HotlistKeepsItsSafeNameAndTheBlanksOfItsDayLines)
     EXPECT_EQ(back[0][0], "");
     EXPECT_FALSE(SaveHotlist(folder, "*/:", grid));
     EXPECT_FALSE(LoadHotlist(folder, "Missing", back));
+    // A name with a path in it, or a leading dot, is listed like any other: no hidden file.
+    EXPECT_EQ(CleanHotlistName("../evil"), "evil");
+    ASSERT_TRUE(SaveHotlist(folder, "../evil", grid));
+    ASSERT_TRUE(SaveHotlist(folder, ".Late", grid));
+    QStringList names = HotlistNames(folder);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Breakfast", "Late", "evil"}));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")).isEmpty());
+    EXPECT_FALSE(SaveHotlist(folder, "..", grid));
 }

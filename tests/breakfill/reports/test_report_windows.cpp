@@ -15,6 +15,8 @@
 #include "services/Globals.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/base/DataRoot.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/directory/SqliteDirectory.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IHardDiskItemList.h"
 #include "platform/playout/IHardDiskSearch.h"
@@ -37,6 +39,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -373,6 +377,66 @@ TEST_F(ReportWindows, TheAdvertsExportOffersTheFileLastChosen)
     EXPECT_EQ(mRoot.Ui().LastFileRequest().fileName, "*.CSV");
     Press(w.toolButtons, "exportcsv");
     EXPECT_EQ(mRoot.Ui().LastFileRequest().fileName, "adverts.csv");
+}
+
+// The folder an export was made in is the user's preference in the directory: inside the
+// data root it is kept relative to the root, so after "cp -a" of the root the copy's
+// export dialog opens in the copy's own folder, not in the original's.
+TEST_F(ReportWindows, TheAdvertsExportFolderIsKeptRelativeAndOpensInACopiedRoot)
+{
+    const auto logIn = [](const QString& folder) {
+        auto dir = std::make_shared<platform::SqliteDirectory>(folder);
+        EXPECT_EQ(dir->Open(), 0) << dir->LastError().toStdString();
+        if (dir->AllEntries().empty()) {
+            auto e = dir->NewEntry();
+            e->SetLoginName("jo");
+            EXPECT_TRUE(e->SetPassword("pw1234"));
+            EXPECT_TRUE(dir->SaveEntry(0, *e));
+        }
+        EXPECT_EQ(dir->LogIn("jo", "pw1234"), IDirectory::dlrLoggedIn);
+        Globals().gDirectory = dir;
+        return dir;
+    };
+    const QString setting = "AdvertsReport.CSVExportPath";
+    {
+        auto dir = logIn(mRoot.File("Directory"));
+        frmAdvertsReport w;
+        w.SetSettings("AvailableFixed=\"-1\"");
+        w.UpdateDisplay();
+        ASSERT_TRUE(QDir().mkpath(mRoot.File("Exports/Adverts")));
+        mRoot.Ui().QueueFiles({mRoot.File("Exports/Adverts/week.csv")});
+        Press(w.toolButtons, "exportcsv");
+        ASSERT_TRUE(QFileInfo::exists(mRoot.File("Exports/Adverts/week.csv")));
+        EXPECT_EQ(dir->CurrentUser()->Preferences().ReadSetting(setting), "Exports/Adverts");
+        dir->Close(0);
+        Globals().gDirectory.reset();
+    }
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath("copy");
+    QProcess cp;
+    cp.start("cp", {"-a", mRoot.Path(), copy});
+    ASSERT_TRUE(cp.waitForFinished(60000) && cp.exitCode() == 0);
+    const QByteArray previous = qgetenv(platform::DataRoot::EnvironmentVariable);
+    qputenv(platform::DataRoot::EnvironmentVariable, copy.toUtf8());
+    platform::DataRoot::Reset();
+    {
+        auto dir = logIn(copy + "/Directory");
+        frmAdvertsReport w;
+        w.SetSettings("AvailableFixed=\"-1\"");
+        w.UpdateDisplay();
+        mRoot.Ui().QueueFiles({});
+        Press(w.toolButtons, "exportcsv");
+        EXPECT_EQ(mRoot.Ui().LastFileRequest().folder, copy + "/Exports/Adverts");
+        // A folder outside the root is kept as it was given.
+        QTemporaryDir outside;
+        mRoot.Ui().QueueFiles({outside.filePath("out.csv")});
+        Press(w.toolButtons, "exportcsv");
+        EXPECT_EQ(dir->CurrentUser()->Preferences().ReadSetting(setting), QDir::cleanPath(outside.path()));
+        dir->Close(0);
+        Globals().gDirectory.reset();
+    }
+    qputenv(platform::DataRoot::EnvironmentVariable, previous);
+    platform::DataRoot::Reset();
 }
 
 TEST_F(ReportWindows, AdvertOptionsDialogWritesWhatItShows)

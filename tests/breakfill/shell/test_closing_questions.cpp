@@ -33,11 +33,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -375,6 +378,88 @@ TEST(ClosingQuestions, ASavedAdvertAsksOnEveryRoad)
 TEST(ClosingQuestions, AContactAsksOnEveryRoad)
 {
     tryEveryRoad(kContact);
+}
+
+// Contacts / Users: a contact edited, printed to a file, then closed with No. The print shows
+// the edit; the entry in memory and on disk keep what was saved, so the window opened again
+// shows it, closes without asking, and a later save of another field stores nothing of it.
+TEST(ClosingQuestions, AContactPrintedThenAnsweredNoKeepsNothingOfTheEdit)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    Program p;
+    const auto openJane = [&]() -> frmContact* {
+        p.main.tbsMain->SetSelectedTab(2);
+        p.main.tbsMain_Click(0);
+        QTreeWidget* list = p.main.DirectoryContactsList;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == "Jane Gilroy") {
+                const QPoint at = list->visualItemRect(list->topLevelItem(i)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            }
+        return opened<frmContact>();
+    };
+    const auto storedEntry = [] { return Globals().gDirectory->Entry(bftest::ContactNumber("Jane Gilroy")); };
+    ASSERT_EQ(p.storedCompany(), "Market Town Bakery");
+    p.main.DirectoryContactsList->Load();
+
+    QPointer<frmContact> w = openJane();
+    ASSERT_TRUE(w);
+    QLineEdit* company = w->ctlContact->txtCompany();
+    QTest::mouseClick(company, Qt::LeftButton);
+    company->selectAll();
+    QTest::keyClicks(company, "Acme Ltd");
+    p.ui().SetPrintDialogFile(p.program.root.File("print.pdf"));
+    p.ui().QueuePrinter(true);
+    QWidget* print = w->toolbarMain->widgetForAction(w->ToolbarButton("print"));
+    ASSERT_TRUE(print);
+    QTest::mouseClick(print, Qt::LeftButton);
+    // The program prints to a file of its own and says which.
+    const QString told = "Your Contact Details has been printed on ";
+    ASSERT_FALSE(p.ui().Messages().isEmpty());
+    ASSERT_TRUE(p.ui().Messages().last().startsWith(told)) << p.ui().Messages().last().toStdString();
+    const QString printout = p.ui().Messages().last().mid(told.size());
+    ASSERT_TRUE(QFileInfo::exists(printout)) << printout.toStdString();
+    QProcess pdf;
+    pdf.start("pdftotext", {printout, "-"});
+    ASSERT_TRUE(pdf.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(pdf.readAllStandardOutput()).contains("Acme Ltd")) << "the print shows the edit";
+    EXPECT_TRUE(w->ctlContact->Changed()) << "printing saves nothing";
+
+    p.ui().Clear();
+    p.ui().QueueAnswer(platform::vbNo);
+    QTest::keyClick(focusIn(w), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(p.ui().Records().size(), 1u);
+    EXPECT_TRUE(p.ui().Records().front().text.contains("Jane Gilroy"));
+    EXPECT_FALSE(isOpen(QPointer<QWidget>(w.data())));
+    EXPECT_EQ(p.storedCompany(), "Market Town Bakery");
+
+    // Opened again: the entry as saved, and nothing to ask about.
+    w = openJane();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ctlContact->txtCompany()->text(), "Market Town Bakery");
+    p.ui().Clear();
+    QTest::keyClick(focusIn(w), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.ui().Records().empty()) << p.ui().Messages().join("|").toStdString();
+    EXPECT_FALSE(isOpen(QPointer<QWidget>(w.data())));
+
+    // Another field changed and saved with OK: the declined edit is not stored with it.
+    w = openJane();
+    ASSERT_TRUE(w);
+    QLineEdit* job = w->ctlContact->txtJobTitle();
+    QTest::mouseClick(job, Qt::LeftButton);
+    job->selectAll();
+    QTest::keyClicks(job, "Owner");
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(isOpen(QPointer<QWidget>(w.data())));
+    const auto stored = storedEntry();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->JobTitle(), "Owner");
+    EXPECT_EQ(stored->Company(), "Market Town Bakery");
 }
 
 TEST(ClosingQuestions, ACartEditorAsksOnEveryRoad)

@@ -67,6 +67,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -1454,6 +1455,7 @@ TEST(MainWindow, RenamingASavedReportThroughEitherTreesPopupStoresTheNameAsTyped
          {"You cannot include the | character in Report names"}, {}},
         {"play logs", w.treeAudio, "Show carts played in the last 30 days", "Monthly", rtPlayLogReport, {}, "Monthly"},
         {"copyright", w.treeAudio, "UK PPL Return", "PPL Weekly", rtCopyrightReport, {}, "PPL Weekly"},
+        {"copyright, a path", w.treeAudio, "UK PRS Commercial Return", "../evil", rtCopyrightReport, {}, "../evil"},
         {"bracket", w.treeAudio, "Underrunning Hours+Missing Items", "(Bad", rtScheduledLogReport,
          {"You cannot start a Report name with the '(' character"}, {}},
     };
@@ -1493,6 +1495,16 @@ TEST(MainWindow, RenamingASavedReportThroughEitherTreesPopupStoresTheNameAsTyped
     }
     EXPECT_TRUE(t.copyrightFiles().contains("PPL Weekly.xml"));
     EXPECT_FALSE(t.copyrightFiles().contains("UK PPL Return.xml"));
+    // The name with a path in it is kept as typed, in a file of the folder that every
+    // listing shows, and stays in the tree when it is built again.
+    EXPECT_TRUE(t.copyrightFiles().contains("evil.xml")) << t.copyrightFiles().join(",").toStdString();
+    EXPECT_TRUE(QDir(Report_FN::ReportSettingsFolder(rtCopyrightReport))
+                    .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                    .filter(QRegularExpression("^\\."))
+                    .isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Report_FN::ReportSettingsRoot() + "/evil.xml"));
+    w.LoadSettings();
+    EXPECT_NE(t.node(w.treeAudio, "../evil"), nullptr);
     // The custom and creating entries have no menu.
     EXPECT_FALSE(t.popup(w.treeAdverts, "(Run a custom Advert Report)", nullptr));
     EXPECT_FALSE(t.popup(w.treeAudio, "(Add a new Report)", nullptr));

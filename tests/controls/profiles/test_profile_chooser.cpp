@@ -158,6 +158,37 @@ TEST(ProfileChooser, WindowAnswersByClickKeysAndClose)
               "");
 }
 
+// Profiles made by other programs or by hand keep their names: a hyphen, a blank or an
+// accent is no reason to leave one out, and each is chosen by its own button.
+TEST(ProfileChooser, EveryProfileIsOfferedWhateverItsLetters)
+{
+    const QStringList names{"Prod-1", "My Studio", QString::fromUtf8("Caf\u00e9")};
+    for (int pick = 0; pick < names.size(); ++pick) {
+        bftest::TempDataRoot root;
+        AddProfile("Studio", "Main studio");
+        for (const QString& name : names)
+            AddProfile(name, "");
+        SetMultiple(1);
+        // In the order the registry lists them.
+        QStringList captions;
+        for (const QString& name : StoredProfiles())
+            captions << (name == "Studio" ? QString("Main studio") : name + " Profile");
+        ASSERT_EQ(captions.size(), 4);
+        QStringList offered;
+        const QString chosen = choose("Studio", [&](frmProfiles& w) {
+            for (int j = 1; w.hovProfile(j); ++j)
+                if (w.hovProfile(j)->isVisible())
+                    offered << w.hovProfile(j)->Caption();
+            const int button = static_cast<int>(offered.indexOf(names[pick] + " Profile")) + 1;
+            ASSERT_GT(button, 0);
+            QTest::mouseClick(w.hovProfile(button), Qt::LeftButton);
+            QTest::mouseClick(w.cmdOK(), Qt::LeftButton);
+        });
+        EXPECT_EQ(offered, captions);
+        EXPECT_EQ(chosen, names[pick]);
+    }
+}
+
 TEST(ProfileChooser, WindowIsSizedFromTheGrid)
 {
     bftest::TempDataRoot root;

@@ -164,16 +164,52 @@ TEST(ProfilesFN, OnlyPlainNamesAreProfiles)
     }
 }
 
-TEST(ProfilesFN, SubkeysWithOtherNamesAreNotListedAsProfiles)
+TEST(ProfilesFN, EverySubkeyIsAProfileWhateverItsLetters)
 {
     bftest::TempDataRoot root;
     AddProfile("Studio", "Studio");
     AddProfile("Odd Name", "kept");
+    AddProfile("Prod-1", "");
+    AddProfile(QString::fromUtf8("Caf\u00e9"), "");
     SetMultiple(1);
-    EXPECT_EQ(ProfilesFN::ProfileNames(), QStringList({"Studio"}));
-    EXPECT_EQ(cProfiles().NumberProfiles(), 1);
-    // Left alone in the registry.
-    EXPECT_EQ(StoredProfiles().size(), 2);
+    EXPECT_EQ(ProfilesFN::ProfileNames(), StoredProfiles());
+    EXPECT_EQ(ProfilesFN::ProfileNames().size(), 4);
+    EXPECT_EQ(cProfiles().NumberProfiles(), 4);
+    EXPECT_EQ(ProfilesFN::DisplayCaption("Odd Name"), "kept");
+    EXPECT_TRUE(ProfilesFN::WriteDescription("Prod-1", "Production"));
+    EXPECT_EQ(cProfiles().GetProfileDescription("Prod-1"), "Production");
+}
+
+// A profile's folder is its name where the name can be one; a name that cannot gets a safe
+// form of its own, never another profile's folder, and never a path out of "Profiles".
+TEST(ProfilesFN, EachProfileHasAFolderOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        bool profile;
+        const char* folder; // empty: a form of its own, checked below
+    };
+    const Case cases[] = {
+        {"Studio", true, "Studio"},     {"Prod-1", true, "Prod-1"},     {"My Studio", true, "My Studio"},
+        {"Caf\u00e9", true, "Caf\u00e9"}, {".hidden", true, ""},        {"a/b", false, ""},
+        {"..", false, ""},              {"a\\b", false, ""},            {"  ", false, ""},
+    };
+    QStringList folders;
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(ProfilesFN::IsProfileKey(name), c.profile) << c.name;
+        const QString folder = ProfilesFN::ProfileFolderName(name);
+        if (*c.folder) {
+            EXPECT_EQ(folder, QString::fromUtf8(c.folder)) << c.name;
+        } else {
+            EXPECT_NE(folder, name) << c.name;
+            EXPECT_FALSE(folder.startsWith('.')) << c.name;
+        }
+        EXPECT_FALSE(folder.isEmpty() || folder.contains('/') || folder.contains('\\')) << c.name;
+        EXPECT_FALSE(folders.contains(folder)) << c.name;
+        folders << folder;
+    }
+    EXPECT_NE(ProfilesFN::ProfileFolderName("a/b"), ProfilesFN::ProfileFolderName("ab"));
 }
 
 TEST(ProfilesFN, DeletingRemovesTheThreeSubtreesOnly)

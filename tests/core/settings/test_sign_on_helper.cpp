@@ -1,4 +1,5 @@
 #include "core/settings/SecretStore.h"
+#include "core/settings/cCrvCore4Settings.h"
 #include "core/settings/frmCorvaneSettings.h"
 #include "core/settings/frmSignOnHelper.h"
 #include "controls/render/uHoverButton.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -217,4 +220,54 @@ TEST(frmSignOnHelper, AClickIntoABoxThatIsOffTakesNoTypingAndSaysWhy)
         EXPECT_TRUE(FilesHolding(root, "pw word").isEmpty()) << c.name;
         EXPECT_TRUE(secrets.store->Secret.isEmpty()) << c.name;
     }
+}
+
+// Playout settings, Advanced, Automatic Logon "Change" on a computer without a secret store:
+// a user types the name, Tab, the password, Tab, the domain, and presses OK. The Password
+// box is skipped, the focus stopping on the note that says why, so the password goes
+// nowhere and the domain is what was typed as the domain.
+TEST(frmSignOnHelper, WithoutASecretStoreTabStopsOnTheNoteAndThePasswordIsStoredNowhere)
+{
+    bftest::TempDataRoot root;
+    Secrets secrets;
+    secrets.store->CanKeep = false;
+    cRegistryFunctions::SetRegistryString(HKEY_LOCAL_MACHINE, Winlogon, "AutoAdminLogon", "1");
+    cCrvCore4Settings settings;
+    settings.LoadProfile("Studio");
+    frmCorvaneSettings w;
+    w.SetSettings(&settings);
+    w.show();
+    int passwordTabbedTo = 0;
+    bftest::Answering<frmSignOnHelper> answer([&](frmSignOnHelper& helper) {
+        helper.show();
+        QApplication::setActiveWindow(&helper);
+        QTest::mouseClick(helper.txtUsername, Qt::LeftButton, {}, helper.txtUsername->rect().center());
+        QTest::keyClicks(helper.txtUsername, "presenter");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* stop = QApplication::focusWidget();
+        EXPECT_EQ(stop, helper.lblPasswordStore) << (stop ? stop->objectName().toStdString() : "nothing");
+        EXPECT_FALSE(helper.txtPassword->isEnabled());
+        EXPECT_TRUE(helper.lblPasswordStore->isVisible());
+        EXPECT_TRUE(helper.lblPasswordStore->text().contains("no secret store"));
+        EXPECT_FALSE(helper.txtPassword->placeholderText().isEmpty()) << "the box itself says it is unavailable";
+        passwordTabbedTo += stop == helper.txtPassword;
+        QTest::keyClicks(stop ? stop : &helper, "s3cret");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), helper.txtDomain);
+        QTest::keyClicks(QApplication::focusWidget(), "STUDIO");
+        bftest::Press(helper.cmdOk);
+    });
+    QTabBar* tabs = w.tbsSettings->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i).remove('&') == "Advanced")
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    ASSERT_TRUE(w.cmdSignOnHelper->isVisible());
+    bftest::Press(w.cmdSignOnHelper);
+    ASSERT_EQ(answer.shown, 1);
+    EXPECT_EQ(passwordTabbedTo, 0);
+    EXPECT_EQ(Reg("DefaultUserName"), "presenter");
+    EXPECT_EQ(Reg("DefaultDomainName"), "STUDIO");
+    EXPECT_TRUE(FilesHolding(root, "s3cret").isEmpty()) << FilesHolding(root, "s3cret").join(",").toStdString();
+    EXPECT_TRUE(secrets.store->Secret.isEmpty());
+    EXPECT_EQ(w.lblSignOnHelper->text(), "This computer will automatically Logon to Windows as 'STUDIO\\presenter'");
 }

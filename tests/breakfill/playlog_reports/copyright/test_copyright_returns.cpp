@@ -267,7 +267,8 @@ TEST_F(CopyrightReturns, TheExportFolderIsRememberedForTheLoggedInUser)
     ASSERT_TRUE(QDir().mkpath(folder));
     mRoot->Ui().QueueFiles({folder + "/prs.csv"});
     ASSERT_TRUE(r->ExportToCSV("UKPRS", QString(), true, AllRows(*r), {}));
-    EXPECT_EQ(dir->CurrentUser()->Preferences().ReadSetting("CopyrightReport.CSVExportPath"), folder);
+    // Inside the data root it is kept relative to the root, so a copied root opens its own.
+    EXPECT_EQ(dir->CurrentUser()->Preferences().ReadSetting("CopyrightReport.CSVExportPath"), "Returns 2026");
     mRoot->Ui().QueueFiles({});
     r->ExportToCSV("UKPRS", QString(), true, AllRows(*r), {});
     EXPECT_EQ(mRoot->Ui().LastFileRequest().folder, folder) << "the next export starts there";
