@@ -92,6 +92,12 @@ TEST(TypingIntoBoxes, TypingReplacesTheTextOfABoxEnteredByTabOrByAClick)
                      boxes << e;
              return boxes;
          }},
+        // The same control in the "Get Date Range" window, whose date boxes refuse a text
+        // that is no date when they are left: a date to start from.
+        {"frmDateRangePicker",
+         [](StartedProgram& p) { bftest::OpenTreeEntry(p, p.main->treeAdverts, "Advert Reports", "Display number of Adverts per hour"); },
+         {"txtStartDate", "txtStartHour", "txtEndDate", "txtEndHour"},
+         "02 January 2027"},
         {"frmAdvertsReportOptions",
          [](StartedProgram& p) { bftest::OpenTreeEntry(p, p.main->treeAdverts, "Advert Options", "(Run a custom Advert Report)"); },
          {"txtStartCart", "txtEndCart"},
@@ -137,18 +143,24 @@ TEST(TypingIntoBoxes, TypingReplacesTheTextOfABoxEnteredByTabOrByAClick)
                 bftest::ShowPageOf(box);
                 QApplication::processEvents();
                 ASSERT_TRUE(box->isVisible() && box->isEnabled());
-                // By a click into the box, and by the keyboard.
-                for (const bool click : {true, false}) {
+                // By a click into the box, by the keyboard, and by the keyboard and then a
+                // click into the box that already has the focus.
+                for (const char* road : {"after a click", "after Tab", "after Tab and a click"}) {
+                    const QString r = road;
                     box->clearFocus();
                     bftest::SetBoxText(box, c.before);
-                    if (click)
+                    if (r == "after a click") {
                         bftest::ClickInto(box);
-                    else
+                    } else {
                         box->setFocus(Qt::TabFocusReason);
+                        QApplication::processEvents();
+                        if (r == "after Tab and a click")
+                            bftest::ClickInto(box);
+                    }
                     QApplication::processEvents();
-                    ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+                    ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget())) << road;
                     bftest::TypeIntoFocus("34");
-                    EXPECT_EQ(bftest::BoxText(box).toStdString(), "34") << (click ? "after a click" : "after Tab");
+                    EXPECT_EQ(bftest::BoxText(box).toStdString(), "34") << road;
                 }
             }
         });
