@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -162,6 +164,55 @@ TEST(TypingIntoBoxes, TypingReplacesTheTextOfABoxEnteredByTabOrByAClick)
                     bftest::TypeIntoFocus("34");
                     EXPECT_EQ(bftest::BoxText(box).toStdString(), "34") << road;
                 }
+            }
+        });
+        EXPECT_TRUE(reached) << c.window;
+    }
+}
+
+// Every box that takes whole numbers only, in the windows reached from the main window:
+// a decimal point typed there is refused, and the box says so where the user looks.
+TEST(TypingIntoBoxes, AWholeNumberBoxRefusesADecimalPointAndSaysSo)
+{
+    qputenv("BREAKFILL_NO_WEBENGINE", "1");
+    StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    // The Adverts tree holds the "Advert ..." groups, the Audio tree the others.
+    const auto tree = [](const char* group, const char* entry) {
+        return [group, entry](StartedProgram& p) {
+            QTreeWidget* t = QString(group).startsWith("Advert") ? p.main->treeAdverts : p.main->treeAudio;
+            bftest::OpenTreeEntry(p, t, group, entry);
+        };
+    };
+    struct WholeCase {
+        const char* window;
+        std::function<void(StartedProgram&)> open;
+        QStringList boxes;
+    };
+    const WholeCase cases[] = {
+        {"frmAdvert", tree("Advert Options", "Add a new Advert"), {"txtHDRef1", "txtStartHour", "txtEndHour"}},
+        {"frmDateRangePicker", tree("Advert Reports", "Display number of Adverts per hour"),
+         {"txtStartHour", "txtEndHour"}},
+        {"frmAdLogViewer", [](StartedProgram& p) { p.main->Entry("mnuAdvertsViewLogs")->trigger(); }, {"txtStarthour"}},
+        {"frmAudioSearchOptions", tree("Audio Reports", "(Run a custom Report)"), {"txtStartCart", "txtEndCart"}},
+        {"frmPlayLogsOptions", tree("Audio Play Logs Reports", "(Run a custom Report)"), {"txtStartCart", "txtEndCart"}},
+    };
+    for (const WholeCase& c : cases) {
+        const bool reached = bftest::WithWindow(program, c.window, c.open, [&](QWidget& window) {
+            for (const QString& name : c.boxes) {
+                SCOPED_TRACE(std::string(c.window) + " " + name.toStdString());
+                auto* box = window.findChild<QLineEdit*>(name);
+                ASSERT_NE(box, nullptr);
+                bftest::ShowPageOf(box);
+                QApplication::processEvents();
+                box->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QToolTip::hideText();
+                bftest::TypeIntoFocus("1.");
+                EXPECT_EQ(box->text().toStdString(), "1");
+                EXPECT_TRUE(QToolTip::isVisible());
+                EXPECT_EQ(QToolTip::text().toStdString(), "Only whole numbers can be typed here");
+                QToolTip::hideText();
             }
         });
         EXPECT_TRUE(reached) << c.window;
