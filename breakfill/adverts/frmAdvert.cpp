@@ -781,9 +781,12 @@ void frmAdvert::openWeekEditor()
             gridWeek->selectionModel()->select(QItemSelection(current, mWeek.index(mEditEndRow, mEditEndColumn)),
                                                QItemSelectionModel::ClearAndSelect);
         }
-        txtAdvertplays->setMaxLength(cWeekGridModel::EditorLength(mEditColumn));
         txtAdvertplays->setGeometry(gridWeek->visualRect(current));
+        // A shorter limit cuts the last cell's text, which is a change of text too: nothing
+        // the editor does until the user types may reach the cell it now stands over.
         mEditorFilling = true;
+        txtAdvertplays->clear();
+        txtAdvertplays->setMaxLength(cWeekGridModel::EditorLength(mEditColumn));
         txtAdvertplays->setText(mWeek.CellText(mEditRow, mEditColumn));
         mEditorFilling = false;
         txtAdvertplays->show();
@@ -795,7 +798,8 @@ void frmAdvert::openWeekEditor()
 
 void frmAdvert::weekEditorChanged(const QString& text)
 {
-    if (mEditorFilling)
+    // Only what is typed into the open editor reaches the advert.
+    if (mEditorFilling || txtAdvertplays->isHidden())
         return;
     mModel.BeenEdited(true);
     mWeek.ApplyText(mEditRow, mEditColumn, mEditEndRow, mEditEndColumn, text);
@@ -899,8 +903,10 @@ bool frmAdvert::eventFilter(QObject* watched, QEvent* event)
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text.size() == 1 && text[0].unicode() >= 32) {
             int key = text[0].unicode();
-            if (cGeneralFunctions::FilterNumericKey(key, 1) == 0)
+            if (cGeneralFunctions::FilterNumericKey(key, 1) == 0) {
+                cControlFunctions::RefuseTypedKey(static_cast<QWidget*>(watched), 1);
                 return true;
+            }
         }
     } else if (event->type() == QEvent::KeyPress && ctlDateRange->isAncestorOf(static_cast<QWidget*>(watched))) {
         // Esc stays with the date boxes while they have the focus.

@@ -1336,9 +1336,17 @@ bool frmImportAudio::eventFilter(QObject* watched, QEvent* event)
             const QString text = static_cast<QKeyEvent*>(event)->text();
             if (text.size() == 1 && text[0].unicode() >= 32) {
                 const bool sign = field == txtHDOffset && (text == "+" || text == "-");
+                // The offset and the level are rounded to whole numbers when the box is left,
+                // so a decimal point is taken as typed: "12.6" is read as 12.6, never as 126.
+                QString kept = field->text();
+                if (field->hasSelectedText())
+                    kept.remove(field->selectionStart(), field->selectedText().size());
+                const bool point = field != txtInitialHDRef && text == "." && !kept.contains('.');
                 int key = text[0].unicode();
-                if (!sign && cGeneralFunctions::FilterKeyAscii(key, 1) == 0)
+                if (!sign && !point && cGeneralFunctions::FilterKeyAscii(key, 1) == 0) {
+                    cControlFunctions::RefuseTypedKey(field, 1);
                     return true;
+                }
             }
         }
     }

@@ -1441,8 +1441,12 @@ bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
     if (filter != FluvoEditFN::kfAll && !command && !key->text().isEmpty()) {
         const QChar typed = key->text().at(0);
         const QChar taken = FluvoEditFN::TypedChar(filter, typed);
-        if (taken.isNull())
+        if (taken.isNull()) {
+            // The loop count takes whole numbers only, and says so.
+            if (filter == FluvoEditFN::kfWhole)
+                cControlFunctions::RefuseTypedKey(static_cast<QWidget*>(watched), 1);
             return true;
+        }
         if (taken != typed) {
             if (auto* box = qobject_cast<QLineEdit*>(watched))
                 box->insert(QString(taken));

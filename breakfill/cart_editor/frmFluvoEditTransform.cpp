@@ -299,8 +299,10 @@ bool frmFluvoEditTransform::eventFilter(QObject* watched, QEvent* event)
         int key = k->text().at(0).unicode();
         if (box == txtStretchNewLength && key == '.')
             break;
-        if (cGeneralFunctions::FilterNumericKey(key, 1) == 0)
+        if (cGeneralFunctions::FilterNumericKey(key, 1) == 0) {
+            cControlFunctions::RefuseTypedKey(box, 1);
             return true;
+        }
         break;
     }
     case QEvent::FocusOut:

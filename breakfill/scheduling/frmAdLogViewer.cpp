@@ -298,8 +298,10 @@ bool frmAdLogViewer::eventFilter(QObject* watched, QEvent* event)
         const QString text = key->text();
         if (!text.isEmpty() && key->key() != Qt::Key_Escape) {
             int code = text.at(0).unicode();
-            if (cGeneralFunctions::FilterNumericKey(code, 1) == 0)
+            if (cGeneralFunctions::FilterNumericKey(code, 1) == 0) {
+                cControlFunctions::RefuseTypedKey(txtStarthour, 1);
                 return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -73,6 +73,10 @@ void frmDateRangePicker::keyPressEvent(QKeyEvent* e)
 
 void frmDateRangePicker::cmdOK_Click()
 {
+    // A range that does not read is refused here, with the control's own message, rather
+    // than handed back as day 0.
+    if (!ctlDateRange->CheckDates(false, true, true))
+        return;
     mAnswered = true;
     hide();
 }

@@ -99,6 +99,11 @@ uDateRange::uDateRange(QWidget* parent)
     };
     mChkStart = makeCheck("From:", TwipsRect(120, 270, 615, 315));
     mChkEnd = makeCheck("To:", TwipsRect(120, 630, 615, 315));
+    // They open the calendar by a click or the space bar; Enter is the host window's.
+    for (auto* b : {mChkStart, mChkEnd}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     auto makeLabel = [this](QRect r) {
         auto* l = new QLabel(mFrame);
         l->setFrameShape(QFrame::Box);
@@ -131,6 +136,12 @@ uDateRange::uDateRange(QWidget* parent)
         m->setReadOnly(true);
         m->setFocusPolicy(Qt::NoFocus);
     }
+    // Tab goes through the From row, then the To row, then on to the host's next control.
+    QWidget::setTabOrder(mChkStart, mStartDate);
+    QWidget::setTabOrder(mStartDate, mStartHour);
+    QWidget::setTabOrder(mStartHour, mChkEnd);
+    QWidget::setTabOrder(mChkEnd, mEndDate);
+    QWidget::setTabOrder(mEndDate, mEndHour);
     mStartMinutes->setText("00");
     mEndMinutes->setText("59");
     mMonthPicker = new QCalendarWidget(mFrame);
@@ -365,6 +376,14 @@ void uDateRange::DateBoxLeft(bool start)
         EndEdited();
 }
 
+void uDateRange::DateRefused(bool start)
+{
+    platform::Ui().MsgBox(start ? "You must enter a valid Start Date" : "You must enter a valid End Date",
+                          platform::vbInformation | platform::vbOKOnly, QString());
+    // The row's last date that was read.
+    (start ? mStartDate : mEndDate)->setText(DateText((start ? mStart : mEnd).Date));
+}
+
 void uDateRange::HourBoxLeft(bool start)
 {
     QLineEdit* box = start ? mStartHour : mEndHour;
@@ -453,8 +472,16 @@ void uDateRange::CalendarClicked(const QDate& day)
 bool uDateRange::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == mStartDate || watched == mEndDate)
-            DateBoxLeft(watched == mStartDate);
+        if (watched == mStartDate || watched == mEndDate) {
+            const bool start = watched == mStartDate;
+            // A text that is no date is refused when the user moves on in the window; another
+            // application or a menu taking the focus leaves it as typed.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && window()->isVisible()
+                && !ParseDate(static_cast<QLineEdit*>(watched)->text()))
+                DateRefused(start);
+            DateBoxLeft(start);
+        }
         else if (watched == mStartHour || watched == mEndHour)
             HourBoxLeft(watched == mStartHour);
         else if (watched == mMonthPicker) {
@@ -473,8 +500,10 @@ bool uDateRange::eventFilter(QObject* watched, QEvent* event)
         if ((watched == mStartHour || watched == mEndHour) && !key->text().isEmpty()) {
             auto* box = static_cast<QLineEdit*>(watched);
             int code = key->text().at(0).unicode();
-            if (code >= 32 && cGeneralFunctions::FilterNumericKey(code, 1) == 0)
+            if (code >= 32 && cGeneralFunctions::FilterNumericKey(code, 1) == 0) {
+                cControlFunctions::RefuseTypedKey(box, 1);
                 return true;
+            }
             if (code >= 32 && box->text().size() - box->selectedText().size() >= 2)
                 return true;
         } else if ((watched == mMonthPicker || watched == mMonthPicker->focusProxy()) && key->key() == Qt::Key_Escape) {

@@ -94,6 +94,8 @@ private:
     void EndEdited();
     void ClampToRange(tyDateTime& value) const;
     void DateTextChanged(bool start);
+    // A date box left holding no date: says so and takes back the row's last date.
+    void DateRefused(bool start);
     void CheckToggled(bool start, bool on);
     void Layout();
     static bool Earlier(const tyDateTime& a, const tyDateTime& b);

@@ -3,6 +3,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QSaveFile>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -66,7 +68,9 @@ bool hasSelection(QWidget* box)
 // Selects a box's whole text on entry. By the keyboard the text is selected at once and again
 // after the box's own focus handling (a masked box puts its caret on the first blank). A
 // click places its caret when it is pressed, so the text is selected when the button is let
-// go, unless the press dragged over part of it.
+// go, unless the press dragged over part of it. The first click into a box entered by the
+// keyboard, before anything is typed there, selects it the same way: typing replaces the
+// text by either road.
 class cSelectOnEntry : public QObject {
 public:
     cSelectOnEntry(QWidget* box, std::function<bool()> when)
@@ -84,9 +88,8 @@ protected:
         case QEvent::FocusIn:
             if (watched != mBox || (mWhen && !mWhen()))
                 break;
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
-                mAwaitingRelease = true;
-            } else {
+            mAwaitingRelease = true;
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
                 cControlFunctions::SelectAllText(mBox);
                 QTimer::singleShot(0, mBox, [box = mBox] { cControlFunctions::SelectAllText(box); });
             }
@@ -94,6 +97,10 @@ protected:
         case QEvent::FocusOut:
             if (watched == mBox)
                 mAwaitingRelease = false;
+            break;
+        case QEvent::KeyPress:
+            // Once the user works in the box, a click places the caret.
+            mAwaitingRelease = false;
             break;
         case QEvent::MouseButtonRelease:
             if (watched == mClicked && mAwaitingRelease &&
@@ -165,7 +172,29 @@ bool cControlFunctions::FilterTypedKey(QLineEdit* box, const QKeyEvent* event, i
         return false;
     if (key != 0)
         box->insert(QString(QChar(key)));
+    else
+        RefuseTypedKey(box, mode);
     return true;
+}
+
+QString cControlFunctions::RefusedKeyNote(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QStringLiteral("Only whole numbers can be typed here");
+    case 2:
+        return QStringLiteral("Only letters and digits can be typed here");
+    default:
+        return QStringLiteral("Only numbers can be typed here");
+    }
+}
+
+void cControlFunctions::RefuseTypedKey(QWidget* box, int mode)
+{
+    if (!box)
+        return;
+    QApplication::beep();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), RefusedKeyNote(mode), box, QRect(), 4000);
 }
 
 void cControlFunctions::SelectAllText(QWidget* box)

@@ -17,13 +17,18 @@ public:
     // Selects the whole text of a text box (line edit, text edit, spin box, editable combo).
     static void SelectAllText(QWidget* box);
     // Passes a key typed into a line edit through the numeric key filter (its mode): a key
-    // the filter drops or replaces is handled here (true); the event then goes no further.
+    // the filter drops (saying so, RefuseTypedKey) or replaces is handled here (true); the
+    // event then goes no further.
     static bool FilterTypedKey(QLineEdit* box, const QKeyEvent* event, int mode = 1);
     // From now on the box selects its whole text whenever it gets the focus, by the keyboard
     // or by a mouse click (the click places the caret first; a drag over part of the text
     // keeps what it selected), so typing replaces the text either way. With a condition,
     // only while it holds when the focus comes.
     static void SelectAllOnFocus(QWidget* box, std::function<bool()> when = {});
+    // Tells the user at the box that the key just typed was refused (a short note below the
+    // box and a beep): for mode 1 that the box takes whole numbers only.
+    static void RefuseTypedKey(QWidget* box, int mode = 1);
+    static QString RefusedKeyNote(int mode);
     // From now on every key typed into the box passes FilterTypedKey with the mode.
     static void FilterTypedKeys(QLineEdit* box, int mode = 1);
     // Enables or disables a text box and shows it so (window or button-face background).

@@ -187,6 +187,57 @@ TEST_P(AdvertWindowTest, WeekGridKeystrokesLandInTheStoredText)
     }
 }
 
+TEST_P(AdvertWindowTest, TheEditorOpenedOnAnotherCellHoldsThatCellsValueAndStoresNothingUntilTyped)
+{
+    struct Case {
+        const char* name;
+        int firstRow, firstColumn;
+        QString keys;
+        const char* road; // how the second cell's editor is left: "enter", "escape" or "click"
+        int secondRow, secondColumn;
+        QString secondCell;   // the second cell's text, before and after
+        QString mondayRange;  // RequestedPlaysRange1 afterwards
+        QString tuesday;      // RequestedPlays2 afterwards
+    };
+    const QString ones = "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1";
+    const Case cases[] = {
+        {"45 in a range, then an hour, Enter", 0, 24, "45", "enter", 1, 0, "1", "45,0,0,0", ones},
+        {"300 in a range, then an hour, Escape", 0, 25, "300", "escape", 1, 0, "1", "0,216,0,0", ones},
+        {"45 in a range, then an hour, a click away", 0, 24, "45", "click", 1, 0, "1", "45,0,0,0", ones},
+        {"an hour, then a range", 0, 8, "3", "enter", 0, 26, "", "0,0,0,0", ones},
+    };
+    for (const Case& c : cases) {
+        mRoot.Ui().Clear();
+        frmAdvert* w = BreakfillFN::ShowNewAdvertWindow();
+        ASSERT_TRUE(w);
+        w->tbsDetails->setCurrentIndex(3);
+        ClickCell(w->gridWeek, c.firstRow, c.firstColumn);
+        ASSERT_TRUE(w->txtAdvertplays->isVisible()) << c.name;
+        QTest::keyClicks(w->txtAdvertplays, c.keys);
+        QTest::keyClick(w->txtAdvertplays, Qt::Key_Return);
+        ASSERT_FALSE(w->txtAdvertplays->isVisible()) << c.name;
+
+        ClickCell(w->gridWeek, c.secondRow, c.secondColumn);
+        ASSERT_TRUE(w->txtAdvertplays->isVisible()) << c.name;
+        EXPECT_EQ(w->txtAdvertplays->text(), c.secondCell) << c.name << ": the editor shows the cell it stands over";
+        EXPECT_EQ(w->WeekModel().CellText(c.secondRow, c.secondColumn), c.secondCell) << c.name;
+        if (QString(c.road) == "click") {
+            QApplication::setActiveWindow(w);
+            ASSERT_TRUE(w->txtItemTitle->isVisible());
+            QTest::mouseClick(w->txtItemTitle, Qt::LeftButton);
+            EXPECT_TRUE(w->txtItemTitle->hasFocus()) << c.name;
+        } else
+            QTest::keyClick(w->txtAdvertplays, QString(c.road) == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_FALSE(w->txtAdvertplays->isVisible()) << c.name;
+        EXPECT_EQ(w->WeekModel().CellText(c.secondRow, c.secondColumn), c.secondCell) << c.name;
+        EXPECT_EQ(w->Advert()->RequestedPlaysRangeText(1), c.mondayRange) << c.name;
+        EXPECT_EQ(w->Advert()->RequestedPlaysText(2), c.tuesday) << c.name;
+        EXPECT_EQ(w->Advert()->RequestedPlaysText(1), QString(c.firstColumn == 8 ? "1,1,1,1,1,1,1,1,3,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1" : ones))
+            << c.name;
+        CloseAdvertWindows();
+    }
+}
+
 TEST_P(AdvertWindowTest, RefusedSavesKeepTheWindowAndItsEdits)
 {
     struct Case {

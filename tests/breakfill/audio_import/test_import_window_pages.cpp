@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -705,6 +706,58 @@ TEST_F(Pages, TheNumberFieldsTakeDigitsAndTheOffsetItsSign)
     QApplication::processEvents();
     EXPECT_EQ(f.txtHDOffset->text(), "+25");
     EXPECT_EQ(user->ReadSetting("ImportAudio.HDRefOffset", "none"), "25");
+}
+
+TEST_F(Pages, ADecimalPointIsReadAsTypedWhereTheBoxRoundsAndAWholeNumberBoxSaysItRefusesIt)
+{
+    frmImportAudio f(*w.Audio, user);
+    ASSERT_TRUE(f.Prepare(0));
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageCarts, {}), Forward);
+    QApplication::processEvents();
+    // The first cart number takes whole numbers only: the point is refused, and the box says so.
+    f.txtInitialHDRef->setFocus();
+    f.txtInitialHDRef->setText("12");
+    f.txtInitialHDRef->setCursorPosition(2);
+    QToolTip::hideText();
+    QTest::keyClicks(f.txtInitialHDRef, ".");
+    EXPECT_EQ(f.txtInitialHDRef->text(), "12");
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Only whole numbers can be typed here");
+    QToolTip::hideText();
+
+    press(f.optUseCutIDs);
+    press(f.chkHDRefOffset);
+    ASSERT_TRUE(f.txtHDOffset->isEnabled());
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"12.6", "+13", "13"}, Case{"-2.4", "-2", "-2"}, Case{"1.2.3", "+1", "1"}}) {
+        f.txtHDOffset->setFocus();
+        f.txtHDOffset->selectAll();
+        QTest::keyClicks(f.txtHDOffset, c.typed);
+        f.chkOverwriteHDItems->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(f.txtHDOffset->text(), c.shown) << c.typed;
+        EXPECT_EQ(user->ReadSetting("ImportAudio.HDRefOffset", "none"), c.stored) << c.typed;
+    }
+
+    f.ctlWizard->DisplayPage(f.ctlWizard->FindPage(cImportAudioWizard::PageFormat, {}), Forward);
+    QApplication::processEvents();
+    press(f.chkNormalise);
+    ASSERT_TRUE(f.txtNormalise->isEnabled());
+    for (const auto& [typed, kept] : std::initializer_list<std::pair<const char*, const char*>>{{"2.5", "2"}, {"63.7", "64"}}) {
+        f.txtNormalise->setFocus();
+        f.txtNormalise->selectAll();
+        QTest::keyClicks(f.txtNormalise, typed);
+        f.chkAutoExtro->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(f.txtNormalise->text(), kept) << typed;
+        EXPECT_EQ(f.Wizard().txtNormalise, kept) << typed;
+    }
 }
 
 TEST_F(Pages, TheWelcomePageIsSkippedOnceTheUserAskedTo)

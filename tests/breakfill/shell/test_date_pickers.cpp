@@ -302,3 +302,133 @@ TEST(DatePicker, EnterInTheHourBoxJudgesTheHourAsTypedAndLeavingTheBoxLimitsIt)
     EXPECT_EQ(root.Ui().Messages(), QStringList{"You must enter a time from 0 to 23"});
     EXPECT_FLOAT_EQ(r.Time, 23 * 3600.0f + 59 * 60.0f);
 }
+
+namespace {
+
+void ShowActive(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+void TypeKey(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(DateRangePicker, DatesTypedAfterAClickReplaceTheBoxesTextAsTheMainWindowAsksForThem)
+{
+    // As the main window asks before the adverts due per hour: ten days back to five days on.
+    bftest::TempDataRoot root;
+    Answering<frmDateRangePicker> a([](frmDateRangePicker& w) {
+        ShowActive(w);
+        QLineEdit* from = w.ctlDateRange->txtStartDate();
+        QLineEdit* to = w.ctlDateRange->txtEndDate();
+        ASSERT_EQ(to->text(), "02 January 2027");
+        QTest::mouseClick(from, Qt::LeftButton, {}, from->rect().center());
+        QTest::keyClicks(QApplication::focusWidget(), "20 December 2026");
+        TypeKey(Qt::Key_Tab);
+        QTest::mouseClick(to, Qt::LeftButton, {}, to->rect().center());
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), "10 January 2027");
+        EXPECT_EQ(to->text(), "10 January 2027");
+        bftest::Press(w.cmdOK);
+    });
+    tyDateTime start = At(2026, 12, 18, 0), end = At(2027, 1, 2, 86399);
+    ASSERT_TRUE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
+    EXPECT_EQ(start.Date, At(2026, 12, 20, 0).Date);
+    EXPECT_EQ(end.Date, At(2027, 1, 10, 0).Date);
+    EXPECT_FLOAT_EQ(end.Time, 23 * 3600 + 3599);
+    EXPECT_TRUE(root.Ui().Messages().isEmpty()) << root.Ui().Messages().join("|").toStdString();
+}
+
+TEST(DateRangePicker, EnterAnswersOKWhereverTheFocusIsAndTabGoesThroughTheRowsInOrder)
+{
+    bftest::TempDataRoot root;
+    const char* focused[] = {nullptr, "chkStartDate", "txtStartDate", "txtStartHour", "chkEndDate", "txtEndDate", "txtEndHour"};
+    for (const char* name : focused) {
+        SCOPED_TRACE(name ? name : "where the window opens");
+        Answering<frmDateRangePicker> a([&](frmDateRangePicker& w) {
+            ShowActive(w);
+            if (name)
+                w.ctlDateRange->findChild<QWidget*>(name)->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_TRUE(w.isAncestorOf(QApplication::focusWidget()));
+            TypeKey(Qt::Key_Return);
+            EXPECT_FALSE(w.ctlDateRange->monthPicker()->isVisible());
+            EXPECT_FALSE(w.isVisible()) << "Enter answers OK";
+            w.hide();
+        });
+        tyDateTime start = At(2026, 12, 18, 0), end = At(2027, 1, 2, 86399);
+        EXPECT_TRUE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
+        EXPECT_EQ(end.Date, At(2027, 1, 2, 0).Date);
+    }
+    Answering<frmDateRangePicker> a([](frmDateRangePicker& w) {
+        ShowActive(w);
+        uDateRange* r = w.ctlDateRange;
+        r->txtStartDate()->setFocus(Qt::TabFocusReason);
+        const QWidget* expected[] = {r->txtStartHour(), r->chkEndDate(), r->txtEndDate(), r->txtEndHour()};
+        for (const QWidget* next : expected) {
+            TypeKey(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
+        TypeKey(Qt::Key_Tab);
+        EXPECT_FALSE(r->isAncestorOf(QApplication::focusWidget())) << "from the To hour on out of the control";
+        bftest::Press(w.cmdCancel);
+    });
+    tyDateTime start = At(2026, 12, 18, 0), end = At(2027, 1, 2, 86399);
+    EXPECT_FALSE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
+}
+
+TEST(DateRangePicker, ADateThatDoesNotReadIsRefusedWhereItIsTypedAndNeverComesBackAsDayZero)
+{
+    bftest::TempDataRoot root;
+    struct Case {
+        const char* name;
+        bool start;
+        bool leave; // Tab out of the box before OK, or OK straight from it
+        QString message;
+    };
+    const Case cases[] = {
+        {"From, left by Tab", true, true, "You must enter a valid Start Date"},
+        {"To, left by Tab", false, true, "You must enter a valid End Date"},
+        {"From, Enter in the box", true, false, "You must enter a valid Start Date"},
+        {"To, Enter in the box", false, false, "You must enter a valid End Date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.Ui().Clear();
+        bool stayedOpen = false;
+        Answering<frmDateRangePicker> a([&](frmDateRangePicker& w) {
+            ShowActive(w);
+            QLineEdit* box = c.start ? w.ctlDateRange->txtStartDate() : w.ctlDateRange->txtEndDate();
+            const QString before = box->text();
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            QTest::keyClicks(QApplication::focusWidget(), "31 Smarch 2026");
+            if (c.leave) {
+                TypeKey(Qt::Key_Tab);
+                EXPECT_EQ(root.Ui().Messages(), QStringList{c.message});
+                EXPECT_EQ(box->text(), before) << "the box takes back the date it held";
+            } else {
+                TypeKey(Qt::Key_Return);
+                EXPECT_EQ(root.Ui().Messages(), QStringList{c.message});
+                stayedOpen = w.isVisible();
+                box->setText(before);
+            }
+            TypeKey(Qt::Key_Return);
+        });
+        tyDateTime start = At(2026, 12, 18, 0), end = At(2027, 1, 2, 86399);
+        EXPECT_TRUE(frmDateRangePicker::SelectDateRange(start, end, tyDateTime{0, 0}, tyDateTime{0, 0}));
+        EXPECT_EQ(start.Date, At(2026, 12, 18, 0).Date);
+        EXPECT_EQ(end.Date, At(2027, 1, 2, 0).Date);
+        if (!c.leave) {
+            EXPECT_TRUE(stayedOpen) << "OK refused the range";
+        }
+    }
+}

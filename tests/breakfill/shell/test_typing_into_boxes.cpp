@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -92,6 +94,12 @@ TEST(TypingIntoBoxes, TypingReplacesTheTextOfABoxEnteredByTabOrByAClick)
                      boxes << e;
              return boxes;
          }},
+        // The same control in the "Get Date Range" window, whose date boxes refuse a text
+        // that is no date when they are left: a date to start from.
+        {"frmDateRangePicker",
+         [](StartedProgram& p) { bftest::OpenTreeEntry(p, p.main->treeAdverts, "Advert Reports", "Display number of Adverts per hour"); },
+         {"txtStartDate", "txtStartHour", "txtEndDate", "txtEndHour"},
+         "02 January 2027"},
         {"frmAdvertsReportOptions",
          [](StartedProgram& p) { bftest::OpenTreeEntry(p, p.main->treeAdverts, "Advert Options", "(Run a custom Advert Report)"); },
          {"txtStartCart", "txtEndCart"},
@@ -137,19 +145,74 @@ TEST(TypingIntoBoxes, TypingReplacesTheTextOfABoxEnteredByTabOrByAClick)
                 bftest::ShowPageOf(box);
                 QApplication::processEvents();
                 ASSERT_TRUE(box->isVisible() && box->isEnabled());
-                // By a click into the box, and by the keyboard.
-                for (const bool click : {true, false}) {
+                // By a click into the box, by the keyboard, and by the keyboard and then a
+                // click into the box that already has the focus.
+                for (const char* road : {"after a click", "after Tab", "after Tab and a click"}) {
+                    const QString r = road;
                     box->clearFocus();
                     bftest::SetBoxText(box, c.before);
-                    if (click)
+                    if (r == "after a click") {
                         bftest::ClickInto(box);
-                    else
+                    } else {
                         box->setFocus(Qt::TabFocusReason);
+                        QApplication::processEvents();
+                        if (r == "after Tab and a click")
+                            bftest::ClickInto(box);
+                    }
                     QApplication::processEvents();
-                    ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+                    ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget())) << road;
                     bftest::TypeIntoFocus("34");
-                    EXPECT_EQ(bftest::BoxText(box).toStdString(), "34") << (click ? "after a click" : "after Tab");
+                    EXPECT_EQ(bftest::BoxText(box).toStdString(), "34") << road;
                 }
+            }
+        });
+        EXPECT_TRUE(reached) << c.window;
+    }
+}
+
+// Every box that takes whole numbers only, in the windows reached from the main window:
+// a decimal point typed there is refused, and the box says so where the user looks.
+TEST(TypingIntoBoxes, AWholeNumberBoxRefusesADecimalPointAndSaysSo)
+{
+    qputenv("BREAKFILL_NO_WEBENGINE", "1");
+    StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    // The Adverts tree holds the "Advert ..." groups, the Audio tree the others.
+    const auto tree = [](const char* group, const char* entry) {
+        return [group, entry](StartedProgram& p) {
+            QTreeWidget* t = QString(group).startsWith("Advert") ? p.main->treeAdverts : p.main->treeAudio;
+            bftest::OpenTreeEntry(p, t, group, entry);
+        };
+    };
+    struct WholeCase {
+        const char* window;
+        std::function<void(StartedProgram&)> open;
+        QStringList boxes;
+    };
+    const WholeCase cases[] = {
+        {"frmAdvert", tree("Advert Options", "Add a new Advert"), {"txtHDRef1", "txtStartHour", "txtEndHour"}},
+        {"frmDateRangePicker", tree("Advert Reports", "Display number of Adverts per hour"),
+         {"txtStartHour", "txtEndHour"}},
+        {"frmAdLogViewer", [](StartedProgram& p) { p.main->Entry("mnuAdvertsViewLogs")->trigger(); }, {"txtStarthour"}},
+        {"frmAudioSearchOptions", tree("Audio Reports", "(Run a custom Report)"), {"txtStartCart", "txtEndCart"}},
+        {"frmPlayLogsOptions", tree("Audio Play Logs Reports", "(Run a custom Report)"), {"txtStartCart", "txtEndCart"}},
+    };
+    for (const WholeCase& c : cases) {
+        const bool reached = bftest::WithWindow(program, c.window, c.open, [&](QWidget& window) {
+            for (const QString& name : c.boxes) {
+                SCOPED_TRACE(std::string(c.window) + " " + name.toStdString());
+                auto* box = window.findChild<QLineEdit*>(name);
+                ASSERT_NE(box, nullptr);
+                bftest::ShowPageOf(box);
+                QApplication::processEvents();
+                box->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QToolTip::hideText();
+                bftest::TypeIntoFocus("1.");
+                EXPECT_EQ(box->text().toStdString(), "1");
+                EXPECT_TRUE(QToolTip::isVisible());
+                EXPECT_EQ(QToolTip::text().toStdString(), "Only whole numbers can be typed here");
+                QToolTip::hideText();
             }
         });
         EXPECT_TRUE(reached) << c.window;
