@@ -296,7 +296,7 @@ void cHardwareManager::loadSerial(qint16 card, bool& pollingNeeded)
                        .arg(mSerialPath[card])
                        .arg(SerialRetryMs / 1000),
                    dbmNormal);
-        mRows.back().Description = cardDescription(card, QStringLiteral("not answering: its port could not be opened"));
+        mRows.back().Description = cardDescription(card, QStringLiteral("not answering: its port is missing"));
         mSerialRetry[card]->start();
     }
     pollingNeeded = true;

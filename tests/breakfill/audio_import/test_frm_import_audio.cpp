@@ -133,8 +133,9 @@ TEST_F(Window, FilesFromAListThroughEveryPageIntoCarts)
 }
 
 // The CD entry on a computer without a CD drive: the message says so, with no blank where a
-// drive's name would stand and no advice about another application using it.
-TEST_F(Window, TheCdEntryWithoutADriveSaysThereIsNone)
+// drive's name would stand and no advice about another application using it, and it comes
+// once the window is shown, over it.
+TEST_F(Window, TheCdEntryWithoutADriveSaysThereIsNoneOverTheWindow)
 {
     {
         cCDGrabber probe;
@@ -144,6 +145,7 @@ TEST_F(Window, TheCdEntryWithoutADriveSaysThereIsNone)
     frmImportAudio f(*w.Audio, user);
     f.Wizard().CDDrivePath.clear();
     ASSERT_TRUE(f.Prepare(1));
+    EXPECT_TRUE(root.Ui().Messages().isEmpty()) << "nothing is said before the window is there";
     f.show();
     QApplication::processEvents();
     EXPECT_EQ(root.Ui().Messages(),

@@ -335,7 +335,7 @@ TEST(SerialCard, APortMissingAtStartIsTriedGentlyAndTakenUpWhenItAppears)
     ASSERT_EQ(f.Ui().Messages().size(), 1);
     EXPECT_TRUE(f.Ui().Messages()[0].startsWith("There was a problem opening Serial Port 2 for serial I/O card"));
     const QString description = CardDescription(1);
-    EXPECT_EQ(f.Manager().Rows()[0].Description, description + " - not answering: its port could not be opened");
+    EXPECT_EQ(f.Manager().Rows()[0].Description, description + " - not answering: its port is missing");
     EXPECT_TRUE(f.Manager().SerialLost(1));
     EXPECT_TRUE(f.Manager().serialRetryTimer(1).isActive());
     EXPECT_TRUE(Card(1).Line[1].Unknown);
