@@ -3,7 +3,7 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
-#include "breakfill/adverts/cAdvertDatabase.h"
+#include "breakfill/adverts/AdvertListRows.h"
 #include "services/Globals.h"
 #include "services/ListColumnFit.h"
 #include "services/cPrinting.h"
@@ -107,15 +107,8 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     SetEmptyResultText(QStringLiteral("No advert matches this report's settings."));
 
     tmrUpdateSelectedCount = NewSelectionCountTimer([this] { UpdateSelectedCount(); });
-    // A saved advert (a new one, a duplicate, an edit) may change what the report lists; the
-    // run waits until the save is over.
-    tmrRefreshAfterSave = new QTimer(this);
-    tmrRefreshAfterSave->setObjectName("tmrRefreshAfterSave");
-    tmrRefreshAfterSave->setSingleShot(true);
-    tmrRefreshAfterSave->setInterval(0);
-    connect(tmrRefreshAfterSave, &QTimer::timeout, this, [this] { refreshAfterSave(); });
-    if (const auto& adverts = Globals().gAdvertDatabase)
-        connect(adverts.get(), &cAdvertDatabase::AdvertSaved, tmrRefreshAfterSave, qOverload<>(&QTimer::start));
+    // A saved advert (a new one, a duplicate, an edit) may change what the report lists.
+    AdvertListRows::RefillAfterSaves(this, [this] { refreshAfterSave(); });
 
     mState = AdvertsReportFN::DefaultState(Audio());
     LimitHeightToClientArea();
@@ -148,31 +141,14 @@ void frmAdvertsReport::refreshAfterSave()
         return;
     if (mRun.Updating()) {
         // Tried again once the run going on now has ended.
-        tmrRefreshAfterSave->start(250);
+        QTimer::singleShot(250, this, [this] { refreshAfterSave(); });
         return;
     }
-    tmrRefreshAfterSave->setInterval(0);
-    QStringList selected;
-    QString current;
-    for (int i = 0; i < lvwAdverts->topLevelItemCount(); ++i)
-        if (const QTreeWidgetItem* item = lvwAdverts->topLevelItem(i); item->isSelected())
-            selected << item->data(0, Qt::UserRole).toString();
-    if (const QTreeWidgetItem* item = lvwAdverts->currentItem())
-        current = item->data(0, Qt::UserRole).toString();
-    UpdateDisplay();
-    if (mSortColumn >= 0)
-        lvwAdverts->sortItems(mSortColumn, mSortOrder);
-    if (selected.isEmpty() && current.isEmpty())
-        return;
-    lvwAdverts->clearSelection();
-    for (int i = 0; i < lvwAdverts->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvwAdverts->topLevelItem(i);
-        const QString key = item->data(0, Qt::UserRole).toString();
-        if (key == current)
-            lvwAdverts->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-        if (selected.contains(key))
-            item->setSelected(true);
-    }
+    AdvertListRows::RefillKeepingSelection(lvwAdverts, [this] {
+        UpdateDisplay();
+        if (mSortColumn >= 0)
+            lvwAdverts->sortItems(mSortColumn, mSortOrder);
+    });
     ItemClicked(lvwAdverts->currentItem());
 }
 

@@ -36,8 +36,6 @@ public:
 
     QTreeWidget* lvwAdverts = nullptr;
     QTimer* tmrUpdateSelectedCount = nullptr;
-    // Runs the report again once an advert has been saved anywhere in the program.
-    QTimer* tmrRefreshAfterSave = nullptr;
 
 protected:
     void OnCommand(const QString& key) override;
