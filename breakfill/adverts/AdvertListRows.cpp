@@ -2,6 +2,7 @@
 
 #include "breakfill/adverts/AdvertHelpers.h"
 #include "breakfill/adverts/RowSet.h"
+#include "breakfill/adverts/cAdvertDatabase.h"
 #include "services/Globals.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -10,6 +11,7 @@
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QLocale>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -141,6 +143,43 @@ bool Fill(QTreeWidget* list, const QSqlDatabase& connection, qint32 contactRefer
             item->setData(2, Qt::UserRole, row.clientKey);
     }
     return true;
+}
+
+void RefillAfterSaves(QObject* context, std::function<void()> refill)
+{
+    const auto& adverts = Globals().gAdvertDatabase;
+    if (!context || !adverts)
+        return;
+    // After the save, not inside it: its row is written and its transaction over by then.
+    auto* timer = new QTimer(context);
+    timer->setObjectName("tmrRefillAfterSaves");
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, context, std::move(refill));
+    QObject::connect(adverts.get(), &cAdvertDatabase::AdvertSaved, timer, qOverload<>(&QTimer::start));
+}
+
+void RefillKeepingSelection(QTreeWidget* list, const std::function<void()>& refill)
+{
+    QStringList selected;
+    QString current;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (const QTreeWidgetItem* item = list->topLevelItem(i); item->isSelected())
+            selected << item->data(0, Qt::UserRole).toString();
+    if (const QTreeWidgetItem* item = list->currentItem())
+        current = item->data(0, Qt::UserRole).toString();
+    refill();
+    if (selected.isEmpty() && current.isEmpty())
+        return;
+    list->clearSelection();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        const QString key = item->data(0, Qt::UserRole).toString();
+        if (!current.isEmpty() && key == current)
+            list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        if (selected.contains(key))
+            item->setSelected(true);
+    }
 }
 
 } // namespace AdvertListRows

@@ -3,8 +3,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
+class QObject;
 class QTreeWidget;
 
 // The rows of the adverts list of a contact window: which adverts, and the text and keys of
@@ -34,5 +36,13 @@ std::vector<Row> Rows(const QSqlDatabase& connection, qint32 contactReference, q
 // the client cell); a list without columns is left as it is. False when the query failed,
 // which is reported as "displaying the list of adverts".
 bool Fill(QTreeWidget* list, const QSqlDatabase& connection, qint32 contactReference, qint32 availability);
+
+// A window that lists adverts follows a save made in any window (a new advert, a duplicate,
+// an edit): Refill runs once the event loop is back after one or more saves of the program's
+// advert database, while Context lives.
+void RefillAfterSaves(QObject* context, std::function<void()> refill);
+// Fills the list again through Refill and selects again the rows of the same keys (the item
+// data of the first cell), the current row too, so the user finds the list as it was.
+void RefillKeepingSelection(QTreeWidget* list, const std::function<void()>& refill);
 
 } // namespace AdvertListRows

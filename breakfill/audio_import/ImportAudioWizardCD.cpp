@@ -71,9 +71,13 @@ bool cImportAudioWizard::OpenCD(const QString& drivePath)
     cdGrabber = std::make_unique<cCDGrabber>();
     cdGrabber->SetDrivePath(drivePath);
     if (!cdGrabber->OpenDevice()) {
-        ReportError("opening the CD Drive " + cdGrabber->DrivePath() +
-                        ", you should check that it is not in use by another application",
-                    0, false);
+        // With no drive on the computer there is no name to give, nor anything to check.
+        if (cdGrabber->DrivePath().isEmpty())
+            ReportProblem("opening the CD Drive", cdGrabber->LastError() + " on this computer", false);
+        else
+            ReportError("opening the CD Drive " + cdGrabber->DrivePath() +
+                            ", you should check that it is not in use by another application",
+                        0, false);
         cdGrabber.reset();
         return false;
     }

@@ -1396,8 +1396,12 @@ void frmImportAudio::pageChanged(cWizardPagePtr& current, enWizDirection& direct
         break;
     case cImportAudioWizard::PageCD:
         // The drive is opened once; its disc is read a moment later.
-        if (!z.Grabber() && z.OpenCD(z.CDDrivePath))
-            tmrCd->start();
+        if (!z.Grabber()) {
+            if (isVisible())
+                openCD();
+            else
+                mOpenCDWhenShown = true;
+        }
         showCD();
         break;
     case cImportAudioWizard::PageCarts:
@@ -1461,6 +1465,28 @@ void frmImportAudio::reject()
         return;
     }
     close();
+}
+
+void frmImportAudio::openCD()
+{
+    cImportAudioWizard& z = *mWizard;
+    if (!z.Grabber() && z.OpenCD(z.CDDrivePath))
+        tmrCd->start();
+    showCD();
+}
+
+void frmImportAudio::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!mOpenCDWhenShown)
+        return;
+    mOpenCDWhenShown = false;
+    // Once the window is on the screen, and only while the CD page is still the one shown.
+    QTimer::singleShot(0, this, [this] {
+        const auto page = ctlWizard->CurrentPage();
+        if (!mWizard->mbClosing && page && page->PageReference() == cImportAudioWizard::PageCD)
+            openCD();
+    });
 }
 
 void frmImportAudio::closeEvent(QCloseEvent* event)

@@ -103,6 +103,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The number fields take digits only (the offset its sign too).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -123,6 +124,10 @@ private:
     void showProgress();
     void pageChanging(cWizardPagePtr& current, cWizardPagePtr& next, enWizDirection& direction, bool& cancel);
     void pageChanged(cWizardPagePtr& current, enWizDirection& direction);
+    // Opens the CD drive once and starts reading its disc; a drive that cannot be opened is
+    // said over the window, so the CD page is opened before that only once the window shows.
+    void openCD();
+    bool mOpenCDWhenShown = false;
     void finished(bool& early);
     void cartNumbering();
     void addFiles();

@@ -185,6 +185,11 @@ frmContact::frmContact(QWidget* parent) : QWidget(parent)
         if (ctlContact->CurrentTab() == AdvertsPage)
             fillAdverts();
     });
+    // An advert of the contact saved in its own window (a duplicate, a new one) is listed at once.
+    AdvertListRows::RefillAfterSaves(this, [this] {
+        if (ctlContact->CurrentTab() == AdvertsPage)
+            AdvertListRows::RefillKeepingSelection(lvwContactAdverts, [this] { fillAdverts(); });
+    });
 
     // Who may create and change contacts decides the editing buttons.
     std::shared_ptr<IDirectoryEntry> user = Globals().gDirectory ? Globals().gDirectory->CurrentUser() : nullptr;

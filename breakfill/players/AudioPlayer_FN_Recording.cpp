@@ -106,10 +106,12 @@ bool QuickRecord(QString& CartReference, const QString& Title, qint32 RecorderOp
     }
     IPlayoutSystemAudio& audio = *g.gPlayoutSystemAudio;
     if (!audio.IsValidCartNumber(CartReference)) {
-        // A full range has its own message, and this one follows it.
-        CartReference = GetFreePersonalCart();
+        // A full range has said so with its own message: one message is enough.
+        bool rangeFull = false;
+        CartReference = GetFreePersonalCart(&rangeFull);
         if (!audio.IsValidCartNumber(CartReference)) {
-            say("You must set a Personal Cart range setup before you can use Quick Record!", platform::vbExclamation);
+            if (!rangeFull)
+                say("You must set a Personal Cart range setup before you can use Quick Record!", platform::vbExclamation);
             return false;
         }
         if (!Tools4_Common::CanEditCart(CartReference, true)) {

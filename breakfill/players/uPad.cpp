@@ -69,12 +69,8 @@ bool uPad::PlayItem(qint32 index)
     const auto item = Item(index);
     if (!item || !mPlayers)
         return false;
-    for (qint32 n = 1; n <= mPlayers->NumberPlayers(); ++n) {
-        auto p = mPlayers->Player(n);
-        if (p && p->State() == IAudioPlayer::apsIdle)
-            return p->CueItem(item) && p->Play();
-    }
-    return false;
+    // The first idle player, as every window's Play: a cart it cannot take is said there.
+    return mPlayers->PlayItem(item);
 }
 
 bool uPad::ExportMixDown(const QString& fileName, const IAudioFormat& format, bool) const

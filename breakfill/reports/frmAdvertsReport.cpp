@@ -3,6 +3,7 @@
 #include "breakfill/reports/ReportWindowsFN.h"
 #include "breakfill/reports/Report_FN.h"
 #include "breakfill/reports/frmAdvertsReportOptions.h"
+#include "breakfill/adverts/AdvertListRows.h"
 #include "services/Globals.h"
 #include "services/ListColumnFit.h"
 #include "services/cPrinting.h"
@@ -106,6 +107,8 @@ frmAdvertsReport::frmAdvertsReport(QWidget* parent) : frmReportFrame("frmAdverts
     SetEmptyResultText(QStringLiteral("No advert matches this report's settings."));
 
     tmrUpdateSelectedCount = NewSelectionCountTimer([this] { UpdateSelectedCount(); });
+    // A saved advert (a new one, a duplicate, an edit) may change what the report lists.
+    AdvertListRows::RefillAfterSaves(this, [this] { refreshAfterSave(); });
 
     mState = AdvertsReportFN::DefaultState(Audio());
     LimitHeightToClientArea();
@@ -132,11 +135,29 @@ void frmAdvertsReport::SetSettings(const QString& settings)
     AdvertsReportFN::SetSettings(mState, settings, Audio());
 }
 
+void frmAdvertsReport::refreshAfterSave()
+{
+    if (!mRan || mRun.Closing())
+        return;
+    if (mRun.Updating()) {
+        // Tried again once the run going on now has ended.
+        QTimer::singleShot(250, this, [this] { refreshAfterSave(); });
+        return;
+    }
+    AdvertListRows::RefillKeepingSelection(lvwAdverts, [this] {
+        UpdateDisplay();
+        if (mSortColumn >= 0)
+            lvwAdverts->sortItems(mSortColumn, mSortOrder);
+    });
+    ItemClicked(lvwAdverts->currentItem());
+}
+
 void frmAdvertsReport::UpdateDisplay()
 {
     cReportRun::Scope run(mRun);
     if (!run.Started())
         return;
+    mRan = true;
     ShowRunning();
     lvwAdverts->clear();
     auto db = Globals().gStationDatabase;

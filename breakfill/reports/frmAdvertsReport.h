@@ -46,6 +46,8 @@ private:
     void UpdateSelectedCount();
     void EditAdvert();
     void PlaySelected();
+    // The report run again as it stands: its sort and its selected rows kept.
+    void refreshAfterSave();
 
     AdvertsReportFN::State mState;
     // The export dialog offers the file last chosen in this window.
@@ -53,4 +55,5 @@ private:
     // The list's own sort: none until a column is clicked, then upwards until flipped.
     int mSortColumn = -1;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;
+    bool mRan = false;
 };

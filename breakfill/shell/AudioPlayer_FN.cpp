@@ -5,6 +5,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/FluvoSettings.h"
 #include "platform/playout/IAudioSettings.h"
+#include "platform/ui/UiService.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,21 @@ std::shared_ptr<IAudioPlayers> makePlayers(bool soundOutput)
 }
 } // namespace
 
+QString CartNotPlayedText(const QString& cart, const QString& title, const QString& why)
+{
+    const QString named = "Cart " + cart.trimmed() + " ('" + title.trimmed() + "')";
+    if (why.isEmpty())
+        return named + " holds no audio, so it cannot be played.";
+    return named + " cannot be played: its audio could not be read (" + why + ").";
+}
+
+void SayCartNotPlayed(const QString& cart, const QString& title, const QString& why)
+{
+    const QString text = CartNotPlayedText(cart, title, why);
+    DebugTrace(text, dbmNormal);
+    platform::Ui().MsgBox(text, platform::vbExclamation, cGeneralFunctions::AppTitle());
+}
+
 void SetPlayersMaker(PlayersMaker m)
 {
     maker() = std::move(m);
@@ -72,6 +88,8 @@ bool InitialiseAudio(qint16 ListPlayers, bool SoundOutput)
     gStartupNote.clear();
     std::shared_ptr<IAudioPlayers> players = makePlayers(SoundOutput);
     g.gPlayers = players;
+    // A Play the user asked for that no player took says why on the screen.
+    QObject::connect(players.get(), &IAudioPlayers::CartNotPlayed, players.get(), &SayCartNotPlayed);
     DebugTrace("Setting AutoInitListPlayers to True");
     if (ListPlayers > 0)
         players->SetAutoInitListPlayers(ListPlayers);

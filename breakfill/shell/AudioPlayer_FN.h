@@ -27,6 +27,11 @@ void SetPlayersMaker(PlayersMaker maker);
 // could not be made; empty otherwise.
 QString StartupNote();
 
+// What the user is told when a cart asked to play was not taken: why is empty when the
+// cart holds no audio, else what reading its audio said.
+QString CartNotPlayedText(const QString& cart, const QString& title, const QString& why);
+void SayCartNotPlayed(const QString& cart, const QString& title, const QString& why);
+
 // Each player's level found at start-up, indexed by player number (entry 0 unused).
 const std::vector<qint16>& PlayerVolumes();
 

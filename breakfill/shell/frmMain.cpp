@@ -939,13 +939,14 @@ void frmMain::Unload()
     AudioEditor_FN::SetHost({});
     AudioManipulation_FN::SetWebSearchWindow({});
     unloadChildWindows(false);
-    HardwareSettingsFN::StopHardware();
     for (auto it = mLoadedWindows.rbegin(); it != mLoadedWindows.rend(); ++it)
         delete it->data();
     mLoadedWindows.clear();
     mPlayers = nullptr;
     mPad = nullptr;
     TerminateAudio();
+    // After the players: their stops set their lines off, and the cards are then left at rest.
+    HardwareSettingsFN::StopHardware();
     setCurrentUser(nullptr);
     if (g.gDirectory && g.gDirectory->IsOpen()) {
         g.gDirectory->LogOut();

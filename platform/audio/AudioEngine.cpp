@@ -193,8 +193,12 @@ bool AudioEngine::playInIdlePlayer(const std::shared_ptr<IHardDiskItem>& item, b
     for (const auto& p : mPlayers) {
         if (p->State() != IAudioPlayer::apsIdle)
             continue;
-        if ((askFirst && !allowed(p->Number(), IAudioPlayer::apePlay)) || !p->CueItem(item))
+        if (askFirst && !allowed(p->Number(), IAudioPlayer::apePlay))
             return false;
+        if (!p->CueItem(item)) {
+            emit CartNotPlayed(item->ItemReference(), item->ItemTitle(), p->LastCueError());
+            return false;
+        }
         return p->Play();
     }
     TraceHook::Write("AudioEngine: no idle player for cart " + item->ItemReference());
@@ -267,10 +271,16 @@ bool EnginePlayer::CueItem(std::shared_ptr<IHardDiskItem> item, bool option)
         emit mList->PlayerEvent(IListPlayer::lpeCued);
         return true;
     }
+    mLastCueError.clear();
+    if (!item->HasAudioFile()) {
+        TraceHook::Write(QString("AudioEngine: player %1 cannot cue cart %2: it holds no audio").arg(mNumber).arg(item->ItemReference()));
+        return false;
+    }
     PcmWave wave;
     QString why;
     if (!DecodeAudioFile(item->AudioFileName(), wave, why) || wave.Seconds() <= 0) {
         TraceHook::Write(QString("AudioEngine: player %1 cannot cue '%2': %3").arg(mNumber).arg(item->AudioFileName(), why));
+        mLastCueError = why.isEmpty() ? QString("its audio holds no sound") : why;
         return false;
     }
     Stop(0);

@@ -92,6 +92,8 @@ public:
     std::shared_ptr<IHardDiskItem> CurrentItem() const override { return mItem; }
     std::shared_ptr<IPlayLogEntry> PlayLogEntry() const override { return mEntry; }
     std::shared_ptr<IListPlayer> ListPlayer() const override { return mList; }
+    // Why the last CueItem that failed did so: empty when the item holds no audio.
+    QString LastCueError() const { return mLastCueError; }
 
 private:
     void setState(qint32 state);
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<AudioOutput> mOutput;
     std::shared_ptr<IListPlayer> mList;
     QTimer mPoll;
+    QString mLastCueError;
 };
 
 // The recorder: keeps time by platform::Clock and takes its samples from the input.

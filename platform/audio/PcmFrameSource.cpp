@@ -44,6 +44,9 @@ bool ReadAudioBlocks(const QString& path, qint64 blockFrames, const std::functio
                      const std::function<bool(const qint16* frames, qint64 count)>& block, QString* why)
 {
     blockFrames = std::max<qint64>(1, blockFrames);
+    // No file at all is said here: opening an empty name would complain on standard error.
+    if (path.isEmpty())
+        return fail(why, "no audio file is named");
     PcmWave layout;
     qint64 offset = 0, bytes = 0;
     if (PcmWave::ReadLayout(path, layout, offset, bytes) && layout.BitsPerSample == 16) {

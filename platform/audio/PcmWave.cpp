@@ -22,6 +22,8 @@ bool PcmWave::HeaderCanHold() const
 bool PcmWave::ReadLayout(const QString& path, PcmWave& wave, qint64& dataOffset, qint64& dataBytes, QString* error)
 {
     auto fail = [&](const QString& why) { if (error) *error = why; return false; };
+    if (path.isEmpty())
+        return fail("no audio file is named");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail("cannot open " + path);

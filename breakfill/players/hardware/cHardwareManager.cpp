@@ -116,8 +116,58 @@ void cHardwareManager::recovered(const QString& key)
 
 // --- opening the cards --------------------------------------------------------------------
 
+void cHardwareManager::restOutputs(qint16 card)
+{
+    // By what is open, not by the card's kind: the settings may have changed since.
+    tyHardwareCard& c = Card(card);
+    QSerialPort* port = mSerial[card];
+    if (port && port->isOpen() && !mSerialLost[card]) {
+        int value = 0;
+        for (qint16 line = 1; line <= SerialCardLines; ++line)
+            if (c.Line[line].LineType == hltOutput && c.Line[line].Inverted)
+                value += 1 << (line - 1);
+        port->write(QByteArray("!W") + QByteArray::number(value) + '\r');
+        // Closing drops what is still waiting in the port's buffer.
+        port->flush();
+        if (port->bytesToWrite() > 0)
+            port->waitForBytesWritten(RestWriteMs);
+        mLastPortValue[card][1] = static_cast<qint16>(value);
+    }
+    const auto traceFailure = [card](qint16 d, const QString& why) {
+        DebugTrace(QStringLiteral("Hardware Card %1: its output port %2 could not be set at rest (%3)")
+                       .arg(card)
+                       .arg(d)
+                       .arg(why),
+                   dbmNormal);
+    };
+    if (const qint32 handle = mAdvantechHandle[card]; handle != 0 && mDriver) {
+        for (qint16 p = 0; p < OutputPorts(c); ++p) {
+            const qint16 d = DeviceOutputPort(c, p);
+            const quint8 value = restPortValue(card, p);
+            const quint32 code = mDriver->DioWritePortByte(handle, d, 255, value);
+            if (code != hwio::daqSuccess)
+                traceFailure(d, mDriver->GetErrorMessage(code).left(80));
+            mLastPortValue[card][d + 1] = value;
+        }
+    }
+    if (mDAQOutput[card]->Initialised()) {
+        for (qint16 p = 0; p < OutputPorts(c); ++p) {
+            const qint16 d = DeviceOutputPort(c, p);
+            const quint8 value = restPortValue(card, p);
+            // The control itself: while the manager goes, Instance() is no longer this one.
+            const quint32 code = mDAQOutput[card]->WritePort(d, value);
+            if (code != hwio::daqSuccess)
+                traceFailure(d, GetDAQErrorText(code));
+            mLastPortValue[card][d + 1] = value;
+        }
+    }
+}
+
 void cHardwareManager::closeCard(qint16 card)
 {
+    // A line left on would stay on after the program has gone (an on-air light, a relay
+    // that starts a machine): every output is set at rest first.
+    restOutputs(card);
     if (mSerialRetry[card])
         mSerialRetry[card]->stop();
     mSerialLost[card] = false;
@@ -230,9 +280,25 @@ void cHardwareManager::loadSerial(qint16 card, bool& pollingNeeded)
     tyHardwareCard& c = Card(card);
     if (c.DeviceNumber < 1 || c.DeviceNumber > 16)
         return;
-    if (!openSerial(card))
+    if (!openSerial(card)) {
         ReportProblem(QStringLiteral("opening Serial Port %1 for serial I/O card").arg(c.DeviceNumber),
                       QStringLiteral("%1: %2").arg(mSerialPath[card], mSerial[card]->errorString()), mSilent);
+        // A port plugged in later is taken up as one that came back: tried again now and
+        // then, and its inputs unknown until the card has answered.
+        mSerial[card]->clearError();
+        mSerialLost[card] = true;
+        for (qint16 line = 1; line <= SerialCardLines; ++line)
+            if (c.Line[line].LineType == hltInput)
+                markUnknown(card, line, line);
+        DebugTrace(QStringLiteral("Serial I/O card of Hardware Card %1 on %2 could not be opened; it is tried again "
+                                  "every %3 s")
+                       .arg(card)
+                       .arg(mSerialPath[card])
+                       .arg(SerialRetryMs / 1000),
+                   dbmNormal);
+        mRows.back().Description = cardDescription(card, QStringLiteral("not answering: its port is missing"));
+        mSerialRetry[card]->start();
+    }
     pollingNeeded = true;
 }
 
@@ -394,6 +460,19 @@ bool cHardwareManager::outputLevel(qint16 card, qint16 line)
         on = false;
     }
     return on != l.Inverted;
+}
+
+quint8 cHardwareManager::restPortValue(qint16 card, qint16 p) const
+{
+    const tyHardwareCard& c = Card(card);
+    const int first = c.NumberInputs + 8 * p + 1;
+    const int last = qMin(c.NumberInputs + c.NumberOutputs, first + 7);
+    quint8 value = 0;
+    // An inverted line is off with its level high.
+    for (int line = first; line <= last && line <= MaxLinesPerCard; ++line)
+        if (c.Line[line].Inverted)
+            value |= static_cast<quint8>(1u << (line - first));
+    return value;
 }
 
 quint8 cHardwareManager::outputPortValue(qint16 card, qint16 p)
@@ -709,13 +788,18 @@ void cHardwareManager::handleSerialMessage(qint16 card, const QString& message)
 
 // --- the list -------------------------------------------------------------------------------
 
+QString cHardwareManager::cardDescription(qint16 card, const QString& note)
+{
+    return note.isEmpty() ? CardDescription(card) : CardDescription(card) + QStringLiteral(" - ") + note;
+}
+
 void cHardwareManager::setCardNote(qint16 card, const QString& note)
 {
     const QString key = QStringLiteral("c%1").arg(card);
     for (tyHardwareRow& row : mRows) {
         if (row.Key != key)
             continue;
-        row.Description = note.isEmpty() ? CardDescription(card) : CardDescription(card) + QStringLiteral(" - ") + note;
+        row.Description = cardDescription(card, note);
         // The row is kept right while the window is hidden too, so it is right when shown.
         emit DisplayUpdated();
         return;

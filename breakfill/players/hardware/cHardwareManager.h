@@ -38,6 +38,8 @@ public:
     static constexpr int SerialAnswerPolls = 10;
     // How often a serial port that went away is tried again.
     static constexpr int SerialRetryMs = 2000;
+    // How long closing waits for a serial card's last message to leave.
+    static constexpr int RestWriteMs = 500;
 
     static cHardwareManager& Instance();
     static cHardwareManager* Existing();
@@ -60,7 +62,7 @@ public:
     void UpdateHardware(const qint16& Mode);
     // Brings the rows' check marks and status texts up to date and tells the window.
     void UpdateDisplay();
-    // Closes every device the manager holds and stops the poll.
+    // Sets every output line at rest and closes every device the manager holds; stops the poll.
     void CloseCards();
 
     // A row's check box changed by the user; false when it is to be cleared again.
@@ -97,6 +99,8 @@ private:
     void loadSerial(qint16 card, bool& pollingNeeded);
     void loadAdvantech(qint16 card, bool& pollingNeeded);
     void loadDAQNavi(qint16 card, bool& pollingNeeded);
+    // Sets every output line of the card at rest (off, or high when inverted) on the device.
+    void restOutputs(qint16 card);
     void closeCard(qint16 card);
 
     void pollSerial(qint16 card, qint16 mode);
@@ -115,10 +119,12 @@ private:
 
     bool outputLevel(qint16 card, qint16 line);
     quint8 outputPortValue(qint16 card, qint16 p);
+    quint8 restPortValue(qint16 card, qint16 p) const;
     void applyInput(qint16 card, qint16 line, bool bit);
     void markUnknown(qint16 card, qint16 firstLine, qint16 lastLine);
     // What the card's header row says after its description (nothing: the description alone).
     void setCardNote(qint16 card, const QString& note);
+    static QString cardDescription(qint16 card, const QString& note);
     // A failure is shown once; the same failure again stays quiet until Recovered(key).
     bool reportOnce(const QString& key, const QString& what, const QString& description);
     void showOnce(const QString& key, const QString& text);

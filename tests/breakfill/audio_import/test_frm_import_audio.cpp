@@ -1,5 +1,6 @@
 #include "tests/breakfill/audio_import/fixtures/ImportFixtures.h"
 
+#include "breakfill/audio_import/CDGrabber.h"
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uHoverButton.h"
@@ -129,6 +130,29 @@ TEST_F(Window, FilesFromAListThroughEveryPageIntoCarts)
     EXPECT_FALSE(f.txtResults->toPlainText().isEmpty()) << f.Wizard().txtResults.toStdString();
     EXPECT_EQ(f.txtResults->toPlainText(), QString(f.Wizard().txtResults).replace("\r\n", "\n"));
     shot(f, "7-importing");
+}
+
+// The CD entry on a computer without a CD drive: the message says so, with no blank where a
+// drive's name would stand and no advice about another application using it, and it comes
+// once the window is shown, over it.
+TEST_F(Window, TheCdEntryWithoutADriveSaysThereIsNoneOverTheWindow)
+{
+    {
+        cCDGrabber probe;
+        if (probe.OpenDevice())
+            GTEST_SKIP() << "this computer has a CD drive: " << probe.DrivePath().toStdString();
+    }
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CDDrivePath.clear();
+    ASSERT_TRUE(f.Prepare(1));
+    EXPECT_TRUE(root.Ui().Messages().isEmpty()) << "nothing is said before the window is there";
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(root.Ui().Messages(),
+              QStringList{"There was a problem opening the CD Drive and the error's description was reported as : "
+                          "\n\n\"no CD drive was found on this computer\""});
+    EXPECT_FALSE(f.Wizard().Grabber());
+    f.Wizard().mbClosing = true;
 }
 
 TEST_F(Window, TheCdAndCartPagesFollowTheirOptions)

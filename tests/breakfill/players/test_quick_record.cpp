@@ -157,7 +157,8 @@ TEST(QuickRecord, AFinishedRecordingGetsItsPeakFileAndAnUnsavedOneNone)
     }
 }
 
-TEST(QuickRecord, AFullPersonalRangeGivesItsOwnMessageAndThenQuickRecords)
+// The range is set up, only full: its own message says so, and no second one says otherwise.
+TEST(QuickRecord, AFullPersonalRangeGivesItsOwnMessageOnly)
 {
     PlayersFixture f;
     for (int c = 1000; c <= 1009; ++c)
@@ -166,8 +167,7 @@ TEST(QuickRecord, AFullPersonalRangeGivesItsOwnMessageAndThenQuickRecords)
     EXPECT_FALSE(AudioPlayer_FN::QuickRecord(cart, QString(), 0, false));
     EXPECT_EQ(f.root.Ui().Messages(),
               (QStringList{"There are no free carts left inside your personal edit area. You should manually select a "
-                           "cart from another area on the AudioWall",
-                           "You must set a Personal Cart range setup before you can use Quick Record!"}));
+                           "cart from another area on the AudioWall"}));
     EXPECT_EQ(f.engine->Recorder()->State(), IAudioRecorder::arsIdle);
     EXPECT_EQ(Globals().gPlayoutSystemAudio->HardDiskItem("1009", 3)->ItemTitle(), "Full");
 }

@@ -9,13 +9,22 @@
 #include "platform/hwio/HardwareDevices.h"
 #include "platform/hwio/SimulatedDaqDriver.h"
 #include "platform/hwio/cPtySerialCard.h"
+#include "breakfill/shell/StartupFN.h"
+#include "platform/audio/IAudioPlayers.h"
+#include "platform/base/StopSignals.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
+#include "tests/breakfill/shell/fixtures/ReachedWindows.h"
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WideScreen.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 BF_TEST_WIDE_SCREEN(1280, 1024)
@@ -78,4 +87,63 @@ TEST(MainWindowHardware, ADoubleClickOnANewAdvertWhileASerialCardIsPolledOpensOn
     run(500);
     EXPECT_GT(card.Messages().size(), polled) << "still polled";
     HardwareSettingsFN::StopHardware();
+}
+
+// Line 1 of a serial card is "Player 1 on air" and line 2 an inverted output; a cart plays in
+// player 1 when the program is closed. Whichever road the program takes out, the card's last
+// message sets every output at rest: line 1 off, line 2 (inverted) high.
+TEST(MainWindowHardware, EveryRoadOutLeavesTheCardsOutputsAtRest)
+{
+    enum enRoad { rdCloseBox, rdFileExit, rdStopSignal };
+    const std::pair<enRoad, const char*> roads[] = {
+        {rdCloseBox, "the main window's close box"}, {rdFileExit, "File > Exit"}, {rdStopSignal, "SIGTERM"}};
+    for (const auto& [road, what] : roads) {
+        SCOPED_TRACE(what);
+        hwio::cPtySerialCard card;
+        ASSERT_TRUE(card.IsOpen());
+        bftest::StartedProgram program;
+        ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+        ASSERT_TRUE(bftest::WriteFile(HardwareSettingsFN::SettingsFile(),
+                                      ("[Card1]\r\nCardType=3\r\nDeviceNumber=2\r\nPort=" + card.SlavePath() +
+                                       "\r\nNumberLines=8\r\n"
+                                       "[Card1.Line1]\r\nLineType=2\r\nDescription=Player 1 on air\r\nCommandId=4\r\n"
+                                       "Param1=1\r\nParam2=0\r\nParam3=255\r\nParam4=255\r\n"
+                                       "[Card1.Line2]\r\nLineType=2\r\nInverted=True\r\n"
+                                       "[Card1.Line3]\r\nLineType=1\r\n")
+                                          .toUtf8()));
+        // The cards are taken up as the program starts.
+        program.Restart();
+        ASSERT_EQ(program.status, -1);
+        ASSERT_NE(cHardwareManager::Existing(), nullptr);
+        const QString wave = bftest::WriteWave(program, "six.wav", 6);
+        ASSERT_FALSE(wave.isEmpty());
+        ASSERT_EQ(bftest::AddCart("1001", wave).toStdString(), "");
+        auto player = Globals().gPlayers->Player(1);
+        ASSERT_TRUE(player->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1001", 3)));
+        ASSERT_TRUE(player->Play());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card.Outputs() == 3; }, 3000)) << "on air: " << card.Outputs();
+
+        switch (road) {
+        case rdCloseBox:
+            program.main->close();
+            break;
+        case rdFileExit:
+            program.main->Entry("mnuExit")->trigger();
+            break;
+        case rdStopSignal:
+            // As the program's own run does: the signal ends the event loop, the shut-down follows.
+            platform::StopSignals::Install([](int) { QCoreApplication::exit(StartupFN::esStopped); });
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            EXPECT_EQ(QCoreApplication::exec(), StartupFN::esStopped);
+            platform::StopSignals::Reset();
+            program.main->Unload();
+            break;
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(program.main->IsUnloaded());
+        EXPECT_EQ(cHardwareManager::Existing(), nullptr);
+        QTest::qWait(100);
+        ASSERT_FALSE(card.Messages().isEmpty());
+        EXPECT_EQ(card.Messages().last().toStdString(), "!W2\r") << "every output at rest";
+    }
 }

@@ -5,11 +5,15 @@
 #include "breakfill/players/hardware/Hardware3_FN.h"
 #include "breakfill/players/hardware/HardwareSettingsFN.h"
 #include "breakfill/players/hardware/frmHardwareManager3.h"
+#include "breakfill/players/PlayerPreferences.h"
 #include "breakfill/shell/StartupFN.h"
 #include "services/Globals.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/audio/IAudioRecorder.h"
 #include "platform/directory/IDirectory.h"
+#include "platform/directory/IDirectoryEntry.h"
+#include "platform/playout/IHardDiskItem.h"
+#include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/hwio/HardwareDevices.h"
 #include "platform/hwio/SimulatedDaqDriver.h"
 #include "platform/ui/UiService.h"
@@ -45,6 +49,31 @@ TEST(StartedProgramMenus, QuickRecordWithoutAPersonalCartRangeIsCaptionedWithThe
     EXPECT_EQ(shown.text.toStdString(), "You must set a Personal Cart range setup before you can use Quick Record!");
     EXPECT_EQ(shown.style & 0x30, platform::vbExclamation);
     EXPECT_EQ(shown.title.toStdString(), StartupFN::ProgramTitle);
+}
+
+// A personal cart range set up but full: its own message says so, and nothing else follows.
+TEST(StartedProgramMenus, QuickRecordWithAFullPersonalCartRangeSaysSoOnce)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    auto user = Globals().gDirectory->CurrentUser();
+    ASSERT_TRUE(user);
+    ASSERT_TRUE(user->Preferences().SaveSetting(PlayerPreferences::PersonalCartFirst, "1000"));
+    ASSERT_TRUE(user->Preferences().SaveSetting(PlayerPreferences::PersonalCartLast, "1002"));
+    for (const char* cart : {"1000", "1001", "1002"}) {
+        IHardDiskItem item;
+        item.SetItemTitle("Taken");
+        item.SetLength(1.0f);
+        qint32 result = 0;
+        ASSERT_TRUE(Globals().gPlayoutSystemAudio->SaveItem(cart, item, 0, result)) << cart;
+    }
+    program.root.Ui().Clear();
+    program.main->Entry("mnuQuickRecord")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(program.root.Ui().Messages(),
+              QStringList{"There are no free carts left inside your personal edit area. You should manually select a "
+                          "cart from another area on the AudioWall"});
+    EXPECT_EQ(Globals().gPlayers->Recorder()->State(), IAudioRecorder::arsIdle);
 }
 
 // The menu's hot key for ending a quick recording, pressed on the main window itself.

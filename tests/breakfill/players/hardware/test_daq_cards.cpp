@@ -425,3 +425,29 @@ TEST(DaqCards, ATableFilledPastItsLimitsIsPolledWithinItsLines)
     EXPECT_TRUE(Card(1).Line[100].State);
     EXPECT_TRUE(Card(2).Line[96].State);
 }
+
+// Lines lit by the program go off when the manager closes the cards (the program's end), and
+// an inverted line goes high: on the DAQ cards through the driver and the DAQNavi controls.
+TEST(DaqCards, ClosingSetsEveryOutputAtRestFirst)
+{
+    for (const qint32 type : {hctAdvantech, hctDAQNavi}) {
+        SCOPED_TRACE(type);
+        HardwareEnvironment env;
+        auto& board = env.daq->AddBoard(0);
+        Card(1) = MakeCard(type, 0, 8, 16);
+        cHardwareManager::Instance().LoadSettings(true);
+        cHardwareManager::Instance().hwTimer().stop();
+        // After the load, which reads an Advantech card's outputs back as line states.
+        Card(1).Line[10].Inverted = true;
+        SetHardware(9, 1);
+        SetHardware(17, 1);
+        Poll();
+        const qint16 port0 = DeviceOutputPort(Card(1), 0), port1 = DeviceOutputPort(Card(1), 1);
+        ASSERT_EQ(board.Outputs[size_t(port0)], 0x03) << "line 9 on, line 10 inverted and off";
+        ASSERT_EQ(board.Outputs[size_t(port1)], 0x01);
+        cHardwareManager::Unload();
+        EXPECT_EQ(board.Outputs[size_t(port0)], 0x02) << "only the inverted line high";
+        EXPECT_EQ(board.Outputs[size_t(port1)], 0x00);
+        EXPECT_EQ(env.daq->OpenCount(), 0);
+    }
+}

@@ -317,6 +317,82 @@ TEST(SerialCard, APortThatGoesAwayIsClosedOnceTriedGentlyAndReopenedWhenItIsBack
     cHardwareManager::Unload();
 }
 
+// The card's adapter is not plugged in when the program starts: one message, then the card is
+// treated as lost. Its row says it is not answering, its inputs read as unknown (an inverted
+// input does not read as on), and once the device appears under the path it is configured and
+// polled as a card that came back.
+TEST(SerialCard, APortMissingAtStartIsTriedGentlyAndTakenUpWhenItAppears)
+{
+    SerialFixture f;
+    const QString trace = f.TraceInto(5);
+    Card(1).Line[3].Inverted = true;
+    const QString path = f.File("ttyUSB0");
+    hwio::SetSerialPortPath(2, path);
+    QSignalSpy known(&cHardwareLineEvents::Instance(), &cHardwareLineEvents::InputKnown);
+    f.Manager().LoadSettings(true);
+    QSerialPort* port = f.Manager().commSerialPort(1);
+    EXPECT_FALSE(port->isOpen());
+    ASSERT_EQ(f.Ui().Messages().size(), 1);
+    EXPECT_TRUE(f.Ui().Messages()[0].startsWith("There was a problem opening Serial Port 2 for serial I/O card"));
+    const QString description = CardDescription(1);
+    EXPECT_EQ(f.Manager().Rows()[0].Description, description + " - not answering: its port is missing");
+    EXPECT_TRUE(f.Manager().SerialLost(1));
+    EXPECT_TRUE(f.Manager().serialRetryTimer(1).isActive());
+    EXPECT_TRUE(Card(1).Line[1].Unknown);
+    EXPECT_TRUE(Card(1).Line[3].Unknown);
+    EXPECT_FALSE(Card(1).Line[2].Unknown) << "outputs are the program's own";
+    EXPECT_EQ(known.size(), 2);
+    f.Manager().UpdateHardware(3);
+    EXPECT_EQ(f.Ui().Messages().size(), 1) << "said once";
+
+    // The device appears under the path the settings give.
+    ASSERT_TRUE(QFile::link(f.card.SlavePath(), path));
+    f.card.SetInputs(1);
+    ASSERT_TRUE(HardwareEnvironment::WaitFor([&] { return port->isOpen(); }, 3 * cHardwareManager::SerialRetryMs));
+    ASSERT_TRUE(f.card.WaitForMessages(1));
+    EXPECT_EQ(f.card.Messages()[0], QByteArray("!C5\r")) << "configured";
+    EXPECT_FALSE(f.Manager().SerialLost(1));
+    EXPECT_FALSE(f.Manager().serialRetryTimer(1).isActive());
+    EXPECT_EQ(f.Manager().Rows()[0].Description, description);
+    EXPECT_TRUE(HardwareEnvironment::ReadText(trace).contains("Serial I/O card of Hardware Card 1 is back on " + path));
+    ASSERT_TRUE(HardwareEnvironment::WaitFor([&] { return !Card(1).Line[1].Unknown; })) << "polled";
+    EXPECT_TRUE(Card(1).Line[1].State);
+    EXPECT_FALSE(Card(1).Line[3].Unknown);
+    EXPECT_TRUE(Card(1).Line[3].State) << "the inverted input with its bit clear is on";
+    EXPECT_EQ(f.Ui().Messages().size(), 1);
+    cHardwareManager::Unload();
+}
+
+// Closing the manager (the program's end, or the settings loaded again) sets the serial
+// card's outputs at rest before the port closes: lines lit by the program go off, an inverted
+// line goes high.
+TEST(SerialCard, ClosingSetsEveryOutputAtRestFirst)
+{
+    SerialFixture f;
+    Card(1).Line[5].Inverted = true;
+    f.Manager().LoadSettings(true);
+    f.Manager().hwTimer().stop();
+    SetHardware(2, 1);
+    SetHardware(4, 1);
+    f.Manager().UpdateHardware(2);
+    ASSERT_TRUE(f.card.WaitForMessages(2));
+    ASSERT_EQ(f.card.Outputs(), 2 + 8 + 16);
+    for (const bool reload : {true, false}) {
+        SetHardware(2, 1);
+        f.Manager().UpdateHardware(2);
+        HardwareEnvironment::Settle(50);
+        const qsizetype before = f.card.Messages().size();
+        if (reload)
+            f.Manager().LoadSettings(true);
+        else
+            cHardwareManager::Unload();
+        ASSERT_TRUE(f.card.WaitForMessages(int(before) + 1)) << reload;
+        EXPECT_EQ(f.card.Messages()[before], QByteArray("!W16\r")) << reload;
+        if (reload)
+            f.Manager().hwTimer().stop();
+    }
+}
+
 TEST(SerialCard, TalkWithoutLineEndsIsCappedAndTraced)
 {
     SerialFixture f;
