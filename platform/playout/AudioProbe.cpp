@@ -136,12 +136,13 @@ qint64 DecodedFrames(const QString& fileName, qint32 pcmRate, qint32 pcmChannels
     struct stat sb {};
     if (::stat(QFile::encodeName(fileName).constData(), &sb) != 0)
         return -1;
+    const QString key = QFileInfo(fileName).absoluteFilePath();
     const qint64 modified = qint64(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec;
     static QMutex lock;
     static QHash<QString, tyKnownLength> known;
     {
         const QMutexLocker hold(&lock);
-        const auto it = known.constFind(fileName);
+        const auto it = known.constFind(key);
         if (it != known.cend() && it->size == sb.st_size && it->modified == modified && it->inode == qint64(sb.st_ino) &&
             it->pcmRate == pcmRate && it->pcmChannels == pcmChannels)
             return it->frames;
@@ -171,7 +172,7 @@ qint64 DecodedFrames(const QString& fileName, qint32 pcmRate, qint32 pcmChannels
         const QMutexLocker hold(&lock);
         if (known.size() > 256)
             known.clear();
-        known.insert(fileName, tyKnownLength{qint64(sb.st_size), modified, qint64(sb.st_ino), pcmRate, pcmChannels, frames});
+        known.insert(key, tyKnownLength{qint64(sb.st_size), modified, qint64(sb.st_ino), pcmRate, pcmChannels, frames});
     }
     return frames;
 }
