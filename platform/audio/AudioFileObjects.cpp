@@ -278,8 +278,10 @@ struct IAudioFile::Impl {
         else
             length = 0;
         // Where the container's figure is not what the decoder hands out, the decoded one.
-        if (const qint64 decoded = DecodedFrames(name, pcmRate, pcmChannels); decoded >= 0)
-            length = decoded;
+        if (HasDecodedLength(st->codecpar->codec_id)) {
+            if (const qint64 decoded = DecodedFrames(name, pcmRate, pcmChannels); decoded >= 0)
+                length = decoded;
+        }
         return true;
     }
 
@@ -869,8 +871,10 @@ bool IAudioFileInfo::Open(const QString& fileName)
             mSamples = av_rescale_q(st->duration, st->time_base, AVRational{1, mRate});
         else if (fmt->duration > 0)
             mSamples = av_rescale(fmt->duration, mRate, AV_TIME_BASE);
-        if (const qint64 decoded = DecodedFrames(fileName); decoded >= 0)
-            mSamples = decoded;
+        if (HasDecodedLength(p->codec_id)) {
+            if (const qint64 decoded = DecodedFrames(fileName); decoded >= 0)
+                mSamples = decoded;
+        }
         const QString demux = QString::fromLatin1(fmt->iformat->name);
         switch (p->codec_id) {
         case AV_CODEC_ID_MP3: mKind = 4; mLayer = 3; break;

@@ -131,6 +131,22 @@ struct tyKnownLength {
 
 } // namespace
 
+bool HasDecodedLength(int codecId)
+{
+    switch (codecId) {
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3:
+    case AV_CODEC_ID_WMAV1:
+    case AV_CODEC_ID_WMAV2:
+    case AV_CODEC_ID_WMAPRO:
+    case AV_CODEC_ID_WMALOSSLESS:
+    case AV_CODEC_ID_ADPCM_G726:
+    case AV_CODEC_ID_ADPCM_G726LE: return true;
+    default: return false;
+    }
+}
+
 qint64 DecodedFrames(const QString& fileName, qint32 pcmRate, qint32 pcmChannels)
 {
     struct stat sb {};
@@ -153,19 +169,12 @@ qint64 DecodedFrames(const QString& fileName, qint32 pcmRate, qint32 pcmChannels
     qint64 frames = -1;
     const AVCodec* codec = nullptr;
     const int s = avformat_find_stream_info(ctx, nullptr) >= 0 ? av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0) : -1;
-    if (s >= 0 && ctx->streams[s]->codecpar->sample_rate > 0) {
-        switch (ctx->streams[s]->codecpar->codec_id) {
-        case AV_CODEC_ID_MP1:
-        case AV_CODEC_ID_MP2:
-        case AV_CODEC_ID_MP3: frames = mpegFrames(ctx, s); break;
-        case AV_CODEC_ID_WMAV1:
-        case AV_CODEC_ID_WMAV2:
-        case AV_CODEC_ID_WMAPRO:
-        case AV_CODEC_ID_WMALOSSLESS:
-        case AV_CODEC_ID_ADPCM_G726:
-        case AV_CODEC_ID_ADPCM_G726LE: frames = codec ? decodedCount(ctx, s, codec) : -1; break;
-        default: break;
-        }
+    if (s >= 0 && ctx->streams[s]->codecpar->sample_rate > 0 && HasDecodedLength(ctx->streams[s]->codecpar->codec_id)) {
+        const AVCodecID id = ctx->streams[s]->codecpar->codec_id;
+        if (id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3)
+            frames = mpegFrames(ctx, s);
+        else
+            frames = codec ? decodedCount(ctx, s, codec) : -1;
     }
     avformat_close_input(&ctx);
     if (frames >= 0) {
@@ -211,8 +220,10 @@ bool ProbeAudioFile(const QString& fileName, IAudioFormat& format, double& secon
                     seconds = double(st->duration) * av_q2d(st->time_base);
                 else if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
                     seconds = double(ctx->duration) / AV_TIME_BASE;
-                if (const qint64 frames = DecodedFrames(fileName, pcmRate, pcmChannels); frames >= 0)
-                    seconds = double(frames) / p->sample_rate;
+                if (HasDecodedLength(p->codec_id)) {
+                    if (const qint64 frames = DecodedFrames(fileName, pcmRate, pcmChannels); frames >= 0)
+                        seconds = double(frames) / p->sample_rate;
+                }
                 if (headerless) {
                     // Described as the writer describes them: the codes' format tag and size.
                     const QString ext = QFileInfo(fileName).suffix().toLower();

@@ -31,6 +31,9 @@ int HeaderlessKindOf(const QString& fileName);
 // rounded or estimated times). -1 for every other kind, whose stream duration is exact, and
 // when the file cannot be read. Figures are kept for files that have not changed since.
 qint64 DecodedFrames(const QString& fileName, qint32 pcmRate = 0, qint32 pcmChannels = 0);
+// Whether DecodedFrames works out a length for streams of the codec (an FFmpeg codec id), so a
+// reader that knows its codec opens the file a second time only for those.
+bool HasDecodedLength(int codecId);
 
 // Walks the chunks of a WAV file open at its first chunk (just past "RIFF", size, "WAVE") to
 // the chunk of the four-letter id and leaves the file at its contents; false when there is
