@@ -183,6 +183,16 @@ int av_samples_alloc_array_and_samples(uint8_t*** audio_data, int* linesize, int
     BF_ON_DEMAND_CALL(ffmpeg(), av_samples_alloc_array_and_samples, audio_data, linesize, nb_channels, nb_samples, sample_fmt, align);
 }
 
+const AVInputFormat* av_find_input_format(const char* short_name)
+{
+    BF_ON_DEMAND_CALL(ffmpeg(), av_find_input_format, short_name);
+}
+
+void av_packet_move_ref(AVPacket* dst, AVPacket* src)
+{
+    BF_ON_DEMAND_CALL(ffmpeg(), av_packet_move_ref, dst, src);
+}
+
 int av_seek_frame(AVFormatContext* s, int stream_index, int64_t timestamp, int flags)
 {
     BF_ON_DEMAND_CALL(ffmpeg(), av_seek_frame, s, stream_index, timestamp, flags);

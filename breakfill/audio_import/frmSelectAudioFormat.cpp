@@ -6,6 +6,7 @@
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
 #include "controls/render/uHoverButton.h"
+#include "platform/ui/UiService.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -133,5 +134,21 @@ bool frmSelectAudioFormat::SelectFormat(QWidget* owner, IAudioFormat& format, qi
     if (w.result() != QDialog::Accepted)
         return false;
     format = w.ChosenFormat();
+    if (format.FormatType() == afcWMA) {
+        // Windows Media is written in one of its profiles: the one the figures ask for, else the
+        // nearest, which the user is told of.
+        qint32 bitRate = format.BitRate(), rate = format.SampleRate(), channels = format.Channels();
+        format.ChooseWmaProfile(bitRate, rate, channels);
+        if (bitRate != w.ChosenFormat().BitRate() || rate != w.ChosenFormat().SampleRate() ||
+            channels != w.ChosenFormat().Channels()) {
+            const IAudioFormat asked = w.ChosenFormat();
+            platform::Ui().MsgBox(QString("Windows Media has no profile of %1 kbit/s, %2 Hz, %3: the nearest, %4, is used")
+                                      .arg(asked.BitRate())
+                                      .arg(asked.SampleRate())
+                                      .arg(asked.Channels() == 1 ? "mono" : "stereo")
+                                      .arg(format.WmaProfileText()),
+                                  platform::vbOKOnly | platform::vbInformation, QString());
+        }
+    }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "services/Globals.h"
+#include "services/modErrors.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IHardDiskItem.h"
 #include "platform/ui/UiService.h"
@@ -214,6 +215,13 @@ QString UnwritableExtensionMessage(const QString& fileName)
 {
     return "The audio cannot be saved as '" + QFileInfo(fileName).fileName() +
            "' - give the file a name ending in .wav, .mp3, .mp2, .ogg or .wma, or choose the type in the list";
+}
+
+QString ReportFileFailure(const QString& what, const QString& why)
+{
+    const QString reason = why.trimmed().isEmpty() ? QString("the file could not be written") : why.trimmed();
+    Err().Raise(75, reason);
+    return ReportProblem(what, modErrors::ErrorText(75) + ": " + reason, false);
 }
 
 QString ProposedSaveName(const QString& fileName)

@@ -54,6 +54,9 @@ qint32 FormatTypeOf(enSaveKind kind);
 IAudioFormat HeaderlessFormat(enSaveKind kind, qint32 rate, qint32 channels);
 // The refusal for a name whose extension cannot be written.
 QString UnwritableExtensionMessage(const QString& fileName);
+// Reports a file operation that failed (error 75) and names its reason after the error's own
+// text: "Path/File access error: the file could not be deleted". The sentence shown.
+QString ReportFileFailure(const QString& what, const QString& why);
 
 // "Name (n)" with the first n from 2 for which no file "Name (n).*" exists; empty for none.
 QString ProposedSaveName(const QString& fileName);

@@ -5,6 +5,7 @@
 #include "breakfill/cart_editor/FluvoEditKeys.h"
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
 #include "breakfill/cart_editor/FluvoEditAudioFN.h"
+#include "breakfill/cart_editor/FluvoEditFN.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "services/Globals.h"
 #include "services/modErrors.h"
@@ -716,8 +717,7 @@ bool cFluvoEditAudio::replaceFile(const QString& converted, const QString& sourc
     if (platform::ReplaceAudioFile(converted, source, newName, &why))
         return true;
     QFile::remove(converted);
-    Err().Raise(75, why);
-    ReportError("deleting the old Audio File", 75, false);
+    FluvoEditFN::ReportFileFailure("deleting the old Audio File", why);
     return false;
 }
 

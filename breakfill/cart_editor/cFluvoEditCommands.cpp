@@ -457,10 +457,9 @@ bool cFluvoEditCommands::EditWithFullEditor()
         const QString peak = PeakFileOf(file);
         const bool removed = QFile::remove(file) && (!QFileInfo::exists(peak) || QFile::remove(peak));
         if (!removed) {
-            Err().Raise(75, "the file could not be deleted");
-            ReportError(mModel.StandaloneMode ? "removing the file template from File : " + file.trimmed()
-                                              : "removing the file template from Cart : " + mModel.CurrentCart.trimmed(),
-                        75, false);
+            FluvoEditFN::ReportFileFailure(mModel.StandaloneMode ? "removing the file template from File : " + file.trimmed()
+                                                    : "removing the file template from Cart : " + mModel.CurrentCart.trimmed(),
+                              "the file could not be deleted");
         }
         if (createdHere && pa)
             pa->DeleteItem(mModel.CurrentCart);

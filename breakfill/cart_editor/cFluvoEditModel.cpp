@@ -679,7 +679,7 @@ bool cFluvoEditModel::writeAudio(const QString& fileName, const IAudioFormat& fo
     }
     const auto drop = qScopeGuard([&] { QFile::remove(passing); });
     if (!mEditor->SaveFile(passing, selectionOnly)) {
-        why = mEditor->LastError();
+        why = mEditor->LastError().isEmpty() ? "the audio could not be written to " + passing : mEditor->LastError();
         return false;
     }
     auto dest = format.Copy();
@@ -741,8 +741,7 @@ bool cFluvoEditModel::SaveHDItem()
             const bool written = writeAudio(item.AudioFileName(), item.AudioFormat(), false, why);
             progress(QString());
             if (!written) {
-                Err().Raise(75, why);
-                ReportError("saving the audio of cart " + CurrentCart, 75, false);
+                ReportFileFailure("saving the audio of cart " + CurrentCart, why);
                 return exitWith("SaveHDItem", "Audio not written");
             }
             item.SetLength(float(AudioLength()));
@@ -848,6 +847,10 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
     // A cart's audio stays in its own file: writing it elsewhere is the export's business.
     if (!StandaloneMode)
         return false;
+    // Save As writes the audio: a file shown by its details alone (a window opened on a cart's
+    // details and then given a plain file) has its audio loaded first, as the export does.
+    if (AudioMode != 3 && !SetupEditor(0))
+        return false;
     if (selectionOnly && !FluvoEditAudioFN::AudioSelected(AudioMode, *mEditor)) {
         Ui().MsgBox("You must select a section of audio to export", platform::vbOKOnly | platform::vbExclamation, QString());
         return false;
@@ -916,14 +919,14 @@ bool cFluvoEditModel::SaveAsFile(QString& fileName, bool selectionOnly)
     progress(QString());
     Ui().SetWaitCursor(false);
     if (!ok) {
-        Err().Raise(75, why);
-        ReportError("saving the audio as '" + fileName + "'", 75, false);
+        ReportFileFailure("saving the audio as '" + fileName + "'", why);
         return false;
     }
     if (!selectionOnly) {
         CurrentItem->SetAudioFileName(fileName);
         CurrentItem->SetAudioFormat(format);
-        if (AllowEditInformation)
+        // A headerless file has no room for details.
+        if (AllowEditInformation && format.FormatType() != afcRawAudio)
             writeInfoToFile(fileName);
         ClearEdits();
     }
@@ -989,8 +992,7 @@ int cFluvoEditModel::ImportPictures(const QStringList& files)
             continue;
         const qint16 number = qint16(PictureCount() + 1);
         if (!pa->SetCartPicture(CurrentCart, number, file)) {
-            Err().Raise(75, "the picture could not be copied");
-            ReportError("importing the picture: " + QFileInfo(file).fileName(), 75, false);
+            ReportFileFailure("importing the picture: " + QFileInfo(file).fileName(), "the picture could not be copied");
             continue;
         }
         CurrentItem->SetPictureCount(number);
@@ -1045,14 +1047,12 @@ bool cFluvoEditModel::removePictureFiles(qint16 number)
         qint16 n = number;
         const QString file = PictureFile(n, resized);
         if (QFileInfo::exists(file) && !QFile::remove(file)) {
-            Err().Raise(75, "the file could not be deleted");
-            ReportError("deleting the picture", 75, false);
+            ReportFileFailure("deleting the picture", "the file could not be deleted");
             return false;
         }
         while (QFileInfo::exists(PictureFile(qint16(n + 1), resized))) {
             if (!QFile::rename(PictureFile(qint16(n + 1), resized), PictureFile(n, resized))) {
-                Err().Raise(75, "the file could not be renamed");
-                ReportError("moving the other pictures up", 75, false);
+                ReportFileFailure("moving the other pictures up", "the file could not be renamed");
                 break;
             }
             ++n;

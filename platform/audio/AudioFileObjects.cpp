@@ -13,12 +13,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -172,6 +174,7 @@ struct IAudioFile::Impl {
         if (fmt) avformat_close_input(&fmt);
         if (pkt) av_packet_free(&pkt);
         if (frame) av_frame_free(&frame);
+        dropQueued();
         pending.clear();
         pendingAt = 0;
         stream = -1;
@@ -199,15 +202,30 @@ struct IAudioFile::Impl {
         writing = false;
     }
 
-    bool open(const QString& name)
+    // How a seek finds its frame. By time where the stream's time stamps are exact sample
+    // numbers and the decoder starts afresh after a seek (PCM, FLAC, IMA ADPCM, Vorbis); by
+    // counting MPEG audio's frames from the start and decoding a few before the one asked
+    // for; by decoding from the start everywhere else, where neither holds (WMA's times are
+    // whole milliseconds, G.726 carries its state through the file, MPEG audio decoded to
+    // whole numbers carries its dither, and kinds not checked here).
+    enum enSeekWay { swByTime, swByFrames, swByDecoding };
+    enSeekWay seekWay = swByTime;
+    QString fileName;
+    qint32 pcmRate = 0, pcmChannels = 0; // a headerless PCM file's format, when the caller gave one
+    std::deque<AVPacket*> queued;         // read by a seek, for the decoder before any other
+
+    void dropQueued()
+    {
+        for (AVPacket*& p : queued)
+            av_packet_free(&p);
+        queued.clear();
+    }
+
+    // The container, the decoder and the conversion, at the start of the file.
+    bool openInput(const QString& name)
     {
         closeRead();
-        const QByteArray path = QFile::encodeName(name);
-        // WAV is read in packets of up to 64 KB instead of 4 KB: far fewer rounds a copy.
-        AVDictionary* opts = nullptr;
-        av_dict_set(&opts, "max_size", "65536", 0);
-        int rc = avformat_open_input(&fmt, ("file:" + path).constData(), nullptr, &opts);
-        av_dict_free(&opts);
+        int rc = OpenAudioInput(&fmt, name, pcmRate, pcmChannels);
         if (rc < 0) { error = avText(rc); return false; }
         if ((rc = avformat_find_stream_info(fmt, nullptr)) < 0) { error = avText(rc); return false; }
         const AVCodec* codec = nullptr;
@@ -230,22 +248,63 @@ struct IAudioFile::Impl {
         rc = swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_S16, rate, &layout, dec->sample_fmt, rate, 0, nullptr);
         av_channel_layout_uninit(&layout);
         if (rc < 0 || swr_init(swr) < 0) { error = "cannot convert the samples"; return false; }
+        pkt = av_packet_alloc();
+        frame = av_frame_alloc();
+        position = 0;
+        skip = 0;
+        eof = false;
+        const AVCodecID id = st->codecpar->codec_id;
+        // Ogg pages carry the exact sample number, and the Vorbis decoder holds back the first
+        // packet after a seek for its overlap, so a Vorbis seek by time lands exactly too.
+        const bool exactTimes = (id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT) || id == AV_CODEC_ID_FLAC ||
+                                id == AV_CODEC_ID_ADPCM_IMA_WAV || id == AV_CODEC_ID_ADPCM_MS || id == AV_CODEC_ID_VORBIS;
+        // A decoder of MPEG audio to whole numbers carries its rounding's dither from sample
+        // to sample through the whole file, so only the floating-point ones start afresh.
+        const bool mpeg = id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+        const bool floats = inFmt == AV_SAMPLE_FMT_FLT || inFmt == AV_SAMPLE_FMT_FLTP;
+        seekWay = mpeg && floats ? swByFrames : exactTimes ? swByTime : swByDecoding;
+        return true;
+    }
+
+    bool open(const QString& name)
+    {
+        if (!openInput(name)) return false;
+        fileName = name;
+        AVStream* st = fmt->streams[stream];
         if (st->duration > 0 && st->duration != AV_NOPTS_VALUE)
             length = av_rescale_q(st->duration, st->time_base, AVRational{1, rate});
         else if (fmt->duration > 0)
             length = av_rescale(fmt->duration, rate, AV_TIME_BASE);
         else
             length = 0;
-        if (st->codecpar->codec_id == AV_CODEC_ID_MP3) {
-            if (const qint64 decoded = DecodedMp3Frames(name); decoded > 0)
+        // Where the container's figure is not what the decoder hands out, the decoded one.
+        if (HasDecodedLength(st->codecpar->codec_id)) {
+            if (const qint64 decoded = DecodedFrames(name, pcmRate, pcmChannels); decoded >= 0)
                 length = decoded;
         }
-        pkt = av_packet_alloc();
-        frame = av_frame_alloc();
-        position = 0;
-        skip = 0;
-        eof = false;
         return true;
+    }
+
+    // Back to the start of the file as a fresh open finds it, with the length already known.
+    bool rewind()
+    {
+        const qint64 known = length;
+        if (!openInput(fileName)) { closeRead(); return false; }
+        length = known;
+        return true;
+    }
+
+    // The next packet for the decoder: one a seek read ahead, else the file's next.
+    int nextPacket()
+    {
+        if (!queued.empty()) {
+            AVPacket* p = queued.front();
+            queued.pop_front();
+            av_packet_move_ref(pkt, p);
+            av_packet_free(&p);
+            return 0;
+        }
+        return av_read_frame(fmt, pkt);
     }
 
     // Decodes the next frame into pending; false at the end.
@@ -282,7 +341,7 @@ struct IAudioFile::Impl {
             if (rc == AVERROR_EOF) return false;
             if (rc != AVERROR(EAGAIN)) return false;
             if (eof) return false;
-            rc = av_read_frame(fmt, pkt);
+            rc = nextPacket();
             if (rc < 0) {
                 eof = true;
                 avcodec_send_packet(dec, nullptr);
@@ -317,6 +376,79 @@ struct IAudioFile::Impl {
         position += qint64(out.size() / size_t(channels));
     }
 
+    // From the start of the file, counting MPEG audio's frames without decoding them, to the
+    // frame that holds the target; the decoder is then given that frame and the ones before it
+    // that its bit reservoir and filters draw on, and what they give before the target is dropped.
+    bool seekByFrames(qint64 target)
+    {
+        if (!rewind()) return false;
+        // Layer III draws on up to 511 bytes of earlier frames (eight of the smallest) and each
+        // frame's filters on the one before; sixteen frames cover both with room to spare.
+        constexpr size_t kLeadIn = 16;
+        const AVRational perFrame{1, rate};
+        const AVStream* st = fmt->streams[stream];
+        qint64 startSkip = 0;   // what the decoder drops at the start of the file
+        qint64 at = 0;          // the frame the next packet starts at, counted before that drop
+        qint64 firstQueued = 0; // the same for the first packet kept
+        bool first = true, fromStart = true;
+        std::deque<AVPacket*> kept;
+        for (;;) {
+            if (av_read_frame(fmt, pkt) < 0) {
+                // The target lies beyond the audio: the reads end at once.
+                for (AVPacket*& p : kept) av_packet_free(&p);
+                eof = true;
+                avcodec_send_packet(dec, nullptr);
+                position = target;
+                return true;
+            }
+            if (pkt->stream_index != stream) { av_packet_unref(pkt); continue; }
+            const qint64 frames = av_rescale_q(pkt->duration, st->time_base, perFrame);
+            if (frames <= 0) {
+                // No sample count to go by: decode from the start instead.
+                av_packet_unref(pkt);
+                for (AVPacket*& p : kept) av_packet_free(&p);
+                return seekByDecoding(target, true);
+            }
+            if (first) {
+                size_t size = 0;
+                if (const uint8_t* sd = av_packet_get_side_data(pkt, AV_PKT_DATA_SKIP_SAMPLES, &size); sd && size >= 8)
+                    startSkip = qint64(AV_RL32(sd));
+                first = false;
+            }
+            AVPacket* p = av_packet_alloc();
+            av_packet_move_ref(p, pkt);
+            kept.push_back(p);
+            if (kept.size() > kLeadIn + 1) {
+                AVPacket* old = kept.front();
+                kept.pop_front();
+                firstQueued += av_rescale_q(old->duration, st->time_base, perFrame);
+                av_packet_free(&old);
+                fromStart = false;
+            }
+            at += frames;
+            if (at > target + startSkip)
+                break;
+        }
+        queued = std::move(kept);
+        // From the first packet the decoder drops the start itself; from a later one, what lies
+        // before the target is dropped here, the start's drop included.
+        skip = fromStart ? target : target + startSkip - firstQueued;
+        position = target;
+        return true;
+    }
+
+    // Decoding and dropping up to the target, from where reading stands when the target lies
+    // ahead, else from the start.
+    bool seekByDecoding(qint64 target, bool fromStart)
+    {
+        if (fromStart || target < position) {
+            if (!rewind()) return false;
+        }
+        skip += target - position;
+        position = target;
+        return true;
+    }
+
     bool seek(qint64 target)
     {
         if (!fmt) return false;
@@ -327,6 +459,8 @@ struct IAudioFile::Impl {
             position = target;
             return true;
         }
+        if (seekWay == swByFrames) return seekByFrames(target);
+        if (seekWay == swByDecoding) return seekByDecoding(target, false);
         // Seek to the frame at or before it and decode forward from the position reached.
         AVStream* st = fmt->streams[stream];
         const qint64 ts = av_rescale_q(target, AVRational{1, rate}, st->time_base);
@@ -435,6 +569,9 @@ void IAudioFile::SetHeaderlessFormat(qint32 formatTag, qint32 sampleRate, qint32
     d->outChannels = channels;
     d->formatTag = formatTag;
     d->bits = bits;
+    // A raw PCM file opened after this is read in this format.
+    d->pcmRate = formatTag == 1 ? sampleRate : 0;
+    d->pcmChannels = formatTag == 1 ? channels : 0;
     // The ADPCM code size is the encoder's bit rate over its sample rate.
     d->bitRate = formatTag == 1 ? 0 : sampleRate * bits / 1000;
 }
@@ -721,7 +858,7 @@ bool IAudioFileInfo::Open(const QString& fileName)
     mDescription.clear(); mTags.clear();
     RouteFfmpegLog();
     AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, ("file:" + QFile::encodeName(fileName)).constData(), nullptr, nullptr) < 0) return false;
+    if (OpenAudioInput(&fmt, fileName) < 0) return false;
     bool ok = avformat_find_stream_info(fmt, nullptr) >= 0;
     const int si = ok ? av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
     if (si >= 0) {
@@ -734,8 +871,8 @@ bool IAudioFileInfo::Open(const QString& fileName)
             mSamples = av_rescale_q(st->duration, st->time_base, AVRational{1, mRate});
         else if (fmt->duration > 0)
             mSamples = av_rescale(fmt->duration, mRate, AV_TIME_BASE);
-        if (p->codec_id == AV_CODEC_ID_MP3) {
-            if (const qint64 decoded = DecodedMp3Frames(fileName); decoded > 0)
+        if (HasDecodedLength(p->codec_id)) {
+            if (const qint64 decoded = DecodedFrames(fileName); decoded >= 0)
                 mSamples = decoded;
         }
         const QString demux = QString::fromLatin1(fmt->iformat->name);

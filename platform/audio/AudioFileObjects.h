@@ -62,6 +62,8 @@ public:
     bool SetFormatFromTemplate(const QString& templateFile);
     // Audio with no header: format tag 1 is 16-bit PCM as given; 64, 20 and 100 (G.721,
     // G.723, G.726) are G.726 ADPCM, 8000 Hz mono, whose code size (2 to 5) is the bits given.
+    // Given before OpenFile, a raw PCM file (.pcm) is read in this format; without it, as
+    // 44100 Hz stereo. The ADPCM kinds are read by their extension (.g721, .g723, .g726).
     void SetHeaderlessFormat(qint32 formatTag, qint32 sampleRate, qint32 channels, qint16 bits);
     void SetMp2Format(qint32 sampleRate, qint32 bitRate, qint32 channels);
     void SetMp3Settings(const IMp3EncoderSettings& s);

@@ -65,8 +65,10 @@ void IAudioFormat::ChooseWmaProfile(qint32& bitRate, qint32& sampleRate, qint32&
     long bestScore = -1;
     for (int i = 0; i < static_cast<int>(std::size(kWmaProfiles)); ++i) {
         const WmaProfile& p = kWmaProfiles[i];
-        const long score = std::labs(p.bitRate - bitRate) * 1000 + std::labs(p.sampleRate - sampleRate) / 10
-            + (p.channels == channels ? 0 : 500);
+        // The channels first, then the bit rate, then the sample rate: mono stays mono where a
+        // mono profile exists, whatever its bit rate.
+        const long score = (p.channels == channels ? 0 : 1000000000L) + std::labs(p.bitRate - bitRate) * 1000L
+            + std::labs(p.sampleRate - sampleRate) / 10;
         if (bestScore < 0 || score < bestScore) {
             bestScore = score;
             best = i;

@@ -557,7 +557,8 @@ TEST_F(Copy, WmaDestinationChoosesItsProfile)
         {"in.wav", 64, 44100, 2, "wmav2,44100,2,64000"},
         // 44100 x 2 x 16 = 1411 kbit/s: the highest profile.
         {"in.wav", 0, 0, 0, "wmav2,48000,2,192000"},
-        {"in.mp3", 0, 0, 0, "wmav2,44100,2,64000"},
+        // Mono 22050 Hz at 64 kbit/s: the mono profile, not a stereo one of the bit rate.
+        {"in.mp3", 0, 0, 0, "wmav2,22050,1,32000"},
     };
     for (const Source& s : sources) {
         QProcess p;

@@ -4,15 +4,21 @@
 // declined to save).
 #include "fixtures/CartEditorFixture.h"
 
+#include "breakfill/audio_files/MultimediaKRVAdditions.h"
+#include "breakfill/audio_import/frmSelectAudioFormat.h"
+#include "controls/render/uHoverButton.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
+#include "platform/audio/AudioFileObjects.h"
 #include "platform/audioedit/IPeakFileScanner.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "tests/support/Answering.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +31,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
+#include <memory>
 
 using cetest::CartEditorTest;
 
@@ -498,4 +505,226 @@ TEST_F(SavedFilesTest, ClearingWithNoTakesBackTheUnsavedPicturesAndCancelKeepsTh
     mRoot.Ui().QueueAnswer(platform::vbNo);
     EXPECT_TRUE(mModel.ClearDetails(0));
     EXPECT_EQ(Audio().CartPictureCount("40"), 1);
+}
+
+namespace {
+
+// The whole file as ffmpeg decodes it (with its input options), 16-bit interleaved.
+QByteArray straightDecode(const QString& path, const QStringList& inputOptions)
+{
+    QProcess p;
+    p.start("ffmpeg", QStringList{"-v", "error"} + inputOptions + QStringList{"-i", path, "-f", "s16le", "-c:a", "pcm_s16le", "-"});
+    return p.waitForFinished(60000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+// The whole file as the program's own file object reads it.
+QByteArray programDecode(const QString& path, qint32* frames)
+{
+    platform::IAudioFile f;
+    QByteArray all;
+    *frames = -1;
+    if (!f.OpenFile(path))
+        return all;
+    *frames = f.LengthFrames();
+    for (;;) {
+        const platform::SampleBlock b = f.Read(10000);
+        if (b.empty())
+            break;
+        all.append(reinterpret_cast<const char*>(b.data()), qsizetype(b.size() * 2));
+    }
+    return all;
+}
+
+} // namespace
+
+// What Save As writes in a headerless kind the program reads back: by its own file object with
+// the samples ffmpeg decodes and the length they make, measured so, and opened again in the
+// editor without a word. Both from a window for plain files and from one that was opened for a
+// cart before it was given a plain file; a failure names its reason.
+TEST_F(SavedFilesTest, SaveAsOfAHeaderlessKindIsReadBackWithItsLength)
+{
+    AddCart("12", "Jingle", 1.0);
+    // Pairs: 1 All Files, 2 G721, 3 G723, 4 G726, 5 RAW PCM, 6 Windows Linear WAV.
+    ASSERT_TRUE(User()->WriteAccessSetting("SaveFormats", "|G721|G723|G726|PCM|WAV|"));
+    QDir().mkpath(mRoot.File("out"));
+    QDir().mkpath(mRoot.File("plain"));
+    struct Kind {
+        const char* file;
+        int filter;
+        QStringList input; // how ffmpeg is told the file's format
+        qint32 rate;
+    };
+    const Kind kinds[] = {
+        {"a.g721", 2, {"-f", "g726", "-code_size", "4", "-sample_rate", "8000"}, 8000},
+        {"b.g723", 3, {"-f", "g726", "-code_size", "3", "-sample_rate", "8000"}, 8000},
+        {"c.g726", 4, {"-f", "g726", "-code_size", "4", "-sample_rate", "8000"}, 8000},
+        {"d.pcm", 5, {"-f", "s16le", "-ar", "44100", "-ac", "2"}, 44100},
+    };
+    for (const bool fromCart : {false, true}) {
+        const char* road = fromCart ? "a window opened for a cart" : "the plain-file editor";
+        const QString tone = mRoot.File(QString("plain/tone-%1.wav").arg(fromCart));
+        frmFluvoEdit* w = nullptr;
+        if (fromCart) {
+            User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+            w = AudioEditor_FN::EditHDItem(nullptr, "12", 3);
+            ASSERT_NE(w, nullptr);
+            w->show();
+            cetest::OpenPlainFile(w, mRoot, tone, 1.0);
+        } else {
+            ASSERT_TRUE(cetest::WriteTone(tone, 1.0));
+            mModel.StandaloneMode = true;
+            ASSERT_TRUE(mModel.OpenFile(tone));
+            ASSERT_TRUE(mModel.SetupEditor());
+        }
+        cFluvoEditModel& model = fromCart ? w->Model() : mModel;
+        for (const Kind& k : kinds) {
+            const QString path = mRoot.File(QString("out/%1-%2").arg(fromCart).arg(k.file));
+            User()->Preferences().SaveSetting("EditorLastSaveFilter", QString::number(k.filter));
+            mRoot.Ui().Clear();
+            mRoot.Ui().QueueFiles({path});
+            if (fromCart) {
+                cetest::PressMainTool(w, w->actSaveAs);
+            } else {
+                QString name;
+                EXPECT_TRUE(mModel.SaveAsFile(name, false)) << road << " " << k.file;
+            }
+            ASSERT_TRUE(mRoot.Ui().Messages().isEmpty()) << road << " " << k.file << mRoot.Ui().Messages().join("|").toStdString();
+            ASSERT_EQ(model.CurrentItem->AudioFileName(), path) << road << " " << k.file;
+            const QByteArray straight = straightDecode(path, k.input);
+            ASSERT_FALSE(straight.isEmpty()) << road << " " << k.file;
+            const qint32 frames = qint32(straight.size() / (k.rate == 8000 ? 2 : 4));
+            EXPECT_NEAR(double(frames) / k.rate, 1.0, 0.02) << road << " " << k.file;
+            qint32 length = 0;
+            EXPECT_EQ(programDecode(path, &length), straight) << road << " " << k.file << ": the samples ffmpeg decodes";
+            EXPECT_EQ(length, frames) << road << " " << k.file;
+            EXPECT_NEAR(MultimediaKRVAdditions::GetAudioFileLength(path), double(frames) / k.rate, 0.001) << road << " " << k.file;
+            IAudioFormat probed;
+            bool read = false;
+            probed.ReadFileFormat(path, read);
+            EXPECT_TRUE(read) << road << " " << k.file;
+            EXPECT_EQ(probed.FormatName(), model.CurrentItem->AudioFormat().FormatName()) << road << " " << k.file;
+
+            // Opened again in the editor, as the Open button opens it.
+            cFluvoEditModel reader;
+            reader.SetTempLocationOverride(mRoot.File("EditorTemp/B"));
+            reader.StandaloneMode = true;
+            EXPECT_TRUE(reader.OpenFile(path)) << road << " " << k.file;
+            EXPECT_TRUE(reader.SetupEditor()) << road << " " << k.file;
+            EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << road << " " << k.file << mRoot.Ui().Messages().join("|").toStdString();
+            EXPECT_EQ(reader.AudioMode, 3) << road << " " << k.file;
+            EXPECT_EQ(reader.Editor().Positions().TotalSamples(), frames) << road << " " << k.file;
+            EXPECT_NEAR(reader.CurrentItem->Length(), double(frames) / k.rate, 0.001) << road << " " << k.file;
+        }
+        AudioEditor_FN::CloseAudioEditors();
+    }
+}
+
+// Windows Media is written in one of its profiles. A request no profile meets (22050 Hz mono at
+// 64 kbit/s) is written in the nearest, of its rate and channels, and the user is told so; one a
+// profile meets is written as asked, without a word.
+TEST_F(CartEditorTest, AWindowsMediaRequestIsWrittenInTheNearestProfileAndTheUserIsTold)
+{
+    ASSERT_TRUE(User()->WriteAccessSetting("SaveFormats", "|WMA|WAV|"));
+    QDir().mkpath(mRoot.File("out"));
+    QDir().mkpath(mRoot.File("plain"));
+    AddCart("12", "Jingle", 1.0);
+    User()->Preferences().SaveSetting("EditorUsesAudioEditor", "1");
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12", 3);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    cetest::OpenPlainFile(w, mRoot, mRoot.File("plain/tone.wav"), 1.0);
+    struct Case {
+        const char* file;
+        qint32 rate, channels, bitRate; // asked for
+        const char* told;               // the message, empty for none
+        const char* writtenRate;
+        const char* writtenChannels;
+        const char* writtenBitRate;
+    };
+    const Case cases[] = {
+        {"a.wma", 22050, 1, 64, "Windows Media has no profile of 64 kbit/s, 22050 Hz, mono: the nearest, 32 kbps, 22050 Hz, mono, is used",
+         "22050", "1", "32000"},
+        {"b.wma", 44100, 2, 128, "", "44100", "2", "128000"},
+    };
+    for (const Case& c : cases) {
+        const QString path = mRoot.File(QString("out/") + c.file);
+        // Pairs: 1 All Files, 2 Windows Media, 3 Windows Linear WAV.
+        User()->Preferences().SaveSetting("EditorLastSaveFilter", "2");
+        bftest::Answering<frmSelectAudioFormat> choose([&](frmSelectAudioFormat& f) {
+            f.comboFormatType->setCurrentText("WMA");
+            f.comboSampleRate->setCurrentIndex(f.comboSampleRate->findData(c.rate));
+            f.comboChannels->setCurrentIndex(f.comboChannels->findData(c.channels));
+            f.comboBitRate->setCurrentIndex(f.comboBitRate->findData(c.bitRate));
+            bftest::Press(f.cmdOK);
+        });
+        mRoot.Ui().Clear();
+        mRoot.Ui().QueueFiles({path});
+        cetest::PressMainTool(w, w->actSaveAs);
+        EXPECT_EQ(choose.shown, 1) << c.file;
+        EXPECT_EQ(mRoot.Ui().Messages(), *c.told ? QStringList{c.told} : QStringList()) << c.file;
+        const QMap<QString, QString> got = probe(path);
+        EXPECT_EQ(got.value("codec_name"), "wmav2") << c.file;
+        EXPECT_EQ(got.value("sample_rate"), c.writtenRate) << c.file;
+        EXPECT_EQ(got.value("channels"), c.writtenChannels) << c.file;
+        EXPECT_EQ(got.value("bit_rate"), c.writtenBitRate) << c.file;
+        EXPECT_EQ(w->Model().CurrentItem->AudioFormat().SampleRate(), QString(c.writtenRate).toInt()) << c.file;
+        EXPECT_EQ(w->Model().CurrentItem->AudioFormat().Channels(), QString(c.writtenChannels).toInt()) << c.file;
+    }
+    AudioEditor_FN::CloseAudioEditors();
+}
+
+// A window opened on a cart's details and then given a plain file holds that file's details
+// only: its Save As loads the audio and writes it, and a Save As that cannot write says why.
+TEST_F(CartEditorTest, SaveAsFromAWindowOpenedOnACartsDetailsWritesTheAudioAndAFailureNamesItsReason)
+{
+    AddCart("12", "Jingle", 1.0);
+    ASSERT_TRUE(User()->WriteAccessSetting("SaveFormats", "|G721|G723|G726|PCM|WAV|"));
+    QDir().mkpath(mRoot.File("out"));
+    QDir().mkpath(mRoot.File("locked"));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "12");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    const QString tone = mRoot.File("plain.wav");
+    ASSERT_TRUE(cetest::WriteTone(tone, 1.0));
+    w->SetStandaloneMode(true);
+    mRoot.Ui().QueueFiles({tone});
+    cetest::PressMainTool(w, w->actOpen);
+    ASSERT_EQ(w->Model().CurrentItem->AudioFileName(), tone);
+    struct Case {
+        const char* file;
+        int filter;
+        QStringList input;
+    };
+    for (const Case& c : {Case{"a.g721", 2, {"-f", "g726", "-code_size", "4", "-sample_rate", "8000"}},
+                          Case{"d.pcm", 5, {"-f", "s16le", "-ar", "44100", "-ac", "2"}}}) {
+        const QString path = mRoot.File(QString("out/") + c.file);
+        User()->Preferences().SaveSetting("EditorLastSaveFilter", QString::number(c.filter));
+        mRoot.Ui().Clear();
+        mRoot.Ui().QueueFiles({path});
+        QString name;
+        EXPECT_TRUE(w->Model().SaveAsFile(name, false)) << c.file;
+        EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << c.file << mRoot.Ui().Messages().join("|").toStdString();
+        qint32 length = 0;
+        const QByteArray straight = straightDecode(path, c.input);
+        EXPECT_FALSE(straight.isEmpty()) << c.file;
+        EXPECT_EQ(programDecode(path, &length), straight) << c.file;
+    }
+
+    cetest::LockedFolder locked(mRoot.File("locked"));
+    if (!locked.Available())
+        GTEST_SKIP() << "the file system here does not lock folders";
+    const QString path = mRoot.File("locked/b.g721");
+    User()->Preferences().SaveSetting("EditorLastSaveFilter", "2");
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueueFiles({path});
+    QString name;
+    EXPECT_FALSE(w->Model().SaveAsFile(name, false));
+    ASSERT_EQ(mRoot.Ui().Messages().size(), 1);
+    const QString shown = mRoot.Ui().Messages()[0];
+    EXPECT_TRUE(shown.startsWith("There was a problem saving the audio as '" + path + "'")) << shown.toStdString();
+    const qsizetype at = shown.indexOf("\"Path/File access error: ");
+    ASSERT_GE(at, 0) << shown.toStdString();
+    EXPECT_GT(shown.size() - at, qsizetype(QString("\"Path/File access error: ").size() + 3)) << shown.toStdString()
+        << ": the reason follows the colon";
+    AudioEditor_FN::CloseAudioEditors();
 }
