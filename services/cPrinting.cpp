@@ -252,6 +252,7 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
         dev.SetCurrentY(headerTop);
         PrintColumnHeaders(lvwItems);
 
+        const double bodySize = dev.FontSize();
         const double lineHeight = dev.TextHeight();
         for (int row = 1; row <= itemCount; ++row) {
             QTreeWidgetItem* item = lvwItems->topLevelItem(row - 1);
@@ -266,6 +267,7 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
             struct Cell {
                 int column;
                 bool bold;
+                double size;
                 QStringList lines;
             };
             std::vector<Cell> cells;
@@ -279,7 +281,11 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
                 if (text.trimmed().isEmpty())
                     continue; // the bold setting stays as it was
                 dev.SetFontBold(bold);
-                cells.push_back({c, bold, dev.WrapTextToWidth(OneLine(text), mColumns.allowed[c])});
+                const QString line = OneLine(text);
+                const double size = CellTextSize(line, mColumns.allowed[c]);
+                dev.SetFontSize(size);
+                cells.push_back({c, bold, size, dev.WrapTextToWidth(line, mColumns.allowed[c])});
+                dev.SetFontSize(bodySize);
                 rowLines = std::max(rowLines, cells.back().lines.size());
             }
             // A row of several lines that would run past the page's foot starts the next page.
@@ -295,11 +301,13 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
             dev.SetCurrentX(mPage.textLeft);
             for (const Cell& cell : cells) {
                 dev.SetFontBold(cell.bold);
+                dev.SetFontSize(cell.size);
                 for (qsizetype l = 0; l < cell.lines.size(); ++l) {
                     dev.SetCurrentY(top + double(l) * lineHeight);
                     dev.SetCurrentX(mColumns.starts[cell.column]);
                     dev.Print(cell.lines[l], false);
                 }
+                dev.SetFontSize(bodySize);
             }
             dev.SetCurrentY(top + double(rowLines - 1) * lineHeight);
             dev.Print(QString(), true);
@@ -335,6 +343,23 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
     }
     mListView = nullptr;
     return true;
+}
+
+double cPrinting::CellTextSize(const QString& text, double allowed) const
+{
+    // A word that does not fit its column at the list's type (a time, a code) is set smaller,
+    // to a readable least, rather than broken inside; a text of several words wraps instead.
+    cPrinterDevice& dev = *mDevice;
+    const double size = dev.FontSize();
+    if (allowed <= 0 || dev.TextWidth(text) <= allowed)
+        return size;
+    double widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, dev.TextWidth(word));
+    if (widest <= allowed)
+        return size;
+    constexpr double kLeastCellSize = 4.5;
+    return std::max(kLeastCellSize, std::min(size, std::floor(size * allowed / widest * 4) / 4));
 }
 
 double cPrinting::FittedTextSize(QTreeWidget* lvw, bool selectedOnly)
@@ -403,8 +428,11 @@ void cPrinting::PrintColumnHeaders(QTreeWidget* lvw)
         const double noted = dev.CurrentX();
         if (mColumns.widths[c] <= 0)
             continue; // hidden columns take no room
-        const QString text = lvw->headerItem() ? lvw->headerItem()->text(c - 1) : QString();
-        dev.Print(dev.FitTextToWidth(OneLine(text), mColumns.allowed[c]), false);
+        const QString text = OneLine(lvw->headerItem() ? lvw->headerItem()->text(c - 1) : QString());
+        const double size = dev.FontSize();
+        dev.SetFontSize(CellTextSize(text, mColumns.allowed[c]));
+        dev.Print(dev.FitTextToWidth(text, mColumns.allowed[c]), false);
+        dev.SetFontSize(size);
         dev.SetCurrentX(noted + double(mColumns.widths[c] + mColumnSpacing) * mColumns.scale);
     }
     dev.Print(QString(), true);

@@ -105,6 +105,8 @@ private:
     void PrintColumnHeaders(QTreeWidget* lvw);
     // The size of the header row's and the cells' type on the laid-out columns.
     double FittedTextSize(QTreeWidget* lvw, bool selectedOnly);
+    // The size of one cell's type: smaller than the list's where a word of it would not fit.
+    double CellTextSize(const QString& text, double allowed) const;
     void DrawColumnLines();
     // Why a PDF file could not be begun.
     static QString FileProblem(const QString& file);

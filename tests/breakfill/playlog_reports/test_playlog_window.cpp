@@ -648,7 +648,7 @@ TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)
     EXPECT_EQ(mFx.Root().Ui().Records().front().title, "Print Play Logs Report");
 }
 
-// The printout holds the rows the list shows, whichever rows the user picked (none, some or
+// The printout holds the rows the list shows, whichever rows the user picked (one, some or
 // Ctrl+A), in the file the print dialog showed.
 TEST_F(PlayLogWindow, ThePrintHoldsTheRowsTheListShows)
 {
@@ -672,7 +672,7 @@ TEST_F(PlayLogWindow, ThePrintHoldsTheRowsTheListShows)
         QStringList printed, notPrinted;
     };
     const Case cases[] = {
-        {"nothing", [&] { list->clearSelection(); }, QPrinter::AllPages, {"101", "102", "Spring Sale", "Tag"}, {}},
+        {"one row, printing all", [&] { click(2, {}); }, QPrinter::AllPages, {"101", "102", "Spring Sale", "Tag"}, {}},
         {"two rows, printing the selection",
          [&] {
              click(0, {});
@@ -705,6 +705,7 @@ TEST_F(PlayLogWindow, ThePrintHoldsTheRowsTheListShows)
         ASSERT_TRUE(read.waitForFinished(10000));
         const QString text = QString::fromUtf8(read.readAllStandardOutput());
         EXPECT_TRUE(text.contains("Play Logs Report")) << c.picked;
+        EXPECT_FALSE(text.contains("...")) << c.picked << ": a caption or cell cut short in\n" << text.toStdString();
         for (const QString& cell : printed)
             EXPECT_TRUE(text.contains(cell)) << c.picked << ": " << cell.toStdString() << " in\n" << text.toStdString();
         for (const QString& cell : notPrinted)
