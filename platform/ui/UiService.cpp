@@ -393,6 +393,7 @@ bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title, const Q
     if (!printFile.isEmpty()) {
         if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
             file->setText(QDir::toNativeSeparators(printFile));
+            file->setToolTip(QDir::toNativeSeparators(printFile));
             file->setReadOnly(true);
         }
         if (auto* browse = dialog.findChild<QWidget*>(QStringLiteral("fileBrowser")))
