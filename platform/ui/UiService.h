@@ -151,7 +151,7 @@ public:
         int style = 0;
         int printRange = 0; // a printer chooser: the QPrinter::PrintRange it was opened with
         bool waitCursor = false; // the busy pointer was up when it was shown
-        QString file; // a printer chooser: the output file it showed
+        QString file = QString(); // a printer chooser: the output file it showed
     };
 
     int MsgBox(const QString& text, int style, const QString& title) override;
