@@ -81,6 +81,10 @@ bool cPrinting::ChoosePrinter(const QString& title, const QString& printTitle)
             mPrintsToFile = true;
         }
     }
+    // Qt's dialog would refuse a file it cannot write and ask for another, which the user cannot
+    // give there: the print goes ahead without it and fails saying why.
+    if (mPrintsToFile && !CanWriteFile(mPrintoutFile))
+        return true;
     if (!platform::Ui().ChoosePrinter(printer, title, callersFile ? printer.outputFileName() : mPrintoutFile))
         return false;
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
@@ -153,6 +157,18 @@ QString cPrinting::ProblemText(const QString& what) const
     return text;
 }
 
+bool cPrinting::CanWriteFile(const QString& file)
+{
+    QFile probe(file);
+    const bool existed = probe.exists();
+    if (!probe.open(QIODevice::Append))
+        return false;
+    probe.close();
+    if (!existed)
+        probe.remove();
+    return true;
+}
+
 QString cPrinting::FileProblem(const QString& file)
 {
     // The printer says only that it could not start; the file itself says why.
@@ -182,6 +198,11 @@ bool cPrinting::PrintDocument(const QTextDocument& document, const QString& titl
 {
     PreparePrinter(title);
     std::unique_ptr<QTextDocument> copy(WrappedCopy(document, nullptr));
+    const bool toFile = Printer().outputFormat() == QPrinter::PdfFormat && !Printer().outputFileName().isEmpty();
+    if (toFile && !CanWriteFile(Printer().outputFileName())) {
+        mLastError = FileProblem(Printer().outputFileName());
+        return false;
+    }
     copy->print(&Printer());
     mLastError.clear();
     if (Printer().printerState() == QPrinter::Error) {

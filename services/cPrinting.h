@@ -110,6 +110,7 @@ private:
     void DrawColumnLines();
     // Why a PDF file could not be begun.
     static QString FileProblem(const QString& file);
+    static bool CanWriteFile(const QString& file);
 
     QFont mHeaderFont;
     QFont mMainFont;

@@ -673,3 +673,35 @@ TEST(Printing, ThePrintDialogShowsTheFileThePrintWrites)
     EXPECT_EQ(printing.PrinterName(), shown);
     EXPECT_GT(QFileInfo(shown).size(), 0);
 }
+
+// Where the print's file cannot be written, the print dialog is not shown to refuse it and ask
+// for a file that cannot be typed there: the print goes on, fails and says why.
+TEST(Printing, AFileThatCannotBeWrittenIsNotOfferedByTheDialog)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the dialog starts on it";
+    bftest::TempDataRoot root;
+    ASSERT_TRUE(bftest::WriteFile(root.File("Printouts"), "not a folder"));
+    auto previous = platform::CurrentUi();
+    platform::InstallUi(std::make_shared<platform::QtUiService>());
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = QApplication::activeModalWidget()) {
+            shown = true;
+            dialog->close();
+        }
+    });
+    watch.start(20);
+    cPrinting printing;
+    const bool chosen = printing.ChoosePrinter("Print Play Logs Report", "Play Logs Report");
+    auto lvw = MakeList({"A"}, {100}, 3);
+    const bool printed = printing.PrintListView(lvw.get(), "Play Logs Report", false);
+    watch.stop();
+    platform::InstallUi(previous);
+    EXPECT_TRUE(chosen);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(printing.ProblemText("Play Logs Report").contains("cannot be written in the folder " + root.File("Printouts")))
+        << printing.ProblemText("Play Logs Report").toStdString();
+}
