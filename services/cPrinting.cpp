@@ -169,21 +169,6 @@ bool cPrinting::CanWriteFile(const QString& file)
     return true;
 }
 
-QString cPrinting::FileProblem(const QString& file)
-{
-    // The printer says only that it could not start; the file itself says why.
-    QFile probe(file);
-    const bool existed = probe.exists();
-    if (probe.open(QIODevice::Append)) {
-        probe.close();
-        if (!existed)
-            probe.remove();
-        return QStringLiteral("the file %1 cannot be written").arg(QFileInfo(file).fileName());
-    }
-    return QStringLiteral("the file cannot be written in the folder %1 (%2)")
-        .arg(QFileInfo(file).absolutePath(), probe.errorString());
-}
-
 QTextDocument* cPrinting::WrappedCopy(const QTextDocument& document, QObject* parent)
 {
     QTextDocument* copy = document.clone(parent);
@@ -200,7 +185,7 @@ bool cPrinting::PrintDocument(const QTextDocument& document, const QString& titl
     std::unique_ptr<QTextDocument> copy(WrappedCopy(document, nullptr));
     const bool toFile = Printer().outputFormat() == QPrinter::PdfFormat && !Printer().outputFileName().isEmpty();
     if (toFile && !CanWriteFile(Printer().outputFileName())) {
-        mLastError = FileProblem(Printer().outputFileName());
+        mLastError = cPrinterDevice::FileProblem(Printer().outputFileName());
         return false;
     }
     copy->print(&Printer());
@@ -224,11 +209,8 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
         PreparePrinter(title);
         mDevice = std::make_unique<cPrinterDevice>(Printer());
         cPrinterDevice& dev = *mDevice;
-        if (!dev.Begin()) {
-            if (Printer().outputFormat() == QPrinter::PdfFormat && !Printer().outputFileName().isEmpty())
-                throw PrintFailure{FileProblem(Printer().outputFileName())};
+        if (!dev.Begin())
             throw PrintFailure{dev.ErrorText()};
-        }
         began = true;
         const int itemCount = lvwItems->topLevelItemCount();
 

@@ -108,8 +108,6 @@ private:
     // The size of one cell's type: smaller than the list's where a word of it would not fit.
     double CellTextSize(const QString& text, double allowed) const;
     void DrawColumnLines();
-    // Why a PDF file could not be begun.
-    static QString FileProblem(const QString& file);
     static bool CanWriteFile(const QString& file);
 
     QFont mHeaderFont;
