@@ -2,6 +2,8 @@
 
 #include "platform/vmfunctions/cGeneralFunctions.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -29,11 +31,27 @@ bool cPrinterDevice::Begin()
     mPainter = std::make_unique<QPainter>();
     if (!mPainter->begin(&mPrinter)) {
         mError = QStringLiteral("Printer error");
+        // A file the printer could not make says why.
+        if (mPrinter.outputFormat() == QPrinter::PdfFormat && !mPrinter.outputFileName().isEmpty())
+            mError = FileProblem(mPrinter.outputFileName());
         mPainter.reset();
         return false;
     }
     mPage = 1;
     return true;
+}
+
+QString cPrinterDevice::FileProblem(const QString& file)
+{
+    QFile probe(file);
+    const bool existed = probe.exists();
+    if (!probe.open(QIODevice::Append))
+        return QStringLiteral("the file cannot be written in the folder %1 (%2)")
+            .arg(QFileInfo(file).absolutePath(), probe.errorString());
+    probe.close();
+    if (!existed)
+        probe.remove();
+    return QStringLiteral("the file %1 cannot be written").arg(QFileInfo(file).fileName());
 }
 
 bool cPrinterDevice::IsActive() const

@@ -34,6 +34,8 @@ public:
     bool Begin();
     bool IsActive() const;
     QString ErrorText() const { return mError; }
+    // Why a PDF file cannot be printed into: the system's reason for its folder.
+    static QString FileProblem(const QString& file);
 
     // Twips per printer pixel, from the printer's resolution.
     double TwipsPerPixelX() const;

@@ -5,6 +5,7 @@
 #include "platform/base/DataRoot.h"
 #include "platform/ui/UiService.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -24,7 +25,6 @@ struct PrintFailure {
     QString description;
 };
 
-const QString kOverflow = QStringLiteral("Overflow");
 const QString kSubscript = QStringLiteral("Subscript out of range");
 const QString kDivisionByZero = QStringLiteral("Division by zero");
 
@@ -65,12 +65,32 @@ QPrinter& cPrinting::Printer()
     return *mPrinter;
 }
 
-bool cPrinting::ChoosePrinter(const QString& title)
+bool cPrinting::ChoosePrinter(const QString& title, const QString& printTitle)
 {
-    if (!platform::Ui().ChoosePrinter(Printer(), title))
+    QPrinter& printer = Printer();
+    // The dialog shows the file a print to a file writes: a new one in Printouts, unless the
+    // caller named a file of its own.
+    const bool callersFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+                             && !mPrintsToFile;
+    if (callersFile) {
+        mPrintoutFile.clear();
+    } else {
+        mPrintoutFile = FreshPrintoutFile(printTitle);
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            printer.setOutputFileName(mPrintoutFile);
+            mPrintsToFile = true;
+        }
+    }
+    // Qt's dialog would refuse a file it cannot write and ask for another, which the user cannot
+    // give there: the print goes ahead without it and fails saying why.
+    if (mPrintsToFile && !CanWriteFile(mPrintoutFile))
+        return true;
+    if (!platform::Ui().ChoosePrinter(printer, title, callersFile ? printer.outputFileName() : mPrintoutFile))
         return false;
-    // A PDF file the dialog leaves (~/print.pdf on X11) is not one the program chose.
-    mDialogFile = Printer().outputFormat() == QPrinter::PdfFormat && Printer().outputFileName() != mPrintoutFile;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    mPrintsToFile = toFile && !mPrintoutFile.isEmpty() && printer.outputFileName() == mPrintoutFile;
+    // A dialog that leaves a PDF file of its own (Qt's ~/print.pdf) did not name the print's file.
+    mDialogFile = toFile && !callersFile && !mPrintsToFile;
     return true;
 }
 
@@ -86,8 +106,8 @@ QString cPrinting::PrinterName() const
 void cPrinting::PreparePrinter(const QString& title)
 {
     QPrinter& printer = Printer();
-    // The print dialog leaves a PDF file of its own (~/print.pdf) that each print replaced; a
-    // print that becomes a file goes into Printouts under a name no earlier print holds.
+    // A print that becomes a file goes into Printouts under a name no earlier print holds: the
+    // one the print dialog showed, or a new one.
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
         return;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
@@ -98,7 +118,8 @@ void cPrinting::PreparePrinter(const QString& title)
             return;
     }
     printer.setOutputFormat(QPrinter::PdfFormat);
-    mPrintoutFile = FreshPrintoutFile(title);
+    if (mPrintoutFile.isEmpty() || QFileInfo::exists(mPrintoutFile))
+        mPrintoutFile = FreshPrintoutFile(title);
     printer.setOutputFileName(mPrintoutFile);
     mPrintsToFile = true;
     mDialogFile = false;
@@ -128,6 +149,26 @@ bool cPrinting::TellPrintedFile(const QString& what) const
     return true;
 }
 
+QString cPrinting::ProblemText(const QString& what) const
+{
+    QString text = "There was a problem printing your " + what + " on " + PrinterName();
+    if (!mLastError.isEmpty())
+        text += ": " + mLastError;
+    return text;
+}
+
+bool cPrinting::CanWriteFile(const QString& file)
+{
+    QFile probe(file);
+    const bool existed = probe.exists();
+    if (!probe.open(QIODevice::Append))
+        return false;
+    probe.close();
+    if (!existed)
+        probe.remove();
+    return true;
+}
+
 QTextDocument* cPrinting::WrappedCopy(const QTextDocument& document, QObject* parent)
 {
     QTextDocument* copy = document.clone(parent);
@@ -142,6 +183,11 @@ bool cPrinting::PrintDocument(const QTextDocument& document, const QString& titl
 {
     PreparePrinter(title);
     std::unique_ptr<QTextDocument> copy(WrappedCopy(document, nullptr));
+    const bool toFile = Printer().outputFormat() == QPrinter::PdfFormat && !Printer().outputFileName().isEmpty();
+    if (toFile && !CanWriteFile(Printer().outputFileName())) {
+        mLastError = cPrinterDevice::FileProblem(Printer().outputFileName());
+        return false;
+    }
     copy->print(&Printer());
     mLastError.clear();
     if (Printer().printerState() == QPrinter::Error) {
@@ -158,12 +204,14 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
     mListView = lvwItems;
     mLastError.clear();
     qint32 printed = 0;
+    bool began = false;
     try {
         PreparePrinter(title);
         mDevice = std::make_unique<cPrinterDevice>(Printer());
         cPrinterDevice& dev = *mDevice;
         if (!dev.Begin())
             throw PrintFailure{dev.ErrorText()};
+        began = true;
         const int itemCount = lvwItems->topLevelItemCount();
 
         dev.SetFontBold(mHeaderFont.bold());
@@ -207,30 +255,64 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
         dev.SetCurrentY(headerTop);
         PrintColumnHeaders(lvwItems);
 
+        const double bodySize = dev.FontSize();
+        const double lineHeight = dev.TextHeight();
         for (int row = 1; row <= itemCount; ++row) {
-            if (row > 32767)
-                throw PrintFailure{kOverflow};
             QTreeWidgetItem* item = lvwItems->topLevelItem(row - 1);
             bool printIt = item->isSelected() || !selectedOnly;
-            emit CheckPrintRow(lvwItems, static_cast<qint16>(row), printIt, printed);
+            emit CheckPrintRow(lvwItems, row, printIt, printed);
             if (!printIt)
                 continue;
             emit PrintProgress(lvwItems, PrintLayout::ProgressPercent(printed, itemCount), printed);
 
-            dev.SetCurrentY(dev.CurrentY() + mColumnSpacing);
-            dev.SetCurrentX(mPage.textLeft);
+            // A row's cells as the list shows them (read through the row's data, whatever kind
+            // of row holds them); a cell wider than its column at the fitted type wraps.
+            struct Cell {
+                int column;
+                bool bold;
+                double size;
+                QStringList lines;
+            };
+            std::vector<Cell> cells;
+            qsizetype rowLines = 1;
             for (int c = 1; c <= columns; ++c) {
                 if (mColumns.widths[c] <= 0)
                     continue;
-                dev.SetCurrentX(mColumns.starts[c]);
-                QString text = c - 1 < item->columnCount() ? item->text(c - 1) : QString();
-                const bool bold = c - 1 < item->columnCount() && item->font(c - 1).bold();
-                emit CheckPrintCell(lvwItems, static_cast<qint16>(row), static_cast<qint16>(c), text, printed);
+                QString text = item->text(c - 1);
+                const bool bold = item->font(c - 1).bold();
+                emit CheckPrintCell(lvwItems, row, static_cast<qint16>(c), text, printed);
                 if (text.trimmed().isEmpty())
                     continue; // the bold setting stays as it was
                 dev.SetFontBold(bold);
-                dev.Print(dev.FitTextToWidth(OneLine(text), mColumns.allowed[c]), false);
+                const QString line = OneLine(text);
+                const double size = CellTextSize(line, mColumns.allowed[c]);
+                dev.SetFontSize(size);
+                cells.push_back({c, bold, size, dev.WrapTextToWidth(line, mColumns.allowed[c])});
+                dev.SetFontSize(bodySize);
+                rowLines = std::max(rowLines, cells.back().lines.size());
             }
+            // A row of several lines that would run past the page's foot starts the next page.
+            const double rowTop = dev.CurrentY() + mColumnSpacing;
+            if (rowLines > 1 && dev.CurrentY() > mTableBottom
+                && rowTop + double(rowLines) * lineHeight > dev.ScaleHeight()) {
+                if (mDrawVerticalLines)
+                    DrawColumnLines();
+                NewPage();
+            }
+            dev.SetCurrentY(dev.CurrentY() + mColumnSpacing);
+            const double top = dev.CurrentY();
+            dev.SetCurrentX(mPage.textLeft);
+            for (const Cell& cell : cells) {
+                dev.SetFontBold(cell.bold);
+                dev.SetFontSize(cell.size);
+                for (qsizetype l = 0; l < cell.lines.size(); ++l) {
+                    dev.SetCurrentY(top + double(l) * lineHeight);
+                    dev.SetCurrentX(mColumns.starts[cell.column]);
+                    dev.Print(cell.lines[l], false);
+                }
+                dev.SetFontSize(bodySize);
+            }
+            dev.SetCurrentY(top + double(rowLines - 1) * lineHeight);
             dev.Print(QString(), true);
             if (mDrawHorizontalLines)
                 dev.Line(mPage.leftMargin, dev.CurrentY(), mPage.rightLimit, dev.CurrentY());
@@ -256,11 +338,31 @@ bool cPrinting::PrintListView(QTreeWidget* lvwItems, const QString& title, bool 
         // so that a later NewPage cannot reach a list that may be gone.
         if (mDevice && mDevice->IsActive())
             mDevice->EndDoc();
+        // Half a list in a file would pass for the printout: the file it began goes.
+        if (began && Printer().outputFormat() == QPrinter::PdfFormat && !Printer().outputFileName().isEmpty())
+            QFile::remove(Printer().outputFileName());
         mListView = nullptr;
         return false;
     }
     mListView = nullptr;
     return true;
+}
+
+double cPrinting::CellTextSize(const QString& text, double allowed) const
+{
+    // A word that does not fit its column at the list's type (a time, a code) is set smaller,
+    // to a readable least, rather than broken inside; a text of several words wraps instead.
+    cPrinterDevice& dev = *mDevice;
+    const double size = dev.FontSize();
+    if (allowed <= 0 || dev.TextWidth(text) <= allowed)
+        return size;
+    double widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, dev.TextWidth(word));
+    if (widest <= allowed)
+        return size;
+    constexpr double kLeastCellSize = 4.5;
+    return std::max(kLeastCellSize, std::min(size, std::floor(size * allowed / widest * 4) / 4));
 }
 
 double cPrinting::FittedTextSize(QTreeWidget* lvw, bool selectedOnly)
@@ -295,8 +397,7 @@ double cPrinting::FittedTextSize(QTreeWidget* lvw, bool selectedOnly)
             if (selectedOnly && !item->isSelected())
                 continue;
             ++seen;
-            if (c - 1 < item->columnCount())
-                measure(item->text(c - 1), c, item->font(c - 1).bold());
+            measure(item->text(c - 1), c, item->font(c - 1).bold());
         }
     }
     dev.SetFontBold(mMainFont.bold());
@@ -330,8 +431,11 @@ void cPrinting::PrintColumnHeaders(QTreeWidget* lvw)
         const double noted = dev.CurrentX();
         if (mColumns.widths[c] <= 0)
             continue; // hidden columns take no room
-        const QString text = lvw->headerItem() ? lvw->headerItem()->text(c - 1) : QString();
-        dev.Print(dev.FitTextToWidth(OneLine(text), mColumns.allowed[c]), false);
+        const QString text = OneLine(lvw->headerItem() ? lvw->headerItem()->text(c - 1) : QString());
+        const double size = dev.FontSize();
+        dev.SetFontSize(CellTextSize(text, mColumns.allowed[c]));
+        dev.Print(dev.FitTextToWidth(text, mColumns.allowed[c]), false);
+        dev.SetFontSize(size);
         dev.SetCurrentX(noted + double(mColumns.widths[c] + mColumnSpacing) * mColumns.scale);
     }
     dev.Print(QString(), true);

@@ -52,9 +52,11 @@ public:
 
     // The printer the next print goes to; callers may set it up (or print to a file).
     QPrinter& Printer();
-    // Lets the user pick the printer through the UI service; false when cancelled. A PDF
-    // file the dialog leaves is replaced by a new one in Printouts when the print starts.
-    bool ChoosePrinter(const QString& title);
+    // Lets the user pick the printer through the UI service; false when cancelled. The dialog
+    // shows, as the file a print to a file writes, the new file in Printouts named by the
+    // print's title (or the PDF file the caller set); a file the dialog leaves of its own is
+    // replaced by that one when the print starts.
+    bool ChoosePrinter(const QString& title, const QString& printTitle);
     // The printer's name, or the PDF file printed into, for telling the user.
     QString PrinterName() const;
     // A print that does not go to a printer (none on the system, or a PDF file left by the
@@ -68,13 +70,16 @@ public:
     // After a print that went to such a file, tells the user its name ("Your <what> has been
     // printed on <file>"); false, showing nothing, when the print went to a printer.
     bool TellPrintedFile(const QString& what) const;
+    // "There was a problem printing your <what> on <printer or file>: <reason>".
+    QString ProblemText(const QString& what) const;
     // Prints a text document on the printer (prepared for the title), its long lines wrapped
     // within the page; false when the printer refused it.
     bool PrintDocument(const QTextDocument& document, const QString& title);
     // A copy of the document whose lines wrap within the page, as every printout's do.
     static QTextDocument* WrappedCopy(const QTextDocument& document, QObject* parent);
 
-    // True when the document was printed and ended; False with the reason in GetLastError.
+    // True when the document was printed and ended; False with the reason in GetLastError and,
+    // where the print went to a file, no file left. A list of any length prints.
     bool PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly);
     bool PrintListView(QTreeWidget* lvwItems, const QString& title, bool selectedOnly, bool& printed);
     // Ends the page and starts another, with the header row while a list is being printed.
@@ -92,15 +97,18 @@ signals:
     // Before each printed row, and once at the end with 100.
     void PrintProgress(QTreeWidget* lvw, qint16 ProgressPercent, qint32 LinesPrinted);
     // For every row; PrintIt decides whether it is printed.
-    void CheckPrintRow(QTreeWidget* lvw, qint16 RowNumber, bool& PrintIt, qint32 LinesPrinted);
+    void CheckPrintRow(QTreeWidget* lvw, qint32 RowNumber, bool& PrintIt, qint32 LinesPrinted);
     // For every visible cell of a printed row; the text may be replaced.
-    void CheckPrintCell(QTreeWidget* lvw, qint16 RowNumber, qint16 ColNumber, QString& strPrint, qint32 LinesPrinted);
+    void CheckPrintCell(QTreeWidget* lvw, qint32 RowNumber, qint16 ColNumber, QString& strPrint, qint32 LinesPrinted);
 
 private:
     void PrintColumnHeaders(QTreeWidget* lvw);
     // The size of the header row's and the cells' type on the laid-out columns.
     double FittedTextSize(QTreeWidget* lvw, bool selectedOnly);
+    // The size of one cell's type: smaller than the list's where a word of it would not fit.
+    double CellTextSize(const QString& text, double allowed) const;
     void DrawColumnLines();
+    static bool CanWriteFile(const QString& file);
 
     QFont mHeaderFont;
     QFont mMainFont;

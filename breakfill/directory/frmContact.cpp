@@ -224,9 +224,10 @@ void frmContact::PrintContact()
     cPrinting printing;
     QPrinter& printer = printing.Printer();
     printer.setPrintRange(QPrinter::AllPages);
-    if (!printing.ChoosePrinter("Print Contact Details"))
+    const QString title = "Contact " + entry->FullName().trimmed();
+    if (!printing.ChoosePrinter("Print Contact Details", title))
         return;
-    printing.PreparePrinter("Contact " + entry->FullName().trimmed());
+    printing.PreparePrinter(title);
     cPrinterDevice device(printer);
     if (!device.Begin()) {
         platform::Ui().MsgBox("There was a problem printing the contact and the error's description was reported as : \n\n\""

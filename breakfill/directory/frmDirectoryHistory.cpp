@@ -305,7 +305,7 @@ void frmDirectoryHistory::printResults()
     cPrinting printing;
     QPrinter& printer = printing.Printer();
     printer.setPrintRange(selected >= 2 ? QPrinter::Selection : QPrinter::AllPages);
-    if (!printing.ChoosePrinter("Print Directory History"))
+    if (!printing.ChoosePrinter("Print Directory History", "Velmora Directory - History"))
         return;
     platform::Ui().SetWaitCursor(true);
     platform::Ui().DoEvents();
@@ -315,9 +315,7 @@ void frmDirectoryHistory::printResults()
     for (int copy = 1; copy <= copies; ++copy) {
         if (!printing.PrintListView(lvwResults, "Velmora Directory - History", selectedOnly)) {
             platform::Ui().SetWaitCursor(false);
-            platform::Ui().MsgBox("There was a problem printing your Directory History on " + printing.PrinterName()
-                                      + printing.GetLastError(),
-                                  platform::vbInformation, QString());
+            platform::Ui().MsgBox(printing.ProblemText("Directory History"), platform::vbInformation, QString());
             return;
         }
     }

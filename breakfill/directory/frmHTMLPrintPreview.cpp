@@ -158,9 +158,10 @@ void frmHTMLPrintPreview::print()
     cPrinting printing;
     QPrinter& printer = printing.Printer();
     printer.setPageLayout(mPrinter->pageLayout());
-    if (!printing.ChoosePrinter("Print"))
+    const QString title = windowTitle() + " " + QFileInfo(mFileName).completeBaseName();
+    if (!printing.ChoosePrinter("Print", title))
         return;
-    if (!printing.PrintDocument(*WebBrowser1->document(), windowTitle() + " " + QFileInfo(mFileName).completeBaseName())) {
+    if (!printing.PrintDocument(*WebBrowser1->document(), title)) {
         platform::Ui().MsgBox("There was a problem printing this page: " + printing.GetLastError(), platform::vbExclamation,
                               QString());
         return;

@@ -217,9 +217,10 @@ void frmQuickWebBrowser::saveEdited()
 void frmQuickWebBrowser::printPage()
 {
     cPrinting printing;
-    if (!printing.ChoosePrinter("Print"))
+    const QString title = lblBandCaption->text().isEmpty() ? windowTitle() : lblBandCaption->text();
+    if (!printing.ChoosePrinter("Print", title))
         return;
-    printing.PreparePrinter(lblBandCaption->text().isEmpty() ? windowTitle() : lblBandCaption->text());
+    printing.PreparePrinter(title);
     if (!wbBrowser->Print(printing.Printer())) {
         platform::Ui().MsgBox("There was a problem printing this page", platform::vbExclamation, QString());
         return;

@@ -406,7 +406,7 @@ void frmPlayLogsReport::PrintInfo()
     cPrinting printing;
     QPrinter& printer = printing.Printer();
     printer.setPrintRange(several ? QPrinter::Selection : QPrinter::AllPages);
-    if (!printing.ChoosePrinter(QStringLiteral("Print Play Logs Report")))
+    if (!printing.ChoosePrinter(QStringLiteral("Print Play Logs Report"), QStringLiteral("Play Logs Report")))
         return;
     platform::Ui().SetWaitCursor(true);
     platform::Ui().DoEvents();
@@ -414,9 +414,7 @@ void frmPlayLogsReport::PrintInfo()
     const int copies = std::max(1, printer.copyCount());
     for (int copy = 1; copy <= copies; ++copy) {
         if (!printing.PrintListView(lvwHDItems, QStringLiteral("Play Logs Report"), selection)) {
-            platform::Ui().MsgBox("There was a problem printing your Play Logs Report on " + printing.PrinterName()
-                                      + printing.GetLastError(),
-                                  platform::vbInformation, QString());
+            platform::Ui().MsgBox(printing.ProblemText("Play Logs Report"), platform::vbInformation, QString());
             break;
         }
         if (copy == copies)

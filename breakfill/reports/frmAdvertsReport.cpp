@@ -229,9 +229,7 @@ void frmAdvertsReport::PrintInfo()
         platform::Ui().MsgBox("Your Adverts Report has been printed on " + printing.PrinterName(), platform::vbInformation,
                               QString());
     else
-        platform::Ui().MsgBox("There was a problem printing your Adverts Report on " + printing.PrinterName()
-                                  + printing.GetLastError(),
-                              platform::vbInformation, QString());
+        platform::Ui().MsgBox(printing.ProblemText("Adverts Report"), platform::vbInformation, QString());
     platform::Ui().SetWaitCursor(false);
 }
 

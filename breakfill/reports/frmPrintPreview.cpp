@@ -351,7 +351,7 @@ bool frmPrintPreview::PrintDocument(QString* printedOn)
     const bool selection = rtfFile->textCursor().hasSelection();
     if (selection)
         printing.Printer().setPrintRange(QPrinter::Selection);
-    if (!QPrinterInfo::availablePrinterNames().isEmpty() && !printing.ChoosePrinter("Print Document"))
+    if (!QPrinterInfo::availablePrinterNames().isEmpty() && !printing.ChoosePrinter("Print Document", windowTitle()))
         return false;
     std::unique_ptr<QTextDocument> doc(printing.Printer().printRange() == QPrinter::Selection && selection
                                            ? new QTextDocument(rtfFile->textCursor().selection().toPlainText())

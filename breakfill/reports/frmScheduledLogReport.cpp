@@ -205,8 +205,11 @@ void frmScheduledLogReport::PrintGrid()
     const auto ranges = grdResults->selectedRanges();
     const int selectedRows = ranges.isEmpty() ? 0 : ranges.first().rowCount();
     printing.Printer().setPrintRange(selectedRows > 1 ? QPrinter::Selection : QPrinter::AllPages);
+    const auto info = mReportDatabase->DatabaseInfo();
+    const QString title = (info ? info->DisplayName() : QString()) + ", " + windowTitle() + ", " + ReportName();
     // With no printer on the system the print goes to a PDF file, without asking.
-    if (!QPrinterInfo::availablePrinterNames().isEmpty() && !printing.ChoosePrinter(QStringLiteral("Print Report")))
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()
+        && !printing.ChoosePrinter(QStringLiteral("Print Report"), title))
         return;
     int first = 0, last = grdResults->rowCount() - 1;
     if (printing.Printer().printRange() == QPrinter::Selection && !ranges.isEmpty()) {
@@ -223,8 +226,6 @@ void frmScheduledLogReport::PrintGrid()
             cells << (grdResults->item(r, c) ? grdResults->item(r, c)->text() : QString());
         rows.push_back(cells);
     }
-    const auto info = mReportDatabase->DatabaseInfo();
-    const QString title = (info ? info->DisplayName() : QString()) + ", " + windowTitle() + ", " + ReportName();
     QString error;
     if (!ScheduledLogCheckFN::PrintRows(printing, title, columns, rows, error)) {
         platform::Ui().MsgBox("There was a problem printing your Schedule: " + error, platform::vbExclamation, QString());

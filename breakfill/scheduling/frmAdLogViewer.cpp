@@ -269,22 +269,21 @@ void frmAdLogViewer::DisplayLog(const tyDateTime& When)
 void frmAdLogViewer::PrintInfo()
 {
     cPrinting printing;
+    const QString title = "Advert Log for " + txtStartDate->text();
     // With several rows selected the dialog starts on the selection; the user's choice counts.
     printing.Printer().setPrintRange(GetListViewSelectedCount(lViewLog) > 1 ? QPrinter::Selection : QPrinter::AllPages);
-    if (!printing.ChoosePrinter("Print Document"))
+    if (!printing.ChoosePrinter("Print Document", title))
         return;
     const bool selection = printing.Printer().printRange() == QPrinter::Selection;
     platform::Ui().SetWaitCursor(true);
     platform::Ui().DoEvents();
-    const bool ok = printing.PrintListView(lViewLog, "Advert Log for " + txtStartDate->text(), selection);
+    const bool ok = printing.PrintListView(lViewLog, title, selection);
     platform::Ui().SetWaitCursor(false);
     if (ok)
         platform::Ui().MsgBox("Your Advert Log has been printed on " + printing.PrinterName(), platform::vbInformation,
                               cGeneralFunctions::AppTitle());
     else
-        platform::Ui().MsgBox("There was a problem printing your Advert Log on " + printing.PrinterName()
-                                  + printing.GetLastError(),
-                              platform::vbInformation, cGeneralFunctions::AppTitle());
+        platform::Ui().MsgBox(printing.ProblemText("Advert Log"), platform::vbInformation, cGeneralFunctions::AppTitle());
 }
 
 bool frmAdLogViewer::eventFilter(QObject* watched, QEvent* event)

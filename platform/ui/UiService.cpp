@@ -445,10 +445,21 @@ std::optional<QColor> QtUiService::ChooseColour(const QColor& initial, const QSt
     return dialog.selectedColor();
 }
 
-bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title)
+bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(title);
+    // Qt's dialog offers its own file (~/print.pdf) even while a printer is chosen; it shows the
+    // one the print writes instead, and no other can be picked there.
+    if (!printFile.isEmpty()) {
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            file->setText(QDir::toNativeSeparators(printFile));
+            file->setToolTip(QDir::toNativeSeparators(printFile));
+            file->setReadOnly(true);
+        }
+        if (auto* browse = dialog.findChild<QWidget*>(QStringLiteral("fileBrowser")))
+            browse->setEnabled(false);
+    }
     // A caller that starts on the selection offers it (the dialog reads the range back).
     if (printer.printRange() == QPrinter::Selection)
         dialog.setOption(QAbstractPrintDialog::PrintSelection);
@@ -511,7 +522,7 @@ std::optional<QColor> SilentUiService::ChooseColour(const QColor&, const QString
     return std::nullopt;
 }
 
-bool SilentUiService::ChoosePrinter(QPrinter&, const QString& title)
+bool SilentUiService::ChoosePrinter(QPrinter&, const QString& title, const QString&)
 {
     TraceHook::Write("Silent printer chooser cancelled: " + title, 5);
     return false;
@@ -574,9 +585,9 @@ std::optional<QColor> ScriptedUiService::ChooseColour(const QColor&, const QStri
     return answer;
 }
 
-bool ScriptedUiService::ChoosePrinter(QPrinter& printer, const QString& title)
+bool ScriptedUiService::ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile)
 {
-    mRecords.push_back({"ChoosePrinter", title, title, 0, printer.printRange()});
+    mRecords.push_back({"ChoosePrinter", title, title, 0, printer.printRange(), false, printFile});
     bool answer = false;
     takeFront(mPrinters, &answer);
     int range = 0;

@@ -88,8 +88,10 @@ public:
     // Chosen paths; empty when cancelled.
     virtual QStringList ChooseFiles(const FileRequest& request) = 0;
     virtual std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) = 0;
-    // Lets the user pick and set up a printer; false when cancelled.
-    virtual bool ChoosePrinter(QPrinter& printer, const QString& title) = 0;
+    // Lets the user pick and set up a printer; false when cancelled. printFile, when given, is
+    // the file a print to a file writes: the dialog shows it as the output file, not to be
+    // changed there.
+    virtual bool ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile = QString()) = 0;
     virtual bool OpenUrl(const QUrl& url) = 0;
     virtual void SetWaitCursor(bool on) = 0;
     // Lets the window system run, so windows repaint and a Stop button can be pressed.
@@ -112,7 +114,7 @@ public:
     std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& def) override;
     QStringList ChooseFiles(const FileRequest& request) override;
     std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
-    bool ChoosePrinter(QPrinter& printer, const QString& title) override;
+    bool ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile = QString()) override;
     bool OpenUrl(const QUrl& url) override;
     void SetWaitCursor(bool on) override;
     void DoEvents() override;
@@ -131,7 +133,7 @@ public:
     std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& def) override;
     QStringList ChooseFiles(const FileRequest& request) override;
     std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
-    bool ChoosePrinter(QPrinter& printer, const QString& title) override;
+    bool ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile = QString()) override;
     bool OpenUrl(const QUrl& url) override;
     void SetWaitCursor(bool) override {}
     void DoEvents() override;
@@ -149,13 +151,14 @@ public:
         int style = 0;
         int printRange = 0; // a printer chooser: the QPrinter::PrintRange it was opened with
         bool waitCursor = false; // the busy pointer was up when it was shown
+        QString file = QString(); // a printer chooser: the output file it showed
     };
 
     int MsgBox(const QString& text, int style, const QString& title) override;
     std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& def) override;
     QStringList ChooseFiles(const FileRequest& request) override;
     std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
-    bool ChoosePrinter(QPrinter& printer, const QString& title) override;
+    bool ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile = QString()) override;
     bool OpenUrl(const QUrl& url) override;
     void SetWaitCursor(bool on) override { mWaitCursor = on; }
     void DoEvents() override;

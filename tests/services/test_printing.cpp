@@ -4,14 +4,22 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTimer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -335,19 +343,31 @@ TEST(Printing, BlankCellKeepsTheBoldOfThePreviousCell)
     EXPECT_FALSE(texts[5].bold);
 }
 
-TEST(Printing, LongTextIsShortenedToItsColumn)
+TEST(Printing, LongTextWrapsWithinItsColumn)
 {
     bftest::TempDataRoot root;
     auto lvw = MakeList({"Narrow", "Wide"}, {30, 600}, 1);
-    lvw->topLevelItem(0)->setText(0, QString("A very long title that cannot fit ").repeated(3));
+    const QString title = QString("A very long title that cannot fit ").repeated(3).trimmed();
+    lvw->topLevelItem(0)->setText(0, title);
     cPrinting printing;
     PrintToPdf(printing, root.File("l.pdf"));
     ASSERT_TRUE(printing.PrintListView(lvw.get(), "T", false));
     const std::vector<Op> texts = OpsOf(printing, Op::Text);
     const PrintLayout::tyColumnLayout& cols = printing.ColumnLayout();
-    const Op& cell = texts[3];
-    EXPECT_TRUE(cell.text.endsWith("...")) << cell.text.toStdString();
-    EXPECT_LE(cell.x2 - cell.x1, cols.allowed[1] + 1);
+    // The title and the two captions, then the cell's lines and the second column's cell.
+    ASSERT_GT(texts.size(), 5u);
+    QStringList lines;
+    for (size_t i = 3; i + 1 < texts.size(); ++i) {
+        const Op& line = texts[i];
+        EXPECT_FALSE(line.text.endsWith("...")) << line.text.toStdString();
+        EXPECT_LE(line.x2 - line.x1, cols.allowed[1] + 1) << line.text.toStdString();
+        EXPECT_NEAR(line.x1, cols.starts[1], 1) << line.text.toStdString();
+        lines << line.text.trimmed();
+    }
+    EXPECT_GT(lines.size(), 1);
+    // A word wider than the column is broken inside it: every character is there, in order.
+    EXPECT_EQ(lines.join(QString()).remove(' ').toStdString(), QString(title).remove(' ').toStdString());
+    EXPECT_EQ(texts.back().text, "R1C2");
 }
 
 TEST(Printing, FailuresLeaveTheirReason)
@@ -385,24 +405,72 @@ TEST(Printing, FailuresLeaveTheirReason)
     EXPECT_FALSE(unwritable.GetLastError().isEmpty());
 }
 
-TEST(Printing, RowNumbersStopAtTheirLimit)
+// A station's year of plays is longer than the older platform's 16-bit row counter: every
+// row number is reached and the selected rows print, however far down the list they are.
+TEST(Printing, AListOfAnyLengthPrints)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    bftest::TempDataRoot root;
+    auto lvw = MakeList({"Cart", "Name"}, {60, 200}, 0);
+    QList<QTreeWidgetItem*> items;
+    for (int r = 1; r <= 33000; ++r)
+        items.append(new QTreeWidgetItem(QStringList{QString::number(r), QString("Row%1").arg(r)}));
+    lvw->addTopLevelItems(items);
+    const QList<int> selected = {2, 17000, 32768, 33000};
+    for (int r : selected)
+        lvw->topLevelItem(r - 1)->setSelected(true);
+    cPrinting printing;
+    qint32 lastRow = 0;
+    QObject::connect(&printing, &cPrinting::CheckPrintRow, [&](QTreeWidget*, qint32 row, bool&, qint32) { lastRow = row; });
+    ASSERT_TRUE(printing.PrintListView(lvw.get(), "Adverts Report", true)) << printing.GetLastError().toStdString();
+    EXPECT_EQ(lastRow, 33000);
+    QProcess process;
+    process.start(pdftotext, {printing.PrinterName(), "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (int r : selected)
+        EXPECT_TRUE(text.contains(QRegularExpression(QString("\\bRow%1\\b").arg(r)))) << r << "\n" << text.toStdString();
+    EXPECT_EQ(text.count("Row"), selected.size()) << "only the selected rows:\n" << text.toStdString();
+}
+
+// A print that fails, before its first page or in its middle, leaves no file that would pass
+// for the printout, and the message says why.
+TEST(Printing, AFailedPrintLeavesNoFileAndSaysWhy)
 {
     bftest::TempDataRoot root;
-    auto lvw = MakeList({"A"}, {100}, 0);
-    QList<QTreeWidgetItem*> items;
-    for (int r = 0; r < 32768; ++r)
-        items.append(new QTreeWidgetItem(QStringList{"x"}));
-    lvw->addTopLevelItems(items);
-    cPrinting printing;
-    PrintToPdf(printing, root.File("big.pdf"));
-    qint16 lastRow = 0;
-    QObject::connect(&printing, &cPrinting::CheckPrintRow, [&](QTreeWidget*, qint16 row, bool& printIt, qint32) {
-        lastRow = row;
-        printIt = false;
-    });
-    EXPECT_FALSE(printing.PrintListView(lvw.get(), "T", false));
-    EXPECT_EQ(lastRow, 32767);
-    EXPECT_EQ(printing.GetLastError(), "Overflow");
+    QStringList many;
+    for (int c = 1; c <= 100; ++c)
+        many << QString::number(c);
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::unique_ptr<QTreeWidget> list;
+        QString why; // in the message after the file's name
+    };
+    Case cases[] = {
+        {"Printouts cannot be written (a file holds its name)",
+         [&] { ASSERT_TRUE(bftest::WriteFile(root.File("Printouts"), "not a folder")); },
+         MakeList({"A"}, {100}, 3), "cannot be written in the folder " + root.File("Printouts")},
+        {"a list the print cannot lay out, found after the file was begun",
+         [&] { QFile::remove(root.File("Printouts")); },
+         MakeList(many, {}, 3), "Subscript out of range"},
+    };
+    for (Case& c : cases) {
+        c.setUp();
+        cPrinting printing;
+        EXPECT_FALSE(printing.PrintListView(c.list.get(), "Adverts Report", false)) << c.name;
+        const QString file = printing.PrinterName();
+        EXPECT_TRUE(file.startsWith(root.File("Printouts/Adverts Report "))) << c.name << ": " << file.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.name << ": the half-printed file is left";
+        if (QFileInfo(root.File("Printouts")).isDir()) {
+            EXPECT_TRUE(QDir(root.File("Printouts")).entryList(QDir::Files).isEmpty()) << c.name;
+        }
+        const QString said = printing.ProblemText("Adverts Report");
+        EXPECT_TRUE(said.startsWith("There was a problem printing your Adverts Report on " + file + ": ")) << c.name;
+        EXPECT_TRUE(said.contains(c.why)) << c.name << ": " << said.toStdString();
+    }
 }
 
 TEST(Printing, BothNamesOfEachSetting)
@@ -436,7 +504,7 @@ TEST(Printing, PrinterIsChosenThroughTheUiService)
     bftest::TempDataRoot root;
     root.Ui().QueuePrinter(false);
     cPrinting printing;
-    EXPECT_FALSE(printing.ChoosePrinter("Print Report"));
+    EXPECT_FALSE(printing.ChoosePrinter("Print Report", "Report"));
     ASSERT_EQ(root.Ui().Records().size(), 1u);
     EXPECT_EQ(root.Ui().Records()[0].kind, "ChoosePrinter");
 }
@@ -453,4 +521,187 @@ TEST(Printing, WithoutAPrinterTheListBecomesAPdfFile)
     EXPECT_TRUE(file.startsWith(root.File("Printouts/Play Logs_ Report "))) << file.toStdString();
     EXPECT_TRUE(file.endsWith(".pdf"));
     EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+namespace {
+
+// A row that holds no texts of its own and gives them through data(), as a long list's
+// rows do that read their cells from elsewhere.
+class DataOnlyRow : public QTreeWidgetItem {
+public:
+    explicit DataOnlyRow(QStringList cells, bool bold = false)
+        : QTreeWidgetItem(UserType), mCells(std::move(cells)), mBold(bold)
+    {
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (column >= 0 && column < mCells.size()) {
+            if (role == Qt::DisplayRole)
+                return mCells[column];
+            if (role == Qt::FontRole && mBold) {
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QStringList mCells;
+    bool mBold;
+};
+
+QString PdfText(const QString& pdftotext, const QString& file)
+{
+    QProcess process;
+    process.start(pdftotext, {file, "-"});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+// Whatever kind of row holds a list's texts, the print shows what the list shows.
+TEST(Printing, EveryKindOfRowPrintsWhatTheListShows)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    bftest::TempDataRoot root;
+    struct Case {
+        const char* kind;
+        std::function<QTreeWidgetItem*()> make;
+        QStringList printed;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"texts of its own", [] { return new QTreeWidgetItem(QStringList{"101", "Spring Sale", "0:30"}); },
+         {"101", "Spring Sale", "0:30"}, false},
+        {"fewer texts than columns", [] { return new QTreeWidgetItem(QStringList{"102"}); }, {"102"}, false},
+        {"texts given through data()", [] { return new DataOnlyRow({"103", "Summer Sale", "0:20"}); },
+         {"103", "Summer Sale", "0:20"}, false},
+        {"bold given through data()", [] { return new DataOnlyRow({"104", "Autumn Sale", "0:10"}, true); },
+         {"104", "Autumn Sale", "0:10"}, true},
+    };
+    for (const Case& c : cases) {
+        auto lvw = MakeList({"Cart", "Title", "Length"}, {60, 200, 80}, 0);
+        lvw->addTopLevelItem(c.make());
+        cPrinting printing;
+        ASSERT_TRUE(printing.PrintListView(lvw.get(), "Play Logs Report", false)) << c.kind;
+        const QString text = PdfText(pdftotext, printing.PrinterName());
+        for (const QString& cell : c.printed)
+            EXPECT_TRUE(text.contains(cell)) << c.kind << ": " << cell.toStdString() << " in\n" << text.toStdString();
+        for (const Op& op : OpsOf(printing, Op::Text))
+            if (c.printed.contains(op.text) && op.text != "Cart" && op.text != "Title" && op.text != "Length") {
+                EXPECT_EQ(op.bold, c.bold) << c.kind << ": " << op.text.toStdString();
+            }
+    }
+}
+
+// A cell wider than its column, even at the smallest type, is printed whole over several
+// lines of its row rather than cut short; the next row starts below its last line.
+TEST(Printing, ACellTooLongForItsColumnWrapsWhole)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    bftest::TempDataRoot root;
+    auto lvw = MakeList({"Time", "Notes", "Computer"}, {80, 120, 80}, 0);
+    const QString notes = "Scheduled the adverts of the whole week for the breakfast show and the drive time "
+                          "breaks, with the spring campaign moved to the mornings";
+    lvw->addTopLevelItem(new QTreeWidgetItem(QStringList{"09:00", notes, "STUDIO1"}));
+    lvw->addTopLevelItem(new QTreeWidgetItem(QStringList{"09:05", "short", "STUDIO2"}));
+    cPrinting printing;
+    ASSERT_TRUE(printing.PrintListView(lvw.get(), "Velmora Directory - History", false));
+    const QString text = PdfText(pdftotext, printing.PrinterName());
+    EXPECT_FALSE(text.contains("...")) << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains(notes)) << text.toStdString();
+    // Every line of the cell stays in its column, and the next row is below them all.
+    const auto& cols = printing.ColumnLayout();
+    double lowest = 0;
+    int lines = 0;
+    double nextRow = 0;
+    for (const Op& op : OpsOf(printing, Op::Text)) {
+        if (notes.contains(op.text) && op.text.size() > 3) {
+            ++lines;
+            EXPECT_LE(op.x2 - op.x1, cols.allowed[2] + 1) << op.text.toStdString();
+            lowest = std::max(lowest, op.y2);
+        }
+        if (op.text == "09:05")
+            nextRow = op.y1;
+    }
+    EXPECT_GT(lines, 1);
+    EXPECT_GE(nextRow, lowest);
+}
+
+// The print dialog shows as its output file the file the print writes, and that file is
+// the one written and named.
+TEST(Printing, ThePrintDialogShowsTheFileThePrintWrites)
+{
+    bftest::TempDataRoot root;
+    auto previous = platform::CurrentUi();
+    platform::InstallUi(std::make_shared<platform::QtUiService>());
+    auto lvw = MakeList({"A"}, {100}, 3);
+    QString shown;
+    bool readOnly = false;
+    bool found = false;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        if (auto* file = dialog->findChild<QLineEdit*>("filename")) {
+            found = true;
+            shown = file->text();
+            readOnly = file->isReadOnly();
+        }
+        dialog->accept();
+    };
+    QTimer::singleShot(0, answer);
+    cPrinting printing;
+    const bool chosen = printing.ChoosePrinter("Print Play Logs Report", "Play Logs Report");
+    platform::InstallUi(previous);
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(found) << "the dialog has no output file field";
+    EXPECT_TRUE(shown.startsWith(root.File("Printouts/Play Logs Report "))) << shown.toStdString();
+    EXPECT_TRUE(readOnly);
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        return; // the dialog chose a printer: nothing is written to a file
+    ASSERT_TRUE(printing.PrintListView(lvw.get(), "Play Logs Report", false)) << printing.GetLastError().toStdString();
+    EXPECT_EQ(printing.PrinterName(), shown);
+    EXPECT_GT(QFileInfo(shown).size(), 0);
+}
+
+// Where the print's file cannot be written, the print dialog is not shown to refuse it and ask
+// for a file that cannot be typed there: the print goes on, fails and says why.
+TEST(Printing, AFileThatCannotBeWrittenIsNotOfferedByTheDialog)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the dialog starts on it";
+    bftest::TempDataRoot root;
+    ASSERT_TRUE(bftest::WriteFile(root.File("Printouts"), "not a folder"));
+    auto previous = platform::CurrentUi();
+    platform::InstallUi(std::make_shared<platform::QtUiService>());
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = QApplication::activeModalWidget()) {
+            shown = true;
+            dialog->close();
+        }
+    });
+    watch.start(20);
+    cPrinting printing;
+    const bool chosen = printing.ChoosePrinter("Print Play Logs Report", "Play Logs Report");
+    auto lvw = MakeList({"A"}, {100}, 3);
+    const bool printed = printing.PrintListView(lvw.get(), "Play Logs Report", false);
+    watch.stop();
+    platform::InstallUi(previous);
+    EXPECT_TRUE(chosen);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(printing.ProblemText("Play Logs Report").contains("cannot be written in the folder " + root.File("Printouts")))
+        << printing.ProblemText("Play Logs Report").toStdString();
 }

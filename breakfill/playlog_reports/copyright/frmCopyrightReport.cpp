@@ -435,9 +435,10 @@ void frmCopyrightReport::Print()
     }
     const bool several = lvwResults->selectedItems().size() > 1;
     cPrinting printing;
+    const QString printTitle = "Copyright Report - " + ReportName();
     // With several rows selected the dialog starts on printing the selection.
     printing.Printer().setPrintRange(several ? QPrinter::Selection : QPrinter::AllPages);
-    if (!printing.ChoosePrinter(QStringLiteral("Print Copyright Report")))
+    if (!printing.ChoosePrinter(QStringLiteral("Print Copyright Report"), printTitle))
         return;
     const bool selectedOnly = printing.Printer().printRange() == QPrinter::Selection;
     platform::Ui().SetWaitCursor(true);
@@ -455,9 +456,11 @@ void frmCopyrightReport::Print()
         if (column == 1)
             width = 0;
     });
-    const bool ok = printing.PrintListView(lvwResults, "Copyright Report - " + ReportName(), selectedOnly);
+    const bool ok = printing.PrintListView(lvwResults, printTitle, selectedOnly);
     platform::Ui().SetWaitCursor(false);
-    if (ok && !printing.TellPrintedFile("report"))
+    if (!ok)
+        platform::Ui().MsgBox(printing.ProblemText("report"), platform::vbInformation, QString());
+    else if (!printing.TellPrintedFile("report"))
         platform::Ui().MsgBox("Your report has been sent to the printer", platform::vbInformation, QString());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/dirctl/uContact.h"
 #include "platform/dirctl/uContactsList.h"
 #include "tests/support/GeometryCheck.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,10 @@
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -457,6 +461,25 @@ TEST_P(ContactWindowTest, PrintingFromTheToolbarKeepsTheUnsavedState)
     EXPECT_FALSE(entry->Changed());
     EXPECT_EQ(entry->FullName(), "Ann Smith") << "the entry keeps what was saved; only the page shows the edits";
     EXPECT_EQ(storedName(entry->Reference()), "Ann Smith");
+}
+
+// A print whose file cannot be made says why, not only that the printer failed.
+TEST_P(ContactWindowTest, APrintThatCannotMakeItsFileSaysWhy)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    ASSERT_TRUE(OpenAdverts());
+    logIn(IUserRights::urSaveContacts);
+    QDir(mRoot.File("Printouts")).removeRecursively();
+    ASSERT_TRUE(bftest::WriteFile(mRoot.File("Printouts"), "not a folder"));
+    frmContact* w = ContactWindowsFN::ShowContactWindow(contact("Ann Smith"), true);
+    mRoot.Ui().QueuePrinter(true);
+    w->ToolbarButton("print")->trigger();
+    const QStringList said = mRoot.Ui().Messages();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.last().contains("cannot be written in the folder " + mRoot.File("Printouts")))
+        << said.last().toStdString();
+    QFile::remove(mRoot.File("Printouts"));
 }
 
 TEST_P(ContactWindowTest, ChooserGivesTheChosenReferenceOrNothing)

@@ -18,9 +18,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -346,6 +349,42 @@ TEST_F(DirectoryHistoryTest, PrintingGoesToThePrinterChosenAndSaysWhere)
     ASSERT_TRUE(said.startsWith("Your Directory History has been printed on ")) << said.toStdString();
     const QString pdf = said.mid(QString("Your Directory History has been printed on ").size());
     EXPECT_TRUE(bftest::ReadFile(pdf).startsWith("%PDF"));
+}
+
+// Long notes are printed whole: at the type the page fits, over as many lines of their row as
+// they need, never cut short with "...".
+TEST_F(DirectoryHistoryTest, LongCellsPrintWhole)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    const QString notes = "Scheduled the adverts of the whole week for the breakfast show and the drive time breaks, "
+                          "with the spring campaign of Market Town Bakery moved to the mornings";
+    insert({4, 7, "Schedule Adverts", notes, 1, "jsmith", "STUDIO7", false,
+            QDateTime(kDay, QTime(10, 0))});
+    auto w = searched();
+    w->cmdSearch->click();
+    mRoot.Ui().Clear();
+    mRoot.Ui().QueuePrinter(true);
+    w->cmdPrint->click();
+    const QString prefix = "Your Directory History has been printed on ";
+    ASSERT_FALSE(mRoot.Ui().Messages().isEmpty());
+    const QString said = mRoot.Ui().Messages().back();
+    ASSERT_TRUE(said.startsWith(prefix)) << said.toStdString();
+    const QString pdf = said.mid(prefix.size());
+    EXPECT_EQ(mRoot.Ui().Records().front().file, pdf) << "the dialog showed another file";
+    QProcess read;
+    read.start(pdftotext, {pdf, "-"});
+    ASSERT_TRUE(read.waitForFinished(10000));
+    const QString text = QString::fromUtf8(read.readAllStandardOutput());
+    EXPECT_FALSE(text.contains("...")) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    for (const QString& word : notes.split(' '))
+        EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in\n" << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains("Market Town Bakery moved to the mornings")) << text.toStdString();
+    EXPECT_TRUE(text.contains("STUDIO7")) << text.toStdString();
 }
 
 TEST(DirectoryHistoryLayout, SmallWindowsGrowWidthFirstThenHeight)

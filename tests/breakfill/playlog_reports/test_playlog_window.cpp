@@ -51,6 +51,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QFontInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -642,6 +646,71 @@ TEST_F(PlayLogWindow, PrintsEveryCopyAndSaysSoOnce)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Your Play Logs Report has been printed on ")) << messages[0].toStdString();
     EXPECT_EQ(mFx.Root().Ui().Records().front().title, "Print Play Logs Report");
+}
+
+// The printout holds the rows the list shows, whichever rows the user picked (one, some or
+// Ctrl+A), in the file the print dialog showed.
+TEST_F(PlayLogWindow, ThePrintHoldsTheRowsTheListShows)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the print would go to it";
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    auto& ui = mFx.Root().Ui();
+    auto click = [&](int row, Qt::KeyboardModifiers keys) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys,
+                          list->visualItemRect(list->topLevelItem(row)).topLeft() + QPoint(20, 5));
+    };
+    struct Case {
+        const char* picked;
+        std::function<void()> pick;
+        int range; // what the dialog is left on
+        QStringList printed, notPrinted;
+    };
+    const Case cases[] = {
+        {"one row, printing all", [&] { click(2, {}); }, QPrinter::AllPages, {"101", "102", "Spring Sale", "Tag"}, {}},
+        {"two rows, printing the selection",
+         [&] {
+             click(0, {});
+             click(1, Qt::ControlModifier);
+         },
+         QPrinter::Selection, {}, {}},
+        {"Ctrl+A", [&] { QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier); }, QPrinter::Selection,
+         {"101", "102", "Spring Sale", "Tag"}, {}},
+    };
+    for (const Case& c : cases) {
+        c.pick();
+        QStringList printed = c.printed, notPrinted = c.notPrinted;
+        if (printed.isEmpty()) {
+            // The selected rows print and the one left out does not.
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                (list->topLevelItem(r)->isSelected() ? printed : notPrinted) << list->topLevelItem(r)->text(colPlayTime);
+        }
+        ui.Clear();
+        ui.QueuePrinter(true);
+        ui.QueuePrintRange(c.range);
+        bftest::PressCommand(w->toolButtons, "print");
+        const QStringList said = ui.Messages();
+        ASSERT_EQ(said.size(), 1) << c.picked;
+        const QString prefix = "Your Play Logs Report has been printed on ";
+        ASSERT_TRUE(said[0].startsWith(prefix)) << c.picked << ": " << said[0].toStdString();
+        const QString file = said[0].mid(prefix.size());
+        EXPECT_EQ(ui.Records().front().file, file) << c.picked << ": the dialog showed another file";
+        QProcess read;
+        read.start(pdftotext, {file, "-"});
+        ASSERT_TRUE(read.waitForFinished(10000));
+        const QString text = QString::fromUtf8(read.readAllStandardOutput());
+        EXPECT_TRUE(text.contains("Play Logs Report")) << c.picked;
+        EXPECT_FALSE(text.contains("...")) << c.picked << ": a caption or cell cut short in\n" << text.toStdString();
+        for (const QString& cell : printed)
+            EXPECT_TRUE(text.contains(cell)) << c.picked << ": " << cell.toStdString() << " in\n" << text.toStdString();
+        for (const QString& cell : notPrinted)
+            EXPECT_FALSE(text.contains(cell)) << c.picked << ": " << cell.toStdString();
+    }
 }
 
 TEST_F(PlayLogWindow, PadAsksForACountDownOfACollatedReport)

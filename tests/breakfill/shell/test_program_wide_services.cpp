@@ -353,6 +353,7 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
          }},
     };
     const QDir printouts(program.root.File("Printouts"));
+    const QStringList listRows = {"advert log viewer", "copyright report", "play logs report", "adverts report"};
     for (const Case& c : cases) {
         c.setUp();
         QStringList earlier = printouts.entryList({"*.pdf"}, QDir::Files);
@@ -375,6 +376,16 @@ TEST(ProgramWideServices, EveryPrintCommandWritesANewFileInPrintoutsAndNamesIt)
                                          << shown.join(" | ").toStdString();
             EXPECT_TRUE(said.last().contains(kPrinted + file)) << c.command << ": " << said.last().toStdString();
             EXPECT_FALSE(QFileInfo::exists(dialogFile)) << c.command << ": printed on the dialog's file";
+            // The print dialog, where one was shown, showed the file the print wrote.
+            for (const auto& r : ui.Records())
+                if (r.kind == "ChoosePrinter") {
+                    EXPECT_EQ(r.file, file) << c.command << ", print " << round << ": the dialog showed another file";
+                }
+            // Each list printed holds its row, whatever window's list it is.
+            if (listRows.contains(c.command)) {
+                const QString text = pdfText(file);
+                EXPECT_TRUE(text.isEmpty() || text.contains("Spring Sale")) << c.command << ":\n" << text.toStdString();
+            }
             earlier = printouts.entryList({"*.pdf"}, QDir::Files);
         }
     }
