@@ -251,6 +251,9 @@ TEST_F(SnapshotTest, ASnapshotOfAnotherFormatGivesTheCartThatFormatsFileName)
     EXPECT_TRUE(Stored("12")->AudioFileName().endsWith("/12.mp3")) << Stored("12")->AudioFileName().toStdString();
     EXPECT_TRUE(QFileInfo::exists(item->AudioFileName()));
     EXPECT_EQ(Stored("12")->AudioFileType(), qint32(afcMP3));
+    // Its format is an MP3's, without the tag of a PCM WAV.
+    EXPECT_EQ(Stored("12")->AudioFormat().FormatType(), qint32(afcMP3));
+    EXPECT_EQ(Stored("12")->AudioFormat().FormatTag(), 0) << Stored("12")->AudioFormat().FormatSettings().toStdString();
 }
 
 TEST_F(SnapshotTest, AFailedRevertKeepsTheCartsFileNameAndSaysSo)
