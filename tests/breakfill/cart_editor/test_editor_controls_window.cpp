@@ -395,6 +395,40 @@ TEST_F(EditorControlsWindowTest, ARecordingShowsEveryTimingMarkerAndAnUndoMovesT
     }
 }
 
+// A recording into a new cart given its title first is the cart's unsaved audio: cut and put
+// back by an undo, it is still written to the cart by Save.
+TEST_F(EditorControlsWindowTest, ARecordingCutAndUndoneIsStillSavedAsTheCartsAudio)
+{
+    auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
+    platform::Clock::Install(clock);
+    const auto uninstall = qScopeGuard([] { platform::Clock::Install(nullptr); });
+    ASSERT_FALSE(Audio().CartExists("52"));
+    frmFluvoEdit* w = Open("52");
+    ASSERT_NE(w, nullptr);
+    Type(w->txtDescription[1], "Titled");
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_TRUE(w->Recording().Recording()) << mRoot.Ui().Messages().join("|").toStdString();
+    clock->AdvanceMs(2000);
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_FALSE(w->Recording().Recording());
+    uAudioEditorView* view = w->findChild<uAudioEditorView*>("ctlEditor");
+    ASSERT_TRUE(view && view->isVisible());
+    cetest::DragAcross(view, view->width() / 2, view->width() - 1, view->height() - 5);
+    QTest::mouseClick(w->toolAudioEditor->widgetForAction(cetest::AudioButton(w, "delete")), Qt::LeftButton);
+    QTest::mouseClick(w->toolAudioEditor->widgetForAction(cetest::AudioButton(w, "undo")), Qt::LeftButton);
+    EXPECT_TRUE(w->Model().AudioEdited);
+    ASSERT_TRUE(w->actSave->isEnabled());
+    mRoot.Ui().Clear();
+    QTest::mouseClick(w->toolMain->widgetForAction(w->actSave), Qt::LeftButton);
+    const auto stored = Stored("52");
+    ASSERT_TRUE(stored) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(stored->ItemTitle(), "Titled");
+    EXPECT_NEAR(stored->Length(), 2.0, 0.01);
+    platform::GeneratedAudioInput input;
+    input.Begin(44100, 2);
+    EXPECT_TRUE(cetest::PcmOf(stored->AudioFileName()) == input.End(2.0).Samples) << stored->AudioFileName().toStdString();
+}
+
 TEST_F(EditorControlsWindowTest, ClosingWhileRecordingIsRefusedAndTheRecordingGoesOn)
 {
     auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
