@@ -16,6 +16,7 @@
 #include "services/modErrors.h"
 #include "controls/dialogs/modGoodInputBox.h"
 #include "platform/audioedit/IPeakFileScanner.h"
+#include "platform/audio/IAudioPlayer.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -186,9 +187,10 @@ void cFluvoEditCommands::freePlayers() const
         const auto p = players->Player(n);
         if (!p)
             continue;
+        // Stopped and emptied: a player left holding the item would keep its old audio and points.
         const auto held = p->CurrentItem();
         if (held && sameCart(held->ItemReference(), mModel.CurrentCart))
-            p->Stop();
+            p->Unload();
     }
 }
 
