@@ -358,6 +358,13 @@ void ShowInFront(QWidget* window)
     if (QMdiSubWindow* frame = frameOf(window)) {
         window->show();
         frame->show();
+        // Asked for from a window of its own (the audio browser, a report's list), the main
+        // window takes the keyboard for it: typing and Escape go to the window shown.
+        if (QWidget* top = frame->window(); top && top->isVisible() && !top->isActiveWindow()) {
+            if (top->isMinimized())
+                top->showNormal();
+            top->activateWindow();
+        }
         if (QMdiArea* a = frame->mdiArea())
             a->setActiveSubWindow(frame);
         focusInside(window);
@@ -366,6 +373,28 @@ void ShowInFront(QWidget* window)
     OwnByMainWindow(window);
     CentreOverMainWindow(window);
     BringToFront(window);
+}
+
+void Hide(QWidget* window)
+{
+    if (!window)
+        return;
+    QMdiSubWindow* frame = frameOf(window);
+    QMdiArea* a = frame ? frame->mdiArea() : nullptr;
+    if (frame)
+        frame->hide();
+    window->hide();
+    if (!a || (a->activeSubWindow() && a->activeSubWindow() != frame && a->activeSubWindow()->isVisible()))
+        return;
+    // The window worked in last before it takes the keyboard again, as after a close.
+    const QList<QMdiSubWindow*> order = a->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        if (*it != frame && (*it)->isVisible() && !(*it)->isMinimized()) {
+            a->setActiveSubWindow(*it);
+            if ((*it)->widget())
+                focusInside((*it)->widget());
+            return;
+        }
 }
 
 bool Close(QWidget* window)

@@ -58,6 +58,9 @@ void KeepOnScreen(QWidget* window);
 void PlaceOnScreen(QWidget* window);
 // Shows the window and brings it to the front with the focus, owned by the main window.
 void ShowInFront(QWidget* window);
+// Hides the window (its child frame too) for later use; the window worked in before it
+// becomes the active one.
+void Hide(QWidget* window);
 // Closes the window (its child frame too), as the title bar's close does.
 bool Close(QWidget* window);
 

@@ -92,8 +92,12 @@ QRect editorArea()
     return ChildWindows::ClientRect();
 }
 
-frmFluvoEdit* openEditorWindow(const QString& reference, qint32 openMode, IAudioCallback* callback, const QRect& area)
+// The window that shows the cart; none with refused set when the window turned the cart
+// away (it said why), none otherwise when no editor is free.
+frmFluvoEdit* openEditorWindow(const QString& reference, qint32 openMode, IAudioCallback* callback, const QRect& area,
+                               bool& refused)
 {
+    refused = false;
     if (!Globals().gPlayoutSystemAudio)
         return nullptr;
     if (const int found = findEditorSlot(cartNumber(reference))) {
@@ -123,7 +127,22 @@ frmFluvoEdit* openEditorWindow(const QString& reference, qint32 openMode, IAudio
     }
     ChildWindows::Place(w, area);
     w->SetEditorCallback(callback);
-    w->OpenHDItem(reference, openMode, true);
+    if (!w->OpenHDItem(reference, openMode, true) && !w->isVisible()) {
+        // Nothing was shown: the slot is free again, so the cart asked for next (this one
+        // too) is opened afresh rather than found in a window that never showed it.
+        trace("Exit AudioEditor_FN:OpenEditorWindow - the window refused the cart");
+        w->SetEditorCallback(nullptr);
+        // Found again by its window: the table may have been compacted while the cart opened.
+        for (tyEditorSlot& s : editorSlots())
+            if (s.Editor == w) {
+                s.InUse = false;
+                s.CartReference.clear();
+            }
+        if (!unloading() && host().EditorClosed)
+            host().EditorClosed(w);
+        refused = true;
+        return nullptr;
+    }
     return w;
 }
 
@@ -198,8 +217,11 @@ frmFluvoEdit* EditHDItem(IAudioCallback* callback, const QString& reference, qin
     if (editorSlots()[0].TempFolder.isEmpty())
         InitAudioEditors();
     platform::Ui().SetWaitCursor(true);
-    frmFluvoEdit* w = openEditorWindow(reference, openMode, callback, editorArea());
+    bool refused = false;
+    frmFluvoEdit* w = openEditorWindow(reference, openMode, callback, editorArea(), refused);
     platform::Ui().SetWaitCursor(false);
+    if (refused)
+        return refuse("Cart refused");
     if (!w) {
         platform::Ui().MsgBox("You must close some Editors before you can edit another item",
                               platform::vbOKOnly | platform::vbExclamation, QString());

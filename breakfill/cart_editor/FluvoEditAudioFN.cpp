@@ -59,6 +59,12 @@ void AddTimingMarkers(platform::IAudioEditor& editor, bool introMidEnabled)
 void UpdateMarkers(platform::IAudioEditor& editor, const IHardDiskItem& item, bool loopTicked, bool introMidEnabled)
 {
     platform::IEditorMarkers& m = editor.Markers();
+    // Audio opened into the editor (a recording, a file put in its place) comes without
+    // markers: the timing points are put back with it.
+    keepMarker(m, 1, true, "Intro");
+    if (introMidEnabled)
+        keepMarker(m, 2, true, "IntroMid");
+    keepMarker(m, 3, true, "Extro");
     keepMarker(m, 4, item.HookEnd(1) > 0, "Hook");
     keepMarker(m, 5, loopTicked, "Loop");
     for (qint32 i = 1; i <= m.Count(); ++i) {

@@ -20,7 +20,8 @@ constexpr quint32 kButtonText = 0x80000012;
 quint32 IntroMidColour();
 
 // Brings the editor's markers "1" intro, "2" intro mid, "3" extro, "4" hook and "5" loop into
-// line with the item: the hook and loop markers come and go with their values.
+// line with the item: the timing markers are always there (the intro mid one while it is
+// used), the hook and loop markers come and go with their values.
 void UpdateMarkers(platform::IAudioEditor& editor, const IHardDiskItem& item, bool loopTicked, bool introMidEnabled);
 // The markers a freshly loaded audio gets before they are placed.
 void AddTimingMarkers(platform::IAudioEditor& editor, bool introMidEnabled);

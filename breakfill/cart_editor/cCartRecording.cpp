@@ -172,7 +172,22 @@ cCartRecording::tyStopped cCartRecording::Stop(platform::IAudioEditor& editor, I
     const bool empty = editor.Positions().TotalSamples() == 0;
     bool placed = false;
     if (empty) {
-        placed = editor.OpenFile(file);
+        // Put in as a change over the empty audio at the recording's own rate, not opened as
+        // if saved: an undo back to the recording must still find it unsaved.
+        IAudioFormat recorded;
+        bool known = false;
+        recorded.ReadFileFormat(file, known);
+        if (known && recorded.SampleRate() > 0 && recorded.Channels() > 0)
+            editor.CreateEmpty(recorded.SampleRate(), recorded.Channels());
+        placed = known && editor.InsertFile(file);
+        if (placed) {
+            // Shown as a file opened is: whole, from its start, nothing selected.
+            editor.Positions().SetSelectionOn(false);
+            editor.Positions().SetPlayPosition(0);
+            editor.ZoomFull();
+        }
+        else if (!known)
+            placed = editor.OpenFile(file);
     } else {
         editor.Positions().SetSelectionOn(false);
         placed = editor.InsertFile(file);
@@ -211,6 +226,8 @@ cCartRecording::tyStopped cCartRecording::Stop(platform::IAudioEditor& editor, I
         r.Why = "The cart could not be saved";
         return r;
     }
+    // The cart now holds this audio: it is the saved point an undo is measured against.
+    editor.MarkSaved();
     // The window's item is now the cart as stored.
     windowItem.SetItemTitle(fresh->ItemTitle());
     windowItem.SetItemArtist(1, fresh->ItemArtist(1));

@@ -462,8 +462,9 @@ bool cFluvoEditAudio::AudioSelected() const { return FluvoEditAudioFN::AudioSele
 void cFluvoEditAudio::AudioUndo()
 {
     editor().Undo();
+    // The markers follow the times the shorter or longer audio leaves.
     if (Window.DisplayTimes)
-        Window.DisplayTimes(false);
+        Window.DisplayTimes(true);
     mModel.FollowSavedAudio();
     if (Window.UpdateButtons)
         Window.UpdateButtons();
@@ -478,7 +479,7 @@ void cFluvoEditAudio::AudioRedo()
     mModel.SetAudioEdited();
     editor().Redo();
     if (Window.DisplayTimes)
-        Window.DisplayTimes(false);
+        Window.DisplayTimes(true);
     mModel.FollowSavedAudio();
     if (Window.UpdateButtons)
         Window.UpdateButtons();

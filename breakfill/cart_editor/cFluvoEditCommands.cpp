@@ -16,6 +16,7 @@
 #include "services/modErrors.h"
 #include "controls/dialogs/modGoodInputBox.h"
 #include "platform/audioedit/IPeakFileScanner.h"
+#include "platform/audio/IAudioPlayer.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/directory/IDirectory.h"
 #include "platform/directory/IDirectoryEntry.h"
@@ -186,9 +187,10 @@ void cFluvoEditCommands::freePlayers() const
         const auto p = players->Player(n);
         if (!p)
             continue;
+        // Stopped and emptied: a player left holding the item would keep its old audio and points.
         const auto held = p->CurrentItem();
         if (held && sameCart(held->ItemReference(), mModel.CurrentCart))
-            p->Stop();
+            p->Unload();
     }
 }
 
@@ -461,8 +463,15 @@ bool cFluvoEditCommands::EditWithFullEditor()
                                                     : "removing the file template from Cart : " + mModel.CurrentCart.trimmed(),
                               "the file could not be deleted");
         }
-        if (createdHere && pa)
+        if (createdHere && pa) {
             pa->DeleteItem(mModel.CurrentCart);
+        } else if (!mModel.StandaloneMode && pa && pa->CartExists(mModel.CurrentCart)) {
+            // The cart stays without its audio and says so: no length, every point at 0.
+            item.SetLength(0);
+            for (int i = 1; i <= 3; ++i)
+                item.SetEndPoint(i, 0);
+            mModel.SaveHDItem();
+        }
     } else if (bytes > kNoAudioBytes) {
         if (const auto read = CartDetailsFN::ReadDetails(file)) {
             mModel.LoadingDetails = true;
@@ -804,6 +813,8 @@ bool cFluvoEditCommands::ExportSectionToCart()
     made->SetItemTitle("Clip of '" + source.ItemTitle() + "'");
     made->SetItemArtist(1, source.ItemArtist(1));
     made->SetItemDescription(1, "(From Cart " + mModel.CurrentCart.trimmed() + ")");
+    // The clip came from the open cart's audio, not from the passing file it was imported by.
+    made->SetOriginalFileName(source.OriginalFileName().isEmpty() ? source.AudioFileName() : source.OriginalFileName());
     made->SetContentType(source.ContentType());
     made->SetContentTypeText(source.ContentTypeText());
     made->SetCategory(source.Category());

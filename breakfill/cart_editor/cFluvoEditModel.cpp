@@ -25,6 +25,7 @@
 #include "platform/vmfunctions/cSystemFunctions.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/audio/AudioFileObjects.h"
+#include "platform/audio/IAudioPlayer.h"
 #include "platform/audio/IAudioPlayers.h"
 
 #include <QDir>
@@ -196,6 +197,24 @@ void cFluvoEditModel::SetTempLocationOverride(const QString& location)
     TempLocationOverride = location;
 }
 
+void cFluvoEditModel::ReleaseIdlePlayers() const
+{
+    const auto& players = Globals().gPlayers;
+    bool numbered = false;
+    const qint64 cart = CurrentCart.trimmed().toLongLong(&numbered);
+    if (!players || !numbered)
+        return;
+    for (qint32 n = 1; n <= players->NumberPlayers(); ++n) {
+        const auto p = players->Player(n);
+        const auto held = p ? p->CurrentItem() : nullptr;
+        bool ok = false;
+        // A cued or paused player is about to go on air with it and keeps it.
+        if (held && held->ItemReference().trimmed().toLongLong(&ok) == cart && ok &&
+            p->State() == IAudioPlayer::apsIdle)
+            p->Unload();
+    }
+}
+
 bool cFluvoEditModel::FocusAudioPreferred() const { return preferenceFlag("EditorFocusAudio"); }
 
 QString cFluvoEditModel::Caption(const QString& descriptionLine1) const
@@ -304,7 +323,7 @@ bool cFluvoEditModel::setupEditor(qint32 options)
     return true;
 }
 
-void cFluvoEditModel::displayDetails(qint32 openMode)
+void cFluvoEditModel::displayDetails(qint32 openMode, qint32 setupOptions)
 {
     start("DisplayDetails");
     LoadingDetails = true;
@@ -327,7 +346,7 @@ void cFluvoEditModel::displayDetails(qint32 openMode)
     if (mode == 0)
         mode = preferenceFlag("EditorUsesAudioEditor") ? 3 : 1;
     if (mode == 3) {
-        if (!setupEditor(0))
+        if (!setupEditor(setupOptions))
             AudioMode = 1;
     } else {
         // The window shows the waveform view when the cart has a peak file.
@@ -340,7 +359,7 @@ void cFluvoEditModel::displayDetails(qint32 openMode)
     finish("DisplayDetails");
 }
 
-bool cFluvoEditModel::OpenHDItem(const QString& reference, qint32 openMode)
+bool cFluvoEditModel::OpenHDItem(const QString& reference, qint32 openMode, qint32 setupOptions)
 {
     start("OpenHDItem");
     IPlayoutSystemAudio* pa = audio();
@@ -414,7 +433,7 @@ bool cFluvoEditModel::OpenHDItem(const QString& reference, qint32 openMode)
     trace("Reading any Pictures");
     RefreshPictures();
     Ui().DoEvents();
-    displayDetails(openMode);
+    displayDetails(openMode, setupOptions);
     Ui().SetWaitCursor(false);
     finish("OpenHDItem");
     return true;

@@ -104,7 +104,9 @@ public:
     void LoadSettings();
     void SetTempLocationOverride(const QString& location);
     // Opens a cart; false (and what the editor showed before kept) when it cannot be shown.
-    bool OpenHDItem(const QString& reference, qint32 openMode);
+    // The options go to the editor's set-up (bit 2: a cart without audio takes the default
+    // format without asking).
+    bool OpenHDItem(const QString& reference, qint32 openMode, qint32 setupOptions = 0);
     // Opens a plain audio file ("" asks the user); false and nothing changed when refused.
     bool OpenFile(const QString& fileName);
     // Empties the editor; false, with nothing changed, when the save question was cancelled
@@ -139,6 +141,9 @@ public:
     // Closing a cart whose stored item is still the empty "Editing" item that starting a
     // recording here left in it empties the cart again; true when it was removed.
     bool RemoveRecordingPlaceholder();
+    // Every idle player that still holds the open cart (stopped with it) lets go of it, so no
+    // player keeps the audio the editor is about to change.
+    void ReleaseIdlePlayers() const;
     // The main recorder records into the open cart.
     bool IsCartRecording() const;
     bool Busy() const { return LoadingDetails || SavingCart; }
@@ -174,7 +179,7 @@ public:
 
 private:
     bool setupEditor(qint32 options);
-    void displayDetails(qint32 openMode);
+    void displayDetails(qint32 openMode, qint32 setupOptions = 0);
     bool writeAudio(const QString& fileName, const IAudioFormat& format, bool selectionOnly, QString& why);
     void progress(const QString& caption);
     bool checkBeforeSave();

@@ -19,6 +19,7 @@
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
+#include "controls/render/HoverAccessKeys.h"
 #include "controls/render/uPanel.h"
 #include "platform/audio/uFluvoPlayer4.h"
 #include "platform/playout/IAudioSettings.h"
@@ -1182,9 +1183,9 @@ void frmFluvoEdit::updateEditorCaption()
     AudioEditor_FN::RelayEditorCaption(caption, this);
 }
 
-bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool show)
+bool frmFluvoEdit::OpenHDItem(const QString& reference, qint32 openMode, bool show, qint32 setupOptions)
 {
-    const bool ok = mModel.OpenHDItem(reference, openMode);
+    const bool ok = mModel.OpenHDItem(reference, openMode, setupOptions);
     loadPreview();
     // With the audio in the preview player its length is the true one and the cart's range
     // goes to the player; the editor's markers follow the times shown in either mode.
@@ -1363,9 +1364,7 @@ void frmFluvoEdit::HideMe()
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
     mModel.ClearDetails(cFluvoEditModel::cfNoSaveQuestion);
     AudioEditor_FN::FluvoEditorClosed(this);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->hide();
-    hide();
+    ChildWindows::Hide(this);
 }
 
 void frmFluvoEdit::ShowInFront()
@@ -1400,6 +1399,17 @@ void frmFluvoEdit::keyPressEvent(QKeyEvent* event)
 
 bool frmFluvoEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    // Alt and a set button's letter press that button: inside the main window the menu of the
+    // same letter (Alt+S, Alt+H) would take it first.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && !mDispatching) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (TakeAccessKey(this, *key, false)) {
+            key->accept();
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && !turnAway())
+                TakeAccessKey(this, *key, true);
+            return true;
+        }
+    }
     if (watched == picAudioView && event->type() == QEvent::MouseMove)
         overviewMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (watched == txtKillDate && event->type() == QEvent::FocusOut) {

@@ -65,7 +65,7 @@ public:
     cFluvoEditModel& Model() { return mModel; }
     const cFluvoEditModel& Model() const { return mModel; }
 
-    bool OpenHDItem(const QString& reference, qint32 openMode, bool show);
+    bool OpenHDItem(const QString& reference, qint32 openMode, bool show, qint32 setupOptions = 0);
     bool OpenFile(const QString& fileName);
     bool ClearDetails(qint32 flags);
     void SetTempLocationOverride(const QString& location) { mModel.SetTempLocationOverride(location); }

@@ -268,8 +268,10 @@ void frmFluvoEdit::UpdateMarkers()
         return;
     }
     if (mModel.AudioMode == 3 && mModel.CurrentItem) {
-        FluvoEditAudioFN::UpdateMarkers(mModel.Editor(), *mModel.CurrentItem, chkLoop && chkLoop->isChecked(),
-                                        mModel.IntroMidEnabled);
+        // Markers are only there for details that may be edited.
+        if (mModel.AllowEditInformation)
+            FluvoEditAudioFN::UpdateMarkers(mModel.Editor(), *mModel.CurrentItem, chkLoop && chkLoop->isChecked(),
+                                            mModel.IntroMidEnabled);
     } else if (mModel.CurrentItem && ctlFluvoPlayer->State() != platform::uFluvoPlayer4::fpNoFile) {
         // The preview plays the cart's range, shows its sections and its waveform again.
         ctlFluvoPlayer->SetEndPoint(mModel.CurrentItem->EndPoint(1));

@@ -538,6 +538,7 @@ void frmFluvoEdit::firstActivation()
     pnlAudioEditorRunning->lower();
     mActivatedSinceShown = true;
     ++mActivationSetUps;
+    mModel.ReleaseIdlePlayers();
     UpdateButtons();
     tbsDetails->setCurrentIndex(0);
 }

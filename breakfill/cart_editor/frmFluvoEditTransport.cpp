@@ -374,7 +374,9 @@ void frmFluvoEdit::navigate(bool next)
         return;
     if (mModel.CurrentItem)
         ClearTemporaryFileAttribute(mModel.CurrentItem->AudioFileName());
-    if (OpenHDItem(cart, mModel.AudioMode, true))
+    // Stepping through the carts asks nothing of one without audio: it takes the default
+    // format, as a recording into it does.
+    if (OpenHDItem(cart, mModel.AudioMode, true, 2))
         AudioEditor_FN::FluvoEditorCartChanged(this, cart);
 }
 

@@ -1,4 +1,5 @@
 #include "controls/render/uHoverButton.h"
+#include "controls/render/HoverAccessKeys.h"
 
 #include "controls/render/VbEvents.h"
 
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcutEvent>
@@ -246,6 +248,33 @@ void uHoverButton::AccessKeyPress(qint16 keyAscii)
     emit Click();
     if (keyAscii == 13 || keyAscii == 27)
         emit KeyPress(keyAscii);
+}
+
+bool TakeAccessKey(QWidget* scope, const QKeyEvent& key, bool press)
+{
+    if (!scope || (key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    const int k = key.key();
+    if (!((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)))
+        return false;
+    const QChar letter = QChar(k).toLower();
+    for (uHoverButton* b : scope->findChildren<uHoverButton*>())
+        if (b->AccessKey() == letter && b->isEnabled() && b->isVisible()) {
+            if (press)
+                b->AccessKeyPress(qint16(letter.unicode()));
+            return true;
+        }
+    const QKeySequence wanted(Qt::ALT | static_cast<Qt::Key>(k));
+    for (QAbstractButton* b : scope->findChildren<QAbstractButton*>())
+        if (b->isEnabled() && b->isVisible() && QKeySequence::mnemonic(b->text()) == wanted) {
+            if (press) {
+                if (b->focusPolicy() & Qt::TabFocus)
+                    b->setFocus(Qt::ShortcutFocusReason);
+                b->click();
+            }
+            return true;
+        }
+    return false;
 }
 
 void uHoverButton::SetDefault(bool v)

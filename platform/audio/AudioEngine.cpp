@@ -367,6 +367,17 @@ qint32 EnginePlayer::Stop(qint32)
     return 0;
 }
 
+void EnginePlayer::Unload()
+{
+    Stop(0);
+    if (!mItem)
+        return;
+    mItem.reset();
+    mWave = PcmWave();
+    mStart = mEnd = mResume = 0;
+    emit StateChanged(mState);
+}
+
 void EnginePlayer::stopAt(double reached)
 {
     mOutput->Stop();

@@ -80,6 +80,7 @@ public:
     bool Play() override;
     bool Pause() override;
     qint32 Stop(qint32 how = 0) override;
+    void Unload() override;
     bool FadeOut(float start, float duration, qint32 mode = 3) override;
     bool Fading() const override { return mFading; }
     bool RetryStream() override;

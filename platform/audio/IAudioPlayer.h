@@ -44,6 +44,8 @@ public:
         return Play();
     }
     virtual bool Pause() = 0;
+    // Lets go of the item held, stopping it first: the player is idle and holds nothing.
+    virtual void Unload() = 0;
     // Ends at once (How is accepted for the callers' sake); 0.
     virtual qint32 Stop(qint32 how = 0) = 0;
     // Fades from the position Start over Duration seconds and then stops; a duration of 0

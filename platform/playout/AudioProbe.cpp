@@ -204,6 +204,10 @@ bool ProbeAudioFile(const QString& fileName, IAudioFormat& format, double& secon
             if (p->sample_rate > 0 && p->ch_layout.nb_channels > 0) {
                 IAudioFormat r;
                 r.SetFormatType(typeOfCodec(p->codec_id, ctx->iformat->name));
+                // Only a WAV carries a format tag; a compressed kind is described without one,
+                // as the format chooser and the imports describe it.
+                if (r.FormatType() != afcWAV)
+                    r.SetFormatTag(0);
                 r.SetSampleRate(p->sample_rate);
                 r.SetChannels(p->ch_layout.nb_channels);
                 // Lossy codecs carry no sample width; they decode to 16 bits here.

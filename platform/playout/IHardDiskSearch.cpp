@@ -150,7 +150,9 @@ std::optional<IHardDiskSearch::Criteria> IHardDiskSearch::ParseCriteria(const QS
 bool IHardDiskSearch::Matches(const IHardDiskItem& item, const Criteria& c)
 {
     // The time rule: the extro, not the whole length, lies between the bounds.
-    if (c.minLength && !(item.Extro(1) > *c.minLength))
+    // A lower bound of 0 is the start of the audio (a wanted time below the tolerance and a
+    // second): an extro at 0 lies within the range.
+    if (c.minLength && !(item.Extro(1) > *c.minLength || (*c.minLength <= 0 && item.Extro(1) >= 0)))
         return false;
     if (c.maxLength && !(item.Extro(1) < *c.maxLength))
         return false;

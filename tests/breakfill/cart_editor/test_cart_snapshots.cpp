@@ -7,6 +7,8 @@
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/playout/IAudioSettings.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "tests/support/Answering.h"
 
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using cetest::CartEditorTest;
 using cetest::PcmOf;
@@ -224,6 +227,35 @@ TEST_F(SnapshotTest, PuttingASnapshotBackRestoresItsAudioAndDetails)
     EXPECT_EQ(mModel.AudioMode, 1);
 }
 
+// The players let go of the cart whose audio is put back: none keeps the replaced audio cued
+// or stopped with it.
+TEST_F(SnapshotTest, PuttingASnapshotBackEmptiesThePlayersHoldingTheCart)
+{
+    AddCart("12", "Original", 1.0);
+    AddCart("13", "Other", 1.0);
+    ASSERT_TRUE(mModel.OpenHDItem("12", 1));
+    ASSERT_TRUE(Snapshot(QString("first")));
+    Globals().gAudioSettings->SetNumberPlayers(3);
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    engine->SetAudioSettings(Globals().gAudioSettings);
+    Globals().gPlayers = engine;
+    const auto done = qScopeGuard([&] {
+        Globals().gPlayers.reset();
+        engine->Close();
+    });
+    ASSERT_TRUE(engine->Player(1)->CueItem(Stored("12")));
+    ASSERT_TRUE(engine->Player(2)->CueItem(Stored("12")));
+    ASSERT_TRUE(engine->Player(2)->Play());
+    engine->Player(2)->Stop();
+    ASSERT_TRUE(engine->Player(3)->CueItem(Stored("13")));
+    mRoot.Ui().QueueAnswer(platform::vbYes);
+    ASSERT_TRUE(mCommands.RevertSnapshot("12.first.wav", "first"));
+    EXPECT_EQ(engine->Player(1)->CurrentItem(), nullptr) << "cued";
+    EXPECT_EQ(engine->Player(2)->CurrentItem(), nullptr) << "stopped with it";
+    ASSERT_NE(engine->Player(3)->CurrentItem(), nullptr);
+    EXPECT_EQ(engine->Player(3)->CurrentItem()->ItemReference().trimmed(), "13");
+}
+
 TEST_F(SnapshotTest, DecliningTheRevertChangesNothing)
 {
     auto item = AddCart("12", "Original", 1.0);
@@ -252,6 +284,9 @@ TEST_F(SnapshotTest, ASnapshotOfAnotherFormatGivesTheCartThatFormatsFileName)
     EXPECT_TRUE(Stored("12")->AudioFileName().endsWith("/12.mp3")) << Stored("12")->AudioFileName().toStdString();
     EXPECT_TRUE(QFileInfo::exists(item->AudioFileName()));
     EXPECT_EQ(Stored("12")->AudioFileType(), qint32(afcMP3));
+    // Its format is an MP3's, without the tag of a PCM WAV.
+    EXPECT_EQ(Stored("12")->AudioFormat().FormatType(), qint32(afcMP3));
+    EXPECT_EQ(Stored("12")->AudioFormat().FormatTag(), 0) << Stored("12")->AudioFormat().FormatSettings().toStdString();
 }
 
 TEST_F(SnapshotTest, AFailedRevertKeepsTheCartsFileNameAndSaysSo)

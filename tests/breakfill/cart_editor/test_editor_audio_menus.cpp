@@ -281,6 +281,8 @@ TEST_F(CartEditorTest, EveryAudioToolbarButtonAndMenuEntryDoesItsWork)
             ASSERT_TRUE(made);
             EXPECT_EQ(made->ItemTitle(), "Clip of 'Walk'");
             EXPECT_NEAR(made->Length(), 1.5, 0.01);
+            // Its source is the cart it came from, not a passing file since deleted.
+            EXPECT_EQ(made->OriginalFileName(), item->AudioFileName());
             break;
         }
         case sePad:

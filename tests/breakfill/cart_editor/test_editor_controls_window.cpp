@@ -4,6 +4,7 @@
 
 #include "breakfill/audio_import/frmSelectAudioFormat.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
+#include "breakfill/cart_editor/FluvoEditAudioFN.h"
 #include "breakfill/cart_editor/cFluvoEditModel.h"
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/cart_editor/frmFluvoEditTransform.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -332,6 +334,99 @@ TEST_F(EditorControlsWindowTest, TheRecordButtonRecordsIntoAnEmptyCartWhoseFresh
     input.Begin(44100, 2);
     EXPECT_TRUE(cetest::PcmOf(stored->AudioFileName()) == input.End(0.75).Samples);
     platform::Clock::Install(nullptr);
+}
+
+// A recording into an empty cart shows every timing marker as soon as it stops, each taken by
+// its caption; an undo that gives the audio its length back moves the markers with the fields.
+TEST_F(EditorControlsWindowTest, ARecordingShowsEveryTimingMarkerAndAnUndoMovesThemWithTheFields)
+{
+    auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
+    platform::Clock::Install(clock);
+    const auto uninstall = qScopeGuard([] { platform::Clock::Install(nullptr); });
+    AddUntitledCart("49");
+    frmFluvoEdit* w = Open("49");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_TRUE(w->Recording().Recording()) << mRoot.Ui().Messages().join("|").toStdString();
+    clock->AdvanceMs(2000);
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_FALSE(w->Recording().Recording());
+    ASSERT_TRUE(w->Model().IntroMidEnabled);
+    for (const char* number : {"1", "2", "3"})
+        EXPECT_NE(w->Model().Marker(number), nullptr) << number;
+    uAudioEditorView* view = w->findChild<uAudioEditorView*>("ctlEditor");
+    ASSERT_TRUE(view && view->isVisible());
+    QStringList labels;
+    QRect extroPlace;
+    for (const uAudioEditorView::tyCaption& caption : view->MarkerCaptions()) {
+        labels << caption.Label;
+        if (caption.Label == "Extro")
+            extroPlace = caption.Place;
+    }
+    EXPECT_EQ(labels, (QStringList{"Intro", "IntroMid", "Extro"}));
+    ASSERT_FALSE(extroPlace.isNull());
+    const float before = w->Model().CurrentItem->Extro(1);
+    EXPECT_FLOAT_EQ(before, 2.0f);
+    cetest::DragAcross(view, extroPlace.center().x(), extroPlace.center().x() - 80, extroPlace.center().y());
+    EXPECT_LT(w->Model().CurrentItem->Extro(1), before);
+    EXPECT_EQ(w->mtxtExtro->text(), cTimeFunctions::FormatTime(w->Model().CurrentItem->Extro(1), 1));
+    EXPECT_FALSE(Pos(w).SelectionOn() && Pos(w).SelectionStart() != Pos(w).SelectionEnd());
+
+    // The second half cut away, then back by an undo: the extro at the end follows the length.
+    cetest::DragAcross(view, view->width() / 2, view->width() - 1, view->height() - 5);
+    ASSERT_TRUE(Pos(w).SelectionOn());
+    QAction* cut = cetest::AudioButton(w, "delete");
+    QAction* undo = cetest::AudioButton(w, "undo");
+    ASSERT_TRUE(cut && undo);
+    QTest::mouseClick(w->toolAudioEditor->widgetForAction(cut), Qt::LeftButton);
+    ASSERT_LT(w->Model().AudioLength(), 1.5);
+    QTest::mouseClick(w->toolAudioEditor->widgetForAction(undo), Qt::LeftButton);
+    EXPECT_NEAR(w->Model().AudioLength(), 2.0, 0.001);
+    const IHardDiskItem& item = *w->Model().CurrentItem;
+    EXPECT_EQ(w->mtxtExtro->text(), cTimeFunctions::FormatTime(item.Extro(1), 1));
+    struct Point {
+        const char* number;
+        float seconds;
+    };
+    for (const Point& p : {Point{"1", item.IntroStart(1)}, Point{"2", item.IntroMid(1)}, Point{"3", item.Extro(1)}}) {
+        const platform::EditorMarker* m = w->Model().Marker(p.number);
+        ASSERT_NE(m, nullptr) << p.number;
+        EXPECT_EQ(m->Start, Ms(w, FluvoEditAudioFN::MillisecondsOf(double(p.seconds)))) << p.number;
+    }
+}
+
+// A recording into a new cart given its title first is the cart's unsaved audio: cut and put
+// back by an undo, it is still written to the cart by Save.
+TEST_F(EditorControlsWindowTest, ARecordingCutAndUndoneIsStillSavedAsTheCartsAudio)
+{
+    auto clock = std::make_shared<platform::FixedClock>(QDateTime(QDate(2026, 12, 27), QTime(10, 0)));
+    platform::Clock::Install(clock);
+    const auto uninstall = qScopeGuard([] { platform::Clock::Install(nullptr); });
+    ASSERT_FALSE(Audio().CartExists("52"));
+    frmFluvoEdit* w = Open("52");
+    ASSERT_NE(w, nullptr);
+    Type(w->txtDescription[1], "Titled");
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_TRUE(w->Recording().Recording()) << mRoot.Ui().Messages().join("|").toStdString();
+    clock->AdvanceMs(2000);
+    QTest::mouseClick(w->hovRecord, Qt::LeftButton);
+    ASSERT_FALSE(w->Recording().Recording());
+    uAudioEditorView* view = w->findChild<uAudioEditorView*>("ctlEditor");
+    ASSERT_TRUE(view && view->isVisible());
+    cetest::DragAcross(view, view->width() / 2, view->width() - 1, view->height() - 5);
+    QTest::mouseClick(w->toolAudioEditor->widgetForAction(cetest::AudioButton(w, "delete")), Qt::LeftButton);
+    QTest::mouseClick(w->toolAudioEditor->widgetForAction(cetest::AudioButton(w, "undo")), Qt::LeftButton);
+    EXPECT_TRUE(w->Model().AudioEdited);
+    ASSERT_TRUE(w->actSave->isEnabled());
+    mRoot.Ui().Clear();
+    QTest::mouseClick(w->toolMain->widgetForAction(w->actSave), Qt::LeftButton);
+    const auto stored = Stored("52");
+    ASSERT_TRUE(stored) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(stored->ItemTitle(), "Titled");
+    EXPECT_NEAR(stored->Length(), 2.0, 0.01);
+    platform::GeneratedAudioInput input;
+    input.Begin(44100, 2);
+    EXPECT_TRUE(cetest::PcmOf(stored->AudioFileName()) == input.End(2.0).Samples) << stored->AudioFileName().toStdString();
 }
 
 TEST_F(EditorControlsWindowTest, ClosingWhileRecordingIsRefusedAndTheRecordingGoesOn)

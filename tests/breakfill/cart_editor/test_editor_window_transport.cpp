@@ -3,6 +3,7 @@
 #include "fixtures/CartEditorFixture.h"
 
 #include "breakfill/audio_files/cCopyAudioFileKRV.h"
+#include "breakfill/audio_import/frmSelectAudioFormat.h"
 #include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/cart_editor/cFluvoEditAudio.h"
 #include "breakfill/cart_editor/cFluvoEditTransport.h"
@@ -11,6 +12,7 @@
 #include "platform/audio/PcmWave.h"
 #include "platform/audio/uFluvoPlayer4.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "tests/support/Answering.h"
 #include "tests/support/StillClock.h"
 
 #include <QCheckBox>
@@ -181,6 +183,29 @@ TEST_F(WindowTransportTest, NavigationOpensTheNeighbouringCartsInTheSameWindow)
     QTest::keyClick(w, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(mRoot.Ui().Messages(), QStringList{"There are no earlier Carts to edit!"});
     EXPECT_EQ(w->Model().CurrentCart, "1");
+}
+
+// Stepping on from an editing window to a cart that holds details but no audio opens it in
+// the editor without asking for a format.
+TEST_F(WindowTransportTest, NavigationIntoACartWithoutAudioAsksForNoFormat)
+{
+    Audio().AudiowallSettings().SetHighestCart("12");
+    AddCart("11", "With Audio");
+    IHardDiskItem empty;
+    empty.SetItemTitle("Details Only");
+    empty.SetLength(0);
+    qint32 result = 0;
+    ASSERT_TRUE(Audio().SaveItem("12", empty, 3, result));
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "11", 3);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Model().AudioMode, 3);
+    bftest::Answering<frmSelectAudioFormat> chooser([](frmSelectAudioFormat& f) { f.reject(); });
+    ASSERT_TRUE(w->hovNavNext->isEnabled());
+    QTest::mouseClick(w->hovNavNext, Qt::LeftButton);
+    EXPECT_EQ(w->Model().CurrentCart, "12");
+    EXPECT_EQ(w->txtDescription[1]->text(), "Details Only");
+    EXPECT_EQ(chooser.shown, 0) << "Select Audio Format came up";
+    EXPECT_EQ(w->Model().AudioMode, 3);
 }
 
 TEST_F(WindowTransportTest, NavigationStepsOverEmptyCartsToTheNeighboursThatHoldAnItem)

@@ -9,6 +9,8 @@
 #include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/cGraphicsRenderer.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/playout/IAudioSettings.h"
 #include "platform/directory/IDirectoryEntry.h"
 #include "platform/playout/AudioProbe.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -25,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 #include <QToolBar>
@@ -138,6 +141,83 @@ TEST_F(CartEditorTest, CorruptAndMissingFilesEachSayWhy)
     cetest::PressMainTool(w, w->actOpen);
     EXPECT_EQ(mRoot.Ui().Messages(),
               QStringList{"The file '" + missing + "' either cannot be found or is not a valid audio file"});
+}
+
+// A cart the editor turns away takes no editor with it: three refusals leave every editor free,
+// and the same cart asked for again (in the preview, which takes damaged audio) shows its
+// details rather than a window that never showed it.
+TEST_F(CartEditorTest, RefusedCartsLeaveNoEditorTakenAndOpenAfreshInThePreview)
+{
+    const QString corrupt = "The audio file could not be opened because it is corrupt or in an unsupported format";
+    User()->Preferences().SaveSetting("EditorUsesAudioEditor", "True");
+    for (const char* cart : {"1", "2", "3"}) {
+        auto bad = AddCart(cart, QString("Broken ") + cart);
+        ASSERT_TRUE(bftest::WriteFile(bad->AudioFileName(), QByteArray(4000, 'x')));
+    }
+    AddCart("4", "Good");
+    for (int round = 0; round < 2; ++round)
+        for (const char* cart : {"1", "2", "3"}) {
+            mRoot.Ui().Clear();
+            EXPECT_EQ(AudioEditor_FN::EditHDItem(nullptr, cart), nullptr) << cart;
+            EXPECT_EQ(mRoot.Ui().Messages(), QStringList{corrupt}) << cart;
+        }
+    for (int i = 1; i <= AudioEditor_FN::kEditorSlots; ++i) {
+        EXPECT_FALSE(AudioEditor_FN::Slot(i).InUse) << i;
+        EXPECT_TRUE(AudioEditor_FN::Slot(i).CartReference.isEmpty()) << i;
+        if (frmFluvoEdit* e = AudioEditor_FN::Slot(i).Editor) {
+            EXPECT_FALSE(e->isVisible()) << i;
+        }
+    }
+    mRoot.Ui().Clear();
+    frmFluvoEdit* good = AudioEditor_FN::EditHDItem(nullptr, "4");
+    ASSERT_NE(good, nullptr);
+    EXPECT_TRUE(good->isVisible());
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+
+    User()->Preferences().SaveSetting("EditorUsesAudioEditor", "False");
+    frmFluvoEdit* preview = AudioEditor_FN::EditHDItem(nullptr, "1");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview, good);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(mRoot.Ui().Messages().isEmpty()) << mRoot.Ui().Messages().join("|").toStdString();
+    EXPECT_EQ(preview->pnlCartNumber->text(), " Cart No: 1");
+    EXPECT_EQ(preview->txtDescription[1]->text(), "Broken 1");
+    EXPECT_TRUE(preview->windowTitle().startsWith("Cart 1 - Broken 1")) << preview->windowTitle().toStdString();
+}
+
+// An idle player still holding the cart (stopped with it) lets go of it when the cart's editor
+// opens; one that has it cued or plays it keeps it.
+TEST_F(CartEditorTest, AnOpeningEditorTakesItsCartFromAnIdlePlayerStillHoldingIt)
+{
+    for (const char* cart : {"61", "62", "63"})
+        AddCart(cart, QString("Cart ") + cart);
+    Globals().gAudioSettings->SetNumberPlayers(3);
+    auto engine = std::make_shared<platform::AudioEngine>(false);
+    engine->SetAudioSettings(Globals().gAudioSettings);
+    Globals().gPlayers = engine;
+    const auto done = qScopeGuard([&] {
+        AudioEditor_FN::CloseAudioEditors();
+        Globals().gPlayers.reset();
+        engine->Close();
+    });
+    ASSERT_EQ(engine->NumberPlayers(), 3);
+    // Player 1 holds cart 61 stopped, player 2 has it cued, player 3 plays cart 61 as well.
+    ASSERT_TRUE(engine->Player(1)->CueItem(Stored("61")));
+    ASSERT_TRUE(engine->Player(1)->Play());
+    engine->Player(1)->Stop();
+    ASSERT_EQ(engine->Player(1)->State(), IAudioPlayer::apsIdle);
+    ASSERT_TRUE(engine->Player(2)->CueItem(Stored("61")));
+    ASSERT_TRUE(engine->Player(3)->CueItem(Stored("61")));
+    ASSERT_TRUE(engine->Player(3)->Play());
+    frmFluvoEdit* w = AudioEditor_FN::EditHDItem(nullptr, "61");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QApplication::processEvents();
+    EXPECT_EQ(engine->Player(1)->CurrentItem(), nullptr) << "a stopped player keeps the cart";
+    ASSERT_NE(engine->Player(2)->CurrentItem(), nullptr);
+    EXPECT_EQ(engine->Player(2)->State(), IAudioPlayer::apsCued);
+    ASSERT_NE(engine->Player(3)->CurrentItem(), nullptr);
+    EXPECT_EQ(engine->Player(3)->State(), IAudioPlayer::apsPlaying);
 }
 
 TEST_F(CartEditorTest, SaveAsWritesWavAndMp3ThatReadBack)

@@ -72,6 +72,12 @@ TEST(FluvoEditAudioFN, MarkersFollowTheItemAndTheHookAndLoopComeAndGo)
     EXPECT_EQ(marker(ed, "2")->Start, 77);
     UpdateMarkers(ed, item, false, true);
     EXPECT_EQ(marker(ed, "2")->Start, 66150);
+    // Audio opened anew (a recording) comes without markers: the timing ones come back.
+    while (ed.Markers().Count() > 0 && ed.Markers().Select(1))
+        ed.Markers().DeleteSelected();
+    UpdateMarkers(ed, item, false, true);
+    EXPECT_EQ(names(ed), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(marker(ed, "3")->Start, 9 * 44100);
 }
 
 TEST(FluvoEditAudioFN, TimingValuesAreKeptInsideTheAudioAndAnEndExtroFollowsTheEnd)

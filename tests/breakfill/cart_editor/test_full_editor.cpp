@@ -65,6 +65,12 @@ TEST_F(FullEditorTest, ACartTitledNewAudioIsNeverDeletedForItsTitle)
     ASSERT_TRUE(Audio().CartExists("12"));
     EXPECT_EQ(Stored("12")->ItemTitle(), "New Audio");
     EXPECT_EQ(mModel.CurrentCart, "12");
+    // What the store says of the cart is what it holds now: no audio.
+    const auto stored = Stored("12");
+    EXPECT_LE(stored->Length(), 0.0f);
+    EXPECT_LE(stored->EndPoint(1), 0.0f);
+    EXPECT_LE(stored->Extro(1), 0.0f);
+    EXPECT_LE(mModel.CurrentItem->Length(), 0.0f);
 }
 
 TEST_F(FullEditorTest, TheEditedFileBringsItsLengthAndDetailsBackUnderTheRules)

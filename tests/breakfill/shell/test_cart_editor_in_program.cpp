@@ -7,6 +7,7 @@
 #include "breakfill/cart_editor/frmFluvoEdit.h"
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/frmAudioBrowser.h"
+#include "breakfill/players/uAudioBrowser.h"
 #include "services/Globals.h"
 #include "controls/profiles/uWizard.h"
 #include "controls/render/uHoverButton.h"
@@ -204,4 +205,84 @@ TEST(CartEditorInProgram, APasteOfAnotherCartCancelledAtItsChooserLeavesTheEdito
     EXPECT_EQ(w->Model().Editor().Frames(), before);
     EXPECT_TRUE(w->Model().DetailsEdited);
     EXPECT_TRUE(w->toolMain->widgetForAction(w->actSave)->isEnabled());
+}
+
+// An editor asked for from the audio browser's Edit takes the keyboard from the browser: typing
+// and Escape are the editor's. Alt and a set button's letter set that point rather than open the
+// main window's menu of the letter, and closing one of two editors leaves the other active.
+TEST(CartEditorInProgram, AnEditorFromTheAudioBrowserTakesTheKeysAndAltSetsItsPoints)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1);
+    Globals().gDirectory->LoggedInUser()->Preferences().SaveSetting("EditorUsesAudioEditor", "True");
+    for (QString cart : {QString("21"), QString("22")}) {
+        const QString wav = program.root.File("tone-" + cart + ".wav");
+        ASSERT_TRUE(writeTone(wav, 3));
+        bool option = true;
+        QString text;
+        ASSERT_TRUE(AudioManipulation_FN::ImportAudioIntoCart(cart, wav, nullptr, nullptr, option, text));
+    }
+    program.main->Entry("mnuAudioBrowser")->trigger();
+    frmAudioBrowser* browser = frmAudioBrowser::Shared();
+    ASSERT_TRUE(browser && browser->isVisible());
+    QApplication::setActiveWindow(browser);
+    QApplication::processEvents();
+    browser->SetHDReference("21");
+    QTreeWidget* rows = browser->ctlBrowser->lvwCarts;
+    const QList<QTreeWidgetItem*> found = rows->findItems("21", Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(found[0]).center());
+    ASSERT_EQ(browser->ctlBrowser->CurrentCart(), "21");
+    QTest::mouseClick(browser->ctlBrowser->cmdEdit, Qt::LeftButton);
+    QApplication::processEvents();
+    frmFluvoEdit* w = AudioEditor_FN::Slot(1).Editor;
+    ASSERT_TRUE(w && w->isVisible() && w->Model().CurrentCart == "21");
+    EXPECT_EQ(QApplication::activeWindow(), program.main.get());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(w->isAncestorOf(focus)) << focus->objectName().toStdString();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible()) << "Escape closes the editor";
+    EXPECT_TRUE(browser->isVisible()) << "not the browser";
+
+    // Two editors; the second closed, the first is the active one with the keyboard.
+    frmFluvoEdit* first = AudioEditor_FN::EditHDItem(nullptr, "21");
+    frmFluvoEdit* second = AudioEditor_FN::EditHDItem(nullptr, "22");
+    ASSERT_TRUE(first && second && first != second);
+    QApplication::processEvents();
+    ASSERT_EQ(program.main->MDIClient->activeSubWindow(), second->parentWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(second->isVisible());
+    EXPECT_EQ(program.main->MDIClient->activeSubWindow(), first->parentWidget());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(first->isAncestorOf(QApplication::focusWidget()));
+
+    // Alt+S and Alt+H set the intro start and the hook start at the position clicked.
+    ASSERT_EQ(first->Model().AudioMode, 3);
+    QWidget* view = first->findChild<QWidget*>("ctlEditor");
+    ASSERT_TRUE(view && view->isVisible());
+    struct Case {
+        Qt::Key key;
+        QLineEdit* field;
+        float (IHardDiskItem::*point)(int) const;
+    };
+    for (const Case& c : {Case{Qt::Key_S, first->mtxtIntroStart, &IHardDiskItem::IntroStart},
+                          Case{Qt::Key_H, first->mtxtHookStart, &IHardDiskItem::HookStart}}) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 3, view->height() - 5));
+        platform::IEditorPositions& positions = first->Model().Editor().Positions();
+        const double at = double(positions.SamplesToMs(positions.PlayPosition())) / 1000.0;
+        ASSERT_GT(at, 0.5);
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_TRUE(typing && first->isAncestorOf(typing));
+        QTest::keyClick(typing, c.key, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu of the main window opened";
+        EXPECT_NEAR((first->Model().CurrentItem.get()->*c.point)(1), at, 0.011) << c.field->objectName().toStdString();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    AudioEditor_FN::CloseAudioEditors();
+    browser->hide();
 }

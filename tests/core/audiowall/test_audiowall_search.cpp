@@ -210,7 +210,10 @@ TEST_F(SearchStore, EngineSearchKeepsTheTimeRuleOfTheWalk)
         const char* time;
         qint32 tolerance;
         float lo, hi;
-    } cases[] = {{"00:03:00", tsf10Seconds, 169, 191}, {"00:03:00", tsf3Seconds, 176, 184}, {"00:01:00", tsf30Seconds, 29, 91}};
+    } cases[] = {{"00:03:00", tsf10Seconds, 169, 191}, {"00:03:00", tsf3Seconds, 176, 184}, {"00:01:00", tsf30Seconds, 29, 91},
+                 // Below the tolerance and a second the range starts before the audio: an extro
+                 // at 0 lies inside it.
+                 {"00:00:02", tsf5Seconds, -4, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.time) + " +- " + std::to_string(c.tolerance));
         tySearchChoices choices;
@@ -222,6 +225,9 @@ TEST_F(SearchStore, EngineSearchKeepsTheTimeRuleOfTheWalk)
         EXPECT_FALSE(fast.isEmpty());
         EXPECT_EQ(fast, Expected(want, 1, kCarts, false));
         EXPECT_EQ(Run(choices, false), Expected(want));
+        if (c.lo < 0) {
+            EXPECT_TRUE(fast.contains("300") && fast.contains("600")) << "carts whose extro is 0";
+        }
         if (c.lo == 169) {
             EXPECT_TRUE(fast.contains("170") && fast.contains("190"));
             EXPECT_FALSE(fast.contains("169") || fast.contains("191"));
