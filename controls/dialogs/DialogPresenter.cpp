@@ -67,7 +67,9 @@ public:
 void WaitUntilHidden(QWidget& window)
 {
     QPointer<QWidget> guard(&window);
-    // A window shown again (or minimised) comes to the front with the focus.
+    // A window shown again (or minimised) comes to the front with the focus, over a window
+    // that stays on top too: the user must answer it.
+    const bool lifted = platform::LiftAboveTopmostWindows(&window);
     ChildWindows::BringToFront(&window);
     if (!window.isVisible())
         return;
@@ -77,6 +79,8 @@ void WaitUntilHidden(QWidget& window)
     loop.exec();
     if (guard)
         guard->removeEventFilter(&watcher);
+    if (guard && lifted)
+        platform::DropLift(guard);
 }
 
 void Present(QWidget& window, bool modal)
@@ -96,7 +100,11 @@ void Present(QWidget& window, bool modal)
         return;
     if (modal) {
         if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+            QPointer<QDialog> guard(dialog);
+            const bool lifted = platform::LiftAboveTopmostWindows(dialog);
             dialog->exec();
+            if (guard && lifted)
+                platform::DropLift(guard);
             return;
         }
         // A window already shown takes its new modality when it is shown again.

@@ -29,8 +29,13 @@ bool HasScript()
 
 int Run(QDialog& window)
 {
-    if (platform::Ui().IsInteractive() && !installed())
-        return window.exec();
+    if (platform::Ui().IsInteractive() && !installed()) {
+        const bool lifted = platform::LiftAboveTopmostWindows(&window);
+        const int result = window.exec();
+        if (lifted)
+            platform::DropLift(&window);
+        return result;
+    }
 
     window.setResult(QDialog::Rejected);
     window.show();
