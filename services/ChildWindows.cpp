@@ -364,8 +364,9 @@ QRect onScreen(QWidget* w)
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
-// A place for a window of the size given beside the rectangle kept clear, wholly on the free
-// area: right of it, left of it, below, above. Empty when none is free.
+// Where a window of the size given covers least of the rectangle kept clear, wholly on the
+// free area: right of it, left of it, below or above, each slid onto the free area. Beside it
+// where the screen has room.
 QRect besides(const QRect& clear, const QSize& size, const QRect& free)
 {
     const QPoint tries[] = {
@@ -374,9 +375,10 @@ QRect besides(const QRect& clear, const QSize& size, const QRect& free)
         {clear.left(), clear.bottom() + 1},
         {clear.left(), clear.top() - size.height()},
     };
+    QRect best;
+    qint64 least = -1;
     for (QPoint at : tries) {
         QRect r(at, size);
-        // Slid along the kept-clear side to lie on the free area.
         if (r.right() > free.right())
             r.moveRight(free.right());
         if (r.bottom() > free.bottom())
@@ -385,17 +387,22 @@ QRect besides(const QRect& clear, const QSize& size, const QRect& free)
             r.moveLeft(free.left());
         if (r.top() < free.top())
             r.moveTop(free.top());
-        if (free.contains(r) && !r.intersects(clear))
-            return r;
+        const QRect over = r.intersected(clear);
+        const qint64 covered = over.isEmpty() ? 0 : qint64(over.width()) * over.height();
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = r;
+        }
     }
-    return {};
+    return best;
 }
 
 } // namespace
 
 void WaitUntilPlaced(QWidget* window, int milliseconds)
 {
-    if (!window || !window->isVisible())
+    // Only a window manager places windows after they are shown.
+    if (!window || !window->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     QElapsedTimer waited;
     waited.start();
@@ -407,10 +414,9 @@ void WaitUntilPlaced(QWidget* window, int milliseconds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     // Under a window manager the frame it puts round the window comes a moment later; the
     // window's place is known with it.
-    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
     QElapsedTimer frame;
     frame.start();
-    while (framed && window->frameGeometry() == window->geometry() && frame.elapsed() < 500)
+    while (window->frameGeometry() == window->geometry() && frame.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     QCoreApplication::processEvents();
 }
@@ -429,12 +435,12 @@ void UncoverDocumentWindow(QWidget* window)
         const QRect at = w->frameGeometry();
         if (!at.intersects(clear))
             continue;
+        // Moved, never minimised: the window manager would take the main window with it.
         QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
         const QRect place = besides(clear, at.size(), freeAreaOf(screen));
-        if (!place.isEmpty())
+        const QRect now = at.intersected(clear), then = place.intersected(clear);
+        if (!place.isEmpty() && qint64(then.width()) * then.height() < qint64(now.width()) * now.height())
             w->move(place.topLeft());
-        else
-            w->showMinimized();
     }
 }
 

@@ -57,8 +57,8 @@ void KeepOnScreen(QWidget* window);
 // window of its own is placed so as it is shown.
 void PlaceOnScreen(QWidget* window);
 // The windows of their own the main window owns that lie over a document window shown in
-// its client area are moved beside it where the screen has room, else minimised, so the
-// window asked for is not opened behind them.
+// its client area are moved beside it (where the screen has no room, to where they cover
+// least of it), so the window asked for is not opened behind them.
 void UncoverDocumentWindow(QWidget* window);
 // Lets the window system map and place a window just shown (for at most the time given), so
 // a box opened over it next is centred over where it really is.

@@ -324,9 +324,15 @@ TEST(WindowsOverMainWindow, ABoxOrWindowAskedForIsNeverUnderAnotherOfThePrograms
         QWidget* frame = report->parentWidget();
         ASSERT_NE(frame, nullptr) << c.window;
         const QRect reportOnScreen(frame->mapToGlobal(QPoint(0, 0)), frame->size());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return over->isMinimized() || !over->frameGeometry().intersects(reportOnScreen); }, 3000))
-            << "the " << c.window << " covers the report opened after it";
+        // Beside it where the screen has room; where it has none, over less than half of it.
+        const auto covered = [&] {
+            const QRect both = over->frameGeometry().intersected(reportOnScreen);
+            return both.isEmpty() ? 0.0 : double(both.width()) * both.height() / (double(reportOnScreen.width()) * reportOnScreen.height());
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return covered() < 0.5; }, 3000))
+            << "the " << c.window << " covers the report opened after it (" << covered() << ")";
+        EXPECT_FALSE(over->isMinimized()) << c.window;
+        EXPECT_FALSE(main.isMinimized()) << c.window << " took the main window away";
         ChildWindows::Close(report);
         over->close();
         QApplication::processEvents();
