@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMdiArea>
@@ -13,6 +15,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -351,6 +354,96 @@ void PlaceOnScreen(QWidget* window)
         KeepOnScreen(window);
 }
 
+namespace {
+
+// The window's place on the screen, frame and all.
+QRect onScreen(QWidget* w)
+{
+    if (w->isWindow())
+        return w->frameGeometry();
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// Where a window of the size given covers least of the rectangle kept clear, wholly on the
+// free area: right of it, left of it, below or above, each slid onto the free area. Beside it
+// where the screen has room.
+QRect besides(const QRect& clear, const QSize& size, const QRect& free)
+{
+    const QPoint tries[] = {
+        {clear.right() + 1, clear.top()},
+        {clear.left() - size.width(), clear.top()},
+        {clear.left(), clear.bottom() + 1},
+        {clear.left(), clear.top() - size.height()},
+    };
+    QRect best;
+    qint64 least = -1;
+    for (QPoint at : tries) {
+        QRect r(at, size);
+        if (r.right() > free.right())
+            r.moveRight(free.right());
+        if (r.bottom() > free.bottom())
+            r.moveBottom(free.bottom());
+        if (r.left() < free.left())
+            r.moveLeft(free.left());
+        if (r.top() < free.top())
+            r.moveTop(free.top());
+        const QRect over = r.intersected(clear);
+        const qint64 covered = over.isEmpty() ? 0 : qint64(over.width()) * over.height();
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = r;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void WaitUntilPlaced(QWidget* window, int milliseconds)
+{
+    // Only a window manager places windows after they are shown.
+    if (!window || !window->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    const auto placed = [window] {
+        const QWindow* handle = window->windowHandle();
+        return !handle || handle->isExposed();
+    };
+    while (!placed() && waited.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // Under a window manager the frame it puts round the window comes a moment later; the
+    // window's place is known with it.
+    QElapsedTimer frame;
+    frame.start();
+    while (window->frameGeometry() == window->geometry() && frame.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QCoreApplication::processEvents();
+}
+
+void UncoverDocumentWindow(QWidget* window)
+{
+    QMdiSubWindow* frame = frameOf(window);
+    QWidget* owner = mainWindow();
+    if (!frame || !owner || !frame->isVisible())
+        return;
+    const QRect clear = onScreen(frame);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == owner || !w->isVisible() || w->isMinimized() || w->isModal() || w->parentWidget() != owner
+            || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || !followsThePlacementRule(w))
+            continue;
+        const QRect at = w->frameGeometry();
+        if (!at.intersects(clear))
+            continue;
+        // Moved, never minimised: the window manager would take the main window with it.
+        QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        const QRect place = besides(clear, at.size(), freeAreaOf(screen));
+        const QRect now = at.intersected(clear), then = place.intersected(clear);
+        if (!place.isEmpty() && qint64(then.width()) * then.height() < qint64(now.width()) * now.height())
+            w->move(place.topLeft());
+    }
+}
+
 void ShowInFront(QWidget* window)
 {
     if (!window)
@@ -367,6 +460,7 @@ void ShowInFront(QWidget* window)
         }
         if (QMdiArea* a = frame->mdiArea())
             a->setActiveSubWindow(frame);
+        UncoverDocumentWindow(window);
         focusInside(window);
         return;
     }

@@ -56,6 +56,13 @@ void KeepOnScreen(QWidget* window);
 // the main window, any other kept on the screen. Once the program has a main window, every
 // window of its own is placed so as it is shown.
 void PlaceOnScreen(QWidget* window);
+// The windows of their own the main window owns that lie over a document window shown in
+// its client area are moved beside it (where the screen has no room, to where they cover
+// least of it), so the window asked for is not opened behind them.
+void UncoverDocumentWindow(QWidget* window);
+// Lets the window system map and place a window just shown (for at most the time given), so
+// a box opened over it next is centred over where it really is.
+void WaitUntilPlaced(QWidget* window, int milliseconds = 2000);
 // Shows the window and brings it to the front with the focus, owned by the main window.
 void ShowInFront(QWidget* window);
 // Hides the window (its child frame too) for later use; the window worked in before it

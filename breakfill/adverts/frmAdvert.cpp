@@ -506,9 +506,19 @@ void frmAdvert::sizeHistoryColumns(qint32 dateWidth)
 {
     using namespace frmAdvertLayout;
     const qint32 logWidth = Find("grdLog")->Width;
-    grdLog->setColumnWidth(0, Twips::ToPixelsX(HistoryDateWidth(logWidth, dateWidth)));
+    const int date = Twips::ToPixelsX(HistoryDateWidth(logWidth, dateWidth));
+    int hour = Twips::ToPixelsX(HistoryHourWidth(logWidth, dateWidth));
+    // Each hour's width rounds to whole pixels: the 24 of them and the date still leave the
+    // scroll bar its room, so hour 23 is never under it.
+    int room = grdLog->width() - 2 * grdLog->frameWidth() -
+               grdLog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdLog);
+    if (grdLog->verticalHeader()->isVisibleTo(grdLog))
+        room -= grdLog->verticalHeader()->sizeHint().width();
+    if (date + 24 * hour > room)
+        hour = std::max(1, (room - date) / 24);
+    grdLog->setColumnWidth(0, date);
     for (int c = 1; c <= 24; ++c)
-        grdLog->setColumnWidth(c, Twips::ToPixelsX(HistoryHourWidth(logWidth, dateWidth)));
+        grdLog->setColumnWidth(c, hour);
 }
 
 void frmAdvert::fitHistoryDates()

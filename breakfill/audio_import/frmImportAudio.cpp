@@ -42,6 +42,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <tuple>
 
 namespace L = frmImportAudioLayout;
@@ -810,6 +811,8 @@ void frmImportAudio::buildSummaryAndImporting()
 {
     fraSummary = page(this, "fraSummary", *mRenderer);
     lvwSummary = listView(fraSummary, "lvwSummary", kSummaryHeads);
+    // A long path keeps its folder's start and its file name.
+    lvwSummary->setTextElideMode(Qt::ElideMiddle);
     lblSummaryNotes = label(
         fraSummary, "lblSummaryNotes",
         "Note: This Wizard will not overwrite carts that already have audio in them unless you have selected the "
@@ -1155,9 +1158,27 @@ void frmImportAudio::showList(QTreeWidget* view, const cImportList& list, const 
     view->clear();
     for (const auto& r : list.Rows())
         showListRow(view, r, keys);
-    // The summary's sources (whole paths) show whole.
-    if (view == lvwSummary)
+    // The summary's sources (whole paths) show whole where the list has room; a longer one
+    // gives up its middle (its tip holds it whole), so the columns after it stay in view.
+    if (view == lvwSummary) {
         ListColumnFit::Fit(view, {0});
+        const auto others = [view] {
+            int sum = 0;
+            for (int c = 1; c < view->columnCount(); ++c)
+                if (!view->isColumnHidden(c))
+                    sum += view->columnWidth(c);
+            return sum;
+        };
+        // First the other columns give up what their texts do not need, then the source.
+        if (view->columnWidth(0) + others() > view->viewport()->width())
+            for (int c = 1; c < view->columnCount(); ++c)
+                if (!view->isColumnHidden(c) && !ListColumnFit::UserSized(view, c))
+                    view->setColumnWidth(c, std::min(view->columnWidth(c), ListColumnFit::ContentWidth(view, c)));
+        const int room = view->viewport()->width() - others();
+        const int least = view->header()->fontMetrics().horizontalAdvance(view->headerItem()->text(0)) + 24;
+        if (view->columnWidth(0) > room)
+            view->setColumnWidth(0, std::max(room, least));
+    }
 }
 
 void frmImportAudio::showListRow(QTreeWidget* view, const tyImportRow& r, const QStringList& keys)
@@ -1172,6 +1193,7 @@ void frmImportAudio::showListRow(QTreeWidget* view, const tyImportRow& r, const 
     item->setTextAlignment(int(keys.size()) - 1, Qt::AlignRight | Qt::AlignVCenter);
     if (view == lvwSummary) {
         item->setText(0, r.Text);
+        item->setToolTip(0, r.Text);
         if (r.Problem)
             for (int c = 0; c < keys.size(); ++c) {
                 item->setForeground(c, Qt::red);

@@ -102,6 +102,20 @@ frmPlayers::frmPlayers(std::shared_ptr<IAudioPlayers> players, QWidget* parent)
         if (n >= 1 && n <= qint32(ctlPlayer.size()))
             ctlPlayer[size_t(n - 1)]->Refresh();
     });
+    // Customise recolours the shared renderer: the bar, its recorder and status and the players
+    // that take its colours follow at once, as the rest of the main window does.
+    connect(renderer.get(), &cGraphicsRenderer::FactorsChanged, this, [this] {
+        const auto shared = cGraRendSvc().DefaultGraphicsRenderer();
+        if (!shared)
+            return;
+        DialogLook::Fill(this, shared->LightColour(), shared->TextColour());
+        pnlStatus->SetGraphicsRenderer(shared);
+        ctlRecorder->SetGraphicsRenderer(*shared);
+        for (uPlayer* player : ctlPlayer)
+            if (player->GraphicsRenderer() == shared)
+                player->SetGraphicsRenderer(shared);
+        update();
+    });
     mModel.Relayout = [this](bool show) { PositionCartPlayers(show); };
     mModel.RecordingChanged = [this](bool recording) {
         if (RecordingChanged)

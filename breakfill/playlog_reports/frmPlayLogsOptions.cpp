@@ -1,5 +1,6 @@
 #include "breakfill/playlog_reports/frmPlayLogsOptions.h"
 
+#include "controls/dialogs/DialogLook.h"
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "breakfill/playlog_reports/frmPlayLogsOptionsLayout.h"
 #include "breakfill/reports/ReportOptionsFN.h"
@@ -73,7 +74,7 @@ frmPlayLogsOptions::frmPlayLogsOptions(QWidget* owner) : QDialog(owner)
 {
     setObjectName("frmPlayLogsOptions");
     setWindowTitle(QStringLiteral("Play Log Report Options"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     // Keys the controls pass on go to the players' hot keys.
     HotKeyRoute::Attach(this, QStringLiteral("0"), HotKeyRoute::hkrWindowOnly);
     setModal(true);

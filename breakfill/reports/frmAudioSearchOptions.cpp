@@ -36,7 +36,7 @@ frmAudioSearchOptions::frmAudioSearchOptions(QWidget* owner) : QDialog(owner)
 {
     setObjectName("frmAudioSearchOptions");
     setWindowTitle(QStringLiteral("Audio Report Options"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     // Keys the controls pass on go to the players' hot keys.
     HotKeyRoute::Attach(this, QStringLiteral("0"), HotKeyRoute::hkrWindowOnly);
     setModal(true);

@@ -150,7 +150,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmPrintPreview");
     setWindowTitle("Print Preview");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     const auto renderer = cGraRendSvc().DefaultGraphicsRenderer();
     DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());
     toolButtons = new QToolBar(this);

@@ -125,7 +125,8 @@ QAction* frmReportFrame::AddCommand(const QString& key, const QString& toolTip, 
         sep->setObjectName(key);
         return sep;
     }
-    QAction* a = toolButtons->addAction(Image(this, imageKey), toolTip);
+    // A command off shows so: the style's own disabled icons of these grey pictures look enabled.
+    QAction* a = toolButtons->addAction(GraphicFunctions::WithDisabledLook(Image(this, imageKey)), toolTip);
     a->setObjectName(key);
     a->setToolTip(toolTip);
     a->setData(tag);

@@ -1,5 +1,6 @@
 #include "breakfill/reports/frmReportOptions.h"
 
+#include "controls/dialogs/DialogLook.h"
 #include "breakfill/adverts/HotKeyRoute.h"
 #include "controls/render/Twips.h"
 #include "controls/render/uDateRange.h"
@@ -22,7 +23,7 @@ frmReportOptions::frmReportOptions(const QString& objectName, const QString& cap
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     // Keys the controls pass on go to the players' hot keys.
     HotKeyRoute::Attach(this, QStringLiteral("0"), HotKeyRoute::hkrWindowOnly);
     setModal(true);

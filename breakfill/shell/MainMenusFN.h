@@ -44,6 +44,9 @@ QString WebAddress(const QString& settingsFile, const char* key);
 
 constexpr const char* NoHistoryLog = "There has not been a History Log File created yet!";
 constexpr const char* UpdateInformationCaption = "Corvane Breakfill Update Information";
+// Said when the entries find nothing to show.
+constexpr const char* NoUpdateInformation = "There is no update information to show: none came with this installation.";
+constexpr const char* NoLogFiles = "The program has written no log files yet, so there is no folder of them to show.";
 constexpr const char* CompactTitle = "Select the Database File to compact";
 constexpr const char* CompactFilter = "Database Files (*.MDB *.mdb);;All Files (*)";
 constexpr const char* CompactDirectoryRefusal = "You cannot use this utility to Compact or Repair the Velmora Directory";

@@ -59,7 +59,7 @@ QPixmap soundPointer()
 
 frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     // The logo file is settled when the window is made, the rest when it loads.
     if (QFileInfo::exists(AboutFN::LogoFile()))
         mLogoFile = AboutFN::LogoFile();

@@ -18,7 +18,7 @@ frmBFSettings::frmBFSettings(const QString& settingsFile, QWidget* parent) : QDi
 {
     setObjectName("frmBFSettings");
     setWindowTitle("Corvane Breakfill Settings");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     setFixedSize(Twips::ToPixelsX(frmBFSettingsLayout::InnerWidth), Twips::ToPixelsY(frmBFSettingsLayout::InnerHeight));
     cGraRendSvc renderers;
     const auto renderer = renderers.DefaultGraphicsRenderer();

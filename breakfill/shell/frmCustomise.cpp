@@ -26,7 +26,7 @@ frmCustomise::frmCustomise(IDirectory* directory, std::shared_ptr<IDirectoryEntr
     mModel = std::make_unique<cCustomiseModel>(directory, std::move(user), mRenderers.DefaultGraphicsRenderer(),
                                                mRenderers.NewGraphicsRenderer());
     setWindowTitle("Customise Corvane");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     buildControls();
     connect(&mModel->Renderer(), &cGraphicsRenderer::FactorsChanged, this, &frmCustomise::recolour);
     recolour();

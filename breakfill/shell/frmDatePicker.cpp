@@ -111,7 +111,7 @@ frmDatePicker::frmDatePicker(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmDatePicker");
     setWindowTitle("Select Date");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     pnlOuter = new uPanel(this);
     pnlInner = new uPanel(pnlOuter);
     for (uPanel* p : {pnlOuter, pnlInner}) {

@@ -24,7 +24,7 @@ frmDateRangePicker::frmDateRangePicker(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmDateRangePicker");
     setWindowTitle("Get Date Range");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     cGraRendSvc renderers;
     const auto renderer = renderers.DefaultGraphicsRenderer();
     DialogLook::Fill(this, renderer->MainColour(), renderer->TextColour());

@@ -588,6 +588,8 @@ void frmMain::connectMenus()
         const QString folder = QFileInfo(Globals().gApplicationLogFile).absolutePath();
         if (!Globals().gApplicationLogFile.isEmpty() && QFileInfo(folder).isDir())
             platform::Ui().OpenUrl(QUrl::fromLocalFile(folder));
+        else
+            platform::Ui().MsgBox(MainMenusFN::NoLogFiles, platform::vbInformation, StartupFN::ProgramTitle);
     });
     on("mnuCompactAnyDatabase", [this] { compactAnyDatabase(); });
     on("mnuBackupAW", [this] { backupAudiowall(); });
@@ -808,6 +810,8 @@ int frmMain::Load()
         show();
         mPlayers->show();
         makeRoomForEditor(*this);
+        // The boxes of the log-in and the database choice open over it where it is placed.
+        ChildWindows::WaitUntilPlaced(this);
     }
     LoadSettings();
     mLoaded = true;
@@ -1731,8 +1735,10 @@ void frmMain::viewHistoryLogFile()
 void frmMain::updateInformation()
 {
     const QString file = GetUpdateInformationFile();
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        platform::Ui().MsgBox(MainMenusFN::NoUpdateInformation, platform::vbInformation, StartupFN::ProgramTitle);
         return;
+    }
     frmPrintPreview::DisplayFile(file, MainMenusFN::UpdateInformationCaption, 1, false);
     MarkUpdateInformationSeen(StartupFN::UpdateInformationKey);
 }

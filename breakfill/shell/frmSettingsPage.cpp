@@ -23,7 +23,7 @@ frmSettingsPage::frmSettingsPage(cSettingsPageModel& model, QWidget* parent, boo
 {
     setObjectName("frmSettingsPage");
     setWindowTitle(model.Caption());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     const int rows = int(model.Rows().size());
     setFixedSize(Twips::ToPixelsX(L::InnerWidth), Twips::ToPixelsY(L::InnerHeight(rows)));
     cGraRendSvc renderers;

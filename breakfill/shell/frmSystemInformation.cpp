@@ -18,7 +18,7 @@ constexpr qint32 InnerWidth = 7440, InnerHeight = 4335;
 frmSystemInformation::frmSystemInformation(const QString& facts, QWidget* owner) : QDialog(owner)
 {
     setWindowTitle("System Information");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     setFixedSize(Twips::ToPixelsX(InnerWidth), Twips::ToPixelsY(InnerHeight));
     cGraRendSvc renderers;
     const auto renderer = renderers.DefaultGraphicsRenderer();

@@ -3,6 +3,8 @@
 #include "controls/render/GraCtlTypes.h"
 #include "controls/render/Twips.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -13,6 +15,13 @@ class uHoverButton;
 
 // The one look of the program's dialogs, from the renderer's colours.
 namespace DialogLook {
+
+// The window flags of a dialog with a fixed single border: a title, its system menu and a
+// close box, and no minimise or maximise buttons (which the window manager adds unless the
+// buttons are customised).
+inline constexpr Qt::WindowFlags FixedBorder = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowCloseButtonHint;
 
 // A window or page filled with a renderer colour (&HBBGGRR), its texts in another.
 void Fill(QWidget* w, qint32 backColour);

@@ -70,7 +70,9 @@ public:
 void WaitUntilHidden(QWidget& window)
 {
     QPointer<QWidget> guard(&window);
-    // A window shown again (or minimised) comes to the front with the focus.
+    // A window shown again (or minimised) comes to the front with the focus, over a window
+    // that stays on top too: the user must answer it.
+    const bool lifted = platform::LiftAboveTopmostWindows(&window);
     ChildWindows::BringToFront(&window);
     if (!window.isVisible())
         return;
@@ -87,6 +89,8 @@ void WaitUntilHidden(QWidget& window)
     // A stop signal ends the wait, not one of the window's buttons: it goes as unanswered.
     if (guard && guard->isVisible() && platform::StopAsked())
         guard->hide();
+    if (guard && lifted)
+        platform::DropLift(guard);
 }
 
 void Present(QWidget& window, bool modal)

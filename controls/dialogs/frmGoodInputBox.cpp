@@ -23,8 +23,7 @@ constexpr int kNoLimit = 32767;
 
 frmGoodInputBox::frmGoodInputBox(QWidget* owner, enInputBoxBuild build) : QDialog(owner), mBuild(build)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder | Qt::WindowStaysOnTopHint);
     lblCaption = new QLabel(this);
     lblCaption->setWordWrap(true);
     lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "controls/profiles/frmProfileManagement.h"
 
+#include "controls/dialogs/DialogLook.h"
 #include "controls/profiles/ProfilePicturesFN.h"
 #include "controls/render/Twips.h"
 #include "platform/ui/UiService.h"
@@ -43,7 +44,7 @@ QToolButton* pictureButton(QWidget* parent, const char* name, const QString& pic
 frmProfileManagement::frmProfileManagement(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Profile Management");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     setFont(QFont("Tahoma", 8));
     setFixedSize(Twips::ToPixelsX(DesignWidth), Twips::ToPixelsY(DesignHeight));
 

@@ -1,5 +1,6 @@
 #include "controls/profiles/frmProfiles.h"
 
+#include "controls/dialogs/DialogLook.h"
 #include "controls/profiles/ModalWindowFN.h"
 #include "controls/profiles/ProfilePicturesFN.h"
 #include "controls/render/Twips.h"
@@ -21,7 +22,7 @@ QRect pixels(qint32 left, qint32 top, qint32 width, qint32 height)
 frmProfiles::frmProfiles(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Choose Profile:");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogLook::FixedBorder);
     setFont(QFont("Tahoma", 8));
     mPicProfiles = new QWidget(this);
     mPicProfiles->setObjectName("picProfiles");
@@ -82,10 +83,15 @@ void frmProfiles::layOut(const QString& defaultProfile)
         uHoverButton* b = mButtons[i];
         const auto& row = rows[i];
         b->setGeometry(pixels(row.Left, row.Top, cProfileChooserModel::ButtonWidth, cProfileChooserModel::ButtonHeight));
-        b->SetCaption(row.Caption);
-        b->setToolTip(row.ToolTip);
+        b->SetPicture(ProfilePicturesFN::KindPicture(row.Kind, 32).pixmap(32, 32));
+        // A long description is cut to the room under the picture, never drawn over it; the
+        // tip then gives it whole.
+        uHoverButtonLayout::tyLayoutInput in = b->LayoutInput();
+        in.Caption = row.Caption;
+        const QString shown = uHoverButtonLayout::FitCaption(in, b->TextMeasure());
+        b->SetCaption(shown);
+        b->setToolTip(shown == row.Caption ? row.ToolTip : row.ToolTip + "\n" + row.Caption);
         b->setProperty("Tag", row.Name);
-        b->SetPicture(ProfilePicturesFN::KindPicture(row.Kind, 48).pixmap(48, 48));
         b->setVisible(true);
         b->raise();
     }
@@ -107,10 +113,17 @@ void frmProfiles::layOut(const QString& defaultProfile)
 
 void frmProfiles::markSelected(bool focus)
 {
-    if (uHoverButton* b = hovProfile(mModel.SelectedButton())) {
-        b->SetValue(true);
+    uHoverButton* marked = hovProfile(mModel.SelectedButton());
+    // The marked button in the selection's colours: its sunken edge alone is barely seen.
+    for (uHoverButton* b : mButtons) {
+        b->SetBackColour(b == marked ? 0x8000000D : 0x8000000F);
+        b->SetForeColour(b == marked ? 0x8000000E : 0x80000012);
+        b->SetHighlightTextColour(b == marked ? 0x8000000E : 0x000000);
+    }
+    if (marked) {
+        marked->SetValue(true);
         if (focus)
-            b->setFocus();
+            marked->setFocus();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 
 namespace GraphicFunctions {
@@ -46,6 +47,51 @@ qint32 ApplyFactors(qint32 colour, const tyFactors& factors)
 {
     return RGB(Channel(RedOf(colour), factors.RedCustomFactor), Channel(GreenOf(colour), factors.GreenCustomFactor),
                Channel(BlueOf(colour), factors.BlueCustomFactor));
+}
+
+QImage DisabledPicture(const QImage& source)
+{
+    if (source.isNull())
+        return source;
+    const QImage in = source.convertToFormat(QImage::Format_ARGB32);
+    QImage ink(in.size(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    for (int y = 0; y < in.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(ink.scanLine(y));
+        for (int x = 0; x < in.width(); ++x)
+            if (qAlpha(from[x]) >= 128 && qGray(from[x]) < 200)
+                to[x] = 0xFF000000u;
+    }
+    const auto tinted = [&ink](const QColor& colour) {
+        QImage out = ink;
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(out.rect(), colour);
+        return out;
+    };
+    QImage out(in.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(1, 1, tinted(ToQColor(0x80000014)));
+    p.drawImage(0, 0, tinted(ToQColor(0x80000010)));
+    return out;
+}
+
+QIcon WithDisabledLook(const QIcon& icon)
+{
+    if (icon.isNull())
+        return icon;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(16, 16), QSize(24, 24), QSize(32, 32)};
+    QIcon out;
+    for (const QSize& size : sizes) {
+        const QPixmap normal = icon.pixmap(size);
+        out.addPixmap(normal, QIcon::Normal);
+        out.addPixmap(QPixmap::fromImage(DisabledPicture(normal.toImage())), QIcon::Disabled);
+    }
+    return out;
 }
 
 void RecolourPicture(const QImage& source, QImage& dest, int width, int height, const tyFactors& factors)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <memory>
 
@@ -46,6 +47,14 @@ qint32 ApplyFactors(qint32 colour, const tyFactors& factors);
 // Per-pixel recolouring copy of a width x height picture into dest (made that size when
 // smaller). A null source does nothing.
 void RecolourPicture(const QImage& source, QImage& dest, int width, int height, const tyFactors& factors);
+
+// A picture as a disabled control shows it: its ink (every pixel not transparent and not near
+// white) embossed in the button-shadow colour over a highlight one pixel down and right, the
+// rest transparent. Grey pictures stay recognisable and never look enabled.
+QImage DisabledPicture(const QImage& source);
+// The icon with that disabled look for each of its sizes (16 pixels when it names none), for
+// the tool buttons and push buttons that draw a picture.
+QIcon WithDisabledLook(const QIcon& icon);
 
 // Derives the three colours and re-renders every template of the holder.
 void RenderGraphics(frmGraphicsHolder* holder, tyFactors& factors);

@@ -663,13 +663,11 @@ QImage uHoverButton::RenderImage()
     mLastLayout = uHoverButtonLayout::LayoutContents(LayoutInput(), TextMeasure());
     if (const QPixmap* pic = PictureDrawn()) {
         QPixmap pm = *pic;
-        if (mUseMaskColour && isEnabled())
+        // The mask colour is background whether the picture is drawn plain or embossed.
+        if (mUseMaskColour)
             pm.setMask(pm.createMaskFromColor(ToQColor(mMaskColour)));
-        if (!isEnabled()) {
-            QStyleOption opt;
-            opt.initFrom(this);
-            pm = style()->generatedIconPixmap(QIcon::Disabled, pm, &opt);
-        }
+        if (!isEnabled())
+            pm = QPixmap::fromImage(GraphicFunctions::DisabledPicture(pm.toImage()));
         p.drawPixmap(mLastLayout.Picture, pm);
     }
     // Caption

@@ -68,6 +68,43 @@ QString WrapText(QString text, int width, const Measure& measure, const QString&
     return text;
 }
 
+QString FitCaption(const tyLayoutInput& in, const Measure& measure)
+{
+    if (!measure || in.Caption.isEmpty())
+        return in.Caption;
+    const int inset = in.BorderWidth + in.Margin;
+    int width = in.Width - 2 * inset;
+    int room = in.Height - 2 * inset;
+    if (in.Picture) {
+        if (in.Orientation == 0)
+            width -= in.Picture->width() + in.TextSpacing;
+        else
+            room -= in.Picture->height() + in.TextSpacing;
+    }
+    const auto fits = [&](const QString& text) {
+        const QString wrapped = WrapText(text, width, measure, " -");
+        const QSize block = MeasureTextBlock(wrapped, measure);
+        return block.height() <= room && block.width() <= std::max(width, 0);
+    };
+    if (room <= 0 || fits(in.Caption))
+        return in.Caption;
+    const QString more = QString(QChar(0x2026));
+    QString text = in.Caption.trimmed();
+    // Words dropped from the end until the rest and "…" fit.
+    for (qsizetype cut = text.lastIndexOf(' '); cut > 0; cut = text.lastIndexOf(' ')) {
+        text = text.left(cut).trimmed();
+        if (fits(text + more))
+            return text + more;
+    }
+    // One word left that does not fit: characters from its end.
+    while (!text.isEmpty()) {
+        text.chop(1);
+        if (fits(text + more))
+            return text + more;
+    }
+    return more;
+}
+
 QSize MeasureTextBlock(const QString& text, const Measure& measure)
 {
     int w = 0, h = 0;

@@ -47,6 +47,10 @@ QString WrapText(QString text, int width, const Measure& measure, const QString&
 int NextBreak(int start, const QString& text, const QString& breakCharacters);
 // Width of the longest line and the sum of the line heights (empty lines included).
 QSize MeasureTextBlock(const QString& text, const Measure& measure);
+// The caption, or as many of its first words as fit followed by "…", so that wrapped to the
+// button's width it lies beside the picture and never over it (in a vertical button, the
+// height left under or over the picture).
+QString FitCaption(const tyLayoutInput& in, const Measure& measure);
 // One pixel right and down while pressed or checked, except for flat borders.
 void OffsetWhenDown(QPoint& origin, const tyLayoutInput& in);
 

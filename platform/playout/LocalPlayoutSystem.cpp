@@ -220,22 +220,33 @@ bool LocalPlayoutSystem::SetComputer(qint32 number, const QString& name, const Q
 bool LocalPlayoutSystem::ChooseComputer(qint32& number, QString& name)
 {
     const qint32 count = ComputerCount();
-    if (count < 1)
+    if (count < 1) {
+        Ui().MsgBox("No computers are registered with the playout system, so there is none to choose.",
+                    vbExclamation, "Computers");
         return false;
+    }
     QStringList lines;
     for (qint32 n = 1; n <= count; ++n)
         lines << QString("%1: %2").arg(n).arg(Computer(n).value(0));
-    const QString preset = number >= 1 ? QString::number(number) : QString("1");
-    const auto answer = Ui().InputBox("Enter the number of the computer:\n" + lines.join('\n'), "Computers", preset);
-    if (!answer)
-        return false;
-    bool ok = false;
-    const qint32 n = answer->trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > count)
-        return false;
-    number = n;
-    name = Computer(n).value(0);
-    return true;
+    QString preset = number >= 1 ? QString::number(number) : QString("1");
+    // A number not listed is said and asked again, until one is given or the box is cancelled.
+    for (;;) {
+        const auto answer = Ui().InputBox("Enter the number of the computer:\n" + lines.join('\n'), "Computers", preset);
+        if (!answer)
+            return false;
+        bool ok = false;
+        const qint32 n = answer->trimmed().toInt(&ok);
+        if (ok && n >= 1 && n <= count) {
+            number = n;
+            name = Computer(n).value(0);
+            return true;
+        }
+        Ui().MsgBox(QString("'%1' is not the number of a computer: enter a number from 1 to %2.")
+                        .arg(answer->trimmed())
+                        .arg(count),
+                    vbExclamation, "Computers");
+        preset = *answer;
+    }
 }
 
 QStringList LocalPlayoutSystem::SupportFiles(qint32 flags) const

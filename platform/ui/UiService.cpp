@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +22,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -238,14 +243,21 @@ std::optional<int> RunModal(QDialog& dialog)
         dialog.setResult(QDialog::Rejected);
         return std::nullopt;
     }
+    // A dialog that deletes itself on closing is gone when exec() returns.
+    QPointer<QDialog> guard(&dialog);
+    const bool lifted = LiftAboveTopmostWindows(&dialog);
     // Tests stop the process here, with the dialog up, to send it a signal.
     QTimer::singleShot(0, &dialog, [] { TestPoint("modal-shown"); });
     const int result = dialog.exec();
+    if (guard && lifted)
+        DropLift(guard);
     if (!StopAsked())
         return result;
     // The signal ended the dialog's loop, not one of its buttons: nobody answered it.
-    dialog.hide();
-    dialog.setResult(QDialog::Rejected);
+    if (guard) {
+        guard->hide();
+        guard->setResult(QDialog::Rejected);
+    }
     return std::nullopt;
 }
 
@@ -255,6 +267,37 @@ bool IsOpenableUrl(const QUrl& url)
         return false;
     QString scheme = url.scheme().toLower();
     return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "file";
+}
+
+QString UnopenedUrlText(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (url.isEmpty() || !url.isValid())
+        return QStringLiteral("There is no address to open.");
+    if (!IsOpenableUrl(url))
+        return "'" + url.toString() + "' is not a web page, mail address or file, so it was not opened.";
+    if (scheme == "mailto")
+        return "No mail program could be started to write to " + url.path() +
+               ".\n\nWrite to that address from your mail program.";
+    if (scheme != "file")
+        return "No web browser could be started to show " + url.toString() +
+               ".\n\nOpen that address in a web browser by hand.";
+    const QString path = QDir::toNativeSeparators(url.toLocalFile());
+    const QFileInfo info(url.toLocalFile());
+    if (!info.exists())
+        return "'" + path + "' could not be found, so it was not opened.";
+    if (info.isDir())
+        return "No file manager could be started to show the folder " + path +
+               ".\n\nOpen that folder by hand.";
+    return "Nothing on this computer could be started to open " + path + ".\n\nOpen that file by hand.";
+}
+
+bool IUiService::OpenUrl(const QUrl& url)
+{
+    if (IsOpenableUrl(url) && LaunchUrl(url))
+        return true;
+    MsgBox(UnopenedUrlText(url), vbExclamation, QString());
+    return false;
 }
 
 void SetProgramTitle(const QString& title)
@@ -333,11 +376,72 @@ std::shared_ptr<IUiService> CurrentUi()
 
 // ---- Qt ----
 
+int TitleRoom(const QWidget& window)
+{
+    // The window manager draws the title in a bold face of about the same size, beside its
+    // icon and its buttons.
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 140;
+}
+
+namespace {
+const char* const kLifted = "bfLiftedAboveTopmost";
+}
+
+bool LiftAboveTopmostWindows(QWidget* window)
+{
+    if (!window || !window->isWindow() || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return false;
+    bool topmostShown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && !w->isMinimized() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+            && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+            topmostShown = true;
+    if (!topmostShown)
+        return false;
+    // A changed flag makes a new window-system window: set while it is hidden, and shown again.
+    const bool shown = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window->setProperty(kLifted, true);
+    if (shown)
+        window->show();
+    return true;
+}
+
+void DropLift(QWidget* window)
+{
+    if (!window || !window->property(kLifted).toBool())
+        return;
+    window->setProperty(kLifted, false);
+    const bool shown = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (shown)
+        window->show();
+}
+
+void WideEnoughForTitle(QMessageBox& box)
+{
+    // A box sizes itself to its text and buttons when shown: a strut in its grid keeps it as
+    // wide as its title needs (never wider than the screen).
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    int room = TitleRoom(box);
+    if (const QScreen* screen = box.screen())
+        room = std::min(room, screen->availableGeometry().width() * 9 / 10);
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int QtUiService::MsgBox(const QString& text, int style, const QString& title)
 {
     if (StopAsked())
         return StopAnswer(style);
     QMessageBox box(QApplication::activeWindow());
+    // A box is answered, never minimised or maximised.
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setWindowTitle(BoxTitle(title));
     box.setText(text);
     switch (style & 0x70) {
@@ -353,6 +457,7 @@ int QtUiService::MsgBox(const QString& text, int style, const QString& title)
         set |= toQt(b);
     box.setStandardButtons(set);
     box.setDefaultButton(toQt(DefaultAnswer(style)));
+    WideEnoughForTitle(box);
     const std::optional<int> shown = RunModal(box);
     if (!shown)
         return StopAnswer(style);
@@ -369,11 +474,20 @@ int QtUiService::MsgBox(const QString& text, int style, const QString& title)
 
 std::optional<QString> QtUiService::InputBox(const QString& prompt, const QString& title, const QString& def)
 {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(BoxTitle(title));
     dialog.setLabelText(prompt);
-    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(def);
+    // Its title whole in the title bar.
+    int room = TitleRoom(dialog);
+    if (const QScreen* screen = dialog.screen())
+        room = std::min(room, screen->availableGeometry().width() * 9 / 10);
+    // Its layout, made on first use, sets its smallest size: a strut there widens it.
+    (void)dialog.minimumSizeHint();
+    if (QLayout* layout = dialog.layout())
+        layout->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     if (RunModal(dialog).value_or(QDialog::Rejected) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
@@ -466,9 +580,10 @@ bool QtUiService::ChoosePrinter(QPrinter& printer, const QString& title, const Q
     return accepted(dialog);
 }
 
-bool QtUiService::OpenUrl(const QUrl& url)
+bool QtUiService::LaunchUrl(const QUrl& url)
 {
-    if (!IsOpenableUrl(url))
+    // A file that is not there would only start a launcher that says nothing.
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
         return false;
     return QDesktopServices::openUrl(url);
 }
@@ -528,7 +643,7 @@ bool SilentUiService::ChoosePrinter(QPrinter&, const QString& title, const QStri
     return false;
 }
 
-bool SilentUiService::OpenUrl(const QUrl& url)
+bool SilentUiService::LaunchUrl(const QUrl& url)
 {
     TraceHook::Write("Silent run did not open " + url.toString(), 5);
     return false;
@@ -600,10 +715,10 @@ bool ScriptedUiService::ChoosePrinter(QPrinter& printer, const QString& title, c
     return answer;
 }
 
-bool ScriptedUiService::OpenUrl(const QUrl& url)
+bool ScriptedUiService::LaunchUrl(const QUrl& url)
 {
     mRecords.push_back({"OpenUrl", url.toString(), QString(), 0});
-    return IsOpenableUrl(url);
+    return mUrlsOpen && (!url.isLocalFile() || QFileInfo::exists(url.toLocalFile()));
 }
 
 void ScriptedUiService::DoEvents()

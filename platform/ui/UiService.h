@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+class QMessageBox;
 class QPrinter;
+class QWidget;
 
 namespace platform {
 
@@ -92,7 +94,9 @@ public:
     // the file a print to a file writes: the dialog shows it as the output file, not to be
     // changed there.
     virtual bool ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile = QString()) = 0;
-    virtual bool OpenUrl(const QUrl& url) = 0;
+    // Opens a web, mail or file link with what the desktop has for it. When nothing opens
+    // it, a box says so and what to open by hand; false then.
+    bool OpenUrl(const QUrl& url);
     virtual void SetWaitCursor(bool on) = 0;
     // Lets the window system run, so windows repaint and a Stop button can be pressed.
     virtual void DoEvents() = 0;
@@ -100,7 +104,25 @@ public:
     virtual bool IsInteractive() const = 0;
     // True while the wait cursor is shown.
     virtual bool WaitCursor() const { return false; }
+
+protected:
+    // Hands an openable link to the desktop; false when nothing took it.
+    virtual bool LaunchUrl(const QUrl& url) = 0;
 };
+
+// What the box says when nothing opened the link: why, and what to open by hand.
+QString UnopenedUrlText(const QUrl& url);
+
+// The width a window's title needs in its title bar, beside the window manager's buttons.
+int TitleRoom(const QWidget& window);
+// A message box made at least that wide, so its title is not cut.
+void WideEnoughForTitle(QMessageBox& box);
+// A window the user must answer, about to be shown, stays on top as well while another window
+// of the program shown stays on top of the others (the hardware manager, a progress window),
+// so it never opens under it. True when it was lifted: DropLift takes that back once it is
+// answered, for a window shown again later.
+bool LiftAboveTopmostWindows(QWidget* window);
+void DropLift(QWidget* window);
 
 // The service in use. Until one is installed, the Qt one.
 IUiService& Ui();
@@ -115,11 +137,13 @@ public:
     QStringList ChooseFiles(const FileRequest& request) override;
     std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
     bool ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile = QString()) override;
-    bool OpenUrl(const QUrl& url) override;
     void SetWaitCursor(bool on) override;
     void DoEvents() override;
     bool IsInteractive() const override { return true; }
     bool WaitCursor() const override { return mWaitDepth > 0; }
+
+protected:
+    bool LaunchUrl(const QUrl& url) override;
 
 private:
     int mWaitDepth = 0;
@@ -134,10 +158,12 @@ public:
     QStringList ChooseFiles(const FileRequest& request) override;
     std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
     bool ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile = QString()) override;
-    bool OpenUrl(const QUrl& url) override;
     void SetWaitCursor(bool) override {}
     void DoEvents() override;
     bool IsInteractive() const override { return false; }
+
+protected:
+    bool LaunchUrl(const QUrl& url) override;
 };
 
 // For tests: records what would have been shown and gives the answers queued for it.
@@ -159,7 +185,6 @@ public:
     QStringList ChooseFiles(const FileRequest& request) override;
     std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override;
     bool ChoosePrinter(QPrinter& printer, const QString& title, const QString& printFile = QString()) override;
-    bool OpenUrl(const QUrl& url) override;
     void SetWaitCursor(bool on) override { mWaitCursor = on; }
     void DoEvents() override;
     bool IsInteractive() const override { return false; }
@@ -177,6 +202,9 @@ public:
     void SetPrintDialogFile(const QString& file) { mPrintDialogFile = file; }
     // The filter a chooser leaves chosen (its first one when none is queued).
     void QueueFilter(const QString& filter) { mFilters.push_back(filter); }
+    // Whether the desktop opens the links handed to it (a computer with no web browser or
+    // file launcher when false).
+    void SetUrlsOpen(bool open) { mUrlsOpen = open; }
     // The last chooser's request as it was asked for.
     const FileRequest& LastFileRequest() const { return mLastFileRequest; }
 
@@ -185,6 +213,9 @@ public:
     QStringList Messages() const;
     void Clear();
     bool WaitCursor() const override { return mWaitCursor; }
+
+protected:
+    bool LaunchUrl(const QUrl& url) override;
 
 private:
     std::vector<Record> mRecords;
@@ -198,6 +229,7 @@ private:
     QString mPrintDialogFile;
     FileRequest mLastFileRequest;
     bool mWaitCursor = false;
+    bool mUrlsOpen = true;
 };
 
 } // namespace platform

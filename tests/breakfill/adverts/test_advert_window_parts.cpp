@@ -36,6 +36,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -448,6 +450,37 @@ TEST_P(AdvertWindowTest, TheScheduleHistoryIsAskedForASavedAdvertOnly)
     EXPECT_EQ(w->grdLog->rowCount(), 2);
     EXPECT_EQ(w->grdLog->item(0, 0)->text(), "Date:");
     EXPECT_EQ(w->grdLog->item(0, 24)->text(), "23");
+}
+
+// A long history's hours all lie in view beside the scroll bar, hour 23 too, as does an
+// empty one's, which leaves the scroll bar its room.
+TEST_P(AdvertWindowTest, EveryHourOfTheScheduleHistoryLiesBesideItsScrollBar)
+{
+    for (const int rows : {1, 60}) {
+        frmAdvert::Hooks hooks = frmAdvert::CurrentHooks();
+        hooks.fillHistory = [&](qint32, QTableWidget* grid, uStatusBar*) {
+            grid->setRowCount(rows);
+            for (int r = 1; r < rows; ++r)
+                grid->setItem(r, 0, new QTableWidgetItem(QString("Mon %1/01/2027").arg(r % 28 + 1, 2, 10, QChar('0'))));
+        };
+        frmAdvert::SetHooks(hooks);
+        cAdvert a;
+        a.SetItemTitle("History");
+        a.SetContactReference(mContact);
+        ASSERT_TRUE(Adverts().SaveAdvert(&a));
+        frmAdvert* w = BreakfillFN::ShowAdvertWindowForKey(a.Reference());
+        ASSERT_TRUE(w);
+        w->tbsDetails->setCurrentIndex(0);
+        w->show();
+        QApplication::processEvents();
+        QTableWidget* grid = w->grdLog;
+        const int right = grid->columnViewportPosition(24) + grid->columnWidth(24);
+        const int bar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        const int room = grid->viewport()->width() - (grid->verticalScrollBar()->isVisible() ? 0 : bar);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << rows << " rows";
+        EXPECT_LE(right, room) << rows << " rows: hour 23 lies under the scroll bar";
+        CloseAdvertWindows();
+    }
 }
 
 TEST_P(AdvertWindowTest, AnAdvertShownAfterAScheduledOneKeepsNoneOfItsHistoryFigures)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QFontMetrics>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -584,4 +585,25 @@ TEST_F(Window, UnpackingATransportArchiveMovesTheCurrentProgressBarOnTheImportin
     ASSERT_TRUE(item);
     EXPECT_EQ(item->ItemTitle(), "Carried");
     EXPECT_EQ(bftest::ReadFile(item->AudioFileName()), bftest::ReadFile(w.Audio->HardDiskItem("10", 3)->AudioFileName()));
+}
+
+// A long source path gives up its middle in the summary (its tip holds it whole), so the
+// columns after it, Length the last, stay in view; short ones show whole.
+TEST_F(Window, TheSummaryKeepsEveryColumnInViewWithLongSourcePaths)
+{
+    const QString deep = in + "/" + QString("A rather long folder name of the station archive/").repeated(4);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString longFile = deep + "Artist Three - A Song With A Title Long Enough To Be Cut.wav";
+    ASSERT_TRUE(importtest::WriteWav(longFile, 8000, 1, TonePcm(8000, 1, 1.0, 300)));
+    frmImportAudio f(*w.Audio, user);
+    f.Wizard().CanEditCart = [](const QString&) { return true; };
+    ASSERT_NO_FATAL_FAILURE(toSummary(f, in + "/Artist One - First Song.wav|" + longFile));
+    QTreeWidget* list = f.lvwSummary;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const int last = list->columnCount() - 1;
+    EXPECT_LE(list->columnViewportPosition(last) + list->columnWidth(last), list->viewport()->width())
+        << "Length lies behind the scroll bar";
+    EXPECT_EQ(list->topLevelItem(1)->toolTip(0), list->topLevelItem(1)->text(0));
+    EXPECT_TRUE(list->topLevelItem(1)->text(0).endsWith("Cut.wav"));
+    EXPECT_GE(list->columnWidth(0), QFontMetrics(list->font()).horizontalAdvance(list->topLevelItem(0)->text(0)) / 3);
 }

@@ -531,6 +531,26 @@ TEST_F(PlayLogWindow, AComputerChosenByTheKeyboardCanBeRemoved)
     EXPECT_EQ(GetCommandLineParameter(settings, "Computers", "=", false, " "), "1");
 }
 
+// "+" with a number that is no computer's says so and asks again, then takes a listed one.
+TEST_F(PlayLogWindow, AddingAComputerByAWrongNumberSaysSoAndAsksAgain)
+{
+    QString settings = QStringLiteral("PlayedRec=\"24\"");
+    bftest::Answering<frmPlayLogsOptions> script([&](frmPlayLogsOptions& d) {
+        d.show();
+        ASSERT_EQ(d.listComputers->count(), 0);
+        mFx.Root().Ui().QueueInput(QString("9"));
+        mFx.Root().Ui().QueueInput(QString("2"));
+        bftest::Press(d.cmdAddComputer);
+        ASSERT_EQ(d.listComputers->count(), 1);
+        EXPECT_EQ(d.listComputers->item(0)->text(), "Production");
+        bftest::Press(d.cmdOK);
+    });
+    ASSERT_TRUE(frmPlayLogsOptions::GetSettings(settings, false));
+    EXPECT_EQ(mFx.Root().Ui().Messages(),
+              QStringList{"'9' is not the number of a computer: enter a number from 1 to 2."});
+    EXPECT_EQ(GetCommandLineParameter(settings, "Computers", "=", false, " "), "2");
+}
+
 TEST_F(PlayLogWindow, DatabaseSelectionWithoutPlayoutSystemSaysSo)
 {
     Globals().gPlayoutSystem.reset();

@@ -14,16 +14,22 @@
 #include "tests/support/Answering.h"
 #include "tests/support/CaptionCheck.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WideScreen.h"
+#include "tests/breakfill/shell/fixtures/StartedProgram.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// The started program needs a screen of 1000 pixels or more.
+BF_TEST_WIDE_SCREEN(1280, 1024)
 
 using platform::vbNo;
 using platform::vbYes;
@@ -391,4 +397,33 @@ TEST(CustomiseWindow, TheLoggedInUsersStoredColoursApplyAtEveryLogInAndCustomise
         }
     }
     ResetGlobals();
+}
+
+// A scheme chosen in Customise recolours the players bar too: the bar, each player and the
+// recorder take the new colours at once, as the rest of the main window does.
+TEST(CustomiseWindow, ThePlayersBarTakesTheNewColoursAtOnce)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    frmMain& main = *program.main;
+    QWidget* bar = main.findChild<QWidget*>("frmPlayers");
+    ASSERT_NE(bar, nullptr);
+    QList<QWidget*> parts{bar};
+    for (QWidget* w : bar->findChildren<QWidget*>(QRegularExpression("^(ctlPlayer_\\d+|ctlRecorder)$"),
+                                                  Qt::FindDirectChildrenOnly))
+        parts << w;
+    ASSERT_GE(parts.size(), 3);
+    bftest::Answering<frmCustomise> customise([&](frmCustomise& w) {
+        bftest::Press(w.pnlAppearance);
+        PickScheme(w, "Marine");
+        bftest::Press(w.cmdOK);
+    });
+    main.Entry("mnuCustomise")->trigger();
+    QApplication::processEvents();
+    const auto renderer = main.GraphicsRenderer();
+    ASSERT_EQ(renderer->MainColour(), 0xFFBA75);
+    for (QWidget* w : parts) {
+        const QColor expected = FromOle(w == bar ? renderer->LightColour() : renderer->MainColour());
+        EXPECT_EQ(w->palette().color(QPalette::Window), expected) << w->objectName().toStdString() << " keeps its colour";
+    }
 }

@@ -6,6 +6,7 @@
 #include "breakfill/players/hardware/HardwareSettingsFN.h"
 #include "breakfill/players/hardware/frmHardwareManager3.h"
 #include "breakfill/players/PlayerPreferences.h"
+#include "breakfill/shell/MainMenusFN.h"
 #include "breakfill/shell/StartupFN.h"
 #include "services/Globals.h"
 #include "platform/audio/IAudioPlayers.h"
@@ -22,7 +23,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QMap>
 #include <QMenu>
+#include <QMenuBar>
+#include <functional>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeWidget>
@@ -157,4 +162,83 @@ TEST(StartedProgramMenus, WithoutANotificationAreaTheViewMenuOpensTheHardwareMan
     entry->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(manager->isVisible());
+}
+
+// A command that finds nothing to open it (no web browser, no file manager, no document)
+// says so on screen, and for a page or a folder what to open by hand.
+TEST(StartedProgramMenus, CommandsThatOpenNothingSaySoOnScreen)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    program.root.Ui().SetUrlsOpen(false);
+    struct Case {
+        const char* entry;
+        QString said; // a part of the box's text
+    };
+    const Case cases[] = {
+        {"mnuVelmoraWebsite", "Open that address in a web browser by hand."},
+        {"mnuForum", "https://www.velmora.example/forum"},
+        {"mnuVelmoraSupportWebsite", "No web browser could be started to show https://www.velmora.example/support"},
+        {"mnuUpdateInfo", MainMenusFN::NoUpdateInformation},
+    };
+    for (const Case& c : cases) {
+        QAction* entry = program.main->Entry(c.entry);
+        ASSERT_NE(entry, nullptr) << c.entry;
+        ASSERT_TRUE(entry->isEnabled()) << c.entry;
+        program.root.Ui().Clear();
+        entry->trigger();
+        QApplication::processEvents();
+        const QStringList said = program.root.Ui().Messages();
+        ASSERT_EQ(said.size(), 1) << c.entry;
+        EXPECT_TRUE(said[0].contains(c.said)) << c.entry << ": " << said[0].toStdString();
+    }
+
+    // The log files' folder: shown when there is one, said when nothing shows it or there is none.
+    program.root.Ui().Clear();
+    program.main->Entry("mnuViewLogFiles")->trigger();
+    const QStringList said = program.root.Ui().Messages();
+    ASSERT_EQ(said.size(), 1);
+    const QString folder = QFileInfo(Globals().gApplicationLogFile).absolutePath();
+    if (!Globals().gApplicationLogFile.isEmpty() && QFileInfo(folder).isDir())
+        EXPECT_TRUE(said[0].contains("Open that folder by hand.")) << said[0].toStdString();
+    else
+        EXPECT_EQ(said[0].toStdString(), MainMenusFN::NoLogFiles);
+}
+
+// Each menu gives each of its access keys (the letter after "&") to one entry only, so the
+// key reaches the entry its caption names.
+TEST(StartedProgramMenus, EachMenuGivesEachAccessKeyToOneEntry)
+{
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    const auto keyOf = [](const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '&') {
+                if (text[i + 1] != '&')
+                    return text[i + 1].toUpper();
+                ++i;
+            }
+        return QChar();
+    };
+    std::function<void(QMenu*)> check = [&](QMenu* menu) {
+        QMap<QChar, QString> taken;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            const QChar key = keyOf(a->text());
+            if (!key.isNull()) {
+                EXPECT_FALSE(taken.contains(key)) << menu->title().toStdString() << ": '" << QString(key).toStdString()
+                                                  << "' for " << taken.value(key).toStdString() << " and "
+                                                  << a->text().toStdString();
+                taken.insert(key, a->text());
+            }
+            if (a->menu())
+                check(a->menu());
+        }
+    };
+    QMenuBar* bar = program.main->menuBar();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* top : bar->actions())
+        if (top->menu())
+            check(top->menu());
 }

@@ -7,12 +7,24 @@
 #include "breakfill/audio_import/frmImportAudio.h"
 #include "breakfill/players/AudioManipulation_FN.h"
 #include "breakfill/players/frmAudioBrowser.h"
+#include "breakfill/playlog_reports/frmPlayLogsReport.h"
+#include "breakfill/players/hardware/Hardware3_FN.h"
+#include "breakfill/players/hardware/HardwareSettingsFN.h"
+#include "breakfill/players/hardware/frmHardwareManager3.h"
 #include "breakfill/scheduling/frmAdLogViewer.h"
+#include "breakfill/scheduling/frmBreakFinder.h"
+#include "platform/hwio/HardwareDevices.h"
+#include "platform/hwio/SimulatedDaqDriver.h"
+#include "platform/ui/UiService.h"
+#include "services/ChildWindows.h"
 #include "tests/support/Answering.h"
 #include "tests/support/WideScreen.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -68,47 +80,64 @@ void clickMainWindow(QWidget& main)
     QTest::qWait(200);
 }
 
+// The tool of those the run needs that is not installed, if any.
+QString MissingTool()
+{
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    return {};
+}
+
+// Started by ctest: runs the test of that name again on a virtual screen with a window
+// manager (Xvfb and openbox) and checks that it passed there.
+void RunUnderWindowManager(const char* test)
+{
+    QProcess xvfb;
+    QTemporaryFile displayFile;
+    EXPECT_TRUE(displayFile.open());
+    xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    xvfb.start("sh", {"-c", "exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp"});
+    if (!xvfb.waitForReadyRead(20000)) {
+        ADD_FAILURE() << "Xvfb did not start";
+        return;
+    }
+    const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    QProcess wm;
+    wm.setProcessEnvironment(env);
+    wm.start("openbox", {"--sm-disable"});
+    EXPECT_TRUE(wm.waitForStarted(10000));
+    QTest::qWait(1000);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    // The windows paint without OpenGL; leaving it out keeps Mesa's driver out of the run.
+    env.insert("QT_XCB_GL_INTEGRATION", "none");
+    env.insert(kUnderWindowManager, "1");
+    QProcess self;
+    self.setProcessEnvironment(env);
+    self.setProcessChannelMode(QProcess::MergedChannels);
+    self.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + test});
+    const bool finished = self.waitForFinished(240000);
+    const QString out = QString::fromLocal8Bit(self.readAll());
+    wm.kill();
+    wm.waitForFinished(5000);
+    xvfb.kill();
+    xvfb.waitForFinished(5000);
+    EXPECT_TRUE(finished) << out.toStdString();
+    EXPECT_EQ(self.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
 } // namespace
 
 TEST(WindowsOverMainWindow, WindowsOfTheirOwnStayAboveTheMainWindowAndComeToTheFrontWhenAskedFor)
 {
     if (!qEnvironmentVariableIsSet(kUnderWindowManager)) {
-        // Started by ctest: a virtual screen with a window manager, and this test again on it.
-        for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
-        QProcess xvfb;
-        QTemporaryFile displayFile;
-        ASSERT_TRUE(displayFile.open());
-        xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        xvfb.start("sh", {"-c", "exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp"});
-        ASSERT_TRUE(xvfb.waitForReadyRead(20000)) << "Xvfb did not start";
-        const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        QProcess wm;
-        wm.setProcessEnvironment(env);
-        wm.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(wm.waitForStarted(10000));
-        QTest::qWait(1000);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        // The windows paint without OpenGL; leaving it out keeps Mesa's driver out of the run.
-        env.insert("QT_XCB_GL_INTEGRATION", "none");
-        env.insert(kUnderWindowManager, "1");
-        QProcess self;
-        self.setProcessEnvironment(env);
-        self.setProcessChannelMode(QProcess::MergedChannels);
-        self.start(QCoreApplication::applicationFilePath(),
-                   {"--gtest_filter=WindowsOverMainWindow.WindowsOfTheirOwnStayAboveTheMainWindowAndComeToTheFrontWhenAskedFor"});
-        const bool finished = self.waitForFinished(240000);
-        const QString out = QString::fromLocal8Bit(self.readAll());
-        wm.kill();
-        wm.waitForFinished(5000);
-        xvfb.kill();
-        xvfb.waitForFinished(5000);
-        ASSERT_TRUE(finished) << out.toStdString();
-        EXPECT_EQ(self.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        if (const QString tool = MissingTool(); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed";
+        RunUnderWindowManager(
+            "WindowsOverMainWindow.WindowsOfTheirOwnStayAboveTheMainWindowAndComeToTheFrontWhenAskedFor");
         return;
     }
 
@@ -196,4 +225,165 @@ TEST(WindowsOverMainWindow, WindowsOfTheirOwnStayAboveTheMainWindowAndComeToTheF
         bftest::OpenAudioNode(main, "IMPORTFILES");
     }
     EXPECT_TRUE(wizardAbove) << "the import wizard is buried by a click in the main window";
+}
+
+// A box or window the user must answer, or asked for, is never under another of the
+// program's windows: a box raised while the hardware manager (which stays on top) is shown
+// lies above it, and a document window opened from the trees is not covered by the audio
+// browser or the break finder.
+TEST(WindowsOverMainWindow, ABoxOrWindowAskedForIsNeverUnderAnotherOfTheProgramsWindows)
+{
+    if (!qEnvironmentVariableIsSet(kUnderWindowManager)) {
+        if (const QString tool = MissingTool(); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed";
+        RunUnderWindowManager("WindowsOverMainWindow.ABoxOrWindowAskedForIsNeverUnderAnotherOfTheProgramsWindows");
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    auto daq = std::make_shared<hwio::SimulatedDaqDriver>();
+    daq->AddBoard(0);
+    hwio::InstallDaqDriver(daq);
+    struct Undo {
+        ~Undo()
+        {
+            hwio::InstallDaqDriver(nullptr);
+            Hardware3_FN::ResetHardwareCards();
+        }
+    } undo;
+    bftest::StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    ASSERT_TRUE(bftest::WriteFile(HardwareSettingsFN::SettingsFile(),
+                                  "[Card1]\r\nCardType=6\r\nDeviceNumber=0\r\nNumberLines=8\r\nNumberInputs=8\r\n"));
+    program.Restart();
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    frmMain& main = *program.main;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    // The hardware manager, shown from the View menu, then a box while it is up.
+    frmHardwareManager3* manager = frmHardwareManager3::Existing();
+    ASSERT_NE(manager, nullptr);
+    main.Entry("mnuHardwareManager")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    // The box lies where the manager does, whatever the window manager's placement.
+    manager->move(main.frameGeometry().center() - QPoint(manager->width() / 2, manager->height() / 2));
+    clickMainWindow(main);
+    bool boxSeen = false, boxAbove = false;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 300 && !boxSeen; ++i) {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxSeen = true;
+                (void)QTest::qWaitForWindowExposed(box);
+                boxAbove = above(box, manager);
+                box->accept();
+                return;
+            }
+            QTest::qWait(10);
+        }
+    });
+    {
+        const auto scripted = platform::CurrentUi();
+        platform::InstallUi(std::make_shared<platform::QtUiService>());
+        // The first start's user has no personal carts: Quick Record says so in a box.
+        main.Entry("mnuQuickRecord")->trigger();
+        platform::InstallUi(scripted);
+    }
+    EXPECT_TRUE(boxSeen);
+    EXPECT_TRUE(boxAbove) << "the box is hidden behind the hardware manager";
+    manager->close();
+    QApplication::processEvents();
+
+    // A report opened from the tree while a window of its own lies over the client area.
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> open;
+    };
+    const Case cases[] = {
+        {"audio browser", [&]() -> QWidget* {
+             main.Entry("mnuAudioBrowser")->trigger();
+             return frmAudioBrowser::Shared();
+         }},
+        {"break finder", [&]() -> QWidget* {
+             auto* finder = new frmBreakFinder(&main);
+             finder->setAttribute(Qt::WA_DeleteOnClose);
+             ChildWindows::ShowInFront(finder);
+             return finder;
+         }},
+    };
+    for (const Case& c : cases) {
+        QWidget* over = c.open();
+        ASSERT_NE(over, nullptr) << c.window;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(over)) << c.window;
+        // Over the top left of the client area, where document windows open.
+        const QPoint area = main.MDIClient->mapToGlobal(QPoint(0, 0));
+        over->move(area + QPoint(20, 20));
+        QTest::qWait(300);
+        bftest::OpenAudioNode(main, "PLAYLOGREPORT1");
+        QApplication::processEvents();
+        auto* report = bftest::OpenWindowOf<frmPlayLogsReport>(main);
+        ASSERT_NE(report, nullptr) << c.window;
+        QWidget* frame = report->parentWidget();
+        ASSERT_NE(frame, nullptr) << c.window;
+        const QRect reportOnScreen(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+        // Beside it where the screen has room; where it has none, over less than half of it.
+        const auto covered = [&] {
+            const QRect both = over->frameGeometry().intersected(reportOnScreen);
+            return both.isEmpty() ? 0.0 : double(both.width()) * both.height() / (double(reportOnScreen.width()) * reportOnScreen.height());
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return covered() < 0.5; }, 3000))
+            << "the " << c.window << " covers the report opened after it (" << covered() << ")";
+        EXPECT_FALSE(over->isMinimized()) << c.window;
+        EXPECT_FALSE(main.isMinimized()) << c.window << " took the main window away";
+        ChildWindows::Close(report);
+        over->close();
+        QApplication::processEvents();
+    }
+}
+
+// The boxes of the start-up (the first start's question, the log-in's, the database
+// chooser's) open centred over the main window, as the same boxes do from its menus.
+TEST(WindowsOverMainWindow, TheStartUpsBoxesOpenCentredOverTheMainWindow)
+{
+    if (!qEnvironmentVariableIsSet(kUnderWindowManager)) {
+        if (const QString tool = MissingTool(); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed";
+        RunUnderWindowManager("WindowsOverMainWindow.TheStartUpsBoxesOpenCentredOverTheMainWindow");
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    QStringList seen;
+    QPoint boxCentre, mainCentre;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        (void)QTest::qWaitForWindowExposed(box);
+        QTest::qWait(300);
+        if (seen.isEmpty()) {
+            boxCentre = box->frameGeometry().center();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<frmMain*>(w))
+                    mainCentre = w->frameGeometry().center();
+        }
+        seen << box->text();
+        box->defaultButton() ? box->defaultButton()->click() : box->accept();
+    });
+    answer.start();
+    bftest::StartedProgram program("/NOPREVCHECK", true, [](bftest::TempDataRoot&) {
+        // Real boxes for the start-up, answered by the timer.
+        platform::InstallUi(std::make_shared<platform::QtUiService>());
+    });
+    answer.stop();
+    platform::InstallUi(program.root.UiPtr());
+    ASSERT_FALSE(seen.isEmpty()) << "the first start asks whether to make the station database";
+    // A message box settles its own height as it is shown, after it was placed: across it is
+    // centred to the pixel, down within that settling.
+    EXPECT_LE(std::abs(boxCentre.x() - mainCentre.x()), 4)
+        << seen.first().toStdString() << ": the box's middle " << boxCentre.x() << "," << boxCentre.y()
+        << ", the main window's " << mainCentre.x() << "," << mainCentre.y();
+    EXPECT_LE(std::abs(boxCentre.y() - mainCentre.y()), 30)
+        << seen.first().toStdString() << ": the box's middle " << boxCentre.x() << "," << boxCentre.y()
+        << ", the main window's " << mainCentre.x() << "," << mainCentre.y();
 }

@@ -202,3 +202,35 @@ TEST(ProfileChooser, WindowIsSizedFromTheGrid)
         w.cmdCancel()->click();
     });
 }
+
+// A long description is never drawn over its button's picture: it is cut to the room under
+// the picture and the tip gives it whole; the marked button stands out from the others by
+// more than its sunken edge.
+TEST(ProfileChooser, LongDescriptionsStayUnderThePictureAndTheMarkedButtonStandsOut)
+{
+    bftest::TempDataRoot root;
+    const QString longText = "The breakfast show studio on the second floor, with its own audiowall and a network "
+                             "share of the news desk";
+    AddProfile("Long", longText);
+    AddProfile("Short", "Production");
+    choose("Short", [&](frmProfiles& w) {
+        w.show();
+        for (int j : {1, 2}) {
+            uHoverButton* b = w.hovProfile(j);
+            ASSERT_NE(b, nullptr);
+            b->RenderImage();
+            const auto& laid = b->LastLayout();
+            const int pictureBottom = laid.Picture.y() + b->Picture().height();
+            EXPECT_GE(laid.Caption.y(), pictureBottom) << j << ": the caption is drawn over the picture";
+        }
+        EXPECT_NE(w.hovProfile(1)->Caption(), longText);
+        EXPECT_TRUE(w.hovProfile(1)->toolTip().contains(longText));
+        EXPECT_EQ(w.hovProfile(2)->Caption(), "Production") << "a caption that fits stays whole";
+        // Marked and unmarked, as the user sees them: their faces differ.
+        const auto face = [](uHoverButton* b) { return b->grab().toImage().pixel(b->width() / 2, b->height() - 4); };
+        EXPECT_NE(face(w.hovProfile(2)), face(w.hovProfile(1))) << "the marked button looks like the others";
+        QTest::mouseClick(w.hovProfile(1), Qt::LeftButton);
+        EXPECT_NE(face(w.hovProfile(1)), face(w.hovProfile(2))) << "the mark does not follow the click";
+        w.cmdCancel()->click();
+    });
+}

@@ -79,6 +79,15 @@ TEST(PlayoutSystem, ComputersTableAndSystemNumber)
     bftest::TempDataRoot root;
     LocalPlayoutSystem sys;
     EXPECT_EQ(sys.ComputerCount(), 0);
+    {
+        // None to choose from is said, not left to a box that never comes.
+        qint32 none = -1;
+        QString nobody;
+        EXPECT_FALSE(sys.ChooseComputer(none, nobody));
+        EXPECT_EQ(root.Ui().Messages(),
+                  QStringList{"No computers are registered with the playout system, so there is none to choose."});
+        root.Ui().Clear();
+    }
     EXPECT_EQ(sys.AddComputer("  ", "blank"), 0);
     EXPECT_EQ(sys.AddComputer("Studio A", "on air"), 1);
     EXPECT_EQ(sys.AddComputer("Production", ""), 2);
@@ -102,7 +111,8 @@ TEST(PlayoutSystem, ComputersTableAndSystemNumber)
     EXPECT_EQ(number, 2);
     EXPECT_EQ(name, "Production");
     root.Ui().QueueInput(QString("9"));
-    EXPECT_FALSE(sys.ChooseComputer(number, name)) << "no such computer";
+    EXPECT_FALSE(sys.ChooseComputer(number, name)) << "no such computer, then cancelled";
+    EXPECT_EQ(root.Ui().Messages().value(0).toStdString(), "'9' is not the number of a computer: enter a number from 1 to 2.");
     EXPECT_FALSE(sys.ChooseComputer(number, name)) << "cancelled";
     EXPECT_EQ(number, 2);
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -446,4 +447,79 @@ TEST(UiService, AnOpenChooserTakesATypedNameTrimmedAndWithItsDefaultExtension)
             QString(c.expected).isEmpty() ? QStringList() : QStringList{QDir(root.path()).filePath(c.expected)};
         EXPECT_EQ(chosen, expected) << c.typed;
     }
+}
+
+// A box and an input box are as wide as their title needs, so the window manager shows it whole
+// ("Velmora Corvane Breakfill v4.0", "Personal Details"), however short their text.
+TEST(UiService, BoxesAreWideEnoughForTheirTitle)
+{
+    const QString title = "Velmora Corvane Breakfill v4.0";
+    for (const bool input : {false, true}) {
+        bool seen = false;
+        int width = 0, room = 0;
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 200 && !seen; ++i) {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    seen = true;
+                    width = dialog->width();
+                    room = TitleRoom(*dialog);
+                    if (dialog->windowHandle())
+                        flags = dialog->windowHandle()->flags();
+                    dialog->reject();
+                    return;
+                }
+                QTest::qWait(10);
+            }
+        });
+        platform::QtUiService ui;
+        if (input)
+            (void)ui.InputBox("Name:", title, "");
+        else
+            (void)ui.MsgBox("Done.", vbOKOnly, title);
+        ASSERT_TRUE(seen) << input;
+        EXPECT_GT(room, 200) << input;
+        EXPECT_GE(width, room) << (input ? "the input box" : "the message box") << " cuts its title";
+        // Answered, never minimised or maximised: the window manager adds neither button.
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << input;
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint)) << input;
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << input;
+    }
+}
+
+// A link that nothing on the computer opens is said on screen, with what to open by hand.
+TEST(UiService, ALinkNothingOpensIsSaidWithWhatToOpenByHand)
+{
+    bftest::TempDataRoot root;
+    ASSERT_TRUE(QDir().mkpath(root.File("Logs")));
+    root.Ui().SetUrlsOpen(false);
+    struct Case {
+        QUrl url;
+        QString said;
+    };
+    const Case cases[] = {
+        {QUrl("https://www.velmora.example/forum"),
+         "No web browser could be started to show https://www.velmora.example/forum.\n\nOpen that address in a web "
+         "browser by hand."},
+        {QUrl::fromLocalFile(root.File("Logs")), "No file manager could be started to show the folder " +
+                                                     QDir::toNativeSeparators(root.File("Logs")) +
+                                                     ".\n\nOpen that folder by hand."},
+        {QUrl::fromLocalFile(root.File("Gone.pdf")),
+         "'" + QDir::toNativeSeparators(root.File("Gone.pdf")) + "' could not be found, so it was not opened."},
+        {QUrl("mailto:support@velmora.example"),
+         "No mail program could be started to write to support@velmora.example.\n\nWrite to that address from your "
+         "mail program."},
+        {QUrl("ftp://velmora.example/"), "'ftp://velmora.example/' is not a web page, mail address or file, so it was "
+                                         "not opened."},
+    };
+    for (const Case& c : cases) {
+        root.Ui().Clear();
+        EXPECT_FALSE(Ui().OpenUrl(c.url)) << c.url.toString().toStdString();
+        EXPECT_EQ(root.Ui().Messages(), QStringList{c.said}) << c.url.toString().toStdString();
+    }
+    // Opened, nothing is said.
+    root.Ui().SetUrlsOpen(true);
+    root.Ui().Clear();
+    EXPECT_TRUE(Ui().OpenUrl(QUrl("https://www.velmora.example/")));
+    EXPECT_TRUE(root.Ui().Messages().isEmpty());
 }
