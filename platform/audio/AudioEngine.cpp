@@ -51,6 +51,7 @@ void AudioEngine::SetAudioSettings(std::shared_ptr<IAudioSettings> settings)
                 [this, n](qint32 code, float first, float second, const QString& text) {
                     emit PlayerEvent(n, code, first, second, text);
                 });
+        connect(p.get(), &IAudioPlayer::CartNotPlayed, this, &IAudioPlayers::CartNotPlayed);
         mPlayers.push_back(std::move(p));
     }
 }
@@ -195,11 +196,7 @@ bool AudioEngine::playInIdlePlayer(const std::shared_ptr<IHardDiskItem>& item, b
             continue;
         if (askFirst && !allowed(p->Number(), IAudioPlayer::apePlay))
             return false;
-        if (!p->CueItem(item)) {
-            emit CartNotPlayed(item->ItemReference(), item->ItemTitle(), p->LastCueError());
-            return false;
-        }
-        return p->Play();
+        return p->CueToPlay(item) && p->Play();
     }
     TraceHook::Write("AudioEngine: no idle player for cart " + item->ItemReference());
     return false;

@@ -93,8 +93,7 @@ public:
     std::shared_ptr<IHardDiskItem> CurrentItem() const override { return mItem; }
     std::shared_ptr<IPlayLogEntry> PlayLogEntry() const override { return mEntry; }
     std::shared_ptr<IListPlayer> ListPlayer() const override { return mList; }
-    // Why the last CueItem that failed did so: empty when the item holds no audio.
-    QString LastCueError() const { return mLastCueError; }
+    QString LastCueError() const override { return mLastCueError; }
 
 private:
     void setState(qint32 state);

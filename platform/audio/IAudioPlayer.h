@@ -32,17 +32,27 @@ public:
     virtual bool CueItem(std::shared_ptr<IHardDiskItem> item, bool option = false) = 0;
     // Plays what is cued or paused; false when there is nothing.
     virtual bool Play() = 0;
+    // Cues the item for a play the user asked for. When its audio is missing or cannot be
+    // read the player stays as it was and CartNotPlayed says so.
+    bool CueToPlay(const std::shared_ptr<IHardDiskItem>& item)
+    {
+        if (!item)
+            return false;
+        if (CueItem(item))
+            return true;
+        emit CartNotPlayed(item->ItemReference(), item->ItemTitle(), LastCueError());
+        return false;
+    }
     // Play as the player's key and its Play button give it: what is cued or paused, and a
     // stopped player's item again from its start.
     bool PlayHeldItem()
     {
-        if (State() == apsIdle) {
-            const auto item = CurrentItem();
-            if (!item || !CueItem(item))
-                return false;
-        }
+        if (State() == apsIdle && !CueToPlay(CurrentItem()))
+            return false;
         return Play();
     }
+    // Why the last CueItem that failed did so: empty when the item holds no audio.
+    virtual QString LastCueError() const { return {}; }
     virtual bool Pause() = 0;
     // Lets go of the item held, stopping it first: the player is idle and holds nothing.
     virtual void Unload() = 0;
@@ -96,6 +106,8 @@ public:
 signals:
     void StateChanged(qint32 state);
     void PlayerEvent(qint32 code, float first, float second, const QString& text);
+    // A cart asked to play (CueToPlay) that the player could not take; why as LastCueError.
+    void CartNotPlayed(const QString& cart, const QString& title, const QString& why);
 
 private:
     bool mPreview = false, mKeepLines = false, mStopAtHookEnd = false;

@@ -57,8 +57,9 @@ signals:
     // A player's event (see IAudioPlayer) with its player number, and the recorder's.
     void PlayerEvent(qint32 player, qint32 code, float first, float second, const QString& text);
     void RecorderEvent(qint32 code, const QString& cart, float length);
-    // A cart a window asked to play (PlayItem, the play-cart key) that no player took as its
-    // audio is missing or cannot be read; the players stay as they were. Why is empty when
-    // the cart holds no audio, otherwise what reading its audio said.
+    // A cart a window asked to play (PlayItem, the play-cart key), or a player's held cart
+    // played again by its Play button or key, that was not taken as its audio is missing or
+    // cannot be read; the players stay as they were. Why is empty when the cart holds no
+    // audio, otherwise what reading its audio said.
     void CartNotPlayed(const QString& cart, const QString& title, const QString& why);
 };

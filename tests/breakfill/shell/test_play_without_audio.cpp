@@ -1,7 +1,8 @@
 // A cart that holds no audio (the sample week's carts: a title and a length only) asked to
 // play in the started program, by each road a user has: nothing goes to standard error, every
 // player stays as it was, and where the user asked for a play a message says the cart holds
-// no audio.
+// no audio. A player's own Play and its key on a cart whose audio went after it was loaded
+// are roads too.
 #include "tests/breakfill/shell/fixtures/ReachedWindows.h"
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -33,6 +35,7 @@ BF_TEST_WIDE_SCREEN(1280, 1024)
 namespace {
 
 const QString kNoAudio = "Cart 9001 ('Morning Song') holds no audio, so it cannot be played.";
+const QString kAudioGone = "Cart 1001 ('song') holds no audio, so it cannot be played.";
 
 // Each player's state and cart.
 QStringList players()
@@ -109,8 +112,23 @@ TEST(PlayWithoutAudio, EveryRoadLeavesThePlayersAsTheyWereSaysNothingOnStandardE
         const char* road;
         std::function<void()> open;
         std::function<void()> act;
-        // Whether the user is told (a drop leaves the player as it was without a word).
-        bool told;
+        // What the user is told (a drop leaves the player as it was without a word).
+        QString told;
+    };
+    uPlayer* player1 = nullptr;
+    // Player 1 stopped, holding cart 1001, whose audio file is then moved away.
+    const auto audioGone = [&] {
+        auto* bar = qobject_cast<frmPlayers*>(program.main->frmPlayersWindow());
+        ASSERT_NE(bar, nullptr);
+        player1 = bar->ctlPlayer[0];
+        const auto p = Globals().gPlayers->Player(1);
+        p->Stop(0);
+        ASSERT_NE(p->CurrentItem(), nullptr);
+        const QString file = p->CurrentItem()->AudioFileName();
+        if (QFile::exists(file)) {
+            EXPECT_TRUE(QFile::rename(file, file + ".moved"));
+        }
+        QApplication::processEvents();
     };
     const Case cases[] = {
         {"the advert window's Play", [&] { advert = newAdvert(program); },
@@ -118,25 +136,25 @@ TEST(PlayWithoutAudio, EveryRoadLeavesThePlayersAsTheyWereSaysNothingOnStandardE
              ASSERT_NE(advert, nullptr);
              click(advert->cmdPlayCart[1]);
          },
-         true},
+         kNoAudio},
         {"F9 in the advert window", [&] { advert = newAdvert(program); },
          [&] {
              ASSERT_NE(advert, nullptr);
              pressF9(advert->txtItemTitle);
          },
-         true},
+         kNoAudio},
         {"the audio browser's Play", [&] { audioBrowser = browser(program); },
          [&] {
              ASSERT_NE(audioBrowser, nullptr);
              click(audioBrowser->ctlBrowser->cmdPlay);
          },
-         true},
+         kNoAudio},
         {"F9 in the audio browser", [&] { audioBrowser = browser(program); },
          [&] {
              ASSERT_NE(audioBrowser, nullptr);
              pressF9(audioBrowser->ctlBrowser);
          },
-         true},
+         kNoAudio},
         {"a clip of the pad",
          [&] {
              program.main->Entry("mnuDisplayPad")->trigger();
@@ -151,7 +169,7 @@ TEST(PlayWithoutAudio, EveryRoadLeavesThePlayersAsTheyWereSaysNothingOnStandardE
              ASSERT_NE(pad, nullptr);
              click(pad->cmdClip.back());
          },
-         true},
+         kNoAudio},
         {"a drop onto player 2", [] {},
          [&] {
              auto* bar = qobject_cast<frmPlayers*>(program.main->frmPlayersWindow());
@@ -163,7 +181,20 @@ TEST(PlayWithoutAudio, EveryRoadLeavesThePlayersAsTheyWereSaysNothingOnStandardE
              QApplication::sendEvent(target, &drop);
              QApplication::processEvents();
          },
-         false},
+         QString()},
+        {"player 1's Play on a cart whose audio has gone", audioGone,
+         [&] {
+             ASSERT_NE(player1, nullptr);
+             click(player1->cmdPlay);
+         },
+         kAudioGone},
+        {"F1 on a cart whose audio has gone", audioGone,
+         [&] {
+             ASSERT_NE(player1, nullptr);
+             QTest::keyClick(player1, Qt::Key_F1);
+             QApplication::processEvents();
+         },
+         kAudioGone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
@@ -178,7 +209,7 @@ TEST(PlayWithoutAudio, EveryRoadLeavesThePlayersAsTheyWereSaysNothingOnStandardE
         }
         EXPECT_EQ(written.toStdString(), "");
         EXPECT_EQ(players(), before);
-        EXPECT_EQ(program.root.Ui().Messages(), c.told ? QStringList{kNoAudio} : QStringList{});
+        EXPECT_EQ(program.root.Ui().Messages(), c.told.isEmpty() ? QStringList{} : QStringList{c.told});
         // The advert typed into is left without saving.
         for (QWidget* w : program.main->ChildWindows())
             if (w->objectName() == "frmAdvert") {
