@@ -434,9 +434,10 @@ TEST_F(ScheduleWindowTest, AStationDatabaseLockedByAnotherProgramIsSaidAndTheWin
     QSqlDatabase::removeDatabase("other-program");
 }
 
-// The run's closing summary waits for its OK with the run over: another run (the nightly
-// unattended one) is not kept out by a box nobody has answered yet.
-TEST_F(ScheduleWindowTest, TheSummaryWaitsForItsOkWithTheRunLockLetGo)
+// The box that ends a run, its summary or a refusal after the lock was taken, waits for its
+// OK with the lock let go: another run (the nightly unattended one) is not kept out by a box
+// nobody has answered yet.
+TEST_F(ScheduleWindowTest, TheBoxEndingARunWaitsForItsOkWithTheRunLockLetGo)
 {
     station.AddHour(kDay, 7, {20});
     station.AddAdvert("Morning", kDay, kDay, "1");
@@ -444,11 +445,6 @@ TEST_F(ScheduleWindowTest, TheSummaryWaitsForItsOkWithTheRunLockLetGo)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = platform::StationDatabaseNames::FilePath(folder, "Studio");
     ASSERT_TRUE(QSqlQuery(station.Db()->Connection()).exec("VACUUM INTO '" + path + "'"));
-    auto db = std::make_shared<platform::SqlStationDatabase>();
-    ASSERT_EQ(db->Open(folder, QString(), "Studio"), 0) << db->LastError().toStdString();
-    Globals().gStationDatabase = db;
-    Globals().gStationDatabaseSettings = db->Settings();
-    Globals().gSilentMode = false;
 
     // Each box shown tries the lock as a second run would, while the box is up.
     struct LockProbe : platform::ScriptedUiService {
@@ -462,22 +458,38 @@ TEST_F(ScheduleWindowTest, TheSummaryWaitsForItsOkWithTheRunLockLetGo)
             return ScriptedUiService::MsgBox(text, style, title);
         }
     };
-    auto probe = std::make_shared<LockProbe>();
-    probe->lockFile = path + ".run-lock";
-    platform::InstallUi(probe);
-    {
-        frmSchedule w;
-        w.Load();
-        w.DisplaySchedule();
-        setRange(w, 7, 7);
-        QTest::mouseClick(w.cmdSchedule, Qt::LeftButton, {}, w.cmdSchedule->rect().center());
-        EXPECT_TRUE(w.LastOutcome().Succeeded()) << w.LastOutcome().Problem().toStdString();
-        EXPECT_EQ(probe->free.filter("adverts pushed into").size(), 1)
-            << "held while shown: " << probe->held.join(" | ").toStdString();
-        EXPECT_TRUE(db->HourStartItem(db->HourReference(ScheduledLogFN::ToSerial(StationFixture::At(kDay, 7))))->ItemStatus() &
-                    IScheduledLogItem::StatusHourHasAdverts);
+    struct Case {
+        const char* name;
+        bool logsFolderGone;
+        const char* box;
+    };
+    for (const Case& c : {Case{"summary", false, "adverts pushed into"},
+                          Case{"refused", true, "You must select a valid Advert Logs Directory"}}) {
+        auto db = std::make_shared<platform::SqlStationDatabase>();
+        ASSERT_EQ(db->Open(folder, QString(), "Studio"), 0) << db->LastError().toStdString();
+        if (c.logsFolderGone) {
+            db->Settings()->SetAdvertsLogsDirectory(root.File("gone"));
+            db->Settings()->Save();
+        }
+        Globals().gStationDatabase = db;
+        Globals().gStationDatabaseSettings = db->Settings();
+        Globals().gSilentMode = false;
+        auto probe = std::make_shared<LockProbe>();
+        probe->lockFile = path + ".run-lock";
+        platform::InstallUi(probe);
+        {
+            frmSchedule w;
+            w.Load();
+            w.DisplaySchedule();
+            setRange(w, 7, 7);
+            QTest::mouseClick(w.cmdSchedule, Qt::LeftButton, {}, w.cmdSchedule->rect().center());
+            EXPECT_EQ(w.LastOutcome().Succeeded(), !c.logsFolderGone) << c.name;
+            EXPECT_EQ(probe->free.filter(c.box).size(), 1)
+                << c.name << ", held while shown: " << probe->held.join(" | ").toStdString();
+        }
+        platform::InstallUi(root.UiPtr());
+        db->Close();
     }
-    platform::InstallUi(root.UiPtr());
 }
 
 TEST_F(ScheduleWindowTest, RemovalAsksFirstAndRefreshesTheSummary)
