@@ -60,10 +60,13 @@ QString lostText(const IStationDatabase& db)
 // Holds the run's lock of the station database while the run lasts.
 struct RunLock {
     std::shared_ptr<IStationDatabase> db;
-    ~RunLock()
+    ~RunLock() { Release(); }
+    // Before a refusal's box: one left unanswered must not keep the next run out.
+    void Release()
     {
         if (db)
             db->UnlockRun();
+        db.reset();
     }
 };
 
@@ -121,15 +124,19 @@ Outcome RunScheduling(const Request& request, iScheduleCallback* progress)
         settings->SetAdvertsLogsDirectory(folder);
         settings->Save();
     }
-    if ((folder.isEmpty() || !QFileInfo(folder).isDir()) && lost())
+    const bool folderThere = !folder.isEmpty() && QFileInfo(folder).isDir();
+    // Without this the run would go on to fail every hour, after clearing the range.
+    const bool folderWrites = folderThere && folderWritable(folder);
+    if (!folderWrites)
+        runLock.Release();
+    if (!folderThere && lost())
         return outcome;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    if (!folderThere) {
         refuse(outcome, "You must select a valid Advert Logs Directory in Station Database Settings",
                platform::vbExclamation);
         return outcome;
     }
-    // Without this the run would go on to fail every hour, after clearing the range.
-    if (!folderWritable(folder)) {
+    if (!folderWrites) {
         refuse(outcome, "The Advert Logs Directory \"" + folder + "\" cannot be written to; check its permissions",
                platform::vbExclamation);
         return outcome;

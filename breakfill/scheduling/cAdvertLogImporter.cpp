@@ -321,6 +321,8 @@ bool cAdvertLogImporter::PushAdvertLog(const tyDateTime& startDateTime, const ty
     mSummary.Text = text;
     mSummary.Completed = true;
     history("Finish Advert Push, " + text);
+    // The push is written: a box left unanswered must not keep the next run out.
+    mStationDatabase->UnlockRun();
     if (!Globals().gSilentMode)
         platform::Ui().MsgBox(text, platform::vbInformation, cGeneralFunctions::AppTitle());
     return true;

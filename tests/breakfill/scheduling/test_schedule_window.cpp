@@ -8,6 +8,7 @@
 #include "services/Globals.h"
 #include "controls/render/uDateRange.h"
 #include "platform/base/Clock.h"
+#include "platform/base/FileLock.h"
 #include "platform/commonctl/uListSettings.h"
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/stationdb/SqlStationDatabase.h"
@@ -431,6 +432,64 @@ TEST_F(ScheduleWindowTest, AStationDatabaseLockedByAnotherProgramIsSaidAndTheWin
                     IScheduledLogItem::StatusHourHasAdverts);
     }
     QSqlDatabase::removeDatabase("other-program");
+}
+
+// The box that ends a run, its summary or a refusal after the lock was taken, waits for its
+// OK with the lock let go: another run (the nightly unattended one) is not kept out by a box
+// nobody has answered yet.
+TEST_F(ScheduleWindowTest, TheBoxEndingARunWaitsForItsOkWithTheRunLockLetGo)
+{
+    station.AddHour(kDay, 7, {20});
+    station.AddAdvert("Morning", kDay, kDay, "1");
+    const QString folder = root.File("Stations");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = platform::StationDatabaseNames::FilePath(folder, "Studio");
+    ASSERT_TRUE(QSqlQuery(station.Db()->Connection()).exec("VACUUM INTO '" + path + "'"));
+
+    // Each box shown tries the lock as a second run would, while the box is up.
+    struct LockProbe : platform::ScriptedUiService {
+        QString lockFile;
+        QStringList free;
+        QStringList held;
+        int MsgBox(const QString& text, int style, const QString& title) override
+        {
+            platform::FileLock second(lockFile);
+            (second.TryLock() ? free : held) << text;
+            return ScriptedUiService::MsgBox(text, style, title);
+        }
+    };
+    struct Case {
+        const char* name;
+        bool logsFolderGone;
+        const char* box;
+    };
+    for (const Case& c : {Case{"summary", false, "adverts pushed into"},
+                          Case{"refused", true, "You must select a valid Advert Logs Directory"}}) {
+        auto db = std::make_shared<platform::SqlStationDatabase>();
+        ASSERT_EQ(db->Open(folder, QString(), "Studio"), 0) << db->LastError().toStdString();
+        if (c.logsFolderGone) {
+            db->Settings()->SetAdvertsLogsDirectory(root.File("gone"));
+            db->Settings()->Save();
+        }
+        Globals().gStationDatabase = db;
+        Globals().gStationDatabaseSettings = db->Settings();
+        Globals().gSilentMode = false;
+        auto probe = std::make_shared<LockProbe>();
+        probe->lockFile = path + ".run-lock";
+        platform::InstallUi(probe);
+        {
+            frmSchedule w;
+            w.Load();
+            w.DisplaySchedule();
+            setRange(w, 7, 7);
+            QTest::mouseClick(w.cmdSchedule, Qt::LeftButton, {}, w.cmdSchedule->rect().center());
+            EXPECT_EQ(w.LastOutcome().Succeeded(), !c.logsFolderGone) << c.name;
+            EXPECT_EQ(probe->free.filter(c.box).size(), 1)
+                << c.name << ", held while shown: " << probe->held.join(" | ").toStdString();
+        }
+        platform::InstallUi(root.UiPtr());
+        db->Close();
+    }
 }
 
 TEST_F(ScheduleWindowTest, RemovalAsksFirstAndRefreshesTheSummary)
