@@ -28,6 +28,13 @@ bool cPrinterDevice::Begin()
 {
     if (IsActive())
         return true;
+    // A file that cannot be made is refused before the painter tries it, which would complain
+    // on standard error besides.
+    const bool toFile = mPrinter.outputFormat() == QPrinter::PdfFormat && !mPrinter.outputFileName().isEmpty();
+    if (toFile && !CanWriteFile(mPrinter.outputFileName())) {
+        mError = FileProblem(mPrinter.outputFileName());
+        return false;
+    }
     mPainter = std::make_unique<QPainter>();
     if (!mPainter->begin(&mPrinter)) {
         mError = QStringLiteral("Printer error");
@@ -38,6 +45,18 @@ bool cPrinterDevice::Begin()
         return false;
     }
     mPage = 1;
+    return true;
+}
+
+bool cPrinterDevice::CanWriteFile(const QString& file)
+{
+    QFile probe(file);
+    const bool existed = probe.exists();
+    if (!probe.open(QIODevice::Append))
+        return false;
+    probe.close();
+    if (!existed)
+        probe.remove();
     return true;
 }
 

@@ -34,6 +34,8 @@ public:
     bool Begin();
     bool IsActive() const;
     QString ErrorText() const { return mError; }
+    // Whether a PDF file can be made (or added to) there; a probe it makes is removed again.
+    static bool CanWriteFile(const QString& file);
     // Why a PDF file cannot be printed into: the system's reason for its folder.
     static QString FileProblem(const QString& file);
 

@@ -159,14 +159,7 @@ QString cPrinting::ProblemText(const QString& what) const
 
 bool cPrinting::CanWriteFile(const QString& file)
 {
-    QFile probe(file);
-    const bool existed = probe.exists();
-    if (!probe.open(QIODevice::Append))
-        return false;
-    probe.close();
-    if (!existed)
-        probe.remove();
-    return true;
+    return cPrinterDevice::CanWriteFile(file);
 }
 
 QTextDocument* cPrinting::WrappedCopy(const QTextDocument& document, QObject* parent)

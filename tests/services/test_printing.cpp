@@ -2,6 +2,7 @@
 #include "services/cPrinterDevice.h"
 #include "services/cPrinting.h"
 
+#include "tests/support/CapturedStandardError.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -460,7 +461,11 @@ TEST(Printing, AFailedPrintLeavesNoFileAndSaysWhy)
     for (Case& c : cases) {
         c.setUp();
         cPrinting printing;
+        bftest::CapturedStandardError err;
         EXPECT_FALSE(printing.PrintListView(c.list.get(), "Adverts Report", false)) << c.name;
+        // The message is the user's; the painter's own complaint does not reach standard error.
+        const QByteArray written = err.Text();
+        EXPECT_FALSE(written.contains("QPainter")) << c.name << ": " << written.toStdString();
         const QString file = printing.PrinterName();
         EXPECT_TRUE(file.startsWith(root.File("Printouts/Adverts Report "))) << c.name << ": " << file.toStdString();
         EXPECT_FALSE(QFileInfo::exists(file)) << c.name << ": the half-printed file is left";

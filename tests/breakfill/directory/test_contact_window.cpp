@@ -13,6 +13,7 @@
 #include "platform/playout/IPlayoutSystemAudio.h"
 #include "platform/dirctl/uContact.h"
 #include "platform/dirctl/uContactsList.h"
+#include "tests/support/CapturedStandardError.h"
 #include "tests/support/GeometryCheck.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -474,11 +475,15 @@ TEST_P(ContactWindowTest, APrintThatCannotMakeItsFileSaysWhy)
     ASSERT_TRUE(bftest::WriteFile(mRoot.File("Printouts"), "not a folder"));
     frmContact* w = ContactWindowsFN::ShowContactWindow(contact("Ann Smith"), true);
     mRoot.Ui().QueuePrinter(true);
+    bftest::CapturedStandardError err;
     w->ToolbarButton("print")->trigger();
+    const QByteArray written = err.Text();
     const QStringList said = mRoot.Ui().Messages();
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.last().contains("cannot be written in the folder " + mRoot.File("Printouts")))
         << said.last().toStdString();
+    EXPECT_FALSE(written.contains("QPainter")) << "the message says it, standard error gets nothing: "
+                                               << written.toStdString();
     QFile::remove(mRoot.File("Printouts"));
 }
 
