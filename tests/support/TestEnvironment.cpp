@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace bftest {
 
@@ -26,6 +27,25 @@ TempDataRoot::~TempDataRoot()
     platform::DataRoot::Reset();
     platform::SettingsStore::ResetInstance();
     platform::InstallUi(mPreviousUi);
+}
+
+bool WaitUntilStopped(QProcess& p, int timeoutMs)
+{
+    const QString stat = QString("/proc/%1/stat").arg(p.processId());
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        QFile f(stat);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) state ...": the state follows the name's closing parenthesis.
+        const QByteArray text = f.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close > 0 && close + 2 < text.size() && text.at(close + 2) == 'T')
+            return true;
+        if (p.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)

@@ -2,6 +2,8 @@
 
 #include "platform/ui/UiService.h"
 
+#include <QProcess>
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -37,6 +39,10 @@ public:
     }
     int Waits = 0;
 };
+
+// True once the process has stopped itself (SIGSTOP, at a test point); false when it ended or
+// timed out.
+bool WaitUntilStopped(QProcess& p, int timeoutMs);
 
 // Writes bytes to a file, creating folders; false on failure.
 bool WriteFile(const QString& path, const QByteArray& bytes);
