@@ -145,6 +145,8 @@ frmFluvoEdit::frmFluvoEdit(QWidget* parent) : QWidget(parent, Qt::Window)
     // Key preview: the window sees every key before the focused control, and the players'
     // hot keys before the window.
     HotKeyRoute::Attach(this, QString());
+    // It presses its buttons' access keys itself, turning them away while it is busy.
+    TakesItsOwnAccessKeys(this);
     for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
         if (selectsAllOnFocus(w))

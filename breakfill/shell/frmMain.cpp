@@ -63,6 +63,7 @@
 #include "services/WindowClosing.h"
 #include "breakfill/shell/frmDatePicker.h"
 #include "breakfill/shell/frmDateRangePicker.h"
+#include "controls/render/HoverAccessKeys.h"
 #include "controls/render/uPanel.h"
 #include "controls/render/uTabStrip.h"
 #include "platform/base/TestPoints.h"
@@ -262,6 +263,7 @@ void frmMain::buildWindow()
     // Document windows (adverts, contacts) open in the client area; they reach each other
     // and the date picker through these.
     ChildWindows::SetClientArea(MDIClient);
+    WatchAccessKeysInsideMainWindow();
     BreakfillFN::SetMainWindow(this);
     AdvertWindowHooks::Install();
     {

@@ -5,6 +5,7 @@
 #include "tests/breakfill/shell/fixtures/ReachedWindows.h"
 
 #include "breakfill/audio_import/frmImportAudio.h"
+#include "breakfill/cart_editor/AudioEditor_FN.h"
 #include "breakfill/directory/frmSupportFile.h"
 #include "breakfill/players/frmAudioBrowser.h"
 #include "breakfill/shell/DirectoryLists.h"
@@ -18,11 +19,13 @@
 #include "tests/support/Answering.h"
 #include "tests/support/WideScreen.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -303,4 +306,80 @@ TEST(WindowKeys, ThePlayersHotKeysWorkWithTheFocusAnywhereInTheMainWindow)
         }
         player->Stop(0);
     }
+}
+
+// Alt and the underlined letter of a button of the active window inside the main window press
+// that button, though the main window's menu bar has a menu of the letter (Schedule, Help);
+// a letter none of the window's buttons has still opens the main window's menu.
+TEST(WindowKeys, AltAndAButtonsLetterPressThatButtonOfTheWindowInsideTheMainWindow)
+{
+    qputenv("BREAKFILL_NO_WEBENGINE", "1");
+    StartedProgram program;
+    ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    const QString file = bftest::WriteWave(program, "spot.wav", 4);
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_EQ(bftest::AddCart("1001", file).toStdString(), "");
+    Globals().gDirectory->LoggedInUser()->Preferences().SaveSetting("EditorUsesAudioEditor", "True");
+
+    const auto audioReport = [](StartedProgram& p) {
+        bftest::OpenTreeEntry(p, p.main->treeAudio, "", "Show carts with the wrong length");
+    };
+    const auto editor = [](StartedProgram&) { AudioEditor_FN::EditHDItem(nullptr, "1001"); };
+    const auto advert = [](StartedProgram& p) {
+        bftest::OpenTreeEntry(p, p.main->treeAdverts, "", "Add a new Advert");
+    };
+    struct AltCase {
+        const char* name;
+        const char* window;
+        std::function<void(StartedProgram&)> open;
+        const char* focus;  // the control clicked before the key
+        Qt::Key key;
+        const char* button; // the window's button the key presses; none: the menu opens
+        const char* menu;   // the main window's menu the key opens; none: no menu opens
+    };
+    const AltCase cases[] = {
+        {"the audio report's Search, typing in its words", "frmAudioReport", audioReport, "txtSearch", Qt::Key_S,
+         "cmdSearch", nullptr},
+        {"the cart editor's Intro Start", "frmFluvoEdit", editor, "ctlEditor", Qt::Key_S, "hovSetIntroStart", nullptr},
+        {"the cart editor's Hook Start", "frmFluvoEdit", editor, "ctlEditor", Qt::Key_H, "hovSetHookStart", nullptr},
+        {"View from the audio report, which has no V", "frmAudioReport", audioReport, "txtSearch", Qt::Key_V, nullptr,
+         "mnuView"},
+        {"File from an advert, which has no F", "frmAdvert", advert, "txtHDRef1", Qt::Key_F, nullptr, "mnuFile"},
+    };
+    for (const AltCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool reached = bftest::WithWindow(program, c.window, c.open, [&](QWidget& w) {
+            QApplication::processEvents();
+            ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(w.parentWidget())) << "a window inside the main window";
+            bftest::Activate(w);
+            auto* focus = w.findChild<QWidget*>(c.focus);
+            ASSERT_TRUE(focus && focus->isVisible());
+            QTest::mouseClick(focus, Qt::LeftButton, {}, QPoint(focus->width() / 3, focus->height() / 2));
+            QApplication::processEvents();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            ASSERT_TRUE(w.isAncestorOf(QApplication::focusWidget()));
+            int pressed = 0;
+            QAbstractButton* button = c.button ? w.findChild<QAbstractButton*>(c.button) : nullptr;
+            if (c.button) {
+                ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+                QObject::connect(button, &QAbstractButton::clicked, &w, [&pressed] { ++pressed; });
+            }
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            QApplication::processEvents();
+            QWidget* popup = QApplication::activePopupWidget();
+            if (c.menu) {
+                EXPECT_EQ(popup, program.main->Entry(c.menu)->menu()) << "the main window's menu of the letter";
+            } else {
+                EXPECT_EQ(popup, nullptr) << "a menu of the main window opened: " << popup->objectName().toStdString();
+                EXPECT_EQ(pressed, 1);
+            }
+            if (popup)
+                popup->close();
+            QApplication::processEvents();
+            if (button)
+                QObject::disconnect(button, &QAbstractButton::clicked, &w, nullptr);
+        });
+        EXPECT_TRUE(reached);
+    }
+    AudioEditor_FN::CloseAudioEditors();
 }
