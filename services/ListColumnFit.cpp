@@ -20,9 +20,9 @@ public:
         header->viewport()->installEventFilter(this);
         connect(header, &QHeaderView::sectionResized, this, [this](int section) {
             if (mPressed)
-                mSized.insert(section);
+                Choose(section);
         });
-        connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int section) { mSized.insert(section); });
+        connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int section) { Choose(section); });
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -33,11 +33,19 @@ public:
         return QObject::eventFilter(watched, event);
     }
     bool Sized(int section) const { return mSized.contains(section); }
+    bool Chosen(int section) const { return mChosen.contains(section); }
     void Keep(int section) { mSized.insert(section); }
+    void Choose(int section)
+    {
+        mSized.insert(section);
+        mChosen.insert(section);
+    }
 
 private:
     bool mPressed = false;
-    QSet<int> mSized;
+    QSet<int> mSized;  // kept through fills
+    QSet<int> mChosen; // the user's own widths, a subset
+
 };
 
 UserSizing* sizingOf(const QTreeWidget* list)
@@ -105,7 +113,25 @@ void FitAll(QTreeWidget* list)
 void KeepUserWidth(QTreeWidget* list, int column)
 {
     if (list)
+        followed(list)->Choose(column);
+}
+
+void FollowUserSizing(QTreeWidget* list)
+{
+    if (list)
+        followed(list);
+}
+
+void KeepWidthForNow(QTreeWidget* list, int column)
+{
+    if (list)
         followed(list)->Keep(column);
+}
+
+bool ChosenByUser(const QTreeWidget* list, int column)
+{
+    const UserSizing* sizing = list ? sizingOf(list) : nullptr;
+    return sizing && sizing->Chosen(column);
 }
 
 bool UserSized(const QTreeWidget* list, int column)

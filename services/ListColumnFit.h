@@ -18,10 +18,18 @@ int ContentWidth(const QTreeWidget* list, int column);
 void Fit(QTreeWidget* list, const QList<int>& columns);
 // Every visible column.
 void FitAll(QTreeWidget* list);
+// Starts noting the columns the user sizes (the fits do so too).
+void FollowUserSizing(QTreeWidget* list);
 // True once the user has dragged the column's edge (or double-clicked it), or the column has
 // the width the user left it with last time.
 bool UserSized(const QTreeWidget* list, int column);
 // The column's width is the user's (restored from where the user left it).
 void KeepUserWidth(QTreeWidget* list, int column);
+// The column keeps its width through this window's fills without it being the user's choice
+// (a width restored from a layout that stored every column).
+void KeepWidthForNow(QTreeWidget* list, int column);
+// True once the user has dragged the column's edge (or double-clicked it), or the column has
+// a width kept as the user's; false for one kept only for now.
+bool ChosenByUser(const QTreeWidget* list, int column);
 
 } // namespace ListColumnFit

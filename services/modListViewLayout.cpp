@@ -18,6 +18,10 @@ namespace {
 
 const QString kWidths = QStringLiteral(".ColumnWidths");
 const QString kPositions = QStringLiteral(".ColumnPositions");
+// The keys of the columns whose stored width the user set; none stored: layouts that took
+// every stored width for the user's.
+const QString kUserSized = QStringLiteral(".UserSizedColumns");
+const QString kNotStored = QStringLiteral("\x01");
 
 // The list view's columns in column-index order; widths in twips (15 per pixel).
 QList<tyLayoutColumn> ColumnsOf(const QTreeWidget* lvw)
@@ -116,21 +120,34 @@ bool LoadListViewLayout(const tyUserSettings& user, QTreeWidget* lvw, const QStr
     if (!Usable(user, lvw, scope, name))
         return false;
 
+    ListColumnFit::FollowUserSizing(lvw);
     const QString currentWidths = BuildWidthsList(ColumnsOf(lvw));
     if (!currentWidths.isEmpty()) {
         const QString saved = user.read(scope, name + kWidths, QString());
         const QString stored = saved.isEmpty() ? currentWidths : saved;
+        const QString userSized = user.read(scope, name + kUserSized, kNotStored);
+        const bool everyWidthKept = userSized == kNotStored;
+        const QStringList userKeys = userSized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QList<tyLayoutColumn> columns = ColumnsOf(lvw);
         for (int c = 0; c < columns.size(); ++c) {
             if (columns[c].key.isEmpty())
+                continue;
+            // A column the user never sized is left to its window, to fit what it shows.
+            const bool users = userKeys.contains(columns[c].key, Qt::CaseInsensitive);
+            if (!everyWidthKept && !users)
                 continue;
             const QString value = StoredValue(stored, columns[c].key);
             if (value.isEmpty())
                 continue;
             SetWidthTwips(lvw, c, cGeneralFunctions::Val(value)); // no number: 0, the column hides
-            // A width the user left stays through the list's later fills.
-            if (!saved.isEmpty())
+            if (saved.isEmpty())
+                continue;
+            // A width the user left stays through the list's later fills. One stored with all the
+            // others is kept for this showing only, and stored as the user's once the user sizes it.
+            if (users)
                 ListColumnFit::KeepUserWidth(lvw, c);
+            else
+                ListColumnFit::KeepWidthForNow(lvw, c);
         }
     }
 
@@ -170,6 +187,11 @@ bool SaveListViewLayout(const tyUserSettings& user, QTreeWidget* lvw, const QStr
         return false;
     user.write(scope, name + kWidths, widths);
     user.write(scope, name + kPositions, BuildPositionsList(columns));
+    QStringList userKeys;
+    for (int c = 0; c < columns.size(); ++c)
+        if (!columns[c].key.isEmpty() && ListColumnFit::ChosenByUser(lvw, c))
+            userKeys << columns[c].key;
+    user.write(scope, name + kUserSized, userKeys.join(QLatin1Char(' ')));
     return true;
 }
 

@@ -10,7 +10,8 @@ class QTreeWidget;
 // Column widths and order of a list view kept as personal settings of the logged-in user,
 // so a window shows its list the way that user left it. Only columns with a key take part:
 // the key (kept in the header item's data under kColumnKeyRole) names the column in the
-// stored lists "Key=value", one item per keyed column, separated by blanks.
+// stored lists "Key=value", one item per keyed column, separated by blanks. Only the widths the
+// user set by hand come back as the user's; the others are left to the window to fit again.
 namespace modListViewLayout {
 
 // The role of a list view's header item data that holds each column's key.

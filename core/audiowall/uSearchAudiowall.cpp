@@ -1,6 +1,7 @@
 #include "core/audiowall/uSearchAudiowall.h"
 
 #include "services/LocalisationFN.h"
+#include "services/ListColumnFit.h"
 #include "services/modListViewLayout.h"
 #include "services/modWindowHelpers.h"
 #include "controls/dialogs/DialogLook.h"
@@ -519,10 +520,11 @@ void uSearchAudiowall::hideEvent(QHideEvent* e)
 
 bool uSearchAudiowall::hasStoredLayout() const
 {
-    return mUser
-           && !modListViewLayout::SettingsOf(mUser)
-                   .read(kLayoutScope, QString(kLayoutName) + ".ColumnWidths", QString())
-                   .isEmpty();
+    // Widths the user set (now or last time); the others follow the list's width.
+    for (int c = 0; c < kColumnCount; ++c)
+        if (ListColumnFit::UserSized(lvwHDItems, c))
+            return true;
+    return false;
 }
 
 QString uSearchAudiowall::firstCart() const

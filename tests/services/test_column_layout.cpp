@@ -1,6 +1,8 @@
 #include "services/modListViewLayout.h"
 
+#include "services/ListColumnFit.h"
 #include "platform/directory/IDirectoryEntry.h"
+#include "tests/support/ColumnDrag.h"
 
 #include <QHeaderView>
 #include <QMap>
@@ -33,10 +35,15 @@ struct MemorySettings {
     }
 };
 
-// Columns "Cart", "Title", "Artist" and an unkeyed "Notes", 60/200/150/80 pixels.
+// Columns "Cart", "Title", "Artist" and an unkeyed "Notes", 60/200/150/80 pixels, shown so the
+// user can size them.
 std::unique_ptr<QTreeWidget> MakeList(bool keyed = true)
 {
     auto lvw = std::make_unique<QTreeWidget>();
+    lvw->header()->setStretchLastSection(false);
+    lvw->resize(600, 200);
+    lvw->show();
+    ListColumnFit::FollowUserSizing(lvw.get()); // as its window's fits do
     lvw->setHeaderLabels({"Cart", "Title", "Artist", "Notes"});
     const int widths[] = {60, 200, 150, 80};
     for (int c = 0; c < 4; ++c)
@@ -71,10 +78,13 @@ TEST(ColumnLayout, SavedLayoutComesBackByKey)
 {
     MemorySettings store;
     auto before = MakeList();
-    before->setColumnWidth(1, 250);
+    bftest::DragColumnEdge(before.get(), 1, 50);
+    ASSERT_EQ(before->columnWidth(1), 250);
     before->header()->moveSection(2, 0); // Artist first
     ASSERT_TRUE(SaveListViewLayout(store.Settings(), before.get(), "frmPlayLogsReport", "lvwLogs"));
-    EXPECT_EQ(store.writes, (QStringList{"lvwLogs.ColumnWidths", "lvwLogs.ColumnPositions"}));
+    EXPECT_EQ(store.writes,
+              (QStringList{"lvwLogs.ColumnWidths", "lvwLogs.ColumnPositions", "lvwLogs.UserSizedColumns"}));
+    EXPECT_EQ(store.values["frmPlayLogsReport|lvwLogs.UserSizedColumns"], "Title");
 
     const QString widths = store.values["frmPlayLogsReport|lvwLogs.ColumnWidths"];
     EXPECT_EQ(StoredValue(widths, "Cart"), "900");
@@ -127,7 +137,7 @@ TEST(ColumnLayout, StoredValuesThatDoNotFit)
         ASSERT_TRUE(LoadListViewLayout(store.Settings(), lvw.get(), "S", "L")) << c.what;
         EXPECT_EQ(Widths(*lvw), c.wantWidths) << c.what;
         EXPECT_EQ(Order(*lvw), c.wantOrder) << c.what;
-        EXPECT_EQ(store.reads, (QStringList{"L.ColumnWidths", "L.ColumnPositions"})) << c.what;
+        EXPECT_EQ(store.reads, (QStringList{"L.ColumnWidths", "L.UserSizedColumns", "L.ColumnPositions"})) << c.what;
     }
 }
 
@@ -141,6 +151,7 @@ TEST(ColumnLayout, AHiddenColumnComesBackWithAWidth)
     ASSERT_TRUE(SaveListViewLayout(store.Settings(), lvw.get(), "S", "L"));
     EXPECT_EQ(StoredValue(store.values["S|L.ColumnWidths"], "Title"), "0");
     store.values["S|L.ColumnWidths"] = "Title=\"3000\"";
+    store.values["S|L.UserSizedColumns"] = "Title";
     ASSERT_TRUE(LoadListViewLayout(store.Settings(), lvw.get(), "S", "L"));
     EXPECT_FALSE(lvw->isColumnHidden(1));
     EXPECT_EQ(Widths(*lvw), (QList<int>{60, 200, 150, 80}));
@@ -184,7 +195,8 @@ TEST(ColumnLayout, KeptInTheUsersDirectoryPreferences)
     IDirectoryEntry user;
     user.SetLoginName("presenter");
     auto before = MakeList();
-    before->setColumnWidth(0, 90);
+    bftest::DragColumnEdge(before.get(), 0, 30);
+    ASSERT_EQ(before->columnWidth(0), 90);
     before->header()->moveSection(0, 2);
     ASSERT_TRUE(SaveListViewLayout(&user, before.get(), "frmPlayLogsReport", "lvwLogs"));
     EXPECT_EQ(StoredValue(user.ReadUserSetting("frmPlayLogsReport", "lvwLogs.ColumnWidths"), "Cart"), "1350");
@@ -193,4 +205,62 @@ TEST(ColumnLayout, KeptInTheUsersDirectoryPreferences)
     ASSERT_TRUE(LoadListViewLayout(&user, after.get(), "frmPlayLogsReport", "lvwLogs"));
     EXPECT_EQ(Widths(*after), Widths(*before));
     EXPECT_EQ(Order(*after), Order(*before));
+}
+
+// Only a width the user set is the user's: the others are the window's, to fit what the list
+// shows each time it opens.
+TEST(ColumnLayout, OnlyTheWidthsTheUserSetComeBackAsTheUsers)
+{
+    const QString longText = QString(60, QLatin1Char('W'));
+    struct Case {
+        const char* what;
+        QString storedWidths;    // empty: as the user leaves the first list
+        QString storedUserSized; // "-": not stored
+        QList<int> wantWidths;   // on opening, before the fit
+        bool artistFits;         // widened by the fit
+        bool titleKept;          // through the fit and stored again as the user's
+    };
+    const Case cases[] = {
+        {"the user narrowed Title, the window widened Artist", "", "", {60, 160, 150, 80}, true, true},
+        {"every width stored, none marked", "Cart=\"900\" Title=\"2400\" Artist=\"2250\"", "-", {60, 160, 150, 80}, false, false},
+        {"none of them the user's", "Cart=\"900\" Title=\"2400\" Artist=\"4500\"", "", {60, 200, 150, 80}, true, false},
+    };
+    for (const Case& c : cases) {
+        MemorySettings store;
+        if (c.storedWidths.isEmpty()) {
+            auto first = MakeList();
+            bftest::DragColumnEdge(first.get(), 1, -40);
+            first->setColumnWidth(2, 300);
+            ASSERT_TRUE(SaveListViewLayout(store.Settings(), first.get(), "S", "L")) << c.what;
+            EXPECT_EQ(StoredValue(store.values["S|L.ColumnWidths"], "Artist"), "4500") << c.what;
+        } else {
+            store.values["S|L.ColumnWidths"] = c.storedWidths;
+        }
+        if (c.storedUserSized != "-" && !c.storedWidths.isEmpty())
+            store.values["S|L.UserSizedColumns"] = c.storedUserSized;
+
+        auto lvw = MakeList();
+        ASSERT_TRUE(LoadListViewLayout(store.Settings(), lvw.get(), "S", "L")) << c.what;
+        EXPECT_EQ(Widths(*lvw), c.wantWidths) << c.what;
+        // The rows come, with long titles and artists, and the window fits its columns.
+        auto* row = new QTreeWidgetItem(lvw.get());
+        row->setText(1, longText);
+        row->setText(2, longText);
+        ListColumnFit::FitAll(lvw.get());
+        if (c.artistFits) {
+            EXPECT_GE(lvw->columnWidth(2), ListColumnFit::ContentWidth(lvw.get(), 2)) << c.what << ": Artist shows whole";
+        } else {
+            EXPECT_EQ(lvw->columnWidth(2), 150) << c.what << ": a stored width is read as it was, this once";
+        }
+        if (c.titleKept) {
+            EXPECT_EQ(lvw->columnWidth(1), 160) << c.what << ": the user's width stays";
+        }
+        ASSERT_TRUE(SaveListViewLayout(store.Settings(), lvw.get(), "S", "L")) << c.what;
+        EXPECT_EQ(store.values["S|L.UserSizedColumns"], c.titleKept ? "Title" : "") << c.what;
+
+        // Opened once more, only the user's width comes back.
+        auto again = MakeList();
+        ASSERT_TRUE(LoadListViewLayout(store.Settings(), again.get(), "S", "L")) << c.what;
+        EXPECT_EQ(Widths(*again), (QList<int>{60, c.titleKept ? 160 : 200, 150, 80})) << c.what;
+    }
 }

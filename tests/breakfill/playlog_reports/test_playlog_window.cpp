@@ -16,6 +16,7 @@
 #include "platform/vmfunctions/cSystemFunctions.h"
 
 #include "services/ChildWindows.h"
+#include "services/ListColumnFit.h"
 #include "controls/dialogs/frmGoodInputBox.h"
 #include "controls/render/uHoverButton.h"
 #include "services/Globals.h"
@@ -25,6 +26,7 @@
 #include "platform/directory/SqliteDirectory.h"
 #include "platform/stationdb/SqlStationDatabase.h"
 #include "tests/support/Answering.h"
+#include "tests/support/ColumnDrag.h"
 #include "tests/support/ToneCart.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/playout/IAudioSettings.h"
@@ -844,12 +846,51 @@ TEST_F(PlayLogWindow, ListLayoutStaysWithTheUserAndLoginsShowTheirNames)
 
     frmPlayLogsReport* w = Open(Range());
     EXPECT_EQ(w->lvwHDItems->topLevelItem(0)->text(colLogin), "Jo Bloggs");
-    w->lvwHDItems->setColumnWidth(colPlayDate, 61);
+    bftest::DragColumnEdge(w->lvwHDItems, colPlayDate, 61 - w->lvwHDItems->columnWidth(colPlayDate));
+    ASSERT_EQ(w->lvwHDItems->columnWidth(colPlayDate), 61);
     w->lvwHDItems->header()->moveSection(w->lvwHDItems->header()->visualIndex(colHdRef), 0);
     w->close();
     frmPlayLogsReport* next = Open(Range());
     EXPECT_EQ(next->lvwHDItems->columnWidth(colPlayDate), 61);
     EXPECT_EQ(next->lvwHDItems->header()->logicalIndex(0), int(colHdRef));
+    next->close();
+    Globals().gDirectory.reset();
+}
+
+TEST_F(PlayLogWindow, ALongerDateShowsWholeAfterTheWindowWasClosedWhileTheUsersWidthStays)
+{
+    auto dir = std::make_shared<platform::SqliteDirectory>(mFx.Root().File("Directory"));
+    ASSERT_EQ(dir->Open(true), 0) << dir->LastError().toStdString();
+    dir->SetOperatingSystemUser("jo");
+    auto jo = dir->NewEntry();
+    jo->SetLoginName("jo");
+    ASSERT_TRUE(dir->SaveEntry(0, *jo));
+    ASSERT_EQ(dir->LogInEntry(dir->EntryByLoginName("jo"), 0, "Breakfill"), IDirectory::dlrLoggedIn);
+    Globals().gDirectory = dir;
+
+    // The first showing: the user narrows the title by hand and closes.
+    frmPlayLogsReport* w = Open(Range());
+    QTreeWidget* list = w->lvwHDItems;
+    const int plays = list->topLevelItemCount();
+    ASSERT_GT(plays, 0);
+    EXPECT_GE(list->columnWidth(colPlayDate), ListColumnFit::ContentWidth(list, colPlayDate));
+    const int dateBefore = list->columnWidth(colPlayDate);
+    bftest::DragColumnEdge(list, colDescription, -20);
+    const int narrowed = list->columnWidth(colDescription);
+    w->close();
+
+    // A play on a day with a longer name.
+    const QDate longDay(2027, 9, 29);
+    mFx.AddPlay(longDay, 9, 0, "101", 30, 25, 1);
+    const QString range = QStringLiteral("PlayedStartD=\"%1\" PlayedStartT=\"00:00:00\" PlayedEndD=\"%2\" PlayedEndT=\"23:59:59\"")
+                              .arg(PlayLogFixture::Day(kDay1))
+                              .arg(PlayLogFixture::Day(longDay));
+    frmPlayLogsReport* next = Open(range);
+    list = next->lvwHDItems;
+    ASSERT_EQ(list->topLevelItemCount(), plays + 1);
+    EXPECT_GT(ListColumnFit::ContentWidth(list, colPlayDate), dateBefore) << "the new date is longer";
+    EXPECT_GE(list->columnWidth(colPlayDate), ListColumnFit::ContentWidth(list, colPlayDate)) << "the date shows whole";
+    EXPECT_EQ(list->columnWidth(colDescription), narrowed) << "the user's width stays";
     next->close();
     Globals().gDirectory.reset();
 }

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include "tests/support/ColumnDrag.h"
+
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -450,7 +452,9 @@ TEST_F(SearchControl, TheUsersChoicesAreStoredAndComeBack)
     EXPECT_EQ(Carts().size(), 11);
 
     // The column layout is the user's too.
-    control->lvwHDItems->setColumnWidth(2, 123);
+    control->show();
+    bftest::DragColumnEdge(control->lvwHDItems, 2, 123 - control->lvwHDItems->columnWidth(2));
+    ASSERT_EQ(control->lvwHDItems->columnWidth(2), 123);
     control->StoreContactPreferences();
 
     uSearchAudiowall again;
