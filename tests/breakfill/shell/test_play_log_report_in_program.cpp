@@ -2,6 +2,7 @@
 #include "tests/breakfill/shell/fixtures/MainRoads.h"
 #include "tests/breakfill/shell/fixtures/ReachedWindows.h"
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
+#include "tests/support/ColumnDrag.h"
 
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
@@ -51,7 +52,10 @@ TEST(PlayLogReportInProgram, TheListLayoutSurvivesClosingTheProgramWithTheReport
         QHeaderView* header = report->lvwHDItems->header();
         const int narrowed = header->sectionSize(PlayLogGatherFN::colPlayDate) / 2;
         ASSERT_GT(narrowed, 20) << what;
-        header->resizeSection(PlayLogGatherFN::colPlayDate, narrowed);
+        // Narrowed by hand, as a user does: only such a width is kept as the user's.
+        bftest::DragColumnEdge(report->lvwHDItems, PlayLogGatherFN::colPlayDate,
+                               narrowed - header->sectionSize(PlayLogGatherFN::colPlayDate));
+        ASSERT_NEAR(header->sectionSize(PlayLogGatherFN::colPlayDate), narrowed, 2) << what;
         bftest::Take(*program.main, road);
         QApplication::processEvents();
         ASSERT_TRUE(program.main->IsUnloaded()) << what;
