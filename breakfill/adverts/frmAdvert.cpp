@@ -13,6 +13,7 @@
 #include "breakfill/adverts/frmAdvertLayout.h"
 #include "services/Globals.h"
 #include "services/LocalisationFN.h"
+#include "controls/render/GraphicFunctions.h"
 #include "controls/render/cGraRendSvc.h"
 #include "controls/render/uComboImageBox.h"
 #include "controls/render/uDateRange.h"
@@ -101,7 +102,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 QPushButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
 {
     auto* b = button(parent, name, {}, tip);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(GraphicFunctions::WithDisabledLook(parent->style()->standardIcon(icon)));
     return b;
 }
 

@@ -1,5 +1,7 @@
 #include "breakfill/cart_editor/FluvoEditPictures.h"
 
+#include "controls/render/GraphicFunctions.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -357,9 +359,8 @@ QIcon ToolbarPicture(const QString& image)
         p.setRenderHint(QPainter::Antialiasing, true);
         (*it)(p);
     }
-    QIcon icon(QPixmap::fromImage(img));
-    // Disabled buttons show the picture greyed by the style.
-    return icon;
+    // The style's faint disabled picture reads as enabled: disabled buttons show it embossed.
+    return GraphicFunctions::WithDisabledLook(QIcon(QPixmap::fromImage(img)));
 }
 
 QString AudioButtonImage(const QString& key)

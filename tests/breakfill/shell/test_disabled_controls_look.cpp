@@ -5,6 +5,8 @@
 #include "tests/breakfill/shell/fixtures/ReachedWindows.h"
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 
+#include "breakfill/players/frmAudioBrowser.h"
+#include "breakfill/players/uAudioBrowser.h"
 #include "controls/render/uHoverButton.h"
 #include "platform/vmfunctions/cGeneralFunctions.h"
 #include "tests/support/WideScreen.h"
@@ -12,7 +14,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -47,12 +52,40 @@ int darkest(const QImage& image)
     return least;
 }
 
+// The control of that name, or the tool button a toolbar shows for the entry of that name.
+QWidget* named(QWidget& window, const QString& name)
+{
+    if (auto* control = window.findChild<QWidget*>(name))
+        return control;
+    for (auto* bar : window.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->objectName() == name)
+                return bar->widgetForAction(a);
+    return nullptr;
+}
+
+// The cart's editor as a user opens it: the Audio Browser, the cart's row, Edit.
+void editCart(bftest::StartedProgram& program, const QString& cart)
+{
+    program.main->Entry("mnuAudioBrowser")->trigger();
+    frmAudioBrowser* browser = frmAudioBrowser::Shared();
+    ASSERT_TRUE(browser && browser->isVisible());
+    browser->SetHDReference(cart);
+    QTreeWidget* rows = browser->ctlBrowser->lvwCarts;
+    const QList<QTreeWidgetItem*> found = rows->findItems(cart, Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(found[0]).center());
+    QTest::mouseClick(browser->ctlBrowser->cmdEdit, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
 } // namespace
 
 TEST(DisabledControlsLook, EveryDisabledButtonIsDrawnOffNotAsWhenItIsOn)
 {
     bftest::StartedProgram program;
     ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
+    ASSERT_EQ(bftest::AddCart("21", bftest::WriteWave(program, "tone.wav", 2)), "");
     const int shadow = qGray(cGeneralFunctions::OleColourToRGB(0x80000010) | 0xFF000000u);
 
     struct Case {
@@ -68,13 +101,14 @@ TEST(DisabledControlsLook, EveryDisabledButtonIsDrawnOffNotAsWhenItIsOn)
         {"frmAdLogViewer", [](bftest::StartedProgram& p) { p.main->Entry("mnuAdvertsViewLogs")->trigger(); },
          {"cmdPrint"}},
         {"frmAdvert", [](bftest::StartedProgram& p) { bftest::OpenAdvertsNode(*p.main, "Add a new Advert"); },
-         {"cmdEditCart2", "cmdPlayCart1"}},
+         {"cmdEditCart2", "cmdPlayCart1", "cmdOpenContact"}},
+        {"frmFluvoEdit", [](bftest::StartedProgram& p) { editCart(p, "21"); }, {"save"}},
     };
     for (const Case& c : cases) {
         const bool reached = bftest::WithWindow(program, c.window, c.open, [&](QWidget& w) {
             for (const QString& name : c.controls) {
                 const std::string what = std::string(c.window) + " " + name.toStdString();
-                QWidget* control = w.findChild<QWidget*>(name);
+                QWidget* control = named(w, name);
                 ASSERT_NE(control, nullptr) << what;
                 ASSERT_FALSE(control->isEnabled()) << what << " is off as the window opens";
                 const QImage off = inside(control);
