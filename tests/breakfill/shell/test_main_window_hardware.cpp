@@ -9,10 +9,9 @@
 #include "platform/hwio/HardwareDevices.h"
 #include "platform/hwio/SimulatedDaqDriver.h"
 #include "platform/hwio/cPtySerialCard.h"
-#include "breakfill/shell/StartupFN.h"
 #include "platform/audio/IAudioPlayers.h"
-#include "platform/base/StopSignals.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
+#include "tests/breakfill/shell/fixtures/MainRoads.h"
 #include "tests/breakfill/shell/fixtures/ReachedWindows.h"
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 #include "tests/support/TestEnvironment.h"
@@ -24,7 +23,6 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
 #include <gtest/gtest.h>
 
 BF_TEST_WIDE_SCREEN(1280, 1024)
@@ -94,10 +92,9 @@ TEST(MainWindowHardware, ADoubleClickOnANewAdvertWhileASerialCardIsPolledOpensOn
 // message sets every output at rest: line 1 off, line 2 (inverted) high.
 TEST(MainWindowHardware, EveryRoadOutLeavesTheCardsOutputsAtRest)
 {
-    enum enRoad { rdCloseBox, rdFileExit, rdStopSignal };
-    const std::pair<enRoad, const char*> roads[] = {
-        {rdCloseBox, "the main window's close box"}, {rdFileExit, "File > Exit"}, {rdStopSignal, "SIGTERM"}};
-    for (const auto& [road, what] : roads) {
+    using bftest::MainRoad;
+    for (const MainRoad road : {MainRoad::CloseBox, MainRoad::FileExit, MainRoad::StopSignal}) {
+        const char* what = bftest::NameOf(road);
         SCOPED_TRACE(what);
         hwio::cPtySerialCard card;
         ASSERT_TRUE(card.IsOpen());
@@ -123,22 +120,7 @@ TEST(MainWindowHardware, EveryRoadOutLeavesTheCardsOutputsAtRest)
         ASSERT_TRUE(player->Play());
         ASSERT_TRUE(QTest::qWaitFor([&] { return card.Outputs() == 3; }, 3000)) << "on air: " << card.Outputs();
 
-        switch (road) {
-        case rdCloseBox:
-            program.main->close();
-            break;
-        case rdFileExit:
-            program.main->Entry("mnuExit")->trigger();
-            break;
-        case rdStopSignal:
-            // As the program's own run does: the signal ends the event loop, the shut-down follows.
-            platform::StopSignals::Install([](int) { QCoreApplication::exit(StartupFN::esStopped); });
-            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-            EXPECT_EQ(QCoreApplication::exec(), StartupFN::esStopped);
-            platform::StopSignals::Reset();
-            program.main->Unload();
-            break;
-        }
+        bftest::Take(*program.main, road);
         QApplication::processEvents();
         ASSERT_TRUE(program.main->IsUnloaded());
         EXPECT_EQ(cHardwareManager::Existing(), nullptr);

@@ -6,10 +6,8 @@
 
 #include "breakfill/playlog_reports/PlayLogGatherFN.h"
 #include "breakfill/playlog_reports/frmPlayLogsReport.h"
-#include "breakfill/shell/StartupFN.h"
 #include "platform/audio/IAudioPlayers.h"
 #include "platform/base/Clock.h"
-#include "platform/base/StopSignals.h"
 #include "platform/playout/IPlayLogReader.h"
 #include "platform/playout/IPlayoutSystem.h"
 #include "platform/playout/IPlayoutSystemAudio.h"
@@ -19,8 +17,6 @@
 #include "tests/support/WideScreen.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <csignal>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -71,10 +67,9 @@ TEST(PlayLogReportInProgram, TheListLayoutSurvivesClosingTheProgramWithTheReport
 // A play cut short by the program's end, by any road, is logged once at the length it played.
 TEST(PlayLogReportInProgram, APlayCutShortByClosingTheProgramIsLoggedAtTheLengthItPlayed)
 {
-    enum enRoad { rdCloseBox, rdFileExit, rdStopSignal };
-    const std::pair<enRoad, const char*> roads[] = {
-        {rdCloseBox, "the main window's close box"}, {rdFileExit, "File > Exit"}, {rdStopSignal, "SIGTERM"}};
-    for (const auto& [road, what] : roads) {
+    using bftest::MainRoad;
+    for (const MainRoad road : {MainRoad::CloseBox, MainRoad::FileExit, MainRoad::StopSignal}) {
+        const char* what = bftest::NameOf(road);
         SCOPED_TRACE(what);
         bftest::StartedProgram program;
         ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
@@ -88,22 +83,7 @@ TEST(PlayLogReportInProgram, APlayCutShortByClosingTheProgramIsLoggedAtTheLength
         ASSERT_TRUE(player->CueItem(Globals().gPlayoutSystemAudio->HardDiskItem("1001", 3)));
         ASSERT_TRUE(player->Play());
         clock->AdvanceMs(3500);
-        switch (road) {
-        case rdCloseBox:
-            program.main->close();
-            break;
-        case rdFileExit:
-            program.main->Entry("mnuExit")->trigger();
-            break;
-        case rdStopSignal:
-            // As the program's own run does: the signal ends the event loop, the shut-down follows.
-            platform::StopSignals::Install([](int) { QCoreApplication::exit(StartupFN::esStopped); });
-            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-            EXPECT_EQ(QCoreApplication::exec(), StartupFN::esStopped);
-            platform::StopSignals::Reset();
-            program.main->Unload();
-            break;
-        }
+        bftest::Take(*program.main, road);
         QApplication::processEvents();
         ASSERT_TRUE(program.main->IsUnloaded());
         platform::Clock::Install(nullptr);
