@@ -1,5 +1,6 @@
 // The started program's menus, reached as a user reaches them: a message box carries
 // the program's title, which the start-up must not lose; a menu hot key works on the window.
+#include "tests/breakfill/shell/fixtures/SimulatedDaqBoard.h"
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 
 #include "breakfill/players/hardware/Hardware3_FN.h"
@@ -117,16 +118,7 @@ TEST(StartedProgramMenus, WithoutANotificationAreaTheViewMenuOpensTheHardwareMan
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         GTEST_SKIP() << "this desktop has a notification area";
-    auto daq = std::make_shared<hwio::SimulatedDaqDriver>();
-    daq->AddBoard(0);
-    hwio::InstallDaqDriver(daq);
-    struct Undo {
-        ~Undo()
-        {
-            hwio::InstallDaqDriver(nullptr);
-            Hardware3_FN::ResetHardwareCards();
-        }
-    } undo;
+    const bftest::SimulatedDaqBoard daq;
     bftest::StartedProgram program;
     ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
     QAction* entry = program.main->Entry("mnuHardwareManager");

@@ -2,6 +2,7 @@
 // user clicks into it, and a window the program asks for comes to the front with the focus.
 // Stacking is the window manager's, so the cases run on a virtual X screen with one (Xvfb
 // and openbox): under ctest the test starts them and runs itself there.
+#include "tests/breakfill/shell/fixtures/SimulatedDaqBoard.h"
 #include "tests/breakfill/shell/fixtures/StartedProgram.h"
 
 #include "breakfill/audio_import/frmImportAudio.h"
@@ -240,16 +241,7 @@ TEST(WindowsOverMainWindow, ABoxOrWindowAskedForIsNeverUnderAnotherOfThePrograms
         return;
     }
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    auto daq = std::make_shared<hwio::SimulatedDaqDriver>();
-    daq->AddBoard(0);
-    hwio::InstallDaqDriver(daq);
-    struct Undo {
-        ~Undo()
-        {
-            hwio::InstallDaqDriver(nullptr);
-            Hardware3_FN::ResetHardwareCards();
-        }
-    } undo;
+    const bftest::SimulatedDaqBoard daq;
     bftest::StartedProgram program;
     ASSERT_EQ(program.status, -1) << program.root.Ui().Messages().join("\n").toStdString();
     ASSERT_TRUE(bftest::WriteFile(HardwareSettingsFN::SettingsFile(),
